@@ -3,8 +3,8 @@
 // drawing-check warnings and the host shape of every stitching hole. Only the check
 // leaves a trace (its fresh warning list); none takes an undo snapshot or refreshes the
 // canvas.
+#include <cstdint>
 #include <limits>
-#include <unordered_map>
 
 #include "automation/mcp_routes.h"
 #include "edit/drawing_check.h"
@@ -99,6 +99,138 @@ TJson shapeJson(TQN_Path &s) {
 
 TJson shapeIdOrNull(const TQN_Path *shape) { return shape ? TJson(shape->ID()) : TJson(nullptr); }
 
+// The reply of POST /ruler, written straight as text: on a large connected drawing it
+// lists hundreds of thousands of vertices and joints.
+void writePoint(TJsonTextWriter &w, TPointF p) {
+  w.beginObject();
+  w.key("x");
+  w.number(p.X);
+  w.key("y");
+  w.number(p.Y);
+  w.endObject();
+}
+
+std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected) {
+  const auto &joints = network.Joints();
+  const std::size_t vertexCount = static_cast<std::size_t>(network.Count());
+  // About the length of a vertex and of a joint of a drawing some metres across.
+  TJsonTextWriter w(256 + vertexCount * 176 + joints.size() * 112);
+  const auto indexOrNull = [&w](int index) {
+    if (index >= 0)
+      w.integer(index);
+    else
+      w.null();
+  };
+  const auto vertexIndex = [&network, vertexCount](const TRouteVertex *v) {
+    return v && v->FOrder < vertexCount && network[static_cast<int>(v->FOrder)] == v ? static_cast<int>(v->FOrder)
+                                                                                      : -1;
+  };
+  const auto jointIndex = [&joints](const TJointInfo *j) {
+    return j && j->FOrder < joints.size() && joints[j->FOrder].get() == j ? static_cast<int>(j->FOrder) : -1;
+  };
+
+  w.beginObject();
+  w.key("rp1");
+  writePoint(w, rp1);
+  w.key("rp2");
+  writePoint(w, rp2);
+  w.key("connected");
+  w.boolean(connected);
+  w.key("totalDistance");
+  if (network.EndVertex())
+    w.number(network.EndVertex()->FMinDist);
+  else
+    w.null();
+
+  w.key("vertices");
+  w.beginArray();
+  for (std::size_t i = 0; i < vertexCount; ++i) {
+    const TRouteVertex *v = network[static_cast<int>(i)];
+    w.beginObject();
+    w.key("idx");
+    w.integer(static_cast<std::int64_t>(i));
+    w.key("point");
+    writePoint(w, v->FPoint);
+    w.key("minDist");
+    w.number(v->FMinDist);
+    w.key("minDistJointIdx");
+    indexOrNull(jointIndex(v->FMinDistJoint));
+    w.key("minDistFromVertexIdx");
+    indexOrNull(vertexIndex(v->FMinDistFromVertex));
+    w.key("isStart");
+    w.boolean(v == network.StartVertex());
+    w.key("isEnd");
+    w.boolean(v == network.EndVertex());
+    w.endObject();
+  }
+  w.endArray();
+
+  // The vertices by their points, so that each joint looks only at the vertices near its
+  // two points (in creation order, as a scan of all of them would meet them).
+  TRectGrid vertexGrid(1.0f);
+  for (std::size_t i = 0; i < vertexCount; ++i) {
+    const TPointF p = network[static_cast<int>(i)]->FPoint;
+    vertexGrid.insert(static_cast<int>(i), TRectF(p, p));
+  }
+  std::vector<int> near;
+
+  w.key("joints");
+  w.beginArray();
+  for (std::size_t j = 0; j < joints.size(); ++j) {
+    const TJointInfo &joint = *joints[j];
+    // The joint's ends: the first vertex it has as an end on its own shape, then the next
+    // such vertex at another point.
+    const TRouteVertex *first = nullptr;
+    const TRouteVertex *second = nullptr;
+    const TRectF ends[2] = {TRectF(joint.FPoints[0].FPoint, joint.FPoints[0].FPoint),
+                            TRectF(joint.FPoints[1].FPoint, joint.FPoints[1].FPoint)};
+    vertexGrid.query(ends, 2, kJointEndMargin, near);
+    for (std::size_t k = 0; k < near.size() && !second; ++k) {
+      const TRouteVertex *v = network[near[k]];
+      if (!joint.hasPoint(joint.FPath, v->FPoint)) continue;
+      if (!first)
+        first = v;
+      else if (v->FPoint.X != first->FPoint.X || v->FPoint.Y != first->FPoint.Y)
+        second = v;
+    }
+    w.beginObject();
+    w.key("idx");
+    w.integer(static_cast<std::int64_t>(j));
+    w.key("pathId");
+    if (joint.FPath)
+      w.integer(joint.FPath->ID());
+    else
+      w.null();
+    w.key("fLength");
+    w.number(joint.FLength);
+    w.key("pt0");
+    if (first)
+      writePoint(w, first->FPoint);
+    else
+      w.null();
+    w.key("pt1");
+    if (second)
+      writePoint(w, second->FPoint);
+    else
+      w.null();
+    w.endObject();
+  }
+  w.endArray();
+
+  // From the end vertex back to the start vertex.
+  w.key("routeChain");
+  w.beginArray();
+  const TRouteVertex *v = network.EndVertex();
+  for (int written = 0; v && written < 1000; ++written) {
+    indexOrNull(vertexIndex(v));
+    if (v == network.StartVertex()) break;
+    v = v->FMinDistFromVertex;
+  }
+  w.endArray();
+  w.endObject();
+  return w.take();
+}
+
 }  // namespace
 
 std::string mcpGetPaths(TEditor &editor, const TMcpRequest &) {
@@ -140,83 +272,7 @@ std::string mcpRuler(TEditor &editor, const TMcpRequest &request) {
 
   TVertexNetwork network(editor.doc().PathList(), editor.doc().FIntersections);
   const bool connected = network.dpConnect(rp1, rp2);
-
-  std::unordered_map<const TRouteVertex *, int> vertexIndex;
-  for (int i = 0; i < network.Count(); ++i) vertexIndex.emplace(network[i], i);
-  std::unordered_map<const TJointInfo *, int> jointIndex;
-  const auto &joints = network.Joints();
-  for (std::size_t i = 0; i < joints.size(); ++i) jointIndex.emplace(joints[i].get(), static_cast<int>(i));
-  const auto indexOrNull = [](const auto &map, const auto *key) {
-    const auto it = map.find(key);
-    return key && it != map.end() ? TJson(it->second) : TJson(nullptr);
-  };
-
-  TJson root = TJson::object();
-  root["rp1"] = mcpPointJson(rp1);
-  root["rp2"] = mcpPointJson(rp2);
-  root["connected"] = connected;
-  root["totalDistance"] = network.EndVertex() ? number(network.EndVertex()->FMinDist) : TJson(nullptr);
-
-  TJson vertices = TJson::array();
-  for (int i = 0; i < network.Count(); ++i) {
-    const TRouteVertex *v = network[i];
-    TJson o = TJson::object();
-    o["idx"] = i;
-    o["point"] = mcpPointJson(v->FPoint);
-    o["minDist"] = number(v->FMinDist);
-    o["minDistJointIdx"] = indexOrNull(jointIndex, v->FMinDistJoint);
-    o["minDistFromVertexIdx"] = indexOrNull(vertexIndex, v->FMinDistFromVertex);
-    o["isStart"] = v == network.StartVertex();
-    o["isEnd"] = v == network.EndVertex();
-    vertices.push_back(std::move(o));
-  }
-  root["vertices"] = std::move(vertices);
-
-  // The vertices by their points, so that each joint looks only at the vertices near its
-  // two points (in creation order, as a scan of all of them would meet them).
-  TRectGrid vertexGrid(1.0f);
-  for (int i = 0; i < network.Count(); ++i) vertexGrid.insert(i, TRectF(network[i]->FPoint, network[i]->FPoint));
-  std::vector<int> near;
-
-  TJson jointList = TJson::array();
-  for (std::size_t j = 0; j < joints.size(); ++j) {
-    const TJointInfo &joint = *joints[j];
-    // The joint's ends: the first vertex it has as an end on its own shape, then the next
-    // such vertex at another point.
-    const TRouteVertex *first = nullptr;
-    const TRouteVertex *second = nullptr;
-    const TRectF ends[2] = {TRectF(joint.FPoints[0].FPoint, joint.FPoints[0].FPoint),
-                            TRectF(joint.FPoints[1].FPoint, joint.FPoints[1].FPoint)};
-    vertexGrid.query(ends, 2, kJointEndMargin, near);
-    for (std::size_t k = 0; k < near.size() && !second; ++k) {
-      const TRouteVertex *v = network[near[k]];
-      if (!joint.hasPoint(joint.FPath, v->FPoint)) continue;
-      if (!first)
-        first = v;
-      else if (v->FPoint.X != first->FPoint.X || v->FPoint.Y != first->FPoint.Y)
-        second = v;
-    }
-    TJson o = TJson::object();
-    o["idx"] = static_cast<int>(j);
-    o["pathId"] = shapeIdOrNull(joint.FPath);
-    o["fLength"] = number(joint.FLength);
-    o["pt0"] = first ? mcpPointJson(first->FPoint) : TJson(nullptr);
-    o["pt1"] = second ? mcpPointJson(second->FPoint) : TJson(nullptr);
-    jointList.push_back(std::move(o));
-  }
-  root["joints"] = std::move(jointList);
-
-  // From the end vertex back to the start vertex.
-  TJson chain = TJson::array();
-  const TRouteVertex *v = network.EndVertex();
-  while (v && chain.size() < 1000) {
-    chain.push_back(indexOrNull(vertexIndex, v));
-    if (v == network.StartVertex()) break;
-    v = v->FMinDistFromVertex;
-  }
-  root["routeChain"] = std::move(chain);
-
-  std::string reply = writeJsonText(root);
+  std::string reply = rulerReplyText(network, rp1, rp2, connected);
   network.clearAll();
   return reply;
 }

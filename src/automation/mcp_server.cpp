@@ -285,7 +285,9 @@ void TQNMCPServer::TImpl::handleCommand(const httplib::Request &req, const std::
     reply = mcpErrorReply("no handler bound");
   }
   res.status = status;
-  res.set_content(reply, contentType);
+  // The reply is moved in, not copied: a reply can be many megabytes.
+  res.body = std::move(reply);
+  res.set_header("Content-Type", contentType);
   if (fromPage) {
     res.set_header("Access-Control-Allow-Origin", origin);
     res.set_header("Vary", "Origin");

@@ -243,28 +243,59 @@ struct TVertexNetwork::Lookups {
   std::unordered_map<const TQN_Path *, TRecordsAlongLine> AlongLine;
 };
 
+// A slot of an open-addressed table for a 64-bit hash and a table of 2^bits slots.
+std::size_t slotFor(std::uint64_t h, std::size_t mask) {
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 29;
+  return static_cast<std::size_t>(h) & mask;
+}
+
 // The joints listed under their shape and the cells (0.1 mm squares) their two points lie
-// in, with their creation numbers: a point within 0.05 of a joint's point lies in that
-// point's cell or a neighbouring one, so findJoint looks at nine cells only. Points too
-// far out (or not numbers) for a cell are listed per shape and always looked at.
+// in, with their creation numbers: a point within 0.05 of a joint's point lies in one of
+// the cells within 0.06 of it (at most three each way, mostly two), so findJoint looks at
+// those cells only. Points too far out (or not numbers) for a cell are listed per shape and
+// always looked at. The cells are an open-addressed table, at most half full, each slot
+// heading a chain of its listings (newest first) in one array.
 struct TVertexNetwork::JointCells {
   using Entry = std::pair<std::size_t, TJointInfo *>;  // creation number, joint
-  struct Key {
-    const TQN_Path *Path;
-    std::int64_t X, Y;
-    bool operator==(const Key &o) const { return Path == o.Path && X == o.X && Y == o.Y; }
+  struct Listing {
+    Entry E;
+    std::int32_t Next;  // the cell's previous listing, or -1
   };
-  struct KeyHash {
-    std::size_t operator()(const Key &k) const noexcept {
-      std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.Path) * 0x9E3779B97F4A7C15ull;
-      h ^= static_cast<std::uint64_t>(k.X) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-      h ^= static_cast<std::uint64_t>(k.Y) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-      return static_cast<std::size_t>(h);
-    }
+  struct Slot {
+    const TQN_Path *Path = nullptr;
+    std::int64_t X = 0, Y = 0;
+    std::int32_t Head = -1;  // -1: a free slot
   };
-  std::unordered_map<Key, std::vector<Entry>, KeyHash> Cells;
+  std::vector<Slot> Slots = std::vector<Slot>(1024);
+  std::size_t Used = 0;
+  std::vector<Listing> Listings;
   std::unordered_map<const TQN_Path *, std::vector<Entry>> FarOut;
   std::size_t Count = 0;
+
+  static std::uint64_t hashOf(const TQN_Path *path, std::int64_t x, std::int64_t y) {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(path) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(x) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(y) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return h;
+  }
+
+  // The slot of the cell, or the free slot where it would go.
+  std::size_t slotOf(const TQN_Path *path, std::int64_t x, std::int64_t y) const {
+    const std::size_t mask = Slots.size() - 1;
+    for (std::size_t i = slotFor(hashOf(path, x, y), mask);; i = (i + 1) & mask) {
+      const Slot &s = Slots[i];
+      if (s.Head < 0 || (s.Path == path && s.X == x && s.Y == y)) return i;
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> old(Slots.size() * 2);
+    old.swap(Slots);
+    for (const Slot &s : old)
+      if (s.Head >= 0) Slots[slotOf(s.Path, s.X, s.Y)] = s;
+  }
 
   static bool cellOf(TPointF p, std::int64_t &x, std::int64_t &y) {
     constexpr double kReach = 1e12;  // floats this large are far more than 0.05 apart
@@ -279,26 +310,45 @@ struct TVertexNetwork::JointCells {
     const Entry entry{Count++, J};
     for (const TConnectionPointInfo &point : J->FPoints) {
       std::int64_t x = 0, y = 0;
-      std::vector<Entry> &list = cellOf(point.FPoint, x, y) ? Cells[{J->FPath, x, y}] : FarOut[J->FPath];
-      if (list.empty() || list.back().second != J) list.push_back(entry);
+      if (!cellOf(point.FPoint, x, y)) {
+        std::vector<Entry> &list = FarOut[J->FPath];
+        if (list.empty() || list.back().second != J) list.push_back(entry);
+        continue;
+      }
+      if (2 * (Used + 1) > Slots.size()) grow();
+      Slot &slot = Slots[slotOf(J->FPath, x, y)];
+      if (slot.Head < 0) {
+        slot.Path = J->FPath;
+        slot.X = x;
+        slot.Y = y;
+        ++Used;
+      } else if (Listings[static_cast<std::size_t>(slot.Head)].E.second == J) {
+        continue;  // both points in one cell
+      }
+      Listings.push_back({entry, slot.Head});
+      slot.Head = static_cast<std::int32_t>(Listings.size() - 1);
     }
   }
 
   // The first joint (creation order) along APath with a point at pt1 and one at pt2.
   TJointInfo *find(const TQN_Path *APath, TPointF pt1, TPointF pt2) const {
     const Entry *best = nullptr;
-    const auto consider = [&](const std::vector<Entry> &list) {
-      for (const Entry &e : list)
-        if ((best == nullptr || e.first < best->first) && e.second->hasPoint(APath, pt1) &&
-            e.second->hasPoint(APath, pt2))
-          best = &e;
+    const auto consider = [&](const Entry &e) {
+      if ((best == nullptr || e.first < best->first) && e.second->hasPoint(APath, pt1) &&
+          e.second->hasPoint(APath, pt2))
+        best = &e;
     };
-    if (const auto far = FarOut.find(APath); far != FarOut.end()) consider(far->second);
+    if (const auto far = FarOut.find(APath); far != FarOut.end())
+      for (const Entry &e : far->second) consider(e);
+    // The cells that a point closer than 0.05 to pt1 can lie in.
+    constexpr double kReachOfPoint = 0.06;
+    const auto cell = [](double v) { return static_cast<std::int64_t>(std::floor(v * 10.0)); };
     std::int64_t x = 0, y = 0;
     if (cellOf(pt1, x, y)) {
-      for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
-          if (const auto it = Cells.find({APath, x + dx, y + dy}); it != Cells.end()) consider(it->second);
+      for (x = cell(double(pt1.X) - kReachOfPoint); x <= cell(double(pt1.X) + kReachOfPoint); ++x)
+        for (y = cell(double(pt1.Y) - kReachOfPoint); y <= cell(double(pt1.Y) + kReachOfPoint); ++y)
+          for (std::int32_t at = Slots[slotOf(APath, x, y)].Head; at >= 0; at = Listings[static_cast<std::size_t>(at)].Next)
+            consider(Listings[static_cast<std::size_t>(at)].E);
     }
     return best ? best->second : nullptr;
   }
@@ -333,23 +383,41 @@ TVertexNetwork::Lookups &TVertexNetwork::lookups() {
 }
 
 
+std::size_t TVertexNetwork::vertexSlot(std::uint64_t key) const {
+  const std::size_t mask = FVertexAt.size() - 1;
+  for (std::size_t i = slotFor(key, mask);; i = (i + 1) & mask)
+    if (FVertexAt[i].Vertex == nullptr || FVertexAt[i].Key == key) return i;
+}
+
 TRouteVertex *TVertexNetwork::GetVertex(TPointF Pt) const {
-  if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y)) return nullptr;
-  const auto it = FVertexAt.find(pointKey(Pt));
-  return it == FVertexAt.end() ? nullptr : it->second;
+  if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y) || FVertexAt.empty()) return nullptr;
+  return FVertexAt[vertexSlot(pointKey(Pt))].Vertex;
 }
 
 TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
   auto v = std::make_unique<TRouteVertex>();
   v->FPoint = {round2(Pt.X), round2(Pt.Y)};
+  v->FOrder = FVertices.size();
   TRouteVertex *raw = v.get();
   FVertices.push_back(std::move(v));
-  if (std::isfinite(raw->FPoint.X) && std::isfinite(raw->FPoint.Y)) FVertexAt.emplace(pointKey(raw->FPoint), raw);
+  if (!std::isfinite(raw->FPoint.X) || !std::isfinite(raw->FPoint.Y)) return raw;
+  if (2 * (FVertexAtUsed + 1) > FVertexAt.size()) {
+    std::vector<VertexSlot> old(std::max<std::size_t>(1024, FVertexAt.size() * 2));
+    old.swap(FVertexAt);
+    for (const VertexSlot &s : old)
+      if (s.Vertex != nullptr) FVertexAt[vertexSlot(s.Key)] = s;
+  }
+  VertexSlot &slot = FVertexAt[vertexSlot(pointKey(raw->FPoint))];
+  if (slot.Vertex == nullptr) {  // the first vertex at a point stays the one found
+    slot = {pointKey(raw->FPoint), raw};
+    ++FVertexAtUsed;
+  }
   return raw;
 }
 
 void TVertexNetwork::appendJoint(TRouteVertex *V, std::unique_ptr<TJointInfo> J) {
   TJointInfo *raw = J.get();
+  raw->FOrder = FJoints.size();
   V->FJoints.push_back(raw);
   FJoints.push_back(std::move(J));
   if (!FJointCells) FJointCells = std::make_unique<JointCells>();
@@ -629,6 +697,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     f.V = GetVertex(p);
     if (f.V == nullptr) f.V = addVertex(p);
     f.Cps = searchEdgeAndIntersections(p);
+    f.Joins.reserve(4 * f.Cps.size());
     for (std::size_t k = 0; k < f.Cps.size(); ++k) {
       const TConnectionPointInfo &cp = f.Cps[k];
       const auto join = [&](TQN_Path *S, bool toStart) {
@@ -768,6 +837,7 @@ void TVertexNetwork::clearAll() {
   FJointCells.reset();
   FVertices.clear();
   FVertexAt.clear();
+  FVertexAtUsed = 0;
   FLookups.reset();
   FStartVertex = nullptr;
   FEndVertex = nullptr;

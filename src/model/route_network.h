@@ -67,6 +67,7 @@ class TJointInfo {
   TQN_Path *FPath = nullptr;  // not owned
   float FLength = 0.0f;       // along the shape between the two points
   TConnectionPointInfo FPoints[2];
+  std::size_t FOrder = 0;  // position among the network's joints, set when it is added
 };
 
 // A node of the network.
@@ -79,6 +80,7 @@ class TRouteVertex {
   float FMinDist = 0.0f;              // best known distance from the start; 0: unreached
   TJointInfo *FMinDistJoint = nullptr;
   TRouteVertex *FMinDistFromVertex = nullptr;
+  std::size_t FOrder = 0;  // position among the network's vertices
 };
 
 struct TRouteQueuePair {
@@ -172,7 +174,16 @@ class TVertexNetwork {
   std::vector<std::unique_ptr<TRouteVertex>> FVertices;
 
   // Look-up tables giving the same answers as scanning the lists in order.
-  std::unordered_map<std::uint64_t, TRouteVertex *> FVertexAt;  // first vertex per rounded point
+  // The first vertex per rounded point: an open-addressed table, at most half full, of
+  // (point key, vertex); a slot without a vertex is free.
+  struct VertexSlot {
+    std::uint64_t Key = 0;
+    TRouteVertex *Vertex = nullptr;
+  };
+  std::vector<VertexSlot> FVertexAt;
+  std::size_t FVertexAtUsed = 0;
+  // The slot of the key, or the free slot where it would go.
+  std::size_t vertexSlot(std::uint64_t key) const;
   struct JointCells;  // the joints by shape and by the places of their two points
   std::unique_ptr<JointCells> FJointCells;
   std::unordered_set<std::pair<const void *, const void *>, PairHash> FQueued;

@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "platform/file_io.h"
-#include "platform/number_text.h"
+#include "platform/float_text.h"
+#include "platform/number_chars.h"
 
+#include <charconv>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -97,6 +100,37 @@ void appendString(std::string &out, std::string_view s) {
   out += '"';
 }
 
+// Room that writeNumber needs: the digits and ".0".
+constexpr std::size_t kNumberSize = kGeneral15Size + 2;
+
+// A floating number as JSON text: up to 15 significant digits with ".0" appended when the
+// text has neither "." nor an exponent. JSON has no form for infinity or NaN: such a
+// number is written as null, so the file stays readable (a reader then refuses that one
+// value, not the whole file). Returns the text's length.
+std::size_t writeNumber(double value, char *out) {
+  if (!std::isfinite(value)) {
+    std::copy_n("null", 4, out);
+    return 4;
+  }
+  // Most numbers written are single-precision values widened, which have a faster exact
+  // writer; the test keeps larger magnitudes out of the narrowing.
+  const bool single = std::fabs(value) <= std::numeric_limits<float>::max() &&
+                      static_cast<double>(static_cast<float>(value)) == value;
+  const std::size_t n = single ? writeFloatGeneral15(static_cast<float>(value), out) : writeGeneral15(value, out);
+  if (std::find_if(out, out + n, [](char c) { return c == '.' || c == 'E'; }) != out + n) return n;
+  out[n] = '.';
+  out[n + 1] = '0';
+  return n + 2;
+}
+
+// Whether a text is written between quotes as it stands (no character is escaped).
+bool isPlainText(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x7F && c != '"' && c != '\\' && c != '/';
+  });
+}
+
 void appendValue(std::string &out, const TJson &value) {
   switch (value.type()) {
     case TJson::value_t::null: out += "null"; break;
@@ -104,10 +138,8 @@ void appendValue(std::string &out, const TJson &value) {
     case TJson::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); break;
     case TJson::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); break;
     case TJson::value_t::number_float: {
-      // JSON has no form for infinity or NaN: such a number is written as null, so the
-      // file stays readable (a reader then refuses that one value, not the whole file).
-      const double d = value.get<double>();
-      out += std::isfinite(d) ? doubleToText(d) : std::string("null");
+      char text[kNumberSize];
+      out.append(text, writeNumber(value.get<double>(), text));
       break;
     }
     case TJson::value_t::string: appendString(out, value.get_ref<const std::string &>()); break;
@@ -286,6 +318,96 @@ std::string writeJsonText(const TJson &value) {
   std::string out;
   appendValue(out, value);
   return out;
+}
+
+TJsonTextWriter::TJsonTextWriter(std::size_t expectedSize) { FText.resize(expectedSize); }
+
+char *TJsonTextWriter::room(std::size_t n) {
+  if (FText.size() - FSize < n) FText.resize(std::max(FText.size() * 2, FSize + n + 256));
+  return FText.data() + FSize;
+}
+
+void TJsonTextWriter::written(char *end) { FSize = static_cast<std::size_t>(end - FText.data()); }
+
+void TJsonTextWriter::separate() {
+  if (FNeedsComma) *room(1) = ',', ++FSize;
+  FNeedsComma = true;
+}
+
+void TJsonTextWriter::beginObject() {
+  separate();
+  *room(1) = '{', ++FSize;
+  FNeedsComma = false;
+}
+
+void TJsonTextWriter::endObject() {
+  *room(1) = '}', ++FSize;
+  FNeedsComma = true;
+}
+
+void TJsonTextWriter::beginArray() {
+  separate();
+  *room(1) = '[', ++FSize;
+  FNeedsComma = false;
+}
+
+void TJsonTextWriter::endArray() {
+  *room(1) = ']', ++FSize;
+  FNeedsComma = true;
+}
+
+void TJsonTextWriter::key(std::string_view name) {
+  string(name);
+  *room(1) = ':', ++FSize;
+  FNeedsComma = false;
+}
+
+void TJsonTextWriter::null() {
+  separate();
+  written(std::copy_n("null", 4, room(4)));
+}
+
+void TJsonTextWriter::boolean(bool value) {
+  separate();
+  const std::string_view text = value ? "true" : "false";
+  written(std::copy(text.begin(), text.end(), room(text.size())));
+}
+
+void TJsonTextWriter::integer(std::int64_t value) {
+  separate();
+  constexpr std::size_t kRoom = 24;
+  char *at = room(kRoom);
+  written(std::to_chars(at, at + kRoom, value).ptr);
+}
+
+void TJsonTextWriter::number(double value) {
+  separate();
+  char *at = room(kNumberSize);
+  written(at + writeNumber(value, at));
+}
+
+void TJsonTextWriter::number(float value) { number(static_cast<double>(value)); }
+
+void TJsonTextWriter::string(std::string_view text) {
+  separate();
+  if (isPlainText(text)) {
+    char *at = room(text.size() + 2);
+    *at++ = '"';
+    at = std::copy(text.begin(), text.end(), at);
+    *at++ = '"';
+    written(at);
+    return;
+  }
+  FText.resize(FSize);
+  appendString(FText, text);
+  FSize = FText.size();
+}
+
+std::string TJsonTextWriter::take() {
+  FText.resize(FSize);
+  FSize = 0;
+  FNeedsComma = false;
+  return std::move(FText);
 }
 
 TJson parseJsonText(std::string_view text) {

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,45 @@ namespace quillon {
 
 // The text of a value. Strings must be UTF-8; invalid UTF-8 throws std::runtime_error.
 std::string writeJsonText(const TJson &value);
+
+// Writes JSON text straight into one growing buffer: the same characters writeJsonText
+// gives for the value that the same calls would have built, without building it. For
+// replies too large to hold twice. Members and items are written in call order; the
+// caller pairs every begin with its end and gives each member a key before its value.
+class TJsonTextWriter {
+ public:
+  // expectedSize: the room taken at once (the text may grow beyond it).
+  explicit TJsonTextWriter(std::size_t expectedSize = 0);
+
+  void beginObject();
+  void endObject();
+  void beginArray();
+  void endArray();
+  // The next member's name.
+  void key(std::string_view name);
+
+  void null();
+  void boolean(bool value);
+  void integer(std::int64_t value);
+  // As a value held as double: up to 15 significant digits, ".0" on whole numbers,
+  // infinity and NaN as null.
+  void number(double value);
+  void number(float value);
+  // UTF-8 text; invalid UTF-8 throws std::runtime_error.
+  void string(std::string_view text);
+
+  // The text written so far; the writer is empty afterwards.
+  std::string take();
+
+ private:
+  char *room(std::size_t n);
+  void separate();
+  void written(char *end);
+
+  std::string FText;  // FText[0, FSize) is written, the rest is room
+  std::size_t FSize = 0;
+  bool FNeedsComma = false;
+};
 
 // The deepest nesting of arrays and objects that parseJsonText accepts. No file or
 // request of the program comes near it; deeper text is refused before any value is built,

@@ -2,9 +2,16 @@
 // document totals, the intersection list, the ruler's route search and the host shape of
 // every stitching hole. Numbers are
 // written as the program writes JSON: 15 significant digits, ".0" on whole numbers.
+#include "automation/mcp_request.h"
+#include "automation/mcp_routes.h"
 #include "automation/mcp_test_util.h"
 #include "model/intersection.h"
+#include "model/route_network.h"
+#include "model/spatial_index.h"
 #include "platform/json_text.h"
+#include "platform/number_text.h"
+
+#include <unordered_map>
 
 namespace quillon::test {
 namespace {
@@ -130,6 +137,188 @@ TEST_F(McpQueryTest, RulerBetweenEqualPointsAndItsErrors) {
   const TMcpResponse missing = call("POST", "/ruler", R"({"x1":1,"y1":1,"x2":1})");
   EXPECT_EQ(missing.status, 500);
   EXPECT_EQ(missing.body, R"({"error":"missing member y2"})");
+}
+
+// The ruler's reply built as a JSON value and written by the value writer, as the route
+// wrote it before it wrote its text straight: the reference for the text the route gives.
+std::string rulerReplyAsValue(TEditor &editor, TPointF rp1, TPointF rp2) {
+  TVertexNetwork network(editor.doc().PathList(), editor.doc().FIntersections);
+  const bool connected = network.dpConnect(rp1, rp2);
+  std::unordered_map<const TRouteVertex *, int> vertexIndex;
+  for (int i = 0; i < network.Count(); ++i) vertexIndex.emplace(network[i], i);
+  std::unordered_map<const TJointInfo *, int> jointIndex;
+  const auto &joints = network.Joints();
+  for (std::size_t i = 0; i < joints.size(); ++i) jointIndex.emplace(joints[i].get(), static_cast<int>(i));
+  const auto indexOrNull = [](const auto &map, const auto *key) {
+    const auto it = map.find(key);
+    return key && it != map.end() ? TJson(it->second) : TJson(nullptr);
+  };
+  const auto number = [](float v) { return TJson(static_cast<double>(v)); };
+
+  TJson root = TJson::object();
+  root["rp1"] = mcpPointJson(rp1);
+  root["rp2"] = mcpPointJson(rp2);
+  root["connected"] = connected;
+  root["totalDistance"] = network.EndVertex() ? number(network.EndVertex()->FMinDist) : TJson(nullptr);
+  TJson vertices = TJson::array();
+  for (int i = 0; i < network.Count(); ++i) {
+    const TRouteVertex *v = network[i];
+    TJson o = TJson::object();
+    o["idx"] = i;
+    o["point"] = mcpPointJson(v->FPoint);
+    o["minDist"] = number(v->FMinDist);
+    o["minDistJointIdx"] = indexOrNull(jointIndex, v->FMinDistJoint);
+    o["minDistFromVertexIdx"] = indexOrNull(vertexIndex, v->FMinDistFromVertex);
+    o["isStart"] = v == network.StartVertex();
+    o["isEnd"] = v == network.EndVertex();
+    vertices.push_back(std::move(o));
+  }
+  root["vertices"] = std::move(vertices);
+  TJson jointList = TJson::array();
+  for (std::size_t j = 0; j < joints.size(); ++j) {
+    const TJointInfo &joint = *joints[j];
+    // The first vertex (in creation order) that is an end of the joint on its shape, then
+    // the next one at another point.
+    const TRouteVertex *first = nullptr;
+    const TRouteVertex *second = nullptr;
+    for (int k = 0; k < network.Count() && !second; ++k) {
+      const TRouteVertex *v = network[k];
+      if (!joint.hasPoint(joint.FPath, v->FPoint)) continue;
+      if (!first)
+        first = v;
+      else if (v->FPoint.X != first->FPoint.X || v->FPoint.Y != first->FPoint.Y)
+        second = v;
+    }
+    TJson o = TJson::object();
+    o["idx"] = static_cast<int>(j);
+    o["pathId"] = joint.FPath ? TJson(joint.FPath->ID()) : TJson(nullptr);
+    o["fLength"] = number(joint.FLength);
+    o["pt0"] = first ? mcpPointJson(first->FPoint) : TJson(nullptr);
+    o["pt1"] = second ? mcpPointJson(second->FPoint) : TJson(nullptr);
+    jointList.push_back(std::move(o));
+  }
+  root["joints"] = std::move(jointList);
+  TJson chain = TJson::array();
+  const TRouteVertex *v = network.EndVertex();
+  while (v && chain.size() < 1000) {
+    chain.push_back(indexOrNull(vertexIndex, v));
+    if (v == network.StartVertex()) break;
+    v = v->FMinDistFromVertex;
+  }
+  root["routeChain"] = std::move(chain);
+  return writeJsonText(root);
+}
+
+TEST_F(McpQueryTest, RulerReplyTextIsTheTextOfTheReplyValue) {
+  // Crossing lines (some drawn right to left, one slanted with crossings off the 0.01
+  // grid), lines that meet end to end and one drawn twice, an arc, a Bezier and a closed
+  // ellipse across them, and shapes no route uses: holes and a text with characters the
+  // writer escapes.
+  const auto withRecords = [this](TQN_Path *shape) {
+    editor.calcIntersectionsOfShape(shape);
+    return shape;
+  };
+  for (int i = 0; i < 6; ++i) {
+    const float at = 2.0f + 3.0f * static_cast<float>(i);
+    withRecords(i % 2 ? addLine({20.0f, at}, {0.0f, at}) : addLine({0.0f, at}, {20.0f, at}));
+    withRecords(addLine({at + 0.5f, 0.0f}, {at + 0.5f, 20.0f}));
+  }
+  withRecords(addLine({0.3f, 0.7f}, {19.1f, 18.3f}));
+  withRecords(addLine({20.0f, 2.0f}, {25.0f, 2.0f}));
+  withRecords(addLine({25.0f, 2.0f}, {25.0f, 9.0f}));
+  withRecords(addLine({25.0f, 2.0f}, {25.0f, 9.0f}));
+  const auto curve = [&](auto draw) {
+    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+    draw(*s);
+    return withRecords(editor.doc().add(std::move(s), 0));
+  };
+  curve([](TQN_Path &s) { s.drawArcPath({10, 10}, {6, 6}, {16, 10}, {10, 16}, 90); });
+  curve([](TQN_Path &s) { s.drawBezierPath({1, 19}, {6, 10}, {12, 25}, {19, 12}); });
+  curve([](TQN_Path &s) { s.drawEllipsePath({12, 8}, 9, 5); });
+  addHole({5.5f, 5.0f});
+  addHole({14.5f, 11.0f});
+  TQN_Path *text = addLine({3, 21}, {9, 21});
+  text->FShapeType = TShapeKind::Text;
+  text->FText = QString::fromUtf8("a \"quoted\" / back\\slash \xC3\xA9\n");
+  ASSERT_GT(editor.doc().FIntersections.Count(), 50);
+
+  struct TCase {
+    const char *name;
+    float x1, y1, x2, y2;
+  };
+  const TCase cases[] = {
+      {"along crossings", 0, 2, 20, 17},
+      {"from a line's middle", 10, 2, 3.5f, 20},
+      {"onto the arc and ellipse", 0, 5, 16, 10},
+      {"round the doubled corner", 25, 9, 0, 2},
+      {"from a slanted crossing", 0.3f, 0.7f, 19.1f, 18.3f},
+      {"to no vertex", 0, 2, 30, 30},
+      {"from nowhere", 40, 40, 0, 2},
+      {"equal points", 0, 2, 0, 2},
+      {"points equal after rounding", 0, 2, 0.001f, 2.002f},
+  };
+  int connectedRoutes = 0, withoutEnd = 0;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = "{\"x1\":" + formatGeneral15(c.x1) + ",\"y1\":" + formatGeneral15(c.y1) +
+                             ",\"x2\":" + formatGeneral15(c.x2) + ",\"y2\":" + formatGeneral15(c.y2) + "}";
+    const TMcpReply reply = routeRequest(editor, {"POST", "/ruler", body});
+    ASSERT_EQ(reply.Status, 200);
+    EXPECT_EQ(reply.Body, rulerReplyAsValue(editor, {c.x1, c.y1}, {c.x2, c.y2}));
+    const TJson parsed = parseJsonText(reply.Body);
+    connectedRoutes += parsed["connected"] == true && parsed["vertices"].size() > 20;
+    withoutEnd += parsed["totalDistance"].is_null() && !parsed["vertices"].empty();
+  }
+  // The fixture reaches what it is meant to: long routes, and networks with no end vertex.
+  EXPECT_GE(connectedRoutes, 3);
+  EXPECT_GE(withoutEnd, 1);
+}
+
+// FNV-1a of a text: the ruler replies below were recorded from the network as it was
+// built before its look-up tables were replaced; every vertex, joint and their order
+// shows in the reply, so the same digest means the same network.
+std::uint64_t textDigest(const std::string &text) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  return h;
+}
+
+TEST_F(McpQueryTest, RulerOverAGridOfCrossingsGivesTheRecordedNetworks) {
+  // 30 lines across and 30 down with their crossing records, a slanted line and an
+  // ellipse across them; a short line from (3, 3) leads into the grid.
+  constexpr int kLines = 30;
+  for (int i = 0; i < 2 * kLines; ++i) {
+    const float at = static_cast<float>(i % kLines) + 0.5f;
+    TQN_Path *s = i < kLines ? addLine({0, at}, {kLines, at}) : addLine({at, 0}, {at, kLines});
+    editor.calcIntersectionsOfShape(s);
+  }
+  editor.calcIntersectionsOfShape(addLine({0.2f, 1.3f}, {29.7f, 27.9f}));
+  editor.calcIntersectionsOfShape(addLine({3, 3}, {8, 7}));
+  auto ellipse = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+  ellipse->drawEllipsePath({15, 15}, 11, 7);
+  editor.calcIntersectionsOfShape(editor.doc().add(std::move(ellipse), 0));
+
+  struct TCase {
+    const char *body;
+    std::size_t vertices;
+    std::size_t size;
+    std::uint64_t digest;
+  };
+  const TCase cases[] = {
+      {R"({"x1":3,"y1":3,"x2":8,"y2":7})", 1127, 357104, 0xE33D6E400E52BF47ull},
+      {R"({"x1":3,"y1":3,"x2":29.5,"y2":20.5})", 1124, 356558, 0x216F052C4ECE22F3ull},
+      {R"({"x1":0,"y1":0.5,"x2":30,"y2":29.5})", 1125, 354513, 0x7FB085EDA490881Eull},
+      {R"({"x1":15.5,"y1":8,"x2":50,"y2":50})", 1127, 344524, 0x55F9922B9EC9826Dull},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.body);
+    const TMcpReply reply = routeRequest(editor, {"POST", "/ruler", c.body});
+    ASSERT_EQ(reply.Status, 200);
+    const std::size_t vertices = parseJsonText(reply.Body)["vertices"].size();
+    EXPECT_EQ(vertices, c.vertices);
+    EXPECT_EQ(reply.Body.size(), c.size);
+    EXPECT_EQ(textDigest(reply.Body), c.digest);
+  }
 }
 
 TEST_F(McpQueryTest, StitchHostsNameEachHolesHostAndItsPositionOnIt) {

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +52,12 @@ std::vector<TWriterCase> writerCases() {
       {"widened_float", static_cast<double>(12.4f), "12.3999996185303"},
       {"whole_float", 10.0, "10.0"},
       {"negative_float", -0.25, "-0.25"},
+      {"negative_zero", -0.0, "0.0"},
+      {"double_not_single", 0.1, "0.1"},
+      {"double_many_digits", 123456789012.34567, "123456789012.346"},
+      {"large_exponent", 1e20, "1E20"},
+      {"small_single_exponent", static_cast<double>(1e-5f), "9.99999974737875E-6"},
+      {"largest_single", static_cast<double>(std::numeric_limits<float>::max()), "3.40282346638529E38"},
       {"int_one", 1, "1"},
       {"int_negative", -3, "-3"},
       {"int64_min", std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
@@ -83,6 +91,68 @@ TEST_P(JsonTextWriterTest, TextParsesBackToTheSameValue) {
   } else {
     EXPECT_EQ(parsed, c.value);
   }
+}
+
+// Drives the stream writer through the calls that write `value`.
+void writeThrough(TJsonTextWriter &w, const TJson &value) {
+  switch (value.type()) {
+    case TJson::value_t::null: w.null(); break;
+    case TJson::value_t::boolean: w.boolean(value.get<bool>()); break;
+    case TJson::value_t::number_integer: w.integer(value.get<std::int64_t>()); break;
+    case TJson::value_t::number_unsigned: w.integer(static_cast<std::int64_t>(value.get<std::uint64_t>())); break;
+    case TJson::value_t::number_float: w.number(value.get<double>()); break;
+    case TJson::value_t::string: w.string(value.get_ref<const std::string &>()); break;
+    case TJson::value_t::array:
+      w.beginArray();
+      for (const TJson &item : value) writeThrough(w, item);
+      w.endArray();
+      break;
+    case TJson::value_t::object:
+      w.beginObject();
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        w.key(it.key());
+        writeThrough(w, it.value());
+      }
+      w.endObject();
+      break;
+    default: FAIL() << "no text form";
+  }
+}
+
+TEST_P(JsonTextWriterTest, StreamWriterWritesTheSameText) {
+  const TWriterCase &c = GetParam();
+  // The stream writer takes signed integers only.
+  if (c.value.is_number_unsigned() && c.value.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) GTEST_SKIP();
+  // Each case alone, and inside an array and an object after other members, so that the
+  // commas between values are tested as well; a tiny first room makes the text grow.
+  const TJson wrapped = TJson::array({c.value, TJson::object({{"a", c.value}, {"b", c.value}}), c.value});
+  for (const TJson *value : {&c.value, &wrapped}) {
+    TJsonTextWriter w(1);
+    writeThrough(w, *value);
+    EXPECT_EQ(w.take(), writeJsonText(*value));
+  }
+}
+
+TEST(JsonTextTest, StreamWriterWritesFloatsAsTheValueWriterAndNonNumbersAsNull) {
+  std::mt19937 random(7);
+  TJson values = TJson::array();
+  TJsonTextWriter w;
+  w.beginArray();
+  for (int i = 0; i < 20000; ++i) {
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    const double d = std::bit_cast<double>((std::uint64_t(random()) << 32) | random());
+    w.number(f);
+    w.number(d);
+    values.push_back(static_cast<double>(f));
+    values.push_back(d);
+  }
+  w.endArray();
+  const std::string text = w.take();
+  EXPECT_EQ(text, writeJsonText(values));
+  // Random bits give infinities and NaNs too: both are written as null.
+  EXPECT_NE(text.find("null"), std::string::npos);
+  TJsonTextWriter empty;
+  EXPECT_EQ(empty.take(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(JsonText, JsonTextWriterTest, ::testing::ValuesIn(writerCases()),
