@@ -251,7 +251,14 @@ bool crosses(DPoint d1, DPoint d2) {
   return std::fabs(cross(d1, d2)) / (l1 * l2) > kCrossingLimit;
 }
 
-void addPoint(TIntersectionList &list, DPoint pt, TQN_Path *A, TQN_Path *B, bool crossing) {
+// Where a point of (A, B) is recorded: a point beside two touching ends of A and B moves
+// onto their midpoint, and a point at such shared ends never crosses.
+struct Placed {
+  DPoint pt;
+  bool shared = false;
+};
+
+Placed place(DPoint pt, const TQN_Path *A, const TQN_Path *B) {
   const bool both = A != nullptr && B != nullptr;
   bool shared = both && (near(pt, widen(A->FStartPt)) || near(pt, widen(A->FEndPt))) &&
                 (near(pt, widen(B->FStartPt)) || near(pt, widen(B->FEndPt)));
@@ -275,31 +282,31 @@ void addPoint(TIntersectionList &list, DPoint pt, TQN_Path *A, TQN_Path *B, bool
       shared = true;
     }
   }
-  if (shared) crossing = false;
-
-  for (TIntersection *record : list) {
-    if (near(widen(record->FPoint), pt)) {
-      if (shared)
-        record->FIsCrossing = false;
-      else if (crossing)
-        record->FIsCrossing = true;
-      return;
-    }
-  }
-  auto *record = new TIntersection(narrow(pt), A, B);
-  record->FIsCrossing = crossing;
-  record->FPathID1 = A != nullptr ? A->ID() : -1;
-  record->FPathID2 = B != nullptr ? B->ID() : -1;
-  list.push_back(record);
+  return {pt, shared};
 }
 
-// Hands the candidates of a pair (X, Y) to addPoint, each with the crossing test of the
+// The merge grid: cells twice the point tolerance wide, so that two points within the
+// tolerance lie in the same or neighbouring cells even after the rounding of the
+// division. Below kMergeScanLimit records a plain scan is cheaper than the grid.
+constexpr double kMergeCell = 2.0 * kPointTol;
+constexpr std::size_t kMergeScanLimit = 16;
+
+// A coordinate's cell. Clamping keeps far and huge values in range and keeps the order,
+// so neighbours stay neighbours; the near test still decides.
+std::int64_t cellIndex(double v) {
+  constexpr double kLimit = 4.0e18;
+  return static_cast<std::int64_t>(std::clamp(std::floor(v / kMergeCell), -kLimit, kLimit));
+}
+
+bool isFinite(DPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Hands the candidates of a pair (X, Y) to the merge, each with the crossing test of the
 // two shapes' directions there; `keep` filters them first.
 template <typename Keep>
-void offer(TIntersectionList &list, const Candidates &candidates, TQN_Path *X, TQN_Path *Y, Keep keep) {
+void offer(TRecordMerge &merge, const Candidates &candidates, TQN_Path *X, TQN_Path *Y, Keep keep) {
   for (const DPoint &p : candidates.points()) {
     if (!keep(p)) continue;
-    addPoint(list, p, X, Y, crosses(directionAt(*X, p), directionAt(*Y, p)));
+    merge.add(p.x, p.y, X, Y, crosses(directionAt(*X, p), directionAt(*Y, p)));
   }
 }
 
@@ -318,43 +325,113 @@ auto segmentEnds(const std::vector<TPathInterval> &segs) {
 bool IsPointOnArc(TPointF pt, const TQN_Path &S) { return pointOnArc(widen(pt), S); }
 
 void AddIntersectionPoint(TIntersectionList &list, TPointF pt, TQN_Path *A, TQN_Path *B, bool crossing) {
-  addPoint(list, widen(pt), A, B, crossing);
+  TRecordMerge(list).add(pt.X, pt.Y, A, B, crossing);
+}
+
+std::size_t TRecordMerge::TCellHash::operator()(const TCell &c) const noexcept {
+  const std::uint64_t h = static_cast<std::uint64_t>(c.X) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(c.Y);
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+void TRecordMerge::index(std::size_t at) {
+  const DPoint p = widen(FList[at]->FPoint);
+  if (!isFinite(p)) return;  // nothing is ever near it
+  std::vector<std::size_t> &cell = FCells[{cellIndex(p.x), cellIndex(p.y)}];
+  for (const std::size_t other : cell) {
+    const DPoint q = widen(FList[other]->FPoint);
+    if (q.x == p.x && q.y == p.y) return;
+  }
+  cell.push_back(at);
+}
+
+TIntersection *TRecordMerge::firstNear(double x, double y) {
+  const DPoint pt{x, y};
+  if (!FIndexed && FList.size() > kMergeScanLimit) {
+    FIndexed = true;
+    for (std::size_t at = 0; at < FList.size(); ++at) index(at);
+  }
+  if (!FIndexed) {
+    for (TIntersection *record : FList)
+      if (near(widen(record->FPoint), pt)) return record;
+    return nullptr;
+  }
+  if (!isFinite(pt)) return nullptr;  // a coordinate that is not finite is near nothing
+  const std::int64_t cx = cellIndex(x), cy = cellIndex(y);
+  std::size_t first = FList.size();
+  for (std::int64_t dx = -1; dx <= 1; ++dx) {
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+      const auto cell = FCells.find({cx + dx, cy + dy});
+      if (cell == FCells.end()) continue;
+      for (const std::size_t at : cell->second) {
+        if (at >= first) break;
+        if (near(widen(FList[at]->FPoint), pt)) {
+          first = at;
+          break;
+        }
+      }
+    }
+  }
+  return first < FList.size() ? FList[first] : nullptr;
+}
+
+void TRecordMerge::add(double x, double y, TQN_Path *A, TQN_Path *B, bool crossing) {
+  const Placed at = place({x, y}, A, B);
+  if (at.shared) crossing = false;
+  if (TIntersection *record = firstNear(at.pt.x, at.pt.y)) {
+    if (at.shared)
+      record->FIsCrossing = false;
+    else if (crossing)
+      record->FIsCrossing = true;
+    return;
+  }
+  auto *record = new TIntersection(narrow(at.pt), A, B);
+  record->FIsCrossing = crossing;
+  record->FPathID1 = A != nullptr ? A->ID() : -1;
+  record->FPathID2 = B != nullptr ? B->ID() : -1;
+  FList.push_back(record);
+  if (FIndexed) index(FList.size() - 1);
 }
 
 void IntersectLineLine(TIntersectionList &list, TQN_Path *L1, TQN_Path *L2) {
+  TRecordMerge merge(list);
   Candidates c;
   segmentSegment(widen(L1->FStartPt), widen(L1->FEndPt), widen(L2->FStartPt), widen(L2->FEndPt), c);
-  offer(list, c, L1, L2, always);
+  offer(merge, c, L1, L2, always);
 }
 
 void IntersectLineEllipse(TIntersectionList &list, TQN_Path *L, TQN_Path *E) {
+  TRecordMerge merge(list);
   Candidates c;
   segmentCircle(widen(L->FStartPt), widen(L->FEndPt), circleOf(*E), c);
-  offer(list, c, L, E, always);
+  offer(merge, c, L, E, always);
 }
 
 void IntersectLineArc(TIntersectionList &list, TQN_Path *L, TQN_Path *Arc) {
+  TRecordMerge merge(list);
   Candidates c;
   segmentCircle(widen(L->FStartPt), widen(L->FEndPt), circleOf(*Arc), c);
-  offer(list, c, L, Arc, [&](DPoint p) { return pointOnArc(p, *Arc); });
+  offer(merge, c, L, Arc, [&](DPoint p) { return pointOnArc(p, *Arc); });
 }
 
 void IntersectEllipseEllipse(TIntersectionList &list, TQN_Path *E1, TQN_Path *E2) {
+  TRecordMerge merge(list);
   Candidates c;
   circleCircle(circleOf(*E1), circleOf(*E2), c);
-  offer(list, c, E1, E2, always);
+  offer(merge, c, E1, E2, always);
 }
 
 void IntersectArcEllipse(TIntersectionList &list, TQN_Path *Arc, TQN_Path *E) {
+  TRecordMerge merge(list);
   Candidates c;
   circleCircle(circleOf(*Arc), circleOf(*E), c);
-  offer(list, c, Arc, E, [&](DPoint p) { return pointOnArc(p, *Arc); });
+  offer(merge, c, Arc, E, [&](DPoint p) { return pointOnArc(p, *Arc); });
 }
 
 void IntersectArcArc(TIntersectionList &list, TQN_Path *Arc1, TQN_Path *Arc2) {
+  TRecordMerge merge(list);
   Candidates c;
   circleCircle(circleOf(*Arc1), circleOf(*Arc2), c);
-  offer(list, c, Arc1, Arc2, [&](DPoint p) { return pointOnArc(p, *Arc1) && pointOnArc(p, *Arc2); });
+  offer(merge, c, Arc1, Arc2, [&](DPoint p) { return pointOnArc(p, *Arc1) && pointOnArc(p, *Arc2); });
 }
 
 void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S) {
@@ -362,6 +439,7 @@ void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S) {
   if (kind == Kind::Bezier || kind == Kind::Other) return;  // no candidates for these kinds
   const TRectF boxS = S->getBoundary(false);
   const Circle circle = circleOf(*S);
+  TRecordMerge merge(list);
   for (const TPathInterval &seg : Bz->getIntervalsFast(false)) {
     const DPoint p = widen(seg.St), q = widen(seg.Ed);
     if (near(p, q)) continue;
@@ -369,13 +447,13 @@ void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S) {
     Candidates c;
     if (kind == Kind::Line) {
       segmentSegment(p, q, widen(S->FStartPt), widen(S->FEndPt), c);
-      offer(list, c, Bz, S, always);
+      offer(merge, c, Bz, S, always);
     } else if (kind == Kind::Ellipse) {
       segmentCircle(p, q, circle, c);
-      offer(list, c, Bz, S, always);
+      offer(merge, c, Bz, S, always);
     } else {
       segmentCircle(p, q, circle, c);
-      offer(list, c, Bz, S, [&](DPoint x) { return pointOnArc(x, *S); });
+      offer(merge, c, Bz, S, [&](DPoint x) { return pointOnArc(x, *S); });
     }
   }
 }
@@ -397,6 +475,7 @@ void IntersectBezierBezier(TIntersectionList &list, TQN_Path *Bz1, TQN_Path *Bz2
   const TBezierPieces::TPieces &pieces2 = kept.of(*Bz2);
   const std::vector<TPathInterval> &segs1 = pieces1.Segments;
   const std::vector<TPathInterval> &segs2 = pieces2.Segments;
+  TRecordMerge merge(list);
   // Only segments whose boxes overlap (within kBoxMargin) meet, so the pairs of runs
   // that lie apart are skipped; the pairs left come in the order of the double loop.
   forNearSegmentPairs(
@@ -410,7 +489,7 @@ void IntersectBezierBezier(TIntersectionList &list, TQN_Path *Bz1, TQN_Path *Bz2
         if (!boxesOverlap(sortedBox(s1.St, s1.Ed), sortedBox(s2.St, s2.Ed), kBoxMargin)) return;
         Candidates c;
         segmentSegment(p0, p1, q0, q1, c);
-        offer(list, c, Bz1, Bz2, always);
+        offer(merge, c, Bz1, Bz2, always);
       });
 }
 
