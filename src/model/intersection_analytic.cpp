@@ -216,34 +216,48 @@ DPoint bezierPoint(const DPoint (&b)[4], double t) {
   return b[0] * (u * u * u) + b[1] * (3.0 * u * u * t) + b[2] * (3.0 * u * t * t) + b[3] * (t * t * t);
 }
 
-// The direction of a shape at a point on it, for the crossing test.
-DPoint directionAt(const TQN_Path &s, DPoint p) {
-  switch (kindOf(s)) {
-    case Kind::Line: return unit(widen(s.FEndPt) - widen(s.FStartPt));
-    case Kind::Ellipse:
-    case Kind::Arc: {
-      const DPoint c = widen(s.FCenter);
-      return unit({-(p.y - c.y), p.x - c.x});
-    }
-    case Kind::Bezier: {
-      const DPoint b[4] = {widen(s.FStartPt), widen(s.FBezierCp1), widen(s.FBezierCp2), widen(s.FEndPt)};
-      double bestT = 0.0, bestD = 0.0;
-      for (int i = 0; i <= kBezierSteps; ++i) {
-        const double t = double(i) / kBezierSteps;
-        const DPoint q = bezierPoint(b, t) - p;
-        const double d = dot(q, q);
-        if (i == 0 || d < bestD) {  // on a tie the earlier sample stays
-          bestD = d;
-          bestT = t;
-        }
+// The direction of a shape at points on it, for the crossing test. A Bezier's tangent is
+// taken at the nearest of its points at t = i / kBezierSteps; those points are worked
+// out once, at the first question, as a pair of coincident curves asks thousands.
+class Direction {
+ public:
+  explicit Direction(const TQN_Path &s) : shape_(s) {}
+
+  DPoint at(DPoint p) {
+    const TQN_Path &s = shape_;
+    switch (kindOf(s)) {
+      case Kind::Line: return unit(widen(s.FEndPt) - widen(s.FStartPt));
+      case Kind::Ellipse:
+      case Kind::Arc: {
+        const DPoint c = widen(s.FCenter);
+        return unit({-(p.y - c.y), p.x - c.x});
       }
-      const double t = bestT, u = 1.0 - t;
-      return unit((b[1] - b[0]) * (3.0 * u * u) + (b[2] - b[1]) * (6.0 * u * t) + (b[3] - b[2]) * (3.0 * t * t));
+      case Kind::Bezier: {
+        const DPoint b[4] = {widen(s.FStartPt), widen(s.FBezierCp1), widen(s.FBezierCp2), widen(s.FEndPt)};
+        if (samples_.empty())
+          for (int i = 0; i <= kBezierSteps; ++i) samples_.push_back(bezierPoint(b, double(i) / kBezierSteps));
+        int best = 0;
+        double bestD = 0.0;
+        for (int i = 0; i <= kBezierSteps; ++i) {
+          const DPoint q = samples_[static_cast<std::size_t>(i)] - p;
+          const double d = dot(q, q);
+          if (i == 0 || d < bestD) {  // on a tie the earlier sample stays
+            bestD = d;
+            best = i;
+          }
+        }
+        const double t = double(best) / kBezierSteps, u = 1.0 - t;
+        return unit((b[1] - b[0]) * (3.0 * u * u) + (b[2] - b[1]) * (6.0 * u * t) + (b[3] - b[2]) * (3.0 * t * t));
+      }
+      case Kind::Other: break;
     }
-    case Kind::Other: break;
+    return {0.0, 0.0};
   }
-  return {0.0, 0.0};
-}
+
+ private:
+  const TQN_Path &shape_;
+  std::vector<DPoint> samples_;
+};
 
 bool crosses(DPoint d1, DPoint d2) {
   const double l1 = lengthOf(d1), l2 = lengthOf(d2);
@@ -300,15 +314,25 @@ std::int64_t cellIndex(double v) {
 
 bool isFinite(DPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// Hands the candidates of a pair (X, Y) to the merge, each with the crossing test of the
-// two shapes' directions there; `keep` filters them first.
-template <typename Keep>
-void offer(TRecordMerge &merge, const Candidates &candidates, TQN_Path *X, TQN_Path *Y, Keep keep) {
-  for (const DPoint &p : candidates.points()) {
-    if (!keep(p)) continue;
-    merge.add(p.x, p.y, X, Y, crosses(directionAt(*X, p), directionAt(*Y, p)));
+// Hands the candidates of a pair (X, Y) to the merge into the list, each with the
+// crossing test of the two shapes' directions there; `keep` filters them first.
+class Offer {
+ public:
+  Offer(TIntersectionList &list, TQN_Path *X, TQN_Path *Y) : merge_(list), x_(X), y_(Y), xDir_(*X), yDir_(*Y) {}
+
+  template <typename Keep>
+  void operator()(const Candidates &candidates, Keep keep) {
+    for (const DPoint &p : candidates.points()) {
+      if (!keep(p)) continue;
+      merge_.add(p.x, p.y, x_, y_, crosses(xDir_.at(p), yDir_.at(p)));
+    }
   }
-}
+
+ private:
+  TRecordMerge merge_;
+  TQN_Path *x_, *y_;
+  Direction xDir_, yDir_;
+};
 
 bool always(DPoint) { return true; }
 
@@ -393,45 +417,45 @@ void TRecordMerge::add(double x, double y, TQN_Path *A, TQN_Path *B, bool crossi
 }
 
 void IntersectLineLine(TIntersectionList &list, TQN_Path *L1, TQN_Path *L2) {
-  TRecordMerge merge(list);
+  Offer offer(list, L1, L2);
   Candidates c;
   segmentSegment(widen(L1->FStartPt), widen(L1->FEndPt), widen(L2->FStartPt), widen(L2->FEndPt), c);
-  offer(merge, c, L1, L2, always);
+  offer(c, always);
 }
 
 void IntersectLineEllipse(TIntersectionList &list, TQN_Path *L, TQN_Path *E) {
-  TRecordMerge merge(list);
+  Offer offer(list, L, E);
   Candidates c;
   segmentCircle(widen(L->FStartPt), widen(L->FEndPt), circleOf(*E), c);
-  offer(merge, c, L, E, always);
+  offer(c, always);
 }
 
 void IntersectLineArc(TIntersectionList &list, TQN_Path *L, TQN_Path *Arc) {
-  TRecordMerge merge(list);
+  Offer offer(list, L, Arc);
   Candidates c;
   segmentCircle(widen(L->FStartPt), widen(L->FEndPt), circleOf(*Arc), c);
-  offer(merge, c, L, Arc, [&](DPoint p) { return pointOnArc(p, *Arc); });
+  offer(c, [&](DPoint p) { return pointOnArc(p, *Arc); });
 }
 
 void IntersectEllipseEllipse(TIntersectionList &list, TQN_Path *E1, TQN_Path *E2) {
-  TRecordMerge merge(list);
+  Offer offer(list, E1, E2);
   Candidates c;
   circleCircle(circleOf(*E1), circleOf(*E2), c);
-  offer(merge, c, E1, E2, always);
+  offer(c, always);
 }
 
 void IntersectArcEllipse(TIntersectionList &list, TQN_Path *Arc, TQN_Path *E) {
-  TRecordMerge merge(list);
+  Offer offer(list, Arc, E);
   Candidates c;
   circleCircle(circleOf(*Arc), circleOf(*E), c);
-  offer(merge, c, Arc, E, [&](DPoint p) { return pointOnArc(p, *Arc); });
+  offer(c, [&](DPoint p) { return pointOnArc(p, *Arc); });
 }
 
 void IntersectArcArc(TIntersectionList &list, TQN_Path *Arc1, TQN_Path *Arc2) {
-  TRecordMerge merge(list);
+  Offer offer(list, Arc1, Arc2);
   Candidates c;
   circleCircle(circleOf(*Arc1), circleOf(*Arc2), c);
-  offer(merge, c, Arc1, Arc2, [&](DPoint p) { return pointOnArc(p, *Arc1) && pointOnArc(p, *Arc2); });
+  offer(c, [&](DPoint p) { return pointOnArc(p, *Arc1) && pointOnArc(p, *Arc2); });
 }
 
 void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S) {
@@ -439,7 +463,7 @@ void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S) {
   if (kind == Kind::Bezier || kind == Kind::Other) return;  // no candidates for these kinds
   const TRectF boxS = S->getBoundary(false);
   const Circle circle = circleOf(*S);
-  TRecordMerge merge(list);
+  Offer offer(list, Bz, S);
   for (const TPathInterval &seg : Bz->getIntervalsFast(false)) {
     const DPoint p = widen(seg.St), q = widen(seg.Ed);
     if (near(p, q)) continue;
@@ -447,13 +471,13 @@ void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S) {
     Candidates c;
     if (kind == Kind::Line) {
       segmentSegment(p, q, widen(S->FStartPt), widen(S->FEndPt), c);
-      offer(merge, c, Bz, S, always);
+      offer(c, always);
     } else if (kind == Kind::Ellipse) {
       segmentCircle(p, q, circle, c);
-      offer(merge, c, Bz, S, always);
+      offer(c, always);
     } else {
       segmentCircle(p, q, circle, c);
-      offer(merge, c, Bz, S, [&](DPoint x) { return pointOnArc(x, *S); });
+      offer(c, [&](DPoint x) { return pointOnArc(x, *S); });
     }
   }
 }
@@ -475,7 +499,7 @@ void IntersectBezierBezier(TIntersectionList &list, TQN_Path *Bz1, TQN_Path *Bz2
   const TBezierPieces::TPieces &pieces2 = kept.of(*Bz2);
   const std::vector<TPathInterval> &segs1 = pieces1.Segments;
   const std::vector<TPathInterval> &segs2 = pieces2.Segments;
-  TRecordMerge merge(list);
+  Offer offer(list, Bz1, Bz2);
   // Only segments whose boxes overlap (within kBoxMargin) meet, so the pairs of runs
   // that lie apart are skipped; the pairs left come in the order of the double loop.
   forNearSegmentPairs(
@@ -489,7 +513,7 @@ void IntersectBezierBezier(TIntersectionList &list, TQN_Path *Bz1, TQN_Path *Bz2
         if (!boxesOverlap(sortedBox(s1.St, s1.Ed), sortedBox(s2.St, s2.Ed), kBoxMargin)) return;
         Candidates c;
         segmentSegment(p0, p1, q0, q1, c);
-        offer(merge, c, Bz1, Bz2, always);
+        offer(c, always);
       });
 }
 
