@@ -1,6 +1,7 @@
-// Opening a large document and adding one line to a large drawing, each as the user waits
-// for it: the whole open (reading, records, duplicates, the first undo state) and the
-// whole add (the line, its records and the undo snapshot).
+// Opening a large document, opening a pattern piece drawn twice on top of itself, and
+// adding one line to a large drawing, each as the user waits for it: the whole open
+// (reading, records, duplicates, the first undo state) and the whole add (the line, its
+// records and the undo snapshot).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -55,21 +56,64 @@ void addOutlinesAndHoles(TEditor &editor, float side) {
 
 // Arg: the side of the outlines' square in millimetres (4,000: almost no crossings; 150:
 // about 15,000 records).
-void BM_OpenDocument(benchmark::State &state) {
-  bench::TBenchEditor drawing;
+// Saves the drawing as `name` and times opening it again, as the user opens a file.
+void openSavedDrawing(benchmark::State &state, bench::TBenchEditor &drawing, const QString &name) {
   TEditor &editor = *drawing.editor;
-  addOutlinesAndHoles(editor, static_cast<float>(state.range(0)));
-  editor.FFilename = QDir(drawing.dir.path()).filePath(QStringLiteral("large.qnd"));
+  editor.FFilename = QDir(drawing.dir.path()).filePath(name);
   writeProjectFile(editor, 0.0);
   const QString file = editor.FFilename;
   for (auto _ : state) {
     QString error;
     if (!openProjectQuietly(editor, file, &error)) state.SkipWithError(error.toStdString().c_str());
   }
+}
+
+void BM_OpenDocument(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  TEditor &editor = *drawing.editor;
+  addOutlinesAndHoles(editor, static_cast<float>(state.range(0)));
+  openSavedDrawing(state, drawing, QStringLiteral("large.qnd"));
   state.counters["shapes"] = editor.doc().PathList().Count();
   state.counters["records"] = editor.doc().FIntersections.Count();
 }
 BENCHMARK(BM_OpenDocument)->Arg(4000)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// A side panel drawn twice on top of itself (as a paste in place leaves it): a straight
+// top, curved sides, rounded bottom corners and an oval handle slot, 360 x 360 mm times
+// `scale` (1: a tote bag's panel; 3: a piece a metre across, as a saddle skirt). Each curve
+// meets its copy at every step of its outline, so the records of such a pair run into
+// the thousands before the reader's duplicate check removes the copy.
+void addSidePanelTwice(TEditor &editor, float scale) {
+  TDocument &doc = editor.doc();
+  const auto at = [scale](float x, float y) { return TPointF{x * scale, y * scale}; };
+  for (int copy = 0; copy < 2; ++copy) {
+    const auto add = [&](const auto &draw) {
+      auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, doc.PathList().getNextID());
+      draw(*s);
+      editor.calcIntersectionsOfShape(s.get());
+      doc.add(std::move(s), 0);
+    };
+    const float r = 30 * scale;
+    add([&](TQN_Path &s) { s.drawLinePath(at(0, 0), at(360, 0)); });
+    add([&](TQN_Path &s) { s.drawBezierPath(at(360, 0), at(385, 120), at(372, 260), at(330, 330)); });
+    add([&](TQN_Path &s) { s.drawArcPath(at(300, 330), {r, r}, at(330, 330), at(300, 360), 90); });
+    add([&](TQN_Path &s) { s.drawLinePath(at(300, 360), at(60, 360)); });
+    add([&](TQN_Path &s) { s.drawArcPath(at(60, 330), {r, r}, at(60, 360), at(30, 330), 90); });
+    add([&](TQN_Path &s) { s.drawBezierPath(at(30, 330), at(-12, 260), at(-25, 120), at(0, 0)); });
+    add([&](TQN_Path &s) { s.drawEllipsePath(at(180, 50), 110 * scale, 28 * scale); });
+  }
+}
+
+// Arg: the scale of the panel (see addSidePanelTwice).
+void BM_OpenPieceDrawnTwice(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  TEditor &editor = *drawing.editor;
+  addSidePanelTwice(editor, static_cast<float>(state.range(0)));
+  openSavedDrawing(state, drawing, QStringLiteral("twice.qnd"));
+  state.counters["shapes_kept"] = editor.doc().PathList().Count();
+  state.counters["duplicates_removed"] = editor.FDuplicatesRemovedOnLoad;
+}
+BENCHMARK(BM_OpenPieceDrawnTwice)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // One line added as the line tool adds it, to a drawing of 5,000 shapes with their
 // records: the line, its records, and the undo snapshot.

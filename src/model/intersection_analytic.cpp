@@ -216,34 +216,48 @@ DPoint bezierPoint(const DPoint (&b)[4], double t) {
   return b[0] * (u * u * u) + b[1] * (3.0 * u * u * t) + b[2] * (3.0 * u * t * t) + b[3] * (t * t * t);
 }
 
-// The direction of a shape at a point on it, for the crossing test.
-DPoint directionAt(const TQN_Path &s, DPoint p) {
-  switch (kindOf(s)) {
-    case Kind::Line: return unit(widen(s.FEndPt) - widen(s.FStartPt));
-    case Kind::Ellipse:
-    case Kind::Arc: {
-      const DPoint c = widen(s.FCenter);
-      return unit({-(p.y - c.y), p.x - c.x});
-    }
-    case Kind::Bezier: {
-      const DPoint b[4] = {widen(s.FStartPt), widen(s.FBezierCp1), widen(s.FBezierCp2), widen(s.FEndPt)};
-      double bestT = 0.0, bestD = 0.0;
-      for (int i = 0; i <= kBezierSteps; ++i) {
-        const double t = double(i) / kBezierSteps;
-        const DPoint q = bezierPoint(b, t) - p;
-        const double d = dot(q, q);
-        if (i == 0 || d < bestD) {  // on a tie the earlier sample stays
-          bestD = d;
-          bestT = t;
-        }
+// The direction of a shape at points on it, for the crossing test. A Bezier's tangent is
+// taken at the nearest of its points at t = i / kBezierSteps; those points are worked
+// out once, at the first question, as a pair of coincident curves asks thousands.
+class Direction {
+ public:
+  explicit Direction(const TQN_Path &s) : shape_(s) {}
+
+  DPoint at(DPoint p) {
+    const TQN_Path &s = shape_;
+    switch (kindOf(s)) {
+      case Kind::Line: return unit(widen(s.FEndPt) - widen(s.FStartPt));
+      case Kind::Ellipse:
+      case Kind::Arc: {
+        const DPoint c = widen(s.FCenter);
+        return unit({-(p.y - c.y), p.x - c.x});
       }
-      const double t = bestT, u = 1.0 - t;
-      return unit((b[1] - b[0]) * (3.0 * u * u) + (b[2] - b[1]) * (6.0 * u * t) + (b[3] - b[2]) * (3.0 * t * t));
+      case Kind::Bezier: {
+        const DPoint b[4] = {widen(s.FStartPt), widen(s.FBezierCp1), widen(s.FBezierCp2), widen(s.FEndPt)};
+        if (samples_.empty())
+          for (int i = 0; i <= kBezierSteps; ++i) samples_.push_back(bezierPoint(b, double(i) / kBezierSteps));
+        int best = 0;
+        double bestD = 0.0;
+        for (int i = 0; i <= kBezierSteps; ++i) {
+          const DPoint q = samples_[static_cast<std::size_t>(i)] - p;
+          const double d = dot(q, q);
+          if (i == 0 || d < bestD) {  // on a tie the earlier sample stays
+            bestD = d;
+            best = i;
+          }
+        }
+        const double t = double(best) / kBezierSteps, u = 1.0 - t;
+        return unit((b[1] - b[0]) * (3.0 * u * u) + (b[2] - b[1]) * (6.0 * u * t) + (b[3] - b[2]) * (3.0 * t * t));
+      }
+      case Kind::Other: break;
     }
-    case Kind::Other: break;
+    return {0.0, 0.0};
   }
-  return {0.0, 0.0};
-}
+
+ private:
+  const TQN_Path &shape_;
+  std::vector<DPoint> samples_;
+};
 
 bool crosses(DPoint d1, DPoint d2) {
   const double l1 = lengthOf(d1), l2 = lengthOf(d2);
@@ -251,7 +265,14 @@ bool crosses(DPoint d1, DPoint d2) {
   return std::fabs(cross(d1, d2)) / (l1 * l2) > kCrossingLimit;
 }
 
-void addPoint(TIntersectionList &list, DPoint pt, TQN_Path *A, TQN_Path *B, bool crossing) {
+// Where a point of (A, B) is recorded: a point beside two touching ends of A and B moves
+// onto their midpoint, and a point at such shared ends never crosses.
+struct Placed {
+  DPoint pt;
+  bool shared = false;
+};
+
+Placed place(DPoint pt, const TQN_Path *A, const TQN_Path *B) {
   const bool both = A != nullptr && B != nullptr;
   bool shared = both && (near(pt, widen(A->FStartPt)) || near(pt, widen(A->FEndPt))) &&
                 (near(pt, widen(B->FStartPt)) || near(pt, widen(B->FEndPt)));
@@ -275,33 +296,43 @@ void addPoint(TIntersectionList &list, DPoint pt, TQN_Path *A, TQN_Path *B, bool
       shared = true;
     }
   }
-  if (shared) crossing = false;
+  return {pt, shared};
+}
 
-  for (TIntersection *record : list) {
-    if (near(widen(record->FPoint), pt)) {
-      if (shared)
-        record->FIsCrossing = false;
-      else if (crossing)
-        record->FIsCrossing = true;
-      return;
+// The merge grid: cells twice the point tolerance wide, so that two points within the
+// tolerance lie in the same or neighbouring cells even after the rounding of the
+// division. Below kMergeScanLimit records a plain scan is cheaper than the grid.
+constexpr double kMergeCell = 2.0 * kPointTol;
+constexpr std::size_t kMergeScanLimit = 16;
+
+// A coordinate's cell. Clamping keeps far and huge values in range and keeps the order,
+// so neighbours stay neighbours; the near test still decides.
+std::int64_t cellIndex(double v) {
+  constexpr double kLimit = 4.0e18;
+  return static_cast<std::int64_t>(std::clamp(std::floor(v / kMergeCell), -kLimit, kLimit));
+}
+
+bool isFinite(DPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Hands the candidates of a pair (X, Y) to the merge into the list, each with the
+// crossing test of the two shapes' directions there; `keep` filters them first.
+class Offer {
+ public:
+  Offer(TIntersectionList &list, TQN_Path *X, TQN_Path *Y) : merge_(list), x_(X), y_(Y), xDir_(*X), yDir_(*Y) {}
+
+  template <typename Keep>
+  void operator()(const Candidates &candidates, Keep keep) {
+    for (const DPoint &p : candidates.points()) {
+      if (!keep(p)) continue;
+      merge_.add(p.x, p.y, x_, y_, crosses(xDir_.at(p), yDir_.at(p)));
     }
   }
-  auto *record = new TIntersection(narrow(pt), A, B);
-  record->FIsCrossing = crossing;
-  record->FPathID1 = A != nullptr ? A->ID() : -1;
-  record->FPathID2 = B != nullptr ? B->ID() : -1;
-  list.push_back(record);
-}
 
-// Hands the candidates of a pair (X, Y) to addPoint, each with the crossing test of the
-// two shapes' directions there; `keep` filters them first.
-template <typename Keep>
-void offer(TIntersectionList &list, const Candidates &candidates, TQN_Path *X, TQN_Path *Y, Keep keep) {
-  for (const DPoint &p : candidates.points()) {
-    if (!keep(p)) continue;
-    addPoint(list, p, X, Y, crosses(directionAt(*X, p), directionAt(*Y, p)));
-  }
-}
+ private:
+  TRecordMerge merge_;
+  TQN_Path *x_, *y_;
+  Direction xDir_, yDir_;
+};
 
 bool always(DPoint) { return true; }
 
@@ -318,43 +349,113 @@ auto segmentEnds(const std::vector<TPathInterval> &segs) {
 bool IsPointOnArc(TPointF pt, const TQN_Path &S) { return pointOnArc(widen(pt), S); }
 
 void AddIntersectionPoint(TIntersectionList &list, TPointF pt, TQN_Path *A, TQN_Path *B, bool crossing) {
-  addPoint(list, widen(pt), A, B, crossing);
+  TRecordMerge(list).add(pt.X, pt.Y, A, B, crossing);
+}
+
+std::size_t TRecordMerge::TCellHash::operator()(const TCell &c) const noexcept {
+  const std::uint64_t h = static_cast<std::uint64_t>(c.X) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(c.Y);
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+void TRecordMerge::index(std::size_t at) {
+  const DPoint p = widen(FList[at]->FPoint);
+  if (!isFinite(p)) return;  // nothing is ever near it
+  std::vector<std::size_t> &cell = FCells[{cellIndex(p.x), cellIndex(p.y)}];
+  for (const std::size_t other : cell) {
+    const DPoint q = widen(FList[other]->FPoint);
+    if (q.x == p.x && q.y == p.y) return;
+  }
+  cell.push_back(at);
+}
+
+TIntersection *TRecordMerge::firstNear(double x, double y) {
+  const DPoint pt{x, y};
+  if (!FIndexed && FList.size() > kMergeScanLimit) {
+    FIndexed = true;
+    for (std::size_t at = 0; at < FList.size(); ++at) index(at);
+  }
+  if (!FIndexed) {
+    for (TIntersection *record : FList)
+      if (near(widen(record->FPoint), pt)) return record;
+    return nullptr;
+  }
+  if (!isFinite(pt)) return nullptr;  // a coordinate that is not finite is near nothing
+  const std::int64_t cx = cellIndex(x), cy = cellIndex(y);
+  std::size_t first = FList.size();
+  for (std::int64_t dx = -1; dx <= 1; ++dx) {
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+      const auto cell = FCells.find({cx + dx, cy + dy});
+      if (cell == FCells.end()) continue;
+      for (const std::size_t at : cell->second) {
+        if (at >= first) break;
+        if (near(widen(FList[at]->FPoint), pt)) {
+          first = at;
+          break;
+        }
+      }
+    }
+  }
+  return first < FList.size() ? FList[first] : nullptr;
+}
+
+void TRecordMerge::add(double x, double y, TQN_Path *A, TQN_Path *B, bool crossing) {
+  const Placed at = place({x, y}, A, B);
+  if (at.shared) crossing = false;
+  if (TIntersection *record = firstNear(at.pt.x, at.pt.y)) {
+    if (at.shared)
+      record->FIsCrossing = false;
+    else if (crossing)
+      record->FIsCrossing = true;
+    return;
+  }
+  auto *record = new TIntersection(narrow(at.pt), A, B);
+  record->FIsCrossing = crossing;
+  record->FPathID1 = A != nullptr ? A->ID() : -1;
+  record->FPathID2 = B != nullptr ? B->ID() : -1;
+  FList.push_back(record);
+  if (FIndexed) index(FList.size() - 1);
 }
 
 void IntersectLineLine(TIntersectionList &list, TQN_Path *L1, TQN_Path *L2) {
+  Offer offer(list, L1, L2);
   Candidates c;
   segmentSegment(widen(L1->FStartPt), widen(L1->FEndPt), widen(L2->FStartPt), widen(L2->FEndPt), c);
-  offer(list, c, L1, L2, always);
+  offer(c, always);
 }
 
 void IntersectLineEllipse(TIntersectionList &list, TQN_Path *L, TQN_Path *E) {
+  Offer offer(list, L, E);
   Candidates c;
   segmentCircle(widen(L->FStartPt), widen(L->FEndPt), circleOf(*E), c);
-  offer(list, c, L, E, always);
+  offer(c, always);
 }
 
 void IntersectLineArc(TIntersectionList &list, TQN_Path *L, TQN_Path *Arc) {
+  Offer offer(list, L, Arc);
   Candidates c;
   segmentCircle(widen(L->FStartPt), widen(L->FEndPt), circleOf(*Arc), c);
-  offer(list, c, L, Arc, [&](DPoint p) { return pointOnArc(p, *Arc); });
+  offer(c, [&](DPoint p) { return pointOnArc(p, *Arc); });
 }
 
 void IntersectEllipseEllipse(TIntersectionList &list, TQN_Path *E1, TQN_Path *E2) {
+  Offer offer(list, E1, E2);
   Candidates c;
   circleCircle(circleOf(*E1), circleOf(*E2), c);
-  offer(list, c, E1, E2, always);
+  offer(c, always);
 }
 
 void IntersectArcEllipse(TIntersectionList &list, TQN_Path *Arc, TQN_Path *E) {
+  Offer offer(list, Arc, E);
   Candidates c;
   circleCircle(circleOf(*Arc), circleOf(*E), c);
-  offer(list, c, Arc, E, [&](DPoint p) { return pointOnArc(p, *Arc); });
+  offer(c, [&](DPoint p) { return pointOnArc(p, *Arc); });
 }
 
 void IntersectArcArc(TIntersectionList &list, TQN_Path *Arc1, TQN_Path *Arc2) {
+  Offer offer(list, Arc1, Arc2);
   Candidates c;
   circleCircle(circleOf(*Arc1), circleOf(*Arc2), c);
-  offer(list, c, Arc1, Arc2, [&](DPoint p) { return pointOnArc(p, *Arc1) && pointOnArc(p, *Arc2); });
+  offer(c, [&](DPoint p) { return pointOnArc(p, *Arc1) && pointOnArc(p, *Arc2); });
 }
 
 void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S) {
@@ -362,6 +463,7 @@ void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S) {
   if (kind == Kind::Bezier || kind == Kind::Other) return;  // no candidates for these kinds
   const TRectF boxS = S->getBoundary(false);
   const Circle circle = circleOf(*S);
+  Offer offer(list, Bz, S);
   for (const TPathInterval &seg : Bz->getIntervalsFast(false)) {
     const DPoint p = widen(seg.St), q = widen(seg.Ed);
     if (near(p, q)) continue;
@@ -369,13 +471,13 @@ void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S) {
     Candidates c;
     if (kind == Kind::Line) {
       segmentSegment(p, q, widen(S->FStartPt), widen(S->FEndPt), c);
-      offer(list, c, Bz, S, always);
+      offer(c, always);
     } else if (kind == Kind::Ellipse) {
       segmentCircle(p, q, circle, c);
-      offer(list, c, Bz, S, always);
+      offer(c, always);
     } else {
       segmentCircle(p, q, circle, c);
-      offer(list, c, Bz, S, [&](DPoint x) { return pointOnArc(x, *S); });
+      offer(c, [&](DPoint x) { return pointOnArc(x, *S); });
     }
   }
 }
@@ -397,6 +499,7 @@ void IntersectBezierBezier(TIntersectionList &list, TQN_Path *Bz1, TQN_Path *Bz2
   const TBezierPieces::TPieces &pieces2 = kept.of(*Bz2);
   const std::vector<TPathInterval> &segs1 = pieces1.Segments;
   const std::vector<TPathInterval> &segs2 = pieces2.Segments;
+  Offer offer(list, Bz1, Bz2);
   // Only segments whose boxes overlap (within kBoxMargin) meet, so the pairs of runs
   // that lie apart are skipped; the pairs left come in the order of the double loop.
   forNearSegmentPairs(
@@ -410,7 +513,7 @@ void IntersectBezierBezier(TIntersectionList &list, TQN_Path *Bz1, TQN_Path *Bz2
         if (!boxesOverlap(sortedBox(s1.St, s1.Ed), sortedBox(s2.St, s2.Ed), kBoxMargin)) return;
         Candidates c;
         segmentSegment(p0, p1, q0, q1, c);
-        offer(list, c, Bz1, Bz2, always);
+        offer(c, always);
       });
 }
 

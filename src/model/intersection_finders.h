@@ -15,6 +15,8 @@
 // Both return a new list whose records the caller owns (list and records alike). Path1
 // of every record is the first shape argument, Path2 the second, and PathID1/PathID2 hold
 // their IDs.
+#include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -73,6 +75,37 @@ void IntersectBezierBezier(TIntersectionList &list, TQN_Path *Bz1, TQN_Path *Bz2
 // Appends pt as a record of (A, B), or merges it into a record of the list within 0.008.
 // A point next to two touching ends is moved onto their midpoint and never crosses.
 void AddIntersectionPoint(TIntersectionList &list, TPointF pt, TQN_Path *A, TQN_Path *B, bool crossing);
+
+// Adds points to a list one after another exactly as AddIntersectionPoint adds each: a
+// point merges into the first record of the list, in list order, within 0.008 of it.
+// Once the list holds more than a few records, their places are kept in a grid of cells
+// 0.016 wide, and a point is compared only with the records of its own cell and the eight
+// around it, so that the thousands of points two coincident curves give are merged in
+// near-linear time instead of each with every record before it. The list must change
+// only through this while it lives.
+class TRecordMerge {
+ public:
+  explicit TRecordMerge(TIntersectionList &list) : FList(list) {}
+  void add(double x, double y, TQN_Path *A, TQN_Path *B, bool crossing);
+
+ private:
+  struct TCell {
+    std::int64_t X = 0, Y = 0;
+    bool operator==(const TCell &) const = default;
+  };
+  struct TCellHash {
+    std::size_t operator()(const TCell &c) const noexcept;
+  };
+  // The first record within 0.008 of (x, y), or null.
+  TIntersection *firstNear(double x, double y);
+  void index(std::size_t at);
+
+  TIntersectionList &FList;
+  bool FIndexed = false;
+  // Per cell, the positions of its records in list order; a record whose point equals an
+  // earlier one of the cell is left out, as the earlier one is always found first.
+  std::unordered_map<TCell, std::vector<std::size_t>, TCellHash> FCells;
+};
 
 // ---- Outline finder ----
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,28 @@ class FinderFixture : public ::testing::Test {
     TQN_Path *s = newShape();
     s->drawBezierPath(p0, p1, p2, p3);
     return s;
+  }
+  // The four quarter curves of an ellipse about (0, 0) turned by `turn`, as a file's
+  // ellipse that is not a circle becomes curves: a long thin one has long curves of many
+  // short pieces.
+  std::vector<TQN_Path *> ellipseQuarters(double width, double height, double turn) {
+    std::vector<TQN_Path *> quarters;
+    const double h = 4.0 / 3.0 * std::tan(std::numbers::pi / 8.0);
+    const double c = std::cos(turn), s = std::sin(turn);
+    const auto at = [&](double x, double y) {
+      return TPointF{static_cast<float>(x * c - y * s), static_cast<float>(x * s + y * c)};
+    };
+    double ax = 0.0, ay = height / 2.0, bx = width / 2.0, by = 0.0;
+    for (int i = 0; i < 4; ++i) {
+      const TPointF st = at(ax, ay), cp1 = at(ax + h * bx, ay + h * by);
+      const double nax = bx, nay = by;
+      bx = -ax;
+      by = -ay;
+      ax = nax;
+      ay = nay;
+      quarters.push_back(bezier(st, cp1, at(ax - h * bx, ay - h * by), at(ax, ay)));
+    }
+    return quarters;
   }
   // A shape of some kind with a hand-made outline.
   TQN_Path *outline(const char *kind, const char *path, TPointF st, TPointF ed) {
@@ -338,25 +365,8 @@ TEST_F(AnalyticFinderTest, PointBesideTouchingEndsMovesOntoTheirMidpoint) {
 // order, in either argument order.
 TEST_F(AnalyticFinderTest, KeptBezierPiecesGiveTheSameRecords) {
   std::vector<TQN_Path *> curves;
-  // The four quarter curves of an ellipse about (0, 0) turned by `turn`, as a file's
-  // ellipse that is not a circle becomes curves: a long thin one has long curves of many
-  // short pieces.
   const auto addEllipseQuarters = [&](double width, double height, double turn) {
-    const double h = 4.0 / 3.0 * std::tan(std::numbers::pi / 8.0);
-    const double c = std::cos(turn), s = std::sin(turn);
-    const auto at = [&](double x, double y) {
-      return TPointF{static_cast<float>(x * c - y * s), static_cast<float>(x * s + y * c)};
-    };
-    double ax = 0.0, ay = height / 2.0, bx = width / 2.0, by = 0.0;
-    for (int i = 0; i < 4; ++i) {
-      const TPointF st = at(ax, ay), cp1 = at(ax + h * bx, ay + h * by);
-      const double nax = bx, nay = by;
-      bx = -ax;
-      by = -ay;
-      ax = nax;
-      ay = nay;
-      curves.push_back(bezier(st, cp1, at(ax - h * bx, ay - h * by), at(ax, ay)));
-    }
+    for (TQN_Path *quarter : ellipseQuarters(width, height, turn)) curves.push_back(quarter);
   };
   addEllipseQuarters(10, 109005, 0);
   addEllipseQuarters(109005, 10, 0);
@@ -402,6 +412,183 @@ TEST_F(AnalyticFinderTest, KeptBezierPiecesGiveTheSameRecords) {
             std::fabs(std::fabs(r->FPoint.Y) - 5.0) < 0.1)
           ++nearCentre;
   EXPECT_EQ(nearCentre, 4);
+}
+
+// A point offered to a merge, as the finders offer their candidates.
+struct Offered {
+  double x, y;
+  TQN_Path *a, *b;
+  bool crossing;
+};
+
+bool within8(double px, double py, double qx, double qy) {
+  return std::fabs(px - qx) <= 0.008 && std::fabs(py - qy) <= 0.008;
+}
+
+// The merge as it was before the grid: a point beside two touching ends moves onto their
+// midpoint, then it is compared with every record of the list, and the first within 0.008
+// in list order takes it. Returns how many records were within reach.
+int scanMerge(TIntersectionList &list, const Offered &o) {
+  double x = o.x, y = o.y;
+  bool crossing = o.crossing;
+  const auto nearEnd = [&](TPointF e) { return within8(e.X, e.Y, x, y); };
+  const bool both = o.a != nullptr && o.b != nullptr;
+  bool shared = both && (nearEnd(o.a->FStartPt) || nearEnd(o.a->FEndPt)) &&
+                (nearEnd(o.b->FStartPt) || nearEnd(o.b->FEndPt));
+  if (!shared && both) {
+    bool found = false;
+    double mx = 0.0, my = 0.0;
+    for (const TPointF ea : {o.a->FStartPt, o.a->FEndPt}) {
+      for (const TPointF eb : {o.b->FStartPt, o.b->FEndPt}) {
+        if (within8(ea.X, ea.Y, eb.X, eb.Y)) {
+          mx = (double(ea.X) + double(eb.X)) * 0.5;
+          my = (double(ea.Y) + double(eb.Y)) * 0.5;
+          found = true;
+          break;
+        }
+      }
+      if (found) break;
+    }
+    if (found && std::hypot(x - mx, y - my) <= 0.05) {
+      x = mx;
+      y = my;
+      shared = true;
+    }
+  }
+  if (shared) crossing = false;
+  TIntersection *first = nullptr;
+  int reach = 0;
+  for (TIntersection *r : list) {
+    if (!within8(r->FPoint.X, r->FPoint.Y, x, y)) continue;
+    ++reach;
+    if (first == nullptr) first = r;
+  }
+  if (first != nullptr) {
+    if (shared)
+      first->FIsCrossing = false;
+    else if (crossing)
+      first->FIsCrossing = true;
+    return reach;
+  }
+  auto *r = new TIntersection({static_cast<float>(x), static_cast<float>(y)}, o.a, o.b);
+  r->FIsCrossing = crossing;
+  r->FPathID1 = o.a != nullptr ? o.a->ID() : -1;
+  r->FPathID2 = o.b != nullptr ? o.b->ID() : -1;
+  list.push_back(r);
+  return 0;
+}
+
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// Merging through the grid gives exactly the records of the plain scan: the same points
+// (to the bit), crossing marks, shapes and IDs, in the same order. The streams are the
+// points the finders offer for coincident and nearly coincident curves (every step of
+// the outline, offered once per neighbouring pair of pieces and a hair apart), points
+// on and beside the tolerance around the grid's cell borders, coordinates that are not
+// numbers or lie far out, and a list that already holds records of another pair.
+TEST_F(AnalyticFinderTest, MergingThroughTheGridKeepsTheRecordsOfAPlainScan) {
+  std::mt19937 rng(907);
+  // Every step of curve `a` as the pair (a, b) of coincident curves offers it: each
+  // vertex once exactly (parallel pieces touching) and twice as two neighbouring pieces'
+  // lines cross a hair from it, until `steps` vertices.
+  const auto alongCurve = [&](TQN_Path *a, TQN_Path *b, std::size_t steps, double dx, double dy) {
+    std::vector<Offered> stream;
+    const std::vector<TPathInterval> pieces = a->getIntervalsFast(false);
+    for (std::size_t i = 0; i < pieces.size() && i < steps; ++i) {
+      const double x = pieces[i].St.X + dx, y = pieces[i].St.Y + dy;
+      const double hair = 1e-7 * std::max(1.0, std::fabs(x) + std::fabs(y));
+      stream.push_back({x, y, a, b, false});
+      stream.push_back({x + hair, y - hair, a, b, i % 3 == 1});
+      stream.push_back({x - hair, y, a, b, i % 5 == 2});
+    }
+    return stream;
+  };
+  const auto join = [](std::vector<Offered> first, const std::vector<Offered> &second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+  };
+
+  TQN_Path *tall = ellipseQuarters(10, 109005, 0)[0];
+  TQN_Path *tallCopy = ellipseQuarters(10, 109005, 0)[0];
+  TQN_Path *side = bezier({360, 0}, {385, 120}, {372, 260}, {330, 330});
+  TQN_Path *sideCopy = bezier({360, 0}, {385, 120}, {372, 260}, {330, 330});
+  TQN_Path *far1 = line(-1000, -1000, -990, -1000);
+  TQN_Path *far2 = line(-1000, -990, -990, -990);
+
+  // A lattice on the cell borders (multiples of 0.016) and points at, just inside and just
+  // beyond 0.008 of them, in a shuffled order: many points lie within reach of two records.
+  std::vector<Offered> lattice;
+  for (int i = -6; i <= 6; ++i)
+    for (int j = -6; j <= 6; ++j)
+      for (const double off : {0.0, -0.008, 0.008, 0.0079999, -0.0080001, 0.004, 0.012, -0.0119})
+        lattice.push_back({i * 0.016 + off, j * 0.016 - off / 2.0, far1, far2, rng() % 2 == 0});
+  std::shuffle(lattice.begin(), lattice.end(), rng);
+
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::vector<Offered> odd;
+  for (int k = 0; k < 40; ++k) {
+    odd.push_back({nan, k * 0.01, far1, far2, k % 2 == 0});
+    odd.push_back({k * 0.01, inf, far1, far2, false});
+    odd.push_back({-inf, nan, far1, far2, true});
+    odd.push_back({k * 0.01, 0.0, far1, far2, k % 3 == 0});
+    odd.push_back({k * 0.01 - 0.003, 0.002, far1, far2, k % 4 == 0});
+    odd.push_back({1e300, -1e300, far1, far2, false});  // beyond a float: records at infinity
+  }
+  // Far out, a float's step exceeds the merge distance: a record lies beyond 0.008 of the
+  // point it was made from, and the same point makes record after record.
+  std::vector<Offered> farOut;
+  for (const double base : {1.0e5, 3.0e6, 7.0e13, 1.0e15, 3.0e38})
+    for (int k = 0; k < 12; ++k) farOut.push_back({base + k * 0.005, -base + (k % 4) * 0.007, far1, far2, k % 2 == 1});
+
+  struct Case {
+    const char *what;
+    std::vector<Offered> stream;
+    std::size_t prefilled = 0;  // records of another pair in the list before the stream
+  };
+  const Case cases[] = {
+      {"coincident long ellipses", alongCurve(tall, tallCopy, 3000, 0, 0)},
+      {"coincident Beziers", alongCurve(side, sideCopy, 100000, 0, 0)},
+      {"near-coincident curves (0.005 and 0.011 apart)",
+       join(alongCurve(side, sideCopy, 100000, 0.005, -0.003), alongCurve(sideCopy, side, 100000, 0, 0.011))},
+      {"points straddling the tolerance at cell borders", lattice},
+      {"not numbers and infinities", odd},
+      {"far from the origin", farOut},
+      {"a list that already holds records", alongCurve(side, sideCopy, 100000, 0.004, 0), 40},
+      {"a short list, scanned", {lattice.begin(), lattice.begin() + 12}},
+  };
+  int mostInReach = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TIntersectionList scanned, merged;
+    for (std::size_t k = 0; k < c.prefilled; ++k) {
+      const Offered o{side->Data()[0].Point.X + k * 0.02, 0.5 * k, far1, far2, k % 2 == 0};
+      scanMerge(scanned, o);
+      scanMerge(merged, o);
+    }
+    TRecordMerge merge(merged);
+    for (const Offered &o : c.stream) {
+      mostInReach = std::max(mostInReach, scanMerge(scanned, o));
+      merge.add(o.x, o.y, o.a, o.b, o.crossing);
+    }
+    for (TIntersection *r : scanned) records.emplace_back(r);
+    for (TIntersection *r : merged) records.emplace_back(r);
+    ASSERT_EQ(merged.size(), scanned.size());
+    EXPECT_LT(merged.size(), c.stream.size() + c.prefilled);  // points did merge
+    for (std::size_t i = 0; i < scanned.size(); ++i) {
+      SCOPED_TRACE("record " + std::to_string(i));
+      EXPECT_TRUE(sameBits(merged[i]->FPoint.X, scanned[i]->FPoint.X) &&
+                  sameBits(merged[i]->FPoint.Y, scanned[i]->FPoint.Y))
+          << merged[i]->FPoint.X << " " << merged[i]->FPoint.Y << " against " << scanned[i]->FPoint.X << " "
+          << scanned[i]->FPoint.Y;
+      EXPECT_EQ(merged[i]->FIsCrossing, scanned[i]->FIsCrossing);
+      EXPECT_EQ(merged[i]->FPath1, scanned[i]->FPath1);
+      EXPECT_EQ(merged[i]->FPath2, scanned[i]->FPath2);
+      EXPECT_EQ(merged[i]->FPathID1, scanned[i]->FPathID1);
+      EXPECT_EQ(merged[i]->FPathID2, scanned[i]->FPathID2);
+    }
+  }
+  // Some point had more than one record within reach, so which one takes it was tested.
+  EXPECT_GE(mostInReach, 2);
 }
 
 // ---------------------------------------------------------------------------------

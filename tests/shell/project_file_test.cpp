@@ -564,6 +564,24 @@ TEST_F(ProjectFileTest, LongThinEllipsesOpenWithTheirFourCrossingsAndSaveAsTheyO
   }
 }
 
+// The same long ellipse drawn twice on top of itself, beside the tall one (a 907-byte
+// file): each curve of the copy meets its twin at every one of its thousands of steps.
+// The copy is removed as a duplicate once read; the four crossings of the tall and the
+// wide ellipse remain.
+TEST_F(ProjectFileTest, ALongEllipseDrawnTwiceOpensWithoutItsCopy) {
+  ASSERT_TRUE(openProject(editor, test::fixturePath(QStringLiteral("documents/coincident_long_ellipses.qnd"))));
+  EXPECT_EQ(editor.FDuplicatesRemovedOnLoad, 4);
+  ASSERT_EQ(doc().Count(), 8);
+  std::set<std::pair<bool, bool>> quadrants;
+  for (const TIntersection *r : editor.doc().FIntersections) {
+    if (!r->FIsCrossing) continue;
+    EXPECT_NEAR(std::fabs(r->FPoint.X), 5.0, 0.01) << r->FPoint.X << " " << r->FPoint.Y;
+    EXPECT_NEAR(std::fabs(r->FPoint.Y), 5.0, 0.01) << r->FPoint.X << " " << r->FPoint.Y;
+    quadrants.insert({r->FPoint.X > 0.0f, r->FPoint.Y > 0.0f});
+  }
+  EXPECT_EQ(quadrants.size(), 4u);
+}
+
 TEST_F(ProjectFileTest, AMissingFileIsReportedAsNotFound) {
   EXPECT_FALSE(openProject(editor, documentPath("nowhere.qnd")));
   EXPECT_EQ(ui.boxKeys.last(), "FileNotFound");
