@@ -15,6 +15,7 @@
 #include <QPointF>
 #include <QRgb>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -78,6 +79,17 @@ class TCoverageRaster {
   std::vector<int> FRowLeft, FRowRight;  // the cells each row touched (empty: left > right)
   int FTop = 0, FBottom = -1;      // rows touched
   QImage FImage;                   // the mask in colour, premultiplied
+  bool FDirectUsed = false;        // whether FDirect holds anything to clear
+  // The colour of each coverage level for the colours and opacities painted lately: the
+  // shape pass paints a handful of pens in turn.
+  struct TLevels {
+    QRgb Color = 0;
+    double Alpha = -1.0;
+    std::array<QRgb, 256> Table{};
+  };
+  std::array<TLevels, 16> FLevels;
+  std::size_t FNextLevels = 0;
+  const QRgb *levelsFor(QRgb color, double alpha);
   std::vector<QPointF> FScratch;
   std::vector<TLoop> FLoops;
 };
