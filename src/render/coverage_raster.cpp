@@ -221,6 +221,33 @@ void TCoverageRaster::addPath(const QPainterPath &path, const QTransform &toDevi
   for (const TLoop &l : FLoops) addOriented(FScratch.data() + l.Start, l.Count, area >= 0.0 ? 1.0 : -1.0);
 }
 
+void TCoverageRaster::addEllipse(const QRectF &rect, const QTransform &toDevice) {
+  const QPointF origin = toDevice.map(rect.topLeft());
+  if (rect.size() != FEllipseSize || toDevice.m11() != FEllipseScaleX || toDevice.m22() != FEllipseScaleY ||
+      toDevice.type() > QTransform::TxScale || FEllipse.empty()) {
+    QPainterPath path;
+    path.addEllipse(rect);
+    flatten(path, toDevice);
+    FEllipse.clear();
+    double area = 0.0;
+    for (const TLoop &l : FLoops) area += signedArea(FScratch.data() + l.Start, l.Count);
+    FEllipseSign = area >= 0.0 ? 1.0 : -1.0;
+    // A rotated or sheared ellipse is not kept: it is added as it is.
+    if (toDevice.type() > QTransform::TxScale || FLoops.size() != 1) {
+      FEllipseSize = QSizeF();
+      for (const TLoop &l : FLoops) addOriented(FScratch.data() + l.Start, l.Count, FEllipseSign);
+      return;
+    }
+    FEllipseSize = rect.size();
+    FEllipseScaleX = toDevice.m11();
+    FEllipseScaleY = toDevice.m22();
+    for (int i = 0; i < FLoops.front().Count; ++i) FEllipse.push_back(FScratch[std::size_t(i)] - origin);
+  }
+  FEllipsePlaced.resize(FEllipse.size());
+  for (std::size_t i = 0; i < FEllipse.size(); ++i) FEllipsePlaced[i] = FEllipse[i] + origin;
+  addOriented(FEllipsePlaced.data(), int(FEllipsePlaced.size()), FEllipseSign);
+}
+
 void TCoverageRaster::addPathStroke(const QPainterPath &path, const QTransform &toDevice, double width,
                                     double miterLimit) {
   flatten(path, toDevice);

@@ -13,6 +13,7 @@
 // antialiasing computes it.
 #include <QImage>
 #include <QPointF>
+#include <QSizeF>
 #include <QRgb>
 
 #include <array>
@@ -22,6 +23,7 @@
 
 class QPainter;
 class QPainterPath;
+class QRectF;
 class QTransform;
 
 namespace quillon {
@@ -39,6 +41,9 @@ class TCoverageRaster {
   // Every subpath of `path`, mapped by `toDevice` and flattened, as polygons of one
   // outline (an inner loop drawn the other way is a hole).
   void addPath(const QPainterPath &path, const QTransform &toDevice);
+  // The ellipse filling `rect`, mapped by `toDevice`, as addPath adds it. Ellipses of one
+  // size under one scale are flattened once and moved into place.
+  void addEllipse(const QRectF &rect, const QTransform &toDevice);
   // The outline a pen of `width` device pixels draws along every subpath of `path`
   // (mapped by `toDevice`): flat caps, mitred joins; a subpath that ends at its start is
   // closed.
@@ -92,6 +97,11 @@ class TCoverageRaster {
   const QRgb *levelsFor(QRgb color, double alpha);
   std::vector<QPointF> FScratch;
   std::vector<TLoop> FLoops;
+  // The last ellipse flattened, its points relative to the mapped top left of its rectangle.
+  QSizeF FEllipseSize;
+  double FEllipseScaleX = 0.0, FEllipseScaleY = 0.0;
+  double FEllipseSign = 1.0;
+  std::vector<QPointF> FEllipse, FEllipsePlaced;
 };
 
 // Whether `painter` draws on a raster device with antialiasing, plain source-over

@@ -216,15 +216,17 @@ TEST(CoverageRasterTest, OverlapsCoverOnceAndPaintingEmptiesTheMask) {
 }
 
 // The mask of today against the mask as it was before its inner loops were made cheaper,
-// on what a frame of a large drawing gives it: dots and diamond holes of one size at
-// fractional places, pens of 1.9 and 2.5 px along lines, arcs and curves, hairlines,
-// shapes past the edges, in lists of several colours and opacities laid one after another
-// on a painter that is scaled and moved. The frames may differ by one level per channel
-// where a length is now rounded a little differently, nowhere by more.
+// on what a frame of a large drawing gives it: dots (flattened once and moved into place)
+// and diamond holes of one size at fractional places, pens of 1.9 and 2.5 px along lines,
+// arcs and curves, hairlines, shapes past the edges, in lists of several colours and
+// opacities laid one after another on a painter that is scaled and moved. The frames may
+// differ by one level per channel where a length is now rounded a little differently,
+// nowhere by more.
 TEST(CoverageRasterTest, TheMaskMatchesItsEarlierSelfOnAWholeDrawing) {
   std::mt19937 rng(2021);
   std::uniform_real_distribution<double> x(-8.0, 328.0), y(-8.0, 188.0), bend(-9.0, 9.0);
   struct TList {
+    std::vector<QRectF> dots;
     std::vector<QPainterPath> fills, strokes;
     double width;
     QRgb color;
@@ -235,10 +237,10 @@ TEST(CoverageRasterTest, TheMaskMatchesItsEarlierSelfOnAWholeDrawing) {
   const qreal opacities[] = {1.0, 0.6, 0.45, 0.12};
   std::vector<TList> lists;
   for (int l = 0; l < 12; ++l) {
-    TList list{{}, {}, l % 4 == 0 ? 1.9 : l % 4 == 1 ? 2.5 : l % 4 == 2 ? 1.0 : 0.7, colors[l % 3], opacities[l % 4]};
+    TList list{{}, {}, {}, l % 4 == 0 ? 1.9 : l % 4 == 1 ? 2.5 : l % 4 == 2 ? 1.0 : 0.7, colors[l % 3], opacities[l % 4]};
     for (int i = 0; i < 150; ++i) {
       const QPointF a(x(rng), y(rng)), b = a + QPointF(bend(rng), bend(rng));
-      list.fills.push_back(ellipse(QRectF(a, QSizeF(4.2, 4.2))));
+      list.dots.push_back(QRectF(a, QSizeF(4.2, 4.2)));
       list.fills.push_back(diamond(b, 1.0, 2.25));
       QPainterPath curve(a);
       if (i % 3 == 0)
@@ -253,7 +255,7 @@ TEST(CoverageRasterTest, TheMaskMatchesItsEarlierSelfOnAWholeDrawing) {
     lists.push_back(std::move(list));
   }
   QImage now = paper(320, 180), before = paper(320, 180);
-  const QTransform moved = QTransform::fromTranslate(0.25, -0.5).scale(1.0, 1.0);
+  const QTransform moved = QTransform::fromTranslate(0.25, -0.5).scale(1.25, 1.25);
   {
     QPainter p(&now);
     p.setRenderHint(QPainter::Antialiasing);
@@ -262,6 +264,7 @@ TEST(CoverageRasterTest, TheMaskMatchesItsEarlierSelfOnAWholeDrawing) {
     TCoverageRaster raster;
     for (const TList &l : lists) {
       raster.beginOn(p);
+      for (const QRectF &r : l.dots) raster.addEllipse(r, p.deviceTransform());
       for (const QPainterPath &f : l.fills) raster.addPath(f, p.deviceTransform());
       for (const QPainterPath &s : l.strokes) raster.addPathStroke(s, p.deviceTransform(), l.width, 2.0);
       raster.paint(p, l.color, l.opacity);
@@ -277,6 +280,7 @@ TEST(CoverageRasterTest, TheMaskMatchesItsEarlierSelfOnAWholeDrawing) {
     before::TCoverageRasterBefore raster;
     for (const TList &l : lists) {
       raster.beginOn(p);
+      for (const QRectF &r : l.dots) raster.addPath(ellipse(r), p.deviceTransform());
       for (const QPainterPath &f : l.fills) raster.addPath(f, p.deviceTransform());
       for (const QPainterPath &s : l.strokes) raster.addPathStroke(s, p.deviceTransform(), l.width, 2.0);
       raster.paint(p, l.color, l.opacity);
