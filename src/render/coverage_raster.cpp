@@ -31,9 +31,18 @@ double signedArea(const QPointF *p, int n) {
 // than kFlatness from it.
 void flattenCubic(std::vector<QPointF> &out, QPointF p0, QPointF p1, QPointF p2, QPointF p3) {
   const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
-  const double dd = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
   // Uniform steps in t stray at most 3/4 * dd / n^2 from the curve.
-  const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * dd / kFlatness))), 1, kMaxCurveSegments);
+  auto stepsFor = [](double dd) {
+    return std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * dd / kFlatness))), 1, kMaxCurveSegments);
+  };
+  // The plain square root of the squared length is within an ulp or two of std::hypot, and
+  // many times cheaper; where that could round the number of steps differently (the root
+  // lies next to a whole number), the careful length decides.
+  const double dd = std::sqrt(std::max(d1.x() * d1.x() + d1.y() * d1.y(), d2.x() * d2.x() + d2.y() * d2.y()));
+  const double root = std::sqrt(0.75 * dd / kFlatness);
+  const bool nearWhole = std::fabs(root - std::round(root)) < 1e-6 * std::max(root, 1.0);
+  const int n = nearWhole ? stepsFor(std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y())))
+                          : stepsFor(dd);
   for (int i = 1; i < n; ++i) {
     const double t = double(i) / n, u = 1.0 - t;
     out.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
@@ -54,6 +63,7 @@ void TCoverageRaster::begin(int width, int height) {
     FDirect.assign(std::size_t(FTilesAcross) * std::size_t((height + 7) / 8) * 64, 0);
     FRowLeft.assign(std::size_t(height), width + 2);
     FRowRight.assign(std::size_t(height), -1);
+    FDirectUsed = false;
   } else if (!empty()) {
     // What a mask left unpainted is cleared now.
     clearDirect(0, FWidth - 1);
@@ -211,6 +221,33 @@ void TCoverageRaster::addPath(const QPainterPath &path, const QTransform &toDevi
   for (const TLoop &l : FLoops) addOriented(FScratch.data() + l.Start, l.Count, area >= 0.0 ? 1.0 : -1.0);
 }
 
+void TCoverageRaster::addEllipse(const QRectF &rect, const QTransform &toDevice) {
+  const QPointF origin = toDevice.map(rect.topLeft());
+  if (rect.size() != FEllipseSize || toDevice.m11() != FEllipseScaleX || toDevice.m22() != FEllipseScaleY ||
+      toDevice.type() > QTransform::TxScale || FEllipse.empty()) {
+    QPainterPath path;
+    path.addEllipse(rect);
+    flatten(path, toDevice);
+    FEllipse.clear();
+    double area = 0.0;
+    for (const TLoop &l : FLoops) area += signedArea(FScratch.data() + l.Start, l.Count);
+    FEllipseSign = area >= 0.0 ? 1.0 : -1.0;
+    // A rotated or sheared ellipse is not kept: it is added as it is.
+    if (toDevice.type() > QTransform::TxScale || FLoops.size() != 1) {
+      FEllipseSize = QSizeF();
+      for (const TLoop &l : FLoops) addOriented(FScratch.data() + l.Start, l.Count, FEllipseSign);
+      return;
+    }
+    FEllipseSize = rect.size();
+    FEllipseScaleX = toDevice.m11();
+    FEllipseScaleY = toDevice.m22();
+    for (int i = 0; i < FLoops.front().Count; ++i) FEllipse.push_back(FScratch[std::size_t(i)] - origin);
+  }
+  FEllipsePlaced.resize(FEllipse.size());
+  for (std::size_t i = 0; i < FEllipse.size(); ++i) FEllipsePlaced[i] = FEllipse[i] + origin;
+  addOriented(FEllipsePlaced.data(), int(FEllipsePlaced.size()), FEllipseSign);
+}
+
 void TCoverageRaster::addPathStroke(const QPainterPath &path, const QTransform &toDevice, double width,
                                     double miterLimit) {
   flatten(path, toDevice);
@@ -283,6 +320,8 @@ void TCoverageRaster::addStroke(const QPointF *points, int count, bool closed, d
 
 // Zeroes the hairline tiles over the rows FTop..FBottom and the pixels left..right.
 void TCoverageRaster::clearDirect(int left, int right) {
+  if (!FDirectUsed) return;
+  FDirectUsed = false;
   if (FTop > FBottom || left > right) return;
   const std::size_t across = std::size_t(FTilesAcross) * 64;
   for (int ty = FTop >> 3; ty <= FBottom >> 3; ++ty) {
@@ -296,6 +335,7 @@ void TCoverageRaster::clearDirect(int left, int right) {
 // covers only in part counts that part. The coverage goes straight into FDirect.
 void TCoverageRaster::addHairline(const QPointF *points, int count, bool closed, double width) {
   const int segments = closed ? count : count - 1;
+  FDirectUsed = true;
   auto touchRows = [&](int top, int bottom, int left, int right) {
     top = std::max(top, 0);
     bottom = std::min(bottom, FHeight - 1);
@@ -356,17 +396,26 @@ void TCoverageRaster::addHairline(const QPointF *points, int count, bool closed,
   }
 }
 
-void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
-  if (empty()) return;
-  // The colour of each coverage level, premultiplied.
-  const double alpha = qAlpha(color) / 255.0 * std::clamp(opacity, 0.0, 1.0);
-  std::array<QRgb, 256> levels;
+const QRgb *TCoverageRaster::levelsFor(QRgb color, double alpha) {
+  for (const TLevels &l : FLevels)
+    if (l.Color == color && l.Alpha == alpha) return l.Table.data();
+  TLevels &l = FLevels[FNextLevels];
+  FNextLevels = (FNextLevels + 1) % FLevels.size();
+  l.Color = color;
+  l.Alpha = alpha;
   for (int i = 0; i < 256; ++i) {
     const double a = alpha * i / 255.0;
     auto channel = [a](int c) { return static_cast<int>(std::lround(c * a)); };
-    levels[std::size_t(i)] = qRgba(channel(qRed(color)), channel(qGreen(color)), channel(qBlue(color)),
-                                   static_cast<int>(std::lround(255.0 * a)));
+    l.Table[std::size_t(i)] = qRgba(channel(qRed(color)), channel(qGreen(color)), channel(qBlue(color)),
+                                    static_cast<int>(std::lround(255.0 * a)));
   }
+  return l.Table.data();
+}
+
+void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
+  if (empty()) return;
+  // The colour of each coverage level, premultiplied.
+  const QRgb *levels = levelsFor(color, qAlpha(color) / 255.0 * std::clamp(opacity, 0.0, 1.0));
   if (FImage.width() != FWidth || FImage.height() != FHeight)
     FImage = QImage(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
 
@@ -381,9 +430,11 @@ void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
     begin(FWidth, FHeight);
     return;
   }
+  const std::size_t stride = std::size_t(FImage.bytesPerLine());
+  uchar *const bits = FImage.bits();
   for (int y = FTop; y <= FBottom; ++y) {
     const std::size_t row = std::size_t(y);
-    QRgb *out = reinterpret_cast<QRgb *>(FImage.scanLine(y));
+    QRgb *out = reinterpret_cast<QRgb *>(bits + row * stride);
     float *cells = FCells.data() + row * std::size_t(FWidth + 2);
     const int from = FRowLeft[row], last = FRowRight[row];
     if (from > last) {
@@ -392,12 +443,20 @@ void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
     }
     const int to = std::min(last, right);
     std::fill(out + left, out + from, 0u);
-    const std::uint8_t *direct = FDirect.data() + std::size_t(y >> 3) * std::size_t(FTilesAcross) * 64 + (y & 7) * 8;
     float sum = 0.0f;
-    for (int x = from; x <= to; ++x) {
-      sum += cells[x];
-      const float c = std::min(std::fabs(sum) + direct[(x >> 3) * 64 + (x & 7)] * (1.0f / 255.0f), 1.0f);
-      out[x] = levels[std::size_t(static_cast<int>(c * 255.0f + 0.5f))];
+    if (FDirectUsed) {
+      const std::uint8_t *direct = FDirect.data() + std::size_t(y >> 3) * std::size_t(FTilesAcross) * 64 + (y & 7) * 8;
+      for (int x = from; x <= to; ++x) {
+        sum += cells[x];
+        const float c = std::min(std::fabs(sum) + direct[(x >> 3) * 64 + (x & 7)] * (1.0f / 255.0f), 1.0f);
+        out[x] = levels[static_cast<int>(c * 255.0f + 0.5f)];
+      }
+    } else {
+      for (int x = from; x <= to; ++x) {
+        sum += cells[x];
+        const float c = std::min(std::fabs(sum), 1.0f);
+        out[x] = levels[static_cast<int>(c * 255.0f + 0.5f)];
+      }
     }
     std::fill(out + to + 1, out + right + 1, 0u);
     std::fill(cells + from, cells + last + 1, 0.0f);
@@ -407,12 +466,16 @@ void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
 
   clearDirect(left, right);
 
+  // The image is drawn in device pixels at full opacity; only what that changes of the
+  // painter's state is put back (a whole save and restore costs more than a small mask).
   const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  painter.save();
-  painter.setWorldTransform(QTransform::fromScale(1.0 / dpr, 1.0 / dpr));
-  painter.setOpacity(1.0);
+  const QTransform world = painter.worldTransform(), pixels = QTransform::fromScale(1.0 / dpr, 1.0 / dpr);
+  const qreal painterOpacity = painter.opacity();
+  if (world != pixels) painter.setWorldTransform(pixels);
+  if (painterOpacity != 1.0) painter.setOpacity(1.0);
   painter.drawImage(QPointF(left, FTop), FImage, QRectF(left, FTop, right - left + 1, FBottom - FTop + 1));
-  painter.restore();
+  if (world != pixels) painter.setWorldTransform(world);
+  if (painterOpacity != 1.0) painter.setOpacity(painterOpacity);
   FTop = 0;
   FBottom = -1;
 }

@@ -13,14 +13,17 @@
 // antialiasing computes it.
 #include <QImage>
 #include <QPointF>
+#include <QSizeF>
 #include <QRgb>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 class QPainter;
 class QPainterPath;
+class QRectF;
 class QTransform;
 
 namespace quillon {
@@ -38,6 +41,9 @@ class TCoverageRaster {
   // Every subpath of `path`, mapped by `toDevice` and flattened, as polygons of one
   // outline (an inner loop drawn the other way is a hole).
   void addPath(const QPainterPath &path, const QTransform &toDevice);
+  // The ellipse filling `rect`, mapped by `toDevice`, as addPath adds it. Ellipses of one
+  // size under one scale are flattened once and moved into place.
+  void addEllipse(const QRectF &rect, const QTransform &toDevice);
   // The outline a pen of `width` device pixels draws along every subpath of `path`
   // (mapped by `toDevice`): flat caps, mitred joins; a subpath that ends at its start is
   // closed.
@@ -78,8 +84,24 @@ class TCoverageRaster {
   std::vector<int> FRowLeft, FRowRight;  // the cells each row touched (empty: left > right)
   int FTop = 0, FBottom = -1;      // rows touched
   QImage FImage;                   // the mask in colour, premultiplied
+  bool FDirectUsed = false;        // whether FDirect holds anything to clear
+  // The colour of each coverage level for the colours and opacities painted lately: the
+  // shape pass paints a handful of pens in turn.
+  struct TLevels {
+    QRgb Color = 0;
+    double Alpha = -1.0;
+    std::array<QRgb, 256> Table{};
+  };
+  std::array<TLevels, 16> FLevels;
+  std::size_t FNextLevels = 0;
+  const QRgb *levelsFor(QRgb color, double alpha);
   std::vector<QPointF> FScratch;
   std::vector<TLoop> FLoops;
+  // The last ellipse flattened, its points relative to the mapped top left of its rectangle.
+  QSizeF FEllipseSize;
+  double FEllipseScaleX = 0.0, FEllipseScaleY = 0.0;
+  double FEllipseSign = 1.0;
+  std::vector<QPointF> FEllipse, FEllipsePlaced;
 };
 
 // Whether `painter` draws on a raster device with antialiasing, plain source-over

@@ -249,20 +249,27 @@ void drawList(QPainter &canvas, TCoverageRaster &mask, int n, FootprintOf footpr
       continue;
     }
     QPainterPath group;
-    group.setFillRule(Qt::WindingFill);  // shapes that overlap add up instead of cancelling
     for (int j = i; j >= 0; j = groups.next(j)) addOne(group, j);
+    group.setFillRule(Qt::WindingFill);  // shapes that overlap add up instead of cancelling
     canvas.drawPath(group);
   }
 }
 
-// Draws outlines (stroked, or filled as shadows) with the painter's current state.
-void drawOutlines(QPainter &canvas, TCoverageRaster &mask, const std::vector<QPainterPath> &paths) {
+// Draws outlines (stroked, or filled as shadows) with the painter's current state. A
+// shadow is filled by the winding rule, as the outline is in a group; the mask fills so
+// whatever the path's rule.
+void drawOutlines(QPainter &canvas, TCoverageRaster &mask, const std::vector<QPainterPath> &paths, bool shadows) {
   drawList(
       canvas, mask, static_cast<int>(paths.size()),
       [&](const QTransform &toDevice, TPenReach reach, int i) {
         return footprint(toDevice, paths[std::size_t(i)].controlPointRect(), reach);
       },
-      [&](QPainter &painter, int i) { painter.drawPath(paths[std::size_t(i)]); },
+      [&](QPainter &painter, int i) {
+        if (!shadows) return painter.drawPath(paths[std::size_t(i)]);
+        QPainterPath shadow = paths[std::size_t(i)];
+        shadow.setFillRule(Qt::WindingFill);
+        painter.drawPath(shadow);
+      },
       [&](QPainterPath &group, int i) { group.addPath(paths[std::size_t(i)]); },
       [&](TCoverageRaster &m, const QTransform &t, const TMaskStyle &style, int i) {
         if (style.Width > 0.0)
@@ -274,17 +281,12 @@ void drawOutlines(QPainter &canvas, TCoverageRaster &mask, const std::vector<QPa
 
 // Fills dots (ellipses) with the painter's current state.
 void drawDots(QPainter &canvas, TCoverageRaster &mask, const std::vector<QRectF> &dots) {
-  QPainterPath dot;
   drawList(
       canvas, mask, static_cast<int>(dots.size()),
       [&](const QTransform &toDevice, TPenReach reach, int i) { return footprint(toDevice, dots[std::size_t(i)], reach); },
       [&](QPainter &painter, int i) { painter.drawEllipse(dots[std::size_t(i)]); },
       [&](QPainterPath &group, int i) { group.addEllipse(dots[std::size_t(i)]); },
-      [&](TCoverageRaster &m, const QTransform &t, const TMaskStyle &, int i) {
-        dot.clear();
-        dot.addEllipse(dots[std::size_t(i)]);
-        m.addPath(dot, t);
-      });
+      [&](TCoverageRaster &m, const QTransform &t, const TMaskStyle &, int i) { m.addEllipse(dots[std::size_t(i)], t); });
 }
 
 // Restores the painter's pen, brush and opacity when it goes out of scope, also when
@@ -369,11 +371,7 @@ void addHoleToBatch(TEditor &editor, QPainter &painter, const QPainterPath &outl
   }
 
   if (!outline.isEmpty()) {
-    if (withShadow) {
-      QPainterPath shadow = outline;
-      shadow.setFillRule(Qt::WindingFill);  // as the outline is filled in a group
-      batch.FHoleShadows.push_back(std::move(shadow));
-    }
+    if (withShadow) batch.FHoleShadows.push_back(outline);  // shares the outline's points
     batch.FHoleOutlines.push_back(outline);
   }
   batch.FHoleDots.push_back(dotRect);
@@ -395,13 +393,13 @@ void flushHoleBatch(TEditor &editor, QPainter &painter) {
     painter.setPen(Qt::NoPen);
     setSolidFill(painter, kOpaqueBlack);
     painter.setOpacity(kShadowOpacity);
-    drawOutlines(painter, batch.FMask, batch.FHoleShadows);
+    drawOutlines(painter, batch.FMask, batch.FHoleShadows, true);
   }
   if (!batch.FHoleOutlines.empty() && batch.FHoleBatchThickness > 0.0f) {
     setCanvasStroke(painter, batch.FHoleBatchStroke, batch.FHoleBatchThickness, batch.FHoleBatchDash);
     painter.setBrush(Qt::NoBrush);
     painter.setOpacity(batch.FHoleBatchStrokeOpacity);
-    drawOutlines(painter, batch.FMask, batch.FHoleOutlines);
+    drawOutlines(painter, batch.FMask, batch.FHoleOutlines, false);
   }
   if (!batch.FHoleDots.empty()) {
     painter.setPen(Qt::NoPen);

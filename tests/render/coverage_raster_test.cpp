@@ -1,6 +1,8 @@
 // The coverage mask against the raster engine's own antialiased filling and stroking.
 #include "render/coverage_raster.h"
+#include "render/coverage_raster_before.h"
 #include "render/stroke_batch.h"
+#include "render/image_diff.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace quillon {
@@ -21,28 +24,9 @@ namespace {
 
 constexpr QRgb kPaper = 0xFFFFFFFF;
 
-struct TDiff {
-  int Worst = 0;      // largest difference of a channel
-  double Mean = 0.0;  // mean difference over the pixels either image painted
-  int Painted = 0;
-};
+using TDiff = test::TImageDiff;
 
-TDiff compare(const QImage &a, const QImage &b) {
-  TDiff d;
-  long long total = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (p == kPaper && q == kPaper) continue;
-      ++d.Painted;
-      const int diff = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                 std::abs(qBlue(p) - qBlue(q))});
-      d.Worst = std::max(d.Worst, diff);
-      total += diff;
-    }
-  d.Mean = d.Painted ? double(total) / d.Painted : 0.0;
-  return d;
-}
+TDiff compare(const QImage &a, const QImage &b) { return test::compareImages(a, b, kPaper); }
 
 QImage paper(int w, int h) {
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -229,6 +213,83 @@ TEST(CoverageRasterTest, OverlapsCoverOnceAndPaintingEmptiesTheMask) {
   raster.paint(p, 0xFF000000, 1.0);
   p.end();
   for (int x = 0; x < 40; ++x) EXPECT_EQ(image.pixel(x, 0), kPaper) << x;
+}
+
+// The mask of today against the mask as it was before its inner loops were made cheaper,
+// on what a frame of a large drawing gives it: dots (flattened once and moved into place)
+// and diamond holes of one size at fractional places, pens of 1.9 and 2.5 px along lines,
+// arcs and curves, hairlines, shapes past the edges, in lists of several colours and
+// opacities laid one after another on a painter that is scaled and moved. The frames may
+// differ by one level per channel where a length is now rounded a little differently,
+// nowhere by more.
+TEST(CoverageRasterTest, TheMaskMatchesItsEarlierSelfOnAWholeDrawing) {
+  std::mt19937 rng(2021);
+  std::uniform_real_distribution<double> x(-8.0, 328.0), y(-8.0, 188.0), bend(-9.0, 9.0);
+  struct TList {
+    std::vector<QRectF> dots;
+    std::vector<QPainterPath> fills, strokes;
+    double width;
+    QRgb color;
+    qreal opacity;
+  };
+  // Three colours at four opacities: a colour comes back at another opacity.
+  const QRgb colors[] = {0xFF2040A0, 0xC8E08020, 0xFF000000};
+  const qreal opacities[] = {1.0, 0.6, 0.45, 0.12};
+  std::vector<TList> lists;
+  for (int l = 0; l < 12; ++l) {
+    TList list{{}, {}, {}, l % 4 == 0 ? 1.9 : l % 4 == 1 ? 2.5 : l % 4 == 2 ? 1.0 : 0.7, colors[l % 3], opacities[l % 4]};
+    for (int i = 0; i < 150; ++i) {
+      const QPointF a(x(rng), y(rng)), b = a + QPointF(bend(rng), bend(rng));
+      list.dots.push_back(QRectF(a, QSizeF(4.2, 4.2)));
+      list.fills.push_back(diamond(b, 1.0, 2.25));
+      QPainterPath curve(a);
+      if (i % 3 == 0)
+        curve.lineTo(b);
+      else if (i % 3 == 1)
+        curve.arcTo(QRectF(a, QSizeF(7.5, 7.5)), 30.0 * (i % 12), 90.0);
+      else
+        curve.cubicTo(a + QPointF(bend(rng), bend(rng)), b + QPointF(bend(rng), bend(rng)), b);
+      list.strokes.push_back(curve);
+      if (i % 10 == 0) list.strokes.push_back(diamond(a, 12.0, 9.0));
+    }
+    lists.push_back(std::move(list));
+  }
+  QImage now = paper(320, 180), before = paper(320, 180);
+  const QTransform moved = QTransform::fromTranslate(0.25, -0.5).scale(1.25, 1.25);
+  {
+    QPainter p(&now);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setWorldTransform(moved);
+    p.setOpacity(0.8);
+    TCoverageRaster raster;
+    for (const TList &l : lists) {
+      raster.beginOn(p);
+      for (const QRectF &r : l.dots) raster.addEllipse(r, p.deviceTransform());
+      for (const QPainterPath &f : l.fills) raster.addPath(f, p.deviceTransform());
+      for (const QPainterPath &s : l.strokes) raster.addPathStroke(s, p.deviceTransform(), l.width, 2.0);
+      raster.paint(p, l.color, l.opacity);
+      EXPECT_EQ(p.worldTransform(), moved) << "the painter's transform is put back";
+      EXPECT_EQ(p.opacity(), 0.8) << "the painter's opacity is put back";
+    }
+  }
+  {
+    QPainter p(&before);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setWorldTransform(moved);
+    p.setOpacity(0.8);
+    before::TCoverageRasterBefore raster;
+    for (const TList &l : lists) {
+      raster.beginOn(p);
+      for (const QRectF &r : l.dots) raster.addPath(ellipse(r), p.deviceTransform());
+      for (const QPainterPath &f : l.fills) raster.addPath(f, p.deviceTransform());
+      for (const QPainterPath &s : l.strokes) raster.addPathStroke(s, p.deviceTransform(), l.width, 2.0);
+      raster.paint(p, l.color, l.opacity);
+    }
+  }
+  const TDiff d = compare(now, before);
+  EXPECT_GT(d.Painted, 320 * 180 / 2);
+  EXPECT_LE(d.Worst, 1);
+  EXPECT_LT(d.Mean, 0.01);
 }
 
 TEST(CoverageRasterTest, FitsOnlyAntialiasedRasterPaintingWithoutRotation) {
