@@ -6,6 +6,7 @@
 
 #include "model/shape.h"
 #include "render/shape_painters.h"
+#include "render/stroke_batch.h"
 #include "shell/view_transform.h"
 #include "shell/editor.h"
 
@@ -55,7 +56,7 @@ void drawFilledShape(TEditor &editor, QPainter &painter, TQN_Path &pixelCopy, co
   const bool closed = pixelCopy.fillPath();
 
   // 2. A closed outline is filled in the line type's colour at the shape's own opacity.
-  if (closed && state.FillOn) {
+  if (closed && state.FillOn && !(state.Strokes && state.Strokes->addFill(painter, outline, pixelCopy.FOpacity))) {
     PaintScope scope(painter, PaintScope::FillOnly, pixelCopy.FOpacity);
     painter.drawPath(outline);
   }
@@ -68,13 +69,16 @@ void drawFilledShape(TEditor &editor, QPainter &painter, TQN_Path &pixelCopy, co
       pen.setWidthF(pen.widthF() * 1.5);
       painter.setPen(pen);
     }
-    PaintScope scope(painter, PaintScope::StrokeOnly, state.LayerOpacity);
-    painter.drawPath(outline);
+    if (!(state.Strokes && state.Strokes->add(painter, outline, state.LayerOpacity))) {
+      PaintScope scope(painter, PaintScope::StrokeOnly, state.LayerOpacity);
+      painter.drawPath(outline);
+    }
   }
 
   // 4. Handles: round marks at the corners of the box and a dotted frame along its sides.
   const bool onScreen = !state.IsPrinting && !state.IsPrintPreviewing;
   if (pixelCopy.FSelected && onScreen && pixelCopy.FGroupID == 0) {
+    if (state.Strokes) state.Strokes->flush(painter);
     setCanvasStroke(painter, editor.display().FHandleColor, 1.0f, TStrokeDash::Solid);
     const QRectF box = QRectF(vs, ve).normalized();
     const QPointF corners[] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};

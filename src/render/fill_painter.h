@@ -11,6 +11,7 @@ namespace quillon {
 
 class TEditor;
 class TQN_Path;
+class TStrokeBatch;
 
 // What the fill painter reads of the paint in progress besides the editor.
 struct TFillPaintState {
@@ -20,6 +21,9 @@ struct TFillPaintState {
   float LayerOpacity = 1.0f;         // layerOpacity of the shape
   std::optional<TPointF> LiveStart;  // live start and end in pixels while an end is dragged
   std::optional<TPointF> LiveEnd;
+  // Where the fill and the stroke go when the canvas allows it (drawn before anything the
+  // painter draws itself); none: the painter draws them.
+  TStrokeBatch *Strokes = nullptr;
 };
 
 // Fills and strokes one "OTHER" shape. `pixelCopy` is a copy of the shape whose outline

@@ -47,7 +47,9 @@ struct TCanvasState {
   TGridCache Grid;
   TPrintAreaState PrintAreas;  // print pages (its printing flags come from the target)
   TBezierDragState BezierDrag;  // the Bezier handle being dragged
-  TStrokeBatch Strokes;         // strokes of the shape pass, kept between frames for its buffers
+  // Strokes and fills of the shape pass, kept between frames for their buffers; up to 64
+  // batches of alternating pens wait at once.
+  TStrokeBatch Strokes{1};
 
   // Test hook, called with each shape handed to its painter (after culling and the
   // visibility decision); it may count or throw.

@@ -157,10 +157,13 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
 
   const bool isLine = shape.isKind(TShapeKind::Line), isBezier = shape.isKind(TShapeKind::Bezier),
              isEllipse = shape.isKind(TShapeKind::Ellipse), isArc = shape.isKind(TShapeKind::Arc),
-             isDot = shape.isKind(TShapeKind::Dot), isHole = shape.isKind(TShapeKind::Hole);
+             isDot = shape.isKind(TShapeKind::Dot), isHole = shape.isKind(TShapeKind::Hole),
+             isOther = shape.isKind(TShapeKind::Other);
   const bool known = isDot || isHole || isBezier || isLine || isEllipse || isArc;
   const bool arrow = editor.display().FShowPathDirections && (isLine || isBezier || isEllipse || isArc);
-  if (arrow || !(isLine || isBezier || isArc)) flushStrokes(canvas, state);
+  // Free outlines go through the batch too where it can take them, and an ellipse makes
+  // way for itself (each painter draws what the batch holds before it draws over it).
+  if (arrow || !(isLine || isBezier || isArc || isOther || isEllipse)) flushStrokes(canvas, state);
 
   // A pixel copy of the outline for the painters that draw the outline itself.
   std::unique_ptr<TQN_Path> copy;
@@ -189,12 +192,13 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
     drawArcShape(editor, canvas, shape, state);
   } else if (shape.isKind(TShapeKind::Text)) {
     drawTextShape(editor, canvas, *copy, state);
-  } else if (shape.isKind(TShapeKind::Other)) {
+  } else if (isOther) {
     TFillPaintState fill;
     fill.IsPrinting = state.IsPrinting;
     fill.IsPrintPreviewing = state.IsPrintPreviewing;
     fill.FillOn = state.FillOn;
     fill.LayerOpacity = layerOpacity(editor, shape, state);
+    fill.Strokes = state.Strokes;
     drawFilledShape(editor, canvas, *copy, fill);
   } else {
     // A kind no painter knows: stroked in its own colour and dash.
@@ -223,11 +227,12 @@ void drawArcShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TSha
   const TPointF s = shape.FStartPt, e = shape.FEndPt;
   const float sweep = shape.FSweepAngle;
 
-  // The arc is painted from its parameters, rebuilt on a copy.
-  std::unique_ptr<TQN_Path> arc(shape.createCopy());
-  arc->drawArcPath(shape.FCenter, {shape.FWidth, shape.FHeight}, s, e, sweep);
-  pathToVirtual(editor.view(), *arc, editor.view().FOffset);
-  strokeShapePath(canvas, toPainterPath(arc->Data()), layerOpacity(editor, shape, state), state);
+  // The arc is painted from its parameters, rebuilt on a scratch shape that only lends
+  // its outline (no copy of the shape for each frame).
+  thread_local TQN_Path arc(0, 0, 1.0f, TStrokeDash::Solid, 0);
+  arc.drawArcPath(shape.FCenter, {shape.FWidth, shape.FHeight}, s, e, sweep);
+  strokeShapePath(canvas, toPixelPath(arc.Data(), editor.view().FScale, editor.view().FOffset),
+                  layerOpacity(editor, shape, state), state);
 
   if (shape.FSelected && state.onScreen()) {  // grouped arcs too
     flushStrokes(canvas, state);
@@ -248,10 +253,12 @@ void drawEllipseShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const 
   const TPointF half(shape.FWidth / 2.0f, shape.FHeight / 2.0f);
   const QRectF r(pixel(editor, c - half), pixel(editor, c + half));
   {
+    if (state.Strokes) state.Strokes->makeWay(canvas, r);
     StrokeScope scope(canvas, layerOpacity(editor, shape, state));
     canvas.drawEllipse(r);
   }
   if (showsHandles(shape, state)) {
+    flushStrokes(canvas, state);
     setHandleStroke(editor, canvas);
     squareMark(canvas, pixel(editor, c));
     squareMark(canvas, r.topLeft());

@@ -81,14 +81,36 @@ TShapeStroke shapeStroke(const TEditor &editor, const TQN_Path &path, const TPri
 }
 
 void applyShapeStroke(QPainter &painter, const TShapeStroke &stroke) {
+  // The pen and brush of the last stroke are kept: shapes in a row mostly share their line
+  // type, and the painter sees an unchanged pen or brush (the same shared data) at once.
+  struct TLast {
+    TAlphaColor Color = 0;
+    float Thickness = -1.0f;
+    TStrokeDash Dash = TStrokeDash::Solid;
+    QPen Pen;
+    TAlphaColor FillColor = 0;
+    QBrush Fill;
+  };
+  thread_local TLast last;
   if (stroke.Thickness > 0.0f) {
-    QPen pen(QBrush(QColor::fromRgba(stroke.StrokeColor)), stroke.Thickness, penStyle(stroke.Dash), Qt::FlatCap,
-             Qt::MiterJoin);
-    painter.setPen(pen);
+    if (last.Thickness != stroke.Thickness || last.Color != stroke.StrokeColor || last.Dash != stroke.Dash) {
+      last.Pen = QPen(QBrush(QColor::fromRgba(stroke.StrokeColor)), stroke.Thickness, penStyle(stroke.Dash),
+                      Qt::FlatCap, Qt::MiterJoin);
+      last.Color = stroke.StrokeColor;
+      last.Thickness = stroke.Thickness;
+      last.Dash = stroke.Dash;
+    }
+    painter.setPen(last.Pen);
   } else {
     painter.setPen(Qt::NoPen);
   }
-  if (stroke.FillSet) painter.setBrush(QBrush(QColor::fromRgba(stroke.FillColor)));
+  if (stroke.FillSet) {
+    if (last.Fill.style() == Qt::NoBrush || last.FillColor != stroke.FillColor) {
+      last.Fill = QBrush(QColor::fromRgba(stroke.FillColor));
+      last.FillColor = stroke.FillColor;
+    }
+    painter.setBrush(last.Fill);
+  }
 }
 
 }  // namespace quillon
