@@ -107,6 +107,26 @@ class TRecordMerge {
   std::unordered_map<TCell, std::vector<std::size_t>, TCellHash> FCells;
 };
 
+// Answers whether a kept record lies closer than 0.1 to a point, for the outline finder's
+// merge, where only whether such a record exists matters. Up to 16 records are scanned;
+// past that the records are found through a grid of 0.2 cells and the 3 x 3 cells around
+// the point. Points with a coordinate that is not finite or beyond 1e15 stay in a list
+// that is always scanned. Records reach the list only through add().
+class TNearRecordFilter {
+ public:
+  explicit TNearRecordFilter(TIntersectionList &list) : FList(list) {}
+  bool hasNear(TPointF p);
+  void add(TIntersection *record);
+
+ private:
+  void index(std::size_t at);
+
+  TIntersectionList &FList;
+  bool FIndexed = false;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> FCells;
+  std::vector<std::size_t> FLoose;
+};
+
 // ---- Outline finder ----
 
 // Where the outlines of A and B meet. shapeList is the document (for the independent

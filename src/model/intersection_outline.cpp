@@ -2,7 +2,10 @@
 // (arcs, ellipses and Beziers are already flattened there), with an extend mode in which
 // two segments meet where their lines meet, also beyond their ends.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -59,16 +62,41 @@ bool isLineTo(const TPathData &d, int i) { return d[i].Kind == TPathPointKind::L
 
 // Merges a record into the result: dropped (freed) when a result record lies within
 // 0.1 of it, otherwise given the shapes' IDs and appended.
-void mergeInto(TIntersectionList &result, TIntersection *record, const TQN_Path &A, const TQN_Path &B) {
-  for (const TIntersection *r : result) {
-    if (calcDistance(r->FPoint, record->FPoint) < kEndReach) {
-      delete record;
-      return;
-    }
+void mergeInto(TNearRecordFilter &result, TIntersection *record, const TQN_Path &A, const TQN_Path &B) {
+  if (result.hasNear(record->FPoint)) {
+    delete record;
+    return;
   }
   record->FPathID1 = A.ID();
   record->FPathID2 = B.ID();
-  result.push_back(record);
+  result.add(record);
+}
+
+// The segment pass's key of a point: both coordinates rounded to 0.01, -0 taken as 0, so
+// that equal keys are exactly the points sameGridPoint calls the same. Nothing is the same
+// as a point with a NaN coordinate, so such a point has no key.
+bool gridKey(TPointF p, std::uint64_t &key) {
+  const float x = round2(p.X) + 0.0f, y = round2(p.Y) + 0.0f;
+  if (std::isnan(x) || std::isnan(y)) return false;
+  key = (std::uint64_t(std::bit_cast<std::uint32_t>(x)) << 32) | std::bit_cast<std::uint32_t>(y);
+  return true;
+}
+
+// Past this many records the filter looks records up through its grid.
+constexpr std::size_t kScannedRecords = 16;
+constexpr double kNearCell = 0.2;         // twice the merge reach
+constexpr double kGriddedExtent = 1e15;   // farther points stay in the scanned list
+
+bool cellOf(TPointF p, std::int64_t &cx, std::int64_t &cy) {
+  const double x = p.X, y = p.Y;
+  if (!(std::fabs(x) <= kGriddedExtent && std::fabs(y) <= kGriddedExtent)) return false;
+  cx = static_cast<std::int64_t>(std::floor(x / kNearCell));
+  cy = static_cast<std::int64_t>(std::floor(y / kNearCell));
+  return true;
+}
+
+std::uint64_t cellKey(std::int64_t cx, std::int64_t cy) {
+  return (static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(cy);
 }
 
 bool anyOutlinePointNear(const TQN_Path &s, TPointF p) {
@@ -78,6 +106,44 @@ bool anyOutlinePointNear(const TQN_Path &s, TPointF p) {
 }
 
 }  // namespace
+
+void TNearRecordFilter::index(std::size_t at) {
+  std::int64_t cx = 0, cy = 0;
+  if (cellOf(FList[at]->FPoint, cx, cy))
+    FCells[cellKey(cx, cy)].push_back(at);
+  else
+    FLoose.push_back(at);
+}
+
+bool TNearRecordFilter::hasNear(TPointF p) {
+  const auto near = [&](std::size_t i) { return calcDistance(FList[i]->FPoint, p) < kEndReach; };
+  std::int64_t cx = 0, cy = 0;
+  if (!FIndexed || !cellOf(p, cx, cy)) {
+    for (std::size_t i = 0; i < FList.size(); ++i)
+      if (near(i)) return true;
+    return false;
+  }
+  // A record closer than 0.1 lies at most one 0.2 cell away on each axis. Cells whose keys
+  // collide only add records to test.
+  for (std::int64_t dx = -1; dx <= 1; ++dx)
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+      const auto cell = FCells.find(cellKey(cx + dx, cy + dy));
+      if (cell == FCells.end()) continue;
+      for (std::size_t i : cell->second)
+        if (near(i)) return true;
+    }
+  return std::any_of(FLoose.begin(), FLoose.end(), near);
+}
+
+void TNearRecordFilter::add(TIntersection *record) {
+  FList.push_back(record);
+  if (FIndexed) {
+    index(FList.size() - 1);
+  } else if (FList.size() > kScannedRecords) {
+    FIndexed = true;
+    for (std::size_t i = 0; i < FList.size(); ++i) index(i);
+  }
+}
 
 bool calcLineCrossPoint(TPointF A0, TPointF A1, TPointF B0, TPointF B1, TPointF &P) {
   const double a0x = round4(A0.X), a0y = round4(A0.Y), a1x = round4(A1.X), a1y = round4(A1.Y);
@@ -129,6 +195,7 @@ bool calcLineCrossPoint(TPointF A0, TPointF A1, TPointF B0, TPointF B1, TPointF 
 TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeList *shapeList, bool extend) {
   TIntersectionList result;
   if (A == nullptr || B == nullptr) return result;
+  TNearRecordFilter merged(result);
 
   // 1. Kinds without a usable outline.
   const auto excluded = [](const TQN_Path &s) {
@@ -160,7 +227,7 @@ TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeLi
                               {A->FEndPt, B->FEndPt, &aEndMatched, &bEndMatched}};
     for (const EndPair &pair : pairs) {
       if (calcDistance(pair.a, pair.b) < kEndReach) {
-        mergeInto(result, new TIntersection(pair.a, A, B), *A, *B);
+        mergeInto(merged, new TIntersection(pair.a, A, B), *A, *B);
         *pair.aMatched = true;
         *pair.bMatched = true;
       }
@@ -202,6 +269,7 @@ TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeLi
   }
 
   TIntersectionList working;
+  std::unordered_set<std::uint64_t> workingKeys;  // the grid keys of the records in working
   const auto tryPair = [&](int ka, int kb) {
     const TSegmentOfA &seg = segmentsA[static_cast<std::size_t>(ka)];
     if (!seg.Usable) return;
@@ -223,9 +291,8 @@ TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeLi
                      inRange(p.Y, b0.Y, b1.Y)))
       return;
 
-    const bool known = std::any_of(working.begin(), working.end(),
-                                   [&](const TIntersection *r) { return sameGridPoint(r->FPoint, p); });
-    if (known) return;
+    std::uint64_t key = 0;
+    if (gridKey(p, key) && !workingKeys.insert(key).second) return;
 
     auto *record = new TIntersection(p, A, B);
     const bool atEndOfA = sameGridPoint(p, A->FStartPt) || sameGridPoint(p, A->FEndPt);
@@ -249,11 +316,11 @@ TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeLi
   }
 
   // 8. The segment pass's records join the result.
-  for (TIntersection *record : working) mergeInto(result, record, *A, *B);
+  for (TIntersection *record : working) mergeInto(merged, record, *A, *B);
   working.clear();
 
   // 9. T-points: an unmatched end of one shape next to a point of the other's outline.
-  const auto teePoint = [&](TPointF end) { mergeInto(result, new TIntersection(end, A, B), *A, *B); };
+  const auto teePoint = [&](TPointF end) { mergeInto(merged, new TIntersection(end, A, B), *A, *B); };
   if (!aEllipse) {
     if (!aStartMatched && anyOutlinePointNear(*B, A->FStartPt)) teePoint(A->FStartPt);
     if (!aEndMatched && anyOutlinePointNear(*B, A->FEndPt)) teePoint(A->FEndPt);

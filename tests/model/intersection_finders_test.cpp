@@ -16,6 +16,7 @@
 
 #include "i18n/multi_lang.h"
 #include "model/model_test_util.h"
+#include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 
@@ -734,6 +735,65 @@ TEST_F(OutlineFinderTest, LineCrossPoint) {
       EXPECT_TRUE(pointNear(p, c.p, 1e-6)) << c.what;
     else
       EXPECT_TRUE(pointNear(p, {-1, -1}, 0)) << c.what << ": P untouched";
+  }
+}
+
+
+// The outline finder drops a record when a kept one lies closer than 0.1. The filter must
+// answer as a scan of every kept record does, for points on and around the grid's cell
+// borders, in clusters, far out and not finite, before and after it starts its grid.
+TEST(NearRecordFilterTest, AnswersAsAScanOfEveryKeptRecord) {
+  std::mt19937 rng(2026);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  std::uniform_real_distribution<float> jitter(-0.12f, 0.12f);
+  std::vector<TPointF> stream;
+  for (int i = -8; i <= 8; ++i)
+    for (int j = -8; j <= 8; ++j)
+      for (const float off : {0.0f, 0.1f, -0.1f, 0.0999999f, -0.1000001f, 0.05f, 0.19999f})
+        stream.push_back({i * 0.2f + off, j * 0.2f - off * 0.5f});
+  for (int k = 0; k < 3000; ++k) {  // a coincident outline: close pairs along a curve
+    const float t = static_cast<float>(k) * 0.037f;
+    stream.push_back({1000.0f + t, 500.0f + std::sin(t) * 40.0f});
+    stream.push_back({1000.0f + t + jitter(rng) * 0.01f, 500.0f + std::sin(t) * 40.0f + jitter(rng)});
+  }
+  for (int k = 0; k < 30; ++k) {
+    stream.push_back({nan, 1.0f});
+    stream.push_back({inf, inf});
+    stream.push_back({-inf, 0.0f});
+    stream.push_back({3e38f, -3e38f + jitter(rng)});
+    stream.push_back({2e15f, 2e15f});
+    stream.push_back({-0.0f, 0.05f});
+  }
+  std::shuffle(stream.begin() + 2023, stream.end(), rng);  // the lattice stays in order first
+
+  for (const std::size_t firstCount : {std::size_t(5), std::size_t(16), stream.size()}) {
+    TIntersectionList viaFilter, viaScan;
+    TNearRecordFilter filter(viaFilter);
+    std::size_t dropped = 0, keptNearOther = 0;
+    for (std::size_t n = 0; n < std::min(firstCount, stream.size()); ++n) {
+      const TPointF p = stream[n];
+      const bool scanNear = std::any_of(viaScan.begin(), viaScan.end(), [&](const TIntersection *r) {
+        return calcDistance(r->FPoint, p) < 0.1f;
+      });
+      ASSERT_EQ(filter.hasNear(p), scanNear) << "point " << n << " at " << p.X << ", " << p.Y;
+      if (scanNear) {
+        ++dropped;
+        continue;
+      }
+      keptNearOther += std::any_of(viaScan.begin(), viaScan.end(),
+                                   [&](const TIntersection *r) { return calcDistance(r->FPoint, p) < 0.2f; });
+      filter.add(new TIntersection(p, nullptr, nullptr));
+      viaScan.push_back(new TIntersection(p, nullptr, nullptr));
+    }
+    ASSERT_EQ(viaFilter.size(), viaScan.size());
+    for (std::size_t i = 0; i < viaScan.size(); ++i)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(viaFilter[i]->FPoint), std::bit_cast<std::uint64_t>(viaScan[i]->FPoint));
+    if (firstCount == stream.size()) {
+      EXPECT_GT(dropped, 1000u);     // the stream does test points within reach
+      EXPECT_GT(keptNearOther, 50u);  // and points kept just beyond it
+    }
+    for (TIntersection *r : viaFilter) delete r;
+    for (TIntersection *r : viaScan) delete r;
   }
 }
 
