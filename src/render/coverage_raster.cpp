@@ -92,7 +92,9 @@ void TCoverageRaster::beginOn(const QPainter &painter) {
 // The signed area `d` (positive downwards) of a piece of an edge inside one row, from x
 // = xa to x = xb: each cell gets the part of the piece's area to its right, the cell after
 // it the rest, so that the running sum along the row is the covered area.
-void TCoverageRaster::addRowPiece(int row, double xa, double xb, double d) {
+// Inlined into addEdge: an edge of a small shape crosses a row or two, and the call
+// cost as much as the piece.
+__attribute__((always_inline)) inline void TCoverageRaster::addRowPiece(int row, double xa, double xb, double d) {
   if (xa > xb) std::swap(xa, xb);
   const double w = FWidth;
   float *cells = FCells.data() + std::size_t(row) * std::size_t(FWidth + 2);
@@ -139,7 +141,9 @@ void TCoverageRaster::addRowPiece(int row, double xa, double xb, double d) {
 }
 
 void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
-  if (!(y0 != y1) || !std::isfinite(x0) || !std::isfinite(x1)) return;
+  // A coordinate that is not a number (a damaged outline) adds nothing: its rows cannot be
+  // told.
+  if (!(y0 != y1) || std::isnan(y0) || std::isnan(y1) || !std::isfinite(x0) || !std::isfinite(x1)) return;
   double sign = 1.0;
   if (y0 > y1) {
     std::swap(x0, x1);
@@ -150,7 +154,10 @@ void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
   if (y1 <= 0.0 || y0 >= h) return;
   const double dxdy = (x1 - x0) / (y1 - y0);
   const double top = std::max(y0, 0.0), bottom = std::min(y1, h);
-  const int r0 = static_cast<int>(top), r1 = std::min(static_cast<int>(std::ceil(bottom)), FHeight) - 1;
+  // The rows from the one holding `top` to the one holding the last of the edge; `bottom`
+  // lies in (0, h], so its ceiling is its whole part, plus one where a fraction remains.
+  const int whole = static_cast<int>(bottom);
+  const int r0 = static_cast<int>(top), r1 = std::min(whole + (whole < bottom ? 1 : 0), FHeight) - 1;
   for (int r = r0; r <= r1; ++r) {
     const double ya = std::max(top, double(r)), yb = std::min(bottom, double(r + 1));
     if (yb <= ya) continue;

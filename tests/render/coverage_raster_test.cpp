@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -345,6 +346,29 @@ TEST(CoverageRasterTest, StrokeCornersCoverWhatTheirPiecesDid) {
     EXPECT_LE(d.Worst, 1) << c.what;
     EXPECT_LT(d.Mean, 0.01) << c.what;
   }
+}
+
+// A damaged outline (a coordinate that is not a number) adds nothing of its broken edges
+// and leaves the rest of the mask as it is.
+TEST(CoverageRasterTest, EdgesWithoutANumberAddNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  QImage clean = paper(40, 20), damaged = paper(40, 20);
+  const std::vector<QPointF> square{{4, 4}, {14, 4}, {14, 14}, {4, 14}};
+  const std::vector<QPointF> broken{{20, 2}, {30, nan}, {36, 18}, {nan, nan}};
+  for (QImage *image : {&clean, &damaged}) {
+    QPainter p(image);
+    TCoverageRaster raster;
+    raster.beginOn(p);
+    raster.addPolygon(square.data(), int(square.size()));
+    if (image == &damaged) {
+      raster.addPolygon(broken.data(), int(broken.size()));
+      raster.addStroke(broken.data(), int(broken.size()), false, 3.0, 2.0);
+      raster.addStroke(broken.data(), int(broken.size()), true, 0.8, 2.0);
+    }
+    raster.paint(p, 0xFF000000, 1.0);
+  }
+  EXPECT_EQ(clean.pixel(9, 9), 0xFF000000u);
+  EXPECT_EQ(damaged.pixel(9, 9), 0xFF000000u) << "the square is still drawn";
 }
 
 TEST(CoverageRasterTest, FitsOnlyAntialiasedRasterPaintingWithoutRotation) {
