@@ -323,6 +323,7 @@ TEST(CoverageRasterTest, StrokeCornersCoverWhatTheirPiecesDid) {
       {"flattened arc", arc, false, 1.6, 2.0},
       {"flattened circle", circle, true, 5.0, 2.0},
       {"one segment", {{3.3, 60.2}, {61.7, 2.9}}, false, 1.05, 2.0},
+      {"closed, there and back", {{5.5, 50.2}, {58.1, 12.7}}, true, 2.4, 2.0},
       {"past the edges", {{-20, 30}, {32, -15}, {90, 40}, {30, 90}}, true, 6.0, 2.0},
   };
   for (const TCase &c : cases) {
