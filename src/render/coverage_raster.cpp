@@ -92,7 +92,9 @@ void TCoverageRaster::beginOn(const QPainter &painter) {
 // The signed area `d` (positive downwards) of a piece of an edge inside one row, from x
 // = xa to x = xb: each cell gets the part of the piece's area to its right, the cell after
 // it the rest, so that the running sum along the row is the covered area.
-void TCoverageRaster::addRowPiece(int row, double xa, double xb, double d) {
+// Inlined into addEdge: an edge of a small shape crosses a row or two, and the call
+// cost as much as the piece.
+__attribute__((always_inline)) inline void TCoverageRaster::addRowPiece(int row, double xa, double xb, double d) {
   if (xa > xb) std::swap(xa, xb);
   const double w = FWidth;
   float *cells = FCells.data() + std::size_t(row) * std::size_t(FWidth + 2);
@@ -139,7 +141,9 @@ void TCoverageRaster::addRowPiece(int row, double xa, double xb, double d) {
 }
 
 void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
-  if (!(y0 != y1) || !std::isfinite(x0) || !std::isfinite(x1)) return;
+  // A coordinate that is not a number (a damaged outline) adds nothing: its rows cannot be
+  // told.
+  if (!(y0 != y1) || std::isnan(y0) || std::isnan(y1) || !std::isfinite(x0) || !std::isfinite(x1)) return;
   double sign = 1.0;
   if (y0 > y1) {
     std::swap(x0, x1);
@@ -150,7 +154,10 @@ void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
   if (y1 <= 0.0 || y0 >= h) return;
   const double dxdy = (x1 - x0) / (y1 - y0);
   const double top = std::max(y0, 0.0), bottom = std::min(y1, h);
-  const int r0 = static_cast<int>(top), r1 = std::min(static_cast<int>(std::ceil(bottom)), FHeight) - 1;
+  // The rows from the one holding `top` to the one holding the last of the edge; `bottom`
+  // lies in (0, h], so its ceiling is its whole part, plus one where a fraction remains.
+  const int whole = static_cast<int>(bottom);
+  const int r0 = static_cast<int>(top), r1 = std::min(whole + (whole < bottom ? 1 : 0), FHeight) - 1;
   for (int r = r0; r <= r1; ++r) {
     const double ya = std::max(top, double(r)), yb = std::min(bottom, double(r + 1));
     if (yb <= ya) continue;
@@ -258,8 +265,17 @@ void TCoverageRaster::addStroke(const QPointF *points, int count, bool closed, d
   const double half = width / 2.0;
   if (count < 2 || !(half > 0.0)) return;
   if (width <= 1.0) return addHairline(points, count, closed, width);
-  // Each segment is a rectangle; at each corner the wedge on the outer side is filled with
-  // the miter, or cut flat (bevelled) where the miter would reach farther than the limit.
+  // The pen covers a rectangle along each segment and, at each corner, the wedge on the
+  // outer side filled with the miter, or cut flat (bevelled) where the miter would reach
+  // farther than the limit. These pieces are added as one outline: forward along the
+  // left sides of the rectangles, back along their right sides. The edges the pieces
+  // share cancel in the signed area, so the outline adds exactly what the pieces would:
+  // on the outer side of a corner the two sides meet at the miter (or its cut, or the
+  // bevel), continuing the sides in line; on the inner side they pass through the
+  // corner itself, where the two rectangles overlap.
+  thread_local std::vector<QPointF> left, right;
+  left.clear();
+  right.clear();
   auto normalOf = [half](QPointF a, QPointF b, QPointF &n) {
     const QPointF d = b - a;
     const double len = std::hypot(d.x(), d.y());
@@ -275,47 +291,71 @@ void TCoverageRaster::addStroke(const QPointF *points, int count, bool closed, d
   // The miter may reach `limit` pixels from the corner; beyond that it is cut square to
   // the corner's bisector there (or bevelled when the limit is not above the pen's half).
   const double limit = miterLimit * width;
+  // The points of both sides at the corner `v` from a segment of normal `na` to one of `nb`.
   auto join = [&](QPointF v, QPointF na, QPointF nb) {
+    // Where nothing fills the corner each side passes through it from one rectangle's
+    // end to the next one's start.
+    auto unjoined = [&] {
+      left.insert(left.end(), {v + na, v, v + nb});
+      right.insert(right.end(), {v - na, v, v - nb});
+    };
     const double cross = na.x() * nb.y() - na.y() * nb.x();
-    if (std::fabs(cross) < 1e-12 * half * half) return;
+    if (std::fabs(cross) < 1e-12 * half * half) return unjoined();
     const double side = cross > 0 ? -1.0 : 1.0;  // the outer side of the turn
-    const QPointF a = v + side * na, b = v + side * nb;
     const QPointF sum = na + nb;
     const double sum2 = sum.x() * sum.x() + sum.y() * sum.y();
-    if (!(sum2 > 0.0)) return;  // the path turns back on itself
+    if (!(sum2 > 0.0)) return unjoined();  // the path turns back on itself
+    std::vector<QPointF> &outer = side > 0 ? left : right, &inner = side > 0 ? right : left;
+    inner.insert(inner.end(), {v - side * na, v, v - side * nb});
+    const QPointF a = v + side * na, b = v + side * nb;
     // The miter point lies at half / cos(angle / 2) from the corner.
     const double reach = 2.0 * half * half / std::sqrt(sum2);
     const QPointF m = v + side * sum * (2.0 * half * half / sum2);
     if (reach <= limit) {
-      const std::array<QPointF, 4> wedge{v, a, m, b};
-      addPolygon(wedge.data(), 4);
+      outer.push_back(m);
       return;
     }
     const double base = std::sqrt(sum2) / 2.0;  // a's and b's distance along the bisector
     if (limit <= base) {
-      const std::array<QPointF, 3> wedge{v, a, b};
-      addPolygon(wedge.data(), 3);
+      outer.insert(outer.end(), {a, b});
       return;
     }
     const double t = (limit - base) / (reach - base);
-    const std::array<QPointF, 5> wedge{v, a, a + (m - a) * t, b + (m - b) * t, b};
-    addPolygon(wedge.data(), 5);
+    outer.insert(outer.end(), {a + (m - a) * t, b + (m - b) * t});
   };
+  QPointF end;
   for (int i = 0; i < segments; ++i) {
     const QPointF a = points[i], b = points[(i + 1) % count];
     QPointF n;
     if (!normalOf(a, b, n)) continue;
-    const std::array<QPointF, 4> quad{a + n, b + n, b - n, a - n};
-    addPolygon(quad.data(), 4);
-    if (havePrev) join(a, prevNormal, n);
+    if (havePrev) {
+      join(a, prevNormal, n);
+    } else if (!closed) {
+      left.push_back(a + n);
+      right.push_back(a - n);
+    }
     if (!haveFirst) {
       firstNormal = n;
       haveFirst = true;
     }
     prevNormal = n;
     havePrev = true;
+    end = b;
   }
-  if (closed && haveFirst && havePrev) join(points[0], prevNormal, firstNormal);
+  if (!havePrev) return;
+  // Every rectangle turns the way addPolygon adds it reversed (its signed area is
+  // negative), and so do both outlines here.
+  if (closed) {
+    // The corner at the first point closes both sides into loops; the right one runs back.
+    join(points[0], prevNormal, firstNormal);
+    addOriented(left.data(), int(left.size()), -1.0);
+    addOriented(right.data(), int(right.size()), 1.0);
+    return;
+  }
+  left.push_back(end + prevNormal);
+  right.push_back(end - prevNormal);
+  left.insert(left.end(), right.rbegin(), right.rend());
+  addOriented(left.data(), int(left.size()), -1.0);
 }
 
 // Zeroes the hairline tiles over the rows FTop..FBottom and the pixels left..right.

@@ -161,8 +161,8 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
              isOther = shape.isKind(TShapeKind::Other);
   const bool known = isDot || isHole || isBezier || isLine || isEllipse || isArc;
   const bool arrow = editor.display().FShowPathDirections && (isLine || isBezier || isEllipse || isArc);
-  // Free outlines go through the batch too where it can take them, and an ellipse makes
-  // way for itself (each painter draws what the batch holds before it draws over it).
+  // Free outlines and ellipses go through the batch too where it can take them (each
+  // painter draws what the batch holds before it draws over it).
   if (arrow || !(isLine || isBezier || isArc || isOther || isEllipse)) flushStrokes(canvas, state);
 
   // A pixel copy of the outline for the painters that draw the outline itself.
@@ -252,9 +252,17 @@ void drawEllipseShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const 
   const TPointF c = shape.FCenter;
   const TPointF half(shape.FWidth / 2.0f, shape.FHeight / 2.0f);
   const QRectF r(pixel(editor, c - half), pixel(editor, c + half));
-  {
-    if (state.Strokes) state.Strokes->makeWay(canvas, r);
-    StrokeScope scope(canvas, layerOpacity(editor, shape, state));
+  const float opacity = layerOpacity(editor, shape, state);
+  // Through the stroke batch as the curves of its outline where the batch takes the pen;
+  // otherwise the painter draws the ellipse itself, after what waits beneath it.
+  bool batched = false;
+  if (state.Strokes) {
+    QPainterPath outline;
+    outline.addEllipse(r);
+    batched = state.Strokes->add(canvas, outline, opacity);
+  }
+  if (!batched) {
+    StrokeScope scope(canvas, opacity);
     canvas.drawEllipse(r);
   }
   if (showsHandles(shape, state)) {

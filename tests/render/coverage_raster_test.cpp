@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -290,6 +291,85 @@ TEST(CoverageRasterTest, TheMaskMatchesItsEarlierSelfOnAWholeDrawing) {
   EXPECT_GT(d.Painted, 320 * 180 / 2);
   EXPECT_LE(d.Worst, 1);
   EXPECT_LT(d.Mean, 0.01);
+}
+
+// A stroke is added as one outline of both its sides; the earlier mask added a rectangle
+// per segment and a wedge per corner. Corners of every kind must cover what they did:
+// mitred, cut at the limit, bevelled, unjoined (nearly straight, folding back), at the
+// closing point of a loop, after repeated points, and the ends of open strokes.
+TEST(CoverageRasterTest, StrokeCornersCoverWhatTheirPiecesDid) {
+  struct TCase {
+    const char *what;
+    std::vector<QPointF> points;
+    bool closed;
+    double width, miterLimit;
+  };
+  const std::vector<QPointF> zigzag{{4, 30}, {14, 6}, {22, 34}, {27, 8}, {30, 36}, {44, 12}, {58, 30}};
+  const std::vector<QPointF> square{{8.5, 8.25}, {52.3, 9.1}, {51.6, 50.2}, {9.2, 49.7}};
+  std::vector<QPointF> arc;  // a flattened arc: turns too small for a wedge of any size
+  for (int i = 0; i <= 40; ++i) arc.emplace_back(32 + 24 * std::cos(i * 0.0785), 32 + 24 * std::sin(i * 0.0785));
+  std::vector<QPointF> circle(arc);
+  for (int i = 41; i < 80; ++i) circle.emplace_back(32 + 24 * std::cos(i * 0.0785), 32 + 24 * std::sin(i * 0.0785));
+  const TCase cases[] = {
+      {"sharp zigzag, mitres cut at the limit", zigzag, false, 3.0, 2.0},
+      {"sharp zigzag, long mitres", zigzag, false, 2.2, 10.0},
+      {"sharp zigzag, bevelled", zigzag, false, 4.0, 0.4},
+      {"closed square", square, true, 3.5, 2.0},
+      {"closed acute triangle", {{6, 10}, {58, 20}, {8, 26}}, true, 2.5, 4.0},
+      {"closed loop through its first point again", {{10, 10}, {50, 12}, {30, 50}, {10, 10}}, true, 2.0, 2.0},
+      {"folds straight back", {{6, 20.5}, {50, 20.5}, {20, 20.5}, {20, 55}}, false, 3.0, 2.0},
+      {"repeated points", {{6, 6}, {6, 6}, {30, 40}, {30, 40}, {30, 40}, {58, 12}, {58, 12}}, false, 2.6, 2.0},
+      {"closed, repeated first point", {{12, 12}, {12, 12}, {52, 14}, {40, 54}, {12, 12}}, true, 2.6, 2.0},
+      {"flattened arc", arc, false, 1.6, 2.0},
+      {"flattened circle", circle, true, 5.0, 2.0},
+      {"one segment", {{3.3, 60.2}, {61.7, 2.9}}, false, 1.05, 2.0},
+      {"closed, there and back", {{5.5, 50.2}, {58.1, 12.7}}, true, 2.4, 2.0},
+      {"past the edges", {{-20, 30}, {32, -15}, {90, 40}, {30, 90}}, true, 6.0, 2.0},
+  };
+  for (const TCase &c : cases) {
+    QImage now = paper(64, 64), before = paper(64, 64);
+    {
+      QPainter p(&now);
+      TCoverageRaster raster;
+      raster.beginOn(p);
+      raster.addStroke(c.points.data(), int(c.points.size()), c.closed, c.width, c.miterLimit);
+      raster.paint(p, 0xFF000000, 1.0);
+    }
+    {
+      QPainter p(&before);
+      before::TCoverageRasterBefore raster;
+      raster.beginOn(p);
+      raster.addStroke(c.points.data(), int(c.points.size()), c.closed, c.width, c.miterLimit);
+      raster.paint(p, 0xFF000000, 1.0);
+    }
+    const TDiff d = compare(now, before);
+    EXPECT_GT(d.Painted, 40) << c.what;
+    EXPECT_LE(d.Worst, 1) << c.what;
+    EXPECT_LT(d.Mean, 0.01) << c.what;
+  }
+}
+
+// A damaged outline (a coordinate that is not a number) adds nothing of its broken edges
+// and leaves the rest of the mask as it is.
+TEST(CoverageRasterTest, EdgesWithoutANumberAddNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  QImage clean = paper(40, 20), damaged = paper(40, 20);
+  const std::vector<QPointF> square{{4, 4}, {14, 4}, {14, 14}, {4, 14}};
+  const std::vector<QPointF> broken{{20, 2}, {30, nan}, {36, 18}, {nan, nan}};
+  for (QImage *image : {&clean, &damaged}) {
+    QPainter p(image);
+    TCoverageRaster raster;
+    raster.beginOn(p);
+    raster.addPolygon(square.data(), int(square.size()));
+    if (image == &damaged) {
+      raster.addPolygon(broken.data(), int(broken.size()));
+      raster.addStroke(broken.data(), int(broken.size()), false, 3.0, 2.0);
+      raster.addStroke(broken.data(), int(broken.size()), true, 0.8, 2.0);
+    }
+    raster.paint(p, 0xFF000000, 1.0);
+  }
+  EXPECT_EQ(clean.pixel(9, 9), 0xFF000000u);
+  EXPECT_EQ(damaged.pixel(9, 9), 0xFF000000u) << "the square is still drawn";
 }
 
 TEST(CoverageRasterTest, FitsOnlyAntialiasedRasterPaintingWithoutRotation) {
