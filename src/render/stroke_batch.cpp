@@ -239,11 +239,19 @@ TStrokeBatch::TBatch *TStrokeBatch::place(QPainter &canvas, const TKey &key) {
   return &FBatches[std::size_t(chosen)];
 }
 
+bool TStrokeBatch::takesDashed(const QPainter &canvas, const TKey &key, const QRectF &deviceBox) const {
+  if (FOpen > 0 && FBatches[std::size_t(FOpen - 1)].Key == key &&
+      FBatches[std::size_t(FOpen - 1)].ToDevice == canvas.deviceTransform())
+    return true;
+  return deviceBox.width() * deviceBox.height() <= kLoneDashedArea;
+}
+
 bool TStrokeBatch::add(QPainter &canvas, const QPainterPath &pixelPath, qreal opacity) {
   TKey key;
   FReach.clear();
   if (!strokeKey(canvas, opacity, key) ||
-      (key.Dash >= 0 && !maskCanDash(pixelPath, canvas.deviceTransform(), *patternOf(key)))) {
+      (key.Dash >= 0 && (!maskCanDash(pixelPath, canvas.deviceTransform(), *patternOf(key)) ||
+                         !takesDashed(canvas, key, canvas.deviceTransform().mapRect(pixelPath.controlPointRect()))))) {
     reachPath(pixelPath, canvas.deviceTransform(), painterMargin(canvas));
     makeWay(canvas);
     return false;
@@ -265,7 +273,8 @@ bool TStrokeBatch::addLine(QPainter &canvas, QPointF a, QPointF b, qreal opacity
   const QPointF da = toDevice.map(a), db = toDevice.map(b);
   FReach.clear();
   if (!strokeKey(canvas, opacity, key) ||
-      (key.Dash >= 0 && !maskCanDash(std::hypot(db.x() - da.x(), db.y() - da.y()), *patternOf(key)))) {
+      (key.Dash >= 0 && (!maskCanDash(std::hypot(db.x() - da.x(), db.y() - da.y()), *patternOf(key)) ||
+                         !takesDashed(canvas, key, QRectF(da, db).normalized())))) {
     reachSegment(da, db, painterMargin(canvas));
     makeWay(canvas);
     return false;

@@ -61,6 +61,9 @@ class TStrokeBatch {
   // Tiles by which a shape may grow the box of an earlier batch beyond its own box: about
   // what laying one more batch over the canvas costs.
   static constexpr long long kSpreadFree = 64;
+  // Device pixels of the box of a dashed stroke that opens a batch of its own: the raster
+  // engine dashes a larger lone stroke for less than a mask of its box costs to lay over.
+  static constexpr double kLoneDashedArea = 64.0 * 64.0;
 
  private:
   struct TKey {
@@ -110,6 +113,9 @@ class TStrokeBatch {
   void paintBatch(QPainter &canvas, const TBatch &batch);
   void clearTiles();
 
+  // Whether a dashed stroke of `key` whose box is `deviceBox` goes into the mask: where it
+  // joins the batch opened last, or where its box is small.
+  bool takesDashed(const QPainter &canvas, const TKey &key, const QRectF &deviceBox) const;
   // The index of the dash pattern of `pen` at `width` device pixels in FPatterns: -1 for a
   // solid pen; nothing when the mask cannot dash it.
   std::optional<int> dashIndex(const QPen &pen, double width);

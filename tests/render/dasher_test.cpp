@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image_diff.h"
@@ -134,14 +135,34 @@ QImage byPainter(const TCase &c) {
   return image;
 }
 
+// A path of straight subpaths as its first subpath and the rest.
+std::pair<QPainterPath, QPainterPath> splitFirst(const QPainterPath &path) {
+  std::pair<QPainterPath, QPainterPath> parts;
+  int moves = 0;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    QPainterPath &part = (moves += e.isMoveTo()) <= 1 ? parts.first : parts.second;
+    e.isMoveTo() ? part.moveTo(e) : part.lineTo(e);
+  }
+  return parts;
+}
+
 // As the shape pass draws: every path through the stroke batch, laid over the canvas once.
+// A path's first subpath goes in alone, small enough to open a batch of its own; the rest
+// joins it as one path, whose subpaths each start the pattern afresh.
 QImage byBatch(const TCase &c) {
   QImage image = paper();
   QPainter p(&image);
   begin(p, c);
   TStrokeBatch batch;
-  for (const QPainterPath &path : c.Paths)
-    EXPECT_TRUE(batch.add(p, QTransform::fromScale(1 / c.Scale, 1 / c.Scale).map(path), c.Opacity)) << c.Name;
+  const QTransform toPen = QTransform::fromScale(1 / c.Scale, 1 / c.Scale);
+  for (const QPainterPath &path : c.Paths) {
+    const auto [first, rest] = splitFirst(toPen.map(path));
+    EXPECT_TRUE(batch.add(p, first, c.Opacity)) << c.Name;
+    if (!rest.isEmpty()) {
+      EXPECT_TRUE(batch.add(p, rest, c.Opacity)) << c.Name;
+    }
+  }
   batch.flush(p);
   return image;
 }
@@ -256,7 +277,7 @@ TEST(DasherTest, WhatTheMaskCannotDashIsLeftToThePainter) {
     TStrokeBatch batch;
     EXPECT_FALSE(batch.add(p, c.Paths.front(), c.Opacity)) << c.Name;
   }
-  // A line of the batch's own kind is taken, and a refused one as long is not.
+  // A line of the batch's own kind is taken, and one with far too many dashes is not.
   QImage image = paper();
   QPainter p(&image);
   TStrokeBatch batch;
@@ -264,6 +285,13 @@ TEST(DasherTest, WhatTheMaskCannotDashIsLeftToThePainter) {
   p.setPen(QPen(Qt::black, 2.0, Qt::DotLine, Qt::FlatCap, Qt::MiterJoin));
   EXPECT_TRUE(batch.addLine(p, {0, 5}, {150, 5}, 1.0));
   EXPECT_FALSE(batch.addLine(p, {0, 5}, {150000, 5}, 1.0));
+  // A large dashed stroke does not open a batch of its own (the engine dashes it for less
+  // than a mask of its box costs), but joins the batch of its pen opened last.
+  batch.flush(p);
+  const QPainterPath large = outlines(), small = splitFirst(outlines()).first;
+  EXPECT_FALSE(batch.add(p, large, 1.0));
+  EXPECT_TRUE(batch.add(p, small, 1.0));
+  EXPECT_TRUE(batch.add(p, large, 1.0));
 }
 
 // The pattern of each pen style in device pixels: pen widths times Qt's own pattern, the
