@@ -1,5 +1,7 @@
 #include "render/coverage_raster.h"
 
+#include "render/dasher.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -259,6 +261,19 @@ void TCoverageRaster::addPathStroke(const QPainterPath &path, const QTransform &
                                     double miterLimit) {
   flatten(path, toDevice);
   for (const TLoop &l : FLoops) addStroke(FScratch.data() + l.Start, l.Count, l.Closed, width, miterLimit);
+}
+
+void TCoverageRaster::addDashedPathStroke(const QPainterPath &path, const QTransform &toDevice, double width,
+                                          double miterLimit, const TDashPattern &pattern, TDasher &dasher) {
+  flatten(path, toDevice);
+  for (const TLoop &l : FLoops) {
+    dasher.cut(pattern, FScratch.data() + l.Start, l.Count, l.Closed);
+    for (int i = 0; i < dasher.pieces(); ++i) {
+      int count = 0;
+      const QPointF *piece = dasher.piece(i, count);
+      addStroke(piece, count, false, width, miterLimit);
+    }
+  }
 }
 
 void TCoverageRaster::addStroke(const QPointF *points, int count, bool closed, double width, double miterLimit) {
@@ -531,7 +546,7 @@ bool coverageFits(const QPainter &painter) {
 std::optional<double> maskPenWidth(const QPainter &painter) {
   const QPen &pen = painter.pen();
   const QTransform toDevice = painter.deviceTransform();
-  if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.capStyle() != Qt::FlatCap ||
+  if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.capStyle() != Qt::FlatCap ||
       (pen.joinStyle() != Qt::MiterJoin && pen.joinStyle() != Qt::SvgMiterJoin) || pen.isCosmetic() ||
       !(pen.widthF() > 0.0) || toDevice.m11() != toDevice.m22() || !(toDevice.m11() > 0.0))
     return std::nullopt;

@@ -28,6 +28,9 @@ class QTransform;
 
 namespace quillon {
 
+class TDasher;
+struct TDashPattern;
+
 class TCoverageRaster {
  public:
   // Empties the mask and sizes it to a device of `width` x `height` pixels.
@@ -48,6 +51,10 @@ class TCoverageRaster {
   // (mapped by `toDevice`): flat caps, mitred joins; a subpath that ends at its start is
   // closed.
   void addPathStroke(const QPainterPath &path, const QTransform &toDevice, double width, double miterLimit);
+  // The same with a dashed pen: each subpath is cut by `dasher` with `pattern` (device
+  // pixels) and only the pieces left on are stroked.
+  void addDashedPathStroke(const QPainterPath &path, const QTransform &toDevice, double width, double miterLimit,
+                           const TDashPattern &pattern, TDasher &dasher);
   // The area a pen of `width` pixels with flat caps and mitred joins covers along the
   // polyline (closed: the last point joins the first). A pen of one pixel or less is
   // drawn as the raster engine draws it: its width across each step along a segment's
@@ -109,8 +116,8 @@ class TCoverageRaster {
 // as the painter's own filling would.
 bool coverageFits(const QPainter &painter);
 // The width in device pixels of the painter's pen where a mask strokes as the pen does (a
-// solid, non-cosmetic pen with flat caps and mitred joins, under an even scale); nothing
-// otherwise.
+// solid or dashed, non-cosmetic pen with flat caps and mitred joins, under an even scale;
+// a dashed pen is cut into its dashes by the caller); nothing otherwise.
 std::optional<double> maskPenWidth(const QPainter &painter);
 
 }  // namespace quillon

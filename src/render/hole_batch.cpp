@@ -19,6 +19,7 @@
 #include "model/shape.h"
 #include "platform/path_data.h"
 #include "render/coverage_raster.h"
+#include "render/dasher.h"
 #include "render/shape_painters.h"
 #include "shell/view_transform.h"
 #include "shell/editor.h"
@@ -196,10 +197,12 @@ struct TMaskStyle {
   QRgb Color = 0;
   double Width = 0.0;
   double MiterLimit = 2.0;
+  TDashPattern Dash;  // the pen's dashes in device pixels; empty when solid
 };
 
-// The mask style of the painter's state on a canvas a mask fits: a solid pen with flat caps
-// and mitred joins that only strokes, or a solid brush that only fills; nothing otherwise.
+// The mask style of the painter's state on a canvas a mask fits: a solid or dashed pen with
+// flat caps and mitred joins that only strokes, or a solid brush that only fills; nothing
+// otherwise.
 std::optional<TMaskStyle> maskStyle(const QPainter &canvas) {
   if (!coverageFits(canvas)) return std::nullopt;
   const QPen &pen = canvas.pen();
@@ -209,9 +212,12 @@ std::optional<TMaskStyle> maskStyle(const QPainter &canvas) {
   if (strokes) {
     const std::optional<double> width = maskPenWidth(canvas);
     if (!width) return std::nullopt;
+    std::optional<TDashPattern> dash = dashPatternOf(pen, *width);
+    if (!dash) return std::nullopt;
     style.Color = pen.color().rgba();
     style.Width = *width;
     style.MiterLimit = pen.miterLimit();
+    style.Dash = std::move(*dash);
   } else {
     if (canvas.brush().style() != Qt::SolidPattern) return std::nullopt;
     style.Color = canvas.brush().color().rgba();
@@ -221,15 +227,15 @@ std::optional<TMaskStyle> maskStyle(const QPainter &canvas) {
 
 // Draws a list of batched shapes (outlines or dots) with the painter's current state, so
 // that shapes sharing a pixel cover it once, as one path of them all would:
-// - where a coverage mask fits the canvas and the state, all of them go into `mask`,
-//   which is laid over the canvas once;
+// - where a coverage mask fits the canvas and the state (and `maskFits` the whole list in
+//   that style), all of them go into `mask`, which is laid over the canvas once;
 // - else shapes that share no pixel with another are drawn one call each (`drawOne`),
 //   and one path per group of overlapping shapes (`addOne`), which keeps them vector on a
 //   printer.
-template <class FootprintOf, class DrawOne, class AddOne, class MaskOne>
+template <class FootprintOf, class DrawOne, class AddOne, class MaskFits, class MaskOne>
 void drawList(QPainter &canvas, TCoverageRaster &mask, int n, FootprintOf footprintOf, DrawOne drawOne,
-              AddOne addOne, MaskOne maskOne) {
-  if (const std::optional<TMaskStyle> style = maskStyle(canvas)) {
+              AddOne addOne, MaskFits maskFits, MaskOne maskOne) {
+  if (const std::optional<TMaskStyle> style = maskStyle(canvas); style && maskFits(*style)) {
     mask.beginOn(canvas);
     const QTransform toDevice = canvas.deviceTransform();
     for (int i = 0; i < n; ++i) maskOne(mask, toDevice, *style, i);
@@ -258,7 +264,8 @@ void drawList(QPainter &canvas, TCoverageRaster &mask, int n, FootprintOf footpr
 // Draws outlines (stroked, or filled as shadows) with the painter's current state. A
 // shadow is filled by the winding rule, as the outline is in a group; the mask fills so
 // whatever the path's rule.
-void drawOutlines(QPainter &canvas, TCoverageRaster &mask, const std::vector<QPainterPath> &paths, bool shadows) {
+void drawOutlines(QPainter &canvas, TCoverageRaster &mask, TDasher &dasher, const std::vector<QPainterPath> &paths,
+                  bool shadows) {
   drawList(
       canvas, mask, static_cast<int>(paths.size()),
       [&](const QTransform &toDevice, TPenReach reach, int i) {
@@ -271,8 +278,17 @@ void drawOutlines(QPainter &canvas, TCoverageRaster &mask, const std::vector<QPa
         painter.drawPath(shadow);
       },
       [&](QPainterPath &group, int i) { group.addPath(paths[std::size_t(i)]); },
+      [&](const TMaskStyle &style) {
+        if (style.Dash.solid()) return true;
+        const QTransform toDevice = canvas.deviceTransform();
+        return std::all_of(paths.begin(), paths.end(), [&](const QPainterPath &path) {
+          return maskCanDash(path, toDevice, style.Dash);
+        });
+      },
       [&](TCoverageRaster &m, const QTransform &t, const TMaskStyle &style, int i) {
-        if (style.Width > 0.0)
+        if (style.Width > 0.0 && !style.Dash.solid())
+          m.addDashedPathStroke(paths[std::size_t(i)], t, style.Width, style.MiterLimit, style.Dash, dasher);
+        else if (style.Width > 0.0)
           m.addPathStroke(paths[std::size_t(i)], t, style.Width, style.MiterLimit);
         else
           m.addPath(paths[std::size_t(i)], t);
@@ -285,7 +301,7 @@ void drawDots(QPainter &canvas, TCoverageRaster &mask, const std::vector<QRectF>
       canvas, mask, static_cast<int>(dots.size()),
       [&](const QTransform &toDevice, TPenReach reach, int i) { return footprint(toDevice, dots[std::size_t(i)], reach); },
       [&](QPainter &painter, int i) { painter.drawEllipse(dots[std::size_t(i)]); },
-      [&](QPainterPath &group, int i) { group.addEllipse(dots[std::size_t(i)]); },
+      [&](QPainterPath &group, int i) { group.addEllipse(dots[std::size_t(i)]); }, [](const TMaskStyle &) { return true; },
       [&](TCoverageRaster &m, const QTransform &t, const TMaskStyle &, int i) { m.addEllipse(dots[std::size_t(i)], t); });
 }
 
@@ -393,13 +409,13 @@ void flushHoleBatch(TEditor &editor, QPainter &painter) {
     painter.setPen(Qt::NoPen);
     setSolidFill(painter, kOpaqueBlack);
     painter.setOpacity(kShadowOpacity);
-    drawOutlines(painter, batch.FMask, batch.FHoleShadows, true);
+    drawOutlines(painter, batch.FMask, batch.FDasher, batch.FHoleShadows, true);
   }
   if (!batch.FHoleOutlines.empty() && batch.FHoleBatchThickness > 0.0f) {
     setCanvasStroke(painter, batch.FHoleBatchStroke, batch.FHoleBatchThickness, batch.FHoleBatchDash);
     painter.setBrush(Qt::NoBrush);
     painter.setOpacity(batch.FHoleBatchStrokeOpacity);
-    drawOutlines(painter, batch.FMask, batch.FHoleOutlines, false);
+    drawOutlines(painter, batch.FMask, batch.FDasher, batch.FHoleOutlines, false);
   }
   if (!batch.FHoleDots.empty()) {
     painter.setPen(Qt::NoPen);

@@ -6,7 +6,8 @@
 // path of thousands of holes is far slower to fill or stroke than the holes one by one.)
 // Holes whose pixels overlap are drawn so that a translucent dot or shadow covers a shared
 // pixel once, as a single path of the whole batch would: on raster canvases each list is
-// gathered into one coverage mask laid over the canvas once at the list's opacity; on
+// gathered into one coverage mask laid over the canvas once at the list's opacity (dotted
+// and dashed straight outlines wider than a pixel cut into their dashes first); on
 // other devices (printers, PDF) overlapping holes are drawn together as one path.
 //
 // The "canvas style" of the batch is the painter's pen (colour, width, dash) and brush
@@ -19,6 +20,7 @@
 
 #include "platform/geometry.h"
 #include "render/coverage_raster.h"
+#include "render/dasher.h"
 
 class QPainter;
 
@@ -40,6 +42,7 @@ struct THoleBatch {
   float FHoleBatchStrokeOpacity = 1.0f;
   float FHoleBatchDotOpacity = 1.0f;
   TCoverageRaster FMask;  // where a list is gathered on raster canvases; kept between frames for its buffers
+  TDasher FDasher;        // cuts dashed outlines for the mask; kept for its buffers
 };
 
 // The hole batch of an editor (one per editor, kept as long as the process runs).

@@ -57,13 +57,36 @@ bool isSimplePolygon(const std::vector<QPointF> &p) {
 TStrokeBatch::TStrokeBatch(int openBatches)
     : FLimit(std::clamp(openBatches, 1, int(std::numeric_limits<std::uint16_t>::max()) - 1)) {}
 
-bool TStrokeBatch::strokeKey(const QPainter &canvas, qreal opacity, TKey &key) const {
+bool TStrokeBatch::strokeKey(const QPainter &canvas, qreal opacity, TKey &key) {
   if (!coverageFits(canvas)) return false;
   const std::optional<double> width = maskPenWidth(canvas);
   if (!width) return false;
   const QPen &pen = canvas.pen();
-  key = {pen.color().rgba(), *width, pen.miterLimit(), opacity};
+  const std::optional<int> dash = dashIndex(pen, *width);
+  if (!dash) return false;
+  key = {pen.color().rgba(), *width, pen.miterLimit(), opacity, *dash};
   return true;
+}
+
+std::optional<int> TStrokeBatch::dashIndex(const QPen &pen, double width) {
+  if (pen.style() == Qt::SolidLine) return -1;
+  if (width == FLastWidth && pen == FLastPen) return FLastDash;
+  // Patterns are few; a canvas that keeps bringing new ones is left to the painter.
+  constexpr std::size_t kMaxPatterns = 64;
+  std::optional<int> index;
+  if (const std::optional<TDashPattern> pattern = dashPatternOf(pen, width)) {
+    const auto found = std::find(FPatterns.begin(), FPatterns.end(), *pattern);
+    if (found != FPatterns.end()) {
+      index = static_cast<int>(found - FPatterns.begin());
+    } else if (FPatterns.size() < kMaxPatterns) {
+      FPatterns.push_back(*pattern);
+      index = static_cast<int>(FPatterns.size()) - 1;
+    }
+  }
+  FLastPen = pen;
+  FLastWidth = width;
+  FLastDash = index;
+  return index;
 }
 
 double TStrokeBatch::marginOf(const TKey &key) {
@@ -216,10 +239,19 @@ TStrokeBatch::TBatch *TStrokeBatch::place(QPainter &canvas, const TKey &key) {
   return &FBatches[std::size_t(chosen)];
 }
 
+bool TStrokeBatch::takesDashed(const QPainter &canvas, const TKey &key, const QRectF &deviceBox) const {
+  if (FOpen > 0 && FBatches[std::size_t(FOpen - 1)].Key == key &&
+      FBatches[std::size_t(FOpen - 1)].ToDevice == canvas.deviceTransform())
+    return true;
+  return deviceBox.width() * deviceBox.height() <= kLoneDashedArea;
+}
+
 bool TStrokeBatch::add(QPainter &canvas, const QPainterPath &pixelPath, qreal opacity) {
   TKey key;
   FReach.clear();
-  if (!strokeKey(canvas, opacity, key)) {
+  if (!strokeKey(canvas, opacity, key) ||
+      (key.Dash >= 0 && (!maskCanDash(pixelPath, canvas.deviceTransform(), *patternOf(key)) ||
+                         !takesDashed(canvas, key, canvas.deviceTransform().mapRect(pixelPath.controlPointRect()))))) {
     reachPath(pixelPath, canvas.deviceTransform(), painterMargin(canvas));
     makeWay(canvas);
     return false;
@@ -240,7 +272,9 @@ bool TStrokeBatch::addLine(QPainter &canvas, QPointF a, QPointF b, qreal opacity
   const QTransform toDevice = canvas.deviceTransform();
   const QPointF da = toDevice.map(a), db = toDevice.map(b);
   FReach.clear();
-  if (!strokeKey(canvas, opacity, key)) {
+  if (!strokeKey(canvas, opacity, key) ||
+      (key.Dash >= 0 && (!maskCanDash(std::hypot(db.x() - da.x(), db.y() - da.y()), *patternOf(key)) ||
+                         !takesDashed(canvas, key, QRectF(da, db).normalized())))) {
     reachSegment(da, db, painterMargin(canvas));
     makeWay(canvas);
     return false;
@@ -344,10 +378,23 @@ void TStrokeBatch::makeWay(QPainter &canvas) {
 void TStrokeBatch::paintBatch(QPainter &canvas, const TBatch &batch) {
   FMask.beginOn(canvas);
   const TKey &key = batch.Key;
+  const TDashPattern *dash = patternOf(key);
   for (const TItem &item : batch.Items) {
     if (item.Path < 0) {
       const std::array<QPointF, 2> ends{item.A, item.B};
-      FMask.addStroke(ends.data(), 2, false, key.Width, key.MiterLimit);
+      if (!dash) {
+        FMask.addStroke(ends.data(), 2, false, key.Width, key.MiterLimit);
+        continue;
+      }
+      FDasher.cut(*dash, ends.data(), 2, false);
+      for (int i = 0; i < FDasher.pieces(); ++i) {
+        int count = 0;
+        const QPointF *piece = FDasher.piece(i, count);
+        FMask.addStroke(piece, count, false, key.Width, key.MiterLimit);
+      }
+    } else if (dash) {
+      FMask.addDashedPathStroke(FPaths[std::size_t(item.Path)], batch.ToDevice, key.Width, key.MiterLimit, *dash,
+                                FDasher);
     } else if (key.Width > 0.0) {
       FMask.addPathStroke(FPaths[std::size_t(item.Path)], batch.ToDevice, key.Width, key.MiterLimit);
     } else {

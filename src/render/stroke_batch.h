@@ -2,8 +2,10 @@
 // Strokes and fills of the shape pass gathered by pen (or brush) and opacity, and laid over
 // the canvas through one coverage mask per batch. On a raster canvas this replaces one
 // stroker or filler run and one blend per shape; shapes of one batch that cross cover a
-// shared pixel once, as one path of them all would. Elsewhere (printers, PDF, dashed or
-// wide-joined pens) the shapes are drawn by the painter as before.
+// shared pixel once, as one path of them all would. Straight strokes of dashed and dotted
+// pens wider than a pixel are cut into their dashes first (render/dasher.h). Elsewhere
+// (printers, PDF, round or square caps and joins, thin or curved dashed strokes) the
+// shapes are drawn by the painter as before.
 //
 // Several batches may wait at once, one after the other in the order they were opened,
 // so that shapes of pens that alternate in the document do not each draw what came
@@ -12,6 +14,7 @@
 // opens a new batch. The batches are drawn in the order they were opened, so shapes keep
 // their document order wherever their pixels meet.
 #include <QPainterPath>
+#include <QPen>
 #include <QPointF>
 #include <QRgb>
 #include <QTransform>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "render/coverage_raster.h"
+#include "render/dasher.h"
 
 class QPainter;
 
@@ -57,6 +61,9 @@ class TStrokeBatch {
   // Tiles by which a shape may grow the box of an earlier batch beyond its own box: about
   // what laying one more batch over the canvas costs.
   static constexpr long long kSpreadFree = 64;
+  // Device pixels of the box of a dashed stroke that opens a batch of its own: the raster
+  // engine dashes a larger lone stroke for less than a mask of its box costs to lay over.
+  static constexpr double kLoneDashedArea = 64.0 * 64.0;
 
  private:
   struct TKey {
@@ -64,6 +71,7 @@ class TStrokeBatch {
     double Width = 0.0;  // device pixels; 0: a fill
     double MiterLimit = 2.0;
     qreal Opacity = 1.0;
+    int Dash = -1;  // index into FPatterns; -1: a solid pen or a fill
     bool operator==(const TKey &) const = default;
   };
   // One shape of a batch: a line between two device points, or a path (with the batch's
@@ -88,7 +96,7 @@ class TStrokeBatch {
   };
 
   // The key of the painter's pen at `opacity`; false when the mask cannot stroke with it.
-  bool strokeKey(const QPainter &canvas, qreal opacity, TKey &key) const;
+  bool strokeKey(const QPainter &canvas, qreal opacity, TKey &key);
   // The batch the shape of `key` (touching FReach) goes into: the latest of its key where
   // nothing later touched its tiles, else a new one; the tiles are marked. Null when the
   // canvas changed size under a frame.
@@ -105,7 +113,24 @@ class TStrokeBatch {
   void paintBatch(QPainter &canvas, const TBatch &batch);
   void clearTiles();
 
+  // Whether a dashed stroke of `key` whose box is `deviceBox` goes into the mask: where it
+  // joins the batch opened last, or where its box is small.
+  bool takesDashed(const QPainter &canvas, const TKey &key, const QRectF &deviceBox) const;
+  // The index of the dash pattern of `pen` at `width` device pixels in FPatterns: -1 for a
+  // solid pen; nothing when the mask cannot dash it.
+  std::optional<int> dashIndex(const QPen &pen, double width);
+  const TDashPattern *patternOf(const TKey &key) const {
+    return key.Dash < 0 ? nullptr : &FPatterns[std::size_t(key.Dash)];
+  }
+
   int FLimit = 1;
+  // The dash patterns of the pens seen, kept for the life of the batch (a canvas uses a
+  // handful of line types); the last pen asked about and its answer.
+  std::vector<TDashPattern> FPatterns;
+  QPen FLastPen;
+  double FLastWidth = -1.0;
+  std::optional<int> FLastDash;
+  TDasher FDasher;
   std::optional<TKey> FLastFill;  // the brush of the last fill offered
   std::vector<TBatch> FBatches;  // open ones first FOpen of them; kept for their buffers
   int FOpen = 0;

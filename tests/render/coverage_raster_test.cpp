@@ -421,8 +421,8 @@ TEST(StrokeBatchTest, StrokesKeepTheirOrderAcrossPenChanges) {
   ASSERT_TRUE(batch.add(p, across, 1.0));
   EXPECT_EQ(image.pixel(20, 10), QColor(Qt::blue).rgba()) << "blue over the first red line";
 
-  // A dashed pen is drawn by the painter, after what the batch held.
-  pen(Qt::green, Qt::DashLine);
+  // A round-capped dashed pen is drawn by the painter, after what the batch held.
+  p.setPen(QPen(Qt::green, 2.0, Qt::DashLine, Qt::RoundCap, Qt::MiterJoin));
   EXPECT_FALSE(batch.add(p, across, 1.0));
   EXPECT_EQ(image.pixel(20, 30), QColor(Qt::red).rgba()) << "the batch was drawn before the painter's own stroke";
   p.drawPath(across);

@@ -277,7 +277,7 @@ TEST(StrokeBatchTest, FillsTheMaskCannotMatchAreLeftToThePainter) {
   EXPECT_EQ(image.pixel(10, 10), QColor::fromRgba(kRed).rgba());
 }
 
-// The painter's own strokes (dashed pens here) draw what waits in the batch first only
+// The painter's own strokes (round-capped dashed pens here) draw what waits in the batch first only
 // where they meet it; elsewhere the batch keeps waiting, and the frame still matches the
 // painter drawing every shape in order.
 TEST(StrokeBatchTest, PainterStrokesMakeWayOnlyWhereTheyMeetTheBatch) {
@@ -288,7 +288,7 @@ TEST(StrokeBatchTest, PainterStrokesMakeWayOnlyWhereTheyMeetTheBatch) {
     TStrokeBatch batch(openBatches);
     p.setPen(QPen(QColor::fromRgba(kRed), 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     ASSERT_TRUE(batch.addLine(p, {2, 10}, {30, 10}, 1.0));
-    p.setPen(QPen(QColor::fromRgba(kBlue), 2.0, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setPen(QPen(QColor::fromRgba(kBlue), 2.0, Qt::DashLine, Qt::RoundCap, Qt::MiterJoin));
     EXPECT_FALSE(batch.addLine(p, {2, 50}, {62, 50}, 1.0));
     p.drawLine(QPointF(2, 50), QPointF(62, 50));
     EXPECT_EQ(image.pixel(10, 10), kPaper) << "far from the dashed line the red one waits";
