@@ -130,10 +130,8 @@ void TStrokeBatch::reachPath(const QPainterPath &path, const QTransform &toDevic
 }
 
 TStrokeBatch::TBatch *TStrokeBatch::place(QPainter &canvas, const TKey &key) {
-  const QPaintDevice *device = canvas.device();
-  const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
-  const int width = device ? static_cast<int>(std::ceil(device->width() * dpr)) : 0;
-  const int height = device ? static_cast<int>(std::ceil(device->height() * dpr)) : 0;
+  const QSize device = maskDeviceSize(canvas);
+  const int width = device.width(), height = device.height();
   const int across = (width + kTile - 1) / kTile, down = (height + kTile - 1) / kTile;
   if (across != FTilesAcross || down != FTilesDown) {
     flush(canvas);
