@@ -549,35 +549,40 @@ std::optional<QRect> clipRectOnPixels(const QPainter &painter) {
   return QRect(l, t, int(std::lround(box.right())) - l, int(std::lround(box.bottom())) - t);
 }
 
-}  // namespace
-
-const QImage *TCoverageRaster::directTarget(const QPainter &painter) {
+// The image `painter`'s engine draws on where a mask can be blended into it as the engine
+// would: a raster engine on premultiplied or opaque 32-bit pixels, plain source-over, no
+// clip of the painter's own but a rectangle on whole pixels.
+const QImage *blendTarget(const QPainter &painter) {
   const QPaintEngine *engine = painter.paintEngine();
   if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
   if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return nullptr;
   const QPaintDevice *device = engine->paintDevice();
   if (!device || device->devType() != QInternal::Image) return nullptr;
-  const QImage &image = *static_cast<const QImage *>(device);
+  const QImage *image = static_cast<const QImage *>(device);
   // Opaque 32-bit pixels take the same blend as premultiplied ones.
-  if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32) return nullptr;
-  if (image.width() != FWidth || image.height() != FHeight) return nullptr;  // a mask sized for another device
+  if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) return nullptr;
+  if (painter.hasClipping() && !clipRectOnPixels(painter)) return nullptr;
+  return image;
+}
+
+}  // namespace
+
+const QImage *TCoverageRaster::directTarget(const QPainter &painter) {
+  const QImage *image = blendTarget(painter);
+  if (!image || image->width() != FWidth || image->height() != FHeight) return nullptr;  // not the mask's device
+  const QPaintEngine *engine = painter.paintEngine();
 
   // Where the engine may draw: its system clip (a widget's exposed region) or the whole
   // image, within the painter's clip rectangle.
   const QRect bounds(0, 0, FWidth, FHeight);
   const QRegion system = engine->systemClip();
   QRegion allowed = system.isEmpty() ? QRegion(bounds) : system.intersected(bounds);
-  if (painter.hasClipping()) {
-    const std::optional<QRect> clip = clipRectOnPixels(painter);
-    if (!clip) return nullptr;
-    allowed = allowed.intersected(*clip);
-  }
+  if (painter.hasClipping()) allowed = allowed.intersected(*clipRectOnPixels(painter));
   FClips.assign(allowed.begin(), allowed.end());
   std::sort(FClips.begin(), FClips.end(), [](const QRect &a, const QRect &b) {
     return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
   });
-
-  return &image;
+  return image;
 }
 
 bool TCoverageRaster::laysDirectly(const QPainter &painter) { return directTarget(painter) != nullptr; }
@@ -648,5 +653,7 @@ QSize maskDeviceSize(const QPainter &painter) {
   const qreal dpr = device->devicePixelRatioF();
   return {static_cast<int>(std::ceil(device->width() * dpr)), static_cast<int>(std::ceil(device->height() * dpr))};
 }
+
+bool masksBlendDirectly(const QPainter &painter) { return blendTarget(painter) != nullptr; }
 
 }  // namespace quillon

@@ -140,5 +140,8 @@ std::optional<double> maskPenWidth(const QPainter &painter);
 // maps to (for a widget, its window's backing store). Masks and overlap maps that follow
 // deviceTransform() are sized by it.
 QSize maskDeviceSize(const QPainter &painter);
+// Whether a mask sized by maskDeviceSize is blended straight into the pixels `painter`'s
+// engine draws on (TCoverageRaster::laysDirectly), which makes laying a small mask cheap.
+bool masksBlendDirectly(const QPainter &painter);
 
 }  // namespace quillon

@@ -269,11 +269,15 @@ bool TStrokeBatch::addFill(QPainter &canvas, const QPainterPath &pixelPath, qrea
   }
   const TKey key{brush.color().rgba(), 0.0, 2.0, opacity};
   // A lone fill is drawn faster by the painter than laid over the canvas as a mask of its
-  // own: a fill opens a batch only as the second of a run of one brush.
+  // own, unless the mask is blended straight into the canvas's pixels and the fill is
+  // opaque (a translucent one would cover the pixels it shares with the next fill of its
+  // run once, not twice as the painter's two fills do): otherwise a fill opens a batch
+  // only as the second of a run of one brush.
   const bool run = FLastFill && *FLastFill == key;
   const bool joins = FOpen > 0 && FBatches[std::size_t(FOpen - 1)].Key == key;
+  const bool lone = qAlpha(key.Color) == 255 && opacity >= 1.0 && masksBlendDirectly(canvas);
   FLastFill = key;
-  fits = fits && (run || joins);
+  fits = fits && (run || joins || lone);
   // The inside as well as the edge: the whole box of the outline.
   FReach.clear();
   reachBox(canvas, pixelPath.controlPointRect(), fits ? marginOf(key) : painterMargin(canvas));
