@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace quillon {
 
@@ -411,13 +412,15 @@ const QRgb *TCoverageRaster::levelsFor(QRgb color, double alpha) {
   return l.Table.data();
 }
 
-bool TCoverageRaster::touchedColumns(int &left, int &right) const {
+bool TCoverageRaster::touchedColumns(int &left, int &right, long long &cells) const {
   left = FWidth;
   right = -1;
+  cells = 0;
   for (int y = FTop; y <= FBottom; ++y) {
     const std::size_t row = std::size_t(y);
     left = std::min(left, FRowLeft[row]);
     right = std::max(right, FRowRight[row]);
+    cells += std::max(0, FRowRight[row] - FRowLeft[row] + 1);
   }
   right = std::min(right, FWidth - 1);
   return left <= right;
@@ -433,8 +436,12 @@ void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
   if (empty()) return;
   const QRgb *levels = levelsFor(color, qAlpha(color) / 255.0 * std::clamp(opacity, 0.0, 1.0));
   int left = 0, right = -1;
-  if (!touchedColumns(left, right)) return begin(FWidth, FHeight);
-  if (const QImage *image = directTarget(painter)) {
+  long long cells = 0;
+  if (!touchedColumns(left, right, cells)) return begin(FWidth, FHeight);
+  // A mask over much of a large frame goes to the painter, whose blend of a large image
+  // runs on several threads at once.
+  const QImage *image = cells <= kMostCellsBlended ? directTarget(painter) : nullptr;
+  if (image) {
     // The engine's own pointer to the pixels: bits() would detach a shared image from the
     // buffer the engine draws into.
     uchar *const bits = const_cast<uchar *>(image->constBits());
@@ -450,7 +457,8 @@ void TCoverageRaster::paintAsImage(QPainter &painter, QRgb color, qreal opacity)
   if (empty()) return;
   const QRgb *levels = levelsFor(color, qAlpha(color) / 255.0 * std::clamp(opacity, 0.0, 1.0));
   int left = 0, right = -1;
-  if (!touchedColumns(left, right)) return begin(FWidth, FHeight);
+  long long cells = 0;
+  if (!touchedColumns(left, right, cells)) return begin(FWidth, FHeight);
   paintImage(painter, levels, left, right);
 }
 
@@ -585,7 +593,12 @@ const QImage *TCoverageRaster::directTarget(const QPainter &painter) {
   return image;
 }
 
-bool TCoverageRaster::laysDirectly(const QPainter &painter) { return directTarget(painter) != nullptr; }
+bool TCoverageRaster::laysDirectly(const QPainter &painter) {
+  int left = 0, right = -1;
+  long long cells = 0;
+  touchedColumns(left, right, cells);
+  return cells <= kMostCellsBlended && directTarget(painter) != nullptr;
+}
 
 // The row's coverage from its first touched cell on, blended where a clip rectangle
 // holds the row; the row's cells are emptied.
@@ -597,6 +610,22 @@ void TCoverageRaster::blendRow(int y, QRgb *out, const QRgb *levels, const QRect
   const int to = std::min(last, FWidth - 1);
   const std::uint8_t *direct =
       FDirectUsed ? FDirect.data() + std::size_t(y >> 3) * std::size_t(FTilesAcross) * 64 + (y & 7) * 8 : nullptr;
+  // Eight pixels from a multiple of eight on, where the coverage so far shows nothing and
+  // no shape adds to it, are passed at once: a frame of thin curves is mostly such pixels.
+  auto nothingAt = [&](int x, float sum) {
+    if ((x & 7) != 0 || std::fabs(sum) >= 0.5f / 255.0f) return false;
+    std::uint32_t any = 0;
+    for (int k = 0; k < 8; ++k) {
+      std::uint32_t bits;
+      std::memcpy(&bits, cells + x + k, sizeof bits);
+      any |= bits & 0x7fffffffu;  // -0.0 adds nothing either
+    }
+    if (any != 0) return false;
+    if (!direct) return true;
+    std::uint64_t hairlines;
+    std::memcpy(&hairlines, direct + (x >> 3) * 64, sizeof hairlines);
+    return hairlines == 0;
+  };
   float sum = 0.0f;
   int x = from;
   for (int i = 0; i < clipCount && x <= to; ++i) {
@@ -606,19 +635,16 @@ void TCoverageRaster::blendRow(int y, QRgb *out, const QRgb *levels, const QRect
     const int a = std::max(clip.left(), x), b = std::min(clip.right(), to);
     if (a > b) continue;
     for (; x < a; ++x) sum += cells[x];
-    if (direct) {
-      for (; x <= b; ++x) {
-        sum += cells[x];
-        const float c = std::min(std::fabs(sum) + direct[(x >> 3) * 64 + (x & 7)] * (1.0f / 255.0f), 1.0f);
-        const int level = static_cast<int>(c * 255.0f + 0.5f);
-        if (level != 0) out[x] = over(levels[level], out[x]);
+    while (x <= b) {
+      if (x + 7 <= b && nothingAt(x, sum)) {
+        x += 8;
+        continue;
       }
-    } else {
-      for (; x <= b; ++x) {
-        sum += cells[x];
-        const int level = static_cast<int>(std::min(std::fabs(sum), 1.0f) * 255.0f + 0.5f);
-        if (level != 0) out[x] = over(levels[level], out[x]);
-      }
+      sum += cells[x];
+      const float hairline = direct ? direct[(x >> 3) * 64 + (x & 7)] * (1.0f / 255.0f) : 0.0f;
+      const int level = static_cast<int>(std::min(std::fabs(sum) + hairline, 1.0f) * 255.0f + 0.5f);
+      if (level != 0) out[x] = over(levels[level], out[x]);
+      ++x;
     }
   }
   std::fill(cells + from, cells + last + 1, 0.0f);

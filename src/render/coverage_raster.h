@@ -67,9 +67,13 @@ class TCoverageRaster {
   // As paint, always through an image drawn by the painter: what paint's direct blending
   // must look like.
   void paintAsImage(QPainter &painter, QRgb color, qreal opacity);
+  // Cells of touched rows above which paint draws the mask as an image even where it
+  // could blend it into the pixels.
+  static constexpr long long kMostCellsBlended = 1 << 18;
   // Whether paint blends straight into the pixels `painter`'s engine draws on: a raster
   // engine on an image of premultiplied or opaque 32-bit pixels the mask's size, plain
-  // source-over, no clip of the painter's own but a rectangle on whole pixels.
+  // source-over, no clip of the painter's own but a rectangle on whole pixels, and the
+  // rows touched so far span at most kMostCellsBlended cells.
   bool laysDirectly(const QPainter &painter);
 
  private:
@@ -79,8 +83,9 @@ class TCoverageRaster {
   void addHairline(const QPointF *points, int count, bool closed, double width);
   // The subpaths of `path` in device pixels, flattened into FScratch and FLoops.
   void flatten(const QPainterPath &path, const QTransform &toDevice);
-  // The columns the rows FTop..FBottom touched, within the mask; false when none.
-  bool touchedColumns(int &left, int &right) const;
+  // The columns the rows FTop..FBottom touched, within the mask, and the number of cells
+  // they span together; false when none.
+  bool touchedColumns(int &left, int &right, long long &cells) const;
   // The image `painter`'s engine draws on where the mask can be blended into it as the
   // engine would, with FClips set to where the engine may draw; null otherwise.
   const QImage *directTarget(const QPainter &painter);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -416,6 +417,31 @@ TEST(CoverageRasterTest, BlendedIntoThePixelsItLooksAsTheImageDrawnByThePainter)
     EXPECT_GT(changed, 700) << "the shapes were laid over the pixels";
     EXPECT_EQ(outside, 0) << "nothing is drawn outside the clip";
   }
+}
+
+// A mask over much of a large frame is left to the painter's own blend, which shares a
+// large image among several threads.
+TEST(CoverageRasterTest, AMaskOverMuchOfALargeFrameIsDrawnAsAnImage) {
+  const int w = 800, h = 400;
+  ASSERT_GT(static_cast<long long>(w) * h, TCoverageRaster::kMostCellsBlended);
+  QImage direct(w, h, QImage::Format_ARGB32_Premultiplied), drawn(w, h, QImage::Format_ARGB32_Premultiplied);
+  direct.fill(0xFF808080);
+  drawn.fill(0xFF808080);
+  for (QImage *image : {&direct, &drawn}) {
+    QPainter p(image);
+    TCoverageRaster mask;
+    mask.beginOn(p);
+    mask.addPath(diamond(QPointF(w / 2.0, h / 2.0), 30.0, 20.0), QTransform());
+    EXPECT_TRUE(mask.laysDirectly(p)) << "a small mask is blended";
+    for (int i = 0; i < 40; ++i) mask.addPath(diamond(QPointF(10.5 + i * 19.7, 7.3 + i * 9.6), 24.0, 30.0), QTransform());
+    const std::array<QPointF, 2> across{QPointF(-5, 0.5), QPointF(w + 5, h - 0.5)};
+    mask.addStroke(across.data(), 2, false, 0.9, 2.0);
+    mask.addPath(diamond(QPointF(w / 2.0, h / 2.0), w + 20.0, h + 20.0), QTransform());
+    EXPECT_FALSE(mask.laysDirectly(p));
+    image == &direct ? mask.paint(p, 0xA0204080, 0.8) : mask.paintAsImage(p, 0xA0204080, 0.8);
+  }
+  EXPECT_EQ(direct, drawn);
+  EXPECT_NE(direct.pixel(w / 2, h / 2), 0xFF808080u);
 }
 
 // The same mask through a recording device: there are no pixels to blend into, and the
