@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillon {
 
 namespace {
@@ -530,6 +534,30 @@ inline QRgb over(QRgb s, QRgb d) {
   return s + (rb | ag);
 }
 
+// `over` along a span: each pixel of `out` under the colour of the same place in `colors`.
+// A colour of nothing leaves its pixel as it was under the same rounding, so the span needs
+// no test per pixel.
+void overSpan(QRgb *out, const QRgb *colors, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i lowBytes = _mm_set1_epi16(0x00ff), half = _mm_set1_epi16(0x0080), full = _mm_set1_epi32(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colors + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff) continue;  // nothing to lay
+    __m128i rest = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+    rest = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));  // the rest of the alpha in both halves
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + i));
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, lowBytes), rest);
+    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), rest);
+    rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+    ag = _mm_andnot_si128(lowBytes, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_add_epi32(s, _mm_or_si128(rb, ag)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (colors[i] != 0) out[i] = over(colors[i], out[i]);
+}
+
 // The device rectangle of the painter's clip when it is an axis-aligned rectangle on
 // whole pixels under a painter that only moves by whole pixels; nothing otherwise (a
 // path, a region of several rectangles, a fractional edge the engine would antialias or
@@ -635,17 +663,21 @@ void TCoverageRaster::blendRow(int y, QRgb *out, const QRgb *levels, const QRect
     const int a = std::max(clip.left(), x), b = std::min(clip.right(), to);
     if (a > b) continue;
     for (; x < a; ++x) sum += cells[x];
+    // The colours of the span first, then laid over the pixels together.
+    FSpan.resize(std::size_t(b - a + 1));
+    QRgb *const colors = FSpan.data();
     while (x <= b) {
       if (x + 7 <= b && nothingAt(x, sum)) {
+        std::fill(colors + (x - a), colors + (x - a) + 8, 0u);
         x += 8;
         continue;
       }
       sum += cells[x];
       const float hairline = direct ? direct[(x >> 3) * 64 + (x & 7)] * (1.0f / 255.0f) : 0.0f;
-      const int level = static_cast<int>(std::min(std::fabs(sum) + hairline, 1.0f) * 255.0f + 0.5f);
-      if (level != 0) out[x] = over(levels[level], out[x]);
+      colors[x - a] = levels[static_cast<int>(std::min(std::fabs(sum) + hairline, 1.0f) * 255.0f + 0.5f)];
       ++x;
     }
+    overSpan(out + a, colors, b - a + 1);
   }
   std::fill(cells + from, cells + last + 1, 0.0f);
   FRowLeft[row] = FWidth + 2;

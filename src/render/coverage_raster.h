@@ -131,6 +131,7 @@ class TCoverageRaster {
   double FEllipseSign = 1.0;
   std::vector<QPointF> FEllipse, FEllipsePlaced;
   std::vector<QRect> FClips;  // the device rectangles the engine may draw in
+  std::vector<QRgb> FSpan;     // the colours of a span of a row being blended
 };
 
 // Whether `painter` draws on a raster device with antialiasing, plain source-over
