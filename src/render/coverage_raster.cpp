@@ -7,12 +7,18 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRegion>
 #include <QTransform>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillon {
 
@@ -85,10 +91,8 @@ void TCoverageRaster::begin(int width, int height) {
 }
 
 void TCoverageRaster::beginOn(const QPainter &painter) {
-  const QPaintDevice *device = painter.device();
-  const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
-  begin(device ? static_cast<int>(std::ceil(device->width() * dpr)) : 0,
-        device ? static_cast<int>(std::ceil(device->height() * dpr)) : 0);
+  const QSize size = maskDeviceSize(painter);
+  begin(size.width(), size.height());
 }
 
 // The signed area `d` (positive downwards) of a piece of an edge inside one row, from x
@@ -467,24 +471,59 @@ const QRgb *TCoverageRaster::levelsFor(QRgb color, double alpha) {
   return l.Table.data();
 }
 
-void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
-  if (empty()) return;
-  // The colour of each coverage level, premultiplied.
-  const QRgb *levels = levelsFor(color, qAlpha(color) / 255.0 * std::clamp(opacity, 0.0, 1.0));
-  if (FImage.width() != FWidth || FImage.height() != FHeight)
-    FImage = QImage(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
-
-  int left = FWidth, right = -1;
+bool TCoverageRaster::touchedColumns(int &left, int &right, long long &cells) const {
+  left = FWidth;
+  right = -1;
+  cells = 0;
   for (int y = FTop; y <= FBottom; ++y) {
     const std::size_t row = std::size_t(y);
     left = std::min(left, FRowLeft[row]);
     right = std::max(right, FRowRight[row]);
+    cells += std::max(0, FRowRight[row] - FRowLeft[row] + 1);
   }
   right = std::min(right, FWidth - 1);
-  if (right < left) {
-    begin(FWidth, FHeight);
-    return;
+  return left <= right;
+}
+
+void TCoverageRaster::finishPaint(int left, int right) {
+  clearDirect(left, right);
+  FTop = 0;
+  FBottom = -1;
+}
+
+void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
+  if (empty()) return;
+  const QRgb *levels = levelsFor(color, qAlpha(color) / 255.0 * std::clamp(opacity, 0.0, 1.0));
+  int left = 0, right = -1;
+  long long cells = 0;
+  if (!touchedColumns(left, right, cells)) return begin(FWidth, FHeight);
+  // A mask over much of a large frame goes to the painter, whose blend of a large image
+  // runs on several threads at once.
+  const QImage *image = cells <= kMostCellsBlended ? directTarget(painter) : nullptr;
+  if (image) {
+    // The engine's own pointer to the pixels: bits() would detach a shared image from the
+    // buffer the engine draws into.
+    uchar *const bits = const_cast<uchar *>(image->constBits());
+    const std::size_t stride = std::size_t(image->bytesPerLine());
+    for (int y = FTop; y <= FBottom; ++y)
+      blendRow(y, reinterpret_cast<QRgb *>(bits + std::size_t(y) * stride), levels, FClips.data(), int(FClips.size()));
+    return finishPaint(left, right);
   }
+  paintImage(painter, levels, left, right);
+}
+
+void TCoverageRaster::paintAsImage(QPainter &painter, QRgb color, qreal opacity) {
+  if (empty()) return;
+  const QRgb *levels = levelsFor(color, qAlpha(color) / 255.0 * std::clamp(opacity, 0.0, 1.0));
+  int left = 0, right = -1;
+  long long cells = 0;
+  if (!touchedColumns(left, right, cells)) return begin(FWidth, FHeight);
+  paintImage(painter, levels, left, right);
+}
+
+void TCoverageRaster::paintImage(QPainter &painter, const QRgb *levels, int left, int right) {
+  if (FImage.width() != FWidth || FImage.height() != FHeight)
+    FImage = QImage(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
   const std::size_t stride = std::size_t(FImage.bytesPerLine());
   uchar *const bits = FImage.bits();
   for (int y = FTop; y <= FBottom; ++y) {
@@ -518,21 +557,186 @@ void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
     FRowLeft[row] = FWidth + 2;
     FRowRight[row] = -1;
   }
+  const int top = FTop, bottom = FBottom;
+  finishPaint(left, right);
 
-  clearDirect(left, right);
-
-  // The image is drawn in device pixels at full opacity; only what that changes of the
-  // painter's state is put back (a whole save and restore costs more than a small mask).
-  const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  const QTransform world = painter.worldTransform(), pixels = QTransform::fromScale(1.0 / dpr, 1.0 / dpr);
+  // The image goes onto the engine's pixels as they are (whatever the world, viewport and
+  // redirection of the painter) at full opacity; only what that changes of the painter's
+  // state is put back (a whole save and restore costs more than a small mask).
+  bool invertible = false;
+  const QTransform fromDevice = painter.deviceTransform().inverted(&invertible);
+  if (!invertible) return;  // everything drawn collapses to nothing
+  const QTransform world = painter.worldTransform(), pixels = fromDevice * world;
   const qreal painterOpacity = painter.opacity();
   if (world != pixels) painter.setWorldTransform(pixels);
   if (painterOpacity != 1.0) painter.setOpacity(1.0);
-  painter.drawImage(QPointF(left, FTop), FImage, QRectF(left, FTop, right - left + 1, FBottom - FTop + 1));
+  painter.drawImage(QPointF(left, top), FImage, QRectF(left, top, right - left + 1, bottom - top + 1));
   if (world != pixels) painter.setWorldTransform(world);
   if (painterOpacity != 1.0) painter.setOpacity(painterOpacity);
-  FTop = 0;
-  FBottom = -1;
+}
+
+namespace {
+
+// Source-over of the premultiplied `s` on the premultiplied `d`, each channel of `d`
+// scaled by the rest of `s`'s alpha with the raster engine's rounding of x * a / 255.
+inline QRgb over(QRgb s, QRgb d) {
+  const std::uint32_t rest = 255u - qAlpha(s);
+  if (rest == 0) return s;
+  std::uint32_t rb = (d & 0x00ff00ffu) * rest;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+  std::uint32_t ag = ((d >> 8) & 0x00ff00ffu) * rest;
+  ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+  return s + (rb | ag);
+}
+
+// `over` along a span: each pixel of `out` under the colour of the same place in `colors`.
+// A colour of nothing leaves its pixel as it was under the same rounding, so the span needs
+// no test per pixel.
+void overSpan(QRgb *out, const QRgb *colors, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i lowBytes = _mm_set1_epi16(0x00ff), half = _mm_set1_epi16(0x0080), full = _mm_set1_epi32(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(colors + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff) continue;  // nothing to lay
+    __m128i rest = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+    rest = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));  // the rest of the alpha in both halves
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + i));
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, lowBytes), rest);
+    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), rest);
+    rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+    ag = _mm_andnot_si128(lowBytes, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_add_epi32(s, _mm_or_si128(rb, ag)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (colors[i] != 0) out[i] = over(colors[i], out[i]);
+}
+
+// The device rectangle of the painter's clip when it is an axis-aligned rectangle on
+// whole pixels under a painter that only moves by whole pixels; nothing otherwise (a
+// path, a region of several rectangles, a fractional edge the engine would antialias or
+// round). The painter reports its clip rounded to whole logical units, which are device
+// pixels only under such a painter.
+std::optional<QRect> clipRectOnPixels(const QPainter &painter) {
+  const QTransform &toDevice = painter.deviceTransform();
+  auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+  if (toDevice.type() > QTransform::TxTranslate || !whole(toDevice.dx()) || !whole(toDevice.dy())) return std::nullopt;
+  const QPainterPath clip = toDevice.map(painter.clipPath());
+  const int n = clip.elementCount();
+  if (n < 4 || n > 5) return std::nullopt;
+  const QRectF box = clip.boundingRect();
+  if (!whole(box.left()) || !whole(box.top()) || !whole(box.right()) || !whole(box.bottom())) return std::nullopt;
+  for (int i = 0; i < n; ++i) {
+    const QPainterPath::Element a = clip.elementAt(i), b = clip.elementAt((i + 1) % n);
+    if ((i == 0) != a.isMoveTo() || (i > 0 && !a.isLineTo())) return std::nullopt;
+    // Every corner on the box, every side along one axis.
+    const bool onX = std::fabs(a.x - box.left()) < 1e-6 || std::fabs(a.x - box.right()) < 1e-6;
+    const bool onY = std::fabs(a.y - box.top()) < 1e-6 || std::fabs(a.y - box.bottom()) < 1e-6;
+    const bool alongAxis = std::fabs(a.x - b.x) < 1e-6 || std::fabs(a.y - b.y) < 1e-6;
+    if (!onX || !onY || !alongAxis) return std::nullopt;
+  }
+  const int l = int(std::lround(box.left())), t = int(std::lround(box.top()));
+  return QRect(l, t, int(std::lround(box.right())) - l, int(std::lround(box.bottom())) - t);
+}
+
+// The image `painter`'s engine draws on where a mask can be blended into it as the engine
+// would: a raster engine on premultiplied or opaque 32-bit pixels, plain source-over, no
+// clip of the painter's own but a rectangle on whole pixels.
+const QImage *blendTarget(const QPainter &painter) {
+  const QPaintEngine *engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return nullptr;
+  const QPaintDevice *device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  const QImage *image = static_cast<const QImage *>(device);
+  // Opaque 32-bit pixels take the same blend as premultiplied ones.
+  if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) return nullptr;
+  if (painter.hasClipping() && !clipRectOnPixels(painter)) return nullptr;
+  return image;
+}
+
+}  // namespace
+
+const QImage *TCoverageRaster::directTarget(const QPainter &painter) {
+  const QImage *image = blendTarget(painter);
+  if (!image || image->width() != FWidth || image->height() != FHeight) return nullptr;  // not the mask's device
+  const QPaintEngine *engine = painter.paintEngine();
+
+  // Where the engine may draw: its system clip (a widget's exposed region) or the whole
+  // image, within the painter's clip rectangle.
+  const QRect bounds(0, 0, FWidth, FHeight);
+  const QRegion system = engine->systemClip();
+  QRegion allowed = system.isEmpty() ? QRegion(bounds) : system.intersected(bounds);
+  if (painter.hasClipping()) allowed = allowed.intersected(*clipRectOnPixels(painter));
+  FClips.assign(allowed.begin(), allowed.end());
+  std::sort(FClips.begin(), FClips.end(), [](const QRect &a, const QRect &b) {
+    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+  });
+  return image;
+}
+
+bool TCoverageRaster::laysDirectly(const QPainter &painter) {
+  int left = 0, right = -1;
+  long long cells = 0;
+  touchedColumns(left, right, cells);
+  return cells <= kMostCellsBlended && directTarget(painter) != nullptr;
+}
+
+// The row's coverage from its first touched cell on, blended where a clip rectangle
+// holds the row; the row's cells are emptied.
+void TCoverageRaster::blendRow(int y, QRgb *out, const QRgb *levels, const QRect *clips, int clipCount) {
+  const std::size_t row = std::size_t(y);
+  const int from = FRowLeft[row], last = FRowRight[row];
+  if (from > last) return;
+  float *cells = FCells.data() + row * std::size_t(FWidth + 2);
+  const int to = std::min(last, FWidth - 1);
+  const std::uint8_t *direct =
+      FDirectUsed ? FDirect.data() + std::size_t(y >> 3) * std::size_t(FTilesAcross) * 64 + (y & 7) * 8 : nullptr;
+  // Eight pixels from a multiple of eight on, where the coverage so far shows nothing and
+  // no shape adds to it, are passed at once: a frame of thin curves is mostly such pixels.
+  auto nothingAt = [&](int x, float sum) {
+    if ((x & 7) != 0 || std::fabs(sum) >= 0.5f / 255.0f) return false;
+    std::uint32_t any = 0;
+    for (int k = 0; k < 8; ++k) {
+      std::uint32_t bits;
+      std::memcpy(&bits, cells + x + k, sizeof bits);
+      any |= bits & 0x7fffffffu;  // -0.0 adds nothing either
+    }
+    if (any != 0) return false;
+    if (!direct) return true;
+    std::uint64_t hairlines;
+    std::memcpy(&hairlines, direct + (x >> 3) * 64, sizeof hairlines);
+    return hairlines == 0;
+  };
+  float sum = 0.0f;
+  int x = from;
+  for (int i = 0; i < clipCount && x <= to; ++i) {
+    const QRect &clip = clips[i];
+    if (clip.top() > y) break;  // sorted by top: none further holds the row
+    if (clip.bottom() < y || clip.right() < x) continue;
+    const int a = std::max(clip.left(), x), b = std::min(clip.right(), to);
+    if (a > b) continue;
+    for (; x < a; ++x) sum += cells[x];
+    // The colours of the span first, then laid over the pixels together.
+    FSpan.resize(std::size_t(b - a + 1));
+    QRgb *const colors = FSpan.data();
+    while (x <= b) {
+      if (x + 7 <= b && nothingAt(x, sum)) {
+        std::fill(colors + (x - a), colors + (x - a) + 8, 0u);
+        x += 8;
+        continue;
+      }
+      sum += cells[x];
+      const float hairline = direct ? direct[(x >> 3) * 64 + (x & 7)] * (1.0f / 255.0f) : 0.0f;
+      colors[x - a] = levels[static_cast<int>(std::min(std::fabs(sum) + hairline, 1.0f) * 255.0f + 0.5f)];
+      ++x;
+    }
+    overSpan(out + a, colors, b - a + 1);
+  }
+  std::fill(cells + from, cells + last + 1, 0.0f);
+  FRowLeft[row] = FWidth + 2;
+  FRowRight[row] = -1;
 }
 
 bool coverageFits(const QPainter &painter) {
@@ -552,5 +756,17 @@ std::optional<double> maskPenWidth(const QPainter &painter) {
     return std::nullopt;
   return pen.widthF() * toDevice.m11();
 }
+
+QSize maskDeviceSize(const QPainter &painter) {
+  const QPaintEngine *engine = painter.paintEngine();
+  if (const QPaintDevice *target = engine ? engine->paintDevice() : nullptr; target && target->devType() == QInternal::Image)
+    return static_cast<const QImage *>(target)->size();
+  const QPaintDevice *device = painter.device();
+  if (!device) return {};
+  const qreal dpr = device->devicePixelRatioF();
+  return {static_cast<int>(std::ceil(device->width() * dpr)), static_cast<int>(std::ceil(device->height() * dpr))};
+}
+
+bool masksBlendDirectly(const QPainter &painter) { return blendTarget(painter) != nullptr; }
 
 }  // namespace quillon

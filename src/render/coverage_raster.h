@@ -5,14 +5,21 @@
 // covers to a per-pixel accumulation row, and the coverage of a pixel is the running sum
 // along its row, clamped to one. Every polygon is taken counter-clockwise (its area
 // positive), so shapes that overlap cover a shared pixel once, as one path of them all
-// would. The mask is then laid over the painter in a single image: one blend per pixel
-// however many shapes were added, instead of one rasterisation and blend per shape.
+// would. The mask is then laid over the painter: one blend per pixel however many shapes
+// were added, instead of one rasterisation and blend per shape.
+//
+// The mask's pixels are those of the painter's paint engine, where deviceTransform() maps
+// (for a widget, the window's backing store, the widget's offset included). Where the
+// engine draws on an image of 32-bit pixels the mask is blended into those pixels
+// directly, inside the engine's clip; elsewhere it is drawn as an image.
 //
 // A pixel is the unit square [x, x+1) x [y, y+1); its coverage is the exact area of the
 // shapes within it (up to the clamp where shapes overlap), as the raster engine's own
 // antialiasing computes it.
 #include <QImage>
 #include <QPointF>
+#include <QRect>
+#include <QSize>
 #include <QSizeF>
 #include <QRgb>
 
@@ -35,7 +42,7 @@ class TCoverageRaster {
  public:
   // Empties the mask and sizes it to a device of `width` x `height` pixels.
   void begin(int width, int height);
-  // The same, sized to the device `painter` draws on, in device pixels.
+  // The same, sized to the pixels `painter`'s engine draws on (maskDeviceSize).
   void beginOn(const QPainter &painter);
   bool empty() const { return FTop > FBottom; }
 
@@ -62,8 +69,19 @@ class TCoverageRaster {
   void addStroke(const QPointF *points, int count, bool closed, double width, double miterLimit);
 
   // Lays the mask over `painter` in `color` (unpremultiplied ARGB) at `opacity`, in
-  // device pixels, then empties it.
+  // device pixels, then empties it. The painter's own opacity is not applied.
   void paint(QPainter &painter, QRgb color, qreal opacity);
+  // As paint, always through an image drawn by the painter: what paint's direct blending
+  // must look like.
+  void paintAsImage(QPainter &painter, QRgb color, qreal opacity);
+  // Cells of touched rows above which paint draws the mask as an image even where it
+  // could blend it into the pixels.
+  static constexpr long long kMostCellsBlended = 1 << 18;
+  // Whether paint blends straight into the pixels `painter`'s engine draws on: a raster
+  // engine on an image of premultiplied or opaque 32-bit pixels the mask's size, plain
+  // source-over, no clip of the painter's own but a rectangle on whole pixels, and the
+  // rows touched so far span at most kMostCellsBlended cells.
+  bool laysDirectly(const QPainter &painter);
 
  private:
   void addEdge(double x0, double y0, double x1, double y1);
@@ -72,6 +90,16 @@ class TCoverageRaster {
   void addHairline(const QPointF *points, int count, bool closed, double width);
   // The subpaths of `path` in device pixels, flattened into FScratch and FLoops.
   void flatten(const QPainterPath &path, const QTransform &toDevice);
+  // The columns the rows FTop..FBottom touched, within the mask, and the number of cells
+  // they span together; false when none.
+  bool touchedColumns(int &left, int &right, long long &cells) const;
+  // The image `painter`'s engine draws on where the mask can be blended into it as the
+  // engine would, with FClips set to where the engine may draw; null otherwise.
+  const QImage *directTarget(const QPainter &painter);
+  void blendRow(int y, QRgb *out, const QRgb *levels, const QRect *clips, int clipCount);
+  void paintImage(QPainter &painter, const QRgb *levels, int left, int right);
+  // Empties what paint leaves: the hairline tiles and the rows touched.
+  void finishPaint(int left, int right);
 
   struct TLoop {
     int Start = 0, Count = 0;
@@ -109,6 +137,8 @@ class TCoverageRaster {
   double FEllipseScaleX = 0.0, FEllipseScaleY = 0.0;
   double FEllipseSign = 1.0;
   std::vector<QPointF> FEllipse, FEllipsePlaced;
+  std::vector<QRect> FClips;  // the device rectangles the engine may draw in
+  std::vector<QRgb> FSpan;     // the colours of a span of a row being blended
 };
 
 // Whether `painter` draws on a raster device with antialiasing, plain source-over
@@ -119,5 +149,12 @@ bool coverageFits(const QPainter &painter);
 // solid or dashed, non-cosmetic pen with flat caps and mitred joins, under an even scale;
 // a dashed pen is cut into its dashes by the caller); nothing otherwise.
 std::optional<double> maskPenWidth(const QPainter &painter);
+// The size in pixels of what `painter`'s engine draws on: the pixels deviceTransform()
+// maps to (for a widget, its window's backing store). Masks and overlap maps that follow
+// deviceTransform() are sized by it.
+QSize maskDeviceSize(const QPainter &painter);
+// Whether a mask sized by maskDeviceSize is blended straight into the pixels `painter`'s
+// engine draws on (TCoverageRaster::laysDirectly), which makes laying a small mask cheap.
+bool masksBlendDirectly(const QPainter &painter);
 
 }  // namespace quillon

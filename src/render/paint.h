@@ -47,8 +47,9 @@ struct TCanvasState {
   TGridCache Grid;
   TPrintAreaState PrintAreas;  // print pages (its printing flags come from the target)
   TBezierDragState BezierDrag;  // the Bezier handle being dragged
-  // Strokes and fills of the shape pass, kept between frames for their buffers; up to 64
-  // batches of alternating pens wait at once.
+  // Strokes and fills of the shape pass, kept between frames for their buffers. One batch
+  // waits at a time: more (8 or 64) cost more instructions on every measured frame, the
+  // close-ups most.
   TStrokeBatch Strokes{1};
 
   // Test hook, called with each shape handed to its painter (after culling and the

@@ -153,10 +153,8 @@ void TStrokeBatch::reachPath(const QPainterPath &path, const QTransform &toDevic
 }
 
 TStrokeBatch::TBatch *TStrokeBatch::place(QPainter &canvas, const TKey &key) {
-  const QPaintDevice *device = canvas.device();
-  const qreal dpr = device ? device->devicePixelRatioF() : 1.0;
-  const int width = device ? static_cast<int>(std::ceil(device->width() * dpr)) : 0;
-  const int height = device ? static_cast<int>(std::ceil(device->height() * dpr)) : 0;
+  const QSize device = maskDeviceSize(canvas);
+  const int width = device.width(), height = device.height();
   const int across = (width + kTile - 1) / kTile, down = (height + kTile - 1) / kTile;
   if (across != FTilesAcross || down != FTilesDown) {
     flush(canvas);
@@ -305,11 +303,15 @@ bool TStrokeBatch::addFill(QPainter &canvas, const QPainterPath &pixelPath, qrea
   }
   const TKey key{brush.color().rgba(), 0.0, 2.0, opacity};
   // A lone fill is drawn faster by the painter than laid over the canvas as a mask of its
-  // own: a fill opens a batch only as the second of a run of one brush.
+  // own, unless the mask is blended straight into the canvas's pixels and the fill is
+  // opaque (a translucent one would cover the pixels it shares with the next fill of its
+  // run once, not twice as the painter's two fills do): otherwise a fill opens a batch
+  // only as the second of a run of one brush.
   const bool run = FLastFill && *FLastFill == key;
   const bool joins = FOpen > 0 && FBatches[std::size_t(FOpen - 1)].Key == key;
+  const bool lone = qAlpha(key.Color) == 255 && opacity >= 1.0 && masksBlendDirectly(canvas);
   FLastFill = key;
-  fits = fits && (run || joins);
+  fits = fits && (run || joins || lone);
   // The inside as well as the edge: the whole box of the outline.
   FReach.clear();
   reachBox(canvas, pixelPath.controlPointRect(), fits ? marginOf(key) : painterMargin(canvas));

@@ -44,8 +44,8 @@ class TStrokeBatch {
   // Adds the inside of `pixelPath` filled with the painter's solid brush at `opacity`.
   // Only an outline whose fill does not depend on the fill rule is taken (one closed
   // loop that does not cross itself), and only from the second of a run of fills of one
-  // brush and opacity on (or where the last batch opened has that brush); false
-  // otherwise, as for add.
+  // brush and opacity on (or where the last batch opened has that brush, or an opaque
+  // fill where masks are blended into the canvas's pixels); false otherwise, as for add.
   bool addFill(QPainter &canvas, const QPainterPath &pixelPath, qreal opacity);
   // Before the painter draws something of its own within `pixelBox` (drawing-box pixels)
   // with its pen: draws what the batches hold first, unless none of it lies there. What

@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -390,6 +392,170 @@ TEST(CoverageRasterTest, FitsOnlyAntialiasedRasterPaintingWithoutRotation) {
   QPainter recorder(&picture);
   recorder.setRenderHint(QPainter::Antialiasing);
   EXPECT_FALSE(coverageFits(recorder)) << "a device that keeps vectors";
+}
+
+// The mask blended straight into the canvas's pixels against the same mask drawn as an
+// image by the painter, on a background of varied colours (translucent ones where the
+// pixels have alpha), under the painter states the canvas meets.
+TEST(CoverageRasterTest, BlendedIntoThePixelsItLooksAsTheImageDrawnByThePainter) {
+  struct TLayCase {
+    const char *what;
+    QImage::Format format;
+    QRgb color;
+    qreal opacity;         // the mask's
+    qreal painterOpacity;  // the painter's own: neither lay-over applies it
+    QTransform world;
+    std::optional<QRectF> clip;  // the painter's, in device pixels
+    bool direct;                 // whether paint blends into the pixels
+  };
+  const QTransform moved = QTransform::fromTranslate(13.0, -5.0).scale(1.7, 1.7);
+  const std::vector<TLayCase> cases = {
+      {"opaque colour", QImage::Format_ARGB32_Premultiplied, 0xFF2060C0, 1.0, 1.0, {}, {}, true},
+      {"translucent colour", QImage::Format_ARGB32_Premultiplied, 0x80FF4010, 1.0, 1.0, {}, {}, true},
+      {"mask opacity", QImage::Format_ARGB32_Premultiplied, 0xFF10A040, 0.35, 1.0, {}, {}, true},
+      {"painter opacity left out", QImage::Format_ARGB32_Premultiplied, 0xC0A020F0, 0.6, 0.4, {}, {}, true},
+      {"scaled and moved painter", QImage::Format_ARGB32_Premultiplied, 0xB0303030, 0.8, 1.0, moved, {}, true},
+      {"clip rectangle", QImage::Format_ARGB32_Premultiplied, 0xE0C03060, 0.9, 1.0, {}, QRectF(23, 17, 101, 64), true},
+      {"clip on half pixels", QImage::Format_ARGB32_Premultiplied, 0xA0406080, 1.0, 1.0, {}, QRectF(10.5, 8, 80, 60.5),
+       true},
+      {"clip under a painter moved by whole pixels", QImage::Format_ARGB32_Premultiplied, 0xFF000000, 0.5, 1.0,
+       QTransform::fromTranslate(-7, 12), QRectF(40, 30, 90, 70), true},
+      {"clip under a scaled painter", QImage::Format_ARGB32_Premultiplied, 0xFF000000, 0.5, 1.0, moved,
+       QRectF(40, 30, 90, 70), false},
+      {"opaque pixels", QImage::Format_RGB32, 0x90208020, 1.0, 1.0, {}, {}, true},
+      {"opaque pixels, clip", QImage::Format_RGB32, 0xFFFFFFFF, 0.45, 1.0, {}, QRectF(5, 40, 120, 60), true},
+      {"unpremultiplied pixels", QImage::Format_ARGB32, 0xA0406080, 1.0, 1.0, {}, {}, false},
+  };
+  const int w = 173, h = 121;
+  auto background = [&](QImage::Format format) {
+    QImage image(w, h, format);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int a = format == QImage::Format_RGB32 ? 255 : (x * 7 + y * 3) % 256;
+        const QRgb c = qRgba((x * 5) % 256, (y * 11) % 256, (x + y) % 256, a);
+        image.setPixel(x, y, format == QImage::Format_ARGB32 ? c : qPremultiply(c));
+      }
+    return image;
+  };
+  // Diamonds and dots on fractional places (partly off the image), wide strokes and
+  // hairlines, overlapping.
+  auto fill = [&](TCoverageRaster &mask, const QTransform &toDevice) {
+    for (int i = 0; i < 40; ++i) {
+      const QPointF c(-6.3 + i * 4.71, 3.2 + (i * 37 % 70) * 0.93);
+      mask.addPath(diamond(c, 6.4, 9.1), toDevice);
+      mask.addEllipse(QRectF(c + QPointF(2.2, 5.6), QSizeF(4.3, 4.3)), toDevice);
+    }
+    const std::vector<QPointF> zigzag{toDevice.map(QPointF(3.3, 90.2)), toDevice.map(QPointF(60.7, 100.1)),
+                                      toDevice.map(QPointF(120.2, 88.4))};
+    mask.addStroke(zigzag.data(), int(zigzag.size()), false, 2.4, 2.0);
+    QPainterPath wave(QPointF(-10.0, 60.0));
+    wave.cubicTo(40.0, 10.0, 90.0, 120.0, 190.0, 40.0);
+    mask.addPathStroke(wave, toDevice, 2.6, 2.0);
+    QPainterPath thin(QPointF(0.0, 20.0));
+    thin.cubicTo(60.0, 100.0, 120.0, -20.0, 180.0, 70.0);
+    mask.addPathStroke(thin, toDevice, 0.8, 2.0);
+  };
+  for (const TLayCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage before = background(c.format);
+    QImage direct = before, drawn = before;
+    direct.detach();
+    TCoverageRaster laid, asImage;
+    auto layOver = [&](QImage &image, TCoverageRaster &mask, bool throughImage) {
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      if (c.clip) p.setClipRect(*c.clip);
+      p.setWorldTransform(c.world);
+      p.setOpacity(c.painterOpacity);
+      mask.beginOn(p);
+      fill(mask, p.deviceTransform());
+      if (throughImage) {
+        mask.paintAsImage(p, c.color, c.opacity);
+      } else {
+        EXPECT_EQ(mask.laysDirectly(p), c.direct);
+        mask.paint(p, c.color, c.opacity);
+      }
+      EXPECT_EQ(p.worldTransform(), c.world);
+      EXPECT_EQ(p.opacity(), c.painterOpacity);
+    };
+    layOver(direct, laid, false);
+    layOver(drawn, asImage, true);
+    EXPECT_TRUE(laid.empty());
+
+    int worst = 0, changed = 0, outside = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const QRgb a = direct.pixel(x, y), b = drawn.pixel(x, y), o = before.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        if (a != o) {
+          ++changed;
+          if (c.clip && !c.clip->toAlignedRect().contains(x, y)) ++outside;
+        }
+      }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(changed, 700) << "the shapes were laid over the pixels";
+    EXPECT_EQ(outside, 0) << "nothing is drawn outside the clip";
+  }
+}
+
+// A mask over much of a large frame is left to the painter's own blend, which shares a
+// large image among several threads.
+TEST(CoverageRasterTest, AMaskOverMuchOfALargeFrameIsDrawnAsAnImage) {
+  const int w = 800, h = 400;
+  ASSERT_GT(static_cast<long long>(w) * h, TCoverageRaster::kMostCellsBlended);
+  QImage direct(w, h, QImage::Format_ARGB32_Premultiplied), drawn(w, h, QImage::Format_ARGB32_Premultiplied);
+  direct.fill(0xFF808080);
+  drawn.fill(0xFF808080);
+  for (QImage *image : {&direct, &drawn}) {
+    QPainter p(image);
+    TCoverageRaster mask;
+    mask.beginOn(p);
+    mask.addPath(diamond(QPointF(w / 2.0, h / 2.0), 30.0, 20.0), QTransform());
+    EXPECT_TRUE(mask.laysDirectly(p)) << "a small mask is blended";
+    for (int i = 0; i < 40; ++i) mask.addPath(diamond(QPointF(10.5 + i * 19.7, 7.3 + i * 9.6), 24.0, 30.0), QTransform());
+    const std::array<QPointF, 2> across{QPointF(-5, 0.5), QPointF(w + 5, h - 0.5)};
+    mask.addStroke(across.data(), 2, false, 0.9, 2.0);
+    mask.addPath(diamond(QPointF(w / 2.0, h / 2.0), w + 20.0, h + 20.0), QTransform());
+    EXPECT_FALSE(mask.laysDirectly(p));
+    image == &direct ? mask.paint(p, 0xA0204080, 0.8) : mask.paintAsImage(p, 0xA0204080, 0.8);
+  }
+  EXPECT_EQ(direct, drawn);
+  EXPECT_NE(direct.pixel(w / 2, h / 2), 0xFF808080u);
+}
+
+// The same mask through a recording device: there are no pixels to blend into, and the
+// replayed picture shows the image the painter drew.
+TEST(CoverageRasterTest, ADeviceWithoutPixelsGetsTheImage) {
+  const int w = 90, h = 70;
+  auto shapes = [](TCoverageRaster &mask) {
+    mask.begin(90, 70);
+    for (int i = 0; i < 12; ++i) mask.addPath(diamond(QPointF(5.5 + i * 6.8, 8.3 + i * 4.6), 9.0, 7.0), QTransform());
+  };
+  QPicture picture;
+  TCoverageRaster recorded;
+  {
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    shapes(recorded);
+    EXPECT_FALSE(recorded.laysDirectly(p));
+    recorded.paint(p, 0xC0104080, 0.7);
+  }
+  QImage replayed = paper(w, h), direct = paper(w, h);
+  {
+    QPainter p(&replayed);
+    p.drawPicture(0, 0, picture);
+  }
+  {
+    QPainter p(&direct);
+    TCoverageRaster mask;
+    shapes(mask);
+    EXPECT_TRUE(mask.laysDirectly(p));
+    mask.paint(p, 0xC0104080, 0.7);
+  }
+  const TDiff d = compare(replayed, direct);
+  EXPECT_GT(d.Painted, 300);
+  EXPECT_LE(d.Worst, 1);
 }
 
 }  // namespace

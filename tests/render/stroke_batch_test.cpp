@@ -19,8 +19,8 @@ namespace {
 
 constexpr QRgb kPaper = 0xFFFFFFFF;
 
-QImage paper(int w, int h) {
-  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+QImage paper(int w, int h, QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
+  QImage image(w, h, format);
   image.fill(kPaper);
   return image;
 }
@@ -57,9 +57,10 @@ QImage byPainter(const std::vector<TShape> &shapes, const std::vector<int> &orde
 }
 
 // As the shape pass draws: through the batch, and by the painter what the batch leaves.
-// Strokes are all taken; fills from the second of a run of one brush on.
-QImage byBatch(const std::vector<TShape> &shapes, int w, int h, int openBatches) {
-  QImage image = paper(w, h);
+// Strokes are all taken; opaque fills too where the mask is blended into the pixels
+// (premultiplied ones), other fills from the second of a run of one brush on.
+QImage byBatch(const std::vector<TShape> &shapes, int w, int h, int openBatches, QImage::Format format) {
+  QImage image = paper(w, h, format);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   TStrokeBatch batch(openBatches);
@@ -69,7 +70,8 @@ QImage byBatch(const std::vector<TShape> &shapes, int w, int h, int openBatches)
     const bool stroke = s.Width > 0.0;
     const bool taken = stroke ? batch.add(p, s.Path, s.Opacity) : batch.addFill(p, s.Path, s.Opacity);
     const bool inRun = previous && previous->Width == 0.0 && previous->Color == s.Color;
-    EXPECT_EQ(taken, stroke || inRun);
+    const bool opaque = qAlpha(s.Color) == 255 && s.Opacity >= 1.0;
+    EXPECT_EQ(taken, stroke || inRun || (opaque && masksBlendDirectly(p)));
     if (!taken) {
       p.setOpacity(s.Opacity);
       p.drawPath(s.Path);
@@ -144,6 +146,11 @@ TEST(StrokeBatchTest, AlternatingPensKeepTheDocumentOrderWhereShapesCross) {
   for (int i = 0; i < 3; ++i) fills.push_back({line({4.0 + 19.0 * i, 60}, {22.0 + 19.0 * i, 3}), pens[i % 3], 2.0});
   fills.push_back({rect({2.5, 40.5, 59, 6}), kGreen, 0.0, 0.5});
   fills.push_back({rect({20.5, 30.5, 6, 30}), kGreen, 0.0, 0.5});
+  std::vector<TShape> opaqueFills;  // lone opaque fills between the strokes that cross them
+  for (int i = 0; i < 4; ++i) {
+    opaqueFills.push_back({line({2, 8.5 + 14.0 * i}, {62, 12.5 + 14.0 * i}), pens[i % 3], 2.0});
+    opaqueFills.push_back({rect({4.25 + 14.0 * i, 4.5, 9, 54}), pens[(i + 1) % 3], 0.0});
+  }
   std::vector<TShape> hairlines;  // pens of one pixel
   for (int i = 0; i < 8; ++i) hairlines.push_back({line({2, 4.5 + 7.0 * i}, {62, 7 + 7.0 * i}), pens[i % 3], 1.0});
   for (int i = 0; i < 8; ++i) hairlines.push_back({line({4.0 + 7.0 * i, 2}, {6.5 + 7.0 * i, 62}), pens[(i + 2) % 3], 1.0});
@@ -155,20 +162,23 @@ TEST(StrokeBatchTest, AlternatingPensKeepTheDocumentOrderWhereShapesCross) {
       {"curves and lines in three pens", curves, 32, 5.0},
       {"translucent pens in turn", translucent, 8, 2.5},
       {"translucent fills among strokes", fills, 8, 2.5},
+      {"opaque fills between strokes", opaqueFills, 8, 2.5},
       {"one-pixel pens in turn", hairlines, 64, 8.0},
   };
   for (const TCase &c : cases)
-    for (int openBatches : {1, 64}) {
+    for (int openBatches : {1, 64})
+      for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32}) {
     std::vector<int> inOrder(c.shapes.size()), byPen;
     for (std::size_t i = 0; i < c.shapes.size(); ++i) inOrder[i] = int(i);
     byPen = inOrder;
     std::stable_sort(byPen.begin(), byPen.end(), [&](int a, int b) {
       return c.shapes[std::size_t(a)].Color < c.shapes[std::size_t(b)].Color;
     });
-    const QImage own = byPainter(c.shapes, inOrder, 64, 64), batched = byBatch(c.shapes, 64, 64, openBatches);
+    const QImage own = byPainter(c.shapes, inOrder, 64, 64);
+    const QImage batched = byBatch(c.shapes, 64, 64, openBatches, format);
     const auto [worst, mean] = difference(own, batched);
-    EXPECT_LE(worst, c.worst) << c.what << ", " << openBatches << " batches";
-    EXPECT_LT(mean, c.mean) << c.what << ", " << openBatches << " batches";
+    EXPECT_LE(worst, c.worst) << c.what << ", " << openBatches << " batches, format " << format;
+    EXPECT_LT(mean, c.mean) << c.what << ", " << openBatches << " batches, format " << format;
     const auto [grouped, groupedMean] = difference(own, byPainter(c.shapes, byPen, 64, 64));
     EXPECT_GT(grouped, 2 * c.worst) << c.what << ": the case must show a wrong order";
   }
@@ -247,15 +257,19 @@ TEST(StrokeBatchTest, FillsTheMaskCannotMatchAreLeftToThePainter) {
   } refused[] = {{"crosses itself", star, true},  {"has curves", curved, true},
                  {"has two loops", twoLoops, true}, {"folds back", folded, true},
                  {"is open", line({2, 2}, {40, 40}), true}, {"is empty", QPainterPath(), false}};
+  // Where the mask is drawn as an image (unpremultiplied pixels), a lone fill is the
+  // painter's; where it is blended into the pixels, the batch takes it.
   for (const auto &c : refused)
-    for (int openBatches : {1, 8}) {
-      QImage image = paper(64, 64);
+    for (int openBatches : {1, 8})
+      for (const bool blended : {false, true}) {
+      QImage image = paper(64, 64, blended ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
       QPainter p(&image);
       p.setRenderHint(QPainter::Antialiasing);
+      ASSERT_EQ(masksBlendDirectly(p), blended);
       TStrokeBatch batch(openBatches);
       p.setPen(Qt::NoPen);
       p.setBrush(QColor::fromRgba(kRed));
-      ASSERT_FALSE(batch.addFill(p, rect({60, 60, 2, 2}), 1.0)) << "the first of a run goes to the painter";
+      ASSERT_EQ(batch.addFill(p, rect({60, 60, 2, 2}), 1.0), blended) << "the first of a run";
       ASSERT_TRUE(batch.addFill(p, rect({54, 54, 4, 4}), 1.0)) << "the second is taken";
       p.setPen(QPen(QColor::fromRgba(kBlue), 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
       ASSERT_TRUE(batch.addLine(p, {0, 32}, {64, 32}, 1.0));
