@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -54,6 +56,38 @@ struct ServedDrawing : bench::TBenchEditor {
 };
 
 void shapeGrid(TEditor &editor) { bench::addShapeGrid(editor, 5000, true); }
+
+// One request as a client that keeps the whole reply does it: the body's room is taken
+// once, from the reply's Content-Length, and the body is read into it (the library's own
+// reading appends to a string that grows by copying, a cost of the client, not of the
+// program, on a reply of a hundred megabytes).
+struct Reply {
+  int Status = -1;  // -1: no reply
+  std::string Body;
+};
+
+Reply fetch(httplib::Client &client, const std::string &method, const std::string &path,
+           const std::string &body = {}) {
+  httplib::Request request;
+  request.method = method;
+  request.path = path;
+  if (method == "POST" || method == "PUT") {
+    request.body = body;
+    request.set_header("Content-Type", "application/json");
+  }
+  Reply reply;
+  request.response_handler = [&reply](const httplib::Response &response) {
+    const std::string length = response.get_header_value("Content-Length");
+    if (!length.empty()) reply.Body.reserve(std::strtoull(length.c_str(), nullptr, 10));
+    return true;
+  };
+  request.content_receiver = [&reply](const char *data, std::size_t size, std::uint64_t, std::uint64_t) {
+    reply.Body.append(data, size);
+    return true;
+  };
+  if (const httplib::Result result = client.send(request)) reply.Status = result->status;
+  return reply;
+}
 
 // A client thread with one connection: each call hands it a request and serves this
 // thread's events until the reply is in.
@@ -101,8 +135,7 @@ class ClientThread {
       FPending = false;
       const std::string method = FMethod, path = FPath, body = FBody;
       lock.unlock();
-      auto result = method == "GET" ? client.Get(path) : client.Post(path, body, "application/json");
-      const int status = result ? result->status : -1;
+      const int status = fetch(client, method, path, body).Status;
       lock.lock();
       FStatus = status;
       FDone = true;
@@ -221,37 +254,36 @@ ClientRun runClient(int port, int seed, int requests) {
   for (int i = 0; i < requests; ++i) {
     const int pick = std::uniform_int_distribution<int>(0, 99)(random);
     const Clock::time_point start = Clock::now();
-    const httplib::Result result = [&] {
-      if (pick < 20) return client.Get("/doc");
-      if (pick < 35) return client.Get("/shapes/" + number(random, 1, shapes));
+    const Reply result = [&] {
+      if (pick < 20) return fetch(client, "GET", "/doc");
+      if (pick < 35) return fetch(client, "GET", "/shapes/" + number(random, 1, shapes));
       if (pick < 50 || own.empty()) {
-        httplib::Result made = client.Post("/shapes/line", shortLine(random), "application/json");
-        if (made && made->status == 200) {
-          const std::size_t at = made->body.find("\"id\":");
-          if (at != std::string::npos) own.push_back(std::stoi(made->body.substr(at + 5)));
+        Reply made = fetch(client, "POST", "/shapes/line", shortLine(random));
+        if (made.Status == 200) {
+          const std::size_t at = made.Body.find("\"id\":");
+          if (at != std::string::npos) own.push_back(std::stoi(made.Body.substr(at + 5)));
         }
         return made;
       }
       if (pick < 60)
-        return client.Put("/shapes/" + std::to_string(own[random() % own.size()]), shortLine(random),
-                          "application/json");
+        return fetch(client, "PUT", "/shapes/" + std::to_string(own[random() % own.size()]), shortLine(random));
       if (pick < 68) {
         const int id = own.back();
         own.pop_back();
-        return client.Delete("/shapes/" + std::to_string(id));
+        return fetch(client, "DELETE", "/shapes/" + std::to_string(id));
       }
-      if (pick < 76) return client.Post("/undo", "", "application/json");
-      if (pick < 82) return client.Post("/redo", "", "application/json");
+      if (pick < 76) return fetch(client, "POST", "/undo");
+      if (pick < 82) return fetch(client, "POST", "/redo");
       if (pick < 92) {
         const std::string x = number(random, 0, bench::kCrossingLinesEachWay);
         const std::string y = number(random, 0, bench::kCrossingLinesEachWay);
-        return client.Post("/hit_test", "{\"x\":" + x + ",\"y\":" + y + "}", "application/json");
+        return fetch(client, "POST", "/hit_test", "{\"x\":" + x + ",\"y\":" + y + "}");
       }
-      if (pick < 97) return client.Post("/ruler", shortLine(random), "application/json");
-      return client.Get("/paths");
+      if (pick < 97) return fetch(client, "POST", "/ruler", shortLine(random));
+      return fetch(client, "GET", "/paths");
     }();
     run.Milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (!result || result->status != 200) ++run.Failed;
+    if (result.Status != 200) ++run.Failed;
   }
   return run;
 }
