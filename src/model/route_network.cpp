@@ -851,6 +851,30 @@ void TVertexNetwork::checkJoints() {
   }
 }
 
+bool TVertexNetwork::markQueued(const TRouteVertex *W, const TJointInfo *J) {
+  if (isOwnJoint(J)) {
+    if (FQueuedAt.size() < FJoints.size()) FQueuedAt.resize(FJoints.size(), {nullptr, nullptr});
+    std::array<const TRouteVertex *, 2> &at = FQueuedAt[J->FOrder];
+    if (at[0] == W || at[1] == W) return false;
+    for (const TRouteVertex *&free : at)
+      if (free == nullptr) {
+        free = W;
+        return true;
+      }
+  }
+  return FQueued.insert({W, J}).second;
+}
+
+void TVertexNetwork::unmarkQueued(const TRouteVertex *W, const TJointInfo *J) {
+  if (isOwnJoint(J) && J->FOrder < FQueuedAt.size())
+    for (const TRouteVertex *&at : FQueuedAt[J->FOrder])
+      if (at == W) {
+        at = nullptr;
+        return;
+      }
+  FQueued.erase({W, J});
+}
+
 void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint) {
   if (AVertex == nullptr) return;
   for (TJointInfo *J : AVertex->FJoints) {
@@ -862,7 +886,7 @@ void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *exclude
       continue;
     TRouteVertex *W = GetVertex(O);
     if (W == nullptr) continue;
-    if (!FQueued.insert({W, J}).second) continue;  // the queue holds the pair already
+    if (!markQueued(W, J)) continue;  // the queue holds the pair already
     FVertexQueue.push_back({W, J});
   }
 }
@@ -871,7 +895,7 @@ void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
   while (!FVertexQueue.empty()) {
     const TRouteQueuePair pair = FVertexQueue.front();
     FVertexQueue.pop_front();
-    FQueued.erase({pair.Vertex, pair.Joint});
+    unmarkQueued(pair.Vertex, pair.Joint);
     TRouteVertex *V = pair.Vertex;
     TJointInfo *J = pair.Joint;
     TRouteVertex *W = GetVertex(J->getOpponent(V->FPoint));  // V is reached from W
@@ -927,6 +951,7 @@ std::vector<TQN_Path *> TVertexNetwork::getActualPathList(const TRouteVertex *vt
 void TVertexNetwork::clearAll() {
   FVertexQueue.clear();
   FQueued.clear();
+  FQueuedAt.clear();
   FJoints.clear();
   FJointStore.clear();
   FJointCells.reset();

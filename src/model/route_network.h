@@ -13,6 +13,7 @@
 // rounding both coordinates to 0.01 (isSamePoint with tolerance 0); "closer than 0.05"
 // is a straight distance below 0.05.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -222,7 +223,14 @@ class TVertexNetwork {
   std::unique_ptr<VertexTable> FVertexAt;
   struct JointCells;  // the joints by shape and by the places of their two points
   std::unique_ptr<JointCells> FJointCells;
+  // The (vertex, joint) pairs in the queue. A joint of this network leads to at most two
+  // vertices (those at its two points), kept by its FOrder; other pairs go in the set.
+  std::vector<std::array<const TRouteVertex *, 2>> FQueuedAt;
   std::unordered_set<std::pair<const void *, const void *>, PairHash> FQueued;
+  // Marks the pair as queued; false when it was already.
+  bool markQueued(const TRouteVertex *W, const TJointInfo *J);
+  void unmarkQueued(const TRouteVertex *W, const TJointInfo *J);
+  bool isOwnJoint(const TJointInfo *J) const { return J->FOrder < FJoints.size() && FJoints[J->FOrder].get() == J; }
   std::unique_ptr<Lookups> FLookups;
 };
 
