@@ -227,6 +227,7 @@ using Clock = std::chrono::steady_clock;
 // not answer 200.
 struct ClientRun {
   std::vector<double> Milliseconds;
+  double SlowestRuler = 0.0;  // of the POST /ruler requests alone
   int Failed = 0;
 };
 
@@ -253,6 +254,7 @@ ClientRun runClient(int port, int seed, int requests) {
   const int shapes = 2 * bench::kCrossingLinesEachWay;
   for (int i = 0; i < requests; ++i) {
     const int pick = std::uniform_int_distribution<int>(0, 99)(random);
+    bool ruler = false;
     const Clock::time_point start = Clock::now();
     const Reply result = [&] {
       if (pick < 20) return fetch(client, "GET", "/doc");
@@ -279,10 +281,15 @@ ClientRun runClient(int port, int seed, int requests) {
         const std::string y = number(random, 0, bench::kCrossingLinesEachWay);
         return fetch(client, "POST", "/hit_test", "{\"x\":" + x + ",\"y\":" + y + "}");
       }
-      if (pick < 97) return fetch(client, "POST", "/ruler", shortLine(random));
+      if (pick < 97) {
+        ruler = true;
+        return fetch(client, "POST", "/ruler", shortLine(random));
+      }
       return fetch(client, "GET", "/paths");
     }();
-    run.Milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.Milliseconds.push_back(took);
+    if (ruler) run.SlowestRuler = std::max(run.SlowestRuler, took);
     if (result.Status != 200) ++run.Failed;
   }
   return run;
@@ -299,17 +306,20 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
           std::async(std::launch::async, [port, c, requests] { return runClient(port, 20 + c, requests); }));
     std::vector<double> all;
     int failed = 0;
+    double slowestRuler = 0.0;
     for (auto &client : clients) {
       while (client.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       const ClientRun run = client.get();
       all.insert(all.end(), run.Milliseconds.begin(), run.Milliseconds.end());
+      slowestRuler = std::max(slowestRuler, run.SlowestRuler);
       failed += run.Failed;
     }
     std::sort(all.begin(), all.end());
     state.counters["requests"] = static_cast<double>(all.size());
     state.counters["failed"] = failed;
     state.counters["slowest_ms"] = all.back();
+    state.counters["slowest_ruler_ms"] = slowestRuler;
     state.counters["p99_ms"] = all[all.size() * 99 / 100];
     state.counters["median_ms"] = all[all.size() / 2];
     state.counters["records"] = drawing.editor->doc().FIntersections.Count();

@@ -294,7 +294,7 @@ class TZeroedSlots {
 
 }  // namespace
 
-// The first vertex per rounded point: (point key, vertex), at most half full; a slot
+// The first vertex per rounded point: (point key, vertex), at most 0.6 full; a slot
 // without a vertex is free.
 struct TVertexNetwork::VertexTable {
   struct Slot {
@@ -304,7 +304,8 @@ struct TVertexNetwork::VertexTable {
   TZeroedSlots<Slot> Slots;
   std::size_t Used = 0;
 
-  explicit VertexTable(std::size_t expected) : Slots(TZeroedSlots<Slot>::sizeFor(expected, 0.5)) {}
+  static constexpr double kLoad = 0.6;
+  explicit VertexTable(std::size_t expected) : Slots(TZeroedSlots<Slot>::sizeFor(expected, kLoad)) {}
 
   // The slot of the key, or the free slot where it would go.
   std::size_t slotOf(std::uint64_t key) const {
@@ -315,7 +316,7 @@ struct TVertexNetwork::VertexTable {
 
   // Keeps the vertex unless the point has one already (the first stays the one found).
   void add(std::uint64_t key, TRouteVertex *v) {
-    if (2 * (Used + 1) > Slots.size()) {
+    if (static_cast<double>(Used + 1) > kLoad * static_cast<double>(Slots.size())) {
       TZeroedSlots<Slot> old(Slots.size() * 2);
       std::swap(old, Slots);
       for (std::size_t i = 0; i < old.size(); ++i)
@@ -753,9 +754,9 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // joint's far end before the next join of the frame, as a recursive walk would.
   struct Frame {
     TRouteVertex *V;
-    std::size_t CpBegin, CpEnd;
-    std::size_t Cp;  // the connection point whose ways on come next
-    int Way;         // its next way on
+    std::uint32_t CpBegin, CpEnd;
+    std::uint32_t Cp;  // the connection point whose ways on come next
+    int Way;           // its next way on
   };
   // A way on from a connection point: along shape S to its start or its end.
   struct WayOn {
@@ -803,9 +804,9 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   const auto visit = [&](TPointF p) {
     TRouteVertex *V = GetVertex(p);
     if (V == nullptr) V = addVertex(p);
-    const std::size_t begin = cps.size();
+    const auto begin = static_cast<std::uint32_t>(cps.size());
     addConnectionPoints(p, cps);
-    stack.push_back({V, begin, cps.size(), begin, 0});
+    stack.push_back({V, begin, static_cast<std::uint32_t>(cps.size()), begin, 0});
   };
 
   visit(pt);
