@@ -193,6 +193,18 @@ void BM_McpRulerOnDenseCrossings(benchmark::State &state) {
 }
 BENCHMARK(BM_McpRulerOnDenseCrossings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// POST /ruler on the same drawing from a point on no line, as most rulers of the eight
+// clients are: a network of one vertex, so what the request costs besides the network's
+// own building (its tables, sized for the whole drawing) shows.
+void BM_McpShortRulerOnDenseCrossings(benchmark::State &state) {
+  ServedDrawing drawing(bench::addDenseCrossings);
+  ClientThread client(drawing.server->Port());
+  for (auto _ : state)
+    if (client.request("POST", "/ruler", R"({"x1":3,"y1":3,"x2":8,"y2":7})") != 200)
+      state.SkipWithError("POST /ruler failed");
+}
+BENCHMARK(BM_McpShortRulerOnDenseCrossings)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // GET /stitch_hosts on a sheet of about 200 rounded pieces (1,600 shapes), the straight
 // sides of 195 of them pricked at a 4 mm pitch (4,680 holes): every hole is matched
 // against the shapes twice.
