@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -54,6 +56,38 @@ struct ServedDrawing : bench::TBenchEditor {
 };
 
 void shapeGrid(TEditor &editor) { bench::addShapeGrid(editor, 5000, true); }
+
+// One request as a client that keeps the whole reply does it: the body's room is taken
+// once, from the reply's Content-Length, and the body is read into it (the library's own
+// reading appends to a string that grows by copying, a cost of the client, not of the
+// program, on a reply of a hundred megabytes).
+struct Reply {
+  int Status = -1;  // -1: no reply
+  std::string Body;
+};
+
+Reply fetch(httplib::Client &client, const std::string &method, const std::string &path,
+           const std::string &body = {}) {
+  httplib::Request request;
+  request.method = method;
+  request.path = path;
+  if (method == "POST" || method == "PUT") {
+    request.body = body;
+    request.set_header("Content-Type", "application/json");
+  }
+  Reply reply;
+  request.response_handler = [&reply](const httplib::Response &response) {
+    const std::string length = response.get_header_value("Content-Length");
+    if (!length.empty()) reply.Body.reserve(std::strtoull(length.c_str(), nullptr, 10));
+    return true;
+  };
+  request.content_receiver = [&reply](const char *data, std::size_t size, std::uint64_t, std::uint64_t) {
+    reply.Body.append(data, size);
+    return true;
+  };
+  if (const httplib::Result result = client.send(request)) reply.Status = result->status;
+  return reply;
+}
 
 // A client thread with one connection: each call hands it a request and serves this
 // thread's events until the reply is in.
@@ -101,8 +135,7 @@ class ClientThread {
       FPending = false;
       const std::string method = FMethod, path = FPath, body = FBody;
       lock.unlock();
-      auto result = method == "GET" ? client.Get(path) : client.Post(path, body, "application/json");
-      const int status = result ? result->status : -1;
+      const int status = fetch(client, method, path, body).Status;
       lock.lock();
       FStatus = status;
       FDone = true;
@@ -160,6 +193,18 @@ void BM_McpRulerOnDenseCrossings(benchmark::State &state) {
 }
 BENCHMARK(BM_McpRulerOnDenseCrossings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// POST /ruler on the same drawing from a point on no line, as most rulers of the eight
+// clients are: a network of one vertex, so what the request costs besides the network's
+// own building (its tables, sized for the whole drawing) shows.
+void BM_McpShortRulerOnDenseCrossings(benchmark::State &state) {
+  ServedDrawing drawing(bench::addDenseCrossings);
+  ClientThread client(drawing.server->Port());
+  for (auto _ : state)
+    if (client.request("POST", "/ruler", R"({"x1":3,"y1":3,"x2":8,"y2":7})") != 200)
+      state.SkipWithError("POST /ruler failed");
+}
+BENCHMARK(BM_McpShortRulerOnDenseCrossings)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // GET /stitch_hosts on a sheet of about 200 rounded pieces (1,600 shapes), the straight
 // sides of 195 of them pricked at a 4 mm pitch (4,680 holes): every hole is matched
 // against the shapes twice.
@@ -194,6 +239,7 @@ using Clock = std::chrono::steady_clock;
 // not answer 200.
 struct ClientRun {
   std::vector<double> Milliseconds;
+  double SlowestRuler = 0.0;  // of the POST /ruler requests alone
   int Failed = 0;
 };
 
@@ -220,38 +266,43 @@ ClientRun runClient(int port, int seed, int requests) {
   const int shapes = 2 * bench::kCrossingLinesEachWay;
   for (int i = 0; i < requests; ++i) {
     const int pick = std::uniform_int_distribution<int>(0, 99)(random);
+    bool ruler = false;
     const Clock::time_point start = Clock::now();
-    const httplib::Result result = [&] {
-      if (pick < 20) return client.Get("/doc");
-      if (pick < 35) return client.Get("/shapes/" + number(random, 1, shapes));
+    const Reply result = [&] {
+      if (pick < 20) return fetch(client, "GET", "/doc");
+      if (pick < 35) return fetch(client, "GET", "/shapes/" + number(random, 1, shapes));
       if (pick < 50 || own.empty()) {
-        httplib::Result made = client.Post("/shapes/line", shortLine(random), "application/json");
-        if (made && made->status == 200) {
-          const std::size_t at = made->body.find("\"id\":");
-          if (at != std::string::npos) own.push_back(std::stoi(made->body.substr(at + 5)));
+        Reply made = fetch(client, "POST", "/shapes/line", shortLine(random));
+        if (made.Status == 200) {
+          const std::size_t at = made.Body.find("\"id\":");
+          if (at != std::string::npos) own.push_back(std::stoi(made.Body.substr(at + 5)));
         }
         return made;
       }
       if (pick < 60)
-        return client.Put("/shapes/" + std::to_string(own[random() % own.size()]), shortLine(random),
-                          "application/json");
+        return fetch(client, "PUT", "/shapes/" + std::to_string(own[random() % own.size()]), shortLine(random));
       if (pick < 68) {
         const int id = own.back();
         own.pop_back();
-        return client.Delete("/shapes/" + std::to_string(id));
+        return fetch(client, "DELETE", "/shapes/" + std::to_string(id));
       }
-      if (pick < 76) return client.Post("/undo", "", "application/json");
-      if (pick < 82) return client.Post("/redo", "", "application/json");
+      if (pick < 76) return fetch(client, "POST", "/undo");
+      if (pick < 82) return fetch(client, "POST", "/redo");
       if (pick < 92) {
         const std::string x = number(random, 0, bench::kCrossingLinesEachWay);
         const std::string y = number(random, 0, bench::kCrossingLinesEachWay);
-        return client.Post("/hit_test", "{\"x\":" + x + ",\"y\":" + y + "}", "application/json");
+        return fetch(client, "POST", "/hit_test", "{\"x\":" + x + ",\"y\":" + y + "}");
       }
-      if (pick < 97) return client.Post("/ruler", shortLine(random), "application/json");
-      return client.Get("/paths");
+      if (pick < 97) {
+        ruler = true;
+        return fetch(client, "POST", "/ruler", shortLine(random));
+      }
+      return fetch(client, "GET", "/paths");
     }();
-    run.Milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (!result || result->status != 200) ++run.Failed;
+    const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.Milliseconds.push_back(took);
+    if (ruler) run.SlowestRuler = std::max(run.SlowestRuler, took);
+    if (result.Status != 200) ++run.Failed;
   }
   return run;
 }
@@ -267,17 +318,20 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
           std::async(std::launch::async, [port, c, requests] { return runClient(port, 20 + c, requests); }));
     std::vector<double> all;
     int failed = 0;
+    double slowestRuler = 0.0;
     for (auto &client : clients) {
       while (client.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       const ClientRun run = client.get();
       all.insert(all.end(), run.Milliseconds.begin(), run.Milliseconds.end());
+      slowestRuler = std::max(slowestRuler, run.SlowestRuler);
       failed += run.Failed;
     }
     std::sort(all.begin(), all.end());
     state.counters["requests"] = static_cast<double>(all.size());
     state.counters["failed"] = failed;
     state.counters["slowest_ms"] = all.back();
+    state.counters["slowest_ruler_ms"] = slowestRuler;
     state.counters["p99_ms"] = all[all.size() * 99 / 100];
     state.counters["median_ms"] = all[all.size() / 2];
     state.counters["records"] = drawing.editor->doc().FIntersections.Count();

@@ -3,6 +3,8 @@
 // drawing-check warnings and the host shape of every stitching hole. Only the check
 // leaves a trace (its fresh warning list); none takes an undo snapshot or refreshes the
 // canvas.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -12,7 +14,6 @@
 #include "model/route_network.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/spatial_index.h"
 #include "model/draw_pallet.h"
 #include "platform/json_text.h"
 #include "platform/number_text.h"
@@ -110,6 +111,61 @@ void writePoint(TJsonTextWriter &w, TPointF p) {
   w.endObject();
 }
 
+// The vertices of a network by the 0.1 mm cells their points lie in, so that the vertices
+// near a point are found without looking at all of them.
+class TVertexCells {
+ public:
+  explicit TVertexCells(const TVertexNetwork &network) {
+    FByCell.reserve(static_cast<std::size_t>(network.Count()));
+    for (int i = 0; i < network.Count(); ++i) {
+      const TPointF p = network[i]->FPoint;
+      std::int32_t x = 0, y = 0;
+      if (cellOf(p, x, y))
+        FByCell.emplace_back(keyOf(x, y), i);
+      else if (std::isfinite(p.X) && std::isfinite(p.Y))
+        FFar.push_back(i);  // a point that is not a number is near no point
+    }
+    std::sort(FByCell.begin(), FByCell.end());
+  }
+
+  // The positions, ascending and each once, of the vertices within kJointEndMargin of the
+  // points on both axes (and maybe a few more).
+  void near(const TPointF (&points)[2], std::vector<int> &out) const {
+    out = FFar;
+    for (const TPointF p : points) {
+      std::int32_t x = 0, y = 0;
+      if (!cellOf(p, x, y)) continue;  // only far vertices can be near it
+      const std::int32_t y0 = cell(double(p.Y) - kJointEndMargin), y1 = cell(double(p.Y) + kJointEndMargin);
+      for (x = cell(double(p.X) - kJointEndMargin); x <= cell(double(p.X) + kJointEndMargin); ++x) {
+        const std::uint64_t last = keyOf(x, y1);
+        auto it = std::lower_bound(FByCell.begin(), FByCell.end(), std::make_pair(keyOf(x, y0), -1));
+        for (; it != FByCell.end() && it->first <= last; ++it) out.push_back(it->second);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+ private:
+  static std::int32_t cell(double v) { return static_cast<std::int32_t>(std::floor(v * 10.0)); }
+  // Floats beyond this are 8 or more apart, so a point near one is the same float; the
+  // cells within it fit in 32 bits.
+  static bool cellOf(TPointF p, std::int32_t &x, std::int32_t &y) {
+    constexpr double kReach = 1e8;
+    if (!(std::fabs(p.X) <= kReach && std::fabs(p.Y) <= kReach)) return false;
+    x = cell(p.X);
+    y = cell(p.Y);
+    return true;
+  }
+  // Ordered by x, then y: the cells of one column lie together.
+  static std::uint64_t keyOf(std::int32_t x, std::int32_t y) {
+    return (std::uint64_t(std::uint32_t(x) ^ 0x80000000u) << 32) | (std::uint32_t(y) ^ 0x80000000u);
+  }
+
+  std::vector<std::pair<std::uint64_t, int>> FByCell;  // (cell, position), in that order
+  std::vector<int> FFar;                                // finite points beyond the cells
+};
+
 std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected) {
   const auto &joints = network.Joints();
   const std::size_t vertexCount = static_cast<std::size_t>(network.Count());
@@ -167,11 +223,7 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
 
   // The vertices by their points, so that each joint looks only at the vertices near its
   // two points (in creation order, as a scan of all of them would meet them).
-  TRectGrid vertexGrid(1.0f);
-  for (std::size_t i = 0; i < vertexCount; ++i) {
-    const TPointF p = network[static_cast<int>(i)]->FPoint;
-    vertexGrid.insert(static_cast<int>(i), TRectF(p, p));
-  }
+  const TVertexCells vertexCells(network);
   std::vector<int> near;
 
   w.key("joints");
@@ -182,9 +234,7 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
     // such vertex at another point.
     const TRouteVertex *first = nullptr;
     const TRouteVertex *second = nullptr;
-    const TRectF ends[2] = {TRectF(joint.FPoints[0].FPoint, joint.FPoints[0].FPoint),
-                            TRectF(joint.FPoints[1].FPoint, joint.FPoints[1].FPoint)};
-    vertexGrid.query(ends, 2, kJointEndMargin, near);
+    vertexCells.near({joint.FPoints[0].FPoint, joint.FPoints[1].FPoint}, near);
     for (std::size_t k = 0; k < near.size() && !second; ++k) {
       const TRouteVertex *v = network[near[k]];
       if (!joint.hasPoint(joint.FPath, v->FPoint)) continue;

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "model/intersection.h"
 #include "model/point_helpers.h"
@@ -19,7 +26,13 @@ constexpr float kOnOutline = 0.1f;         // a point on a shape's outline
 constexpr float kEndsQueryMargin = 0.06f;  // look-up margins, a little wider than the tests
 constexpr float kOutlineQueryMargin = 0.15f;
 
-bool closer(TPointF a, TPointF b) { return isSamePoint(a, b, kNear); }
+bool closer(TPointF a, TPointF b) {
+  // The distance is at least the difference on either axis: a point 0.06 or more away on
+  // one of them is not closer, and most points asked about are far apart.
+  constexpr double kFarOnAnAxis = 0.06;
+  if (std::fabs(double(a.X) - b.X) >= kFarOnAnAxis || std::fabs(double(a.Y) - b.Y) >= kFarOnAnAxis) return false;
+  return isSamePoint(a, b, kNear);
+}
 bool samePoint(TPointF a, TPointF b) { return isSamePoint(a, b, 0.0f); }
 
 double dist(TPointF a, TPointF b) { return std::hypot(double(a.X) - b.X, double(a.Y) - b.Y); }
@@ -243,6 +256,8 @@ struct TVertexNetwork::Lookups {
   std::unordered_map<const TQN_Path *, TRecordsAlongLine> AlongLine;
 };
 
+namespace {
+
 // A slot of an open-addressed table for a 64-bit hash and a table of 2^bits slots.
 std::size_t slotFor(std::uint64_t h, std::size_t mask) {
   h ^= h >> 31;
@@ -251,30 +266,115 @@ std::size_t slotFor(std::uint64_t h, std::size_t mask) {
   return static_cast<std::size_t>(h) & mask;
 }
 
+// An open-addressed table of 2^k slots whose bytes are all zero at first, a zero slot
+// being free. The memory is mapped for the table alone (calloc where there is no mmap): the
+// pages of a table sized for a large drawing cost nothing until a network reaches them,
+// and they are never cleared by hand, as calloc must clear memory the heap used before.
+template <class Slot>
+class TZeroedSlots {
+  static_assert(std::is_trivially_copyable_v<Slot>);
+
+ public:
+  explicit TZeroedSlots(std::size_t size) : FSlots(allocate(size), Free{size * sizeof(Slot)}), FMask(size - 1) {}
+  std::size_t size() const { return FMask + 1; }
+  std::size_t mask() const { return FMask; }
+  Slot &operator[](std::size_t i) { return FSlots.get()[i]; }
+  const Slot &operator[](std::size_t i) const { return FSlots.get()[i]; }
+
+  // The size of a table for `expected` entries that stays at most `load` full.
+  static std::size_t sizeFor(std::size_t expected, double load) {
+    return std::bit_ceil(std::max<std::size_t>(1024, static_cast<std::size_t>(double(expected) / load) + 1));
+  }
+
+ private:
+  static Slot *allocate(std::size_t size) {
+#ifdef __linux__
+    void *p = mmap(nullptr, size * sizeof(Slot), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#else
+    void *p = std::calloc(size, sizeof(Slot));
+    if (p == nullptr) throw std::bad_alloc();
+#endif
+    return static_cast<Slot *>(p);
+  }
+  struct Free {
+    std::size_t Bytes;
+#ifdef __linux__
+    void operator()(Slot *p) const { munmap(p, Bytes); }
+#else
+    void operator()(Slot *p) const { std::free(p); }
+#endif
+  };
+  std::unique_ptr<Slot, Free> FSlots;
+  std::size_t FMask;
+};
+
+}  // namespace
+
+// The first vertex per rounded point: (point key, vertex), at most 0.6 full; a slot
+// without a vertex is free.
+struct TVertexNetwork::VertexTable {
+  struct Slot {
+    std::uint64_t Key;
+    TRouteVertex *Vertex;
+  };
+  TZeroedSlots<Slot> Slots;
+  std::size_t Used = 0;
+
+  static constexpr double kLoad = 0.6;
+  explicit VertexTable(std::size_t expected) : Slots(TZeroedSlots<Slot>::sizeFor(expected, kLoad)) {}
+
+  // The slot of the key, or the free slot where it would go.
+  std::size_t slotOf(std::uint64_t key) const {
+    for (std::size_t i = slotFor(key, Slots.mask());; i = (i + 1) & Slots.mask())
+      if (Slots[i].Vertex == nullptr || Slots[i].Key == key) return i;
+  }
+  TRouteVertex *find(std::uint64_t key) const { return Slots[slotOf(key)].Vertex; }
+
+  // Keeps the vertex unless the point has one already (the first stays the one found).
+  void add(std::uint64_t key, TRouteVertex *v) {
+    if (static_cast<double>(Used + 1) > kLoad * static_cast<double>(Slots.size())) {
+      TZeroedSlots<Slot> old(Slots.size() * 2);
+      std::swap(old, Slots);
+      for (std::size_t i = 0; i < old.size(); ++i)
+        if (old[i].Vertex != nullptr) Slots[slotOf(old[i].Key)] = old[i];
+    }
+    Slot &slot = Slots[slotOf(key)];
+    if (slot.Vertex != nullptr) return;
+    slot = {key, v};
+    ++Used;
+  }
+};
+
 // The joints listed under their shape and the cells (0.1 mm squares) their two points lie
-// in, with their creation numbers: a point within 0.05 of a joint's point lies in one of
-// the cells within 0.06 of it (at most three each way, mostly two), so findJoint looks at
-// those cells only. Points too far out (or not numbers) for a cell are listed per shape and
-// always looked at. The cells are an open-addressed table, at most half full, each slot
-// heading a chain of its listings (newest first) in one array.
+// in: a point within 0.05 of a joint's point lies in one of the cells within 0.06 of it
+// (at most three each way, mostly two), so findJoint looks at those cells only. Points too
+// far out (or not numbers) for a cell, and joints without a shape, are listed per shape and
+// always looked at. The cells are an open-addressed table, at most 0.6 full, each slot
+// heading a chain of its listings (newest first) in one array. A joint's creation number
+// is its FOrder.
 struct TVertexNetwork::JointCells {
-  using Entry = std::pair<std::size_t, TJointInfo *>;  // creation number, joint
   struct Listing {
-    Entry E;
+    TJointInfo *J;
     std::int32_t Next;  // the cell's previous listing, or -1
   };
   struct Slot {
-    const TQN_Path *Path = nullptr;
-    std::int64_t X = 0, Y = 0;
-    std::int32_t Head = -1;  // -1: a free slot
+    const TQN_Path *Path;  // null: a free slot
+    std::int32_t X, Y;
+    std::int32_t Head;
   };
-  std::vector<Slot> Slots = std::vector<Slot>(1024);
+  static constexpr double kLoad = 0.6;
+  TZeroedSlots<Slot> Slots;
   std::size_t Used = 0;
   std::vector<Listing> Listings;
-  std::unordered_map<const TQN_Path *, std::vector<Entry>> FarOut;
-  std::size_t Count = 0;
+  std::unordered_map<const TQN_Path *, std::vector<TJointInfo *>> FarOut;
 
-  static std::uint64_t hashOf(const TQN_Path *path, std::int64_t x, std::int64_t y) {
+  // expectedCells: about how many (shape, cell) pairs the network will list.
+  explicit JointCells(std::size_t expectedCells) : Slots(TZeroedSlots<Slot>::sizeFor(expectedCells, kLoad)) {
+    Listings.reserve(2 * expectedCells);
+  }
+
+  static std::uint64_t hashOf(const TQN_Path *path, std::int32_t x, std::int32_t y) {
     std::uint64_t h = reinterpret_cast<std::uintptr_t>(path) * 0x9E3779B97F4A7C15ull;
     h ^= static_cast<std::uint64_t>(x) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
     h ^= static_cast<std::uint64_t>(y) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
@@ -282,75 +382,77 @@ struct TVertexNetwork::JointCells {
   }
 
   // The slot of the cell, or the free slot where it would go.
-  std::size_t slotOf(const TQN_Path *path, std::int64_t x, std::int64_t y) const {
-    const std::size_t mask = Slots.size() - 1;
-    for (std::size_t i = slotFor(hashOf(path, x, y), mask);; i = (i + 1) & mask) {
+  std::size_t slotOf(const TQN_Path *path, std::int32_t x, std::int32_t y) const {
+    for (std::size_t i = slotFor(hashOf(path, x, y), Slots.mask());; i = (i + 1) & Slots.mask()) {
       const Slot &s = Slots[i];
-      if (s.Head < 0 || (s.Path == path && s.X == x && s.Y == y)) return i;
+      if (s.Path == nullptr || (s.Path == path && s.X == x && s.Y == y)) return i;
     }
   }
 
   void grow() {
-    std::vector<Slot> old(Slots.size() * 2);
-    old.swap(Slots);
-    for (const Slot &s : old)
-      if (s.Head >= 0) Slots[slotOf(s.Path, s.X, s.Y)] = s;
+    TZeroedSlots<Slot> old(Slots.size() * 2);
+    std::swap(old, Slots);
+    for (std::size_t i = 0; i < old.size(); ++i)
+      if (old[i].Path != nullptr) Slots[slotOf(old[i].Path, old[i].X, old[i].Y)] = old[i];
   }
 
-  static bool cellOf(TPointF p, std::int64_t &x, std::int64_t &y) {
-    constexpr double kReach = 1e12;  // floats this large are far more than 0.05 apart
+  static std::int32_t cell(double v) { return static_cast<std::int32_t>(std::floor(v * 10.0)); }
+
+  static bool cellOf(TPointF p, std::int32_t &x, std::int32_t &y) {
+    // Floats this large are 8 or more apart: a point closer than 0.05 to one is the same
+    // float, so it is out of reach as well. The cells of the reach fit in 32 bits.
+    constexpr double kReach = 1e8;
     if (!std::isfinite(p.X) || !std::isfinite(p.Y) || std::fabs(p.X) > kReach || std::fabs(p.Y) > kReach)
       return false;
-    x = static_cast<std::int64_t>(std::floor(double(p.X) * 10.0));
-    y = static_cast<std::int64_t>(std::floor(double(p.Y) * 10.0));
+    x = cell(p.X);
+    y = cell(p.Y);
     return true;
   }
 
   void add(TJointInfo *J) {
-    const Entry entry{Count++, J};
     for (const TConnectionPointInfo &point : J->FPoints) {
-      std::int64_t x = 0, y = 0;
-      if (!cellOf(point.FPoint, x, y)) {
-        std::vector<Entry> &list = FarOut[J->FPath];
-        if (list.empty() || list.back().second != J) list.push_back(entry);
+      std::int32_t x = 0, y = 0;
+      if (J->FPath == nullptr || !cellOf(point.FPoint, x, y)) {
+        std::vector<TJointInfo *> &list = FarOut[J->FPath];
+        if (list.empty() || list.back() != J) list.push_back(J);
         continue;
       }
-      if (2 * (Used + 1) > Slots.size()) grow();
+      if (static_cast<double>(Used + 1) > kLoad * static_cast<double>(Slots.size())) grow();
       Slot &slot = Slots[slotOf(J->FPath, x, y)];
-      if (slot.Head < 0) {
-        slot.Path = J->FPath;
-        slot.X = x;
-        slot.Y = y;
+      if (slot.Path == nullptr) {
+        slot = {J->FPath, x, y, -1};
         ++Used;
-      } else if (Listings[static_cast<std::size_t>(slot.Head)].E.second == J) {
+      } else if (Listings[static_cast<std::size_t>(slot.Head)].J == J) {
         continue;  // both points in one cell
       }
-      Listings.push_back({entry, slot.Head});
+      Listings.push_back({J, slot.Head});
       slot.Head = static_cast<std::int32_t>(Listings.size() - 1);
     }
   }
 
   // The first joint (creation order) along APath with a point at pt1 and one at pt2.
   TJointInfo *find(const TQN_Path *APath, TPointF pt1, TPointF pt2) const {
-    const Entry *best = nullptr;
-    const auto consider = [&](const Entry &e) {
-      if ((best == nullptr || e.first < best->first) && e.second->hasPoint(APath, pt1) &&
-          e.second->hasPoint(APath, pt2))
-        best = &e;
+    TJointInfo *best = nullptr;
+    const auto consider = [&](TJointInfo *J) {
+      if ((best == nullptr || J->FOrder < best->FOrder) && J->hasPoint(APath, pt1) && J->hasPoint(APath, pt2))
+        best = J;
     };
     if (const auto far = FarOut.find(APath); far != FarOut.end())
-      for (const Entry &e : far->second) consider(e);
+      for (TJointInfo *J : far->second) consider(J);
     // The cells that a point closer than 0.05 to pt1 can lie in.
     constexpr double kReachOfPoint = 0.06;
-    const auto cell = [](double v) { return static_cast<std::int64_t>(std::floor(v * 10.0)); };
-    std::int64_t x = 0, y = 0;
-    if (cellOf(pt1, x, y)) {
+    std::int32_t x = 0, y = 0;
+    if (APath != nullptr && cellOf(pt1, x, y)) {
+      const std::int32_t y0 = cell(double(pt1.Y) - kReachOfPoint), y1 = cell(double(pt1.Y) + kReachOfPoint);
       for (x = cell(double(pt1.X) - kReachOfPoint); x <= cell(double(pt1.X) + kReachOfPoint); ++x)
-        for (y = cell(double(pt1.Y) - kReachOfPoint); y <= cell(double(pt1.Y) + kReachOfPoint); ++y)
-          for (std::int32_t at = Slots[slotOf(APath, x, y)].Head; at >= 0; at = Listings[static_cast<std::size_t>(at)].Next)
-            consider(Listings[static_cast<std::size_t>(at)].E);
+        for (y = y0; y <= y1; ++y) {
+          const Slot &slot = Slots[slotOf(APath, x, y)];
+          if (slot.Path == nullptr) continue;
+          for (std::int32_t at = slot.Head; at >= 0; at = Listings[static_cast<std::size_t>(at)].Next)
+            consider(Listings[static_cast<std::size_t>(at)].J);
+        }
     }
-    return best ? best->second : nullptr;
+    return best;
   }
 };
 
@@ -383,49 +485,48 @@ TVertexNetwork::Lookups &TVertexNetwork::lookups() {
 }
 
 
-std::size_t TVertexNetwork::vertexSlot(std::uint64_t key) const {
-  const std::size_t mask = FVertexAt.size() - 1;
-  for (std::size_t i = slotFor(key, mask);; i = (i + 1) & mask)
-    if (FVertexAt[i].Vertex == nullptr || FVertexAt[i].Key == key) return i;
+void TVertexNetwork::makeTables() {
+  // A network over the whole drawing has a vertex at about every record and shape end, and
+  // lists each shape through a record or an end in a cell of its own.
+  const std::size_t records = static_cast<std::size_t>(FIntersections.Count());
+  const std::size_t ends = 2 * static_cast<std::size_t>(FPathList.Count());
+  if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(records + ends);
+  if (!FJointCells) FJointCells = std::make_unique<JointCells>(2 * records + ends);
 }
 
 TRouteVertex *TVertexNetwork::GetVertex(TPointF Pt) const {
-  if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y) || FVertexAt.empty()) return nullptr;
-  return FVertexAt[vertexSlot(pointKey(Pt))].Vertex;
+  if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y) || !FVertexAt) return nullptr;
+  return FVertexAt->find(pointKey(Pt));
 }
 
 TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
-  auto v = std::make_unique<TRouteVertex>();
+  TRouteVertex *v = FVertexStore.make();
   v->FPoint = {round2(Pt.X), round2(Pt.Y)};
   v->FOrder = FVertices.size();
-  TRouteVertex *raw = v.get();
-  FVertices.push_back(std::move(v));
-  if (!std::isfinite(raw->FPoint.X) || !std::isfinite(raw->FPoint.Y)) return raw;
-  if (2 * (FVertexAtUsed + 1) > FVertexAt.size()) {
-    std::vector<VertexSlot> old(std::max<std::size_t>(1024, FVertexAt.size() * 2));
-    old.swap(FVertexAt);
-    for (const VertexSlot &s : old)
-      if (s.Vertex != nullptr) FVertexAt[vertexSlot(s.Key)] = s;
-  }
-  VertexSlot &slot = FVertexAt[vertexSlot(pointKey(raw->FPoint))];
-  if (slot.Vertex == nullptr) {  // the first vertex at a point stays the one found
-    slot = {pointKey(raw->FPoint), raw};
-    ++FVertexAtUsed;
-  }
-  return raw;
+  v->FJoints.reserve(4);  // a crossing of two shapes
+  FVertices.push_back(v);
+  if (!std::isfinite(v->FPoint.X) || !std::isfinite(v->FPoint.Y)) return v;
+  if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(0);
+  FVertexAt->add(pointKey(v->FPoint), v);
+  return v;
 }
 
-void TVertexNetwork::appendJoint(TRouteVertex *V, std::unique_ptr<TJointInfo> J) {
-  TJointInfo *raw = J.get();
-  raw->FOrder = FJoints.size();
-  V->FJoints.push_back(raw);
-  FJoints.push_back(std::move(J));
-  if (!FJointCells) FJointCells = std::make_unique<JointCells>();
-  FJointCells->add(raw);
+void TVertexNetwork::appendJoint(TRouteVertex *V, TJointInfo *J) {
+  J->FOrder = FJoints.size();
+  V->FJoints.push_back(J);
+  FJoints.emplace_back(J);
+  if (!FJointCells) FJointCells = std::make_unique<JointCells>(0);
+  FJointCells->add(J);
 }
 
 std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPointF Pt) {
   std::vector<TConnectionPointInfo> result;
+  addConnectionPoints(Pt, result);
+  return result;
+}
+
+void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &result) {
+  const std::size_t first = result.size();
   Lookups &lk = lookups();
 
   // Shapes with an end at Pt.
@@ -476,7 +577,7 @@ std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPo
     cp.SetPoint(I->FPath2, I, Pt);
     result.push_back(cp);
   });
-  if (!result.empty()) return result;
+  if (result.size() != first) return;
 
   // Shapes whose outline passes through Pt.
   if (!lk.HasOutlines) {
@@ -496,7 +597,6 @@ std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPo
     cp.SetPoint(s, Pt);
     result.push_back(cp);
   }
-  return result;
 }
 
 TJointInfo *TVertexNetwork::findJoint(const TQN_Path *APath, TPointF pt1, TPointF pt2) const {
@@ -666,18 +766,42 @@ float TVertexNetwork::calcPathLen(const TQN_Path *APath, TPointF FromPt, TPointF
 
 void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // Each frame stands for one visit of a point: its vertex, the connection points found
-  // there and the joins still to try. A join that makes a new joint continues from the
+  // there (kept for all frames in one array, in stack order) and the next join to try, as
+  // a connection point and its way on. A join that makes a new joint continues from the
   // joint's far end before the next join of the frame, as a recursive walk would.
-  struct Join {
-    TQN_Path *S;
-    TPointF ToPt;
-    std::size_t Cp;
-  };
   struct Frame {
-    TRouteVertex *V = nullptr;
-    std::vector<TConnectionPointInfo> Cps;
-    std::vector<Join> Joins;
-    std::size_t Next = 0;
+    TRouteVertex *V;
+    std::uint32_t CpBegin, CpEnd;
+    std::uint32_t Cp;  // the connection point whose ways on come next
+    int Way;           // its next way on
+  };
+  // A way on from a connection point: along shape S to its start or its end.
+  struct WayOn {
+    TQN_Path *S;
+    bool ToStart;
+  };
+  // The ways on from cp in the order they are tried, without those with no shape: from
+  // an end of a shape to its other end, from a record along both of its shapes (each to
+  // its start, then to its end), from the middle of a shape towards its farther end only.
+  const auto waysOn = [](const TConnectionPointInfo &cp, WayOn (&ways)[4]) {
+    int n = 0;
+    const auto way = [&](TQN_Path *S, bool toStart) {
+      if (S != nullptr) ways[n++] = {S, toStart};
+    };
+    if (cp.FIsStartPt) {
+      way(cp.FPath, false);
+    } else if (cp.FIsEndPt) {
+      way(cp.FPath, true);
+    } else if (cp.FIntersection != nullptr) {
+      way(cp.FIntersection->FPath1, true);
+      way(cp.FIntersection->FPath1, false);
+      way(cp.FIntersection->FPath2, true);
+      way(cp.FIntersection->FPath2, false);
+    } else if (cp.FPath != nullptr) {
+      const TPointF p = cp.FPoint;  // every connection point of a visit is at its point
+      way(cp.FPath, !(calcDistance(p, cp.FPath->FEndPt) > calcDistance(p, cp.FPath->FStartPt)));
+    }
+    return n;
   };
 
   Lookups &lk = lookups();
@@ -692,59 +816,46 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     }
   }
 
-  const auto visit = [this](TPointF p) {
-    Frame f;
-    f.V = GetVertex(p);
-    if (f.V == nullptr) f.V = addVertex(p);
-    f.Cps = searchEdgeAndIntersections(p);
-    f.Joins.reserve(4 * f.Cps.size());
-    for (std::size_t k = 0; k < f.Cps.size(); ++k) {
-      const TConnectionPointInfo &cp = f.Cps[k];
-      const auto join = [&](TQN_Path *S, bool toStart) {
-        if (S != nullptr) f.Joins.push_back({S, toStart ? S->FStartPt : S->FEndPt, k});
-      };
-      if (cp.FIsStartPt) {
-        join(cp.FPath, false);
-      } else if (cp.FIsEndPt) {
-        join(cp.FPath, true);
-      } else if (cp.FIntersection != nullptr) {
-        join(cp.FIntersection->FPath1, true);
-        join(cp.FIntersection->FPath1, false);
-        join(cp.FIntersection->FPath2, true);
-        join(cp.FIntersection->FPath2, false);
-      } else if (cp.FPath != nullptr) {
-        // Away from the shape's ends: towards the farther end only.
-        join(cp.FPath, !(calcDistance(p, cp.FPath->FEndPt) > calcDistance(p, cp.FPath->FStartPt)));
-      }
-    }
-    return f;
+  std::vector<TConnectionPointInfo> cps;
+  std::vector<Frame> stack;
+  const auto visit = [&](TPointF p) {
+    TRouteVertex *V = GetVertex(p);
+    if (V == nullptr) V = addVertex(p);
+    const auto begin = static_cast<std::uint32_t>(cps.size());
+    addConnectionPoints(p, cps);
+    stack.push_back({V, begin, static_cast<std::uint32_t>(cps.size()), begin, 0});
   };
 
-  std::vector<Frame> stack;
-  stack.push_back(visit(pt));
+  visit(pt);
   while (!stack.empty()) {
     Frame &f = stack.back();
-    if (f.Next == f.Joins.size()) {
+    WayOn ways[4];
+    while (f.Cp < f.CpEnd && f.Way >= waysOn(cps[f.Cp], ways)) {
+      ++f.Cp;
+      f.Way = 0;
+    }
+    if (f.Cp == f.CpEnd) {
+      cps.resize(f.CpBegin);
       stack.pop_back();
       continue;
     }
-    const Join j = f.Joins[f.Next++];
-    const TConnectionPointInfo cp = f.Cps[j.Cp];
+    const WayOn j = ways[f.Way++];
+    const TConnectionPointInfo cp = cps[f.Cp];
     TRouteVertex *V = f.V;
 
-    TPointF toPt = j.ToPt;
+    TPointF toPt = j.ToStart ? j.S->FStartPt : j.S->FEndPt;
     if (hasIntersectionGoal(j.S, cp.FPoint, toPt, goalPt)) toPt = goalPt;  // stop at the goal
     toPt = firstIntersectionOnTheWay(j.S, cp.FPoint, toPt);                // and at any crossing before
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
     if (findJoint(j.S, cp.FPoint, toPt) != nullptr) continue;
 
-    auto J = std::make_unique<TJointInfo>();
+    TJointInfo *J = FJointStore.make();
     J->SetJoint(cp.Clone(), cp2);
     float len2From = 0.0f, len2To = 0.0f;
     J->FLength = calcPathLen(j.S, cp.FPoint, toPt, len2From, len2To);
-    appendJoint(V, std::move(J));
-    stack.push_back(visit(toPt));  // `f` is not used after this
+    appendJoint(V, J);
+    visit(toPt);  // `f` is not used after this
   }
 }
 
@@ -758,6 +869,30 @@ void TVertexNetwork::checkJoints() {
   }
 }
 
+bool TVertexNetwork::markQueued(const TRouteVertex *W, const TJointInfo *J) {
+  if (isOwnJoint(J)) {
+    if (FQueuedAt.size() < FJoints.size()) FQueuedAt.resize(FJoints.size(), {nullptr, nullptr});
+    std::array<const TRouteVertex *, 2> &at = FQueuedAt[J->FOrder];
+    if (at[0] == W || at[1] == W) return false;
+    for (const TRouteVertex *&free : at)
+      if (free == nullptr) {
+        free = W;
+        return true;
+      }
+  }
+  return FQueued.insert({W, J}).second;
+}
+
+void TVertexNetwork::unmarkQueued(const TRouteVertex *W, const TJointInfo *J) {
+  if (isOwnJoint(J) && J->FOrder < FQueuedAt.size())
+    for (const TRouteVertex *&at : FQueuedAt[J->FOrder])
+      if (at == W) {
+        at = nullptr;
+        return;
+      }
+  FQueued.erase({W, J});
+}
+
 void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint) {
   if (AVertex == nullptr) return;
   for (TJointInfo *J : AVertex->FJoints) {
@@ -769,7 +904,7 @@ void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *exclude
       continue;
     TRouteVertex *W = GetVertex(O);
     if (W == nullptr) continue;
-    if (!FQueued.insert({W, J}).second) continue;  // the queue holds the pair already
+    if (!markQueued(W, J)) continue;  // the queue holds the pair already
     FVertexQueue.push_back({W, J});
   }
 }
@@ -778,7 +913,7 @@ void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
   while (!FVertexQueue.empty()) {
     const TRouteQueuePair pair = FVertexQueue.front();
     FVertexQueue.pop_front();
-    FQueued.erase({pair.Vertex, pair.Joint});
+    unmarkQueued(pair.Vertex, pair.Joint);
     TRouteVertex *V = pair.Vertex;
     TJointInfo *J = pair.Joint;
     TRouteVertex *W = GetVertex(J->getOpponent(V->FPoint));  // V is reached from W
@@ -808,6 +943,7 @@ void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
 bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
   if (samePoint(rp1, rp2)) return false;
   FLookups.reset();  // look-ups over the lists as they are now
+  makeTables();
   dpConnectAddJoints(rp1, rp2);
   checkJoints();
   TRouteVertex *E = GetVertex(rp2);
@@ -833,11 +969,13 @@ std::vector<TQN_Path *> TVertexNetwork::getActualPathList(const TRouteVertex *vt
 void TVertexNetwork::clearAll() {
   FVertexQueue.clear();
   FQueued.clear();
+  FQueuedAt.clear();
   FJoints.clear();
+  FJointStore.clear();
   FJointCells.reset();
   FVertices.clear();
-  FVertexAt.clear();
-  FVertexAtUsed = 0;
+  FVertexStore.clear();
+  FVertexAt.reset();
   FLookups.reset();
   FStartVertex = nullptr;
   FEndVertex = nullptr;

@@ -12,6 +12,8 @@
 // Points are millimetres. Two points are the same point when they are equal after
 // rounding both coordinates to 0.01 (isSamePoint with tolerance 0); "closer than 0.05"
 // is a straight distance below 0.05.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -83,6 +85,43 @@ class TRouteVertex {
   std::size_t FOrder = 0;  // position among the network's vertices
 };
 
+// A joint or vertex kept in its network's own storage: the network frees them all at once
+// (clearAll or its end), never one by one.
+template <class T>
+class TNetworkItem {
+ public:
+  explicit TNetworkItem(T *item) : FItem(item) {}
+  T *get() const { return FItem; }
+  T *operator->() const { return FItem; }
+  T &operator*() const { return *FItem; }
+
+ private:
+  T *FItem;
+};
+
+// Items at fixed addresses, made in blocks that grow with their number and freed together.
+template <class T>
+class TNetworkStore {
+ public:
+  T *make() {
+    if (FUsed == FBlockSize) {
+      FBlockSize = FBlocks.empty() ? kFirstBlock : std::min(2 * FBlockSize, kLargestBlock);
+      FBlocks.push_back(std::make_unique<T[]>(FBlockSize));
+      FUsed = 0;
+    }
+    return &FBlocks.back()[FUsed++];
+  }
+  void clear() {
+    FBlocks.clear();
+    FBlockSize = FUsed = 0;
+  }
+
+ private:
+  static constexpr std::size_t kFirstBlock = 64, kLargestBlock = 8192;
+  std::vector<std::unique_ptr<T[]>> FBlocks;
+  std::size_t FBlockSize = 0, FUsed = 0;
+};
+
 struct TRouteQueuePair {
   TRouteVertex *Vertex = nullptr;
   TJointInfo *Joint = nullptr;
@@ -146,12 +185,12 @@ class TVertexNetwork {
 
   // The vertices in creation order.
   int Count() const { return static_cast<int>(FVertices.size()); }
-  TRouteVertex *operator[](int i) const { return FVertices.at(static_cast<std::size_t>(i)).get(); }
+  TRouteVertex *operator[](int i) const { return FVertices.at(static_cast<std::size_t>(i)); }
   TRouteVertex *Items(int i) const { return (*this)[i]; }
 
   const std::deque<TRouteQueuePair> &VertexQueue() const { return FVertexQueue; }
   // Every joint in creation order, owned by the network.
-  const std::vector<std::unique_ptr<TJointInfo>> &Joints() const { return FJoints; }
+  const std::vector<TNetworkItem<TJointInfo>> &Joints() const { return FJoints; }
   TRouteVertex *StartVertex() const { return FStartVertex; }
   TRouteVertex *EndVertex() const { return FEndVertex; }
 
@@ -163,30 +202,35 @@ class TVertexNetwork {
 
   static std::uint64_t pointKey(TPointF p);
   Lookups &lookups();
-  void appendJoint(TRouteVertex *V, std::unique_ptr<TJointInfo> J);
+  void appendJoint(TRouteVertex *V, TJointInfo *J);
+  // Appends the connection points at Pt (see searchEdgeAndIntersections) to out.
+  void addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &out);
+  // Makes the look-up tables of vertices and joints, sized for a network over the lists.
+  void makeTables();
 
   std::deque<TRouteQueuePair> FVertexQueue;
   const TShapeList &FPathList;
-  std::vector<std::unique_ptr<TJointInfo>> FJoints;
+  std::vector<TNetworkItem<TJointInfo>> FJoints;
+  TNetworkStore<TJointInfo> FJointStore;
   const TIntersections &FIntersections;
   TRouteVertex *FStartVertex = nullptr;
   TRouteVertex *FEndVertex = nullptr;
-  std::vector<std::unique_ptr<TRouteVertex>> FVertices;
+  std::vector<TRouteVertex *> FVertices;
+  TNetworkStore<TRouteVertex> FVertexStore;
 
   // Look-up tables giving the same answers as scanning the lists in order.
-  // The first vertex per rounded point: an open-addressed table, at most half full, of
-  // (point key, vertex); a slot without a vertex is free.
-  struct VertexSlot {
-    std::uint64_t Key = 0;
-    TRouteVertex *Vertex = nullptr;
-  };
-  std::vector<VertexSlot> FVertexAt;
-  std::size_t FVertexAtUsed = 0;
-  // The slot of the key, or the free slot where it would go.
-  std::size_t vertexSlot(std::uint64_t key) const;
+  struct VertexTable;  // the first vertex per rounded point
+  std::unique_ptr<VertexTable> FVertexAt;
   struct JointCells;  // the joints by shape and by the places of their two points
   std::unique_ptr<JointCells> FJointCells;
+  // The (vertex, joint) pairs in the queue. A joint of this network leads to at most two
+  // vertices (those at its two points), kept by its FOrder; other pairs go in the set.
+  std::vector<std::array<const TRouteVertex *, 2>> FQueuedAt;
   std::unordered_set<std::pair<const void *, const void *>, PairHash> FQueued;
+  // Marks the pair as queued; false when it was already.
+  bool markQueued(const TRouteVertex *W, const TJointInfo *J);
+  void unmarkQueued(const TRouteVertex *W, const TJointInfo *J);
+  bool isOwnJoint(const TJointInfo *J) const { return J->FOrder < FJoints.size() && FJoints[J->FOrder].get() == J; }
   std::unique_ptr<Lookups> FLookups;
 };
 

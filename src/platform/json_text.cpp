@@ -320,14 +320,21 @@ std::string writeJsonText(const TJson &value) {
   return out;
 }
 
-TJsonTextWriter::TJsonTextWriter(std::size_t expectedSize) { FText.resize(expectedSize); }
-
-char *TJsonTextWriter::room(std::size_t n) {
-  if (FText.size() - FSize < n) FText.resize(std::max(FText.size() * 2, FSize + n + 256));
-  return FText.data() + FSize;
+TJsonTextWriter::TJsonTextWriter(std::size_t expectedSize) : FChunk(std::make_unique_for_overwrite<char[]>(kChunkSize)) {
+  FText.reserve(expectedSize);
 }
 
-void TJsonTextWriter::written(char *end) { FSize = static_cast<std::size_t>(end - FText.data()); }
+char *TJsonTextWriter::room(std::size_t n) {
+  if (kChunkSize - FSize < n) flush();
+  return FChunk.get() + FSize;
+}
+
+void TJsonTextWriter::flush() {
+  FText.append(FChunk.get(), FSize);
+  FSize = 0;
+}
+
+void TJsonTextWriter::written(char *end) { FSize = static_cast<std::size_t>(end - FChunk.get()); }
 
 void TJsonTextWriter::separate() {
   if (FNeedsComma) *room(1) = ',', ++FSize;
@@ -390,7 +397,7 @@ void TJsonTextWriter::number(float value) { number(static_cast<double>(value)); 
 
 void TJsonTextWriter::string(std::string_view text) {
   separate();
-  if (isPlainText(text)) {
+  if (text.size() + 2 <= kChunkSize && isPlainText(text)) {
     char *at = room(text.size() + 2);
     *at++ = '"';
     at = std::copy(text.begin(), text.end(), at);
@@ -398,16 +405,16 @@ void TJsonTextWriter::string(std::string_view text) {
     written(at);
     return;
   }
-  FText.resize(FSize);
+  flush();
   appendString(FText, text);
-  FSize = FText.size();
 }
 
 std::string TJsonTextWriter::take() {
-  FText.resize(FSize);
-  FSize = 0;
+  flush();
   FNeedsComma = false;
-  return std::move(FText);
+  std::string text = std::move(FText);
+  FText.clear();
+  return text;
 }
 
 TJson parseJsonText(std::string_view text) {

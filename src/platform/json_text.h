@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,11 +51,18 @@ class TJsonTextWriter {
   std::string take();
 
  private:
+  // Room for n <= kChunkSize characters in the chunk.
   char *room(std::size_t n);
   void separate();
   void written(char *end);
+  // Moves the chunk's characters to the end of the text.
+  void flush();
 
-  std::string FText;  // FText[0, FSize) is written, the rest is room
+  // The text is written in a small chunk and moved to FText as the chunk fills, so that the
+  // text's own room is taken once and only ever written with text.
+  static constexpr std::size_t kChunkSize = 64 * 1024;
+  std::string FText;
+  std::unique_ptr<char[]> FChunk;  // FChunk[0, FSize) is written after FText
   std::size_t FSize = 0;
   bool FNeedsComma = false;
 };

@@ -274,6 +274,34 @@ TEST_F(McpQueryTest, RulerReplyTextIsTheTextOfTheReplyValue) {
   EXPECT_GE(withoutEnd, 1);
 }
 
+// A joint's ends in the reply are the vertices closer than 0.05 to its points, which the
+// route finds by small cells: lines whose ends miss each other by a few hundredths across
+// the cells' edges (at whole and tenth millimetres, on both sides of zero) and lines
+// crossing there must name the same vertices as a scan of all of them.
+TEST_F(McpQueryTest, RulerReplyNamesJointEndsNearCellEdges) {
+  const auto withRecords = [this](TQN_Path *shape) { editor.calcIntersectionsOfShape(shape); };
+  withRecords(addLine({-2.0f, 3.0f}, {0.98f, 3.0f}));
+  withRecords(addLine({1.01f, 3.02f}, {3.999f, 3.0f}));
+  withRecords(addLine({4.03f, 2.97f}, {4.0f, -0.01f}));
+  withRecords(addLine({3.96f, 0.02f}, {-0.02f, -0.03f}));
+  withRecords(addLine({0.01f, 0.019f}, {-0.03f, -2.0f}));
+  withRecords(addLine({-0.049f, -1.951f}, {-2.0f, 3.04f}));
+  withRecords(addLine({0.499f, 4.0f}, {0.501f, -1.0f}));
+  withRecords(addLine({-1.0f, 1.099f}, {5.0f, 1.101f}));
+  withRecords(addLine({2.0f, 2.999f}, {2.0f, 3.0f + 0.049f}));
+  ASSERT_GT(editor.doc().FIntersections.Count(), 4);
+  for (const TPointF from : {TPointF{-2.0f, 3.0f}, TPointF{0.499f, 4.0f}, TPointF{-1.0f, 1.099f}}) {
+    const TPointF to{4.0f, -0.01f};
+    const std::string body = "{\"x1\":" + formatGeneral15(from.X) + ",\"y1\":" + formatGeneral15(from.Y) +
+                             ",\"x2\":" + formatGeneral15(to.X) + ",\"y2\":" + formatGeneral15(to.Y) + "}";
+    SCOPED_TRACE(body);
+    const TMcpReply reply = routeRequest(editor, {"POST", "/ruler", body});
+    ASSERT_EQ(reply.Status, 200);
+    EXPECT_EQ(reply.Body, rulerReplyAsValue(editor, from, to));
+    EXPECT_GT(parseJsonText(reply.Body)["joints"].size(), 8u);
+  }
+}
+
 // FNV-1a of a text: the ruler replies below were recorded from the network as it was
 // built before its look-up tables were replaced; every vertex, joint and their order
 // shows in the reply, so the same digest means the same network.

@@ -615,6 +615,49 @@ TEST_F(RouteNetworkTest, FindJointGivesTheFirstMatchingJointInCreationOrder) {
   }
 }
 
+// A network sizes its look-up tables from the drawing it is first asked about. Asked again
+// after the drawing has grown far beyond that, its tables grow, and it builds what a new
+// network builds there: the same vertices and joints in the same order, every vertex found
+// at its point, every joint found by its points and listed at its vertices as itself.
+TEST_F(RouteNetworkTest, NetworkReusedOnALargerDrawingBuildsWhatANewOneBuilds) {
+  TVertexNetwork reused(doc, intersections);
+  EXPECT_FALSE(reused.dpConnect({0.5f, 0.5f}, {39.5f, 39.5f}));  // nothing drawn: the start vertex only
+  EXPECT_EQ(reused.Count(), 1);
+  constexpr int kEach = 40;
+  std::vector<TQN_Path *> across, down;
+  for (int i = 0; i < kEach; ++i) {
+    const float at = static_cast<float>(i) + 0.5f;
+    across.push_back(i % 2 ? line({kEach, at}, {0, at}) : line({0, at}, {kEach, at}));
+    down.push_back(line({at, 0}, {at, kEach}));
+  }
+  for (TQN_Path *a : across)
+    for (TQN_Path *d : down) crossing({d->FStartPt.X, a->FStartPt.Y}, a, d);
+
+  ASSERT_TRUE(reused.dpConnect({0.5f, 0.5f}, {39.5f, 39.5f}));
+  TVertexNetwork fresh(doc, intersections);
+  ASSERT_TRUE(fresh.dpConnect({0.5f, 0.5f}, {39.5f, 39.5f}));
+  ASSERT_GT(fresh.Joints().size(), 3000u);
+  ASSERT_EQ(reused.Joints().size(), fresh.Joints().size());
+  ASSERT_EQ(reused.Count(), fresh.Count());
+  EXPECT_EQ(reused.EndVertex()->FMinDist, fresh.EndVertex()->FMinDist);
+  for (std::size_t i = 0; i < fresh.Joints().size(); ++i) {
+    const TJointInfo &r = *reused.Joints()[i], &f = *fresh.Joints()[i];
+    ASSERT_EQ(r.FPath, f.FPath) << "joint " << i;
+    EXPECT_EQ(r.FLength, f.FLength);
+    EXPECT_TRUE(r.FPoints[0].FPoint.exactlyEquals(f.FPoints[0].FPoint) && r.FPoints[1].FPoint.exactlyEquals(f.FPoints[1].FPoint));
+    EXPECT_EQ(r.FOrder, i);
+    EXPECT_EQ(reused.findJoint(r.FPath, r.FPoints[0].FPoint, r.FPoints[1].FPoint), reused.Joints()[i].get());
+  }
+  for (int i = 0; i < fresh.Count(); ++i) {
+    const TRouteVertex *v = reused[i];
+    ASSERT_TRUE(v->FPoint.exactlyEquals(fresh[i]->FPoint)) << "vertex " << i;
+    EXPECT_EQ(v->FMinDist, fresh[i]->FMinDist);
+    EXPECT_EQ(reused.GetVertex(v->FPoint), v);
+    EXPECT_EQ(v->FJoints.size(), fresh[i]->FJoints.size());
+    for (const TJointInfo *J : v->FJoints) EXPECT_EQ(reused.Joints()[J->FOrder].get(), J);
+  }
+}
+
 // The first record on a way along a LINE, as a scan of all its records in list order
 // finds it: the smallest distance along the way inside it, the earlier record on a tie.
 TPointF firstOnTheWayByScan(const TIntersections &records, const TQN_Path *line, TPointF from, TPointF to) {

@@ -155,6 +155,35 @@ TEST(JsonTextTest, StreamWriterWritesFloatsAsTheValueWriterAndNonNumbersAsNull) 
   EXPECT_EQ(empty.take(), "");
 }
 
+// The stream writer moves its text out in chunks of some tens of kilobytes: texts longer
+// than a chunk, plain or with escapes, and values that end right at a chunk's end must come
+// out whole and in order, and a writer emptied by take() starts afresh.
+TEST(JsonTextTest, StreamWriterKeepsTextsAndOrderAcrossItsChunks) {
+  TJson values = TJson::array();
+  for (const std::size_t length : {65534u, 65535u, 65536u, 70000u, 200000u}) {
+    std::string plain(length, 'a');
+    plain[length / 2] = 'b';
+    std::string escaped(length, 'c');
+    escaped.replace(length / 3, 2, "\xC3\xA9");  // é
+    escaped[length - 1] = '/';
+    values.push_back(plain);
+    values.push_back(1.25);
+    values.push_back(escaped);
+    values.push_back(TJson::object({{plain, escaped}}));
+  }
+  // Short items before a long one put the long one at every offset in a chunk.
+  for (int i = 0; i < 9000; ++i) values.push_back(std::string(static_cast<std::size_t>(i % 13), 'x'));
+  values.push_back(std::string(100000, 'z'));
+  const std::string expected = writeJsonText(values);
+  TJsonTextWriter w(16);
+  writeThrough(w, values);
+  const std::string text = w.take();
+  EXPECT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected);
+  writeThrough(w, TJson::array({1, "again"}));
+  EXPECT_EQ(w.take(), "[1,\"again\"]");
+}
+
 INSTANTIATE_TEST_SUITE_P(JsonText, JsonTextWriterTest, ::testing::ValuesIn(writerCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
