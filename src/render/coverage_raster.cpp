@@ -491,7 +491,13 @@ void TCoverageRaster::finishPaint(int left, int right) {
   FBottom = -1;
 }
 
-void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
+void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) { layOver(painter, color, opacity, true); }
+
+void TCoverageRaster::paintAsImage(QPainter &painter, QRgb color, qreal opacity) {
+  layOver(painter, color, opacity, false);
+}
+
+void TCoverageRaster::layOver(QPainter &painter, QRgb color, qreal opacity, bool mayBlendDirectly) {
   if (empty()) return;
   const QRgb *levels = levelsFor(color, qAlpha(color) / 255.0 * std::clamp(opacity, 0.0, 1.0));
   int left = 0, right = -1;
@@ -499,7 +505,7 @@ void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
   if (!touchedColumns(left, right, cells)) return begin(FWidth, FHeight);
   // A mask over much of a large frame goes to the painter, whose blend of a large image
   // runs on several threads at once.
-  const QImage *image = cells <= kMostCellsBlended ? directTarget(painter) : nullptr;
+  const QImage *image = mayBlendDirectly && cells <= kMostCellsBlended ? directTarget(painter) : nullptr;
   if (image) {
     // The engine's own pointer to the pixels: bits() would detach a shared image from the
     // buffer the engine draws into.
@@ -509,15 +515,6 @@ void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) {
       blendRow(y, reinterpret_cast<QRgb *>(bits + std::size_t(y) * stride), levels, FClips.data(), int(FClips.size()));
     return finishPaint(left, right);
   }
-  paintImage(painter, levels, left, right);
-}
-
-void TCoverageRaster::paintAsImage(QPainter &painter, QRgb color, qreal opacity) {
-  if (empty()) return;
-  const QRgb *levels = levelsFor(color, qAlpha(color) / 255.0 * std::clamp(opacity, 0.0, 1.0));
-  int left = 0, right = -1;
-  long long cells = 0;
-  if (!touchedColumns(left, right, cells)) return begin(FWidth, FHeight);
   paintImage(painter, levels, left, right);
 }
 

@@ -98,6 +98,8 @@ class TCoverageRaster {
   const QImage *directTarget(const QPainter &painter);
   void blendRow(int y, QRgb *out, const QRgb *levels, const QRect *clips, int clipCount);
   void paintImage(QPainter &painter, const QRgb *levels, int left, int right);
+  // paint's work; without mayBlendDirectly the mask always goes through the image.
+  void layOver(QPainter &painter, QRgb color, qreal opacity, bool mayBlendDirectly);
   // Empties what paint leaves: the hairline tiles and the rows touched.
   void finishPaint(int left, int right);
 
