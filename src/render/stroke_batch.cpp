@@ -152,7 +152,7 @@ void TStrokeBatch::reachPath(const QPainterPath &path, const QTransform &toDevic
   }
 }
 
-TStrokeBatch::TBatch *TStrokeBatch::place(QPainter &canvas, const TKey &key) {
+TStrokeBatch::TBatch *TStrokeBatch::place(QPainter &canvas, const TKey &key, bool sealed) {
   const QSize device = maskDeviceSize(canvas);
   const int width = device.width(), height = device.height();
   const int across = (width + kTile - 1) / kTile, down = (height + kTile - 1) / kTile;
@@ -175,8 +175,11 @@ TStrokeBatch::TBatch *TStrokeBatch::place(QPainter &canvas, const TKey &key) {
   };
   // The last batch opened takes any shape of its pen: nothing opened after it can lie
   // under the shape. Otherwise the tiles tell which earlier batch may take it.
-  const bool last = FOpen > 0 && FBatches[std::size_t(FOpen - 1)].Key == key &&
-                    FBatches[std::size_t(FOpen - 1)].ToDevice == canvas.deviceTransform();
+  auto joinable = [&](int i) {
+    const TBatch &batch = FBatches[std::size_t(i)];
+    return !sealed && !batch.Sealed && batch.Key == key && batch.ToDevice == canvas.deviceTransform();
+  };
+  const bool last = FOpen > 0 && joinable(FOpen - 1);
   int latest = 0;  // one more than the latest batch that touched any of the tiles
   TTileBox box{across, down, -1, -1};  // the tiles the shape touches
   for (const TReach &r : FReach)
@@ -201,8 +204,7 @@ TStrokeBatch::TBatch *TStrokeBatch::place(QPainter &canvas, const TKey &key) {
   };
   int chosen = last ? FOpen - 1 : -1;
   for (int i = FOpen - 2; chosen < 0 && i >= 0 && i + 1 >= latest; --i) {
-    const TBatch &batch = FBatches[std::size_t(i)];
-    if (batch.Key == key && batch.ToDevice == canvas.deviceTransform() && fitsBox(i)) {
+    if (joinable(i) && fitsBox(i)) {
       chosen = i;
       break;
     }
@@ -218,6 +220,7 @@ TStrokeBatch::TBatch *TStrokeBatch::place(QPainter &canvas, const TKey &key) {
     batch.ToDevice = canvas.deviceTransform();
     batch.Items.clear();
     batch.Box = box;
+    batch.Sealed = sealed;
   }
   TBatch &batch = FBatches[std::size_t(chosen)];
   batch.Box = {std::min(batch.Box.X0, box.X0), std::min(batch.Box.Y0, box.Y0), std::max(batch.Box.X1, box.X1),
@@ -303,14 +306,20 @@ bool TStrokeBatch::addFill(QPainter &canvas, const QPainterPath &pixelPath, qrea
   }
   const TKey key{brush.color().rgba(), 0.0, 2.0, opacity};
   // A lone fill is drawn faster by the painter than laid over the canvas as a mask of its
-  // own, unless the mask is blended straight into the canvas's pixels and the fill is
-  // opaque (a translucent one would cover the pixels it shares with the next fill of its
-  // run once, not twice as the painter's two fills do): otherwise a fill opens a batch
-  // only as the second of a run of one brush.
+  // own, unless the mask is blended straight into the canvas's pixels (and, translucent,
+  // it is small: the painter's filler is quicker over a large one). Fills of one brush
+  // that follow each other share a batch from the second on. A lone opaque fill opens a
+  // batch the next fill of its brush may join (one cover or two look the same); a lone
+  // translucent one is sealed, so that the next covers their shared pixels again.
   const bool run = FLastFill && *FLastFill == key;
-  const bool joins = FOpen > 0 && FBatches[std::size_t(FOpen - 1)].Key == key;
-  const bool lone = qAlpha(key.Color) == 255 && opacity >= 1.0 && masksBlendDirectly(canvas);
+  const TBatch *lastOpen = FOpen > 0 ? &FBatches[std::size_t(FOpen - 1)] : nullptr;
+  const bool joins = lastOpen && lastOpen->Key == key && !lastOpen->Sealed;
+  const bool opaque = qAlpha(key.Color) == 255 && opacity >= 1.0;
   FLastFill = key;
+  const bool sealed = !run && !joins && !opaque;
+  const QRectF deviceBox = canvas.deviceTransform().mapRect(pixelPath.controlPointRect());
+  const bool lone =
+      masksBlendDirectly(canvas) && (opaque || deviceBox.width() * deviceBox.height() <= kLoneFillArea);
   fits = fits && (run || joins || lone);
   // The inside as well as the edge: the whole box of the outline.
   FReach.clear();
@@ -319,7 +328,7 @@ bool TStrokeBatch::addFill(QPainter &canvas, const QPainterPath &pixelPath, qrea
     makeWay(canvas);
     return false;
   }
-  TBatch *batch = place(canvas, key);
+  TBatch *batch = place(canvas, key, sealed);
   FPaths.push_back(pixelPath);
   batch->Items.push_back({{}, {}, static_cast<int>(FPaths.size()) - 1});
   return true;

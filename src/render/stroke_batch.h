@@ -44,8 +44,11 @@ class TStrokeBatch {
   // Adds the inside of `pixelPath` filled with the painter's solid brush at `opacity`.
   // Only an outline whose fill does not depend on the fill rule is taken (one closed
   // loop that does not cross itself), and only from the second of a run of fills of one
-  // brush and opacity on (or where the last batch opened has that brush, or an opaque
-  // fill where masks are blended into the canvas's pixels); false otherwise, as for add.
+  // brush and opacity on, where the last batch opened has that brush, or where masks are
+  // blended into the canvas's pixels (a translucent fill then only up to kLoneFillArea);
+  // false otherwise, as for add. A translucent fill taken on the last ground alone is laid
+  // over the canvas in a batch nothing joins, so a fill after it covers the pixels they
+  // share a second time, as the painter would.
   bool addFill(QPainter &canvas, const QPainterPath &pixelPath, qreal opacity);
   // Before the painter draws something of its own within `pixelBox` (drawing-box pixels)
   // with its pen: draws what the batches hold first, unless none of it lies there. What
@@ -64,6 +67,9 @@ class TStrokeBatch {
   // Device pixels of the box of a dashed stroke that opens a batch of its own: the raster
   // engine dashes a larger lone stroke for less than a mask of its box costs to lay over.
   static constexpr double kLoneDashedArea = 64.0 * 64.0;
+  // Device pixels of the box of a lone translucent fill the mask takes; the painter fills
+  // a larger one.
+  static constexpr double kLoneFillArea = 128.0 * 128.0;
 
  private:
   struct TKey {
@@ -89,6 +95,7 @@ class TStrokeBatch {
     QTransform ToDevice;
     std::vector<TItem> Items;
     TTileBox Box{0, 0, -1, -1};  // the tiles its shapes touch, as one box
+    bool Sealed = false;  // takes no shape after its first
   };
   // The device-pixel rectangles a shape touches, before it is placed.
   struct TReach {
@@ -99,8 +106,9 @@ class TStrokeBatch {
   bool strokeKey(const QPainter &canvas, qreal opacity, TKey &key);
   // The batch the shape of `key` (touching FReach) goes into: the latest of its key where
   // nothing later touched its tiles, else a new one; the tiles are marked. Null when the
-  // canvas changed size under a frame.
-  TBatch *place(QPainter &canvas, const TKey &key);
+  // canvas changed size under a frame. A `sealed` batch is always a new one, and no
+  // shape joins it later.
+  TBatch *place(QPainter &canvas, const TKey &key, bool sealed = false);
   // The painter draws what FReach covers now: what waits there is drawn first.
   void makeWay(QPainter &canvas);
   void reachSegment(QPointF a, QPointF b, double margin);

@@ -57,8 +57,8 @@ QImage byPainter(const std::vector<TShape> &shapes, const std::vector<int> &orde
 }
 
 // As the shape pass draws: through the batch, and by the painter what the batch leaves.
-// Strokes are all taken; opaque fills too where the mask is blended into the pixels
-// (premultiplied ones), other fills from the second of a run of one brush on.
+// Strokes are all taken; fills too where the mask is blended into the pixels (all are
+// small here) in premultiplied pixels, elsewhere from the second of a run of one brush on.
 QImage byBatch(const std::vector<TShape> &shapes, int w, int h, int openBatches, QImage::Format format) {
   QImage image = paper(w, h, format);
   QPainter p(&image);
@@ -70,8 +70,7 @@ QImage byBatch(const std::vector<TShape> &shapes, int w, int h, int openBatches,
     const bool stroke = s.Width > 0.0;
     const bool taken = stroke ? batch.add(p, s.Path, s.Opacity) : batch.addFill(p, s.Path, s.Opacity);
     const bool inRun = previous && previous->Width == 0.0 && previous->Color == s.Color;
-    const bool opaque = qAlpha(s.Color) == 255 && s.Opacity >= 1.0;
-    EXPECT_EQ(taken, stroke || inRun || (opaque && masksBlendDirectly(p)));
+    EXPECT_EQ(taken, stroke || inRun || masksBlendDirectly(p));
     if (!taken) {
       p.setOpacity(s.Opacity);
       p.drawPath(s.Path);
