@@ -269,9 +269,12 @@ void TCoverageRaster::addPathStroke(const QPainterPath &path, const QTransform &
 
 void TCoverageRaster::addDashedPathStroke(const QPainterPath &path, const QTransform &toDevice, double width,
                                           double miterLimit, const TDashPattern &pattern, TDasher &dasher) {
-  flatten(path, toDevice);
-  for (const TLoop &l : FLoops) {
-    dasher.cut(pattern, FScratch.data() + l.Start, l.Count, l.Closed);
+  // The dasher flattens curves as the raster engine does for dashing, so that the dashes
+  // fall where the engine's would.
+  dasher.flatten(path, toDevice);
+  for (int s = 0; s < dasher.subpaths(); ++s) {
+    const TDasher::TSubpath sub = dasher.subpath(s);
+    dasher.cut(pattern, sub.Points, sub.Count, sub.Closed);
     for (int i = 0; i < dasher.pieces(); ++i) {
       int count = 0;
       const QPointF *piece = dasher.piece(i, count);

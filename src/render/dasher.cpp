@@ -57,12 +57,84 @@ bool maskCanDash(const QPainterPath &path, const QTransform &toDevice, const TDa
   const int n = path.elementCount();
   for (int i = 0; i < n; ++i) {
     const QPainterPath::Element e = path.elementAt(i);
-    if (e.isCurveTo()) return false;
     const QPointF p = toDevice.map(QPointF(e.x, e.y));
+    // The control points of a curve are on the way like corners of a polyline.
     if (!e.isMoveTo()) length += std::hypot(p.x() - last.x(), p.y() - last.y());
     last = p;
   }
   return maskCanDash(length, pattern);
+}
+
+void TDasher::flattenCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double tolerance) {
+  FCubics.clear();
+  FCubics.push_back({p0, p1, p2, p3, kMaxHalvings});
+  while (!FCubics.empty()) {
+    const TCubic c = FCubics.back();
+    FCubics.pop_back();
+    // How far the control points stray from the chord, against the chord's length (both
+    // taken along the axes); a chord shorter than a unit counts the control points' own
+    // distances from the start against a unit.
+    const QPointF chord = c.P3 - c.P0, d1 = c.P1 - c.P0, d2 = c.P2 - c.P0;
+    double span = std::fabs(chord.x()) + std::fabs(chord.y());
+    double stray;
+    if (span > 1.0) {
+      stray = std::fabs(chord.x() * d1.y() - chord.y() * d1.x()) + std::fabs(chord.x() * d2.y() - chord.y() * d2.x());
+    } else {
+      stray = std::fabs(d1.x()) + std::fabs(d1.y()) + std::fabs(d2.x()) + std::fabs(d2.y());
+      span = 1.0;
+    }
+    if (stray < tolerance * span || c.Halvings == 0) {
+      FFlat.push_back(c.P3);
+      continue;
+    }
+    // Halved at its middle; the first half is taken next.
+    const QPointF a = (c.P0 + c.P1) / 2, b = (c.P1 + c.P2) / 2, d = (c.P2 + c.P3) / 2;
+    const QPointF ab = (a + b) / 2, bd = (b + d) / 2, middle = (ab + bd) / 2;
+    FCubics.push_back({middle, bd, d, c.P3, c.Halvings - 1});
+    FCubics.push_back({c.P0, a, ab, middle, c.Halvings - 1});
+  }
+}
+
+void TDasher::flatten(const QPainterPath &path, const QTransform &toDevice) {
+  FFlat.clear();
+  FSubpaths.clear();
+  // The curves are flattened in the path's own coordinates, to half a device pixel.
+  const double scale = std::sqrt(std::fabs(toDevice.determinant()));
+  const double tolerance = scale > 0.0 && std::isfinite(scale) ? 0.5 / scale : 0.5;
+  int start = 0;
+  auto endSubpath = [&] {
+    const int count = static_cast<int>(FFlat.size()) - start;
+    if (count > 0) FSubpaths.push_back({start, count, false});
+    start = static_cast<int>(FFlat.size());
+  };
+  const int n = path.elementCount();
+  for (int i = 0; i < n; ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    switch (e.type) {
+      case QPainterPath::MoveToElement:
+        endSubpath();
+        FFlat.emplace_back(e.x, e.y);
+        break;
+      case QPainterPath::LineToElement: FFlat.emplace_back(e.x, e.y); break;
+      case QPainterPath::CurveToElement:
+        if (i + 2 < n && static_cast<int>(FFlat.size()) > start) {
+          const QPainterPath::Element c2 = path.elementAt(i + 1), e3 = path.elementAt(i + 2);
+          flattenCubic(FFlat.back(), QPointF(e.x, e.y), QPointF(c2.x, c2.y), QPointF(e3.x, e3.y), tolerance);
+        }
+        i += 2;
+        break;
+      case QPainterPath::CurveToDataElement: break;
+    }
+  }
+  endSubpath();
+  for (QPointF &p : FFlat) p = toDevice.map(p);
+  // A subpath that ends where it began is closed (closeSubpath adds that point).
+  for (TLoop &l : FSubpaths) {
+    if (l.Count >= 3 && FFlat[std::size_t(l.Start)] == FFlat[std::size_t(l.Start + l.Count - 1)]) {
+      l.Closed = true;
+      --l.Count;
+    }
+  }
 }
 
 void TDasher::endPiece() {

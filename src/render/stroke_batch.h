@@ -2,10 +2,10 @@
 // Strokes and fills of the shape pass gathered by pen (or brush) and opacity, and laid over
 // the canvas through one coverage mask per batch. On a raster canvas this replaces one
 // stroker or filler run and one blend per shape; shapes of one batch that cross cover a
-// shared pixel once, as one path of them all would. Straight strokes of dashed and dotted
-// pens wider than a pixel are cut into their dashes first (render/dasher.h). Elsewhere
-// (printers, PDF, round or square caps and joins, thin or curved dashed strokes) the
-// shapes are drawn by the painter as before.
+// shared pixel once, as one path of them all would. Strokes of dashed and dotted pens
+// wider than a pixel, straight or curved, are cut into their dashes first
+// (render/dasher.h). Elsewhere (printers, PDF, round or square caps and joins, thin
+// dashed strokes) the shapes are drawn by the painter as before.
 //
 // Several batches may wait at once, one after the other in the order they were opened,
 // so that shapes of pens that alternate in the document do not each draw what came

@@ -1,8 +1,10 @@
 // Dashed and dotted strokes through the coverage mask against the raster engine's own
 // dasher: every dash kind, custom patterns and offsets, closed outlines, translucent pens,
-// pens under a scale, rows of tiny holes. Faults a dasher could have (dashes half a period
-// off, the pattern running on from one subpath into the next, lengths not in pen widths)
-// must fail the same comparison, and what the mask does not dash is left to the painter.
+// pens under a scale, rows of tiny holes, long curves, ellipses both ways round, round
+// holes. Faults a dasher could have (dashes half a period off, the pattern running on from
+// one subpath into the next, lengths not in pen widths; on curves the pattern restarting
+// at each flattened piece, a lost last dash, a flattening other than the engine's) must
+// fail the same comparison, and what the mask does not dash is left to the painter.
 #include "render/dasher.h"
 
 #include <QImage>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -28,8 +31,8 @@ namespace {
 constexpr QRgb kPaper = 0xFFFFFFFF;
 constexpr int kSize = 160;
 
-QImage paper() {
-  QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+QImage paper(QSize size = {kSize, kSize}) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(kPaper);
   return image;
 }
@@ -109,6 +112,7 @@ struct TCase {
   QList<qreal> Custom = {};
   double Offset = 0.0;
   double Scale = 1.0;  // the painter's scale: the pen's width is in its units
+  QSize Size = {kSize, kSize};
 };
 
 QPen penOf(const TCase &c) {
@@ -128,21 +132,26 @@ void begin(QPainter &p, const TCase &c) {
 
 // The painter's own dashing, one call per path.
 QImage byPainter(const TCase &c) {
-  QImage image = paper();
+  QImage image = paper(c.Size);
   QPainter p(&image);
   begin(p, c);
   for (const QPainterPath &path : c.Paths) p.drawPath(QTransform::fromScale(1 / c.Scale, 1 / c.Scale).map(path));
   return image;
 }
 
-// A path of straight subpaths as its first subpath and the rest.
+// A path as its first subpath and the rest.
 std::pair<QPainterPath, QPainterPath> splitFirst(const QPainterPath &path) {
   std::pair<QPainterPath, QPainterPath> parts;
   int moves = 0;
   for (int i = 0; i < path.elementCount(); ++i) {
     const QPainterPath::Element e = path.elementAt(i);
     QPainterPath &part = (moves += e.isMoveTo()) <= 1 ? parts.first : parts.second;
-    e.isMoveTo() ? part.moveTo(e) : part.lineTo(e);
+    if (e.isCurveTo() && i + 2 < path.elementCount()) {
+      part.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+      i += 2;
+    } else {
+      e.isMoveTo() ? part.moveTo(e) : part.lineTo(e);
+    }
   }
   return parts;
 }
@@ -151,7 +160,7 @@ std::pair<QPainterPath, QPainterPath> splitFirst(const QPainterPath &path) {
 // A path's first subpath goes in alone, small enough to open a batch of its own; the rest
 // joins it as one path, whose subpaths each start the pattern afresh.
 QImage byBatch(const TCase &c) {
-  QImage image = paper();
+  QImage image = paper(c.Size);
   QPainter p(&image);
   begin(p, c);
   TStrokeBatch batch;
@@ -223,14 +232,17 @@ std::vector<TCase> cases() {
 constexpr int kWorst = 16;
 constexpr double kMean = 1.5;
 
-TEST(DasherTest, MaskedDashesLookAsThePainterDrawsThem) {
-  for (const TCase &c : cases()) {
+// Every case through the batch against the painter, each painting at least `painted` pixels.
+void expectAsThePainterDraws(const std::vector<TCase> &table, int painted) {
+  for (const TCase &c : table) {
     const test::TImageDiff d = test::compareImages(byBatch(c), byPainter(c), kPaper);
-    EXPECT_GT(d.Painted, 200) << c.Name;
+    EXPECT_GT(d.Painted, painted) << c.Name;
     EXPECT_LE(d.Worst, kWorst) << c.Name << " mean " << d.Mean;
     EXPECT_LE(d.Mean, kMean) << c.Name << " worst " << d.Worst;
   }
 }
+
+TEST(DasherTest, MaskedDashesLookAsThePainterDrawsThem) { expectAsThePainterDraws(cases(), 200); }
 
 TEST(DasherTest, AFaultInTheDashesShows) {
   for (const TCase &c : cases()) {
@@ -253,6 +265,159 @@ TEST(DasherTest, AFaultInTheDashesShows) {
     for (const auto &[what, fault] : faults) {
       const test::TImageDiff d = test::compareImages(byFaultyMask(c, fault), painter, kPaper);
       EXPECT_TRUE(d.Worst > kWorst || d.Mean > kMean) << c.Name << ": " << what << " worst " << d.Worst << " mean " << d.Mean;
+    }
+  }
+}
+
+// Curved strokes, drawn larger than the straight cases: a long curve is where dashes
+// measured along a different flattening drift away from the engine's.
+constexpr QSize kCurveSize{480, 360};
+
+// Each path starts with a small subpath (it opens a batch of its own), then long S-curves
+// that turn back on themselves, arcs, and a subpath that runs from lines into curves and
+// out again, so that the pattern is carried across both.
+QPainterPath longCurves() {
+  QPainterPath p(QPointF(6.3, 8.2));
+  p.cubicTo(16.4, 1.5, 30.2, 20.7, 40.6, 9.1);
+  for (int i = 0; i < 3; ++i) {
+    const double y = 40.5 + 100.0 * i;
+    p.moveTo(10.2, y + 20.3);
+    p.cubicTo(140.6, y - 40.2, 300.3, y + 90.7, 468.4, y + 3.3 + 4 * i);
+    p.cubicTo(330.1, y + 60.2, 120.8, y + 70.9, 20.7, y + 52.6);
+  }
+  p.moveTo(30.4, 338.2);
+  p.lineTo(120.7, 344.1);
+  p.cubicTo(160.2, 300.6, 220.9, 360.3, 260.1, 320.4);
+  p.lineTo(300.6, 330.8);
+  p.arcTo(QRectF(300.3, 290.6, 80.2, 60.4), 200.0, -230.0);
+  p.lineTo(460.2, 300.5);
+  return p;
+}
+
+// Ellipses and circles, closed, going round one way or (reversed) the other.
+QPainterPath ellipses(bool reversed) {
+  QPainterPath p;
+  p.addEllipse(QRectF(4.4, 4.6, 40.3, 30.2));
+  p.addEllipse(QRectF(60.6, 40.2, 380.3, 280.7));
+  p.addEllipse(QRectF(150.2, 120.4, 160.6, 90.3));
+  for (int i = 0; i < 6; ++i) p.addEllipse(QRectF(20.3 + 72.5 * i, 325.7, 24.6 + 6 * i, 20.2));
+  return reversed ? p.toReversed() : p;
+}
+
+// Round holes close up: circles of a few pixels in rows.
+std::vector<QPainterPath> roundHoles() {
+  std::vector<QPainterPath> holes;
+  for (int row = 0; row < 14; ++row)
+    for (int col = 0; col < 24; ++col) {
+      QPainterPath c;
+      const double r = 3.1 + 0.13 * (col % 5);
+      c.addEllipse(QPointF(12.3 + 19.4 * col + 0.3 * row, 14.1 + 24.7 * row), r, r);
+      holes.push_back(c);
+    }
+  return holes;
+}
+
+std::vector<TCase> curveCases() {
+  std::vector<TCase> all{
+      {"dash", {longCurves()}, Qt::DashLine, 2.3},
+      {"dot", {longCurves()}, Qt::DotLine, 2.3},
+      {"dash-dot-dot", {longCurves()}, Qt::DashDotDotLine, 1.6},
+      {"dash-dot just over a pixel", {longCurves()}, Qt::DashDotLine, 1.05},
+      {"ellipses dash", {ellipses(false)}, Qt::DashLine, 1.8},
+      {"ellipses reversed dot", {ellipses(true)}, Qt::DotLine, 1.8},
+      {"custom with offset", {longCurves()}, Qt::CustomDashLine, 2.2, 0xFF802020, 1.0, {4.0, 1.5, 0.5, 1.5}, 1.3},
+      {"under a scale", {ellipses(false)}, Qt::DashLine, 0.9, 0xFF208020, 1.0, {}, 0.0, 2.0},
+      {"under a shrinking scale", {longCurves()}, Qt::DotLine, 3.0, 0xFF208020, 1.0, {}, 0.0, 0.5},
+      {"translucent pen", {longCurves()}, Qt::DashLine, 2.4, 0x80C02040},
+      {"round holes dotted", roundHoles(), Qt::DotLine, 1.15, 0xFF0000C0, 0.6},
+  };
+  for (TCase &c : all) c.Size = kCurveSize;
+  return all;
+}
+
+// The same tolerance as straight dashes (measured here: worst 2 to 13, mean 0.46 to 0.85).
+TEST(DasherTest, CurvedDashesLookAsThePainterDrawsThem) { expectAsThePainterDraws(curveCases(), 2000); }
+
+// The ways curved dashes go wrong: the pattern restarting at every flattened piece, a
+// subpath's last dash lost, and dashes measured along a finer flattening than the
+// engine's (they drift along a long curve). The mask is fed by hand, the right way first.
+enum class TCurveFault { None, RestartsPerPiece, LastDashLost, FinerFlattening };
+
+QImage byCurveMask(const TCase &c, TCurveFault fault) {
+  QImage image = paper(c.Size);
+  QPainter p(&image);
+  begin(p, c);
+  const double width = c.Width * c.Scale;
+  const TDashPattern pattern = dashPatternOf(penOf(c), width).value();
+  const QTransform toDevice = QTransform::fromScale(c.Scale, c.Scale);
+  TCoverageRaster mask;
+  TDasher flat, cutter;
+  mask.beginOn(p);
+  auto strokePieces = [&](const QPointF *points, int count, bool closed, bool dropLast) {
+    cutter.cut(pattern, points, count, closed);
+    for (int i = 0; i < cutter.pieces() - (dropLast ? 1 : 0); ++i) {
+      int n = 0;
+      const QPointF *piece = cutter.piece(i, n);
+      mask.addStroke(piece, n, false, width, 2.0);
+    }
+  };
+  for (const QPainterPath &devicePath : c.Paths) {
+    QPainterPath path = toDevice.inverted().map(devicePath);
+    if (fault == TCurveFault::FinerFlattening) {
+      // Each curve in 64 even steps: far closer to the curve than the engine's pieces.
+      QPainterPath even;
+      QPointF last;
+      for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isCurveTo()) {
+          const QPointF c1 = e, c2 = path.elementAt(i + 1), e3 = path.elementAt(i + 2);
+          for (int k = 1; k <= 64; ++k) {
+            const double t = k / 64.0, u = 1 - t;
+            even.lineTo(u * u * u * last + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * e3);
+          }
+          last = e3;
+          i += 2;
+          continue;
+        }
+        e.isMoveTo() ? even.moveTo(e) : even.lineTo(e);
+        last = e;
+      }
+      path = even;
+    }
+    flat.flatten(path, toDevice);
+    for (int s = 0; s < flat.subpaths(); ++s) {
+      const TDasher::TSubpath sub = flat.subpath(s);
+      if (fault != TCurveFault::RestartsPerPiece) {
+        strokePieces(sub.Points, sub.Count, sub.Closed, fault == TCurveFault::LastDashLost);
+        continue;
+      }
+      const int segments = sub.Closed ? sub.Count : sub.Count - 1;
+      for (int i = 0; i < segments; ++i) {
+        const std::array<QPointF, 2> segment{sub.Points[i], sub.Points[(i + 1) % sub.Count]};
+        strokePieces(segment.data(), 2, false, false);
+      }
+    }
+  }
+  mask.paint(p, QColor::fromRgba(c.Color).rgba(), c.Opacity);
+  return image;
+}
+
+TEST(DasherTest, AFaultInCurvedDashesShows) {
+  for (const TCase &c : curveCases()) {
+    if (c.Name != "dash" && c.Name != "ellipses reversed dot" && c.Name != "round holes dotted") continue;
+    const QImage painter = byPainter(c);
+    const test::TImageDiff right = test::compareImages(byCurveMask(c, TCurveFault::None), painter, kPaper);
+    EXPECT_LE(right.Worst, kWorst) << c.Name;
+    EXPECT_LE(right.Mean, kMean) << c.Name;
+    const std::vector<std::pair<const char *, TCurveFault>> faults{
+        {"pattern restarts at every piece", TCurveFault::RestartsPerPiece},
+        {"last dash lost", TCurveFault::LastDashLost},
+        {"measured along a finer flattening", TCurveFault::FinerFlattening},
+    };
+    for (const auto &[what, fault] : faults) {
+      const test::TImageDiff d = test::compareImages(byCurveMask(c, fault), painter, kPaper);
+      EXPECT_TRUE(d.Worst > kWorst || d.Mean > kMean)
+          << c.Name << ": " << what << " worst " << d.Worst << " mean " << d.Mean;
     }
   }
 }
