@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -69,6 +70,10 @@ void TCoverageRaster::begin(int width, int height) {
     FCells.assign(std::size_t(width + 2) * std::size_t(height), 0.0f);
     FTilesAcross = (width + 7) / 8;
     FDirect.assign(std::size_t(FTilesAcross) * std::size_t((height + 7) / 8) * 64, 0);
+    FDirectRowAt.resize(std::size_t(height));
+    for (int y = 0; y < height; ++y) FDirectRowAt[std::size_t(y)] = directIndex(0, y);
+    FDirectColumnAt.resize(std::size_t(width));
+    for (int x = 0; x < width; ++x) FDirectColumnAt[std::size_t(x)] = directIndex(x, 0);
     FRowLeft.assign(std::size_t(height), width + 2);
     FRowRight.assign(std::size_t(height), -1);
     FDirectUsed = false;
@@ -392,23 +397,19 @@ void TCoverageRaster::clearDirect(int left, int right) {
 // Each step of one pixel along the segment's longer axis covers `width` of a pixel across
 // it, split between the two pixels the step's middle lies between; a step the segment
 // covers only in part counts that part. The coverage goes straight into FDirect.
+//
+// Curves come here flattened into segments of a few pixels each, so the work per segment
+// counts as much as the work per step: the pixels a segment may touch are found without
+// floor calls, and the steps of a segment whose band lies inside the mask with
+// room to spare, are taken without tests; the tiles' offsets come from tables.
 void TCoverageRaster::addHairline(const QPointF *points, int count, bool closed, double width) {
   const int segments = closed ? count : count - 1;
   FDirectUsed = true;
-  auto touchRows = [&](int top, int bottom, int left, int right) {
-    top = std::max(top, 0);
-    bottom = std::min(bottom, FHeight - 1);
-    if (top > bottom || left > right) return;
-    for (int y = top; y <= bottom; ++y) {
-      FRowLeft[std::size_t(y)] = std::min(FRowLeft[std::size_t(y)], left);
-      FRowRight[std::size_t(y)] = std::max(FRowRight[std::size_t(y)], right);
-    }
-    if (FTop > FBottom) FTop = FBottom = top;
-    FTop = std::min(FTop, top);
-    FBottom = std::max(FBottom, bottom);
-  };
+  std::uint8_t *const direct = FDirect.data();
+  const std::size_t *const rowAt = FDirectRowAt.data(), *const columnAt = FDirectColumnAt.data();
+  auto add = [](std::uint8_t &cell, int amount) { cell = std::uint8_t(std::min(255, cell + amount)); };
   for (int i = 0; i < segments; ++i) {
-    const QPointF a = points[i], b = points[(i + 1) % count];
+    const QPointF a = points[i], b = points[i + 1 < count ? i + 1 : 0];
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0.0 && dy == 0.0)) continue;
     const bool alongX = std::fabs(dx) >= std::fabs(dy);
@@ -421,37 +422,56 @@ void TCoverageRaster::addHairline(const QPointF *points, int count, bool closed,
     }
     const double slope = (v1 - v0) / (u1 - u0);
     const int uSize = alongX ? FWidth : FHeight, vSize = alongX ? FHeight : FWidth;
-    if (u1 < 0.0 || u0 >= uSize || std::max(v0, v1) < -1.0 || std::min(v0, v1) > vSize + 1.0) continue;
-    const int first = std::max(0, static_cast<int>(std::floor(u0)));
-    const int last = std::min(uSize - 1, static_cast<int>(std::floor(u1)));
-    const int vLow = static_cast<int>(std::floor(std::min(v0, v1) - 0.5)) - 1;
-    const int vHigh = static_cast<int>(std::floor(std::max(v0, v1) + 0.5)) + 1;
-    if (alongX)
-      touchRows(vLow, vHigh, first, last);
-    else
-      touchRows(first, last, std::max(vLow, 0), std::min(vHigh, FWidth - 1));
-    for (int u = first; u <= last; ++u) {
-      double part = width, middle = u + 0.5;
-      if (u == first || u == last) {
-        const double ua = std::max(u0, double(u)), ub = std::min(u1, double(u + 1));
-        part = (ub - ua) * width;
-        middle = (ua + ub) * 0.5;
-        if (!(part > 0.0)) continue;
-      }
-      const double v = v0 + (middle - u0) * slope - 0.5;  // top of the band
-      if (!(v >= -1.0) || v >= vSize) continue;
-      const int k = static_cast<int>(v + 1.0) - 1;
-      const int lower = static_cast<int>((v - k) * part * 255.0 + 0.5);
-      const int upper = static_cast<int>(part * 255.0 + 0.5) - lower;
-      auto add = [](std::uint8_t &cell, int amount) { cell = std::uint8_t(std::min(255, cell + amount)); };
-      if (alongX) {
-        if (k >= 0) add(FDirect[directIndex(u, k)], upper);
-        if (k + 1 < vSize) add(FDirect[directIndex(u, k + 1)], lower);
-      } else {
-        if (k >= 0) add(FDirect[directIndex(k, u)], upper);
-        if (k + 1 < vSize) add(FDirect[directIndex(k + 1, u)], lower);
-      }
+    const double vMin = std::min(v0, v1), vMax = std::max(v0, v1);
+    if (u1 < 0.0 || u0 >= uSize || vMax < -1.0 || vMin > vSize + 1.0) continue;
+    // The steps within the mask (u0 < uSize and u1 >= 0 here, so the casts floor), and the
+    // pixels across that the band of width one about the segment may reach, one to spare
+    // on either side, within the mask (vMin <= vSize + 1 and vMax >= -1 here).
+    const int first = u0 < 0.0 ? 0 : static_cast<int>(u0);
+    const int last = u1 >= uSize ? uSize - 1 : static_cast<int>(u1);
+    const double low = vMin - 0.5, high = vMax + 0.5;
+    const int across0 = low < 1.0 ? 0 : static_cast<int>(low) - 1;
+    const int across1 = high >= vSize ? vSize - 1 : std::min(vSize - 1, (high < 0.0 ? -1 : static_cast<int>(high)) + 1);
+    const int top = alongX ? across0 : first, bottom = alongX ? across1 : last;
+    const int left = alongX ? first : across0, right = alongX ? last : across1;
+    for (int y = top; y <= bottom; ++y) {
+      FRowLeft[std::size_t(y)] = std::min(FRowLeft[std::size_t(y)], left);
+      FRowRight[std::size_t(y)] = std::max(FRowRight[std::size_t(y)], right);
     }
+    if (FTop > FBottom) FTop = FBottom = top;
+    FTop = std::min(FTop, top);
+    FBottom = std::max(FBottom, bottom);
+
+    // The offsets in FDirect of step u's pixel and of the pixel k across from the mask's
+    // side: together, the pixel's place.
+    const std::size_t *const alongAt = alongX ? columnAt : rowAt, *const acrossAt = alongX ? rowAt : columnAt;
+    // Every step, from the first to the last; `inside` where the band's pixels cannot
+    // leave the mask.
+    auto walk = [&](auto inside) {
+      for (int u = first; u <= last; ++u) {
+        double part = width, middle = u + 0.5;
+        if (u == first || u == last) {  // covered in part
+          const double ua = std::max(u0, double(u)), ub = std::min(u1, double(u + 1));
+          part = (ub - ua) * width;
+          middle = (ua + ub) * 0.5;
+          if (!(part > 0.0)) continue;
+        }
+        const double v = v0 + (middle - u0) * slope - 0.5;  // top of the band
+        if (!inside && (!(v >= -1.0) || v >= vSize)) continue;
+        const int k = static_cast<int>(v + 1.0) - 1;
+        const int lower = static_cast<int>((v - k) * part * 255.0 + 0.5);
+        const int upper = static_cast<int>(part * 255.0 + 0.5) - lower;
+        std::uint8_t *const pixels = direct + alongAt[u];
+        if (inside || k >= 0) add(pixels[acrossAt[k]], upper);
+        if (inside || k + 1 < vSize) add(pixels[acrossAt[k + 1]], lower);
+      }
+    };
+    // Every middle lies within [u0, u1], so the band's top v lies within [vMin, vMax] - 0.5
+    // (up to rounding): from 1 to vSize - 1 both its pixels are inside.
+    if (vMin >= 1.0 && vMax <= vSize - 1.0)
+      walk(std::true_type());
+    else
+      walk(std::false_type());
   }
 }
 
