@@ -82,7 +82,7 @@ void TCoverageRaster::begin(int width, int height) {
     clearDirect(0, FWidth - 1);
     for (int y = FTop; y <= FBottom; ++y) {
       const std::size_t row = std::size_t(y);
-      if (FRowLeft[row] <= FRowRight[row]) {
+      if (FEdgesUsed && FRowLeft[row] <= FRowRight[row]) {
         const std::ptrdiff_t from = std::ptrdiff_t(row * std::size_t(FWidth + 2) + std::size_t(FRowLeft[row]));
         const std::ptrdiff_t to = std::ptrdiff_t(row * std::size_t(FWidth + 2) + std::size_t(FRowRight[row]) + 1);
         std::fill(FCells.begin() + from, FCells.begin() + to, 0.0f);
@@ -93,6 +93,7 @@ void TCoverageRaster::begin(int width, int height) {
   }
   FTop = 0;
   FBottom = -1;
+  FEdgesUsed = false;
 }
 
 void TCoverageRaster::beginOn(const QPainter &painter) {
@@ -163,6 +164,7 @@ void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
   }
   const double h = FHeight;
   if (y1 <= 0.0 || y0 >= h) return;
+  FEdgesUsed = true;
   const double dxdy = (x1 - x0) / (y1 - y0);
   const double top = std::max(y0, 0.0), bottom = std::min(y1, h);
   // The rows from the one holding `top` to the one holding the last of the edge; `bottom`
@@ -509,6 +511,7 @@ void TCoverageRaster::finishPaint(int left, int right) {
   clearDirect(left, right);
   FTop = 0;
   FBottom = -1;
+  FEdgesUsed = false;
 }
 
 void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) { layOver(painter, color, opacity, true); }
@@ -543,6 +546,16 @@ void TCoverageRaster::paintImage(QPainter &painter, const QRgb *levels, int left
     FImage = QImage(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
   const std::size_t stride = std::size_t(FImage.bytesPerLine());
   uchar *const bits = FImage.bits();
+  // Where no edge was added every cell is zero, and the coverage of a pixel is its
+  // hairlines' byte alone: the colour of each byte, as the sum below gives it, is worked
+  // out once.
+  std::array<QRgb, 256> byByte;
+  const QRgb *hairlineColors = nullptr;
+  if (!FEdgesUsed && FDirectUsed) {
+    for (int b = 0; b < 256; ++b)
+      byByte[std::size_t(b)] = levels[static_cast<int>(std::min(0.0f + b * (1.0f / 255.0f), 1.0f) * 255.0f + 0.5f)];
+    hairlineColors = byByte.data();
+  }
   for (int y = FTop; y <= FBottom; ++y) {
     const std::size_t row = std::size_t(y);
     QRgb *out = reinterpret_cast<QRgb *>(bits + row * stride);
@@ -555,7 +568,24 @@ void TCoverageRaster::paintImage(QPainter &painter, const QRgb *levels, int left
     const int to = std::min(last, right);
     std::fill(out + left, out + from, 0u);
     float sum = 0.0f;
-    if (FDirectUsed) {
+    if (hairlineColors) {
+      // Only hairlines: a pixel's colour follows from its byte; eight pixels of a tile's
+      // row with nothing are passed at once.
+      const std::uint8_t *direct = FDirect.data() + std::size_t(y >> 3) * std::size_t(FTilesAcross) * 64 + (y & 7) * 8;
+      int x = from;
+      for (; x <= to && (x & 7) != 0; ++x) out[x] = hairlineColors[direct[(x >> 3) * 64 + (x & 7)]];
+      for (; x + 7 <= to; x += 8) {
+        const std::uint8_t *eight = direct + (x >> 3) * 64;
+        std::uint64_t any;
+        std::memcpy(&any, eight, sizeof any);
+        if (any == 0) {
+          std::fill(out + x, out + x + 8, 0u);
+          continue;
+        }
+        for (int k = 0; k < 8; ++k) out[x + k] = hairlineColors[eight[k]];
+      }
+      for (; x <= to; ++x) out[x] = hairlineColors[direct[(x >> 3) * 64 + (x & 7)]];
+    } else if (FDirectUsed) {
       const std::uint8_t *direct = FDirect.data() + std::size_t(y >> 3) * std::size_t(FTilesAcross) * 64 + (y & 7) * 8;
       for (int x = from; x <= to; ++x) {
         sum += cells[x];
@@ -570,7 +600,7 @@ void TCoverageRaster::paintImage(QPainter &painter, const QRgb *levels, int left
       }
     }
     std::fill(out + to + 1, out + right + 1, 0u);
-    std::fill(cells + from, cells + last + 1, 0.0f);
+    if (FEdgesUsed) std::fill(cells + from, cells + last + 1, 0.0f);
     FRowLeft[row] = FWidth + 2;
     FRowRight[row] = -1;
   }
@@ -751,7 +781,7 @@ void TCoverageRaster::blendRow(int y, QRgb *out, const QRgb *levels, const QRect
     }
     overSpan(out + a, colors, b - a + 1);
   }
-  std::fill(cells + from, cells + last + 1, 0.0f);
+  if (FEdgesUsed) std::fill(cells + from, cells + last + 1, 0.0f);
   FRowLeft[row] = FWidth + 2;
   FRowRight[row] = -1;
 }

@@ -124,6 +124,7 @@ class TCoverageRaster {
   int FTop = 0, FBottom = -1;      // rows touched
   QImage FImage;                   // the mask in colour, premultiplied
   bool FDirectUsed = false;        // whether FDirect holds anything to clear
+  bool FEdgesUsed = false;         // whether FCells may hold anything (else every cell is zero)
   // The colour of each coverage level for the colours and opacities painted lately: the
   // shape pass paints a handful of pens in turn.
   struct TLevels {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -26,18 +25,34 @@ struct TPolyline {
   bool closed = false;
 };
 
-// What a mask adds, one coverage level a pixel: black at full opacity laid over nothing
-// leaves the level as the pixel's alpha.
-template <typename TRaster>
-QImage levels(const std::vector<TPolyline> &lines, double width, const std::function<void(TRaster &)> &more = {}) {
+// How today's mask is laid over the pixels: blended into them, or drawn as an image.
+enum class TLay { Blended, AsImage };
+
+// Lays `raster` over `image` in black at full opacity: over nothing, that leaves each
+// pixel's coverage level as its alpha.
+void lay(TCoverageRaster &raster, QPainter &p, TLay how) {
+  if (how == TLay::Blended)
+    raster.paint(p, 0xFF000000, 1.0);
+  else
+    raster.paintAsImage(p, 0xFF000000, 1.0);
+}
+void lay(before::TCoverageRasterBefore &raster, QPainter &p, TLay) { raster.paint(p, 0xFF000000, 1.0); }
+
+QImage nothing() {
   QImage image(kW, kH, QImage::Format_ARGB32_Premultiplied);
   image.fill(0u);
+  return image;
+}
+
+// What a mask adds for the strokes of `lines`, one coverage level a pixel.
+template <typename TRaster>
+QImage levels(const std::vector<TPolyline> &lines, double width, TLay how = TLay::Blended) {
+  QImage image = nothing();
   QPainter p(&image);
   TRaster raster;
   raster.beginOn(p);
   for (const TPolyline &l : lines) raster.addStroke(l.points.data(), int(l.points.size()), l.closed, width, 2.0);
-  if (more) more(raster);
-  raster.paint(p, 0xFF000000, 1.0);
+  lay(raster, p, how);
   return image;
 }
 
@@ -135,13 +150,49 @@ TEST(CoverageInnerLoopsTest, HairlinesCoverExactlyWhatTheyDid) {
   };
   for (const TCase &c : cases)
     for (const double width : {1.0, 0.7, 0.35}) {
-      const QImage now = levels<TCoverageRaster>(c.lines, width);
       const QImage before = levels<before::TCoverageRasterBefore>(c.lines, width);
-      const TLevelDiff d = compareLevels(now, before);
-      EXPECT_GT(d.covered, 20) << c.what << ", width " << width;
-      EXPECT_EQ(d.differing, 0) << c.what << ", width " << width << ": first at " << d.firstAt << ", worst "
-                                << d.worst;
+      for (const TLay how : {TLay::Blended, TLay::AsImage}) {
+        const TLevelDiff d = compareLevels(levels<TCoverageRaster>(c.lines, width, how), before);
+        EXPECT_GT(d.covered, 20) << c.what << ", width " << width;
+        EXPECT_EQ(d.differing, 0) << c.what << ", width " << width << (how == TLay::AsImage ? ", as an image" : "")
+                                  << ": first at " << d.firstAt << ", worst " << d.worst;
+      }
     }
+}
+
+// One mask used for frames in turn: hairlines with fills, hairlines alone, fills alone.
+// Each frame matches the earlier mask's, whatever the frame before it held.
+TEST(CoverageInnerLoopsTest, MasksOfHairlinesAndFillsInTurnMatchTheEarlierMask) {
+  const std::vector<TPolyline> curves = {circle({20.3, 20.8}, 14.2, 40, true), circle({44.1, 25.5}, 9.7, 17, false),
+                                         {{{2.2, 43.1}, {58.6, 1.3}}}};
+  const std::vector<QPointF> diamond{{30.5, 4.2}, {40.1, 22.6}, {30.5, 41.3}, {21.7, 22.6}};
+  struct TFrame {
+    bool hairlines, fill;
+  };
+  const TFrame frames[] = {{true, true}, {true, false}, {false, true}, {true, false}, {true, false}, {false, true}};
+  for (const TLay how : {TLay::Blended, TLay::AsImage}) {
+    TCoverageRaster now;
+    before::TCoverageRasterBefore before;
+    int frameNumber = 0;
+    for (const TFrame &f : frames) {
+      QImage a = nothing(), b = nothing();
+      auto frame = [&](auto &raster, QImage &image) {
+        QPainter p(&image);
+        raster.beginOn(p);
+        if (f.hairlines)
+          for (const TPolyline &l : curves) raster.addStroke(l.points.data(), int(l.points.size()), l.closed, 0.8, 2.0);
+        if (f.fill) raster.addPolygon(diamond.data(), int(diamond.size()));
+        lay(raster, p, how);
+      };
+      frame(now, a);
+      frame(before, b);
+      const TLevelDiff d = compareLevels(a, b);
+      EXPECT_GT(d.covered, 60) << "frame " << frameNumber;
+      EXPECT_EQ(d.differing, 0) << "frame " << frameNumber << (how == TLay::AsImage ? ", as an image" : "")
+                                << ": first at " << d.firstAt << ", worst " << d.worst;
+      ++frameNumber;
+    }
+  }
 }
 
 // A segment with an end far outside the mask (a damaged or hugely zoomed outline) covers
@@ -171,8 +222,7 @@ TEST(CoverageInnerLoopsTest, HairlinesReachingFarOutsideCoverOnlyTheirVisiblePar
     // The next mask shows a dot and nothing of the far segment.
     const std::vector<TPolyline> dot = {{{{2.2, 40.5}, {4.1, 40.5}}}};
     const QImage dotAlone = levels<TCoverageRaster>(dot, 1.0);
-    QImage after(kW, kH, QImage::Format_ARGB32_Premultiplied);
-    after.fill(0u);
+    QImage after = nothing();
     QPainter p(&after);
     TCoverageRaster raster;
     raster.beginOn(p);
