@@ -152,10 +152,12 @@ __attribute__((always_inline)) inline void TCoverageRaster::addRowPiece(int row,
   right = std::max(right, c1 + 1);
 }
 
-void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
-  // A coordinate that is not a number (a damaged outline) adds nothing: its rows cannot be
-  // told.
-  if (!(y0 != y1) || std::isnan(y0) || std::isnan(y1) || !std::isfinite(x0) || !std::isfinite(x1)) return;
+// Inlined into addOriented: the edges of a small hole or dot cross a row or two each, and
+// the call cost as much as the edge.
+__attribute__((always_inline)) inline void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
+  // A coordinate that is not a finite number (a damaged outline) adds nothing: its rows or
+  // columns cannot be told. (v - v is zero for a finite v and not a number otherwise.)
+  if (!(y0 != y1) || !((x0 - x0) + (x1 - x1) + (y0 - y0) + (y1 - y1) == 0.0)) return;
   double sign = 1.0;
   if (y0 > y1) {
     std::swap(x0, x1);
@@ -171,22 +173,31 @@ void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
   // lies in (0, h], so its ceiling is its whole part, plus one where a fraction remains.
   const int whole = static_cast<int>(bottom);
   const int r0 = static_cast<int>(top), r1 = std::min(whole + (whole < bottom ? 1 : 0), FHeight) - 1;
-  for (int r = r0; r <= r1; ++r) {
-    const double ya = std::max(top, double(r)), yb = std::min(bottom, double(r + 1));
-    if (yb <= ya) continue;
-    addRowPiece(r, x0 + (ya - y0) * dxdy, x0 + (yb - y0) * dxdy, (yb - ya) * sign);
+  if (r0 == r1) {
+    // Within one row, from `top` to `bottom`, as the walk below takes it.
+    addRowPiece(r0, x0 + (top - y0) * dxdy, x0 + (bottom - y0) * dxdy, (bottom - top) * sign);
+  } else {
+    for (int r = r0; r <= r1; ++r) {
+      const double ya = std::max(top, double(r)), yb = std::min(bottom, double(r + 1));
+      if (yb <= ya) continue;
+      addRowPiece(r, x0 + (ya - y0) * dxdy, x0 + (yb - y0) * dxdy, (yb - ya) * sign);
+    }
   }
-  FTop = std::min(FTop > FBottom ? r0 : FTop, r0);
-  FBottom = std::max(FBottom, r1);
+  if (FTop > FBottom) {
+    FTop = r0;
+    FBottom = r1;
+  } else {
+    FTop = std::min(FTop, r0);
+    FBottom = std::max(FBottom, r1);
+  }
 }
 
 void TCoverageRaster::addOriented(const QPointF *points, int count, double sign) {
   if (count < 3) return;
-  for (int i = 0, j = count - 1; i < count; j = i++) {
-    if (sign > 0)
-      addEdge(points[j].x(), points[j].y(), points[i].x(), points[i].y());
-    else
-      addEdge(points[i].x(), points[i].y(), points[j].x(), points[j].y());
+  if (sign > 0) {
+    for (int i = 0, j = count - 1; i < count; j = i++) addEdge(points[j].x(), points[j].y(), points[i].x(), points[i].y());
+  } else {
+    for (int i = 0, j = count - 1; i < count; j = i++) addEdge(points[i].x(), points[i].y(), points[j].x(), points[j].y());
   }
 }
 

@@ -160,6 +160,87 @@ TEST(CoverageInnerLoopsTest, HairlinesCoverExactlyWhatTheyDid) {
     }
 }
 
+// Filled outlines cover exactly what they did: edges within one row and across many, at
+// every slope, crossing every side of the mask, wider than it, and shapes held together
+// by a point that is not a finite number.
+TEST(CoverageInnerLoopsTest, EdgesCoverExactlyWhatTheyDid) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  using TPolygons = std::vector<std::vector<QPointF>>;
+  auto diamonds = [](double w, double h) {
+    TPolygons all;
+    for (int i = 0; i < 60; ++i) {
+      const QPointF c(3.3 + 5.07 * (i % 11), 4.1 + 7.3 * (i / 11) + 0.013 * i);
+      all.push_back({c + QPointF(-w / 2, 0), c + QPointF(0, -h / 2), c + QPointF(w / 2, 0), c + QPointF(0, h / 2)});
+    }
+    return all;
+  };
+  TPolygons dots;  // flattened small ellipses: many edges within a row
+  for (int i = 0; i < 40; ++i) dots.push_back(circle({4.2 + 6.6 * (i % 9), 5.3 + 9.2 * (i / 9)}, 1.1 + 0.05 * i, 14, true).points);
+  TPolygons slopes;  // thin slivers at every slope, long and short
+  for (int i = 0; i < 24; ++i) {
+    const double a = i * M_PI / 24.0, r = 4.0 + (i % 5) * 5.0;
+    const QPointF c(30.4, 22.7), d(std::cos(a) * r, std::sin(a) * r), n(-std::sin(a) * 0.6, std::cos(a) * 0.6);
+    slopes.push_back({c - d, c + d, c + d + n, c - d + n});
+  }
+  const TPolygons sides = {
+      {{-7.3, 5.2}, {12.1, 3.3}, {9.8, 19.6}},        {{kW + 6.2, 8.8}, {50.1, 12.4}, {kW - 2.0, 30.3}},
+      {{20.2, -9.1}, {33.7, 6.6}, {41.3, -2.2}},      {{14.4, kH + 5.5}, {28.2, 36.1}, {36.9, kH + 0.2}},
+      {{-20.0, -15.0}, {kW + 20.0, -14.0}, {kW + 19.0, kH + 30.0}, {-22.0, kH + 28.0}},
+      {{-30.0, 10.0}, {-5.0, 11.0}, {-6.0, 30.0}},    {{5.0, -30.0}, {40.0, -25.0}, {20.0, -1.0}},
+  };
+  const TPolygons wide = {{{-500.0, 20.3}, {600.0, 18.7}, {600.0, 24.9}, {-500.0, 26.1}},
+                          {{30.1, -400.0}, {33.9, -400.0}, {31.2, 700.0}}};
+  const TPolygons cases[] = {diamonds(2.4, 5.3), diamonds(0.7, 1.6), dots, slopes, sides, wide};
+  const char *const names[] = {"diamond holes", "small diamonds", "dots", "slivers at every slope", "past the sides",
+                               "wider and taller than the mask"};
+  auto fill = [](auto &raster, const TPolygons &polygons, TLay how) {
+    QImage image = nothing();
+    QPainter p(&image);
+    raster.beginOn(p);
+    for (const std::vector<QPointF> &polygon : polygons) raster.addPolygon(polygon.data(), int(polygon.size()));
+    lay(raster, p, how);
+    return image;
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    before::TCoverageRasterBefore before;
+    const QImage was = fill(before, cases[i], TLay::Blended);
+    for (const TLay how : {TLay::Blended, TLay::AsImage}) {
+      TCoverageRaster now;
+      const TLevelDiff d = compareLevels(fill(now, cases[i], how), was);
+      EXPECT_GT(d.covered, 60) << names[i];
+      EXPECT_EQ(d.differing, 0) << names[i] << (how == TLay::AsImage ? ", as an image" : "") << ": first at "
+                                << d.firstAt << ", worst " << d.worst;
+    }
+  }
+
+  // A point at infinity or not a number drops the edges through it (an edge to a point
+  // at infinity has no row or column to add to); the other shapes are drawn as they were.
+  const TPolygons damaged = diamonds(2.4, 5.3);
+  const TPolygons broken = {{{10.0, 10.0}, {20.0, -inf}, {30.0, 12.0}},   {{10.0, 30.0}, {20.0, inf}, {25.0, 31.0}},
+                            {{40.0, 5.0}, {inf, 6.0}, {45.0, 20.0}},      {{50.0, 40.0}, {nan, 42.0}, {55.0, 30.0}},
+                            {{5.0, 40.0}, {-inf, -inf}, {15.0, 44.0}}};
+  for (const std::vector<QPointF> &b : broken) {
+    TCoverageRaster now;
+    TPolygons withBroken = damaged;
+    withBroken.push_back(b);
+    const QImage drawn = fill(now, withBroken, TLay::Blended);
+    TCoverageRaster clean;
+    const QImage without = fill(clean, damaged, TLay::Blended);
+    // The finite edge left over adds to its own rows only.
+    double top = kH, bottom = 0.0;
+    for (const QPointF &q : b)
+      if (std::isfinite(q.x()) && std::isfinite(q.y())) {
+        top = std::min(top, q.y());
+        bottom = std::max(bottom, q.y());
+      }
+    int changed = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (y < std::floor(top) || y >= std::ceil(bottom)) changed += drawn.pixel(x, y) != without.pixel(x, y);
+    EXPECT_EQ(changed, 0) << "the rest of the mask is as it was";
+  }
+}
+
 // One mask used for frames in turn: hairlines with fills, hairlines alone, fills alone.
 // Each frame matches the earlier mask's, whatever the frame before it held.
 TEST(CoverageInnerLoopsTest, MasksOfHairlinesAndFillsInTurnMatchTheEarlierMask) {
