@@ -460,24 +460,27 @@ void TCoverageRaster::addHairline(const QPointF *points, int count, bool closed,
     const std::size_t *const alongAt = alongX ? columnAt : rowAt, *const acrossAt = alongX ? rowAt : columnAt;
     // Every step, from the first to the last; `inside` where the band's pixels cannot
     // leave the mask.
-    auto walk = [&](auto inside) {
-      for (int u = first; u <= last; ++u) {
-        double part = width, middle = u + 0.5;
-        if (u == first || u == last) {  // covered in part
-          const double ua = std::max(u0, double(u)), ub = std::min(u1, double(u + 1));
-          part = (ub - ua) * width;
-          middle = (ua + ub) * 0.5;
-          if (!(part > 0.0)) continue;
-        }
+    // Inlined, as are the steps: a segment has three or four of them.
+    auto walk = [&](auto inside) __attribute__((always_inline)) {
+      auto step = [&](int u, double part, double middle) __attribute__((always_inline)) {
         const double v = v0 + (middle - u0) * slope - 0.5;  // top of the band
-        if (!inside && (!(v >= -1.0) || v >= vSize)) continue;
+        if (!inside && (!(v >= -1.0) || v >= vSize)) return;
         const int k = static_cast<int>(v + 1.0) - 1;
         const int lower = static_cast<int>((v - k) * part * 255.0 + 0.5);
         const int upper = static_cast<int>(part * 255.0 + 0.5) - lower;
         std::uint8_t *const pixels = direct + alongAt[u];
         if (inside || k >= 0) add(pixels[acrossAt[k]], upper);
         if (inside || k + 1 < vSize) add(pixels[acrossAt[k + 1]], lower);
-      }
+      };
+      // The end steps are covered in part.
+      auto endStep = [&](int u) __attribute__((always_inline)) {
+        const double ua = std::max(u0, double(u)), ub = std::min(u1, double(u + 1));
+        const double part = (ub - ua) * width;
+        if (part > 0.0) step(u, part, (ua + ub) * 0.5);
+      };
+      endStep(first);
+      for (int u = first + 1; u < last; ++u) step(u, width, u + 0.5);
+      if (last > first) endStep(last);
     };
     // Every middle lies within [u0, u1], so the band's top v lies within [vMin, vMax] - 0.5
     // (up to rounding): from 1 to vSize - 1 both its pixels are inside.
