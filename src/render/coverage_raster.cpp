@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -69,6 +70,10 @@ void TCoverageRaster::begin(int width, int height) {
     FCells.assign(std::size_t(width + 2) * std::size_t(height), 0.0f);
     FTilesAcross = (width + 7) / 8;
     FDirect.assign(std::size_t(FTilesAcross) * std::size_t((height + 7) / 8) * 64, 0);
+    FDirectRowAt.resize(std::size_t(height));
+    for (int y = 0; y < height; ++y) FDirectRowAt[std::size_t(y)] = directIndex(0, y);
+    FDirectColumnAt.resize(std::size_t(width));
+    for (int x = 0; x < width; ++x) FDirectColumnAt[std::size_t(x)] = directIndex(x, 0);
     FRowLeft.assign(std::size_t(height), width + 2);
     FRowRight.assign(std::size_t(height), -1);
     FDirectUsed = false;
@@ -77,7 +82,7 @@ void TCoverageRaster::begin(int width, int height) {
     clearDirect(0, FWidth - 1);
     for (int y = FTop; y <= FBottom; ++y) {
       const std::size_t row = std::size_t(y);
-      if (FRowLeft[row] <= FRowRight[row]) {
+      if (FEdgesUsed && FRowLeft[row] <= FRowRight[row]) {
         const std::ptrdiff_t from = std::ptrdiff_t(row * std::size_t(FWidth + 2) + std::size_t(FRowLeft[row]));
         const std::ptrdiff_t to = std::ptrdiff_t(row * std::size_t(FWidth + 2) + std::size_t(FRowRight[row]) + 1);
         std::fill(FCells.begin() + from, FCells.begin() + to, 0.0f);
@@ -88,6 +93,7 @@ void TCoverageRaster::begin(int width, int height) {
   }
   FTop = 0;
   FBottom = -1;
+  FEdgesUsed = false;
 }
 
 void TCoverageRaster::beginOn(const QPainter &painter) {
@@ -146,10 +152,12 @@ __attribute__((always_inline)) inline void TCoverageRaster::addRowPiece(int row,
   right = std::max(right, c1 + 1);
 }
 
-void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
-  // A coordinate that is not a number (a damaged outline) adds nothing: its rows cannot be
-  // told.
-  if (!(y0 != y1) || std::isnan(y0) || std::isnan(y1) || !std::isfinite(x0) || !std::isfinite(x1)) return;
+// Inlined into addOriented: the edges of a small hole or dot cross a row or two each, and
+// the call cost as much as the edge.
+__attribute__((always_inline)) inline void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
+  // A coordinate that is not a finite number (a damaged outline) adds nothing: its rows or
+  // columns cannot be told. (v - v is zero for a finite v and not a number otherwise.)
+  if (!(y0 != y1) || !((x0 - x0) + (x1 - x1) + (y0 - y0) + (y1 - y1) == 0.0)) return;
   double sign = 1.0;
   if (y0 > y1) {
     std::swap(x0, x1);
@@ -158,28 +166,38 @@ void TCoverageRaster::addEdge(double x0, double y0, double x1, double y1) {
   }
   const double h = FHeight;
   if (y1 <= 0.0 || y0 >= h) return;
+  FEdgesUsed = true;
   const double dxdy = (x1 - x0) / (y1 - y0);
   const double top = std::max(y0, 0.0), bottom = std::min(y1, h);
   // The rows from the one holding `top` to the one holding the last of the edge; `bottom`
   // lies in (0, h], so its ceiling is its whole part, plus one where a fraction remains.
   const int whole = static_cast<int>(bottom);
   const int r0 = static_cast<int>(top), r1 = std::min(whole + (whole < bottom ? 1 : 0), FHeight) - 1;
-  for (int r = r0; r <= r1; ++r) {
-    const double ya = std::max(top, double(r)), yb = std::min(bottom, double(r + 1));
-    if (yb <= ya) continue;
-    addRowPiece(r, x0 + (ya - y0) * dxdy, x0 + (yb - y0) * dxdy, (yb - ya) * sign);
+  if (r0 == r1) {
+    // Within one row, from `top` to `bottom`, as the walk below takes it.
+    addRowPiece(r0, x0 + (top - y0) * dxdy, x0 + (bottom - y0) * dxdy, (bottom - top) * sign);
+  } else {
+    for (int r = r0; r <= r1; ++r) {
+      const double ya = std::max(top, double(r)), yb = std::min(bottom, double(r + 1));
+      if (yb <= ya) continue;
+      addRowPiece(r, x0 + (ya - y0) * dxdy, x0 + (yb - y0) * dxdy, (yb - ya) * sign);
+    }
   }
-  FTop = std::min(FTop > FBottom ? r0 : FTop, r0);
-  FBottom = std::max(FBottom, r1);
+  if (FTop > FBottom) {
+    FTop = r0;
+    FBottom = r1;
+  } else {
+    FTop = std::min(FTop, r0);
+    FBottom = std::max(FBottom, r1);
+  }
 }
 
 void TCoverageRaster::addOriented(const QPointF *points, int count, double sign) {
   if (count < 3) return;
-  for (int i = 0, j = count - 1; i < count; j = i++) {
-    if (sign > 0)
-      addEdge(points[j].x(), points[j].y(), points[i].x(), points[i].y());
-    else
-      addEdge(points[i].x(), points[i].y(), points[j].x(), points[j].y());
+  if (sign > 0) {
+    for (int i = 0, j = count - 1; i < count; j = i++) addEdge(points[j].x(), points[j].y(), points[i].x(), points[i].y());
+  } else {
+    for (int i = 0, j = count - 1; i < count; j = i++) addEdge(points[i].x(), points[i].y(), points[j].x(), points[j].y());
   }
 }
 
@@ -395,23 +413,19 @@ void TCoverageRaster::clearDirect(int left, int right) {
 // Each step of one pixel along the segment's longer axis covers `width` of a pixel across
 // it, split between the two pixels the step's middle lies between; a step the segment
 // covers only in part counts that part. The coverage goes straight into FDirect.
+//
+// Curves come here flattened into segments of a few pixels each, so the work per segment
+// counts as much as the work per step: the pixels a segment may touch are found without
+// floor calls, and the steps of a segment whose band lies inside the mask with
+// room to spare, are taken without tests; the tiles' offsets come from tables.
 void TCoverageRaster::addHairline(const QPointF *points, int count, bool closed, double width) {
   const int segments = closed ? count : count - 1;
   FDirectUsed = true;
-  auto touchRows = [&](int top, int bottom, int left, int right) {
-    top = std::max(top, 0);
-    bottom = std::min(bottom, FHeight - 1);
-    if (top > bottom || left > right) return;
-    for (int y = top; y <= bottom; ++y) {
-      FRowLeft[std::size_t(y)] = std::min(FRowLeft[std::size_t(y)], left);
-      FRowRight[std::size_t(y)] = std::max(FRowRight[std::size_t(y)], right);
-    }
-    if (FTop > FBottom) FTop = FBottom = top;
-    FTop = std::min(FTop, top);
-    FBottom = std::max(FBottom, bottom);
-  };
+  std::uint8_t *const direct = FDirect.data();
+  const std::size_t *const rowAt = FDirectRowAt.data(), *const columnAt = FDirectColumnAt.data();
+  auto add = [](std::uint8_t &cell, int amount) { cell = std::uint8_t(std::min(255, cell + amount)); };
   for (int i = 0; i < segments; ++i) {
-    const QPointF a = points[i], b = points[(i + 1) % count];
+    const QPointF a = points[i], b = points[i + 1 < count ? i + 1 : 0];
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0.0 && dy == 0.0)) continue;
     const bool alongX = std::fabs(dx) >= std::fabs(dy);
@@ -424,37 +438,59 @@ void TCoverageRaster::addHairline(const QPointF *points, int count, bool closed,
     }
     const double slope = (v1 - v0) / (u1 - u0);
     const int uSize = alongX ? FWidth : FHeight, vSize = alongX ? FHeight : FWidth;
-    if (u1 < 0.0 || u0 >= uSize || std::max(v0, v1) < -1.0 || std::min(v0, v1) > vSize + 1.0) continue;
-    const int first = std::max(0, static_cast<int>(std::floor(u0)));
-    const int last = std::min(uSize - 1, static_cast<int>(std::floor(u1)));
-    const int vLow = static_cast<int>(std::floor(std::min(v0, v1) - 0.5)) - 1;
-    const int vHigh = static_cast<int>(std::floor(std::max(v0, v1) + 0.5)) + 1;
-    if (alongX)
-      touchRows(vLow, vHigh, first, last);
-    else
-      touchRows(first, last, std::max(vLow, 0), std::min(vHigh, FWidth - 1));
-    for (int u = first; u <= last; ++u) {
-      double part = width, middle = u + 0.5;
-      if (u == first || u == last) {
-        const double ua = std::max(u0, double(u)), ub = std::min(u1, double(u + 1));
-        part = (ub - ua) * width;
-        middle = (ua + ub) * 0.5;
-        if (!(part > 0.0)) continue;
-      }
-      const double v = v0 + (middle - u0) * slope - 0.5;  // top of the band
-      if (!(v >= -1.0) || v >= vSize) continue;
-      const int k = static_cast<int>(v + 1.0) - 1;
-      const int lower = static_cast<int>((v - k) * part * 255.0 + 0.5);
-      const int upper = static_cast<int>(part * 255.0 + 0.5) - lower;
-      auto add = [](std::uint8_t &cell, int amount) { cell = std::uint8_t(std::min(255, cell + amount)); };
-      if (alongX) {
-        if (k >= 0) add(FDirect[directIndex(u, k)], upper);
-        if (k + 1 < vSize) add(FDirect[directIndex(u, k + 1)], lower);
-      } else {
-        if (k >= 0) add(FDirect[directIndex(k, u)], upper);
-        if (k + 1 < vSize) add(FDirect[directIndex(k + 1, u)], lower);
-      }
+    const double vMin = std::min(v0, v1), vMax = std::max(v0, v1);
+    if (u1 < 0.0 || u0 >= uSize || vMax < -1.0 || vMin > vSize + 1.0) continue;
+    // The steps within the mask (u0 < uSize and u1 >= 0 here, so the casts floor), and the
+    // pixels across that the band of width one about the segment may reach, one to spare
+    // on either side, within the mask (vMin <= vSize + 1 and vMax >= -1 here).
+    const int first = u0 < 0.0 ? 0 : static_cast<int>(u0);
+    const int last = u1 >= uSize ? uSize - 1 : static_cast<int>(u1);
+    const double low = vMin - 0.5, high = vMax + 0.5;
+    const int across0 = low < 1.0 ? 0 : static_cast<int>(low) - 1;
+    const int across1 = high >= vSize ? vSize - 1 : std::min(vSize - 1, (high < 0.0 ? -1 : static_cast<int>(high)) + 1);
+    const int top = alongX ? across0 : first, bottom = alongX ? across1 : last;
+    const int left = alongX ? first : across0, right = alongX ? last : across1;
+    for (int y = top; y <= bottom; ++y) {
+      FRowLeft[std::size_t(y)] = std::min(FRowLeft[std::size_t(y)], left);
+      FRowRight[std::size_t(y)] = std::max(FRowRight[std::size_t(y)], right);
     }
+    if (FTop > FBottom) FTop = FBottom = top;
+    FTop = std::min(FTop, top);
+    FBottom = std::max(FBottom, bottom);
+
+    // The offsets in FDirect of step u's pixel and of the pixel k across from the mask's
+    // side: together, the pixel's place.
+    const std::size_t *const alongAt = alongX ? columnAt : rowAt, *const acrossAt = alongX ? rowAt : columnAt;
+    // Every step, from the first to the last; `inside` where the band's pixels cannot
+    // leave the mask.
+    // Inlined, as are the steps: a segment has three or four of them.
+    auto walk = [&](auto inside) __attribute__((always_inline)) {
+      auto step = [&](int u, double part, double middle) __attribute__((always_inline)) {
+        const double v = v0 + (middle - u0) * slope - 0.5;  // top of the band
+        if (!inside && (!(v >= -1.0) || v >= vSize)) return;
+        const int k = static_cast<int>(v + 1.0) - 1;
+        const int lower = static_cast<int>((v - k) * part * 255.0 + 0.5);
+        const int upper = static_cast<int>(part * 255.0 + 0.5) - lower;
+        std::uint8_t *const pixels = direct + alongAt[u];
+        if (inside || k >= 0) add(pixels[acrossAt[k]], upper);
+        if (inside || k + 1 < vSize) add(pixels[acrossAt[k + 1]], lower);
+      };
+      // The end steps are covered in part.
+      auto endStep = [&](int u) __attribute__((always_inline)) {
+        const double ua = std::max(u0, double(u)), ub = std::min(u1, double(u + 1));
+        const double part = (ub - ua) * width;
+        if (part > 0.0) step(u, part, (ua + ub) * 0.5);
+      };
+      endStep(first);
+      for (int u = first + 1; u < last; ++u) step(u, width, u + 0.5);
+      if (last > first) endStep(last);
+    };
+    // Every middle lies within [u0, u1], so the band's top v lies within [vMin, vMax] - 0.5
+    // (up to rounding): from 1 to vSize - 1 both its pixels are inside.
+    if (vMin >= 1.0 && vMax <= vSize - 1.0)
+      walk(std::true_type());
+    else
+      walk(std::false_type());
   }
 }
 
@@ -492,6 +528,7 @@ void TCoverageRaster::finishPaint(int left, int right) {
   clearDirect(left, right);
   FTop = 0;
   FBottom = -1;
+  FEdgesUsed = false;
 }
 
 void TCoverageRaster::paint(QPainter &painter, QRgb color, qreal opacity) { layOver(painter, color, opacity, true); }
@@ -526,6 +563,16 @@ void TCoverageRaster::paintImage(QPainter &painter, const QRgb *levels, int left
     FImage = QImage(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
   const std::size_t stride = std::size_t(FImage.bytesPerLine());
   uchar *const bits = FImage.bits();
+  // Where no edge was added every cell is zero, and the coverage of a pixel is its
+  // hairlines' byte alone: the colour of each byte, as the sum below gives it, is worked
+  // out once.
+  std::array<QRgb, 256> byByte;
+  const QRgb *hairlineColors = nullptr;
+  if (!FEdgesUsed && FDirectUsed) {
+    for (int b = 0; b < 256; ++b)
+      byByte[std::size_t(b)] = levels[static_cast<int>(std::min(0.0f + b * (1.0f / 255.0f), 1.0f) * 255.0f + 0.5f)];
+    hairlineColors = byByte.data();
+  }
   for (int y = FTop; y <= FBottom; ++y) {
     const std::size_t row = std::size_t(y);
     QRgb *out = reinterpret_cast<QRgb *>(bits + row * stride);
@@ -538,7 +585,24 @@ void TCoverageRaster::paintImage(QPainter &painter, const QRgb *levels, int left
     const int to = std::min(last, right);
     std::fill(out + left, out + from, 0u);
     float sum = 0.0f;
-    if (FDirectUsed) {
+    if (hairlineColors) {
+      // Only hairlines: a pixel's colour follows from its byte; eight pixels of a tile's
+      // row with nothing are passed at once.
+      const std::uint8_t *direct = FDirect.data() + std::size_t(y >> 3) * std::size_t(FTilesAcross) * 64 + (y & 7) * 8;
+      int x = from;
+      for (; x <= to && (x & 7) != 0; ++x) out[x] = hairlineColors[direct[(x >> 3) * 64 + (x & 7)]];
+      for (; x + 7 <= to; x += 8) {
+        const std::uint8_t *eight = direct + (x >> 3) * 64;
+        std::uint64_t any;
+        std::memcpy(&any, eight, sizeof any);
+        if (any == 0) {
+          std::fill(out + x, out + x + 8, 0u);
+          continue;
+        }
+        for (int k = 0; k < 8; ++k) out[x + k] = hairlineColors[eight[k]];
+      }
+      for (; x <= to; ++x) out[x] = hairlineColors[direct[(x >> 3) * 64 + (x & 7)]];
+    } else if (FDirectUsed) {
       const std::uint8_t *direct = FDirect.data() + std::size_t(y >> 3) * std::size_t(FTilesAcross) * 64 + (y & 7) * 8;
       for (int x = from; x <= to; ++x) {
         sum += cells[x];
@@ -553,7 +617,7 @@ void TCoverageRaster::paintImage(QPainter &painter, const QRgb *levels, int left
       }
     }
     std::fill(out + to + 1, out + right + 1, 0u);
-    std::fill(cells + from, cells + last + 1, 0.0f);
+    if (FEdgesUsed) std::fill(cells + from, cells + last + 1, 0.0f);
     FRowLeft[row] = FWidth + 2;
     FRowRight[row] = -1;
   }
@@ -734,7 +798,7 @@ void TCoverageRaster::blendRow(int y, QRgb *out, const QRgb *levels, const QRect
     }
     overSpan(out + a, colors, b - a + 1);
   }
-  std::fill(cells + from, cells + last + 1, 0.0f);
+  if (FEdgesUsed) std::fill(cells + from, cells + last + 1, 0.0f);
   FRowLeft[row] = FWidth + 2;
   FRowRight[row] = -1;
 }

@@ -117,11 +117,14 @@ class TCoverageRaster {
   std::size_t directIndex(int x, int y) const {
     return (std::size_t(y >> 3) * std::size_t(FTilesAcross) + std::size_t(x >> 3)) * 64 + std::size_t((y & 7) * 8 + (x & 7));
   }
+  // The parts of directIndex: the offset of a pixel's row and of its column in FDirect.
+  std::vector<std::size_t> FDirectRowAt, FDirectColumnAt;
   void clearDirect(int left, int right);
   std::vector<int> FRowLeft, FRowRight;  // the cells each row touched (empty: left > right)
   int FTop = 0, FBottom = -1;      // rows touched
   QImage FImage;                   // the mask in colour, premultiplied
   bool FDirectUsed = false;        // whether FDirect holds anything to clear
+  bool FEdgesUsed = false;         // whether FCells may hold anything (else every cell is zero)
   // The colour of each coverage level for the colours and opacities painted lately: the
   // shape pass paints a handful of pens in turn.
   struct TLevels {
