@@ -16,6 +16,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/spatial_index.h"
+#include "platform/memory_pages.h"
 
 namespace quillon {
 
@@ -291,6 +292,7 @@ class TZeroedSlots {
 #ifdef __linux__
     void *p = mmap(nullptr, size * sizeof(Slot), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    adviseLargePages(p, size * sizeof(Slot));
 #else
     void *p = std::calloc(size, sizeof(Slot));
     if (p == nullptr) throw std::bad_alloc();
