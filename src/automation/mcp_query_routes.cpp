@@ -111,8 +111,9 @@ void writePoint(TJsonTextWriter &w, TPointF p) {
   w.endObject();
 }
 
-// The vertices of a network by the 0.1 mm cells their points lie in, so that the vertices
-// near a point are found without looking at all of them.
+// The vertices of a network by the 1 mm cells their points lie in, so that the vertices
+// near a point are found without looking at all of them (a point's margin mostly lies in
+// one cell).
 class TVertexCells {
  public:
   explicit TVertexCells(const TVertexNetwork &network) {
@@ -147,7 +148,7 @@ class TVertexCells {
   }
 
  private:
-  static std::int32_t cell(double v) { return static_cast<std::int32_t>(std::floor(v * 10.0)); }
+  static std::int32_t cell(double v) { return static_cast<std::int32_t>(std::floor(v)); }
   // Floats beyond this are 8 or more apart, so a point near one is the same float; the
   // cells within it fit in 32 bits.
   static bool cellOf(TPointF p, std::int32_t &x, std::int32_t &y) {
