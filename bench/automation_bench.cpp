@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -307,6 +310,17 @@ ClientRun runClient(int port, int seed, int requests) {
   return run;
 }
 
+// The memory the process holds now, in megabytes (0 where it cannot be read): after a run,
+// what the heap kept of what the requests took.
+double residentMegabytes() {
+  std::FILE *statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0.0;
+  unsigned long long pages = 0, resident = 0;
+  const bool read = std::fscanf(statm, "%llu %llu", &pages, &resident) == 2;
+  std::fclose(statm);
+  return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
+}
+
 void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
   ServedDrawing drawing(bench::addDenseCrossings);
   const int port = drawing.server->Port();
@@ -335,6 +349,7 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
     state.counters["p99_ms"] = all[all.size() * 99 / 100];
     state.counters["median_ms"] = all[all.size() / 2];
     state.counters["records"] = drawing.editor->doc().FIntersections.Count();
+    state.counters["resident_mb"] = residentMegabytes();
     if (failed > 0) state.SkipWithError("requests failed");
   }
 }

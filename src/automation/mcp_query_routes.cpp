@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "automation/mcp_routes.h"
+#include "automation/mcp_server.h"
 #include "edit/drawing_check.h"
 #include "model/intersection.h"
 #include "model/route_network.h"
@@ -171,7 +172,8 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
   const auto &joints = network.Joints();
   const std::size_t vertexCount = static_cast<std::size_t>(network.Count());
   // About the length of a vertex and of a joint of a drawing some metres across.
-  TJsonTextWriter w(256 + vertexCount * 176 + joints.size() * 112);
+  const std::size_t expectedSize = 256 + vertexCount * 176 + joints.size() * 112;
+  TJsonTextWriter w(expectedSize, takeMcpReplyRoom(expectedSize));
   const auto indexOrNull = [&w](int index) {
     if (index >= 0)
       w.integer(index);
