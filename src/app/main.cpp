@@ -1,9 +1,9 @@
 // Program entry: the heap is set to keep freed memory (platform/memory_pages.h) and the
 // decimal separator is fixed before any window exists, then the main window is built and
 // shown, the automation server (when the settings turn it on) is started last, and the
-// event loop runs until the window closes. At the end the server
-// stops first, before the window and its editor save their state and go. A start that
-// fails has shown its message and ends with kStartUpFailedExitCode.
+// event loop runs until the window closes. At the end the server stops first, before the
+// window and its editor save their state and go. A start that fails has shown its message
+// and ends with kStartUpFailedExitCode.
 #include <QApplication>
 #include <QLocale>
 

@@ -351,8 +351,8 @@ struct TVertexNetwork::VertexTable {
 // The joints listed under their shape and the cells (1 mm squares) their two points lie
 // in: a point within 0.05 of a joint's point lies in one of the cells within 0.06 of it
 // (at most two each way, mostly one: a cell wider than the reach saves look-ups in a table
-// too large for the caches), so findJoint looks at those cells only. Points too
-// far out (or not numbers) for a cell, and joints without a shape, are listed per shape and
+// too large for the caches), so findJoint looks at those cells only. Points too far out
+// (or not numbers) for a cell, and joints without a shape, are listed per shape and
 // always looked at. The cells are an open-addressed table, at most 0.6 full, each slot
 // heading a chain of its listings (newest first) in one array. A joint's creation number
 // is its FOrder.

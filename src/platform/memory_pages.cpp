@@ -13,7 +13,7 @@ namespace quillon {
 
 namespace {
 constexpr std::size_t kLargePage = std::size_t(2) << 20;
-// Below this a buffer holds at most one whole large page: not worth a system call.
+// Below this a buffer holds only a few whole large pages: not worth a system call.
 constexpr std::size_t kAdvisedFrom = 4 * kLargePage;
 }  // namespace
 
