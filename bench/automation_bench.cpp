@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -240,6 +243,7 @@ using Clock = std::chrono::steady_clock;
 struct ClientRun {
   std::vector<double> Milliseconds;
   double SlowestRuler = 0.0;  // of the POST /ruler requests alone
+  std::vector<double> LargeRulers;  // the rulers whose reply lists a large network (8 MiB or more)
   int Failed = 0;
 };
 
@@ -302,9 +306,21 @@ ClientRun runClient(int port, int seed, int requests) {
     const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     run.Milliseconds.push_back(took);
     if (ruler) run.SlowestRuler = std::max(run.SlowestRuler, took);
+    if (ruler && result.Body.size() >= kMcpLargeReplyBytes) run.LargeRulers.push_back(took);
     if (result.Status != 200) ++run.Failed;
   }
   return run;
+}
+
+// The memory the process holds now, in megabytes (0 where it cannot be read): after a run,
+// what the heap kept of what the requests took.
+double residentMegabytes() {
+  std::FILE *statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0.0;
+  unsigned long long pages = 0, resident = 0;
+  const bool read = std::fscanf(statm, "%llu %llu", &pages, &resident) == 2;
+  std::fclose(statm);
+  return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
 }
 
 void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
@@ -319,12 +335,14 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
     std::vector<double> all;
     int failed = 0;
     double slowestRuler = 0.0;
+    std::vector<double> largeRulers;
     for (auto &client : clients) {
       while (client.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       const ClientRun run = client.get();
       all.insert(all.end(), run.Milliseconds.begin(), run.Milliseconds.end());
       slowestRuler = std::max(slowestRuler, run.SlowestRuler);
+      largeRulers.insert(largeRulers.end(), run.LargeRulers.begin(), run.LargeRulers.end());
       failed += run.Failed;
     }
     std::sort(all.begin(), all.end());
@@ -335,6 +353,13 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
     state.counters["p99_ms"] = all[all.size() * 99 / 100];
     state.counters["median_ms"] = all[all.size() / 2];
     state.counters["records"] = drawing.editor->doc().FIntersections.Count();
+    state.counters["resident_mb"] = residentMegabytes();
+    std::sort(largeRulers.begin(), largeRulers.end());
+    state.counters["large_rulers"] = static_cast<double>(largeRulers.size());
+    if (!largeRulers.empty()) {
+      state.counters["large_ruler_median_ms"] = largeRulers[largeRulers.size() / 2];
+      state.counters["large_ruler_fastest_ms"] = largeRulers.front();
+    }
     if (failed > 0) state.SkipWithError("requests failed");
   }
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "automation/mcp_routes.h"
+#include "automation/mcp_server.h"
 #include "edit/drawing_check.h"
 #include "model/intersection.h"
 #include "model/route_network.h"
@@ -111,8 +112,9 @@ void writePoint(TJsonTextWriter &w, TPointF p) {
   w.endObject();
 }
 
-// The vertices of a network by the 0.1 mm cells their points lie in, so that the vertices
-// near a point are found without looking at all of them.
+// The vertices of a network by the 1 mm cells their points lie in, so that the vertices
+// near a point are found without looking at all of them (a point's margin mostly lies in
+// one cell).
 class TVertexCells {
  public:
   explicit TVertexCells(const TVertexNetwork &network) {
@@ -147,7 +149,7 @@ class TVertexCells {
   }
 
  private:
-  static std::int32_t cell(double v) { return static_cast<std::int32_t>(std::floor(v * 10.0)); }
+  static std::int32_t cell(double v) { return static_cast<std::int32_t>(std::floor(v)); }
   // Floats beyond this are 8 or more apart, so a point near one is the same float; the
   // cells within it fit in 32 bits.
   static bool cellOf(TPointF p, std::int32_t &x, std::int32_t &y) {
@@ -170,7 +172,8 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
   const auto &joints = network.Joints();
   const std::size_t vertexCount = static_cast<std::size_t>(network.Count());
   // About the length of a vertex and of a joint of a drawing some metres across.
-  TJsonTextWriter w(256 + vertexCount * 176 + joints.size() * 112);
+  const std::size_t expectedSize = 256 + vertexCount * 176 + joints.size() * 112;
+  TJsonTextWriter w(expectedSize, takeMcpReplyRoom(expectedSize));
   const auto indexOrNull = [&w](int index) {
     if (index >= 0)
       w.integer(index);

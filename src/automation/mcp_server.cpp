@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -72,6 +74,36 @@ bool isLoopbackOrigin(const std::string &origin) {
     port = port * 10 + (c - '0');
   }
   return port >= 1 && port <= 65535;
+}
+
+// The kept memory of the last large reply sent.
+std::mutex gReplyRoomMutex;
+std::string gReplyRoom;
+
+void keepReplyRoom(std::string text) {
+  if (text.capacity() < kMcpLargeReplyBytes) return;
+  std::lock_guard<std::mutex> guard(gReplyRoomMutex);
+  gReplyRoom = std::move(text);
+}
+
+// The reply as the body of the response. A large one is handed to the library as a
+// provider of its bytes, so that the text's memory comes back when it has been sent; not
+// an error reply, which the library would take for one without a body and make its own.
+void setReplyBody(httplib::Response &res, std::string reply, const std::string &contentType, std::size_t largeFrom) {
+  if (reply.size() < largeFrom || res.status >= 400) {
+    // Moved in, not copied.
+    res.body = std::move(reply);
+    res.set_header("Content-Type", contentType);
+    return;
+  }
+  auto text = std::make_shared<std::string>(std::move(reply));
+  const std::size_t length = text->size();
+  res.set_content_provider(
+      length, contentType,
+      [text](std::size_t offset, std::size_t size, httplib::DataSink &sink) {
+        return sink.write(text->data() + offset, size);
+      },
+      [text](bool) { keepReplyRoom(std::move(*text)); });
 }
 
 void sendJson(httplib::Response &res, int status, const std::string &body) {
@@ -285,9 +317,7 @@ void TQNMCPServer::TImpl::handleCommand(const httplib::Request &req, const std::
     reply = mcpErrorReply("no handler bound");
   }
   res.status = status;
-  // The reply is moved in, not copied: a reply can be many megabytes.
-  res.body = std::move(reply);
-  res.set_header("Content-Type", contentType);
+  setReplyBody(res, std::move(reply), contentType, Limits.LargeReplyBytes);
   if (fromPage) {
     res.set_header("Access-Control-Allow-Origin", origin);
     res.set_header("Vary", "Origin");
@@ -337,6 +367,12 @@ void TQNMCPServer::TImpl::configure(httplib::Server &server) {
   server.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
     sendJson(res, 500, mcpErrorReply("unexpected failure"));
   });
+}
+
+std::string takeMcpReplyRoom(std::size_t expectedBytes) {
+  if (expectedBytes < kMcpLargeReplyBytes) return {};
+  std::lock_guard<std::mutex> guard(gReplyRoomMutex);
+  return std::exchange(gReplyRoom, std::string());
 }
 
 TQNMCPServer::TQNMCPServer(int APort, TQNMCPHandler AHandler, std::function<void()> ABeforeStop,

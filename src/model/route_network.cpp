@@ -16,6 +16,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/spatial_index.h"
+#include "platform/memory_pages.h"
 
 namespace quillon {
 
@@ -291,6 +292,7 @@ class TZeroedSlots {
 #ifdef __linux__
     void *p = mmap(nullptr, size * sizeof(Slot), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    adviseLargePages(p, size * sizeof(Slot));
 #else
     void *p = std::calloc(size, sizeof(Slot));
     if (p == nullptr) throw std::bad_alloc();
@@ -346,10 +348,11 @@ struct TVertexNetwork::VertexTable {
   }
 };
 
-// The joints listed under their shape and the cells (0.1 mm squares) their two points lie
+// The joints listed under their shape and the cells (1 mm squares) their two points lie
 // in: a point within 0.05 of a joint's point lies in one of the cells within 0.06 of it
-// (at most three each way, mostly two), so findJoint looks at those cells only. Points too
-// far out (or not numbers) for a cell, and joints without a shape, are listed per shape and
+// (at most two each way, mostly one: a cell wider than the reach saves look-ups in a table
+// too large for the caches), so findJoint looks at those cells only. Points too far out
+// (or not numbers) for a cell, and joints without a shape, are listed per shape and
 // always looked at. The cells are an open-addressed table, at most 0.6 full, each slot
 // heading a chain of its listings (newest first) in one array. A joint's creation number
 // is its FOrder.

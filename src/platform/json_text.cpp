@@ -5,6 +5,7 @@
 
 #include "platform/file_io.h"
 #include "platform/float_text.h"
+#include "platform/memory_pages.h"
 #include "platform/number_chars.h"
 
 #include <charconv>
@@ -320,8 +321,14 @@ std::string writeJsonText(const TJson &value) {
   return out;
 }
 
-TJsonTextWriter::TJsonTextWriter(std::size_t expectedSize) : FChunk(std::make_unique_for_overwrite<char[]>(kChunkSize)) {
+TJsonTextWriter::TJsonTextWriter(std::size_t expectedSize, std::string room)
+    : FText(std::move(room)), FChunk(std::make_unique_for_overwrite<char[]>(kChunkSize)) {
+  FText.clear();
+  if (FText.capacity() >= expectedSize) return;  // memory already touched
+  FText = std::string();
   FText.reserve(expectedSize);
+  // A text this large has a mapping of its own (see keepFreedMemoryForReuse).
+  if (expectedSize >= kOwnMappingFrom) adviseLargePages(FText.data(), FText.capacity());
 }
 
 char *TJsonTextWriter::room(std::size_t n) {

@@ -27,8 +27,10 @@ std::string writeJsonText(const TJson &value);
 // caller pairs every begin with its end and gives each member a key before its value.
 class TJsonTextWriter {
  public:
-  // expectedSize: the room taken at once (the text may grow beyond it).
-  explicit TJsonTextWriter(std::size_t expectedSize = 0);
+  // expectedSize: the room taken at once (the text may grow beyond it). `room`: a text
+  // whose memory is written over (its characters are dropped), so that a caller writing
+  // large texts one after another can hand each one's memory to the next.
+  explicit TJsonTextWriter(std::size_t expectedSize = 0, std::string room = {});
 
   void beginObject();
   void endObject();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "automation/mcp_request.h"
 #include "automation/mcp_test_util.h"
+#include "platform/json_text.h"
 #include "support/test_env.h"
 
 namespace quillon::test {
@@ -362,6 +364,65 @@ TEST_F(McpRawRequestTest, BodiesAreReadAsJsonWhateverTheirContentType) {
     EXPECT_EQ(rawBody(reply).rfind(R"({"ok":true,"id":)", 0), 0u) << type << ": " << reply;
   }
   EXPECT_EQ(doc().Count(), 4);
+}
+
+// A large reply is sent from its own text rather than as the library's body, so that its
+// memory can serve the next one. The bytes on the wire must not change: the same requests
+// to a server that sends every reply that way (as large) and to one that sends none so give
+// the same bytes, head and body, for a reply with a body, an error, a request for a range
+// and a HEAD request. A writer handed the kept memory writes over what it held.
+TEST_F(McpRawRequestTest, RepliesSentFromTheirTextAreTheSameBytes) {
+  ok200("POST", "/shapes/line", kLine);
+  ok200("POST", "/shapes/line", R"({"x1":11,"y1":2,"x2":11,"y2":9})");
+  TMcpLimits asLarge = serverLimits, asBody = serverLimits;
+  asLarge.LargeReplyBytes = 0;
+  asBody.LargeReplyBytes = std::numeric_limits<std::size_t>::max();
+  const auto handOffs = std::make_shared<TMcpHandOff>();
+  const std::unique_ptr<TQNMCPServer> large = createEditorMcpServer(editor, 0, handOffs, asLarge);
+  const std::unique_ptr<TQNMCPServer> plain = createEditorMcpServer(editor, 0, handOffs, asBody);
+  large->Start();
+  plain->Start();
+  const auto exchangeWith = [this](const TQNMCPServer &server, const std::string &head, const std::string &body) {
+    const std::string length = body.empty() ? std::string() : "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    return servingEvents([&] {
+      TRawConnection connection(server.Port());
+      connection.send(head + "\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n" + length + "\r\n" + body);
+      // A reply to HEAD names the length of a body it does not send.
+      return connection.readReply(head.rfind("HEAD", 0) == 0 ? 500ms : 10s);
+    });
+  };
+  const std::string ruler = R"({"x1":1,"y1":2,"x2":11,"y2":9})";
+  const struct {
+    const char *Head;
+    std::string Body;
+    int Status;
+  } cases[] = {
+      {"POST /ruler HTTP/1.1", ruler, 200},
+      {"GET /paths HTTP/1.1", {}, 200},
+      {"GET /nowhere HTTP/1.1", {}, 404},
+      {"GET /paths HTTP/1.1\r\nRange: bytes=3-20", {}, 200},  // the whole reply
+      {"HEAD /doc HTTP/1.1", {}, 404},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Head);
+    const std::string sentAsLarge = exchangeWith(*large, c.Head, c.Body);
+    const std::string sentAsBody = exchangeWith(*plain, c.Head, c.Body);
+    EXPECT_EQ(rawStatus(sentAsBody), c.Status) << sentAsBody;
+    EXPECT_EQ(sentAsLarge, sentAsBody);
+  }
+  large->Stop();
+  plain->Stop();
+
+  const std::size_t bigEnough = kMcpLargeReplyBytes;
+  std::string room = takeMcpReplyRoom(bigEnough);
+  room.assign(bigEnough, 'x');
+  TJsonTextWriter writer(bigEnough, std::move(room));
+  writer.beginArray();
+  writer.string("kept");
+  writer.endArray();
+  const std::string text = writer.take();
+  EXPECT_EQ(text, R"(["kept"])");
+  EXPECT_GE(text.capacity(), bigEnough);
 }
 
 // A body nested 100,000 deep (200 KB, under the size limit) used to end the program.

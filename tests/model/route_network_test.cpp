@@ -41,6 +41,24 @@ class RouteNetworkTest : public ::testing::Test {
     return record;
   }
 
+  // A line across and a line down at each of `places` (across first), from `low` to
+  // `high`, with a record at every crossing.
+  std::vector<TQN_Path *> crossingLines(const std::vector<float> &places, float low, float high) {
+    std::vector<TQN_Path *> lines;
+    for (const float at : places) {
+      lines.push_back(line({low, at}, {high, at}));
+      lines.push_back(line({at, low}, {at, high}));
+    }
+    for (std::size_t a = 0; a < lines.size(); a += 2)
+      for (std::size_t d = 1; d < lines.size(); d += 2)
+        crossing({lines[d]->FStartPt.X, lines[a]->FStartPt.Y}, lines[a], lines[d]);
+    return lines;
+  }
+  // Each search from another record adds its joints to the same network.
+  void connectFromEveryRecord(TVertexNetwork &net, TPointF goal) {
+    for (const TIntersection *record : intersections) net.dpConnect(record->FPoint, goal);
+  }
+
   TMultiLang lang;
   TDocument document{&lang, QStringLiteral("en")};
   TShapeList &doc = document.PathList();
@@ -564,24 +582,10 @@ TEST_F(RouteNetworkTest, LongChainBuildsWithoutExhaustingTheStack) {
   EXPECT_TRUE(net[kSegments / 2]->FPoint.exactlyEquals({static_cast<float>(kSegments / 2), 0}));
 }
 
-// findJoint looks only near its first point; it must give what scanning every joint in
-// creation order gives: a grid of crossing lines (joints meet at shared points and at
-// points a few hundredths apart), asked at points on, near and off the joints' points.
-TEST_F(RouteNetworkTest, FindJointGivesTheFirstMatchingJointInCreationOrder) {
-  std::vector<TQN_Path *> lines;
-  for (int i = 0; i < 6; ++i) {
-    const float at = static_cast<float>(i) + 0.5f + 0.03f * static_cast<float>(i % 3);
-    lines.push_back(line({0, at}, {7, at}));
-    lines.push_back(line({at, 0}, {at, 7}));
-  }
-  for (std::size_t a = 0; a < lines.size(); a += 2)
-    for (std::size_t d = 1; d < lines.size(); d += 2)
-      crossing({lines[d]->FStartPt.X, lines[a]->FStartPt.Y}, lines[a], lines[d]);
-  TVertexNetwork net(doc, intersections);
-  // Each search from another crossing adds its joints to the same network.
-  for (const TIntersection *record : intersections) net.dpConnect(record->FPoint, {3.5f, 3.5f});
-  ASSERT_GT(net.Joints().size(), 50u);
-
+// findJoint must give what scanning every joint in creation order gives, asked along each
+// of `lines` at the joints' points, a few hundredths beside them and off them, and at the
+// two points of every joint.
+void expectFindJointAsAScanFindsIt(const TVertexNetwork &net, const std::vector<TQN_Path *> &lines) {
   std::vector<TPointF> probes;
   for (const auto &J : net.Joints())
     for (const TConnectionPointInfo &p : J->FPoints)
@@ -613,6 +617,30 @@ TEST_F(RouteNetworkTest, FindJointGivesTheFirstMatchingJointInCreationOrder) {
       }
     EXPECT_EQ(net.findJoint(J->FPath, J->FPoints[0].FPoint, J->FPoints[1].FPoint), first);
   }
+}
+
+// findJoint looks only near its first point: a grid of crossing lines (joints meet at
+// shared points and at points a few hundredths apart).
+TEST_F(RouteNetworkTest, FindJointGivesTheFirstMatchingJointInCreationOrder) {
+  std::vector<float> places;
+  for (int i = 0; i < 6; ++i) places.push_back(static_cast<float>(i) + 0.5f + 0.03f * static_cast<float>(i % 3));
+  const std::vector<TQN_Path *> lines = crossingLines(places, 0, 7);
+  TVertexNetwork net(doc, intersections);
+  connectFromEveryRecord(net, {3.5f, 3.5f});
+  ASSERT_GT(net.Joints().size(), 50u);
+  expectFindJointAsAScanFindsIt(net, lines);
+}
+
+// The same where the joints' points lie a few hundredths on either side of whole and tenth
+// millimetres, on both sides of zero, so that the points a joint is asked for and its own
+// points fall in different cells of any grid of whole or tenth millimetres.
+TEST_F(RouteNetworkTest, FindJointFindsJointsWhosePointsLieAcrossCellEdges) {
+  const std::vector<TQN_Path *> lines = crossingLines(
+      {-2.03f, -1.98f, -1.02f, -0.97f, -0.04f, 0.02f, 0.96f, 1.03f, 1.98f, 2.06f, 2.67f, 2.73f}, -3, 3);
+  TVertexNetwork net(doc, intersections);
+  connectFromEveryRecord(net, {0.02f, 0.02f});
+  ASSERT_GT(net.Joints().size(), 200u);
+  expectFindJointAsAScanFindsIt(net, lines);
 }
 
 // A network sizes its look-up tables from the drawing it is first asked about. Asked again
