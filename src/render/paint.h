@@ -14,6 +14,7 @@
 
 #include "render/grid_cache.h"
 #include "render/overlays.h"
+#include "render/shape_painters.h"
 #include "render/shape_stroke.h"
 #include "render/stroke_batch.h"
 
@@ -51,6 +52,9 @@ struct TCanvasState {
   // waits at a time: more (8 or 64) cost more instructions on every measured frame, the
   // close-ups most.
   TStrokeBatch Strokes{1};
+  // The pixel outlines of arcs and free outlines, kept while the shapes and the view stay
+  // the same (arcs are flattened once).
+  TShapeOutlines Outlines;
 
   // Test hook, called with each shape handed to its painter (after culling and the
   // visibility decision); it may count or throw.

@@ -4,6 +4,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "model/shape.h"
@@ -165,9 +166,10 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
   // painter draws what the batch holds before it draws over it).
   if (arrow || !(isLine || isBezier || isArc || isOther || isEllipse)) flushStrokes(canvas, state);
 
-  // A pixel copy of the outline for the painters that draw the outline itself.
+  // A pixel copy of the outline for the painters that draw the outline itself; a free
+  // outline only needs its pixel path.
   std::unique_ptr<TQN_Path> copy;
-  if (!known || arrow) {
+  if ((!known && !isOther) || arrow) {
     copy.reset(shape.createCopy());
     pathToVirtual(editor.view(), *copy, editor.view().FOffset);
   }
@@ -181,6 +183,7 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
     hole.PrintStitchingHoleAsDot = state.PrintStitchingHoleAsDot;
     hole.SelectNextStitchingHoleMode = state.SelectNextStitchingHoleMode;
     hole.LayerOpacity = layerOpacity(editor, shape, state);
+    hole.Outlines = state.Outlines;
     drawStitchingHole(editor, canvas, shape, hole);
   } else if (isBezier) {
     drawBezierShape(editor, canvas, shape, false, state);
@@ -199,7 +202,14 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
     fill.FillOn = state.FillOn;
     fill.LayerOpacity = layerOpacity(editor, shape, state);
     fill.Strokes = state.Strokes;
-    drawFilledShape(editor, canvas, *copy, fill);
+    const float scale = editor.view().FScale;
+    const TPointF offset = editor.view().FOffset;
+    if (copy)
+      drawFilledShape(editor, canvas, *copy, fill);
+    else if (state.Outlines)
+      drawFilledShape(editor, canvas, shape, state.Outlines->outlinePixels(shape, scale, offset), fill);
+    else
+      drawFilledShape(editor, canvas, shape, toPixelPath(shape.Data(), scale, offset), fill);
   } else {
     // A kind no painter knows: stroked in its own colour and dash.
     setCanvasStroke(canvas, copy->FColor, copy->FThickness * editor.display().FPrintLineFactor, copy->FDash);
@@ -223,16 +233,96 @@ void drawLineShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TSh
   // arrives with the tool previews and dimension drawing.
 }
 
+namespace {
+
+// The outline drawArcPath builds from the arc's parameters, on a scratch shape that only
+// lends it (no copy of the shape).
+const TPathData &rebuiltArc(const TQN_Path &shape) {
+  thread_local TQN_Path arc(0, 0, 1.0f, TStrokeDash::Solid, 0);
+  arc.drawArcPath(shape.FCenter, {shape.FWidth, shape.FHeight}, shape.FStartPt, shape.FEndPt, shape.FSweepAngle);
+  return arc.Data();
+}
+
+template <class T>
+bool sameBits(const T &a, const T &b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool sameOutline(const TPathData &a, const TPathData &b) {
+  const auto &p = a.Points(), &q = b.Points();
+  if (p.size() != q.size()) return false;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    if (p[i].Kind != q[i].Kind || !sameBits(p[i].Point.X, q[i].Point.X) || !sameBits(p[i].Point.Y, q[i].Point.Y))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+TShapeOutlines::TEntry &TShapeOutlines::entryOf(const TQN_Path &shape) {
+  TEntry &entry = FEntries[&shape];
+  if (entry.Frame != FFrame) {
+    entry.Frame = FFrame;
+    ++FUsed;
+  }
+  return entry;
+}
+
+const QPainterPath &TShapeOutlines::pixelsOf(TEntry &entry, float scale, TPointF offset) {
+  if (!entry.HasPixels || !sameBits(entry.Scale, scale) || !sameBits(entry.Offset.X, offset.X) ||
+      !sameBits(entry.Offset.Y, offset.Y)) {
+    entry.Pixels = toPixelPath(entry.Outline, scale, offset);
+    entry.Scale = scale;
+    entry.Offset = offset;
+    entry.HasPixels = true;
+  }
+  return entry.Pixels;
+}
+
+const QPainterPath &TShapeOutlines::arcPixels(const TQN_Path &arc, float scale, TPointF offset) {
+  const TArcKey key{arc.FCenter.X, arc.FCenter.Y, arc.FWidth,    arc.FHeight,     arc.FStartPt.X,
+                    arc.FStartPt.Y, arc.FEndPt.X,  arc.FEndPt.Y, arc.FSweepAngle};
+  TEntry &entry = entryOf(arc);
+  if (!entry.Built || !entry.IsArc || !sameBits(entry.ArcKey, key)) {
+    entry.Built = true;
+    entry.IsArc = true;
+    entry.ArcKey = key;
+    entry.Outline = rebuiltArc(arc);
+    entry.HasPixels = false;
+  }
+  return pixelsOf(entry, scale, offset);
+}
+
+const QPainterPath &TShapeOutlines::outlinePixels(const TQN_Path &shape, float scale, TPointF offset) {
+  TEntry &entry = entryOf(shape);
+  if (!entry.Built || entry.IsArc || !sameOutline(entry.Outline, shape.Data())) {
+    entry.Built = true;
+    entry.IsArc = false;
+    entry.Outline = shape.Data();
+    entry.HasPixels = false;
+  }
+  return pixelsOf(entry, scale, offset);
+}
+
+void TShapeOutlines::endFrame() {
+  if (FEntries.size() > 2 * FUsed + 64)
+    std::erase_if(FEntries, [this](const auto &item) { return item.second.Frame != FFrame; });
+  ++FFrame;
+  FUsed = 0;
+}
+
 void drawArcShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShapePaintState &state) {
   const TPointF s = shape.FStartPt, e = shape.FEndPt;
-  const float sweep = shape.FSweepAngle;
 
-  // The arc is painted from its parameters, rebuilt on a scratch shape that only lends
-  // its outline (no copy of the shape for each frame).
-  thread_local TQN_Path arc(0, 0, 1.0f, TStrokeDash::Solid, 0);
-  arc.drawArcPath(shape.FCenter, {shape.FWidth, shape.FHeight}, s, e, sweep);
-  strokeShapePath(canvas, toPixelPath(arc.Data(), editor.view().FScale, editor.view().FOffset),
-                  layerOpacity(editor, shape, state), state);
+  // The arc is painted from its parameters (not from its stored outline), flattened once
+  // and kept where the frame keeps outlines.
+  const float scale = editor.view().FScale;
+  const TPointF offset = editor.view().FOffset;
+  const float opacity = layerOpacity(editor, shape, state);
+  if (state.Outlines)
+    strokeShapePath(canvas, state.Outlines->arcPixels(shape, scale, offset), opacity, state);
+  else
+    strokeShapePath(canvas, toPixelPath(rebuiltArc(shape), scale, offset), opacity, state);
 
   if (shape.FSelected && state.onScreen()) {  // grouped arcs too
     flushStrokes(canvas, state);
