@@ -473,9 +473,7 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, TQN_Path &shape, cons
   // 4. The outline in pixels, moved with the drag: the stored outline scaled and moved as
   // pathToVirtual does, on a copy of the outline alone (a copy of the whole shape would
   // cost more than painting the hole).
-  const TPointF offset = editor.view().FOffset + shift;
-  const QPainterPath outline =
-      state.Outlines ? state.Outlines->outlinePixels(shape, sx, offset) : toPixelPath(shape.Data(), sx, offset);
+  const QPainterPath outline = toPixelPath(shape.Data(), sx, editor.view().FOffset + shift);
 
   // 6. Style of the hole.
   const bool shadowed = isHole && simulation && !shape.FSelected && !state.SelectNextStitchingHoleMode;

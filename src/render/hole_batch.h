@@ -28,7 +28,6 @@ namespace quillon {
 
 class TEditor;
 class TQN_Path;
-class TShapeOutlines;
 
 // The batch of one window; valid only during one paint.
 struct THoleBatch {
@@ -60,8 +59,6 @@ struct THolePaintState {
   bool SelectNextStitchingHoleMode = false;  // FSelectNextStitchingHoleMode
   float LayerOpacity = 1.0f;                 // layerOpacity of the shape
   std::optional<TPointF> LiveStart;          // live start in pixels while the hole is dragged
-  // Pixel outlines kept between frames; none: the outline is mapped anew.
-  TShapeOutlines *Outlines = nullptr;
 };
 
 // Paints one "S_HOLE" or "DOT" shape (the stored shape, in millimetres), batched where

@@ -208,7 +208,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   shapeState.BezierDrag = state.BezierDrag;
   shapeState.OnPaintShape = state.OnPaintShape;
   shapeState.Strokes = &state.Strokes;
-  shapeState.Outlines = &state.Outlines;
+  shapeState.Arcs = &state.Arcs;
 
   TShapeList &doc = editor.doc().PathList();
   std::vector<TQN_Path *> order;
@@ -236,7 +236,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
     }
   }
 
-  state.Outlines.endFrame();
+  state.Arcs.endFrame();
 
   // 9. What the stroke and hole batches still hold.
   state.Strokes.flush(canvas);

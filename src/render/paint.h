@@ -52,9 +52,8 @@ struct TCanvasState {
   // waits at a time: more (8 or 64) cost more instructions on every measured frame, the
   // close-ups most.
   TStrokeBatch Strokes{1};
-  // The pixel outlines of arcs and free outlines, kept while the shapes and the view stay
-  // the same (arcs are flattened once).
-  TShapeOutlines Outlines;
+  // The arcs' outlines, flattened once and kept while their parameters stay the same.
+  TArcOutlines Arcs;
 
   // Test hook, called with each shape handed to its painter (after culling and the
   // visibility decision); it may count or throw.

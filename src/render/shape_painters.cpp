@@ -183,7 +183,6 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
     hole.PrintStitchingHoleAsDot = state.PrintStitchingHoleAsDot;
     hole.SelectNextStitchingHoleMode = state.SelectNextStitchingHoleMode;
     hole.LayerOpacity = layerOpacity(editor, shape, state);
-    hole.Outlines = state.Outlines;
     drawStitchingHole(editor, canvas, shape, hole);
   } else if (isBezier) {
     drawBezierShape(editor, canvas, shape, false, state);
@@ -206,8 +205,6 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
     const TPointF offset = editor.view().FOffset;
     if (copy)
       drawFilledShape(editor, canvas, *copy, fill);
-    else if (state.Outlines)
-      drawFilledShape(editor, canvas, shape, state.Outlines->outlinePixels(shape, scale, offset), fill);
     else
       drawFilledShape(editor, canvas, shape, toPixelPath(shape.Data(), scale, offset), fill);
   } else {
@@ -248,27 +245,22 @@ bool sameBits(const T &a, const T &b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-bool sameOutline(const TPathData &a, const TPathData &b) {
-  const auto &p = a.Points(), &q = b.Points();
-  if (p.size() != q.size()) return false;
-  for (std::size_t i = 0; i < p.size(); ++i)
-    if (p[i].Kind != q[i].Kind || !sameBits(p[i].Point.X, q[i].Point.X) || !sameBits(p[i].Point.Y, q[i].Point.Y))
-      return false;
-  return true;
-}
-
 }  // namespace
 
-TShapeOutlines::TEntry &TShapeOutlines::entryOf(const TQN_Path &shape) {
-  TEntry &entry = FEntries[&shape];
+const QPainterPath &TArcOutlines::arcPixels(const TQN_Path &arc, float scale, TPointF offset) {
+  const TArcKey key{arc.FCenter.X, arc.FCenter.Y, arc.FWidth,    arc.FHeight,     arc.FStartPt.X,
+                    arc.FStartPt.Y, arc.FEndPt.X,  arc.FEndPt.Y, arc.FSweepAngle};
+  TEntry &entry = FEntries[&arc];
   if (entry.Frame != FFrame) {
     entry.Frame = FFrame;
     ++FUsed;
   }
-  return entry;
-}
-
-const QPainterPath &TShapeOutlines::pixelsOf(TEntry &entry, float scale, TPointF offset) {
+  if (!entry.Built || !sameBits(entry.ArcKey, key)) {
+    entry.Built = true;
+    entry.ArcKey = key;
+    entry.Outline = rebuiltArc(arc);
+    entry.HasPixels = false;
+  }
   if (!entry.HasPixels || !sameBits(entry.Scale, scale) || !sameBits(entry.Offset.X, offset.X) ||
       !sameBits(entry.Offset.Y, offset.Y)) {
     entry.Pixels = toPixelPath(entry.Outline, scale, offset);
@@ -279,32 +271,7 @@ const QPainterPath &TShapeOutlines::pixelsOf(TEntry &entry, float scale, TPointF
   return entry.Pixels;
 }
 
-const QPainterPath &TShapeOutlines::arcPixels(const TQN_Path &arc, float scale, TPointF offset) {
-  const TArcKey key{arc.FCenter.X, arc.FCenter.Y, arc.FWidth,    arc.FHeight,     arc.FStartPt.X,
-                    arc.FStartPt.Y, arc.FEndPt.X,  arc.FEndPt.Y, arc.FSweepAngle};
-  TEntry &entry = entryOf(arc);
-  if (!entry.Built || !entry.IsArc || !sameBits(entry.ArcKey, key)) {
-    entry.Built = true;
-    entry.IsArc = true;
-    entry.ArcKey = key;
-    entry.Outline = rebuiltArc(arc);
-    entry.HasPixels = false;
-  }
-  return pixelsOf(entry, scale, offset);
-}
-
-const QPainterPath &TShapeOutlines::outlinePixels(const TQN_Path &shape, float scale, TPointF offset) {
-  TEntry &entry = entryOf(shape);
-  if (!entry.Built || entry.IsArc || !sameOutline(entry.Outline, shape.Data())) {
-    entry.Built = true;
-    entry.IsArc = false;
-    entry.Outline = shape.Data();
-    entry.HasPixels = false;
-  }
-  return pixelsOf(entry, scale, offset);
-}
-
-void TShapeOutlines::endFrame() {
+void TArcOutlines::endFrame() {
   if (FEntries.size() > 2 * FUsed + 64)
     std::erase_if(FEntries, [this](const auto &item) { return item.second.Frame != FFrame; });
   ++FFrame;
@@ -315,12 +282,12 @@ void drawArcShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TSha
   const TPointF s = shape.FStartPt, e = shape.FEndPt;
 
   // The arc is painted from its parameters (not from its stored outline), flattened once
-  // and kept where the frame keeps outlines.
+  // and kept where the frame keeps arcs.
   const float scale = editor.view().FScale;
   const TPointF offset = editor.view().FOffset;
   const float opacity = layerOpacity(editor, shape, state);
-  if (state.Outlines)
-    strokeShapePath(canvas, state.Outlines->arcPixels(shape, scale, offset), opacity, state);
+  if (state.Arcs)
+    strokeShapePath(canvas, state.Arcs->arcPixels(shape, scale, offset), opacity, state);
   else
     strokeShapePath(canvas, toPixelPath(rebuiltArc(shape), scale, offset), opacity, state);
 

@@ -24,25 +24,19 @@ class TEditor;
 class TQN_Path;
 class TStrokeBatch;
 
-// The pixel outlines of arcs and free outlines kept from frame to frame, so that a frame
-// neither flattens an arc again nor builds a path point by point for a shape whose outline
-// and view are those of the last frame.
-//
-// An arc is painted from its parameters (centre, radii, ends and sweep; its flattening
-// tolerance follows from its radius, not from the zoom), not from its stored outline: its
-// entry holds the parameters it was flattened from and the outline in millimetres, and is
-// flattened again when any of them changed. A free outline's entry holds a copy of the
-// outline it was made from. The pixel path of the last scale and offset is kept too and
-// made anew from the kept outline when the view changed. The shape's address only finds
-// the entry: a shape that is gone, or another one at its address, is told apart by what
-// the entry holds, compared bit for bit.
-class TShapeOutlines {
+// The outlines of arcs kept from frame to frame, so that a frame does not flatten an arc
+// again. An arc is painted from its parameters (centre, radii, ends and sweep; its
+// flattening tolerance follows from its radius, not from the zoom), not from its stored
+// outline: an entry holds the parameters it was flattened from and the outline in
+// millimetres, and is flattened again when any of them changed. The pixel path of the
+// last scale and offset is kept too and made anew from the kept outline when the view
+// changed. The shape's address only finds the entry: a shape that is gone, or another one
+// at its address, is told apart by the parameters, compared bit for bit.
+class TArcOutlines {
  public:
   // The arc's outline in drawing-box pixels at `scale` and `offset`: the outline
   // drawArcPath builds from the shape's parameters, mapped as toPixelPath maps it.
   const QPainterPath &arcPixels(const TQN_Path &arc, float scale, TPointF offset);
-  // The shape's own outline in drawing-box pixels, as toPixelPath maps it.
-  const QPainterPath &outlinePixels(const TQN_Path &shape, float scale, TPointF offset);
   // Ends a frame: entries not asked for in it are dropped once they outnumber those that
   // were (a drawing panned over keeps what is near; shapes deleted do not pile up).
   void endFrame();
@@ -52,7 +46,6 @@ class TShapeOutlines {
   using TArcKey = std::array<float, 9>;
   struct TEntry {
     bool Built = false;
-    bool IsArc = false;
     TArcKey ArcKey{};
     TPathData Outline;  // millimetres
     bool HasPixels = false;
@@ -61,8 +54,6 @@ class TShapeOutlines {
     QPainterPath Pixels;
     unsigned Frame = 0;
   };
-  TEntry &entryOf(const TQN_Path &shape);
-  const QPainterPath &pixelsOf(TEntry &entry, float scale, TPointF offset);
 
   std::unordered_map<const TQN_Path *, TEntry> FEntries;
   unsigned FFrame = 1;
@@ -88,8 +79,8 @@ struct TShapePaintState {
   // Where lines, arcs and Beziers are stroked when the canvas allows it (the frame draws
   // what it holds before anything else); none: each shape is stroked on its own.
   TStrokeBatch *Strokes = nullptr;
-  // Pixel outlines of arcs and free outlines kept between frames; none: each is made anew.
-  TShapeOutlines *Outlines = nullptr;
+  // Arc outlines kept between frames; none: each arc is flattened anew.
+  TArcOutlines *Arcs = nullptr;
 
   bool onScreen() const { return !IsPrinting && !IsPrintPreviewing; }
 };

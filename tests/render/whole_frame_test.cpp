@@ -84,12 +84,7 @@ class WholeFrameTest : public test::EditorTest {
     return added;
   }
 
-  void grow(const TRectF &b) {
-    bounds.Left = std::min(bounds.Left, b.Left);
-    bounds.Top = std::min(bounds.Top, b.Top);
-    bounds.Right = std::max(bounds.Right, b.Right);
-    bounds.Bottom = std::max(bounds.Bottom, b.Bottom);
-  }
+  void grow(const TRectF &b) { test::growBounds(bounds, b); }
 
   void viewAll() {
     const float s = std::min(kWidth / (bounds.width() + 10.0f), kHeight / (bounds.height() + 10.0f));

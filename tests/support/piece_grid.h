@@ -40,6 +40,14 @@ class TPieceGrid {
   int pieces_, columns_, perPiece_;
 };
 
+// Grows `bounds` to take in `b`.
+inline void growBounds(TRectF &bounds, const TRectF &b) {
+  bounds.Left = std::min(bounds.Left, b.Left);
+  bounds.Top = std::min(bounds.Top, b.Top);
+  bounds.Right = std::max(bounds.Right, b.Right);
+  bounds.Bottom = std::max(bounds.Bottom, b.Bottom);
+}
+
 // Adds a stitching hole at `c` as a pricking iron punches it: a small closed diamond.
 inline TQN_Path *addDiamondHole(TDocument &doc, TPointF c) {
   auto h = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,

@@ -1,6 +1,7 @@
-// The pixel outlines the canvas keeps from frame to frame (arcs flattened once, free
-// outlines and holes mapped once per view): a frame painted from kept outlines must be
-// the frame painted from outlines made afresh, pixel for pixel, and a kept outline must
+// The arc outlines the canvas keeps from frame to frame (flattened once, mapped to pixels
+// once per view), and free outlines painted without a copy of the shape: a frame painted
+// from kept outlines must be the frame painted from outlines made afresh, pixel for pixel,
+// each shape must look as it did through the earlier route, and a kept outline must
 // follow every change of its shape or of the view.
 #include <QImage>
 #include <QPainter>
@@ -49,9 +50,9 @@ int paintedPixels(const QImage &a) {
   return n;
 }
 
-class ShapeOutlinesTest : public test::EditorTest {
+class ArcOutlinesTest : public test::EditorTest {
  protected:
-  ShapeOutlinesTest() { editor.display().FShowGrid = false; }
+  ArcOutlinesTest() { editor.display().FShowGrid = false; }
 
   // Pieces 90 x 70 mm apart of `shapes` shapes (lines, arcs of several sweeps and radii,
   // Beziers, closed and open free outlines) in eight line types, several of them dashed,
@@ -85,12 +86,7 @@ class ShapeOutlinesTest : public test::EditorTest {
     for (int i = 0; i < holes; ++i) grow(test::addDiamondHole(editor.doc(), grid.holeCentre(i))->getBoundary(false));
   }
 
-  void grow(const TRectF &b) {
-    bounds.Left = std::min(bounds.Left, b.Left);
-    bounds.Top = std::min(bounds.Top, b.Top);
-    bounds.Right = std::max(bounds.Right, b.Right);
-    bounds.Bottom = std::max(bounds.Bottom, b.Bottom);
-  }
+  void grow(const TRectF &b) { test::growBounds(bounds, b); }
 
   void viewAll() {
     const float s = std::min(kWidth / (bounds.width() + 10.0f), kHeight / (bounds.height() + 10.0f));
@@ -124,7 +120,7 @@ class ShapeOutlinesTest : public test::EditorTest {
   TRectF bounds{1e9f, 1e9f, -1e9f, -1e9f};
 };
 
-TEST_F(ShapeOutlinesTest, FramesFromKeptOutlinesAreTheFramesMadeAfresh) {
+TEST_F(ArcOutlinesTest, FramesFromKeptOutlinesAreTheFramesMadeAfresh) {
   struct TCase {
     const char *what;
     int shapes, holes;
@@ -146,7 +142,7 @@ TEST_F(ShapeOutlinesTest, FramesFromKeptOutlinesAreTheFramesMadeAfresh) {
     c.closeUpScale > 0.0f ? closeUp(c.closeUpScale) : viewAll();
     TCanvasState kept;
     const QImage first = frame(kept);
-    EXPECT_GT(kept.Outlines.size(), 0u) << "the canvas keeps outlines";
+    EXPECT_GT(kept.Arcs.size(), 0u) << "the canvas keeps arc outlines";
     const QImage second = frame(kept), third = frame(kept);
     EXPECT_GT(paintedPixels(first), kWidth * kHeight / 20) << "the frame shows the drawing";
     EXPECT_EQ(differingPixels(second, first), 0);
@@ -158,11 +154,11 @@ TEST_F(ShapeOutlinesTest, FramesFromKeptOutlinesAreTheFramesMadeAfresh) {
 // Each kind painted through paintShape from kept outlines, and as it was painted before
 // any was kept: arcs flattened from their parameters on every call, free outlines from a
 // pixel copy of the whole shape.
-TEST_F(ShapeOutlinesTest, KeptOutlinesPaintEachShapeAsOutlinesMadeForEveryCall) {
+TEST_F(ArcOutlinesTest, KeptOutlinesPaintEachShapeAsOutlinesMadeForEveryCall) {
   buildPieces(50, 40);
   for (const float scale : {3.7f, 11.0f, 26.3f}) {
     SCOPED_TRACE(scale);
-    TShapeOutlines outlines;
+    TArcOutlines arcs;
     for (TQN_Path *shape : doc()) {
       // The shape about the middle of the image.
       const TPointF c = shape->getBoundary(false).centerPoint();
@@ -177,7 +173,7 @@ TEST_F(ShapeOutlinesTest, KeptOutlinesPaintEachShapeAsOutlinesMadeForEveryCall) 
         resetHoleBatch(editor);
         TShapePaintState state;
         state.Strokes = &strokes;
-        state.Outlines = keep ? &outlines : nullptr;
+        state.Arcs = keep ? &arcs : nullptr;
         if (copyRoute) {
           applyShapeStroke(p, shapeStroke(editor, *shape, nullptr));
           std::unique_ptr<TQN_Path> copy(shape->createCopy());
@@ -201,10 +197,11 @@ TEST_F(ShapeOutlinesTest, KeptOutlinesPaintEachShapeAsOutlinesMadeForEveryCall) 
   }
 }
 
-// A kept outline must not outlive what it was made from: an arc reshaped, a free outline
-// moved, the view zoomed or panned, a step undone (shapes made anew, perhaps where the
-// old ones lay) and a shape replaced by another all show at once, as in a fresh frame.
-TEST_F(ShapeOutlinesTest, AKeptOutlineFollowsEditsZoomAndUndo) {
+// A kept outline must not outlive what it was made from: an arc reshaped, the view
+// zoomed or panned, a step undone (shapes made anew, perhaps where the old ones lay) and
+// an arc replaced by another all show at once, as in a fresh frame; so do a free outline
+// and a hole moved, which are painted from the shape each frame.
+TEST_F(ArcOutlinesTest, AKeptOutlineFollowsEditsZoomAndUndo) {
   buildPieces(25, 19);
   closeUp(6.0f);
   TQN_Path *arc = nullptr, *outline = nullptr, *hole = nullptr;
