@@ -208,7 +208,6 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   shapeState.BezierDrag = state.BezierDrag;
   shapeState.OnPaintShape = state.OnPaintShape;
   shapeState.Strokes = &state.Strokes;
-  shapeState.Arcs = &state.Arcs;
 
   TShapeList &doc = editor.doc().PathList();
   std::vector<TQN_Path *> order;
@@ -235,8 +234,6 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
       logPaintError(editor.display().FLastPaintError, e, shape);
     }
   }
-
-  state.Arcs.endFrame();
 
   // 9. What the stroke and hole batches still hold.
   state.Strokes.flush(canvas);

@@ -14,7 +14,6 @@
 
 #include "render/grid_cache.h"
 #include "render/overlays.h"
-#include "render/shape_painters.h"
 #include "render/shape_stroke.h"
 #include "render/stroke_batch.h"
 
@@ -52,8 +51,6 @@ struct TCanvasState {
   // waits at a time: more (8 or 64) cost more instructions on every measured frame, the
   // close-ups most.
   TStrokeBatch Strokes{1};
-  // The arcs' outlines, flattened once and kept while their parameters stay the same.
-  TArcOutlines Arcs;
 
   // Test hook, called with each shape handed to its painter (after culling and the
   // visibility decision); it may count or throw.

@@ -4,7 +4,6 @@
 #include <QPen>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "model/shape.h"
@@ -201,12 +200,11 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
     fill.FillOn = state.FillOn;
     fill.LayerOpacity = layerOpacity(editor, shape, state);
     fill.Strokes = state.Strokes;
-    const float scale = editor.view().FScale;
-    const TPointF offset = editor.view().FOffset;
     if (copy)
       drawFilledShape(editor, canvas, *copy, fill);
     else
-      drawFilledShape(editor, canvas, shape, toPixelPath(shape.Data(), scale, offset), fill);
+      drawFilledShape(editor, canvas, shape, toPixelPath(shape.Data(), editor.view().FScale, editor.view().FOffset),
+                      fill);
   } else {
     // A kind no painter knows: stroked in its own colour and dash.
     setCanvasStroke(canvas, copy->FColor, copy->FThickness * editor.display().FPrintLineFactor, copy->FDash);
@@ -230,66 +228,16 @@ void drawLineShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TSh
   // arrives with the tool previews and dimension drawing.
 }
 
-namespace {
-
-// The outline drawArcPath builds from the arc's parameters, on a scratch shape that only
-// lends it (no copy of the shape).
-const TPathData &rebuiltArc(const TQN_Path &shape) {
-  thread_local TQN_Path arc(0, 0, 1.0f, TStrokeDash::Solid, 0);
-  arc.drawArcPath(shape.FCenter, {shape.FWidth, shape.FHeight}, shape.FStartPt, shape.FEndPt, shape.FSweepAngle);
-  return arc.Data();
-}
-
-template <class T>
-bool sameBits(const T &a, const T &b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
-
-const QPainterPath &TArcOutlines::arcPixels(const TQN_Path &arc, float scale, TPointF offset) {
-  const TArcKey key{arc.FCenter.X, arc.FCenter.Y, arc.FWidth,    arc.FHeight,     arc.FStartPt.X,
-                    arc.FStartPt.Y, arc.FEndPt.X,  arc.FEndPt.Y, arc.FSweepAngle};
-  TEntry &entry = FEntries[&arc];
-  if (entry.Frame != FFrame) {
-    entry.Frame = FFrame;
-    ++FUsed;
-  }
-  if (!entry.Built || !sameBits(entry.ArcKey, key)) {
-    entry.Built = true;
-    entry.ArcKey = key;
-    entry.Outline = rebuiltArc(arc);
-    entry.HasPixels = false;
-  }
-  if (!entry.HasPixels || !sameBits(entry.Scale, scale) || !sameBits(entry.Offset.X, offset.X) ||
-      !sameBits(entry.Offset.Y, offset.Y)) {
-    entry.Pixels = toPixelPath(entry.Outline, scale, offset);
-    entry.Scale = scale;
-    entry.Offset = offset;
-    entry.HasPixels = true;
-  }
-  return entry.Pixels;
-}
-
-void TArcOutlines::endFrame() {
-  if (FEntries.size() > 2 * FUsed + 64)
-    std::erase_if(FEntries, [this](const auto &item) { return item.second.Frame != FFrame; });
-  ++FFrame;
-  FUsed = 0;
-}
-
 void drawArcShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShapePaintState &state) {
   const TPointF s = shape.FStartPt, e = shape.FEndPt;
+  const float sweep = shape.FSweepAngle;
 
-  // The arc is painted from its parameters (not from its stored outline), flattened once
-  // and kept where the frame keeps arcs.
-  const float scale = editor.view().FScale;
-  const TPointF offset = editor.view().FOffset;
-  const float opacity = layerOpacity(editor, shape, state);
-  if (state.Arcs)
-    strokeShapePath(canvas, state.Arcs->arcPixels(shape, scale, offset), opacity, state);
-  else
-    strokeShapePath(canvas, toPixelPath(rebuiltArc(shape), scale, offset), opacity, state);
+  // The arc is painted from its parameters, rebuilt on a scratch shape that only lends
+  // its outline (no copy of the shape for each frame).
+  thread_local TQN_Path arc(0, 0, 1.0f, TStrokeDash::Solid, 0);
+  arc.drawArcPath(shape.FCenter, {shape.FWidth, shape.FHeight}, s, e, sweep);
+  strokeShapePath(canvas, toPixelPath(arc.Data(), editor.view().FScale, editor.view().FOffset),
+                  layerOpacity(editor, shape, state), state);
 
   if (shape.FSelected && state.onScreen()) {  // grouped arcs too
     flushStrokes(canvas, state);

@@ -6,10 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <array>
-#include <cstddef>
 #include <functional>
-#include <unordered_map>
 
 #include "platform/geometry.h"
 #include "platform/path_data.h"
@@ -23,42 +20,6 @@ namespace quillon {
 class TEditor;
 class TQN_Path;
 class TStrokeBatch;
-
-// The outlines of arcs kept from frame to frame, so that a frame does not flatten an arc
-// again. An arc is painted from its parameters (centre, radii, ends and sweep; its
-// flattening tolerance follows from its radius, not from the zoom), not from its stored
-// outline: an entry holds the parameters it was flattened from and the outline in
-// millimetres, and is flattened again when any of them changed. The pixel path of the
-// last scale and offset is kept too and made anew from the kept outline when the view
-// changed. The shape's address only finds the entry: a shape that is gone, or another one
-// at its address, is told apart by the parameters, compared bit for bit.
-class TArcOutlines {
- public:
-  // The arc's outline in drawing-box pixels at `scale` and `offset`: the outline
-  // drawArcPath builds from the shape's parameters, mapped as toPixelPath maps it.
-  const QPainterPath &arcPixels(const TQN_Path &arc, float scale, TPointF offset);
-  // Ends a frame: entries not asked for in it are dropped once they outnumber those that
-  // were (a drawing panned over keeps what is near; shapes deleted do not pile up).
-  void endFrame();
-  std::size_t size() const { return FEntries.size(); }
-
- private:
-  using TArcKey = std::array<float, 9>;
-  struct TEntry {
-    bool Built = false;
-    TArcKey ArcKey{};
-    TPathData Outline;  // millimetres
-    bool HasPixels = false;
-    float Scale = 0.0f;
-    TPointF Offset;
-    QPainterPath Pixels;
-    unsigned Frame = 0;
-  };
-
-  std::unordered_map<const TQN_Path *, TEntry> FEntries;
-  unsigned FFrame = 1;
-  std::size_t FUsed = 0;
-};
 
 // What the painters read of the paint in progress besides the editor: the kind of
 // target and the window's switches.
@@ -79,8 +40,6 @@ struct TShapePaintState {
   // Where lines, arcs and Beziers are stroked when the canvas allows it (the frame draws
   // what it holds before anything else); none: each shape is stroked on its own.
   TStrokeBatch *Strokes = nullptr;
-  // Arc outlines kept between frames; none: each arc is flattened anew.
-  TArcOutlines *Arcs = nullptr;
 
   bool onScreen() const { return !IsPrinting && !IsPrintPreviewing; }
 };
