@@ -47,24 +47,30 @@ class PaintScope {
 }  // namespace
 
 void drawFilledShape(TEditor &editor, QPainter &painter, TQN_Path &pixelCopy, const TFillPaintState &state) {
-  // 1. Live corners of the shape's box in pixels; a solid fill of the current colour.
-  const QPointF vs = qp(state.LiveStart.value_or(realToVirtual(editor.view(), pixelCopy.FStartPt)));
-  const QPointF ve = qp(state.LiveEnd.value_or(realToVirtual(editor.view(), pixelCopy.FEndPt)));
-  painter.setBrush(QBrush(painter.brush().color()));
+  drawFilledShape(editor, painter, pixelCopy, toPainterPath(pixelCopy.Data()), state);
+}
 
-  const QPainterPath outline = toPainterPath(pixelCopy.Data());
-  const bool closed = pixelCopy.fillPath();
+void drawFilledShape(TEditor &editor, QPainter &painter, const TQN_Path &shape, const QPainterPath &outline,
+                     const TFillPaintState &state) {
+  // 1. Live corners of the shape's box in pixels; a solid fill of the current colour (a
+  // brush that is one already is kept, not made again).
+  const QPointF vs = qp(state.LiveStart.value_or(realToVirtual(editor.view(), shape.FStartPt)));
+  const QPointF ve = qp(state.LiveEnd.value_or(realToVirtual(editor.view(), shape.FEndPt)));
+  if (painter.brush().style() != Qt::SolidPattern || !painter.brush().transform().isIdentity())
+    painter.setBrush(QBrush(painter.brush().color()));
+
+  const bool closed = shape.fillPath();
 
   // 2. A closed outline is filled in the line type's colour at the shape's own opacity.
-  if (closed && state.FillOn && !(state.Strokes && state.Strokes->addFill(painter, outline, pixelCopy.FOpacity))) {
-    PaintScope scope(painter, PaintScope::FillOnly, pixelCopy.FOpacity);
+  if (closed && state.FillOn && !(state.Strokes && state.Strokes->addFill(painter, outline, shape.FOpacity))) {
+    PaintScope scope(painter, PaintScope::FillOnly, shape.FOpacity);
     painter.drawPath(outline);
   }
 
   // 3. The outline shows when the shape is open, selected or fills are off; a selected
   // shape's stroke is half as thick again.
-  if (!closed || pixelCopy.FSelected || !state.FillOn) {
-    if (pixelCopy.FSelected) {
+  if (!closed || shape.FSelected || !state.FillOn) {
+    if (shape.FSelected) {
       QPen pen = painter.pen();
       pen.setWidthF(pen.widthF() * 1.5);
       painter.setPen(pen);
@@ -77,7 +83,7 @@ void drawFilledShape(TEditor &editor, QPainter &painter, TQN_Path &pixelCopy, co
 
   // 4. Handles: round marks at the corners of the box and a dotted frame along its sides.
   const bool onScreen = !state.IsPrinting && !state.IsPrintPreviewing;
-  if (pixelCopy.FSelected && onScreen && pixelCopy.FGroupID == 0) {
+  if (shape.FSelected && onScreen && shape.FGroupID == 0) {
     if (state.Strokes) state.Strokes->flush(painter);
     setCanvasStroke(painter, editor.display().FHandleColor, 1.0f, TStrokeDash::Solid);
     const QRectF box = QRectF(vs, ve).normalized();

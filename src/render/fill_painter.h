@@ -6,6 +6,7 @@
 #include "platform/geometry.h"
 
 class QPainter;
+class QPainterPath;
 
 namespace quillon {
 
@@ -30,5 +31,8 @@ struct TFillPaintState {
 // is already in drawing-box pixels; its StartPt and EndPt are still in millimetres. The
 // painter's pen and brush hold the shape's line-type style on entry.
 void drawFilledShape(TEditor &editor, QPainter &painter, TQN_Path &pixelCopy, const TFillPaintState &state = {});
+// The same for the shape itself (millimetres) with its outline already in pixels.
+void drawFilledShape(TEditor &editor, QPainter &painter, const TQN_Path &shape, const QPainterPath &pixelOutline,
+                     const TFillPaintState &state = {});
 
 }  // namespace quillon

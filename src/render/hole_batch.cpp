@@ -103,6 +103,13 @@ class TOverlapGroups {
   // footprints crowd one spot, for some that do not: joining too many only costs speed).
   // Each footprint is listed in the cells of a grid, cells about as large as a footprint,
   // and compared with the footprints listed before it in the same cells.
+  // Whether two listed footprints share a pixel. They are never empty and their corners
+  // are in order (footprint builds them so), which is all QRect::intersects checks
+  // besides; inline, as it runs for every pair listed in one cell.
+  static bool meets(const QRect &a, const QRect &b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+  }
+
   template <class Join>
   static void joinOverlapping(const std::vector<QRect> &footprints, Join join) {
     constexpr int kCrowded = 32;  // footprints in one cell beyond which all are joined
@@ -148,7 +155,7 @@ class TOverlapGroups {
           }
           for (int e = c.Head; e >= 0; e = entries[std::size_t(e)].Next) {
             const int other = entries[std::size_t(e)].Shape;
-            if (c.Count + 1 >= kCrowded || footprints[std::size_t(other)].intersects(f)) join(other, i);
+            if (c.Count + 1 >= kCrowded || meets(footprints[std::size_t(other)], f)) join(other, i);
           }
           entries.push_back({i, c.Head});
           c.Head = static_cast<int>(entries.size()) - 1;

@@ -223,13 +223,9 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
     if (printOrPreview && target.PrintSelectedShapesOnly && !shape->FSelected) continue;
     if (!target.IsPrinting && !shape->inRange(visible.topLeft(), visible.bottomRight(), true)) continue;
     if (!isShapeShown(editor, *shape)) continue;
-    // A solid pen and brush to start from (each set only when it is not so already: a
-    // pen or brush made afresh for every shape costs an allocation each).
-    if (canvas.pen().style() != Qt::SolidLine) {
-      QPen pen = canvas.pen();
-      pen.setStyle(Qt::SolidLine);
-      canvas.setPen(pen);
-    }
+    // A solid brush to start from (set only when it is not so already: a brush made
+    // afresh for every shape costs an allocation). The pen needs no reset: paintShape
+    // sets the shape's own before anything is drawn.
     if (canvas.brush().style() != Qt::SolidPattern) canvas.setBrush(QBrush(canvas.brush().color(), Qt::SolidPattern));
     try {
       paintShape(editor, canvas, *shape, shapeState);

@@ -165,9 +165,10 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
   // painter draws what the batch holds before it draws over it).
   if (arrow || !(isLine || isBezier || isArc || isOther || isEllipse)) flushStrokes(canvas, state);
 
-  // A pixel copy of the outline for the painters that draw the outline itself.
+  // A pixel copy of the outline for the painters that draw the outline itself; a free
+  // outline only needs its pixel path.
   std::unique_ptr<TQN_Path> copy;
-  if (!known || arrow) {
+  if ((!known && !isOther) || arrow) {
     copy.reset(shape.createCopy());
     pathToVirtual(editor.view(), *copy, editor.view().FOffset);
   }
@@ -199,7 +200,11 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
     fill.FillOn = state.FillOn;
     fill.LayerOpacity = layerOpacity(editor, shape, state);
     fill.Strokes = state.Strokes;
-    drawFilledShape(editor, canvas, *copy, fill);
+    if (copy)
+      drawFilledShape(editor, canvas, *copy, fill);
+    else
+      drawFilledShape(editor, canvas, shape, toPixelPath(shape.Data(), editor.view().FScale, editor.view().FOffset),
+                      fill);
   } else {
     // A kind no painter knows: stroked in its own colour and dash.
     setCanvasStroke(canvas, copy->FColor, copy->FThickness * editor.display().FPrintLineFactor, copy->FDash);

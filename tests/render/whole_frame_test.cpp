@@ -22,6 +22,7 @@
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "support/editor_fixture.h"
+#include "support/piece_grid.h"
 
 namespace quillon {
 namespace {
@@ -51,15 +52,10 @@ class WholeFrameTest : public test::EditorTest {
   // `holes` stitching holes (diamonds a pricking iron punches) in rows 4 mm apart inside
   // the pieces, as a bag or a large stress drawing is laid out.
   void buildPieces(int shapes, int holes) {
-    const int pieces = std::max(1, (shapes + 24) / 25);
-    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(pieces * 1.4))));
-    auto origin = [&](int piece) {
-      return TPointF(static_cast<float>(piece % columns) * 90.0f, static_cast<float>(piece / columns) * 70.0f);
-    };
+    const test::TPieceGrid grid(shapes, holes);
     for (int i = 0; i < shapes; ++i) {
-      const TPointF o = origin(i / 25);
-      const int k = i % 25;
-      const float x = o.X + static_cast<float>(k % 5) * 16.0f, y = o.Y + static_cast<float>(k / 5) * 12.0f;
+      const TPointF corner = grid.shapeCorner(i);
+      const float x = corner.X, y = corner.Y;
       auto s = std::make_unique<TQN_Path>(i % 8, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc().getNextID());
       if (i % 4 == 0) {
         s->drawLinePath({x, y}, {x + 14, y + 3});
@@ -79,38 +75,16 @@ class WholeFrameTest : public test::EditorTest {
       }
       grow(editor.doc().add(std::move(s), 0)->getBoundary(false));
     }
-    const int perPiece = (holes + pieces - 1) / pieces;
-    for (int i = 0; i < holes; ++i) {
-      const TPointF o = origin(i / perPiece);
-      const int k = i % perPiece;
-      addDiamondHole(o.X + 2.0f + static_cast<float>(k % 19) * 4.0f, o.Y + 2.0f + static_cast<float>(k / 19) * 3.0f);
-    }
+    for (int i = 0; i < holes; ++i) addDiamondHole(grid.holeCentre(i).X, grid.holeCentre(i).Y);
   }
 
   TQN_Path *addDiamondHole(float x, float y) {
-    auto h = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
-                                        doc().getNextID());
-    TPathData d;
-    d.MoveTo({x - 0.4f, y});
-    d.LineTo({x, y - 0.9f});
-    d.LineTo({x + 0.4f, y});
-    d.LineTo({x, y + 0.9f});
-    d.ClosePath();
-    h->setData(d);
-    h->FShapeType = TShapeKind::Hole;
-    h->FCenter = h->FStartPt = h->FEndPt = {x, y};
-    h->FWidth = 0.8f;
-    TQN_Path *added = editor.doc().add(std::move(h), 0);
+    TQN_Path *added = test::addDiamondHole(editor.doc(), {x, y});
     grow(added->getBoundary(false));
     return added;
   }
 
-  void grow(const TRectF &b) {
-    bounds.Left = std::min(bounds.Left, b.Left);
-    bounds.Top = std::min(bounds.Top, b.Top);
-    bounds.Right = std::max(bounds.Right, b.Right);
-    bounds.Bottom = std::max(bounds.Bottom, b.Bottom);
-  }
+  void grow(const TRectF &b) { test::growBounds(bounds, b); }
 
   void viewAll() {
     const float s = std::min(kWidth / (bounds.width() + 10.0f), kHeight / (bounds.height() + 10.0f));
