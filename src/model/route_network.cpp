@@ -399,7 +399,7 @@ struct TVertexNetwork::JointCells {
       if (old[i].Path != nullptr) Slots[slotOf(old[i].Path, old[i].X, old[i].Y)] = old[i];
   }
 
-  static std::int32_t cell(double v) { return static_cast<std::int32_t>(std::floor(v * 10.0)); }
+  static std::int32_t cell(double v) { return static_cast<std::int32_t>(std::floor(v)); }
 
   static bool cellOf(TPointF p, std::int32_t &x, std::int32_t &y) {
     // Floats this large are 8 or more apart: a point closer than 0.05 to one is the same
@@ -821,12 +821,15 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
 
   std::vector<TConnectionPointInfo> cps;
   std::vector<Frame> stack;
+  // Visits p; returns what GetVertex(p) answers from then on.
   const auto visit = [&](TPointF p) {
     TRouteVertex *V = GetVertex(p);
     if (V == nullptr) V = addVertex(p);
     const auto begin = static_cast<std::uint32_t>(cps.size());
     addConnectionPoints(p, cps);
     stack.push_back({V, begin, static_cast<std::uint32_t>(cps.size()), begin, 0});
+    // A vertex whose rounded point is not a number is not in the table.
+    return std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y) ? V : nullptr;
   };
 
   visit(pt);
@@ -858,14 +861,15 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     float len2From = 0.0f, len2To = 0.0f;
     J->FLength = calcPathLen(j.S, cp.FPoint, toPt, len2From, len2To);
     appendJoint(V, J);
-    visit(toPt);  // `f` is not used after this
+    J->FEnds[0] = std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y) ? V : nullptr;  // cp is at V's point
+    J->FEnds[1] = visit(toPt);  // `f` is not used after this
   }
 }
 
 void TVertexNetwork::checkJoints() {
   for (const auto &J : FJoints) {
-    for (const TConnectionPointInfo &cp : J->FPoints) {
-      TRouteVertex *V = GetVertex(cp.FPoint);
+    for (int i = 0; i < 2; ++i) {
+      TRouteVertex *V = endVertex(J.get(), i);
       if (V != nullptr && std::find(V->FJoints.begin(), V->FJoints.end(), J.get()) == V->FJoints.end())
         V->FJoints.push_back(J.get());
     }
@@ -896,16 +900,21 @@ void TVertexNetwork::unmarkQueued(const TRouteVertex *W, const TJointInfo *J) {
   FQueued.erase({W, J});
 }
 
+TRouteVertex *TVertexNetwork::opponentVertex(const TJointInfo *J, TPointF pt) const {
+  return endVertex(J, samePoint(pt, J->FPoints[0].FPoint) ? 1 : 0);
+}
+
 void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint) {
   if (AVertex == nullptr) return;
   for (TJointInfo *J : AVertex->FJoints) {
     if (J == excludeJoint) continue;
-    const TPointF O = J->getOpponent(AVertex->FPoint);
-    if (samePoint(O, excludePoint)) continue;  // the start is never queued
+    const bool fromFirst = samePoint(AVertex->FPoint, J->FPoints[0].FPoint);
+    const TPointF O = J->FPoints[fromFirst ? 1 : 0].FPoint;  // J->getOpponent(AVertex->FPoint)
+    if (samePoint(O, excludePoint)) continue;                  // the start is never queued
     if (excludeJoint != nullptr && J->hasPoint(J->FPath, excludeJoint->FPoints[0].FPoint) &&
         J->hasPoint(J->FPath, excludeJoint->FPoints[1].FPoint))
       continue;
-    TRouteVertex *W = GetVertex(O);
+    TRouteVertex *W = endVertex(J, fromFirst ? 1 : 0);
     if (W == nullptr) continue;
     if (!markQueued(W, J)) continue;  // the queue holds the pair already
     FVertexQueue.push_back({W, J});
@@ -919,7 +928,7 @@ void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
     unmarkQueued(pair.Vertex, pair.Joint);
     TRouteVertex *V = pair.Vertex;
     TJointInfo *J = pair.Joint;
-    TRouteVertex *W = GetVertex(J->getOpponent(V->FPoint));  // V is reached from W
+    TRouteVertex *W = opponentVertex(J, V->FPoint);  // V is reached from W
     if (W == nullptr) continue;
 
     const float a = round2(V->FMinDist + J->FLength);
