@@ -821,18 +821,38 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
 
   std::vector<TConnectionPointInfo> cps;
   std::vector<Frame> stack;
-  // Visits p; returns what GetVertex(p) answers from then on.
-  const auto visit = [&](TPointF p) {
+  // A vertex whose rounded point is not a number is not in the table: GetVertex of its
+  // point answers null.
+  const auto found = [](TRouteVertex *V) {
+    return std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y) ? V : nullptr;
+  };
+  // Visits p, through the joint J that the walk came along (null for the first visit).
+  const auto visit = [&](TPointF p, TJointInfo *J) {
     TRouteVertex *V = GetVertex(p);
     if (V == nullptr) V = addVertex(p);
+    if (J != nullptr) {
+      J->FEnds[1] = found(V);
+      if (FArrivals.size() < FVertices.size()) FArrivals.resize(FVertices.size(), -1);
+      FArrivedBefore.resize(FJoints.size(), -1);
+      FArrivedBefore[J->FOrder] = FArrivals[V->FOrder];
+      FArrivals[V->FOrder] = static_cast<std::int32_t>(J->FOrder);
+    }
     const auto begin = static_cast<std::uint32_t>(cps.size());
     addConnectionPoints(p, cps);
     stack.push_back({V, begin, static_cast<std::uint32_t>(cps.size()), begin, 0});
-    // A vertex whose rounded point is not a number is not in the table.
-    return std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y) ? V : nullptr;
+  };
+  // Whether a joint that findJoint(S, a, b) would find ends at V, the vertex at a: one
+  // that left V or arrived there. Most ways the walk tries from a vertex are along a joint
+  // it has made already, and those are found here without the look-up by place.
+  const auto madeAt = [&](const TRouteVertex *V, const TQN_Path *S, TPointF a, TPointF b) {
+    const auto matches = [&](const TJointInfo *J) { return J->hasPoint(S, a) && J->hasPoint(S, b); };
+    if (V->FOrder < FArrivals.size())
+      for (std::int32_t at = FArrivals[V->FOrder]; at >= 0; at = FArrivedBefore[static_cast<std::size_t>(at)])
+        if (matches(FJoints[static_cast<std::size_t>(at)].get())) return true;
+    return std::any_of(V->FJoints.begin(), V->FJoints.end(), matches);
   };
 
-  visit(pt);
+  visit(pt, nullptr);
   while (!stack.empty()) {
     Frame &f = stack.back();
     WayOn ways[4];
@@ -854,16 +874,18 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     toPt = firstIntersectionOnTheWay(j.S, cp.FPoint, toPt);                // and at any crossing before
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
-    if (findJoint(j.S, cp.FPoint, toPt) != nullptr) continue;
+    if (madeAt(V, j.S, cp.FPoint, toPt) || findJoint(j.S, cp.FPoint, toPt) != nullptr) continue;
 
     TJointInfo *J = FJointStore.make();
     J->SetJoint(cp.Clone(), cp2);
     float len2From = 0.0f, len2To = 0.0f;
     J->FLength = calcPathLen(j.S, cp.FPoint, toPt, len2From, len2To);
     appendJoint(V, J);
-    J->FEnds[0] = std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y) ? V : nullptr;  // cp is at V's point
-    J->FEnds[1] = visit(toPt);  // `f` is not used after this
+    J->FEnds[0] = found(V);  // cp is at V's point
+    visit(toPt, J);          // `f` is not used after this
   }
+  FArrivals.clear();
+  FArrivedBefore.clear();
 }
 
 void TVertexNetwork::checkJoints() {
@@ -984,6 +1006,8 @@ void TVertexNetwork::clearAll() {
   FQueuedAt.clear();
   FJoints.clear();
   FJointStore.clear();
+  FArrivals.clear();
+  FArrivedBefore.clear();
   FJointCells.reset();
   FVertices.clear();
   FVertexStore.clear();

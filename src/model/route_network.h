@@ -234,6 +234,10 @@ class TVertexNetwork {
   std::unique_ptr<VertexTable> FVertexAt;
   struct JointCells;  // the joints by shape and by the places of their two points
   std::unique_ptr<JointCells> FJointCells;
+  // While the network is built: by vertex FOrder, the newest joint (FOrder) that arrived
+  // there from its other end, and by joint FOrder, the one that arrived at the same vertex
+  // before it; -1 for none.
+  std::vector<std::int32_t> FArrivals, FArrivedBefore;
   // The (vertex, joint) pairs in the queue. A joint of this network leads to at most two
   // vertices (those at its two points), kept by its FOrder; other pairs go in the set.
   std::vector<std::array<const TRouteVertex *, 2>> FQueuedAt;
