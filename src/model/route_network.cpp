@@ -769,8 +769,8 @@ float TVertexNetwork::calcPathLen(const TQN_Path *APath, TPointF FromPt, TPointF
 
 void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // Each frame stands for one visit of a point: its vertex, the connection points found
-  // there (kept for all frames in one array, in stack order) and the next join to try, as
-  // a connection point and its way on. A join that makes a new joint continues from the
+  // there (a range of `cps` below) and the next join to try, as a connection point and its
+  // way on. A join that makes a new joint continues from the
   // joint's far end before the next join of the frame, as a recursive walk would.
   struct Frame {
     TRouteVertex *V;
@@ -819,7 +819,22 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     }
   }
 
+  // The connection points of every visit, in the order of the visits, and for each its
+  // ways' ends once worked out. A point is visited again through each joint that arrives
+  // there; a visit of the very same point reuses the first visit's connection points and
+  // ends, which depend on nothing but the point and the lists.
   std::vector<TConnectionPointInfo> cps;
+  struct WayEnds {
+    TPointF To[4];
+    std::uint8_t Known = 0;  // bit w: To[w] is worked out
+  };
+  std::vector<WayEnds> ends;
+  struct FirstVisit {
+    TPointF P;
+    std::uint32_t CpBegin = 0, CpEnd = 0;
+    bool Made = false;
+  };
+  std::vector<FirstVisit> firstVisits;  // by vertex FOrder
   std::vector<Frame> stack;
   // A vertex whose rounded point is not a number is not in the table: GetVertex of its
   // point answers null.
@@ -837,9 +852,22 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       FArrivedBefore[J->FOrder] = FArrivals[V->FOrder];
       FArrivals[V->FOrder] = static_cast<std::int32_t>(J->FOrder);
     }
+    if (firstVisits.size() < FVertices.size()) firstVisits.resize(FVertices.size());
+    FirstVisit &first = firstVisits[V->FOrder];
+    // The same bits: a -0 would be kept in the connection points.
+    const auto same = [](TPointF a, TPointF b) {
+      return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    if (first.Made && same(first.P, p)) {
+      stack.push_back({V, first.CpBegin, first.CpEnd, first.CpBegin, 0});
+      return;
+    }
     const auto begin = static_cast<std::uint32_t>(cps.size());
     addConnectionPoints(p, cps);
-    stack.push_back({V, begin, static_cast<std::uint32_t>(cps.size()), begin, 0});
+    const auto end = static_cast<std::uint32_t>(cps.size());
+    ends.resize(cps.size());
+    if (!first.Made) first = {p, begin, end, true};
+    stack.push_back({V, begin, end, begin, 0});
   };
   // Whether a joint that findJoint(S, a, b) would find ends at V, the vertex at a: one
   // that left V or arrived there. Most ways the walk tries from a vertex are along a joint
@@ -861,20 +889,25 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       f.Way = 0;
     }
     if (f.Cp == f.CpEnd) {
-      cps.resize(f.CpBegin);
       stack.pop_back();
       continue;
     }
-    const WayOn j = ways[f.Way++];
+    const int way = f.Way++;
+    const WayOn j = ways[way];
     const TConnectionPointInfo cp = cps[f.Cp];
+    WayEnds &end = ends[f.Cp];
     TRouteVertex *V = f.V;
 
-    TPointF toPt = j.ToStart ? j.S->FStartPt : j.S->FEndPt;
-    if (hasIntersectionGoal(j.S, cp.FPoint, toPt, goalPt)) toPt = goalPt;  // stop at the goal
-    toPt = firstIntersectionOnTheWay(j.S, cp.FPoint, toPt);                // and at any crossing before
+    if (!(end.Known & (1u << way))) {
+      TPointF to = j.ToStart ? j.S->FStartPt : j.S->FEndPt;
+      if (hasIntersectionGoal(j.S, cp.FPoint, to, goalPt)) to = goalPt;  // stop at the goal
+      end.To[way] = firstIntersectionOnTheWay(j.S, cp.FPoint, to);       // and at any crossing before
+      end.Known |= static_cast<std::uint8_t>(1u << way);
+    }
+    const TPointF toPt = end.To[way];
+    if (madeAt(V, j.S, cp.FPoint, toPt) || findJoint(j.S, cp.FPoint, toPt) != nullptr) continue;
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
-    if (madeAt(V, j.S, cp.FPoint, toPt) || findJoint(j.S, cp.FPoint, toPt) != nullptr) continue;
 
     TJointInfo *J = FJointStore.make();
     J->SetJoint(cp.Clone(), cp2);
