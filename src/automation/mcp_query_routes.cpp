@@ -255,12 +255,24 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
   constexpr std::size_t kVertexSize = 176, kJointSize = 112;
   const std::size_t vertexPieces = (vertexCount + kRulerItemsPerPiece - 1) / kRulerItemsPerPiece;
   const std::size_t jointPieces = (joints.size() + kRulerItemsPerPiece - 1) / kRulerItemsPerPiece;
+  const auto itemsOf = [&](std::size_t piece, std::size_t &from, std::size_t &to) {
+    const bool ofVertices = piece < vertexPieces;
+    from = (ofVertices ? piece : piece - vertexPieces) * kRulerItemsPerPiece;
+    to = std::min(from + kRulerItemsPerPiece, ofVertices ? vertexCount : joints.size());
+    return (to - from) * (ofVertices ? kVertexSize : kJointSize);
+  };
+  // The pieces' room is taken here, on the thread that keeps the heap the network's memory
+  // came from, rather than by the pool's threads from heaps of their own.
   std::vector<std::string> pieces(vertexPieces + jointPieces);
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    std::size_t from = 0, to = 0;
+    pieces[piece].reserve(itemsOf(piece, from, to));
+  }
   runInParallel(pieces.size(), [&](std::size_t piece) {
     const bool ofVertices = piece < vertexPieces;
-    const std::size_t from = (ofVertices ? piece : piece - vertexPieces) * kRulerItemsPerPiece;
-    const std::size_t to = std::min(from + kRulerItemsPerPiece, ofVertices ? vertexCount : joints.size());
-    TJsonTextWriter w((to - from) * (ofVertices ? kVertexSize : kJointSize));
+    std::size_t from = 0, to = 0;
+    const std::size_t expected = itemsOf(piece, from, to);
+    TJsonTextWriter w(expected, std::move(pieces[piece]));
     if (from > 0) w.followValue();
     std::vector<int> near;
     for (std::size_t i = from; i < to; ++i) {
