@@ -18,6 +18,7 @@
 #include "model/draw_pallet.h"
 #include "platform/json_text.h"
 #include "platform/number_text.h"
+#include "platform/task_pool.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "stitching/hole_host.h"
@@ -168,18 +169,13 @@ class TVertexCells {
   std::vector<int> FFar;                                // finite points beyond the cells
 };
 
+// Vertices or joints written as one piece of their list: a large network's list is
+// written in pieces side by side on the task pool.
+constexpr std::size_t kRulerItemsPerPiece = 1024;
+
 std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected) {
   const auto &joints = network.Joints();
   const std::size_t vertexCount = static_cast<std::size_t>(network.Count());
-  // About the length of a vertex and of a joint of a drawing some metres across.
-  const std::size_t expectedSize = 256 + vertexCount * 176 + joints.size() * 112;
-  TJsonTextWriter w(expectedSize, takeMcpReplyRoom(expectedSize));
-  const auto indexOrNull = [&w](int index) {
-    if (index >= 0)
-      w.integer(index);
-    else
-      w.null();
-  };
   const auto vertexIndex = [&network, vertexCount](const TRouteVertex *v) {
     return v && v->FOrder < vertexCount && network[static_cast<int>(v->FOrder)] == v ? static_cast<int>(v->FOrder)
                                                                                       : -1;
@@ -187,23 +183,18 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
   const auto jointIndex = [&joints](const TJointInfo *j) {
     return j && j->FOrder < joints.size() && joints[j->FOrder].get() == j ? static_cast<int>(j->FOrder) : -1;
   };
+  const auto indexOrNull = [](TJsonTextWriter &w, int index) {
+    if (index >= 0)
+      w.integer(index);
+    else
+      w.null();
+  };
 
-  w.beginObject();
-  w.key("rp1");
-  writePoint(w, rp1);
-  w.key("rp2");
-  writePoint(w, rp2);
-  w.key("connected");
-  w.boolean(connected);
-  w.key("totalDistance");
-  if (network.EndVertex())
-    w.number(network.EndVertex()->FMinDist);
-  else
-    w.null();
+  // The vertices by their points, so that each joint looks only at the vertices near its
+  // two points (in creation order, as a scan of all of them would meet them).
+  const TVertexCells vertexCells(network);
 
-  w.key("vertices");
-  w.beginArray();
-  for (std::size_t i = 0; i < vertexCount; ++i) {
+  const auto writeVertex = [&](TJsonTextWriter &w, std::size_t i) {
     const TRouteVertex *v = network[static_cast<int>(i)];
     w.beginObject();
     w.key("idx");
@@ -213,25 +204,16 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
     w.key("minDist");
     w.number(v->FMinDist);
     w.key("minDistJointIdx");
-    indexOrNull(jointIndex(v->FMinDistJoint));
+    indexOrNull(w, jointIndex(v->FMinDistJoint));
     w.key("minDistFromVertexIdx");
-    indexOrNull(vertexIndex(v->FMinDistFromVertex));
+    indexOrNull(w, vertexIndex(v->FMinDistFromVertex));
     w.key("isStart");
     w.boolean(v == network.StartVertex());
     w.key("isEnd");
     w.boolean(v == network.EndVertex());
     w.endObject();
-  }
-  w.endArray();
-
-  // The vertices by their points, so that each joint looks only at the vertices near its
-  // two points (in creation order, as a scan of all of them would meet them).
-  const TVertexCells vertexCells(network);
-  std::vector<int> near;
-
-  w.key("joints");
-  w.beginArray();
-  for (std::size_t j = 0; j < joints.size(); ++j) {
+  };
+  const auto writeJoint = [&](TJsonTextWriter &w, std::size_t j, std::vector<int> &near) {
     const TJointInfo &joint = *joints[j];
     // The joint's ends: the first vertex it has as an end on its own shape, then the next
     // such vertex at another point.
@@ -267,7 +249,66 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
     else
       w.null();
     w.endObject();
+  };
+
+  // About the length of a vertex and of a joint of a drawing some metres across.
+  constexpr std::size_t kVertexSize = 176, kJointSize = 112;
+  const std::size_t vertexPieces = (vertexCount + kRulerItemsPerPiece - 1) / kRulerItemsPerPiece;
+  const std::size_t jointPieces = (joints.size() + kRulerItemsPerPiece - 1) / kRulerItemsPerPiece;
+  const auto itemsOf = [&](std::size_t piece, std::size_t &from, std::size_t &to) {
+    const bool ofVertices = piece < vertexPieces;
+    from = (ofVertices ? piece : piece - vertexPieces) * kRulerItemsPerPiece;
+    to = std::min(from + kRulerItemsPerPiece, ofVertices ? vertexCount : joints.size());
+    return (to - from) * (ofVertices ? kVertexSize : kJointSize);
+  };
+  // The pieces' room is taken here, on the thread that keeps the heap the network's memory
+  // came from, rather than by the pool's threads from heaps of their own.
+  std::vector<std::string> pieces(vertexPieces + jointPieces);
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    std::size_t from = 0, to = 0;
+    pieces[piece].reserve(itemsOf(piece, from, to));
   }
+  runInParallel(pieces.size(), [&](std::size_t piece) {
+    const bool ofVertices = piece < vertexPieces;
+    std::size_t from = 0, to = 0;
+    const std::size_t expected = itemsOf(piece, from, to);
+    TJsonTextWriter w(expected, std::move(pieces[piece]));
+    if (from > 0) w.followValue();
+    std::vector<int> near;
+    for (std::size_t i = from; i < to; ++i) {
+      if (ofVertices)
+        writeVertex(w, i);
+      else
+        writeJoint(w, i, near);
+    }
+    pieces[piece] = w.take();
+  });
+
+  std::size_t size = 256;
+  for (const std::string &piece : pieces) size += piece.size();
+  TJsonTextWriter w(size, takeMcpReplyRoom(size));
+  w.beginObject();
+  w.key("rp1");
+  writePoint(w, rp1);
+  w.key("rp2");
+  writePoint(w, rp2);
+  w.key("connected");
+  w.boolean(connected);
+  w.key("totalDistance");
+  if (network.EndVertex())
+    w.number(network.EndVertex()->FMinDist);
+  else
+    w.null();
+  w.key("vertices");
+  w.beginArray();
+  std::string text = w.take();
+  for (std::size_t piece = 0; piece < vertexPieces; ++piece) text += pieces[piece];
+  // The rest follows the list of vertices.
+  w.endArray();
+  w.key("joints");
+  w.beginArray();
+  text += w.take();
+  for (std::size_t piece = vertexPieces; piece < pieces.size(); ++piece) text += pieces[piece];
   w.endArray();
 
   // From the end vertex back to the start vertex.
@@ -275,13 +316,14 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
   w.beginArray();
   const TRouteVertex *v = network.EndVertex();
   for (int written = 0; v && written < 1000; ++written) {
-    indexOrNull(vertexIndex(v));
+    indexOrNull(w, vertexIndex(v));
     if (v == network.StartVertex()) break;
     v = v->FMinDistFromVertex;
   }
   w.endArray();
   w.endObject();
-  return w.take();
+  text += w.take();
+  return text;
 }
 
 }  // namespace

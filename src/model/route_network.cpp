@@ -399,7 +399,7 @@ struct TVertexNetwork::JointCells {
       if (old[i].Path != nullptr) Slots[slotOf(old[i].Path, old[i].X, old[i].Y)] = old[i];
   }
 
-  static std::int32_t cell(double v) { return static_cast<std::int32_t>(std::floor(v * 10.0)); }
+  static std::int32_t cell(double v) { return static_cast<std::int32_t>(std::floor(v)); }
 
   static bool cellOf(TPointF p, std::int32_t &x, std::int32_t &y) {
     // Floats this large are 8 or more apart: a point closer than 0.05 to one is the same
@@ -769,8 +769,8 @@ float TVertexNetwork::calcPathLen(const TQN_Path *APath, TPointF FromPt, TPointF
 
 void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // Each frame stands for one visit of a point: its vertex, the connection points found
-  // there (kept for all frames in one array, in stack order) and the next join to try, as
-  // a connection point and its way on. A join that makes a new joint continues from the
+  // there (a range of `cps` below) and the next join to try, as a connection point and its
+  // way on. A join that makes a new joint continues from the
   // joint's far end before the next join of the frame, as a recursive walk would.
   struct Frame {
     TRouteVertex *V;
@@ -819,17 +819,68 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     }
   }
 
+  // The connection points of every visit, in the order of the visits, and for each its
+  // ways' ends once worked out. A point is visited again through each joint that arrives
+  // there; a visit of the very same point reuses the first visit's connection points and
+  // ends, which depend on nothing but the point and the lists.
   std::vector<TConnectionPointInfo> cps;
+  struct WayEnds {
+    TPointF To[4];
+    std::uint8_t Known = 0;  // bit w: To[w] is worked out
+  };
+  std::vector<WayEnds> ends;
+  struct FirstVisit {
+    TPointF P;
+    std::uint32_t CpBegin = 0, CpEnd = 0;
+    bool Made = false;
+  };
+  std::vector<FirstVisit> firstVisits;  // by vertex FOrder
   std::vector<Frame> stack;
-  const auto visit = [&](TPointF p) {
+  // A vertex whose rounded point is not a number is not in the table: GetVertex of its
+  // point answers null.
+  const auto found = [](TRouteVertex *V) {
+    return std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y) ? V : nullptr;
+  };
+  // Visits p, through the joint J that the walk came along (null for the first visit).
+  const auto visit = [&](TPointF p, TJointInfo *J) {
     TRouteVertex *V = GetVertex(p);
     if (V == nullptr) V = addVertex(p);
+    if (J != nullptr) {
+      J->FEnds[1] = found(V);
+      if (FArrivals.size() < FVertices.size()) FArrivals.resize(FVertices.size(), -1);
+      FArrivedBefore.resize(FJoints.size(), -1);
+      FArrivedBefore[J->FOrder] = FArrivals[V->FOrder];
+      FArrivals[V->FOrder] = static_cast<std::int32_t>(J->FOrder);
+    }
+    if (firstVisits.size() < FVertices.size()) firstVisits.resize(FVertices.size());
+    FirstVisit &first = firstVisits[V->FOrder];
+    // The same bits: a -0 would be kept in the connection points.
+    const auto same = [](TPointF a, TPointF b) {
+      return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    if (first.Made && same(first.P, p)) {
+      stack.push_back({V, first.CpBegin, first.CpEnd, first.CpBegin, 0});
+      return;
+    }
     const auto begin = static_cast<std::uint32_t>(cps.size());
     addConnectionPoints(p, cps);
-    stack.push_back({V, begin, static_cast<std::uint32_t>(cps.size()), begin, 0});
+    const auto end = static_cast<std::uint32_t>(cps.size());
+    ends.resize(cps.size());
+    if (!first.Made) first = {p, begin, end, true};
+    stack.push_back({V, begin, end, begin, 0});
+  };
+  // Whether a joint that findJoint(S, a, b) would find ends at V, the vertex at a: one
+  // that left V or arrived there. Most ways the walk tries from a vertex are along a joint
+  // it has made already, and those are found here without the look-up by place.
+  const auto madeAt = [&](const TRouteVertex *V, const TQN_Path *S, TPointF a, TPointF b) {
+    const auto matches = [&](const TJointInfo *J) { return J->hasPoint(S, a) && J->hasPoint(S, b); };
+    if (V->FOrder < FArrivals.size())
+      for (std::int32_t at = FArrivals[V->FOrder]; at >= 0; at = FArrivedBefore[static_cast<std::size_t>(at)])
+        if (matches(FJoints[static_cast<std::size_t>(at)].get())) return true;
+    return std::any_of(V->FJoints.begin(), V->FJoints.end(), matches);
   };
 
-  visit(pt);
+  visit(pt, nullptr);
   while (!stack.empty()) {
     Frame &f = stack.back();
     WayOn ways[4];
@@ -838,34 +889,42 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       f.Way = 0;
     }
     if (f.Cp == f.CpEnd) {
-      cps.resize(f.CpBegin);
       stack.pop_back();
       continue;
     }
-    const WayOn j = ways[f.Way++];
+    const int way = f.Way++;
+    const WayOn j = ways[way];
     const TConnectionPointInfo cp = cps[f.Cp];
+    WayEnds &end = ends[f.Cp];
     TRouteVertex *V = f.V;
 
-    TPointF toPt = j.ToStart ? j.S->FStartPt : j.S->FEndPt;
-    if (hasIntersectionGoal(j.S, cp.FPoint, toPt, goalPt)) toPt = goalPt;  // stop at the goal
-    toPt = firstIntersectionOnTheWay(j.S, cp.FPoint, toPt);                // and at any crossing before
+    if (!(end.Known & (1u << way))) {
+      TPointF to = j.ToStart ? j.S->FStartPt : j.S->FEndPt;
+      if (hasIntersectionGoal(j.S, cp.FPoint, to, goalPt)) to = goalPt;  // stop at the goal
+      end.To[way] = firstIntersectionOnTheWay(j.S, cp.FPoint, to);       // and at any crossing before
+      end.Known |= static_cast<std::uint8_t>(1u << way);
+    }
+    const TPointF toPt = end.To[way];
+    if (madeAt(V, j.S, cp.FPoint, toPt) || findJoint(j.S, cp.FPoint, toPt) != nullptr) continue;
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
-    if (findJoint(j.S, cp.FPoint, toPt) != nullptr) continue;
 
     TJointInfo *J = FJointStore.make();
     J->SetJoint(cp.Clone(), cp2);
     float len2From = 0.0f, len2To = 0.0f;
     J->FLength = calcPathLen(j.S, cp.FPoint, toPt, len2From, len2To);
     appendJoint(V, J);
-    visit(toPt);  // `f` is not used after this
+    J->FEnds[0] = found(V);  // cp is at V's point
+    visit(toPt, J);          // `f` is not used after this
   }
+  FArrivals.clear();
+  FArrivedBefore.clear();
 }
 
 void TVertexNetwork::checkJoints() {
   for (const auto &J : FJoints) {
-    for (const TConnectionPointInfo &cp : J->FPoints) {
-      TRouteVertex *V = GetVertex(cp.FPoint);
+    for (int i = 0; i < 2; ++i) {
+      TRouteVertex *V = endVertex(J.get(), i);
       if (V != nullptr && std::find(V->FJoints.begin(), V->FJoints.end(), J.get()) == V->FJoints.end())
         V->FJoints.push_back(J.get());
     }
@@ -896,16 +955,21 @@ void TVertexNetwork::unmarkQueued(const TRouteVertex *W, const TJointInfo *J) {
   FQueued.erase({W, J});
 }
 
+TRouteVertex *TVertexNetwork::opponentVertex(const TJointInfo *J, TPointF pt) const {
+  return endVertex(J, samePoint(pt, J->FPoints[0].FPoint) ? 1 : 0);
+}
+
 void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint) {
   if (AVertex == nullptr) return;
   for (TJointInfo *J : AVertex->FJoints) {
     if (J == excludeJoint) continue;
-    const TPointF O = J->getOpponent(AVertex->FPoint);
-    if (samePoint(O, excludePoint)) continue;  // the start is never queued
+    const bool fromFirst = samePoint(AVertex->FPoint, J->FPoints[0].FPoint);
+    const TPointF O = J->FPoints[fromFirst ? 1 : 0].FPoint;  // J->getOpponent(AVertex->FPoint)
+    if (samePoint(O, excludePoint)) continue;                  // the start is never queued
     if (excludeJoint != nullptr && J->hasPoint(J->FPath, excludeJoint->FPoints[0].FPoint) &&
         J->hasPoint(J->FPath, excludeJoint->FPoints[1].FPoint))
       continue;
-    TRouteVertex *W = GetVertex(O);
+    TRouteVertex *W = endVertex(J, fromFirst ? 1 : 0);
     if (W == nullptr) continue;
     if (!markQueued(W, J)) continue;  // the queue holds the pair already
     FVertexQueue.push_back({W, J});
@@ -919,7 +983,7 @@ void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
     unmarkQueued(pair.Vertex, pair.Joint);
     TRouteVertex *V = pair.Vertex;
     TJointInfo *J = pair.Joint;
-    TRouteVertex *W = GetVertex(J->getOpponent(V->FPoint));  // V is reached from W
+    TRouteVertex *W = opponentVertex(J, V->FPoint);  // V is reached from W
     if (W == nullptr) continue;
 
     const float a = round2(V->FMinDist + J->FLength);
@@ -975,6 +1039,8 @@ void TVertexNetwork::clearAll() {
   FQueuedAt.clear();
   FJoints.clear();
   FJointStore.clear();
+  FArrivals.clear();
+  FArrivedBefore.clear();
   FJointCells.reset();
   FVertices.clear();
   FVertexStore.clear();

@@ -29,6 +29,7 @@ class TQN_Path;
 class TShapeList;
 class TIntersection;
 class TIntersections;
+class TRouteVertex;
 
 // Where the network touches one shape.
 class TConnectionPointInfo {
@@ -70,6 +71,10 @@ class TJointInfo {
   float FLength = 0.0f;       // along the shape between the two points
   TConnectionPointInfo FPoints[2];
   std::size_t FOrder = 0;  // position among the network's joints, set when it is added
+  // The network's vertex at each of the two points (GetVertex of the point, kept when the
+  // network builds the joint, so that walking the network needs no look-up); null where
+  // the point has no vertex the network can find, or for a joint built by hand.
+  TRouteVertex *FEnds[2] = {nullptr, nullptr};
 };
 
 // A node of the network.
@@ -203,6 +208,12 @@ class TVertexNetwork {
   static std::uint64_t pointKey(TPointF p);
   Lookups &lookups();
   void appendJoint(TRouteVertex *V, TJointInfo *J);
+  // GetVertex of the joint's point i, from the joint where it kept it.
+  TRouteVertex *endVertex(const TJointInfo *J, int i) const {
+    return J->FEnds[i] != nullptr ? J->FEnds[i] : GetVertex(J->FPoints[i].FPoint);
+  }
+  // GetVertex of J->getOpponent(pt).
+  TRouteVertex *opponentVertex(const TJointInfo *J, TPointF pt) const;
   // Appends the connection points at Pt (see searchEdgeAndIntersections) to out.
   void addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &out);
   // Makes the look-up tables of vertices and joints, sized for a network over the lists.
@@ -223,6 +234,10 @@ class TVertexNetwork {
   std::unique_ptr<VertexTable> FVertexAt;
   struct JointCells;  // the joints by shape and by the places of their two points
   std::unique_ptr<JointCells> FJointCells;
+  // While the network is built: by vertex FOrder, the newest joint (FOrder) that arrived
+  // there from its other end, and by joint FOrder, the one that arrived at the same vertex
+  // before it; -1 for none.
+  std::vector<std::int32_t> FArrivals, FArrivedBefore;
   // The (vertex, joint) pairs in the queue. A joint of this network leads to at most two
   // vertices (those at its two points), kept by its FOrder; other pairs go in the set.
   std::vector<std::array<const TRouteVertex *, 2>> FQueuedAt;

@@ -38,6 +38,9 @@ class TJsonTextWriter {
   void endArray();
   // The next member's name.
   void key(std::string_view name);
+  // The next value follows one written elsewhere (the text is a later piece of a list
+  // whose pieces are written apart): a comma goes before it.
+  void followValue() { FNeedsComma = true; }
 
   void null();
   void boolean(bool value);

@@ -1,6 +1,8 @@
 #include "platform/memory_pages.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -23,6 +25,28 @@ void keepFreedMemoryForReuse() {
   // text of a whole network) are mapped for themselves and advised for large pages.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingFrom));
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#if defined(__linux__)
+  // The heap is grown now by kHeapInLargePages, in blocks it serves itself, and the new
+  // part is advised for large pages before it is freed again (and kept, under the trim
+  // threshold). Nothing is touched: the memory costs nothing until used, and then one
+  // fault per 2 MiB.
+  constexpr std::size_t kBlock = std::size_t(16) << 20;
+  constexpr std::size_t kBlocks = kHeapInLargePages / kBlock;
+  void *blocks[kBlocks] = {};
+  std::uintptr_t low = UINTPTR_MAX, high = 0;
+  for (void *&block : blocks) {
+    block = std::malloc(kBlock);
+    if (block == nullptr) break;
+    low = std::min(low, reinterpret_cast<std::uintptr_t>(block));
+    high = std::max(high, reinterpret_cast<std::uintptr_t>(block) + kBlock);
+  }
+  // One stretch of heap when the blocks lie end to end (but for their headers).
+  if (high > low && high - low <= kBlocks * (kBlock + 64))
+    adviseLargePages(reinterpret_cast<void *>(low), high - low);
+  else
+    for (void *block : blocks) adviseLargePages(block, kBlock);
+  for (void *block : blocks) std::free(block);
+#endif
 #endif
 }
 

@@ -13,10 +13,14 @@ namespace quillon {
 // Under keepFreedMemoryForReuse, blocks of this size and above are mapped for themselves.
 inline constexpr std::size_t kOwnMappingFrom = std::size_t(32) << 20;
 
+// The part of the heap that keepFreedMemoryForReuse sets up for large pages.
+inline constexpr std::size_t kHeapInLargePages = std::size_t(512) << 20;
+
 // Call once at program start, before any thread is made: blocks of up to 32 MiB come from
 // the heap rather than from mappings of their own, and the heap keeps up to 1 GiB of freed
-// memory instead of handing it back at once. Does nothing where the C library has no such
-// settings.
+// memory instead of handing it back at once. The next kHeapInLargePages of the heap are
+// asked for large pages when first touched, so that a first large request does not pay a
+// fault per 4 KiB page. Does nothing where the C library has no such settings.
 void keepFreedMemoryForReuse();
 
 // Asks that the whole 2 MiB pages inside [data, data + bytes) of memory not touched yet be

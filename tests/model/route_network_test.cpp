@@ -169,6 +169,22 @@ TEST_F(RouteNetworkTest, StartAndGoalOnTheSamePointAfterRoundingGiveNoNetwork) {
   EXPECT_EQ(net.EndVertex(), nullptr);
 }
 
+// A vertex reached again at a point that rounds alike but lies a little apart: what meets
+// the new point is looked for again. The line on to the goal starts 0.049 from where the
+// loop comes back and 0.052 from the first line's end, so only the second arrival finds it.
+TEST_F(RouteNetworkTest, ASecondArrivalAtAVertexLooksAgainFromItsOwnPoint) {
+  line({0, 0}, {10, 0});
+  line({10.003f, 0}, {10.003f, 10});
+  line({10.003f, 10}, {15, 5});
+  line({15, 5}, {10.003f, 0});
+  line({10.052f, 0}, {30, 5});
+  TVertexNetwork net(doc, intersections);
+  ASSERT_TRUE(net.dpConnect({0, 0}, {30, 5}));
+  ASSERT_NE(net.EndVertex(), nullptr);
+  EXPECT_EQ(net.GetVertex({10.003f, 0}), net.GetVertex({10, 0}));
+  EXPECT_NEAR(net.EndVertex()->FMinDist, 10.0 + std::hypot(30.0 - 10.003, 5.0), 1e-3);
+}
+
 TEST_F(RouteNetworkTest, RouteOverTwoJoinedLines) {
   TQN_Path *first = line({0, 0}, {10, 0});
   TQN_Path *second = line({10, 0}, {10, 5});
