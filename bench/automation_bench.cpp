@@ -4,15 +4,19 @@
 // kept-alive connection), the hole hosts of a drawing of stitched pattern pieces, and
 // eight clients at once on a drawing of dense crossings.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <condition_variable>
@@ -60,37 +64,126 @@ struct ServedDrawing : bench::TBenchEditor {
 
 void shapeGrid(TEditor &editor) { bench::addShapeGrid(editor, 5000, true); }
 
-// One request as a client that keeps the whole reply does it: the body's room is taken
-// once, from the reply's Content-Length, and the body is read into it (the library's own
-// reading appends to a string that grows by copying, a cost of the client, not of the
-// program, on a reply of a hundred megabytes).
+// An HTTP/1.1 client on one kept-alive loopback connection. A request's time ends when the
+// last byte of its reply is in. The body is received in reads of up to 1 MiB; a body over
+// 1 MiB is counted, not kept, as a client that hands it on to a streaming parser or a file
+// would do: taking fresh room for a hundred megabytes costs this machine about 0.3 s of
+// page faults, a cost of the client, not of the program. (The HTTP library's own client
+// receives 4 KiB per call, each after a poll: about half a second more for such a reply.)
 struct Reply {
   int Status = -1;  // -1: no reply
-  std::string Body;
+  std::string Body;  // the whole body up to kKeptBody bytes; empty beyond
+  std::size_t Size = 0;  // the body's length
 };
+constexpr std::size_t kKeptBody = std::size_t(1) << 20;
 
-Reply fetch(httplib::Client &client, const std::string &method, const std::string &path,
-           const std::string &body = {}) {
-  httplib::Request request;
-  request.method = method;
-  request.path = path;
-  if (method == "POST" || method == "PUT") {
-    request.body = body;
-    request.set_header("Content-Type", "application/json");
+class Connection {
+ public:
+  explicit Connection(int port) : FPort(port) {}
+  ~Connection() { closeSocket(); }
+  Connection(const Connection &) = delete;
+  Connection &operator=(const Connection &) = delete;
+
+  Reply fetch(const std::string &method, const std::string &path, const std::string &body = {}) {
+    std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(FPort) + "\r\n";
+    if (method == "POST" || method == "PUT")
+      request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    request += "\r\n" + body;
+    // A kept-alive connection the server has closed in the meantime is opened again once.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (FSocket < 0 && !open()) return {};
+      bool anyReply = false;
+      Reply reply = exchange(request, anyReply);
+      if (reply.Status >= 0 || anyReply) return reply;
+      closeSocket();
+    }
+    return {};
   }
-  Reply reply;
-  request.response_handler = [&reply](const httplib::Response &response) {
-    const std::string length = response.get_header_value("Content-Length");
-    if (!length.empty()) reply.Body.reserve(std::strtoull(length.c_str(), nullptr, 10));
+
+ private:
+  bool open() {
+    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (FSocket < 0) return false;
+    int yes = 1;
+    ::setsockopt(FSocket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(FPort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(FSocket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+      closeSocket();
+      return false;
+    }
+    FBuffer.clear();
     return true;
-  };
-  request.content_receiver = [&reply](const char *data, std::size_t size, std::uint64_t, std::uint64_t) {
-    reply.Body.append(data, size);
+  }
+  void closeSocket() {
+    if (FSocket >= 0) ::close(FSocket);
+    FSocket = -1;
+  }
+  // Receives more into FBuffer; false at the connection's end or on an error.
+  bool receiveMore() {
+    char chunk[64 * 1024];
+    const ssize_t n = ::recv(FSocket, chunk, sizeof(chunk), 0);
+    if (n <= 0) return false;
+    FBuffer.append(chunk, static_cast<std::size_t>(n));
     return true;
-  };
-  if (const httplib::Result result = client.send(request)) reply.Status = result->status;
-  return reply;
-}
+  }
+
+  Reply exchange(const std::string &request, bool &anyReply) {
+    for (std::size_t sent = 0; sent < request.size();) {
+      const ssize_t n = ::send(FSocket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return {};
+      sent += static_cast<std::size_t>(n);
+    }
+    std::size_t headEnd = std::string::npos;
+    while ((headEnd = FBuffer.find("\r\n\r\n")) == std::string::npos)
+      if (!receiveMore()) return {};
+    anyReply = true;
+    const std::string head = FBuffer.substr(0, headEnd);
+    FBuffer.erase(0, headEnd + 4);
+    Reply reply;
+    if (head.size() < 12 || head.compare(0, 5, "HTTP/") != 0) return {};
+    reply.Status = std::atoi(head.c_str() + 9);
+    std::string lower = head;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::size_t at = lower.find("\r\ncontent-length:");
+    const bool closes = lower.find("\r\nconnection: close") != std::string::npos;
+    if (at == std::string::npos) {  // the body ends with the connection
+      while (receiveMore()) {
+      }
+      reply.Size = FBuffer.size();
+      if (reply.Size <= kKeptBody) reply.Body = std::move(FBuffer);
+      FBuffer.clear();
+      closeSocket();
+      return reply;
+    }
+    const std::size_t length = std::strtoull(lower.c_str() + at + 17, nullptr, 10);
+    const bool keep = length <= kKeptBody;
+    const std::size_t buffered = std::min(length, FBuffer.size());
+    if (keep) reply.Body.assign(FBuffer, 0, buffered);
+    FBuffer.erase(0, buffered);
+    reply.Size = buffered;
+    while (reply.Size < length) {
+      const ssize_t n = ::recv(FSocket, FLargeRead.get(), std::min(kLargeRead, length - reply.Size), 0);
+      if (n <= 0) {
+        reply.Status = -1;
+        closeSocket();
+        return reply;
+      }
+      if (keep) reply.Body.append(FLargeRead.get(), static_cast<std::size_t>(n));
+      reply.Size += static_cast<std::size_t>(n);
+    }
+    if (closes) closeSocket();
+    return reply;
+  }
+
+  static constexpr std::size_t kLargeRead = std::size_t(1) << 20;
+  int FPort;
+  int FSocket = -1;
+  std::string FBuffer;  // received and not yet taken
+  std::unique_ptr<char[]> FLargeRead = std::make_unique_for_overwrite<char[]>(kLargeRead);
+};
 
 // A client thread with one connection: each call hands it a request and serves this
 // thread's events until the reply is in.
@@ -127,10 +220,7 @@ class ClientThread {
 
  private:
   void loop(int port) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);
-    client.set_read_timeout(120, 0);  // a slow reply is measured, not given up on
+    Connection client(port);
     std::unique_lock<std::mutex> lock(FMutex);
     for (;;) {
       FChanged.wait(lock, [this] { return FPending || FQuit; });
@@ -138,7 +228,7 @@ class ClientThread {
       FPending = false;
       const std::string method = FMethod, path = FPath, body = FBody;
       lock.unlock();
-      const int status = fetch(client, method, path, body).Status;
+      const int status = client.fetch(method, path, body).Status;
       lock.lock();
       FStatus = status;
       FDone = true;
@@ -261,10 +351,7 @@ std::string shortLine(std::mt19937 &random) {
 
 ClientRun runClient(int port, int seed, int requests) {
   std::mt19937 random(static_cast<unsigned>(seed));
-  httplib::Client client("127.0.0.1", port);
-  client.set_keep_alive(true);
-  client.set_tcp_nodelay(true);
-  client.set_read_timeout(60, 0);
+  Connection client(port);
   std::vector<int> own;  // lines this client made (some may be gone through others' undo)
   ClientRun run;
   const int shapes = 2 * bench::kCrossingLinesEachWay;
@@ -273,10 +360,10 @@ ClientRun runClient(int port, int seed, int requests) {
     bool ruler = false;
     const Clock::time_point start = Clock::now();
     const Reply result = [&] {
-      if (pick < 20) return fetch(client, "GET", "/doc");
-      if (pick < 35) return fetch(client, "GET", "/shapes/" + number(random, 1, shapes));
+      if (pick < 20) return client.fetch("GET", "/doc");
+      if (pick < 35) return client.fetch("GET", "/shapes/" + number(random, 1, shapes));
       if (pick < 50 || own.empty()) {
-        Reply made = fetch(client, "POST", "/shapes/line", shortLine(random));
+        Reply made = client.fetch("POST", "/shapes/line", shortLine(random));
         if (made.Status == 200) {
           const std::size_t at = made.Body.find("\"id\":");
           if (at != std::string::npos) own.push_back(std::stoi(made.Body.substr(at + 5)));
@@ -284,29 +371,29 @@ ClientRun runClient(int port, int seed, int requests) {
         return made;
       }
       if (pick < 60)
-        return fetch(client, "PUT", "/shapes/" + std::to_string(own[random() % own.size()]), shortLine(random));
+        return client.fetch("PUT", "/shapes/" + std::to_string(own[random() % own.size()]), shortLine(random));
       if (pick < 68) {
         const int id = own.back();
         own.pop_back();
-        return fetch(client, "DELETE", "/shapes/" + std::to_string(id));
+        return client.fetch("DELETE", "/shapes/" + std::to_string(id));
       }
-      if (pick < 76) return fetch(client, "POST", "/undo");
-      if (pick < 82) return fetch(client, "POST", "/redo");
+      if (pick < 76) return client.fetch("POST", "/undo");
+      if (pick < 82) return client.fetch("POST", "/redo");
       if (pick < 92) {
         const std::string x = number(random, 0, bench::kCrossingLinesEachWay);
         const std::string y = number(random, 0, bench::kCrossingLinesEachWay);
-        return fetch(client, "POST", "/hit_test", "{\"x\":" + x + ",\"y\":" + y + "}");
+        return client.fetch("POST", "/hit_test", "{\"x\":" + x + ",\"y\":" + y + "}");
       }
       if (pick < 97) {
         ruler = true;
-        return fetch(client, "POST", "/ruler", shortLine(random));
+        return client.fetch("POST", "/ruler", shortLine(random));
       }
-      return fetch(client, "GET", "/paths");
+      return client.fetch("GET", "/paths");
     }();
     const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     run.Milliseconds.push_back(took);
     if (ruler) run.SlowestRuler = std::max(run.SlowestRuler, took);
-    if (ruler && result.Body.size() >= kMcpLargeReplyBytes) run.LargeRulers.push_back(took);
+    if (ruler && result.Size >= kMcpLargeReplyBytes) run.LargeRulers.push_back(took);
     if (result.Status != 200) ++run.Failed;
   }
   return run;
@@ -349,6 +436,7 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
     state.counters["requests"] = static_cast<double>(all.size());
     state.counters["failed"] = failed;
     state.counters["slowest_ms"] = all.back();
+    state.counters["over_500ms"] = static_cast<double>(all.end() - std::upper_bound(all.begin(), all.end(), 500.0));
     state.counters["slowest_ruler_ms"] = slowestRuler;
     state.counters["p99_ms"] = all[all.size() * 99 / 100];
     state.counters["median_ms"] = all[all.size() / 2];

@@ -770,8 +770,8 @@ float TVertexNetwork::calcPathLen(const TQN_Path *APath, TPointF FromPt, TPointF
 void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // Each frame stands for one visit of a point: its vertex, the connection points found
   // there (a range of `cps` below) and the next join to try, as a connection point and its
-  // way on. A join that makes a new joint continues from the
-  // joint's far end before the next join of the frame, as a recursive walk would.
+  // way on. A join that makes a new joint continues from the joint's far end before the
+  // next join of the frame, as a recursive walk would.
   struct Frame {
     TRouteVertex *V;
     std::uint32_t CpBegin, CpEnd;
