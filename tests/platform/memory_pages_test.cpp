@@ -14,7 +14,7 @@ namespace {
 
 // Whether the mapping that holds `at` may be backed by large pages, as /proc/self/smaps
 // tells; false where it cannot be read.
-bool largePagesAllowedAt(const void *at) {
+[[maybe_unused]] bool largePagesAllowedAt(const void *at) {
   std::ifstream smaps("/proc/self/smaps");
   const auto address = reinterpret_cast<std::uintptr_t>(at);
   std::string line;
