@@ -471,7 +471,10 @@ std::uint64_t TVertexNetwork::pointKey(TPointF p) {
 }
 
 TVertexNetwork::TVertexNetwork(const TShapeList &APathList, const TIntersections &AIntersections)
-    : FPathList(APathList), FIntersections(AIntersections) {}
+    : TVertexNetwork(APathList, AIntersections.Items()) {}
+
+TVertexNetwork::TVertexNetwork(const TShapeList &APathList, const std::vector<TIntersection *> &ARecords)
+    : FPathList(APathList), FIntersections(ARecords) {}
 
 TVertexNetwork::~TVertexNetwork() { clearAll(); }
 
@@ -491,7 +494,7 @@ TVertexNetwork::Lookups &TVertexNetwork::lookups() {
 void TVertexNetwork::makeTables() {
   // A network over the whole drawing has a vertex at about every record and shape end, and
   // lists each shape through a record or an end in a cell of its own.
-  const std::size_t records = static_cast<std::size_t>(FIntersections.Count());
+  const std::size_t records = static_cast<std::size_t>(static_cast<int>(FIntersections.size()));
   const std::size_t ends = 2 * static_cast<std::size_t>(FPathList.Count());
   if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(records + ends);
   if (!FJointCells) FJointCells = std::make_unique<JointCells>(2 * records + ends);
@@ -550,15 +553,15 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
     constexpr int kScannedPoints = 8;
     if (!lk.HasRecordsByPoint && lk.PointsScanned < kScannedPoints) {
       ++lk.PointsScanned;
-      for (int i = 0; i < FIntersections.Count(); ++i) {
+      for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
         const TPointF p = FIntersections[i]->FPoint;
         if (finite(p) && pointKey(p) == key) visit(i);
       }
       return;
     }
     if (!lk.HasRecordsByPoint) {
-      lk.RecordsByPoint.reserve(static_cast<std::size_t>(FIntersections.Count()));
-      for (int i = 0; i < FIntersections.Count(); ++i) {
+      lk.RecordsByPoint.reserve(static_cast<std::size_t>(static_cast<int>(FIntersections.size())));
+      for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
         const TPointF p = FIntersections[i]->FPoint;
         if (finite(p)) lk.RecordsByPoint.emplace_back(pointKey(p), i);
       }
@@ -620,7 +623,7 @@ TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF
   if (APath == nullptr) return ToPt;
   Lookups &lk = lookups();
   if (!lk.HasRecordsOfShape) {
-    for (int i = 0; i < FIntersections.Count(); ++i) {
+    for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
       const TIntersection *I = FIntersections[i];
       if (!std::isfinite(I->FPoint.X) || !std::isfinite(I->FPoint.Y)) continue;
       if (I->FPath1 != nullptr) lk.RecordsOfShape[I->FPath1].push_back(i);

@@ -138,6 +138,8 @@ class TVertexNetwork {
   // look-up tables over them are made when first needed and kept until the next
   // dpConnect or clearAll, so the lists must not change in between.
   TVertexNetwork(const TShapeList &APathList, const TIntersections &AIntersections);
+  // The same over records kept in a plain list (not owned; the same rules apply).
+  TVertexNetwork(const TShapeList &APathList, const std::vector<TIntersection *> &ARecords);
   ~TVertexNetwork();
   TVertexNetwork(const TVertexNetwork &) = delete;
   TVertexNetwork &operator=(const TVertexNetwork &) = delete;
@@ -223,7 +225,7 @@ class TVertexNetwork {
   const TShapeList &FPathList;
   std::vector<TNetworkItem<TJointInfo>> FJoints;
   TNetworkStore<TJointInfo> FJointStore;
-  const TIntersections &FIntersections;
+  const std::vector<TIntersection *> &FIntersections;
   TRouteVertex *FStartVertex = nullptr;
   TRouteVertex *FEndVertex = nullptr;
   std::vector<TRouteVertex *> FVertices;

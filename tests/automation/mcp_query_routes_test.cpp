@@ -274,6 +274,31 @@ TEST_F(McpQueryTest, RulerReplyTextIsTheTextOfTheReplyValue) {
   EXPECT_GE(withoutEnd, 1);
 }
 
+// The ruler's work runs on the thread that serves the request, over copies taken on the UI
+// thread when it was prepared: shapes removed (and freed) before it runs are still listed,
+// records and all, as they were.
+TEST_F(McpQueryTest, RulerWorkListsTheDrawingAsItWasWhenPrepared) {
+  const auto withRecords = [this](TQN_Path *shape) { editor.calcIntersectionsOfShape(shape); };
+  withRecords(addLine({0, 0}, {10, 0}));
+  withRecords(addLine({10, 0}, {10, 5}));
+  withRecords(addLine({2, -3}, {2, 8}));
+  withRecords(addLine({-1, 4}, {12, 4}));
+  ASSERT_GE(editor.doc().FIntersections.Count(), 4);
+  const std::string body = R"({"x1":2,"y1":8,"x2":10,"y2":5})";
+  const std::string before = rulerReplyAsValue(editor, {2, 8}, {10, 5});
+  ASSERT_EQ(parseJsonText(before)["connected"], true);
+
+  const TMcpWork work = mcpPrepareRuler(editor, {"POST", "/ruler", body});
+  ok200("DELETE", "/shapes", "");
+  ASSERT_EQ(editor.doc().PathList().Count(), 0);
+  ASSERT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(work(), before);
+  EXPECT_EQ(parseJsonText(ok200("POST", "/ruler", body))["connected"], false);
+
+  // A refused request prepares a work that gives the refusal.
+  EXPECT_EQ(mcpPrepareRuler(editor, {"POST", "/ruler", "[1]"})(), R"({"error":"invalid JSON body"})");
+}
+
 // A joint's ends in the reply are the vertices closer than 0.05 to its points, which the
 // route finds by small cells: lines whose ends miss each other by a few hundredths across
 // the cells' edges (at whole and tenth millimetres, on both sides of zero) and lines
