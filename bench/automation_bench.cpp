@@ -333,6 +333,7 @@ using Clock = std::chrono::steady_clock;
 struct ClientRun {
   std::vector<double> Milliseconds;
   double SlowestRuler = 0.0;  // of the POST /ruler requests alone
+  double SlowestOther = 0.0;  // of all the others
   std::vector<double> LargeRulers;  // the rulers whose reply lists a large network (8 MiB or more)
   int Failed = 0;
 };
@@ -392,7 +393,10 @@ ClientRun runClient(int port, int seed, int requests) {
     }();
     const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     run.Milliseconds.push_back(took);
-    if (ruler) run.SlowestRuler = std::max(run.SlowestRuler, took);
+    if (ruler)
+      run.SlowestRuler = std::max(run.SlowestRuler, took);
+    else
+      run.SlowestOther = std::max(run.SlowestOther, took);
     if (ruler && result.Size >= kMcpLargeReplyBytes) run.LargeRulers.push_back(took);
     if (result.Status != 200) ++run.Failed;
   }
@@ -421,7 +425,7 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
           std::async(std::launch::async, [port, c, requests] { return runClient(port, 20 + c, requests); }));
     std::vector<double> all;
     int failed = 0;
-    double slowestRuler = 0.0;
+    double slowestRuler = 0.0, slowestOther = 0.0;
     std::vector<double> largeRulers;
     for (auto &client : clients) {
       while (client.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
@@ -429,6 +433,7 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
       const ClientRun run = client.get();
       all.insert(all.end(), run.Milliseconds.begin(), run.Milliseconds.end());
       slowestRuler = std::max(slowestRuler, run.SlowestRuler);
+      slowestOther = std::max(slowestOther, run.SlowestOther);
       largeRulers.insert(largeRulers.end(), run.LargeRulers.begin(), run.LargeRulers.end());
       failed += run.Failed;
     }
@@ -438,6 +443,7 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
     state.counters["slowest_ms"] = all.back();
     state.counters["over_500ms"] = static_cast<double>(all.end() - std::upper_bound(all.begin(), all.end(), 500.0));
     state.counters["slowest_ruler_ms"] = slowestRuler;
+    state.counters["slowest_other_ms"] = slowestOther;
     state.counters["p99_ms"] = all[all.size() * 99 / 100];
     state.counters["median_ms"] = all[all.size() / 2];
     state.counters["records"] = drawing.editor->doc().FIntersections.Count();

@@ -23,14 +23,22 @@ std::string mcpDispatch(TEditor &editor, TMcpHandOff &handOff, const std::string
   }
 
   TMcpRequest request{AMethod, APath, ABody};
-  std::optional<TMcpReply> reply = handOff.run([&editor, route, request = std::move(request)]() -> TMcpReply {
-    if (editor.ui().isModalActive()) return {200, mcpOkFalseReply(kMcpBusyError)};
-    return runMcpRoute(editor, *route, request);
-  });
+  // A route whose work can leave the UI thread only prepares it there; this thread runs
+  // it. The work comes back through a holder of its own: a hand-off closed during the wait
+  // drops the reply while the UI thread may still be preparing.
+  const TMcpPrepareOp prepare = mcpPrepareOpOf(*route);
+  auto work = std::make_shared<TMcpWork>();
+  std::optional<TMcpReply> reply =
+      handOff.run([&editor, route, prepare, work, request = std::move(request)]() -> TMcpReply {
+        if (editor.ui().isModalActive()) return {200, mcpOkFalseReply(kMcpBusyError)};
+        if (prepare != nullptr) return prepareMcpRoute(editor, prepare, request, *work);
+        return runMcpRoute(editor, *route, request);
+      });
   if (!reply) {
     AStatusCode = 503;
     return mcpErrorReply(kMcpShuttingDownError);
   }
+  if (*work) reply = runMcpWork(*work);
   AStatusCode = reply->Status;
   return std::move(reply->Body);
 }

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "automation/mcp_routes.h"
 #include "automation/mcp_server.h"
@@ -354,23 +357,86 @@ std::string mcpGetIntersections(TEditor &editor, const TMcpRequest &) {
   return writeJsonText(root);
 }
 
-std::string mcpRuler(TEditor &editor, const TMcpRequest &request) {
+namespace {
+
+// The shapes and intersection records of the drawing as they were when it was taken, in
+// copies of their own, so that a network can be built over them on another thread while
+// the document goes on changing. The records' shapes are the copies.
+class TDrawingCopy {
+ public:
+  explicit TDrawingCopy(const TDocument &doc) {
+    const TShapeList &list = doc.PathList();
+    FShapes.reserve(static_cast<std::size_t>(list.Count()));
+    std::vector<TQN_Path *> shapes;
+    shapes.reserve(FShapes.size());
+    std::unordered_map<const TQN_Path *, TQN_Path *> copyOf;
+    copyOf.reserve(static_cast<std::size_t>(list.Count()));
+    for (const TQN_Path *shape : list) {
+      FShapes.emplace_back(shape->createCopy());
+      shapes.push_back(FShapes.back().get());
+      copyOf.emplace(shape, FShapes.back().get());
+    }
+    FList = TShapeList::borrowing(list, shapes);
+    // A record whose shape is not in the list (there should be none) keeps no shape. Records
+    // come in runs that share a shape, so the last answer for each side is kept.
+    struct TLast {
+      const TQN_Path *Shape = nullptr;
+      TQN_Path *Copy = nullptr;
+    };
+    const auto copied = [&copyOf](const TQN_Path *shape, TLast &last) -> TQN_Path * {
+      if (shape != last.Shape || last.Copy == nullptr) {
+        const auto it = copyOf.find(shape);
+        last = {shape, it != copyOf.end() ? it->second : nullptr};
+      }
+      return last.Copy;
+    };
+    TLast last1, last2;
+    FRecords.reserve(static_cast<std::size_t>(doc.FIntersections.Count()));
+    for (const TIntersection *record : doc.FIntersections) {
+      FRecords.push_back(*record);
+      FRecords.back().FPath1 = copied(record->FPath1, last1);
+      FRecords.back().FPath2 = copied(record->FPath2, last2);
+    }
+    FRecordList.reserve(FRecords.size());
+    for (TIntersection &record : FRecords) FRecordList.push_back(&record);
+  }
+
+  const TShapeList &PathList() const { return *FList; }
+  const std::vector<TIntersection *> &Records() const { return FRecordList; }
+
+ private:
+  std::vector<std::unique_ptr<TQN_Path>> FShapes;
+  std::unique_ptr<TShapeList> FList;  // lends FShapes
+  std::vector<TIntersection> FRecords;
+  std::vector<TIntersection *> FRecordList;
+};
+
+}  // namespace
+
+TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
   const std::optional<TJson> body = mcpParseBodyObject(request.Body);
-  if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
+  if (!body) return [] { return mcpErrorReply(kMcpInvalidJsonBody); };
   if (auto refusal = mcpCheckLimits(*body, {{"x1", kMcpMaxCoordinate},
                                             {"y1", kMcpMaxCoordinate},
                                             {"x2", kMcpMaxCoordinate},
                                             {"y2", kMcpMaxCoordinate}}))
-    return mcpErrorReply(*refusal);
+    return [refusal = *refusal] { return mcpErrorReply(refusal); };
   const TPointF rp1{mcpRequiredFloat(*body, "x1"), mcpRequiredFloat(*body, "y1")};
   const TPointF rp2{mcpRequiredFloat(*body, "x2"), mcpRequiredFloat(*body, "y2")};
 
-  TVertexNetwork network(editor.doc().PathList(), editor.doc().FIntersections);
-  const bool connected = network.dpConnect(rp1, rp2);
-  std::string reply = rulerReplyText(network, rp1, rp2, connected);
-  network.clearAll();
-  return reply;
+  // A whole network of a large drawing takes a good part of a second to build and list;
+  // the copy takes a few milliseconds of the UI thread, and the rest runs on the caller's.
+  auto drawing = std::make_shared<const TDrawingCopy>(editor.doc());
+  return [drawing, rp1, rp2] {
+    TVertexNetwork network(drawing->PathList(), drawing->Records());
+    const bool connected = network.dpConnect(rp1, rp2);
+    std::string reply = rulerReplyText(network, rp1, rp2, connected);
+    network.clearAll();
+    return reply;
+  };
 }
+
+std::string mcpRuler(TEditor &editor, const TMcpRequest &request) { return mcpPrepareRuler(editor, request)(); }
 
 std::string mcpGetDoc(TEditor &editor, const TMcpRequest &) {
   const TShapeList &doc = editor.doc().PathList();

@@ -106,15 +106,39 @@ std::string mcpUnknownEndpointReply(std::string_view method, std::string_view pa
          "}";
 }
 
-TMcpReply runMcpRoute(TEditor &editor, const TMcpRoute &route, const TMcpRequest &request) {
+namespace {
+
+// Turns what a route operation throws into status 500.
+template <class Op>
+TMcpReply guarded(const Op &op) {
   try {
-    return {200, route.Op(editor, request)};
+    return {200, op()};
   } catch (const std::exception &e) {
     return {500, mcpErrorReply(e.what())};
   } catch (...) {
     return {500, mcpErrorReply("unexpected failure")};
   }
 }
+
+}  // namespace
+
+TMcpReply runMcpRoute(TEditor &editor, const TMcpRoute &route, const TMcpRequest &request) {
+  return guarded([&] { return route.Op(editor, request); });
+}
+
+TMcpPrepareOp mcpPrepareOpOf(const TMcpRoute &route) {
+  if (route.Kind == TMcpRowKind::Route && route.Op == mcpRuler) return mcpPrepareRuler;
+  return nullptr;
+}
+
+TMcpReply prepareMcpRoute(TEditor &editor, TMcpPrepareOp prepare, const TMcpRequest &request, TMcpWork &work) {
+  return guarded([&] {
+    work = prepare(editor, request);
+    return std::string();
+  });
+}
+
+TMcpReply runMcpWork(const TMcpWork &work) { return guarded(work); }
 
 TMcpReply routeRequest(TEditor &editor, const TMcpRequest &request) {
   const TMcpRoute *route = findMcpRoute(request.Method, request.Path);

@@ -8,8 +8,10 @@
 // included); the GET and DELETE prefix rows also need a path longer than that prefix.
 //
 // Route operations run on the UI thread, one at a time, and return the reply text; they
-// may set a status other than 200. A failure they throw becomes status 500 with its
+// may set a status other than 200. A few read-only routes whose work is long only copy
+// what they read there and do the rest on the thread that serves the request. A failure they throw becomes status 500 with its
 // message (edits made before it stay).
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,13 @@ struct TMcpRoute {
   TMcpRouteOp Op;
 };
 
+// The work of a route that can leave the UI thread: it reads only copies that its
+// preparing operation took there, and returns the reply text.
+using TMcpWork = std::function<std::string()>;
+// Runs on the UI thread: copies what the work will read and returns the work. A request
+// it refuses gets a work that returns the refusal.
+using TMcpPrepareOp = TMcpWork (*)(TEditor &editor, const TMcpRequest &request);
+
 // The table in the order its rows are tested.
 const std::vector<TMcpRoute> &mcpRouteTable();
 // The first row that matches, or null.
@@ -55,6 +64,14 @@ std::string mcpUnknownEndpointReply(std::string_view method, std::string_view pa
 
 // Runs the row's operation (Kind Route) and turns a failure into status 500.
 TMcpReply runMcpRoute(TEditor &editor, const TMcpRoute &route, const TMcpRequest &request);
+// For a row whose work can leave the UI thread, the operation that prepares it (its Op
+// runs the same work at once); null for every other row.
+TMcpPrepareOp mcpPrepareOpOf(const TMcpRoute &route);
+// Runs the preparing operation on the calling (UI) thread and turns a failure into status
+// 500; the work is left empty then.
+TMcpReply prepareMcpRoute(TEditor &editor, TMcpPrepareOp prepare, const TMcpRequest &request, TMcpWork &work);
+// Runs the work on the calling thread and turns a failure into status 500.
+TMcpReply runMcpWork(const TMcpWork &work);
 // The whole table on the calling thread, which must be the UI thread: the reply of the
 // first matching row, or the 404 reply.
 TMcpReply routeRequest(TEditor &editor, const TMcpRequest &request);
@@ -63,6 +80,7 @@ TMcpReply routeRequest(TEditor &editor, const TMcpRequest &request);
 std::string mcpGetPaths(TEditor &editor, const TMcpRequest &request);
 std::string mcpGetIntersections(TEditor &editor, const TMcpRequest &request);
 std::string mcpRuler(TEditor &editor, const TMcpRequest &request);
+TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request);
 std::string mcpGetDoc(TEditor &editor, const TMcpRequest &request);
 std::string mcpGetShape(TEditor &editor, const TMcpRequest &request);
 std::string mcpLint(TEditor &editor, const TMcpRequest &request);

@@ -182,6 +182,15 @@ class TLimitedServer : public httplib::Server {
     };
   }
 
+  // Once bound: the library listens with a queue of 5 connections not yet accepted, and
+  // the system drops attempts beyond it, which the clients repeat only a second later.
+  // Assistants that connect together are all queued (each is then served or refused by the
+  // cap as usual). Listening again on a listening socket only sets its queue.
+  void queueBurstsOfConnections() {
+    const socket_t listening = svr_sock_;
+    if (listening != INVALID_SOCKET) ::listen(listening, SOMAXCONN);
+  }
+
  private:
   bool process_and_close_socket(socket_t sock) override {
     if (tOverCap)
@@ -398,6 +407,7 @@ void TQNMCPServer::Start() {
   } else if (!server->bind_to_port(kLoopbackAddress, port)) {
     throw std::runtime_error("automation server: cannot listen on 127.0.0.1:" + std::to_string(port));
   }
+  server->queueBurstsOfConnections();
   FImpl->BoundPort = port;
   FImpl->ListenerDone = false;
   FImpl->Server = std::move(server);

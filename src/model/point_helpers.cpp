@@ -29,7 +29,7 @@ float calcDistance(TPointF a, TPointF b) {
   return static_cast<float>(std::hypot(double(a.X) - b.X, double(a.Y) - b.Y));
 }
 
-float round2(float x) { return static_cast<float>(roundHalfAwayFromZero(x, 2)); }
+
 
 TPointF roundPoint4(TPointF p) {
   return {static_cast<float>(roundHalfAwayFromZero(p.X, 4)),

@@ -9,6 +9,7 @@
 #include "platform/json_fwd.h"
 
 #include "platform/geometry.h"
+#include "platform/number_text.h"
 
 namespace quillon {
 
@@ -16,7 +17,8 @@ class TQN_Path;
 
 // Rounding and closeness.
 float calcDistance(TPointF a, TPointF b);
-float round2(float x);          // 2 decimals, halves away from zero
+// 2 decimals, halves away from zero (roundHalfAwayFromZero(x, 2)).
+inline float round2(float x) { return static_cast<float>(roundToWholeHalfAwayFromZero(double(x) * 100.0) / 100.0); }
 TPointF roundPoint4(TPointF p);  // 4 decimals, halves away from zero
 // tolerance != 0: distance strictly below it; tolerance == 0: equal after round2.
 bool isSamePoint(TPointF a, TPointF b, float tolerance);

@@ -17,6 +17,7 @@
 #include "model/shape_list.h"
 #include "model/spatial_index.h"
 #include "platform/memory_pages.h"
+#include "platform/task_pool.h"
 
 namespace quillon {
 
@@ -471,7 +472,10 @@ std::uint64_t TVertexNetwork::pointKey(TPointF p) {
 }
 
 TVertexNetwork::TVertexNetwork(const TShapeList &APathList, const TIntersections &AIntersections)
-    : FPathList(APathList), FIntersections(AIntersections) {}
+    : TVertexNetwork(APathList, AIntersections.Items()) {}
+
+TVertexNetwork::TVertexNetwork(const TShapeList &APathList, const std::vector<TIntersection *> &ARecords)
+    : FPathList(APathList), FIntersections(ARecords) {}
 
 TVertexNetwork::~TVertexNetwork() { clearAll(); }
 
@@ -491,7 +495,7 @@ TVertexNetwork::Lookups &TVertexNetwork::lookups() {
 void TVertexNetwork::makeTables() {
   // A network over the whole drawing has a vertex at about every record and shape end, and
   // lists each shape through a record or an end in a cell of its own.
-  const std::size_t records = static_cast<std::size_t>(FIntersections.Count());
+  const std::size_t records = static_cast<std::size_t>(static_cast<int>(FIntersections.size()));
   const std::size_t ends = 2 * static_cast<std::size_t>(FPathList.Count());
   if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(records + ends);
   if (!FJointCells) FJointCells = std::make_unique<JointCells>(2 * records + ends);
@@ -524,17 +528,67 @@ void TVertexNetwork::appendJoint(TRouteVertex *V, TJointInfo *J) {
 
 std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPointF Pt) {
   std::vector<TConnectionPointInfo> result;
-  addConnectionPoints(Pt, result);
+  addConnectionPoints(Pt, result, lookups().Scratch);
   return result;
 }
 
-void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &result) {
+void TVertexNetwork::makeRecordsByPoint(Lookups &lk) const {
+  lk.RecordsByPoint.reserve(FIntersections.size());
+  for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
+    const TPointF p = FIntersections[static_cast<std::size_t>(i)]->FPoint;
+    if (std::isfinite(p.X) && std::isfinite(p.Y)) lk.RecordsByPoint.emplace_back(pointKey(p), i);
+  }
+  std::sort(lk.RecordsByPoint.begin(), lk.RecordsByPoint.end());
+  lk.HasRecordsByPoint = true;
+}
+
+void TVertexNetwork::makeOutlines(Lookups &lk) const {
+  std::vector<TRectF> bounds;
+  bounds.reserve(static_cast<std::size_t>(FPathList.Count()));
+  for (const TQN_Path *s : FPathList) bounds.push_back(s->Data().GetBounds());
+  lk.Outlines.Clear(TRectGrid::chooseCellSize(bounds));
+  for (int i = 0; i < FPathList.Count(); ++i) lk.Outlines.insert(i, bounds[static_cast<std::size_t>(i)]);
+  lk.HasOutlines = true;
+}
+
+void TVertexNetwork::makeRecordsOfShape(Lookups &lk) const {
+  for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
+    const TIntersection *I = FIntersections[static_cast<std::size_t>(i)];
+    if (!std::isfinite(I->FPoint.X) || !std::isfinite(I->FPoint.Y)) continue;
+    if (I->FPath1 != nullptr) lk.RecordsOfShape[I->FPath1].push_back(i);
+    if (I->FPath2 != nullptr && I->FPath2 != I->FPath1) lk.RecordsOfShape[I->FPath2].push_back(i);
+  }
+  lk.HasRecordsOfShape = true;
+}
+
+void TVertexNetwork::makeLookupsForThreads() {
+  Lookups &lk = lookups();
+  if (!lk.HasRecordsByPoint) makeRecordsByPoint(lk);
+  if (!lk.HasOutlines) makeOutlines(lk);
+  if (!lk.HasRecordsOfShape) makeRecordsOfShape(lk);
+  // The lines' records in order along them, each line on its own.
+  std::vector<std::pair<const TQN_Path *, const std::vector<int> *>> lines;
+  for (const auto &[shape, records] : lk.RecordsOfShape)
+    if (shape->isKind(TShapeKind::Line) && lk.AlongLine.find(shape) == lk.AlongLine.end())
+      lines.emplace_back(shape, &records);
+  std::vector<std::unique_ptr<TRecordsAlongLine>> along(lines.size());
+  runInParallel(lines.size(), [&](std::size_t k) {
+    std::vector<TPointF> points;
+    points.reserve(lines[k].second->size());
+    for (const int i : *lines[k].second) points.push_back(FIntersections[static_cast<std::size_t>(i)]->FPoint);
+    along[k] = std::make_unique<TRecordsAlongLine>(*lines[k].first, points);
+  });
+  for (std::size_t k = 0; k < lines.size(); ++k) lk.AlongLine.emplace(lines[k].first, std::move(*along[k]));
+}
+
+void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &result,
+                                         std::vector<int> &scratch) {
   const std::size_t first = result.size();
   Lookups &lk = lookups();
 
   // Shapes with an end at Pt.
-  lk.Ends.query(TRectF(Pt, Pt), kEndsQueryMargin, lk.Scratch);
-  for (const int i : lk.Scratch) {
+  lk.Ends.queryFromAnyThread(TRectF(Pt, Pt), kEndsQueryMargin, scratch);
+  for (const int i : scratch) {
     TQN_Path *s = FPathList[i];
     if (isUnwalkable(*s) || !(closer(s->FStartPt, Pt) || closer(s->FEndPt, Pt))) continue;
     TConnectionPointInfo cp;
@@ -550,21 +604,13 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
     constexpr int kScannedPoints = 8;
     if (!lk.HasRecordsByPoint && lk.PointsScanned < kScannedPoints) {
       ++lk.PointsScanned;
-      for (int i = 0; i < FIntersections.Count(); ++i) {
+      for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
         const TPointF p = FIntersections[i]->FPoint;
         if (finite(p) && pointKey(p) == key) visit(i);
       }
       return;
     }
-    if (!lk.HasRecordsByPoint) {
-      lk.RecordsByPoint.reserve(static_cast<std::size_t>(FIntersections.Count()));
-      for (int i = 0; i < FIntersections.Count(); ++i) {
-        const TPointF p = FIntersections[i]->FPoint;
-        if (finite(p)) lk.RecordsByPoint.emplace_back(pointKey(p), i);
-      }
-      std::sort(lk.RecordsByPoint.begin(), lk.RecordsByPoint.end());
-      lk.HasRecordsByPoint = true;
-    }
+    if (!lk.HasRecordsByPoint) makeRecordsByPoint(lk);
     const auto from = std::lower_bound(lk.RecordsByPoint.begin(), lk.RecordsByPoint.end(), std::make_pair(key, -1));
     for (auto it = from; it != lk.RecordsByPoint.end() && it->first == key; ++it) visit(it->second);
   };
@@ -583,16 +629,9 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
   if (result.size() != first) return;
 
   // Shapes whose outline passes through Pt.
-  if (!lk.HasOutlines) {
-    std::vector<TRectF> bounds;
-    bounds.reserve(static_cast<std::size_t>(FPathList.Count()));
-    for (const TQN_Path *s : FPathList) bounds.push_back(s->Data().GetBounds());
-    lk.Outlines.Clear(TRectGrid::chooseCellSize(bounds));
-    for (int i = 0; i < FPathList.Count(); ++i) lk.Outlines.insert(i, bounds[static_cast<std::size_t>(i)]);
-    lk.HasOutlines = true;
-  }
-  lk.Outlines.query(TRectF(Pt, Pt), kOutlineQueryMargin, lk.Scratch);
-  for (const int i : lk.Scratch) {
+  if (!lk.HasOutlines) makeOutlines(lk);
+  lk.Outlines.queryFromAnyThread(TRectF(Pt, Pt), kOutlineQueryMargin, scratch);
+  for (const int i : scratch) {
     TQN_Path *s = FPathList[i];
     int segment = 0;
     if (!s->isOnPath(Pt, segment, kOnOutline)) continue;
@@ -617,17 +656,15 @@ bool TVertexNetwork::hasIntersectionGoal(const TQN_Path *APath, TPointF FromPt, 
 }
 
 TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF FromPt, TPointF ToPt) {
+  int record = -1;
+  return wayEnd(APath, FromPt, ToPt, record);
+}
+
+TPointF TVertexNetwork::wayEnd(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, int &record) {
+  record = -1;
   if (APath == nullptr) return ToPt;
   Lookups &lk = lookups();
-  if (!lk.HasRecordsOfShape) {
-    for (int i = 0; i < FIntersections.Count(); ++i) {
-      const TIntersection *I = FIntersections[i];
-      if (!std::isfinite(I->FPoint.X) || !std::isfinite(I->FPoint.Y)) continue;
-      if (I->FPath1 != nullptr) lk.RecordsOfShape[I->FPath1].push_back(i);
-      if (I->FPath2 != nullptr && I->FPath2 != I->FPath1) lk.RecordsOfShape[I->FPath2].push_back(i);
-    }
-    lk.HasRecordsOfShape = true;
-  }
+  if (!lk.HasRecordsOfShape) makeRecordsOfShape(lk);
   const auto records = lk.RecordsOfShape.find(APath);
   if (records == lk.RecordsOfShape.end()) return ToPt;
 
@@ -636,17 +673,18 @@ TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF
   TPointF best = ToPt;
   double bestTravel = 0.0;
   bool found = false;
-  const auto consider = [&](TPointF X, double travel, double span) {
+  const auto consider = [&](int i, TPointF X, double travel, double span) {
     if (travel > 0.0 && travel < span && (!found || travel < bestTravel)) {
       best = X;
       bestTravel = travel;
       found = true;
+      record = i;
     }
   };
   const auto candidates = [&](const auto &visit) {
     for (const int i : records->second) {
-      const TPointF X = FIntersections[i]->FPoint;
-      if (!closer(X, FromPt) && !closer(X, ToPt)) visit(X);
+      const TPointF X = FIntersections[static_cast<std::size_t>(i)]->FPoint;
+      if (!closer(X, FromPt) && !closer(X, ToPt)) visit(i, X);
     }
   };
 
@@ -659,7 +697,7 @@ TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF
     if (along == lk.AlongLine.end()) {
       std::vector<TPointF> points;
       points.reserve(records->second.size());
-      for (const int i : records->second) points.push_back(FIntersections[i]->FPoint);
+      for (const int i : records->second) points.push_back(FIntersections[static_cast<std::size_t>(i)]->FPoint);
       along = lk.AlongLine.emplace(APath, TRecordsAlongLine(*APath, points)).first;
     }
     const TRecordsAlongLine &line = along->second;
@@ -703,9 +741,10 @@ TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF
           bestOrder = e->Order;
         }
       }
+      if (bestOrder >= 0) record = records->second[static_cast<std::size_t>(bestOrder)];
       return best;
     }
-    candidates([&](TPointF X) { consider(X, travelOf(X), span); });
+    candidates([&](int i, TPointF X) { consider(i, X, travelOf(X), span); });
     return best;
   }
 
@@ -721,9 +760,9 @@ TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF
     // The whole outline: a closed one from a point round to itself leads to the nearer
     // intersection either way (the piece calcPathLen gives between the two).
     if (!closed) return ToPt;
-    candidates([&](TPointF X) {
+    candidates([&](int i, TPointF X) {
       const double x = walk.place(X);
-      if (x >= 0.0) consider(X, std::min(around(x - from), around(from - x)), L);
+      if (x >= 0.0) consider(i, X, std::min(around(x - from), around(from - x)), L);
     });
     return best;
   }
@@ -733,11 +772,11 @@ TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF
     forward = !forward;
     span = L - span;
   }
-  candidates([&](TPointF X) {
+  candidates([&](int i, TPointF X) {
     const double x = walk.place(X);
     if (x < 0.0) return;
     const double travel = forward ? x - from : from - x;
-    consider(X, closed ? around(travel) : travel, span);
+    consider(i, X, closed ? around(travel) : travel, span);
   });
   return best;
 }
@@ -767,6 +806,54 @@ float TVertexNetwork::calcPathLen(const TQN_Path *APath, TPointF FromPt, TPointF
   return static_cast<float>(d);
 }
 
+namespace {
+
+// A way on from a connection point: along shape S to its start or its end.
+struct TWayOn {
+  TQN_Path *S;
+  bool ToStart;
+};
+
+// The ways on from cp in the order they are tried, without those with no shape: from an
+// end of a shape to its other end, from a record along both of its shapes (each to its
+// start, then to its end), from the middle of a shape towards its farther end only.
+int waysOn(const TConnectionPointInfo &cp, TWayOn (&ways)[4]) {
+  int n = 0;
+  const auto way = [&](TQN_Path *S, bool toStart) {
+    if (S != nullptr) ways[n++] = {S, toStart};
+  };
+  if (cp.FIsStartPt) {
+    way(cp.FPath, false);
+  } else if (cp.FIsEndPt) {
+    way(cp.FPath, true);
+  } else if (cp.FIntersection != nullptr) {
+    way(cp.FIntersection->FPath1, true);
+    way(cp.FIntersection->FPath1, false);
+    way(cp.FIntersection->FPath2, true);
+    way(cp.FIntersection->FPath2, false);
+  } else if (cp.FPath != nullptr) {
+    const TPointF p = cp.FPoint;  // every connection point of a visit is at its point
+    way(cp.FPath, !(calcDistance(p, cp.FPath->FEndPt) > calcDistance(p, cp.FPath->FStartPt)));
+  }
+  return n;
+}
+
+// Where the ways on from one connection point end, once worked out: the point and the
+// position of the record there (-1: none).
+struct TWayEnds {
+  TPointF To[4];
+  std::int32_t Record[4];
+  std::uint8_t Known = 0;  // bit w: way w is worked out
+};
+
+// The walk works out the connection points of a record's point for itself until it has
+// done this many visits and, with all threads, working them out for every record at once
+// would take no longer than it has spent on them so far: a network that ends soon after
+// has cost at most twice that, a large one far less.
+constexpr std::size_t kVisitsBeforeSharing = 4096;
+
+}  // namespace
+
 void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // Each frame stands for one visit of a point: its vertex, the connection points found
   // there (a range of `cps` below) and the next join to try, as a connection point and its
@@ -777,34 +864,6 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     std::uint32_t CpBegin, CpEnd;
     std::uint32_t Cp;  // the connection point whose ways on come next
     int Way;           // its next way on
-  };
-  // A way on from a connection point: along shape S to its start or its end.
-  struct WayOn {
-    TQN_Path *S;
-    bool ToStart;
-  };
-  // The ways on from cp in the order they are tried, without those with no shape: from
-  // an end of a shape to its other end, from a record along both of its shapes (each to
-  // its start, then to its end), from the middle of a shape towards its farther end only.
-  const auto waysOn = [](const TConnectionPointInfo &cp, WayOn (&ways)[4]) {
-    int n = 0;
-    const auto way = [&](TQN_Path *S, bool toStart) {
-      if (S != nullptr) ways[n++] = {S, toStart};
-    };
-    if (cp.FIsStartPt) {
-      way(cp.FPath, false);
-    } else if (cp.FIsEndPt) {
-      way(cp.FPath, true);
-    } else if (cp.FIntersection != nullptr) {
-      way(cp.FIntersection->FPath1, true);
-      way(cp.FIntersection->FPath1, false);
-      way(cp.FIntersection->FPath2, true);
-      way(cp.FIntersection->FPath2, false);
-    } else if (cp.FPath != nullptr) {
-      const TPointF p = cp.FPoint;  // every connection point of a visit is at its point
-      way(cp.FPath, !(calcDistance(p, cp.FPath->FEndPt) > calcDistance(p, cp.FPath->FStartPt)));
-    }
-    return n;
   };
 
   Lookups &lk = lookups();
@@ -818,31 +877,92 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       if (dx < kNear && dy < kNear && closer(goalPt, I->FPoint)) lk.NearGoal.push_back(I);
     }
   }
+  // Where way j on from cp ends: at the goal when the goal lies on an intersection of its
+  // shape, and at any crossing before.
+  const auto workOut = [this, goalPt](const TConnectionPointInfo &cp, const TWayOn &j, TWayEnds &end, int w) {
+    TPointF to = j.ToStart ? j.S->FStartPt : j.S->FEndPt;
+    if (hasIntersectionGoal(j.S, cp.FPoint, to, goalPt)) to = goalPt;
+    int record = -1;
+    end.To[w] = wayEnd(j.S, cp.FPoint, to, record);
+    end.Record[w] = record;
+    end.Known = static_cast<std::uint8_t>(end.Known | (1u << w));
+  };
 
   // The connection points of every visit, in the order of the visits, and for each its
   // ways' ends once worked out. A point is visited again through each joint that arrives
   // there; a visit of the very same point reuses the first visit's connection points and
   // ends, which depend on nothing but the point and the lists.
   std::vector<TConnectionPointInfo> cps;
-  struct WayEnds {
-    TPointF To[4];
-    std::uint8_t Known = 0;  // bit w: To[w] is worked out
-  };
-  std::vector<WayEnds> ends;
+  std::vector<TWayEnds> ends;
+  std::vector<int> scratch;
   struct FirstVisit {
     TPointF P;
     std::uint32_t CpBegin = 0, CpEnd = 0;
     bool Made = false;
   };
   std::vector<FirstVisit> firstVisits;  // by vertex FOrder
+  // Once shared out: by record position, its point's range of `cps`, all ways worked out.
+  std::vector<std::array<std::uint32_t, 2>> atRecord;
+  std::size_t ownVisits = 0;  // visits that worked out their connection points here
   std::vector<Frame> stack;
+
+  // The connection points and way ends at every record's point, worked out on all threads
+  // (each record on its own, reading only) and appended to `cps` and `ends`.
+  const auto shareOut = [&] {
+    makeLookupsForThreads();
+    const std::size_t records = FIntersections.size();
+    constexpr std::size_t kPiece = 1024;
+    struct Piece {
+      std::vector<TConnectionPointInfo> Cps;
+      std::vector<TWayEnds> Ends;
+      std::vector<std::uint32_t> Counts;  // per record of the piece
+    };
+    std::vector<Piece> pieces((records + kPiece - 1) / kPiece);
+    runInParallel(pieces.size(), [&](std::size_t k) {
+      Piece &piece = pieces[k];
+      std::vector<int> room;
+      const std::size_t last = std::min(records, (k + 1) * kPiece);
+      piece.Cps.reserve(last - k * kPiece);
+      for (std::size_t i = k * kPiece; i < last; ++i) {
+        const std::size_t before = piece.Cps.size();
+        const TPointF p = FIntersections[i]->FPoint;
+        if (std::isfinite(p.X) && std::isfinite(p.Y)) addConnectionPoints(p, piece.Cps, room);
+        piece.Counts.push_back(static_cast<std::uint32_t>(piece.Cps.size() - before));
+        piece.Ends.resize(piece.Cps.size());
+        for (std::size_t c = before; c < piece.Cps.size(); ++c) {
+          TWayOn ways[4];
+          const int n = waysOn(piece.Cps[c], ways);
+          for (int w = 0; w < n; ++w) workOut(piece.Cps[c], ways[w], piece.Ends[c], w);
+        }
+      }
+    });
+    std::size_t total = cps.size();
+    for (const Piece &piece : pieces) total += piece.Cps.size();
+    cps.reserve(total);
+    ends.reserve(total);
+    atRecord.resize(records);
+    std::size_t i = 0;
+    for (const Piece &piece : pieces) {
+      auto begin = static_cast<std::uint32_t>(cps.size());
+      for (const std::uint32_t count : piece.Counts) {
+        atRecord[i++] = {begin, begin + count};
+        begin += count;
+      }
+      cps.insert(cps.end(), piece.Cps.begin(), piece.Cps.end());
+      ends.insert(ends.end(), piece.Ends.begin(), piece.Ends.end());
+    }
+  };
+  const bool mayShareOut = FIntersections.size() >= kVisitsBeforeSharing;
+  const std::size_t threads = mayShareOut ? parallelThreads() : 1;
+
   // A vertex whose rounded point is not a number is not in the table: GetVertex of its
   // point answers null.
   const auto found = [](TRouteVertex *V) {
     return std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y) ? V : nullptr;
   };
-  // Visits p, through the joint J that the walk came along (null for the first visit).
-  const auto visit = [&](TPointF p, TJointInfo *J) {
+  // Visits p, through the joint J that the walk came along (null for the first visit); p
+  // is the point of the record at position `record` when that is not -1.
+  const auto visit = [&](TPointF p, TJointInfo *J, std::int32_t record) {
     TRouteVertex *V = GetVertex(p);
     if (V == nullptr) V = addVertex(p);
     if (J != nullptr) {
@@ -862,10 +982,17 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       stack.push_back({V, first.CpBegin, first.CpEnd, first.CpBegin, 0});
       return;
     }
-    const auto begin = static_cast<std::uint32_t>(cps.size());
-    addConnectionPoints(p, cps);
-    const auto end = static_cast<std::uint32_t>(cps.size());
-    ends.resize(cps.size());
+    std::uint32_t begin = 0, end = 0;
+    if (record >= 0 && !atRecord.empty()) {
+      begin = atRecord[static_cast<std::size_t>(record)][0];
+      end = atRecord[static_cast<std::size_t>(record)][1];
+    } else {
+      begin = static_cast<std::uint32_t>(cps.size());
+      addConnectionPoints(p, cps, scratch);
+      end = static_cast<std::uint32_t>(cps.size());
+      ends.resize(cps.size());
+      ++ownVisits;
+    }
     if (!first.Made) first = {p, begin, end, true};
     stack.push_back({V, begin, end, begin, 0});
   };
@@ -880,10 +1007,13 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     return std::any_of(V->FJoints.begin(), V->FJoints.end(), matches);
   };
 
-  visit(pt, nullptr);
+  visit(pt, nullptr, -1);
   while (!stack.empty()) {
+    if (mayShareOut && atRecord.empty() && ownVisits >= kVisitsBeforeSharing &&
+        FIntersections.size() <= ownVisits * threads)
+      shareOut();
     Frame &f = stack.back();
-    WayOn ways[4];
+    TWayOn ways[4];
     while (f.Cp < f.CpEnd && f.Way >= waysOn(cps[f.Cp], ways)) {
       ++f.Cp;
       f.Way = 0;
@@ -893,18 +1023,14 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       continue;
     }
     const int way = f.Way++;
-    const WayOn j = ways[way];
+    const TWayOn j = ways[way];
     const TConnectionPointInfo cp = cps[f.Cp];
-    WayEnds &end = ends[f.Cp];
+    TWayEnds &end = ends[f.Cp];
     TRouteVertex *V = f.V;
 
-    if (!(end.Known & (1u << way))) {
-      TPointF to = j.ToStart ? j.S->FStartPt : j.S->FEndPt;
-      if (hasIntersectionGoal(j.S, cp.FPoint, to, goalPt)) to = goalPt;  // stop at the goal
-      end.To[way] = firstIntersectionOnTheWay(j.S, cp.FPoint, to);       // and at any crossing before
-      end.Known |= static_cast<std::uint8_t>(1u << way);
-    }
+    if (!(end.Known & (1u << way))) workOut(cp, j, end, way);
     const TPointF toPt = end.To[way];
+    const std::int32_t toRecord = end.Record[way];
     if (madeAt(V, j.S, cp.FPoint, toPt) || findJoint(j.S, cp.FPoint, toPt) != nullptr) continue;
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
@@ -914,8 +1040,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     float len2From = 0.0f, len2To = 0.0f;
     J->FLength = calcPathLen(j.S, cp.FPoint, toPt, len2From, len2To);
     appendJoint(V, J);
-    J->FEnds[0] = found(V);  // cp is at V's point
-    visit(toPt, J);          // `f` is not used after this
+    J->FEnds[0] = found(V);    // cp is at V's point
+    visit(toPt, J, toRecord);  // `f` is not used after this
   }
   FArrivals.clear();
   FArrivedBefore.clear();

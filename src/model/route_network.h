@@ -138,6 +138,8 @@ class TVertexNetwork {
   // look-up tables over them are made when first needed and kept until the next
   // dpConnect or clearAll, so the lists must not change in between.
   TVertexNetwork(const TShapeList &APathList, const TIntersections &AIntersections);
+  // The same over records kept in a plain list (not owned; the same rules apply).
+  TVertexNetwork(const TShapeList &APathList, const std::vector<TIntersection *> &ARecords);
   ~TVertexNetwork();
   TVertexNetwork(const TVertexNetwork &) = delete;
   TVertexNetwork &operator=(const TVertexNetwork &) = delete;
@@ -156,6 +158,8 @@ class TVertexNetwork {
   // each joint's far end, depth first (with a work stack, so long chains of shapes do
   // not exhaust the call stack). A joint stops at goalPt when goalPt lies on an
   // intersection of its shape, and at the first intersection of its shape on the way.
+  // A walk that goes far works out what it finds at the records' points on the task pool,
+  // all at once (the network is the same).
   void dpConnectAddJoints(TPointF pt, TPointF goalPt);
   void addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint);
   void dpProcessQueue(TPointF excludePoint);
@@ -214,8 +218,18 @@ class TVertexNetwork {
   }
   // GetVertex of J->getOpponent(pt).
   TRouteVertex *opponentVertex(const TJointInfo *J, TPointF pt) const;
-  // Appends the connection points at Pt (see searchEdgeAndIntersections) to out.
-  void addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &out);
+  // Appends the connection points at Pt (see searchEdgeAndIntersections) to out; scratch
+  // is room for a look-up's answer. Once makeLookupsForThreads has run, several threads
+  // may call it at once, each with its own out and scratch.
+  void addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &out, std::vector<int> &scratch);
+  // firstIntersectionOnTheWay, and the position of the record whose point it gives (-1
+  // for ToPt). Once makeLookupsForThreads has run, several threads may call it at once.
+  TPointF wayEnd(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, int &record);
+  // Makes every look-up table the two above may need, so that they only read.
+  void makeLookupsForThreads();
+  void makeRecordsByPoint(Lookups &lk) const;
+  void makeOutlines(Lookups &lk) const;
+  void makeRecordsOfShape(Lookups &lk) const;
   // Makes the look-up tables of vertices and joints, sized for a network over the lists.
   void makeTables();
 
@@ -223,7 +237,7 @@ class TVertexNetwork {
   const TShapeList &FPathList;
   std::vector<TNetworkItem<TJointInfo>> FJoints;
   TNetworkStore<TJointInfo> FJointStore;
-  const TIntersections &FIntersections;
+  const std::vector<TIntersection *> &FIntersections;
   TRouteVertex *FStartVertex = nullptr;
   TRouteVertex *FEndVertex = nullptr;
   std::vector<TRouteVertex *> FVertices;

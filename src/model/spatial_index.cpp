@@ -114,20 +114,9 @@ void TRectGrid::remove(int item) {
 
 void TRectGrid::query(const TRectF &r, float margin, std::vector<int> &out) const { query(&r, 1, margin, out); }
 
-void TRectGrid::query(const TRectF *rects, std::size_t count, float margin, std::vector<int> &out) const {
-  out.clear();
-  if (++FStamp == 0) {  // the stamp wrapped round: forget every old mark
-    std::fill(FSeen.begin(), FSeen.end(), 0u);
-    FStamp = 1;
-  }
-  const auto take = [&](int item) {
-    std::uint32_t &seen = FSeen[static_cast<std::size_t>(item)];
-    if (seen == FStamp) return;
-    seen = FStamp;
-    out.push_back(item);
-  };
-  for (const int item : FEverywhere) take(item);
-
+template <class Visit>
+void TRectGrid::forEachListing(const TRectF *rects, std::size_t count, float margin, const Visit &visit) const {
+  for (const int item : FEverywhere) visit(item);
   for (std::size_t k = 0; k < count; ++k) {
     CellRange range{};
     const bool bounded = rangeOf(rects[k], margin, range);
@@ -140,7 +129,7 @@ void TRectGrid::query(const TRectF *rects, std::size_t count, float margin, std:
           const auto cy = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
           if (cx < range.x0 || cx > range.x1 || cy < range.y0 || cy > range.y1) continue;
         }
-        for (const int item : cell) take(item);
+        for (const int item : cell) visit(item);
       }
       continue;
     }
@@ -148,11 +137,32 @@ void TRectGrid::query(const TRectF *rects, std::size_t count, float margin, std:
       for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
         const auto it = FCells.find(cellKey(cx, cy));
         if (it == FCells.end()) continue;
-        for (const int item : it->second) take(item);
+        for (const int item : it->second) visit(item);
       }
     }
   }
+}
+
+void TRectGrid::query(const TRectF *rects, std::size_t count, float margin, std::vector<int> &out) const {
+  out.clear();
+  if (++FStamp == 0) {  // the stamp wrapped round: forget every old mark
+    std::fill(FSeen.begin(), FSeen.end(), 0u);
+    FStamp = 1;
+  }
+  forEachListing(rects, count, margin, [&](int item) {
+    std::uint32_t &seen = FSeen[static_cast<std::size_t>(item)];
+    if (seen == FStamp) return;
+    seen = FStamp;
+    out.push_back(item);
+  });
   std::sort(out.begin(), out.end());
+}
+
+void TRectGrid::queryFromAnyThread(const TRectF &r, float margin, std::vector<int> &out) const {
+  out.clear();
+  forEachListing(&r, 1, margin, [&out](int item) { out.push_back(item); });
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 float TRectGrid::chooseCellSize(const std::vector<TRectF> &rects) {

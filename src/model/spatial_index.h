@@ -45,6 +45,9 @@ class TRectGrid {
   void query(const TRectF &r, float margin, std::vector<int> &out) const;
   // The same for several rectangles at once: items near any of them.
   void query(const TRectF *rects, std::size_t count, float margin, std::vector<int> &out) const;
+  // The same answer as query, from a rectangle whose cells hold few items; safe to call
+  // from several threads at once (query marks the items it has seen in the grid).
+  void queryFromAnyThread(const TRectF &r, float margin, std::vector<int> &out) const;
 
   // A cell size suited to these rectangles: about the median of their larger sides,
   // kept within 0.5 ... 1000.
@@ -57,6 +60,10 @@ class TRectGrid {
   static std::uint64_t cellKey(std::int64_t cx, std::int64_t cy);
   bool rangeOf(const TRectF &r, float margin, CellRange &range) const;
   void ensureItem(int item);
+  // Calls visit(item) for every listing near one of the rectangles, an item once per
+  // listing.
+  template <class Visit>
+  void forEachListing(const TRectF *rects, std::size_t count, float margin, const Visit &visit) const;
 
   float FCellSize;
   std::unordered_map<std::uint64_t, std::vector<int>> FCells;

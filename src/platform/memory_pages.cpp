@@ -25,6 +25,11 @@ void keepFreedMemoryForReuse() {
   // text of a whole network) are mapped for themselves and advised for large pages.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingFrom));
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // Every thread takes from the one heap: a large request served on a thread of its own
+  // then reuses what the last one freed, wherever it ran, and finds the large pages
+  // below, where an arena per thread would keep a copy of the peak per thread and start
+  // each in small pages.
+  mallopt(M_ARENA_MAX, 1);
 #if defined(__linux__)
   // The heap is grown now by kHeapInLargePages, in blocks it serves itself, and the new
   // part is advised for large pages before it is freed again (and kept, under the trim

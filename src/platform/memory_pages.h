@@ -17,8 +17,8 @@ inline constexpr std::size_t kOwnMappingFrom = std::size_t(32) << 20;
 inline constexpr std::size_t kHeapInLargePages = std::size_t(512) << 20;
 
 // Call once at program start, before any thread is made: blocks of up to 32 MiB come from
-// the heap rather than from mappings of their own, and the heap keeps up to 1 GiB of freed
-// memory instead of handing it back at once. The next kHeapInLargePages of the heap are
+// the heap rather than from mappings of their own, every thread takes from that one heap,
+// and the heap keeps up to 1 GiB of freed memory instead of handing it back at once. The next kHeapInLargePages of the heap are
 // asked for large pages when first touched, so that a first large request does not pay a
 // fault per 4 KiB page. Does nothing where the C library has no such settings.
 void keepFreedMemoryForReuse();

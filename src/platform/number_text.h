@@ -1,5 +1,7 @@
 #pragma once
 // Numbers as text, always in the C locale ("." as the decimal separator).
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,5 +39,19 @@ std::optional<int> parseInt32(std::string_view text);
 // Rounding to a number of decimals.
 double roundHalfEven(double value, int decimals = 0);
 double roundHalfAwayFromZero(double value, int decimals = 0);
+
+// std::round, inline: the nearest whole number, halves away from zero, with the sign of
+// the value (-0.2 gives -0). The fraction is decided exactly; adding 0.5 first would round
+// the sum itself (0.49999999999999994 + 0.5 is 1.0, odd numbers above 2^52 move to the next
+// even).
+inline double roundToWholeHalfAwayFromZero(double value) {
+  constexpr double kAllWhole = 4503599627370496.0;  // 2^52: from here on every double is whole
+  if (!(std::fabs(value) < kAllWhole)) return value;  // and infinities and NaN stay
+  const double whole = static_cast<double>(static_cast<std::int64_t>(value));  // towards zero
+  const double fraction = value - whole;  // exact
+  if (fraction >= 0.5) return whole + 1.0;
+  if (fraction <= -0.5) return whole - 1.0;
+  return std::copysign(whole, value);
+}
 
 }  // namespace quillon

@@ -69,4 +69,8 @@ void runInParallel(std::size_t count, const std::function<void(std::size_t)> &wo
   if (shared->Failure) std::rethrow_exception(shared->Failure);
 }
 
+std::size_t parallelThreads() {
+  return 1 + static_cast<std::size_t>(std::max(0, QThreadPool::globalInstance()->maxThreadCount()));
+}
+
 }  // namespace quillon

@@ -13,4 +13,7 @@ namespace quillon {
 // slows the work down.
 void runInParallel(std::size_t count, const std::function<void(std::size_t)> &work);
 
+// How many threads runInParallel shares work over at most: the pool's and the calling one.
+std::size_t parallelThreads();
+
 }  // namespace quillon

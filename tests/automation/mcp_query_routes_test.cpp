@@ -6,6 +6,7 @@
 #include "automation/mcp_routes.h"
 #include "automation/mcp_test_util.h"
 #include "model/intersection.h"
+#include "model/intersection_finders.h"
 #include "model/route_network.h"
 #include "model/spatial_index.h"
 #include "platform/json_text.h"
@@ -274,6 +275,31 @@ TEST_F(McpQueryTest, RulerReplyTextIsTheTextOfTheReplyValue) {
   EXPECT_GE(withoutEnd, 1);
 }
 
+// The ruler's work runs on the thread that serves the request, over copies taken on the UI
+// thread when it was prepared: shapes removed (and freed) before it runs are still listed,
+// records and all, as they were.
+TEST_F(McpQueryTest, RulerWorkListsTheDrawingAsItWasWhenPrepared) {
+  const auto withRecords = [this](TQN_Path *shape) { editor.calcIntersectionsOfShape(shape); };
+  withRecords(addLine({0, 0}, {10, 0}));
+  withRecords(addLine({10, 0}, {10, 5}));
+  withRecords(addLine({2, -3}, {2, 8}));
+  withRecords(addLine({-1, 4}, {12, 4}));
+  ASSERT_GE(editor.doc().FIntersections.Count(), 4);
+  const std::string body = R"({"x1":2,"y1":8,"x2":10,"y2":5})";
+  const std::string before = rulerReplyAsValue(editor, {2, 8}, {10, 5});
+  ASSERT_EQ(parseJsonText(before)["connected"], true);
+
+  const TMcpWork work = mcpPrepareRuler(editor, {"POST", "/ruler", body});
+  ok200("DELETE", "/shapes", "");
+  ASSERT_EQ(editor.doc().PathList().Count(), 0);
+  ASSERT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(work(), before);
+  EXPECT_EQ(parseJsonText(ok200("POST", "/ruler", body))["connected"], false);
+
+  // A refused request prepares a work that gives the refusal.
+  EXPECT_EQ(mcpPrepareRuler(editor, {"POST", "/ruler", "[1]"})(), R"({"error":"invalid JSON body"})");
+}
+
 // A joint's ends in the reply are the vertices closer than 0.05 to its points, which the
 // route finds by small cells: lines whose ends miss each other by a few hundredths across
 // the cells' edges (at whole and tenth millimetres, on both sides of zero) and lines
@@ -311,6 +337,27 @@ std::uint64_t textDigest(const std::string &text) {
   return h;
 }
 
+// A ruler request and the length, vertex count and digest of its reply as recorded.
+struct TRecordedNetwork {
+  const char *body;
+  std::size_t vertices;
+  std::size_t size;
+  std::uint64_t digest;
+};
+
+template <std::size_t N>
+void expectRecordedNetworks(TEditor &editor, const TRecordedNetwork (&cases)[N]) {
+  for (const TRecordedNetwork &c : cases) {
+    SCOPED_TRACE(c.body);
+    const TMcpReply reply = routeRequest(editor, {"POST", "/ruler", c.body});
+    ASSERT_EQ(reply.Status, 200);
+    const std::size_t vertices = parseJsonText(reply.Body)["vertices"].size();
+    EXPECT_EQ(vertices, c.vertices);
+    EXPECT_EQ(reply.Body.size(), c.size);
+    EXPECT_EQ(textDigest(reply.Body), c.digest);
+  }
+}
+
 TEST_F(McpQueryTest, RulerOverAGridOfCrossingsGivesTheRecordedNetworks) {
   // 30 lines across and 30 down with their crossing records, a slanted line and an
   // ellipse across them; a short line from (3, 3) leads into the grid.
@@ -326,27 +373,42 @@ TEST_F(McpQueryTest, RulerOverAGridOfCrossingsGivesTheRecordedNetworks) {
   ellipse->drawEllipsePath({15, 15}, 11, 7);
   editor.calcIntersectionsOfShape(editor.doc().add(std::move(ellipse), 0));
 
-  struct TCase {
-    const char *body;
-    std::size_t vertices;
-    std::size_t size;
-    std::uint64_t digest;
-  };
-  const TCase cases[] = {
+  const TRecordedNetwork cases[] = {
       {R"({"x1":3,"y1":3,"x2":8,"y2":7})", 1127, 357104, 0xE33D6E400E52BF47ull},
       {R"({"x1":3,"y1":3,"x2":29.5,"y2":20.5})", 1124, 356558, 0x216F052C4ECE22F3ull},
       {R"({"x1":0,"y1":0.5,"x2":30,"y2":29.5})", 1125, 354513, 0x7FB085EDA490881Eull},
       {R"({"x1":15.5,"y1":8,"x2":50,"y2":50})", 1127, 344524, 0x55F9922B9EC9826Dull},
   };
-  for (const TCase &c : cases) {
-    SCOPED_TRACE(c.body);
-    const TMcpReply reply = routeRequest(editor, {"POST", "/ruler", c.body});
-    ASSERT_EQ(reply.Status, 200);
-    const std::size_t vertices = parseJsonText(reply.Body)["vertices"].size();
-    EXPECT_EQ(vertices, c.vertices);
-    EXPECT_EQ(reply.Body.size(), c.size);
-    EXPECT_EQ(textDigest(reply.Body), c.digest);
+  expectRecordedNetworks(editor, cases);
+}
+
+// A grid large enough that the network works out the connection points of the records'
+// points on all threads once it has gone some way on its own: the replies are those of
+// the walk that works out every point itself, as recorded.
+TEST_F(McpQueryTest, RulerOverALargeGridGivesTheRecordedNetworks) {
+  constexpr int kLines = 100;
+  std::vector<TQN_Path *> across, down;
+  for (int i = 0; i < 2 * kLines; ++i) {
+    const float at = static_cast<float>(i % kLines) + 0.5f;
+    (i < kLines ? across : down).push_back(i < kLines ? addLine({0, at}, {kLines, at}) : addLine({at, 0}, {at, kLines}));
   }
+  std::vector<TIntersection *> records;
+  for (TQN_Path *a : across)
+    for (TQN_Path *d : down)
+      for (TIntersection *r : IntersectShapes(a, d)) records.push_back(r);
+  editor.doc().FIntersections.AddEach(records);
+  editor.calcIntersectionsOfShape(addLine({0.2f, 1.3f}, {99.7f, 87.9f}));
+  editor.calcIntersectionsOfShape(addLine({3, 3}, {8, 7}));
+  auto ellipse = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+  ellipse->drawEllipsePath({50, 50}, 41, 27);
+  editor.calcIntersectionsOfShape(editor.doc().add(std::move(ellipse), 0));
+  ASSERT_GT(editor.doc().FIntersections.Count(), 10000);
+
+  const TRecordedNetwork cases[] = {
+      {R"({"x1":3,"y1":3,"x2":8,"y2":7})", 10725, 3534974, 0xA0CA381B6572A350ull},
+      {R"({"x1":91.5,"y1":50,"x2":30.5,"y2":70.5})", 10721, 3500527, 0x54F49EC4B56B78B9ull},
+  };
+  expectRecordedNetworks(editor, cases);
 }
 
 TEST_F(McpQueryTest, StitchHostsNameEachHolesHostAndItsPositionOnIt) {

@@ -4,6 +4,15 @@
 #include <QDir>
 #include <QFile>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -521,6 +530,35 @@ TEST_F(McpConnectionCapTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
     if (status != 200) std::this_thread::sleep_for(50ms);
   }
   EXPECT_EQ(status, 200);
+}
+
+// Assistants that connect at the same moment are all taken at once: the listening socket
+// queues a burst of connections instead of dropping those past the first few, which the
+// client would try again only a second later. On the loopback the handshake is done when
+// connect returns, unless the attempt was dropped.
+TEST_F(McpServerTest, ABurstOfConnectionsIsTakenAtOnce) {
+  constexpr int kBurst = 48;  // below the connection cap
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<int> sockets;
+  for (int k = 0; k < kBurst; ++k) {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(s, 0);
+    sockets.push_back(s);
+    const int made = ::connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    ASSERT_TRUE(made == 0 || errno == EINPROGRESS) << k;
+  }
+  int established = 0;
+  for (const int s : sockets) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    ASSERT_EQ(::getsockopt(s, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    established += info.tcpi_state == TCP_ESTABLISHED;
+  }
+  for (const int s : sockets) ::close(s);
+  EXPECT_EQ(established, kBurst);
 }
 
 TEST_F(McpServerTest, WhileADialogIsOpenEditorRequestsAreBusy) {

@@ -529,6 +529,7 @@ TEST_F(IntersectionUpkeepTest, AppendedShapesGetTheRecordsOfAddingThemOneByOne) 
 
 // ---- The grid ----
 
+// Both queries: the one that marks items in the grid, and the one any thread may call.
 TEST(IntersectionUpkeepGrid, QueriesGiveEachNearItemOnceInAscendingOrder) {
   TRectGrid grid(1.0f);
   grid.insert(7, {0, 0, 0.5f, 0.5f});
@@ -536,19 +537,22 @@ TEST(IntersectionUpkeepGrid, QueriesGiveEachNearItemOnceInAscendingOrder) {
   grid.insert(3, {0.2f, 0.2f, 0.2f, 0.2f});  // a second rectangle of the same item
   grid.insert(5, {10, 10, 11, 11});
   grid.insert(9, {1e10f, 0, 1e10f, 0});  // beyond the cells: near everything
-  std::vector<int> out;
-  grid.query({0.4f, 0.4f, 0.4f, 0.4f}, 0.0f, out);
-  EXPECT_EQ(out, (std::vector<int>{3, 7, 9}));
-  grid.query({5.9f, 3.2f, 6.0f, 3.3f}, 0.5f, out);  // within the margin of item 3
-  EXPECT_EQ(out, (std::vector<int>{3, 9}));
-  grid.query({-1000, -1000, 1000, 1000}, 0.0f, out);  // more cells than are occupied
-  EXPECT_EQ(out, (std::vector<int>{3, 5, 7, 9}));
+  const auto expectNear = [&grid](const TRectF &r, float margin, const std::vector<int> &items) {
+    std::vector<int> out{42};
+    grid.query(r, margin, out);
+    EXPECT_EQ(out, items);
+    out = {42};
+    grid.queryFromAnyThread(r, margin, out);
+    EXPECT_EQ(out, items) << "from any thread";
+  };
+  expectNear({0.4f, 0.4f, 0.4f, 0.4f}, 0.0f, {3, 7, 9});
+  expectNear({5.9f, 3.2f, 6.0f, 3.3f}, 0.5f, {3, 9});  // within the margin of item 3
+  expectNear({0.1f, 0.1f, 3.0f, 3.0f}, 0.0f, {3, 7, 9});  // item 3 in several of the cells
+  expectNear({-1000, -1000, 1000, 1000}, 0.0f, {3, 5, 7, 9});  // more cells than are occupied
   grid.remove(3);
   grid.remove(9);
-  grid.query({0, 0, 6, 4}, 0.0f, out);
-  EXPECT_EQ(out, (std::vector<int>{7}));
-  grid.query({NAN, 0, 1, 1}, 0.0f, out);  // a rectangle that is no place: everything
-  EXPECT_EQ(out, (std::vector<int>{5, 7}));
+  expectNear({0, 0, 6, 4}, 0.0f, {7});
+  expectNear({NAN, 0, 1, 1}, 0.0f, {5, 7});  // a rectangle that is no place: everything
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillon {
@@ -44,6 +45,12 @@ TEST(MemoryPagesTest, TheHeapAfterTheStartUpSettingTakesLargePages) {
   if (modes.find("[never]") != std::string::npos || modes.empty()) GTEST_SKIP() << "no large pages here";
   keepFreedMemoryForReuse();
   constexpr std::size_t kBlock = std::size_t(16) << 20;
+  // A thread made afterwards takes from the same heap, not from an arena of its own.
+  void *fromThread = nullptr;
+  std::thread([&fromThread] { fromThread = std::malloc(kBlock); }).join();
+  ASSERT_NE(fromThread, nullptr);
+  EXPECT_TRUE(largePagesAllowedAt(static_cast<char *>(fromThread) + kBlock / 2)) << "a block taken on a thread";
+  std::free(fromThread);
   std::vector<void *> blocks;
   for (std::size_t taken = 0; taken + 2 * kBlock <= kHeapInLargePages; taken += kBlock) {
     blocks.push_back(std::malloc(kBlock));

@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <iomanip>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -108,6 +112,41 @@ TEST(NumberText, RoundingIsExactAtTheEdgesOfDoublePrecision) {
   }
   EXPECT_EQ(roundHalfEven(two52 + 1.0), two52 + 1.0);
   EXPECT_EQ(roundHalfEven(belowHalf), 0.0);
+}
+
+// The inline rounding is std::round, bit for bit (the sign of a zero included): halves and
+// their neighbours at every magnitude, random values of every exponent, the ends of the
+// range where doubles stop having fractions, and values that are no numbers.
+TEST(NumberText, InlineRoundingIsTheLibrarysRound) {
+  std::vector<double> values = {0.0, -0.0, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::denorm_min(), 9.3e18, -9.3e18, 1e300, -1e300};
+  for (double whole = 0.0; whole < 1e17; whole = whole * 3.0 + 1.0)
+    for (const double sign : {1.0, -1.0})
+      for (const double at : {whole + 0.5, whole, whole + 1.0 - 1e-9}) {
+        values.push_back(sign * at);
+        values.push_back(std::nextafter(sign * at, 0.0));
+        values.push_back(std::nextafter(sign * at, sign * 1e300));
+      }
+  std::mt19937_64 random(7);
+  for (int k = 0; k < 20000; ++k) {
+    const std::uint64_t bits = random();
+    double v = 0.0;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+  }
+  const auto bitsOf = [](double d) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  for (const double v : values) {
+    const double expected = std::round(v), got = roundToWholeHalfAwayFromZero(v);
+    if (std::isnan(v))
+      EXPECT_TRUE(std::isnan(got));
+    else
+      EXPECT_EQ(bitsOf(got), bitsOf(expected)) << std::setprecision(17) << v;
+  }
 }
 
 }  // namespace
