@@ -495,7 +495,7 @@ TVertexNetwork::Lookups &TVertexNetwork::lookups() {
 void TVertexNetwork::makeTables() {
   // A network over the whole drawing has a vertex at about every record and shape end, and
   // lists each shape through a record or an end in a cell of its own.
-  const std::size_t records = static_cast<std::size_t>(static_cast<int>(FIntersections.size()));
+  const std::size_t records = FIntersections.size();
   const std::size_t ends = 2 * static_cast<std::size_t>(FPathList.Count());
   if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(records + ends);
   if (!FJointCells) FJointCells = std::make_unique<JointCells>(2 * records + ends);
