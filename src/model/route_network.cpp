@@ -510,7 +510,6 @@ TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
   TRouteVertex *v = FVertexStore.make();
   v->FPoint = {round2(Pt.X), round2(Pt.Y)};
   v->FOrder = FVertices.size();
-  v->FJoints.reserve(4);  // a crossing of two shapes
   FVertices.push_back(v);
   if (!std::isfinite(v->FPoint.X) || !std::isfinite(v->FPoint.Y)) return v;
   if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(0);

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -77,13 +79,76 @@ class TJointInfo {
   TRouteVertex *FEnds[2] = {nullptr, nullptr};
 };
 
+// The joints at a vertex, in order: up to four (two shapes crossing) are kept in place,
+// more in memory of their own. A network has a vertex at about every record, and most
+// of them never hold more.
+class TJointList {
+ public:
+  TJointList() = default;
+  TJointList(const TJointList &other) { *this = other; }
+  TJointList &operator=(const TJointList &other) {
+    if (this != &other) {
+      FSize = 0;
+      FMore.clear();
+      for (TJointInfo *J : other) push_back(J);
+    }
+    return *this;
+  }
+
+  void push_back(TJointInfo *J) {
+    if (FSize < kInPlace)
+      FInPlace[FSize] = J;
+    else
+      FMore.push_back(J);
+    ++FSize;
+  }
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  TJointInfo *operator[](std::size_t i) const { return i < kInPlace ? FInPlace[i] : FMore[i - kInPlace]; }
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TJointInfo *;
+    using difference_type = std::ptrdiff_t;
+    using pointer = TJointInfo *const *;
+    using reference = TJointInfo *const &;
+    const_iterator() = default;
+    const_iterator(const TJointList *list, std::size_t at) : FList(list), FAt(at) {}
+    reference operator*() const { return FAt < kInPlace ? FList->FInPlace[FAt] : FList->FMore[FAt - kInPlace]; }
+    const_iterator &operator++() {
+      ++FAt;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator was = *this;
+      ++FAt;
+      return was;
+    }
+    bool operator==(const const_iterator &o) const { return FAt == o.FAt; }
+    bool operator!=(const const_iterator &o) const { return FAt != o.FAt; }
+
+   private:
+    const TJointList *FList = nullptr;
+    std::size_t FAt = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, FSize}; }
+
+ private:
+  static constexpr std::size_t kInPlace = 4;
+  TJointInfo *FInPlace[kInPlace] = {};
+  std::vector<TJointInfo *> FMore;
+  std::size_t FSize = 0;
+};
+
 // A node of the network.
 class TRouteVertex {
  public:
   TRouteVertex() = default;
 
-  TPointF FPoint;                     // stored rounded to two decimals
-  std::vector<TJointInfo *> FJoints;  // the joints that end here (not owned)
+  TPointF FPoint;      // stored rounded to two decimals
+  TJointList FJoints;  // the joints that end here (not owned)
   float FMinDist = 0.0f;              // best known distance from the start; 0: unreached
   TJointInfo *FMinDistJoint = nullptr;
   TRouteVertex *FMinDistFromVertex = nullptr;

@@ -72,6 +72,33 @@ std::vector<TPointF> wayBack(const TRouteVertex *v) {
   return points;
 }
 
+// A vertex's joints keep their order across the change from in place to their own memory,
+// and a copy holds the same joints and none of the list it was assigned over.
+TEST(RouteJointList, KeepsOrderPastItsPlaceAndCopies) {
+  TJointInfo joints[9];
+  TJointList list;
+  EXPECT_TRUE(list.empty());
+  for (TJointInfo &J : joints) list.push_back(&J);
+  ASSERT_EQ(list.size(), 9u);
+  std::vector<const TJointInfo *> seen(list.begin(), list.end());
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(list[i], &joints[i]) << i;
+    EXPECT_EQ(seen[i], &joints[i]) << i;
+  }
+  EXPECT_NE(std::find(list.begin(), list.end(), &joints[7]), list.end());
+  TJointList copy;
+  for (int k = 0; k < 6; ++k) copy.push_back(&joints[8]);
+  copy = list;
+  EXPECT_EQ(std::vector<const TJointInfo *>(copy.begin(), copy.end()), seen);
+  TJointList small;
+  small.push_back(&joints[2]);
+  copy = small;
+  ASSERT_EQ(copy.size(), 1u);
+  EXPECT_EQ(*copy.begin(), &joints[2]);
+  copy.push_back(&joints[3]);
+  EXPECT_EQ(TJointList(copy)[1], &joints[3]);
+}
+
 TEST_F(RouteNetworkTest, NewConnectionPointJointAndVertexStartEmpty) {
   const TConnectionPointInfo cp;
   EXPECT_TRUE(cp.FPoint.exactlyEquals({-10000.0f, -10000.0f}));
