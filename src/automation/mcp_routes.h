@@ -9,8 +9,8 @@
 //
 // Route operations run on the UI thread, one at a time, and return the reply text; they
 // may set a status other than 200. A few read-only routes whose work is long only copy
-// what they read there and do the rest on the thread that serves the request. A failure they throw becomes status 500 with its
-// message (edits made before it stay).
+// what they read there and do the rest on the thread that serves the request. A failure
+// they throw becomes status 500 with its message (edits made before it stay).
 #include <functional>
 #include <string>
 #include <string_view>

@@ -29,8 +29,6 @@ float calcDistance(TPointF a, TPointF b) {
   return static_cast<float>(std::hypot(double(a.X) - b.X, double(a.Y) - b.Y));
 }
 
-
-
 TPointF roundPoint4(TPointF p) {
   return {static_cast<float>(roundHalfAwayFromZero(p.X, 4)),
           static_cast<float>(roundHalfAwayFromZero(p.Y, 4))};

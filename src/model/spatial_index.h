@@ -45,8 +45,9 @@ class TRectGrid {
   void query(const TRectF &r, float margin, std::vector<int> &out) const;
   // The same for several rectangles at once: items near any of them.
   void query(const TRectF *rects, std::size_t count, float margin, std::vector<int> &out) const;
-  // The same answer as query, from a rectangle whose cells hold few items; safe to call
-  // from several threads at once (query marks the items it has seen in the grid).
+  // The same answer as query for one rectangle; safe to call from several threads at once
+  // (query marks the items it has seen in the grid). It sorts every listing it finds, so
+  // it suits small rectangles.
   void queryFromAnyThread(const TRectF &r, float margin, std::vector<int> &out) const;
 
   // A cell size suited to these rectangles: about the median of their larger sides,
