@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "automation/mcp_routes.h"
-#include "automation/mcp_server.h"
 #include "edit/drawing_check.h"
 #include "model/intersection.h"
 #include "model/route_network.h"
@@ -176,7 +175,7 @@ class TVertexCells {
 // written in pieces side by side on the task pool.
 constexpr std::size_t kRulerItemsPerPiece = 1024;
 
-std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected) {
+TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected) {
   const auto &joints = network.Joints();
   const std::size_t vertexCount = static_cast<std::size_t>(network.Count());
   const auto vertexIndex = [&network, vertexCount](const TRouteVertex *v) {
@@ -287,9 +286,10 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
     pieces[piece] = w.take();
   });
 
-  std::size_t size = 256;
-  for (const std::string &piece : pieces) size += piece.size();
-  TJsonTextWriter w(size, takeMcpReplyRoom(size));
+  // The reply is the pieces in order, with the text around and between the two lists.
+  std::vector<std::string> text;
+  text.reserve(pieces.size() + 3);
+  TJsonTextWriter w(256);
   w.beginObject();
   w.key("rp1");
   writePoint(w, rp1);
@@ -304,14 +304,14 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
     w.null();
   w.key("vertices");
   w.beginArray();
-  std::string text = w.take();
-  for (std::size_t piece = 0; piece < vertexPieces; ++piece) text += pieces[piece];
+  text.push_back(w.take());
+  for (std::size_t piece = 0; piece < vertexPieces; ++piece) text.push_back(std::move(pieces[piece]));
   // The rest follows the list of vertices.
   w.endArray();
   w.key("joints");
   w.beginArray();
-  text += w.take();
-  for (std::size_t piece = vertexPieces; piece < pieces.size(); ++piece) text += pieces[piece];
+  text.push_back(w.take());
+  for (std::size_t piece = vertexPieces; piece < pieces.size(); ++piece) text.push_back(std::move(pieces[piece]));
   w.endArray();
 
   // From the end vertex back to the start vertex.
@@ -325,8 +325,8 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
   }
   w.endArray();
   w.endObject();
-  text += w.take();
-  return text;
+  text.push_back(w.take());
+  return TMcpText(std::move(text));
 }
 
 }  // namespace
@@ -430,13 +430,15 @@ TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
   return [drawing, rp1, rp2] {
     TVertexNetwork network(drawing->PathList(), drawing->Records());
     const bool connected = network.dpConnect(rp1, rp2);
-    std::string reply = rulerReplyText(network, rp1, rp2, connected);
+    TMcpText reply = rulerReplyText(network, rp1, rp2, connected);
     network.clearAll();
     return reply;
   };
 }
 
-std::string mcpRuler(TEditor &editor, const TMcpRequest &request) { return mcpPrepareRuler(editor, request)(); }
+std::string mcpRuler(TEditor &editor, const TMcpRequest &request) {
+  return mcpPrepareRuler(editor, request)().joined();
+}
 
 std::string mcpGetDoc(TEditor &editor, const TMcpRequest &) {
   const TShapeList &doc = editor.doc().PathList();

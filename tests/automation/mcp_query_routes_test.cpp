@@ -293,11 +293,11 @@ TEST_F(McpQueryTest, RulerWorkListsTheDrawingAsItWasWhenPrepared) {
   ok200("DELETE", "/shapes", "");
   ASSERT_EQ(editor.doc().PathList().Count(), 0);
   ASSERT_EQ(editor.doc().FIntersections.Count(), 0);
-  EXPECT_EQ(work(), before);
+  EXPECT_EQ(work().joined(), before);
   EXPECT_EQ(parseJsonText(ok200("POST", "/ruler", body))["connected"], false);
 
   // A refused request prepares a work that gives the refusal.
-  EXPECT_EQ(mcpPrepareRuler(editor, {"POST", "/ruler", "[1]"})(), R"({"error":"invalid JSON body"})");
+  EXPECT_EQ(mcpPrepareRuler(editor, {"POST", "/ruler", "[1]"})().joined(), R"({"error":"invalid JSON body"})");
 }
 
 // A joint's ends in the reply are the vertices closer than 0.05 to its points, which the
