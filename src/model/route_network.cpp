@@ -256,6 +256,10 @@ struct TVertexNetwork::Lookups {
   std::unordered_map<const TQN_Path *, std::vector<int>> RecordsOfShape;
   // The records of a LINE ordered along it, built when first needed per line.
   std::unordered_map<const TQN_Path *, TRecordsAlongLine> AlongLine;
+  // By record position, once worked out (markCrowdedRecords): 0 where no point the walk can
+  // reach lies closer than 0.05 to the record's point with another rounded point; empty
+  // while not known.
+  std::vector<std::uint8_t> Crowded;
 };
 
 namespace {
@@ -413,8 +417,11 @@ struct TVertexNetwork::JointCells {
     return true;
   }
 
-  void add(TJointInfo *J) {
-    for (const TConnectionPointInfo &point : J->FPoints) {
+  // Lists J under the cells of its points whose bit is set in `points` (bit i: point i).
+  void add(TJointInfo *J, unsigned points = 3u) {
+    for (int i = 0; i < 2; ++i) {
+      if (!(points & (1u << i))) continue;
+      const TConnectionPointInfo &point = J->FPoints[i];
       std::int32_t x = 0, y = 0;
       if (J->FPath == nullptr || !cellOf(point.FPoint, x, y)) {
         std::vector<TJointInfo *> &list = FarOut[J->FPath];
@@ -465,10 +472,23 @@ std::size_t TVertexNetwork::PairHash::operator()(const std::pair<const void *, c
   return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2)));
 }
 
+namespace {
+
+// A float's bits turned so that the order of the numbers is that of the bits (for numbers,
+// not NaN), and back.
+std::uint32_t orderedBits(float v) {
+  const std::uint32_t u = std::bit_cast<std::uint32_t>(v);
+  return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+float fromOrderedBits(std::uint32_t o) { return std::bit_cast<float>((o & 0x80000000u) ? (o & 0x7FFFFFFFu) : ~o); }
+
+}  // namespace
+
 std::uint64_t TVertexNetwork::pointKey(TPointF p) {
-  // Adding +0 turns a rounded -0 into +0, so both key alike as they compare alike.
+  // Adding +0 turns a rounded -0 into +0, so both key alike as they compare alike. Keys
+  // order as the rounded points do, by x and then by y.
   const float x = round2(p.X) + 0.0f, y = round2(p.Y) + 0.0f;
-  return (std::uint64_t(std::bit_cast<std::uint32_t>(x)) << 32) | std::bit_cast<std::uint32_t>(y);
+  return (std::uint64_t(orderedBits(x)) << 32) | orderedBits(y);
 }
 
 TVertexNetwork::TVertexNetwork(const TShapeList &APathList, const TIntersections &AIntersections)
@@ -517,12 +537,13 @@ TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
   return v;
 }
 
-void TVertexNetwork::appendJoint(TRouteVertex *V, TJointInfo *J) {
+void TVertexNetwork::appendJoint(TRouteVertex *V, TJointInfo *J, unsigned listedAt) {
   J->FOrder = FJoints.size();
   V->FJoints.push_back(J);
   FJoints.emplace_back(J);
   if (!FJointCells) FJointCells = std::make_unique<JointCells>(0);
-  FJointCells->add(J);
+  if (listedAt != 0) FJointCells->add(J, listedAt);
+  if (listedAt != 3u) FJointCellsPartial = true;
 }
 
 std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPointF Pt) {
@@ -558,6 +579,85 @@ void TVertexNetwork::makeRecordsOfShape(Lookups &lk) const {
     if (I->FPath2 != nullptr && I->FPath2 != I->FPath1) lk.RecordsOfShape[I->FPath2].push_back(i);
   }
   lk.HasRecordsOfShape = true;
+}
+
+void TVertexNetwork::markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal) const {
+  // Two points closer than 0.05 differ by less than 0.06 on each axis, and their rounded
+  // points by less than 0.07: the reach looked at is a little wider.
+  static constexpr double kReach = 0.075;
+  const auto &byPoint = lk.RecordsByPoint;  // by rounded x, then rounded y
+  const std::size_t n = byPoint.size();
+  const auto xOf = [&byPoint](std::size_t k) { return double(fromOrderedBits(std::uint32_t(byPoint[k].first >> 32))); };
+  const auto yOf = [&byPoint](std::size_t k) { return double(fromOrderedBits(std::uint32_t(byPoint[k].first))); };
+  // The steps allowed before the points count as crowding too much to look.
+  std::size_t steps = 0;
+  const std::size_t allowed = 32 * n + 100000;
+
+  // Runs of entries with one rounded x (a column), by where they begin.
+  std::vector<std::size_t> columns;
+  for (std::size_t k = 0; k < n; ++k)
+    if (k == 0 || (byPoint[k].first >> 32) != (byPoint[k - 1].first >> 32)) columns.push_back(k);
+  columns.push_back(n);
+
+  std::vector<std::uint8_t> near(n, 0);  // by entry
+  for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+    const std::size_t from = columns[c], to = columns[c + 1];
+    // In a column, the neighbours with another rounded y.
+    for (std::size_t k = from + 1; k < to; ++k)
+      if (byPoint[k].first != byPoint[k - 1].first && yOf(k) - yOf(k - 1) < kReach) near[k] = near[k - 1] = 1;
+    // The columns after it within reach: entries within reach of each other on y.
+    for (std::size_t d = c + 1; d + 1 < columns.size() && xOf(columns[d]) - xOf(from) < kReach; ++d) {
+      const std::size_t otherFrom = columns[d], otherTo = columns[d + 1];
+      std::size_t low = otherFrom;
+      for (std::size_t k = from; k < to; ++k) {
+        while (low < otherTo && yOf(low) <= yOf(k) - kReach) ++low;
+        for (std::size_t q = low; q < otherTo && yOf(q) < yOf(k) + kReach; ++q, ++steps) near[k] = near[q] = 1;
+      }
+      steps += (to - from) + (otherTo - otherFrom);
+      if (steps > allowed) return;
+    }
+  }
+
+  // The other points a walk can reach: ends of shapes, its start and its goal.
+  const auto markNear = [&](TPointF p) {
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || steps > allowed) return;
+    const std::uint64_t key = pointKey(p);
+    const double x = double(fromOrderedBits(std::uint32_t(key >> 32))), y = double(fromOrderedBits(std::uint32_t(key)));
+    auto c = std::partition_point(columns.begin(), columns.end() - 1, [&](std::size_t k) { return xOf(k) <= x - kReach; });
+    for (; c + 1 < columns.end() && xOf(*c) < x + kReach && steps <= allowed; ++c) {
+      const auto first = byPoint.begin() + static_cast<std::ptrdiff_t>(*c);
+      const auto last = byPoint.begin() + static_cast<std::ptrdiff_t>(*(c + 1));
+      const auto below = [y](const std::pair<std::uint64_t, int> &e) {
+        return double(fromOrderedBits(std::uint32_t(e.first))) <= y - kReach;
+      };
+      const std::size_t to = *(c + 1);
+      std::size_t k = static_cast<std::size_t>(std::partition_point(first, last, below) - byPoint.begin());
+      for (; k < to && yOf(k) < y + kReach; ++k, ++steps)
+        if (byPoint[k].first != key) near[k] = 1;
+      steps += 32;
+    }
+  };
+  for (const TQN_Path *shape : FPathList) {
+    markNear(shape->FStartPt);
+    markNear(shape->FEndPt);
+  }
+  for (const auto &entry : lk.RecordsOfShape) {
+    markNear(entry.first->FStartPt);
+    markNear(entry.first->FEndPt);
+  }
+  markNear(start);
+  markNear(goal);
+  if (steps > allowed) return;
+
+  // Records at one rounded point share a vertex: one of them near a point marks them all.
+  // A record whose point is not a number counts as crowded.
+  lk.Crowded.assign(FIntersections.size(), 1);
+  for (std::size_t k = 0; k < n;) {
+    std::size_t end = k;
+    std::uint8_t any = 0;
+    for (; end < n && byPoint[end].first == byPoint[k].first; ++end) any |= near[end];
+    for (; k < end; ++k) lk.Crowded[static_cast<std::size_t>(byPoint[k].second)] = any;
+  }
 }
 
 void TVertexNetwork::makeLookupsForThreads() {
@@ -641,6 +741,12 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
 }
 
 TJointInfo *TVertexNetwork::findJoint(const TQN_Path *APath, TPointF pt1, TPointF pt2) const {
+  if (FJointCellsPartial) {
+    // Every joint under both of its points, listed in creation order as they were made.
+    FJointCells = std::make_unique<JointCells>(2 * FJoints.size());
+    for (const auto &J : FJoints) FJointCells->add(J.get());
+    FJointCellsPartial = false;
+  }
   return FJointCells ? FJointCells->find(APath, pt1, pt2) : nullptr;
 }
 
@@ -863,9 +969,16 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     std::uint32_t CpBegin, CpEnd;
     std::uint32_t Cp;  // the connection point whose ways on come next
     int Way;           // its next way on
+    // The point may lie closer than 0.05 to another vertex's point (see crowdedAt).
+    bool Crowded;
   };
 
   Lookups &lk = lookups();
+  // What an earlier walk over this network found crowded was for its own start and goal,
+  // and its joints may be listed only where that walk could look for them.
+  lk.Crowded.clear();
+  if (FJointCellsPartial) findJoint(nullptr, pt, pt);
+  if (!FJointCells) FJointCells = std::make_unique<JointCells>(0);
   if (!lk.HasGoal || !lk.Goal.exactlyEquals(goalPt)) {
     lk.HasGoal = true;
     lk.Goal = goalPt;
@@ -909,6 +1022,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // (each record on its own, reading only) and appended to `cps` and `ends`.
   const auto shareOut = [&] {
     makeLookupsForThreads();
+    markCrowdedRecords(lk, pt, goalPt);
     const std::size_t records = FIntersections.size();
     constexpr std::size_t kPiece = 1024;
     struct Piece {
@@ -954,6 +1068,12 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   const bool mayShareOut = FIntersections.size() >= kVisitsBeforeSharing;
   const std::size_t threads = mayShareOut ? parallelThreads() : 1;
 
+  // Whether a visit's point may lie closer than 0.05 to a point of another vertex: where it
+  // does not, every joint with a point that close ends at the visit's own vertex, and the
+  // walk finds those there. Only records' points are known not to, and only once shared out.
+  const auto crowdedAt = [&lk](std::int32_t record) {
+    return record < 0 || lk.Crowded.empty() || lk.Crowded[static_cast<std::size_t>(record)] != 0;
+  };
   // A vertex whose rounded point is not a number is not in the table: GetVertex of its
   // point answers null.
   const auto found = [](TRouteVertex *V) {
@@ -978,7 +1098,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
     };
     if (first.Made && same(first.P, p)) {
-      stack.push_back({V, first.CpBegin, first.CpEnd, first.CpBegin, 0});
+      stack.push_back({V, first.CpBegin, first.CpEnd, first.CpBegin, 0, crowdedAt(record)});
       return;
     }
     std::uint32_t begin = 0, end = 0;
@@ -993,7 +1113,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       ++ownVisits;
     }
     if (!first.Made) first = {p, begin, end, true};
-    stack.push_back({V, begin, end, begin, 0});
+    stack.push_back({V, begin, end, begin, 0, crowdedAt(record)});
   };
   // Whether a joint that findJoint(S, a, b) would find ends at V, the vertex at a: one
   // that left V or arrived there. Most ways the walk tries from a vertex are along a joint
@@ -1030,7 +1150,11 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     if (!(end.Known & (1u << way))) workOut(cp, j, end, way);
     const TPointF toPt = end.To[way];
     const std::int32_t toRecord = end.Record[way];
-    if (madeAt(V, j.S, cp.FPoint, toPt) || findJoint(j.S, cp.FPoint, toPt) != nullptr) continue;
+    // A joint along j.S near both points that madeAt does not see has its point near cp's
+    // at another vertex, so cp's point is crowded; such joints are listed in the cells
+    // under their crowded points.
+    if (madeAt(V, j.S, cp.FPoint, toPt) || (f.Crowded && FJointCells->find(j.S, cp.FPoint, toPt) != nullptr))
+      continue;
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
 
@@ -1038,7 +1162,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     J->SetJoint(cp.Clone(), cp2);
     float len2From = 0.0f, len2To = 0.0f;
     J->FLength = calcPathLen(j.S, cp.FPoint, toPt, len2From, len2To);
-    appendJoint(V, J);
+    appendJoint(V, J, (f.Crowded ? 1u : 0u) | (crowdedAt(toRecord) ? 2u : 0u));
     J->FEnds[0] = found(V);    // cp is at V's point
     visit(toPt, J, toRecord);  // `f` is not used after this
   }
@@ -1167,6 +1291,7 @@ void TVertexNetwork::clearAll() {
   FArrivals.clear();
   FArrivedBefore.clear();
   FJointCells.reset();
+  FJointCellsPartial = false;
   FVertices.clear();
   FVertexStore.clear();
   FVertexAt.reset();

@@ -232,7 +232,8 @@ class TVertexNetwork {
   // 0.05 and intersections at the same point; failing both, shapes whose outline passes
   // within 0.1.
   std::vector<TConnectionPointInfo> searchEdgeAndIntersections(TPointF Pt);
-  // The first joint of Joints along APath with a point at pt1 and one at pt2, or null.
+  // The first joint of Joints along APath with a point at pt1 and one at pt2, or null. Its
+  // first call after dpConnect may complete the look-up table (not from several threads).
   TJointInfo *findJoint(const TQN_Path *APath, TPointF pt1, TPointF pt2) const;
   float calcPathLen(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, float &Len2FromPt, float &Len2ToPt) const;
   bool hasIntersectionGoal(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, TPointF GoalPt) const;
@@ -276,7 +277,9 @@ class TVertexNetwork {
 
   static std::uint64_t pointKey(TPointF p);
   Lookups &lookups();
-  void appendJoint(TRouteVertex *V, TJointInfo *J);
+  // Appends J (made at V) and lists it in the joint cells under the points whose bit is set
+  // in listedAt (bit i: point i); a joint not listed under both leaves the cells partial.
+  void appendJoint(TRouteVertex *V, TJointInfo *J, unsigned listedAt = 3u);
   // GetVertex of the joint's point i, from the joint where it kept it.
   TRouteVertex *endVertex(const TJointInfo *J, int i) const {
     return J->FEnds[i] != nullptr ? J->FEnds[i] : GetVertex(J->FPoints[i].FPoint);
@@ -295,6 +298,10 @@ class TVertexNetwork {
   void makeRecordsByPoint(Lookups &lk) const;
   void makeOutlines(Lookups &lk) const;
   void makeRecordsOfShape(Lookups &lk) const;
+  // Works out lk.Crowded from the records by point, the ends of the shapes (listed, and
+  // those of the records) and the walk's start and goal; leaves it empty when the points
+  // crowd so that looking would take long.
+  void markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal) const;
   // Makes the look-up tables of vertices and joints, sized for a network over the lists.
   void makeTables();
 
@@ -312,7 +319,10 @@ class TVertexNetwork {
   struct VertexTable;  // the first vertex per rounded point
   std::unique_ptr<VertexTable> FVertexAt;
   struct JointCells;  // the joints by shape and by the places of their two points
-  std::unique_ptr<JointCells> FJointCells;
+  // While the network is built, a joint is listed only under the points where the walk may
+  // look for it; the first findJoint after that lists every joint under both.
+  mutable std::unique_ptr<JointCells> FJointCells;
+  mutable bool FJointCellsPartial = false;
   // While the network is built: by vertex FOrder, the newest joint (FOrder) that arrived
   // there from its other end, and by joint FOrder, the one that arrived at the same vertex
   // before it; -1 for none.

@@ -411,6 +411,42 @@ TEST_F(McpQueryTest, RulerOverALargeGridGivesTheRecordedNetworks) {
   expectRecordedNetworks(editor, cases);
 }
 
+// The same over a large grid on both sides of zero where points crowd: a line beside a
+// column and one beside a row cross the grid a few hundredths from its crossings, a
+// diagonal crosses it at its crossings, and short lines end a few hundredths from
+// crossings. A joint there may end at a vertex other than the one at its point, and the
+// replies are those of the walk that looks for such joints everywhere, as recorded.
+TEST_F(McpQueryTest, RulerOverACrowdedLargeGridGivesTheRecordedNetworks) {
+  constexpr int kLines = 100;
+  constexpr float kFrom = -kLines / 2, kTo = kLines / 2;
+  std::vector<TQN_Path *> across, down;
+  for (int i = 0; i < 2 * kLines; ++i) {
+    const float at = kFrom + static_cast<float>(i % kLines) + 0.5f;
+    (i < kLines ? across : down).push_back(i < kLines ? addLine({kFrom, at}, {kTo, at}) : addLine({at, kFrom}, {at, kTo}));
+  }
+  std::vector<TIntersection *> records;
+  for (TQN_Path *a : across)
+    for (TQN_Path *d : down)
+      for (TIntersection *r : IntersectShapes(a, d)) records.push_back(r);
+  editor.doc().FIntersections.AddEach(records);
+  editor.calcIntersectionsOfShape(addLine({10.52f, kFrom}, {10.52f, kTo}));
+  editor.calcIntersectionsOfShape(addLine({kFrom, -20.47f}, {kTo, -20.47f}));
+  editor.calcIntersectionsOfShape(addLine({-45.2f, -45.2f}, {45.2f, 45.2f}));
+  for (int k = -40; k <= 40; k += 8) {
+    const float x = static_cast<float>(k) + 0.5f;
+    editor.calcIntersectionsOfShape(addLine({x + 0.03f, 10.52f}, {x + 0.03f, 13.7f}));
+    editor.calcIntersectionsOfShape(addLine({x - 0.02f, -5.47f}, {x - 3.3f, -5.47f}));
+  }
+  ASSERT_GT(editor.doc().FIntersections.Count(), 10000);
+
+  const TRecordedNetwork cases[] = {
+      {R"({"x1":10.5,"y1":10.5,"x2":-30.5,"y2":20.5})", 10737, 3526583, 0x9509319BD01A6CDAull},
+      {R"({"x1":-7.47,"y1":10.52,"x2":10.52,"y2":-20.47})", 10734, 3556061, 0x8C5980B91192F89Bull},
+      {R"({"x1":-39.52,"y1":-5.47,"x2":-45.2,"y2":-45.2})", 10740, 3565920, 0xA61EBB0D20A029C0ull},
+  };
+  expectRecordedNetworks(editor, cases);
+}
+
 TEST_F(McpQueryTest, StitchHostsNameEachHolesHostAndItsPositionOnIt) {
   const std::string none = R"({"ok":true,"holes":[]})";
   EXPECT_EQ(ok200("GET", "/stitch_hosts"), none);

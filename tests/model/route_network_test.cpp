@@ -729,6 +729,35 @@ TEST_F(RouteNetworkTest, NetworkReusedOnALargerDrawingBuildsWhatANewOneBuilds) {
   }
 }
 
+// A walk long enough to work out the records' points on all threads lists its joints for
+// its own look-ups only where points crowd; findJoint afterwards still finds every joint,
+// the first in creation order, near crowded points and elsewhere.
+TEST_F(RouteNetworkTest, FindJointAfterALongWalkFindsEveryJoint) {
+  std::vector<float> places;
+  for (int i = 0; i < 72; ++i) places.push_back(static_cast<float>(i) + 0.5f);
+  places.push_back(20.53f);
+  places.push_back(40.47f);
+  crossingLines(places, 0, 72);
+  TVertexNetwork net(doc, intersections);
+  ASSERT_TRUE(net.dpConnect({0.5f, 0.5f}, {70.5f, 70.5f}));
+  ASSERT_GT(net.Count(), 5000);
+  int checked = 0;
+  for (std::size_t i = 0; i < net.Joints().size(); i += 37) {
+    const TJointInfo *J = net.Joints()[i].get();
+    const TPointF a = J->FPoints[0].FPoint, b = J->FPoints[1].FPoint;
+    const TJointInfo *first = nullptr;
+    for (const auto &K : net.Joints())
+      if (K->hasPoint(J->FPath, a) && K->hasPoint(J->FPath, b)) {
+        first = K.get();
+        break;
+      }
+    EXPECT_EQ(net.findJoint(J->FPath, a, b), first) << "joint " << i;
+    EXPECT_EQ(net.findJoint(J->FPath, b, a), first) << "joint " << i;
+    ++checked;
+  }
+  EXPECT_GT(checked, 200);
+}
+
 // The first record on a way along a LINE, as a scan of all its records in list order
 // finds it: the smallest distance along the way inside it, the earlier record on a tie.
 TPointF firstOnTheWayByScan(const TIntersections &records, const TQN_Path *line, TPointF from, TPointF to) {
