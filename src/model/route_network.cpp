@@ -260,6 +260,17 @@ struct TVertexNetwork::Lookups {
   // reach lies closer than 0.05 to the record's point with another rounded point; empty
   // while not known.
   std::vector<std::uint8_t> Crowded;
+  // Once the walk shares out: by record position, the rounded point's place among the
+  // records' rounded points (-1 for a point that is not a number), and by that place the
+  // vertex there, kept here rather than in the vertex table (null while there is none).
+  std::vector<std::int32_t> ClassOf;
+  std::vector<TRouteVertex *> VertexOfClass;
+
+  // The place of a rounded point among the records' (see ClassOf), or -1.
+  std::int32_t classOfKey(std::uint64_t key) const {
+    const auto it = std::lower_bound(RecordsByPoint.begin(), RecordsByPoint.end(), std::make_pair(key, -1));
+    return it != RecordsByPoint.end() && it->first == key ? ClassOf[static_cast<std::size_t>(it->second)] : -1;
+  }
 };
 
 namespace {
@@ -522,19 +533,70 @@ void TVertexNetwork::makeTables() {
 }
 
 TRouteVertex *TVertexNetwork::GetVertex(TPointF Pt) const {
-  if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y) || !FVertexAt) return nullptr;
-  return FVertexAt->find(pointKey(Pt));
+  if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y)) return nullptr;
+  const std::uint64_t key = pointKey(Pt);
+  if (FVertexAt)
+    if (TRouteVertex *v = FVertexAt->find(key)) return v;
+  if (FLookups && !FLookups->VertexOfClass.empty()) {
+    const std::int32_t c = FLookups->classOfKey(key);
+    if (c >= 0) return FLookups->VertexOfClass[static_cast<std::size_t>(c)];
+  }
+  return nullptr;
 }
 
-TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
+TRouteVertex *TVertexNetwork::makeVertex(TPointF Pt) {
   TRouteVertex *v = FVertexStore.make();
   v->FPoint = {round2(Pt.X), round2(Pt.Y)};
   v->FOrder = FVertices.size();
   FVertices.push_back(v);
-  if (!std::isfinite(v->FPoint.X) || !std::isfinite(v->FPoint.Y)) return v;
-  if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(0);
-  FVertexAt->add(pointKey(v->FPoint), v);
   return v;
+}
+
+TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
+  TRouteVertex *v = makeVertex(Pt);
+  if (!std::isfinite(v->FPoint.X) || !std::isfinite(v->FPoint.Y)) return v;
+  const std::uint64_t key = pointKey(v->FPoint);
+  // At a records' point the first vertex there is kept with the records' places.
+  if (FLookups && !FLookups->VertexOfClass.empty()) {
+    const std::int32_t c = FLookups->classOfKey(key);
+    if (c >= 0) {
+      TRouteVertex *&first = FLookups->VertexOfClass[static_cast<std::size_t>(c)];
+      if (first != nullptr) return v;
+      first = v;
+    }
+  }
+  if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(0);
+  FVertexAt->add(key, v);
+  return v;
+}
+
+void TVertexNetwork::makeVertexClasses(Lookups &lk) const {
+  const auto &byPoint = lk.RecordsByPoint;
+  lk.ClassOf.assign(FIntersections.size(), -1);
+  std::int32_t c = -1;
+  for (std::size_t k = 0; k < byPoint.size(); ++k) {
+    if (k == 0 || byPoint[k].first != byPoint[k - 1].first) ++c;
+    lk.ClassOf[static_cast<std::size_t>(byPoint[k].second)] = c;
+  }
+  lk.VertexOfClass.assign(static_cast<std::size_t>(c + 1), nullptr);
+  // The vertices made so far (each the first at its point).
+  for (TRouteVertex *v : FVertices) {
+    if (!std::isfinite(v->FPoint.X) || !std::isfinite(v->FPoint.Y)) continue;
+    const std::int32_t at = lk.classOfKey(pointKey(v->FPoint));
+    if (at >= 0 && lk.VertexOfClass[static_cast<std::size_t>(at)] == nullptr)
+      lk.VertexOfClass[static_cast<std::size_t>(at)] = v;
+  }
+}
+
+void TVertexNetwork::forgetLookups() {
+  // The vertices kept with the records' places go into the vertex table first.
+  if (FLookups)
+    for (TRouteVertex *v : FLookups->VertexOfClass)
+      if (v != nullptr) {
+        if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(0);
+        FVertexAt->add(pointKey(v->FPoint), v);
+      }
+  FLookups.reset();
 }
 
 void TVertexNetwork::appendJoint(TRouteVertex *V, TJointInfo *J, unsigned listedAt) {
@@ -1023,6 +1085,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   const auto shareOut = [&] {
     makeLookupsForThreads();
     markCrowdedRecords(lk, pt, goalPt);
+    if (lk.VertexOfClass.empty()) makeVertexClasses(lk);
     const std::size_t records = FIntersections.size();
     constexpr std::size_t kPiece = 1024;
     struct Piece {
@@ -1082,7 +1145,17 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // Visits p, through the joint J that the walk came along (null for the first visit); p
   // is the point of the record at position `record` when that is not -1.
   const auto visit = [&](TPointF p, TJointInfo *J, std::int32_t record) {
-    TRouteVertex *V = GetVertex(p);
+    // A record's point: its vertex by the record's place, without the vertex table.
+    TRouteVertex *V = nullptr;
+    if (record >= 0 && !lk.VertexOfClass.empty()) {
+      const std::int32_t c = lk.ClassOf[static_cast<std::size_t>(record)];
+      if (c >= 0) {
+        TRouteVertex *&there = lk.VertexOfClass[static_cast<std::size_t>(c)];
+        if (there == nullptr) there = makeVertex(p);
+        V = there;
+      }
+    }
+    if (V == nullptr) V = GetVertex(p);
     if (V == nullptr) V = addVertex(p);
     if (J != nullptr) {
       J->FEnds[1] = found(V);
@@ -1258,7 +1331,7 @@ void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
 
 bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
   if (samePoint(rp1, rp2)) return false;
-  FLookups.reset();  // look-ups over the lists as they are now
+  forgetLookups();  // look-ups over the lists as they are now
   makeTables();
   dpConnectAddJoints(rp1, rp2);
   checkJoints();

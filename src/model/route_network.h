@@ -215,7 +215,8 @@ class TVertexNetwork {
 
   // The first vertex (creation order) at the same point as Pt, or null.
   TRouteVertex *GetVertex(TPointF Pt) const;
-  // A new vertex at Pt rounded to two decimals (halves away from zero), appended.
+  // A new vertex at Pt rounded to two decimals (halves away from zero), appended; GetVertex
+  // finds it unless the point had a vertex already.
   TRouteVertex *addVertex(TPointF Pt);
 
   // The steps of dpConnect.
@@ -302,6 +303,13 @@ class TVertexNetwork {
   // those of the records) and the walk's start and goal; leaves it empty when the points
   // crowd so that looking would take long.
   void markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal) const;
+  // Gives the records' rounded points their places (lk.ClassOf) and keeps the vertices
+  // made so far at them there; from then on a vertex at a record's point is kept there.
+  void makeVertexClasses(Lookups &lk) const;
+  // A new vertex at Pt rounded, appended, in no look-up table.
+  TRouteVertex *makeVertex(TPointF Pt);
+  // Drops the look-ups, keeping every vertex findable by GetVertex.
+  void forgetLookups();
   // Makes the look-up tables of vertices and joints, sized for a network over the lists.
   void makeTables();
 

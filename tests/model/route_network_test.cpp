@@ -729,10 +729,13 @@ TEST_F(RouteNetworkTest, NetworkReusedOnALargerDrawingBuildsWhatANewOneBuilds) {
   }
 }
 
-// A walk long enough to work out the records' points on all threads lists its joints for
-// its own look-ups only where points crowd; findJoint afterwards still finds every joint,
-// the first in creation order, near crowded points and elsewhere.
-TEST_F(RouteNetworkTest, FindJointAfterALongWalkFindsEveryJoint) {
+// A walk long enough to work out the records' points on all threads keeps the vertices at
+// records' points apart from the vertex table, and lists its joints for its own look-ups
+// only where points crowd. Afterwards GetVertex still finds every vertex at its point (a
+// vertex added where one is does not take its place), findJoint every joint (the first in
+// creation order, near crowded points and elsewhere), and a second search over the same
+// network meets the vertices it made before rather than making them again.
+TEST_F(RouteNetworkTest, AfterALongWalkEveryVertexAndJointIsFoundAtItsPoints) {
   std::vector<float> places;
   for (int i = 0; i < 72; ++i) places.push_back(static_cast<float>(i) + 0.5f);
   places.push_back(20.53f);
@@ -756,6 +759,23 @@ TEST_F(RouteNetworkTest, FindJointAfterALongWalkFindsEveryJoint) {
     ++checked;
   }
   EXPECT_GT(checked, 200);
+
+  for (int i = 0; i < net.Count(); ++i) ASSERT_EQ(net.GetVertex(net[i]->FPoint), net[i]) << "vertex " << i;
+  const TRouteVertex *inPlace = net[net.Count() * 3 / 4];  // made after sharing out
+  const TRouteVertex *again = net.addVertex(inPlace->FPoint);
+  EXPECT_EQ(net.GetVertex(inPlace->FPoint), inPlace);
+  const int made = net.Count();
+  const std::size_t joints = net.Joints().size();
+  ASSERT_TRUE(net.dpConnect({70.5f, 0.5f}, {0.5f, 70.5f}));
+  // Only what the first search did not reach is new (as the walk that kept every vertex
+  // in the table made it): the end of the line down at 70.5 beside the second start.
+  ASSERT_EQ(net.Count(), made + 1);
+  EXPECT_TRUE(net[made]->FPoint.exactlyEquals({70.5f, 0.0f}));
+  EXPECT_EQ(net.Joints().size(), joints + 1);
+  for (int i = 0; i < net.Count(); ++i) {
+    if (net[i] == again) continue;
+    ASSERT_EQ(net.GetVertex(net[i]->FPoint), net[i]) << "vertex " << i;
+  }
 }
 
 // The first record on a way along a LINE, as a scan of all its records in list order
