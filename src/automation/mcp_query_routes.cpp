@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -193,8 +194,14 @@ TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2,
   };
 
   // The vertices by their points, so that each joint looks only at the vertices near its
-  // two points (in creation order, as a scan of all of them would meet them).
-  const TVertexCells vertexCells(network);
+  // two points (in creation order, as a scan of all of them would meet them). Not needed
+  // where the network knew both points of every joint to lie alone.
+  const auto alone = [](const TJointInfo &J) {
+    return J.FEnds[0] != nullptr && J.FEnds[0]->FAlone && J.FEnds[1] != nullptr && J.FEnds[1]->FAlone;
+  };
+  const bool allAlone = std::all_of(joints.begin(), joints.end(), [&](const auto &J) { return alone(*J); });
+  const std::optional<TVertexCells> vertexCells =
+      allAlone ? std::nullopt : std::optional<TVertexCells>(std::in_place, network);
 
   const auto writeVertex = [&](TJsonTextWriter &w, std::size_t i) {
     const TRouteVertex *v = network[static_cast<int>(i)];
@@ -221,7 +228,16 @@ TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2,
     // such vertex at another point.
     const TRouteVertex *first = nullptr;
     const TRouteVertex *second = nullptr;
-    vertexCells.near({joint.FPoints[0].FPoint, joint.FPoints[1].FPoint}, near);
+    if (alone(joint)) {
+      // Only the vertices at the points' own rounded points lie that close: its two ends.
+      near.clear();
+      for (const TRouteVertex *end : joint.FEnds)
+        if (const int at = vertexIndex(end); at >= 0) near.push_back(at);
+      std::sort(near.begin(), near.end());
+      near.erase(std::unique(near.begin(), near.end()), near.end());
+    } else {
+      vertexCells->near({joint.FPoints[0].FPoint, joint.FPoints[1].FPoint}, near);
+    }
     for (std::size_t k = 0; k < near.size() && !second; ++k) {
       const TRouteVertex *v = network[near[k]];
       if (!joint.hasPoint(joint.FPath, v->FPoint)) continue;

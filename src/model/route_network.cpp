@@ -260,6 +260,11 @@ struct TVertexNetwork::Lookups {
   // reach lies closer than 0.05 to the record's point with another rounded point; empty
   // while not known.
   std::vector<std::uint8_t> Crowded;
+  // With Crowded: the rounded points, other than records', that the walk can reach and
+  // that lie alone (no point it can reach at another rounded point within 0.05), ascending.
+  std::vector<std::uint64_t> AloneOthers;
+  // Whether a vertex at the rounded point is known to lie alone.
+  bool aloneAt(std::uint64_t key) const;
   // Once the walk shares out: by record position, the rounded point's place among the
   // records' rounded points (-1 for a point that is not a number), and by that place the
   // vertex there, kept here rather than in the vertex table (null while there is none).
@@ -579,12 +584,20 @@ void TVertexNetwork::makeVertexClasses(Lookups &lk) const {
     lk.ClassOf[static_cast<std::size_t>(byPoint[k].second)] = c;
   }
   lk.VertexOfClass.assign(static_cast<std::size_t>(c + 1), nullptr);
-  // The vertices made so far (each the first at its point).
+  // The vertices made so far (each the first at its point), alone where the records at
+  // their point are known not to be crowded.
   for (TRouteVertex *v : FVertices) {
     if (!std::isfinite(v->FPoint.X) || !std::isfinite(v->FPoint.Y)) continue;
-    const std::int32_t at = lk.classOfKey(pointKey(v->FPoint));
-    if (at >= 0 && lk.VertexOfClass[static_cast<std::size_t>(at)] == nullptr)
-      lk.VertexOfClass[static_cast<std::size_t>(at)] = v;
+    const std::uint64_t key = pointKey(v->FPoint);
+    const auto it = std::lower_bound(byPoint.begin(), byPoint.end(), std::make_pair(key, -1));
+    if (it == byPoint.end() || it->first != key) {
+      v->FAlone = lk.aloneAt(key);
+      continue;
+    }
+    const auto record = static_cast<std::size_t>(it->second);
+    v->FAlone = !lk.Crowded.empty() && lk.Crowded[record] == 0;
+    TRouteVertex *&there = lk.VertexOfClass[static_cast<std::size_t>(lk.ClassOf[record])];
+    if (there == nullptr) there = v;
   }
 }
 
@@ -643,61 +656,83 @@ void TVertexNetwork::makeRecordsOfShape(Lookups &lk) const {
   lk.HasRecordsOfShape = true;
 }
 
-void TVertexNetwork::markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal) const {
-  // Two points closer than 0.05 differ by less than 0.06 on each axis, and their rounded
-  // points by less than 0.07: the reach looked at is a little wider.
-  static constexpr double kReach = 0.075;
-  const auto &byPoint = lk.RecordsByPoint;  // by rounded x, then rounded y
-  const std::size_t n = byPoint.size();
-  const auto xOf = [&byPoint](std::size_t k) { return double(fromOrderedBits(std::uint32_t(byPoint[k].first >> 32))); };
-  const auto yOf = [&byPoint](std::size_t k) { return double(fromOrderedBits(std::uint32_t(byPoint[k].first))); };
-  // The steps allowed before the points count as crowding too much to look.
-  std::size_t steps = 0;
-  const std::size_t allowed = 32 * n + 100000;
+namespace {
 
-  // Runs of entries with one rounded x (a column), by where they begin.
-  std::vector<std::size_t> columns;
+// Two points closer than 0.05 differ by less than 0.06 on each axis, and their rounded
+// points by less than 0.07: the reach looked at for crowding is a little wider.
+constexpr double kCrowdReach = 0.075;
+
+double keyX(std::uint64_t key) { return double(fromOrderedBits(std::uint32_t(key >> 32))); }
+double keyY(std::uint64_t key) { return double(fromOrderedBits(std::uint32_t(key))); }
+
+// Over n point keys in ascending order (keyAt(k)), marks in `near` (by position) every
+// key with another key within reach on both axes. `columns` becomes where each run of one
+// rounded x begins, and n at the end. False once `steps` passes `allowed`.
+template <class KeyAt>
+bool markNeighbours(std::size_t n, const KeyAt &keyAt, std::vector<std::size_t> &columns,
+                    std::vector<std::uint8_t> &near, std::size_t &steps, std::size_t allowed) {
+  columns.clear();
   for (std::size_t k = 0; k < n; ++k)
-    if (k == 0 || (byPoint[k].first >> 32) != (byPoint[k - 1].first >> 32)) columns.push_back(k);
+    if (k == 0 || (keyAt(k) >> 32) != (keyAt(k - 1) >> 32)) columns.push_back(k);
   columns.push_back(n);
-
-  std::vector<std::uint8_t> near(n, 0);  // by entry
+  near.assign(n, 0);
+  const auto yOf = [&keyAt](std::size_t k) { return keyY(keyAt(k)); };
   for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
     const std::size_t from = columns[c], to = columns[c + 1];
     // In a column, the neighbours with another rounded y.
     for (std::size_t k = from + 1; k < to; ++k)
-      if (byPoint[k].first != byPoint[k - 1].first && yOf(k) - yOf(k - 1) < kReach) near[k] = near[k - 1] = 1;
+      if (keyAt(k) != keyAt(k - 1) && yOf(k) - yOf(k - 1) < kCrowdReach) near[k] = near[k - 1] = 1;
     // The columns after it within reach: entries within reach of each other on y.
-    for (std::size_t d = c + 1; d + 1 < columns.size() && xOf(columns[d]) - xOf(from) < kReach; ++d) {
+    for (std::size_t d = c + 1; d + 1 < columns.size() && keyX(keyAt(columns[d])) - keyX(keyAt(from)) < kCrowdReach;
+         ++d) {
       const std::size_t otherFrom = columns[d], otherTo = columns[d + 1];
       std::size_t low = otherFrom;
       for (std::size_t k = from; k < to; ++k) {
-        while (low < otherTo && yOf(low) <= yOf(k) - kReach) ++low;
-        for (std::size_t q = low; q < otherTo && yOf(q) < yOf(k) + kReach; ++q, ++steps) near[k] = near[q] = 1;
+        while (low < otherTo && yOf(low) <= yOf(k) - kCrowdReach) ++low;
+        for (std::size_t q = low; q < otherTo && yOf(q) < yOf(k) + kCrowdReach; ++q, ++steps) near[k] = near[q] = 1;
       }
       steps += (to - from) + (otherTo - otherFrom);
-      if (steps > allowed) return;
+      if (steps > allowed) return false;
     }
   }
+  return true;
+}
 
-  // The other points a walk can reach: ends of shapes, its start and its goal.
+}  // namespace
+
+void TVertexNetwork::markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal, std::size_t earlier) const {
+  const auto &byPoint = lk.RecordsByPoint;  // by rounded x, then rounded y
+  const std::size_t n = byPoint.size();
+  const auto keyOf = [&byPoint](std::size_t k) { return byPoint[k].first; };
+  // The steps allowed before the points count as crowding too much to look.
+  std::size_t steps = 0;
+  const std::size_t allowed = 32 * n + 100000;
+  std::vector<std::size_t> columns;
+  std::vector<std::uint8_t> near;  // by entry
+  if (!markNeighbours(n, keyOf, columns, near, steps, allowed)) return;
+
+  // The other points a walk can reach: ends of shapes, its start and its goal, and those of
+  // the vertices of earlier walks over the network. Each marks the records near it and is
+  // kept with whether it lies near any.
+  std::vector<std::pair<std::uint64_t, std::uint8_t>> others;
   const auto markNear = [&](TPointF p) {
     if (!std::isfinite(p.X) || !std::isfinite(p.Y) || steps > allowed) return;
     const std::uint64_t key = pointKey(p);
-    const double x = double(fromOrderedBits(std::uint32_t(key >> 32))), y = double(fromOrderedBits(std::uint32_t(key)));
-    auto c = std::partition_point(columns.begin(), columns.end() - 1, [&](std::size_t k) { return xOf(k) <= x - kReach; });
-    for (; c + 1 < columns.end() && xOf(*c) < x + kReach && steps <= allowed; ++c) {
+    const double x = keyX(key), y = keyY(key);
+    std::uint8_t crowded = 0;
+    auto c = std::partition_point(columns.begin(), columns.end() - 1,
+                                  [&](std::size_t k) { return keyX(keyOf(k)) <= x - kCrowdReach; });
+    for (; c + 1 < columns.end() && keyX(keyOf(*c)) < x + kCrowdReach && steps <= allowed; ++c) {
       const auto first = byPoint.begin() + static_cast<std::ptrdiff_t>(*c);
       const auto last = byPoint.begin() + static_cast<std::ptrdiff_t>(*(c + 1));
-      const auto below = [y](const std::pair<std::uint64_t, int> &e) {
-        return double(fromOrderedBits(std::uint32_t(e.first))) <= y - kReach;
-      };
+      const auto below = [y](const std::pair<std::uint64_t, int> &e) { return keyY(e.first) <= y - kCrowdReach; };
       const std::size_t to = *(c + 1);
       std::size_t k = static_cast<std::size_t>(std::partition_point(first, last, below) - byPoint.begin());
-      for (; k < to && yOf(k) < y + kReach; ++k, ++steps)
-        if (byPoint[k].first != key) near[k] = 1;
+      for (; k < to && keyY(keyOf(k)) < y + kCrowdReach; ++k, ++steps)
+        if (keyOf(k) != key) near[k] = crowded = 1;
       steps += 32;
     }
+    others.emplace_back(key, crowded);
   };
   for (const TQN_Path *shape : FPathList) {
     markNear(shape->FStartPt);
@@ -709,7 +744,24 @@ void TVertexNetwork::markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal
   }
   markNear(start);
   markNear(goal);
+  for (std::size_t i = 0; i < earlier; ++i) markNear(FVertices[i]->FPoint);
   if (steps > allowed) return;
+
+  // The other points near each other; those near nothing are alone.
+  std::sort(others.begin(), others.end());
+  std::vector<std::uint8_t> othersNear;
+  if (!markNeighbours(
+          others.size(), [&others](std::size_t k) { return others[k].first; }, columns, othersNear, steps, allowed))
+    return;
+  lk.AloneOthers.clear();
+  for (std::size_t k = 0; k < others.size();) {
+    std::size_t end = k;
+    bool crowded = false;
+    for (; end < others.size() && others[end].first == others[k].first; ++end)
+      crowded = crowded || others[end].second != 0 || othersNear[end] != 0;
+    if (!crowded) lk.AloneOthers.push_back(others[k].first);
+    k = end;
+  }
 
   // Records at one rounded point share a vertex: one of them near a point marks them all.
   // A record whose point is not a number counts as crowded.
@@ -720,6 +772,13 @@ void TVertexNetwork::markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal
     for (; end < n && byPoint[end].first == byPoint[k].first; ++end) any |= near[end];
     for (; k < end; ++k) lk.Crowded[static_cast<std::size_t>(byPoint[k].second)] = any;
   }
+}
+
+bool TVertexNetwork::Lookups::aloneAt(std::uint64_t key) const {
+  if (Crowded.empty()) return false;
+  const auto it = std::lower_bound(RecordsByPoint.begin(), RecordsByPoint.end(), std::make_pair(key, -1));
+  if (it != RecordsByPoint.end() && it->first == key) return Crowded[static_cast<std::size_t>(it->second)] == 0;
+  return std::binary_search(AloneOthers.begin(), AloneOthers.end(), key);
 }
 
 void TVertexNetwork::makeLookupsForThreads() {
@@ -1039,6 +1098,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // What an earlier walk over this network found crowded was for its own start and goal,
   // and its joints may be listed only where that walk could look for them.
   lk.Crowded.clear();
+  const std::size_t verticesBefore = FVertices.size();
   if (FJointCellsPartial) findJoint(nullptr, pt, pt);
   if (!FJointCells) FJointCells = std::make_unique<JointCells>(0);
   if (!lk.HasGoal || !lk.Goal.exactlyEquals(goalPt)) {
@@ -1084,7 +1144,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // (each record on its own, reading only) and appended to `cps` and `ends`.
   const auto shareOut = [&] {
     makeLookupsForThreads();
-    markCrowdedRecords(lk, pt, goalPt);
+    markCrowdedRecords(lk, pt, goalPt, verticesBefore);
     if (lk.VertexOfClass.empty()) makeVertexClasses(lk);
     const std::size_t records = FIntersections.size();
     constexpr std::size_t kPiece = 1024;
@@ -1151,12 +1211,18 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       const std::int32_t c = lk.ClassOf[static_cast<std::size_t>(record)];
       if (c >= 0) {
         TRouteVertex *&there = lk.VertexOfClass[static_cast<std::size_t>(c)];
-        if (there == nullptr) there = makeVertex(p);
+        if (there == nullptr) {
+          there = makeVertex(p);
+          there->FAlone = !crowdedAt(record);
+        }
         V = there;
       }
     }
     if (V == nullptr) V = GetVertex(p);
-    if (V == nullptr) V = addVertex(p);
+    if (V == nullptr) {
+      V = addVertex(p);
+      if (std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y)) V->FAlone = lk.aloneAt(pointKey(V->FPoint));
+    }
     if (J != nullptr) {
       J->FEnds[1] = found(V);
       if (FArrivals.size() < FVertices.size()) FArrivals.resize(FVertices.size(), -1);

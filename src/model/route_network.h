@@ -150,6 +150,9 @@ class TRouteVertex {
   TPointF FPoint;      // stored rounded to two decimals
   TJointList FJoints;  // the joints that end here (not owned)
   float FMinDist = 0.0f;              // best known distance from the start; 0: unreached
+  // The network knows that no vertex at another rounded point lies closer than 0.05 to a
+  // point at this one's rounded point (false where it does not know).
+  bool FAlone = false;
   TJointInfo *FMinDistJoint = nullptr;
   TRouteVertex *FMinDistFromVertex = nullptr;
   std::size_t FOrder = 0;  // position among the network's vertices
@@ -300,9 +303,10 @@ class TVertexNetwork {
   void makeOutlines(Lookups &lk) const;
   void makeRecordsOfShape(Lookups &lk) const;
   // Works out lk.Crowded from the records by point, the ends of the shapes (listed, and
-  // those of the records) and the walk's start and goal; leaves it empty when the points
-  // crowd so that looking would take long.
-  void markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal) const;
+  // those of the records), the walk's start and goal and the first `earlier` vertices (made
+  // by earlier walks); leaves it empty when the points crowd so that looking would take
+  // long.
+  void markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal, std::size_t earlier) const;
   // Gives the records' rounded points their places (lk.ClassOf) and keeps the vertices
   // made so far at them there; from then on a vertex at a record's point is kept there.
   void makeVertexClasses(Lookups &lk) const;

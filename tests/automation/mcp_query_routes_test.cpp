@@ -414,8 +414,9 @@ TEST_F(McpQueryTest, RulerOverALargeGridGivesTheRecordedNetworks) {
 // The same over a large grid on both sides of zero where points crowd: a line beside a
 // column and one beside a row cross the grid a few hundredths from its crossings, a
 // diagonal crosses it at its crossings, and short lines end a few hundredths from
-// crossings. A joint there may end at a vertex other than the one at its point, and the
-// replies are those of the walk that looks for such joints everywhere, as recorded.
+// crossings or from each other. A joint there may end at a vertex other than the one at
+// its point, and the replies are those of the walk that looks for such joints everywhere,
+// as recorded.
 TEST_F(McpQueryTest, RulerOverACrowdedLargeGridGivesTheRecordedNetworks) {
   constexpr int kLines = 100;
   constexpr float kFrom = -kLines / 2, kTo = kLines / 2;
@@ -437,12 +438,22 @@ TEST_F(McpQueryTest, RulerOverACrowdedLargeGridGivesTheRecordedNetworks) {
     editor.calcIntersectionsOfShape(addLine({x + 0.03f, 10.52f}, {x + 0.03f, 13.7f}));
     editor.calcIntersectionsOfShape(addLine({x - 0.02f, -5.47f}, {x - 3.3f, -5.47f}));
   }
+  // Slanted lines from a few hundredths beside a crossing to crossings of their own, and
+  // pairs of them whose ends lie a few hundredths apart away from any crossing.
+  for (int k = -36; k <= 36; k += 12) {
+    const float x = static_cast<float>(k) + 0.5f;
+    editor.calcIntersectionsOfShape(addLine({x + 0.03f, 30.52f}, {x + 2.23f, 33.1f}));
+    editor.calcIntersectionsOfShape(addLine({x + 0.2f, -30.2f}, {x + 2.7f, -27.1f}));
+    editor.calcIntersectionsOfShape(addLine({x + 0.23f, -30.21f}, {x - 2.1f, -33.1f}));
+  }
   ASSERT_GT(editor.doc().FIntersections.Count(), 10000);
 
   const TRecordedNetwork cases[] = {
-      {R"({"x1":10.5,"y1":10.5,"x2":-30.5,"y2":20.5})", 10737, 3526583, 0x9509319BD01A6CDAull},
-      {R"({"x1":-7.47,"y1":10.52,"x2":10.52,"y2":-20.47})", 10734, 3556061, 0x8C5980B91192F89Bull},
-      {R"({"x1":-39.52,"y1":-5.47,"x2":-45.2,"y2":-45.2})", 10740, 3565920, 0xA61EBB0D20A029C0ull},
+      {R"({"x1":10.5,"y1":10.5,"x2":-30.5,"y2":20.5})", 10870, 3581775, 0xFC8EA3C889DE3BFCull},
+      {R"({"x1":-7.47,"y1":10.52,"x2":10.52,"y2":-20.47})", 10870, 3610393, 0x902E4B8870D06844ull},
+      {R"({"x1":-39.52,"y1":-5.47,"x2":-45.2,"y2":-45.2})", 10868, 3616987, 0xA813C4702ED59BD3ull},
+      {R"({"x1":0.5,"y1":30.5,"x2":10.5,"y2":-20.5})", 10864, 3564833, 0x2C6DD8AF4D5E9744ull},
+      {R"({"x1":0.73,"y1":-30.21,"x2":-30.5,"y2":20.5})", 10868, 3617659, 0xECCA093E69963B68ull},
   };
   expectRecordedNetworks(editor, cases);
 }
