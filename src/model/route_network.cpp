@@ -1257,12 +1257,23 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // Whether a joint that findJoint(S, a, b) would find ends at V, the vertex at a: one
   // that left V or arrived there. Most ways the walk tries from a vertex are along a joint
   // it has made already, and those are found here without the look-up by place.
-  const auto madeAt = [&](const TRouteVertex *V, const TQN_Path *S, TPointF a, TPointF b) {
+  // b is the point of the record at position `toRecord` when that is not -1.
+  const auto madeAt = [&](const TRouteVertex *V, const TQN_Path *S, TPointF a, TPointF b, std::int32_t toRecord) {
     const auto matches = [&](const TJointInfo *J) { return J->hasPoint(S, a) && J->hasPoint(S, b); };
+    // Where a and b both lie alone, a joint at V (so with a point at a's rounded point) is
+    // near a when it runs along S, and near b when it has a point at b's rounded point,
+    // that is when b's vertex is one of its ends: no distances are needed.
+    const bool byEnds = V->FAlone && toRecord >= 0 && !crowdedAt(toRecord);
+    const TRouteVertex *atB =
+        byEnds ? lk.VertexOfClass[static_cast<std::size_t>(lk.ClassOf[static_cast<std::size_t>(toRecord)])] : nullptr;
+    const auto found = [&](const TJointInfo *J) {
+      if (!byEnds || J->FEnds[0] == nullptr || J->FEnds[1] == nullptr) return matches(J);
+      return J->FPath == S && (J->FEnds[0] == atB || J->FEnds[1] == atB);
+    };
     if (V->FOrder < FArrivals.size())
       for (std::int32_t at = FArrivals[V->FOrder]; at >= 0; at = FArrivedBefore[static_cast<std::size_t>(at)])
-        if (matches(FJoints[static_cast<std::size_t>(at)].get())) return true;
-    return std::any_of(V->FJoints.begin(), V->FJoints.end(), matches);
+        if (found(FJoints[static_cast<std::size_t>(at)].get())) return true;
+    return std::any_of(V->FJoints.begin(), V->FJoints.end(), found);
   };
 
   visit(pt, nullptr, -1);
@@ -1292,7 +1303,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     // A joint along j.S near both points that madeAt does not see has its point near cp's
     // at another vertex, so cp's point is crowded; such joints are listed in the cells
     // under their crowded points.
-    if (madeAt(V, j.S, cp.FPoint, toPt) || (f.Crowded && FJointCells->find(j.S, cp.FPoint, toPt) != nullptr))
+    if (madeAt(V, j.S, cp.FPoint, toPt, toRecord) || (f.Crowded && FJointCells->find(j.S, cp.FPoint, toPt) != nullptr))
       continue;
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);

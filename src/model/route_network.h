@@ -70,13 +70,13 @@ class TJointInfo {
   std::unique_ptr<TQN_Path> getActualPath() const;
 
   TQN_Path *FPath = nullptr;  // not owned
-  float FLength = 0.0f;       // along the shape between the two points
-  TConnectionPointInfo FPoints[2];
-  std::size_t FOrder = 0;  // position among the network's joints, set when it is added
   // The network's vertex at each of the two points (GetVertex of the point, kept when the
   // network builds the joint, so that walking the network needs no look-up); null where
   // the point has no vertex the network can find, or for a joint built by hand.
   TRouteVertex *FEnds[2] = {nullptr, nullptr};
+  float FLength = 0.0f;  // along the shape between the two points
+  TConnectionPointInfo FPoints[2];
+  std::size_t FOrder = 0;  // position among the network's joints, set when it is added
 };
 
 // The joints at a vertex, in order: up to four (two shapes crossing) are kept in place,
