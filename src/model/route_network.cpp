@@ -1354,21 +1354,44 @@ void TVertexNetwork::unmarkQueued(const TRouteVertex *W, const TJointInfo *J) {
   FQueued.erase({W, J});
 }
 
-TRouteVertex *TVertexNetwork::opponentVertex(const TJointInfo *J, TPointF pt) const {
-  return endVertex(J, samePoint(pt, J->FPoints[0].FPoint) ? 1 : 0);
+namespace {
+
+// Whether the point of network vertex V (found at its point) is the same point as J's
+// point i: by J's end vertices where the network kept them, the vertex at a rounded point
+// being the only one there.
+bool atPointOf(const TRouteVertex *V, const TJointInfo *J, int i) {
+  if (J->FEnds[i] == V) return true;
+  if (J->FEnds[0] != nullptr && J->FEnds[1] != nullptr && J->FEnds[1 - i] == V) return false;
+  return samePoint(V->FPoint, J->FPoints[i].FPoint);
 }
 
+// J->hasPoint(J->FPath, K's point k): where K's vertex there lies alone, J has a point
+// that close only at that vertex's rounded point, that is when it is one of J's ends.
+bool hasPointOf(const TJointInfo *J, const TJointInfo *K, int k) {
+  const TRouteVertex *at = K->FEnds[k];
+  if (at != nullptr && at->FAlone && J->FEnds[0] != nullptr && J->FEnds[1] != nullptr)
+    return J->FEnds[0] == at || J->FEnds[1] == at;
+  return J->hasPoint(J->FPath, K->FPoints[k].FPoint);
+}
+
+}  // namespace
+
 void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint) {
+  addToQueue(AVertex, excludeJoint, excludePoint, GetVertex(excludePoint));
+}
+
+void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint,
+                                const TRouteVertex *excludeVertex) {
   if (AVertex == nullptr) return;
+  // The vertices are those the network found at their points (AVertex too, from a joint's
+  // ends or by its point), so that a point is the same as another when their vertices are.
   for (TJointInfo *J : AVertex->FJoints) {
     if (J == excludeJoint) continue;
-    const bool fromFirst = samePoint(AVertex->FPoint, J->FPoints[0].FPoint);
-    const TPointF O = J->FPoints[fromFirst ? 1 : 0].FPoint;  // J->getOpponent(AVertex->FPoint)
-    if (samePoint(O, excludePoint)) continue;                  // the start is never queued
-    if (excludeJoint != nullptr && J->hasPoint(J->FPath, excludeJoint->FPoints[0].FPoint) &&
-        J->hasPoint(J->FPath, excludeJoint->FPoints[1].FPoint))
-      continue;
+    const bool fromFirst = atPointOf(AVertex, J, 0);
     TRouteVertex *W = endVertex(J, fromFirst ? 1 : 0);
+    // The start is never queued.
+    if (W != nullptr ? W == excludeVertex : samePoint(J->FPoints[fromFirst ? 1 : 0].FPoint, excludePoint)) continue;
+    if (excludeJoint != nullptr && hasPointOf(J, excludeJoint, 0) && hasPointOf(J, excludeJoint, 1)) continue;
     if (W == nullptr) continue;
     if (!markQueued(W, J)) continue;  // the queue holds the pair already
     FVertexQueue.push_back({W, J});
@@ -1376,32 +1399,31 @@ void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *exclude
 }
 
 void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
+  const TRouteVertex *excludeVertex = GetVertex(excludePoint);
   while (!FVertexQueue.empty()) {
     const TRouteQueuePair pair = FVertexQueue.front();
     FVertexQueue.pop_front();
     unmarkQueued(pair.Vertex, pair.Joint);
     TRouteVertex *V = pair.Vertex;
     TJointInfo *J = pair.Joint;
-    TRouteVertex *W = opponentVertex(J, V->FPoint);  // V is reached from W
+    TRouteVertex *W = endVertex(J, atPointOf(V, J, 0) ? 1 : 0);  // V is reached from W
     if (W == nullptr) continue;
 
-    const float a = round2(V->FMinDist + J->FLength);
-    const float b = round2(W->FMinDist + J->FLength);
     if (V->FMinDist == 0.0f) {
       V->FMinDist = W->FMinDist + J->FLength;
       V->FMinDistJoint = J;
       V->FMinDistFromVertex = W;
-      addToQueue(V, J, excludePoint);
-    } else if (round2(V->FMinDist) > b) {
+      addToQueue(V, J, excludePoint, excludeVertex);
+    } else if (const float b = round2(W->FMinDist + J->FLength); round2(V->FMinDist) > b) {
       V->FMinDist = b;
       V->FMinDistJoint = J;
       V->FMinDistFromVertex = W;
-      addToQueue(V, J, excludePoint);
-    } else if (round2(W->FMinDist) > a) {
+      addToQueue(V, J, excludePoint, excludeVertex);
+    } else if (const float a = round2(V->FMinDist + J->FLength); round2(W->FMinDist) > a) {
       W->FMinDist = a;
       W->FMinDistJoint = J;
       W->FMinDistFromVertex = V;
-      addToQueue(W, J, excludePoint);
+      addToQueue(W, J, excludePoint, excludeVertex);
     }
   }
 }

@@ -288,8 +288,9 @@ class TVertexNetwork {
   TRouteVertex *endVertex(const TJointInfo *J, int i) const {
     return J->FEnds[i] != nullptr ? J->FEnds[i] : GetVertex(J->FPoints[i].FPoint);
   }
-  // GetVertex of J->getOpponent(pt).
-  TRouteVertex *opponentVertex(const TJointInfo *J, TPointF pt) const;
+  // addToQueue where excludeVertex is GetVertex(excludePoint).
+  void addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint,
+                  const TRouteVertex *excludeVertex);
   // Appends the connection points at Pt (see searchEdgeAndIntersections) to out; scratch
   // is room for a look-up's answer. Once makeLookupsForThreads has run, several threads
   // may call it at once, each with its own out and scratch.
