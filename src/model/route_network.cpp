@@ -1,6 +1,7 @@
 #include "model/route_network.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -1330,27 +1331,29 @@ void TVertexNetwork::checkJoints() {
   }
 }
 
+int TVertexNetwork::queuedBit(const TRouteVertex *W, const TJointInfo *J) const {
+  if (!isOwnJoint(J)) return -1;
+  if (W == endVertex(J, 0)) return 0;
+  if (W == endVertex(J, 1)) return 1;
+  return -1;
+}
+
 bool TVertexNetwork::markQueued(const TRouteVertex *W, const TJointInfo *J) {
-  if (isOwnJoint(J)) {
-    if (FQueuedAt.size() < FJoints.size()) FQueuedAt.resize(FJoints.size(), {nullptr, nullptr});
-    std::array<const TRouteVertex *, 2> &at = FQueuedAt[J->FOrder];
-    if (at[0] == W || at[1] == W) return false;
-    for (const TRouteVertex *&free : at)
-      if (free == nullptr) {
-        free = W;
-        return true;
-      }
+  if (const int bit = queuedBit(W, J); bit >= 0) {
+    if (FQueuedAt.size() < FJoints.size()) FQueuedAt.resize(FJoints.size(), 0);
+    std::uint8_t &at = FQueuedAt[J->FOrder];
+    if (at & (1u << bit)) return false;
+    at = static_cast<std::uint8_t>(at | (1u << bit));
+    return true;
   }
   return FQueued.insert({W, J}).second;
 }
 
 void TVertexNetwork::unmarkQueued(const TRouteVertex *W, const TJointInfo *J) {
-  if (isOwnJoint(J) && J->FOrder < FQueuedAt.size())
-    for (const TRouteVertex *&at : FQueuedAt[J->FOrder])
-      if (at == W) {
-        at = nullptr;
-        return;
-      }
+  if (const int bit = queuedBit(W, J); bit >= 0) {
+    if (J->FOrder < FQueuedAt.size()) FQueuedAt[J->FOrder] = static_cast<std::uint8_t>(FQueuedAt[J->FOrder] & ~(1u << bit));
+    return;
+  }
   FQueued.erase({W, J});
 }
 

@@ -13,7 +13,6 @@
 // rounding both coordinates to 0.01 (isSamePoint with tolerance 0); "closer than 0.05"
 // is a straight distance below 0.05.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstddef>
 #include <deque>
@@ -74,9 +73,9 @@ class TJointInfo {
   // network builds the joint, so that walking the network needs no look-up); null where
   // the point has no vertex the network can find, or for a joint built by hand.
   TRouteVertex *FEnds[2] = {nullptr, nullptr};
-  float FLength = 0.0f;  // along the shape between the two points
-  TConnectionPointInfo FPoints[2];
   std::size_t FOrder = 0;  // position among the network's joints, set when it is added
+  float FLength = 0.0f;    // along the shape between the two points
+  TConnectionPointInfo FPoints[2];
 };
 
 // The joints at a vertex, in order: up to four (two shapes crossing) are kept in place,
@@ -340,12 +339,15 @@ class TVertexNetwork {
   // there from its other end, and by joint FOrder, the one that arrived at the same vertex
   // before it; -1 for none.
   std::vector<std::int32_t> FArrivals, FArrivedBefore;
-  // The (vertex, joint) pairs in the queue. A joint of this network leads to at most two
-  // vertices (those at its two points), kept by its FOrder; other pairs go in the set.
-  std::vector<std::array<const TRouteVertex *, 2>> FQueuedAt;
+  // The (vertex, joint) pairs in the queue. A pair of a joint of this network and the
+  // vertex at one of its points is a bit by the joint's FOrder (bit i: point i); other
+  // pairs go in the set.
+  std::vector<std::uint8_t> FQueuedAt;
   std::unordered_set<std::pair<const void *, const void *>, PairHash> FQueued;
   // Marks the pair as queued; false when it was already.
   bool markQueued(const TRouteVertex *W, const TJointInfo *J);
+  // The bit of FQueuedAt that stands for the pair, or -1 for a pair kept in the set.
+  int queuedBit(const TRouteVertex *W, const TJointInfo *J) const;
   void unmarkQueued(const TRouteVertex *W, const TJointInfo *J);
   bool isOwnJoint(const TJointInfo *J) const { return J->FOrder < FJoints.size() && FJoints[J->FOrder].get() == J; }
   std::unique_ptr<Lookups> FLookups;
