@@ -825,9 +825,13 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
     constexpr int kScannedPoints = 8;
     if (!lk.HasRecordsByPoint && lk.PointsScanned < kScannedPoints) {
       ++lk.PointsScanned;
+      // Points that round alike lie less than 0.011 apart on each axis: only those are keyed.
+      constexpr double kRoundsAlike = 0.02;
       for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
         const TPointF p = FIntersections[i]->FPoint;
-        if (finite(p) && pointKey(p) == key) visit(i);
+        if (std::fabs(double(p.X) - Pt.X) <= kRoundsAlike && std::fabs(double(p.Y) - Pt.Y) <= kRoundsAlike &&
+            finite(p) && pointKey(p) == key)
+          visit(i);
       }
       return;
     }
