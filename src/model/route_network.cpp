@@ -629,12 +629,21 @@ std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPo
 }
 
 void TVertexNetwork::makeRecordsByPoint(Lookups &lk) const {
-  lk.RecordsByPoint.reserve(FIntersections.size());
-  for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
-    const TPointF p = FIntersections[static_cast<std::size_t>(i)]->FPoint;
-    if (std::isfinite(p.X) && std::isfinite(p.Y)) lk.RecordsByPoint.emplace_back(pointKey(p), i);
-  }
-  std::sort(lk.RecordsByPoint.begin(), lk.RecordsByPoint.end());
+  // The keys in pieces side by side, then sorted the same way.
+  constexpr std::size_t kPiece = 16384;
+  const std::size_t n = FIntersections.size();
+  std::vector<std::vector<std::pair<std::uint64_t, int>>> pieces((n + kPiece - 1) / kPiece);
+  runInParallel(pieces.size(), [&](std::size_t k) {
+    const std::size_t last = std::min(n, (k + 1) * kPiece);
+    pieces[k].reserve(last - k * kPiece);
+    for (std::size_t i = k * kPiece; i < last; ++i) {
+      const TPointF p = FIntersections[i]->FPoint;
+      if (std::isfinite(p.X) && std::isfinite(p.Y)) pieces[k].emplace_back(pointKey(p), static_cast<int>(i));
+    }
+  });
+  lk.RecordsByPoint.reserve(n);
+  for (const auto &piece : pieces) lk.RecordsByPoint.insert(lk.RecordsByPoint.end(), piece.begin(), piece.end());
+  sortInParallel(lk.RecordsByPoint);
   lk.HasRecordsByPoint = true;
 }
 
