@@ -271,6 +271,7 @@ struct TVertexNetwork::Lookups {
   // vertex there, kept here rather than in the vertex table (null while there is none).
   std::vector<std::int32_t> ClassOf;
   std::vector<TRouteVertex *> VertexOfClass;
+  std::vector<std::size_t> ClassStart;  // by place, where its run of RecordsByPoint begins (and the end)
 
   // The place of a rounded point among the records' (see ClassOf), or -1.
   std::int32_t classOfKey(std::uint64_t key) const {
@@ -579,11 +580,16 @@ TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
 void TVertexNetwork::makeVertexClasses(Lookups &lk) const {
   const auto &byPoint = lk.RecordsByPoint;
   lk.ClassOf.assign(FIntersections.size(), -1);
+  lk.ClassStart.clear();
   std::int32_t c = -1;
   for (std::size_t k = 0; k < byPoint.size(); ++k) {
-    if (k == 0 || byPoint[k].first != byPoint[k - 1].first) ++c;
+    if (k == 0 || byPoint[k].first != byPoint[k - 1].first) {
+      ++c;
+      lk.ClassStart.push_back(k);
+    }
     lk.ClassOf[static_cast<std::size_t>(byPoint[k].second)] = c;
   }
+  lk.ClassStart.push_back(byPoint.size());
   lk.VertexOfClass.assign(static_cast<std::size_t>(c + 1), nullptr);
   // The vertices made so far (each the first at its point), alone where the records at
   // their point are known not to be crowded.
@@ -812,7 +818,7 @@ void TVertexNetwork::makeLookupsForThreads() {
 }
 
 void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &result,
-                                         std::vector<int> &scratch) {
+                                         std::vector<int> &scratch, std::int32_t record) {
   const std::size_t first = result.size();
   Lookups &lk = lookups();
 
@@ -827,8 +833,17 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
   }
 
   // The records at Pt, in list order.
-  const auto forRecordsAtPt = [this, &lk, Pt](const auto &visit) {
+  const auto forRecordsAtPt = [this, &lk, Pt, record](const auto &visit) {
     if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y)) return;
+    // A record's point: the records there are its place's run of the records by point.
+    if (record >= 0 && !lk.ClassStart.empty()) {
+      const std::int32_t c = lk.ClassOf[static_cast<std::size_t>(record)];
+      if (c >= 0) {
+        const auto place = static_cast<std::size_t>(c);
+        for (std::size_t k = lk.ClassStart[place]; k < lk.ClassStart[place + 1]; ++k) visit(lk.RecordsByPoint[k].second);
+        return;
+      }
+    }
     const std::uint64_t key = pointKey(Pt);
     const auto finite = [](TPointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); };
     constexpr int kScannedPoints = 8;
@@ -1176,7 +1191,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       for (std::size_t i = k * kPiece; i < last; ++i) {
         const std::size_t before = piece.Cps.size();
         const TPointF p = FIntersections[i]->FPoint;
-        if (std::isfinite(p.X) && std::isfinite(p.Y)) addConnectionPoints(p, piece.Cps, room);
+        if (std::isfinite(p.X) && std::isfinite(p.Y))
+          addConnectionPoints(p, piece.Cps, room, static_cast<std::int32_t>(i));
         piece.Counts.push_back(static_cast<std::uint32_t>(piece.Cps.size() - before));
         piece.Ends.resize(piece.Cps.size());
         for (std::size_t c = before; c < piece.Cps.size(); ++c) {

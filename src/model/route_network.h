@@ -291,9 +291,11 @@ class TVertexNetwork {
   void addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint,
                   const TRouteVertex *excludeVertex);
   // Appends the connection points at Pt (see searchEdgeAndIntersections) to out; scratch
-  // is room for a look-up's answer. Once makeLookupsForThreads has run, several threads
-  // may call it at once, each with its own out and scratch.
-  void addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &out, std::vector<int> &scratch);
+  // is room for a look-up's answer; Pt is the point of the record at position `record`
+  // when that is not -1. Once makeLookupsForThreads has run, several threads may call it
+  // at once, each with its own out and scratch.
+  void addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &out, std::vector<int> &scratch,
+                           std::int32_t record = -1);
   // firstIntersectionOnTheWay, and the position of the record whose point it gives (-1
   // for ToPt). Once makeLookupsForThreads has run, several threads may call it at once.
   TPointF wayEnd(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, int &record);
