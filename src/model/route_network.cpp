@@ -1158,12 +1158,38 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   std::vector<TConnectionPointInfo> cps;
   std::vector<TWayEnds> ends;
   std::vector<int> scratch;
-  struct FirstVisit {
-    TPointF P;
+  // What the walk keeps per vertex (by FOrder), in one cache line: its first visit, and the
+  // joints this walk made there or that arrived there as their shape and other end vertex
+  // (two in place, more in `moreJoins`, newest first).
+  struct TJoinHere {
+    const TQN_Path *S;
+    const TRouteVertex *Other;
+  };
+  struct alignas(64) TVertexWalk {
+    TPointF P;  // of the first visit
     std::uint32_t CpBegin = 0, CpEnd = 0;
     bool Made = false;
+    std::uint8_t Joins = 0;  // in place
+    std::int32_t More = -1;
+    TJoinHere In[2];
   };
-  std::vector<FirstVisit> firstVisits;  // by vertex FOrder
+  struct TMoreJoin {
+    TJoinHere Join;
+    std::int32_t Next;
+  };
+  std::vector<TVertexWalk> walks;
+  std::vector<TMoreJoin> moreJoins;
+  const auto joinAt = [&](const TRouteVertex *V, const TQN_Path *S, const TRouteVertex *other) {
+    TVertexWalk &w = walks[V->FOrder];
+    if (w.Joins < 2) {
+      w.In[w.Joins++] = {S, other};
+      return;
+    }
+    moreJoins.push_back({{S, other}, w.More});
+    w.More = static_cast<std::int32_t>(moreJoins.size() - 1);
+  };
+  // The network had no joints when the walk began: every joint at a vertex is one of its own.
+  const bool ownJoints = FJoints.empty();
   // Once shared out: by record position, its point's range of `cps`, all ways worked out.
   std::vector<std::array<std::uint32_t, 2>> atRecord;
   std::size_t ownVisits = 0;  // visits that worked out their connection points here
@@ -1253,15 +1279,17 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       V = addVertex(p);
       if (std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y)) V->FAlone = lk.aloneAt(pointKey(V->FPoint));
     }
+    if (walks.size() < FVertices.size()) walks.resize(std::max(FVertices.size(), 2 * walks.size()));
     if (J != nullptr) {
       J->FEnds[1] = found(V);
       if (FArrivals.size() < FVertices.size()) FArrivals.resize(FVertices.size(), -1);
       FArrivedBefore.resize(FJoints.size(), -1);
       FArrivedBefore[J->FOrder] = FArrivals[V->FOrder];
       FArrivals[V->FOrder] = static_cast<std::int32_t>(J->FOrder);
+      joinAt(V, J->FPath, J->FEnds[0]);
+      if (J->FEnds[0] != nullptr) joinAt(J->FEnds[0], J->FPath, J->FEnds[1]);
     }
-    if (firstVisits.size() < FVertices.size()) firstVisits.resize(FVertices.size());
-    FirstVisit &first = firstVisits[V->FOrder];
+    TVertexWalk &first = walks[V->FOrder];
     // The same bits: a -0 would be kept in the connection points.
     const auto same = [](TPointF a, TPointF b) {
       return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -1281,7 +1309,12 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       ends.resize(cps.size());
       ++ownVisits;
     }
-    if (!first.Made) first = {p, begin, end, true};
+    if (!first.Made) {
+      first.P = p;
+      first.CpBegin = begin;
+      first.CpEnd = end;
+      first.Made = true;
+    }
     stack.push_back({V, begin, end, begin, 0, crowdedAt(record)});
   };
   // Whether a joint that findJoint(S, a, b) would find ends at V, the vertex at a: one
@@ -1296,6 +1329,17 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     const bool byEnds = V->FAlone && toRecord >= 0 && !crowdedAt(toRecord);
     const TRouteVertex *atB =
         byEnds ? lk.VertexOfClass[static_cast<std::size_t>(lk.ClassOf[static_cast<std::size_t>(toRecord)])] : nullptr;
+    if (byEnds && ownJoints) {
+      // No vertex at b's rounded point: no joint has a point there.
+      if (atB == nullptr) return false;
+      const auto here = [&](const TJoinHere &join) { return join.S == S && (atB == V || join.Other == atB); };
+      const TVertexWalk &w = walks[V->FOrder];
+      for (std::uint8_t k = 0; k < w.Joins; ++k)
+        if (here(w.In[k])) return true;
+      for (std::int32_t at = w.More; at >= 0; at = moreJoins[static_cast<std::size_t>(at)].Next)
+        if (here(moreJoins[static_cast<std::size_t>(at)].Join)) return true;
+      return false;
+    }
     const auto found = [&](const TJointInfo *J) {
       if (!byEnds || J->FEnds[0] == nullptr || J->FEnds[1] == nullptr) return matches(J);
       return J->FPath == S && (J->FEnds[0] == atB || J->FEnds[1] == atB);
