@@ -271,7 +271,8 @@ struct TVertexNetwork::Lookups {
   // vertex there, kept here rather than in the vertex table (null while there is none).
   std::vector<std::int32_t> ClassOf;
   std::vector<TRouteVertex *> VertexOfClass;
-  std::vector<std::size_t> ClassStart;  // by place, where its run of RecordsByPoint begins (and the end)
+  // By place, where its run of RecordsByPoint begins; then the end of the last.
+  std::vector<std::size_t> ClassStart;
 
   // The place of a rounded point among the records' (see ClassOf), or -1.
   std::int32_t classOfKey(std::uint64_t key) const {
@@ -840,7 +841,8 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
       const std::int32_t c = lk.ClassOf[static_cast<std::size_t>(record)];
       if (c >= 0) {
         const auto place = static_cast<std::size_t>(c);
-        for (std::size_t k = lk.ClassStart[place]; k < lk.ClassStart[place + 1]; ++k) visit(lk.RecordsByPoint[k].second);
+        for (std::size_t k = lk.ClassStart[place]; k < lk.ClassStart[place + 1]; ++k)
+          visit(lk.RecordsByPoint[k].second);
         return;
       }
     }
@@ -849,7 +851,8 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
     constexpr int kScannedPoints = 8;
     if (!lk.HasRecordsByPoint && lk.PointsScanned < kScannedPoints) {
       ++lk.PointsScanned;
-      // Points that round alike lie less than 0.011 apart on each axis: only those are keyed.
+      // Points that round alike lie less than 0.011 apart on each axis: only those are
+      // keyed.
       constexpr double kRoundsAlike = 0.02;
       for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
         const TPointF p = FIntersections[i]->FPoint;
@@ -890,13 +893,16 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
   }
 }
 
+void TVertexNetwork::completeJointCells() const {
+  if (!FJointCellsPartial) return;
+  // Every joint under both of its points, listed in creation order as they were made.
+  FJointCells = std::make_unique<JointCells>(2 * FJoints.size());
+  for (const auto &J : FJoints) FJointCells->add(J.get());
+  FJointCellsPartial = false;
+}
+
 TJointInfo *TVertexNetwork::findJoint(const TQN_Path *APath, TPointF pt1, TPointF pt2) const {
-  if (FJointCellsPartial) {
-    // Every joint under both of its points, listed in creation order as they were made.
-    FJointCells = std::make_unique<JointCells>(2 * FJoints.size());
-    for (const auto &J : FJoints) FJointCells->add(J.get());
-    FJointCellsPartial = false;
-  }
+  completeJointCells();
   return FJointCells ? FJointCells->find(APath, pt1, pt2) : nullptr;
 }
 
@@ -1128,7 +1134,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // and its joints may be listed only where that walk could look for them.
   lk.Crowded.clear();
   const std::size_t verticesBefore = FVertices.size();
-  if (FJointCellsPartial) findJoint(nullptr, pt, pt);
+  completeJointCells();
   if (!FJointCells) FJointCells = std::make_unique<JointCells>(0);
   if (!lk.HasGoal || !lk.Goal.exactlyEquals(goalPt)) {
     lk.HasGoal = true;
@@ -1188,7 +1194,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     moreJoins.push_back({{S, other}, w.More});
     w.More = static_cast<std::int32_t>(moreJoins.size() - 1);
   };
-  // The network had no joints when the walk began: every joint at a vertex is one of its own.
+  // The network had no joints when the walk began: every joint at a vertex is its own.
   const bool ownJoints = FJoints.empty();
   // Once shared out: by record position, its point's range of `cps`, all ways worked out.
   std::vector<std::array<std::uint32_t, 2>> atRecord;
@@ -1249,7 +1255,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
 
   // Whether a visit's point may lie closer than 0.05 to a point of another vertex: where it
   // does not, every joint with a point that close ends at the visit's own vertex, and the
-  // walk finds those there. Only records' points are known not to, and only once shared out.
+  // walk finds those there. Only records' points are known not to, once shared out.
   const auto crowdedAt = [&lk](std::int32_t record) {
     return record < 0 || lk.Crowded.empty() || lk.Crowded[static_cast<std::size_t>(record)] != 0;
   };

@@ -337,6 +337,7 @@ class TVertexNetwork {
   // look for it; the first findJoint after that lists every joint under both.
   mutable std::unique_ptr<JointCells> FJointCells;
   mutable bool FJointCellsPartial = false;
+  void completeJointCells() const;
   // While the network is built: by vertex FOrder, the newest joint (FOrder) that arrived
   // there from its other end, and by joint FOrder, the one that arrived at the same vertex
   // before it; -1 for none.
