@@ -11,7 +11,7 @@
 
 namespace quillon {
 
-std::string mcpDispatch(TEditor &editor, TMcpHandOff &handOff, const std::string &AMethod, const std::string &APath,
+TMcpText mcpDispatch(TEditor &editor, TMcpHandOff &handOff, const std::string &AMethod, const std::string &APath,
                         const std::string &ABody, int &AStatusCode, std::string &AContentType) {
   AStatusCode = 200;
   AContentType = kMcpContentType;
@@ -38,7 +38,11 @@ std::string mcpDispatch(TEditor &editor, TMcpHandOff &handOff, const std::string
     AStatusCode = 503;
     return mcpErrorReply(kMcpShuttingDownError);
   }
-  if (*work) reply = runMcpWork(*work);
+  if (*work) {
+    TMcpWorkReply done = runMcpWork(*work);
+    AStatusCode = done.Status;
+    return std::move(done.Text);
+  }
   AStatusCode = reply->Status;
   return std::move(reply->Body);
 }

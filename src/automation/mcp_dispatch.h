@@ -25,7 +25,7 @@ inline constexpr const char *kMcpShuttingDownError = "the editor is shutting dow
 
 // The handler: finds the route; a route that needs the editor is handed to the UI thread
 // through `handOff` and this waits for it.
-std::string mcpDispatch(TEditor &editor, TMcpHandOff &handOff, const std::string &AMethod, const std::string &APath,
+TMcpText mcpDispatch(TEditor &editor, TMcpHandOff &handOff, const std::string &AMethod, const std::string &APath,
                         const std::string &ABody, int &AStatusCode, std::string &AContentType);
 
 // A server on the port (0: any free port) whose handler is mcpDispatch for the editor,

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "automation/mcp_routes.h"
-#include "automation/mcp_server.h"
 #include "edit/drawing_check.h"
 #include "model/intersection.h"
 #include "model/route_network.h"
@@ -176,7 +176,7 @@ class TVertexCells {
 // written in pieces side by side on the task pool.
 constexpr std::size_t kRulerItemsPerPiece = 1024;
 
-std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected) {
+TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected) {
   const auto &joints = network.Joints();
   const std::size_t vertexCount = static_cast<std::size_t>(network.Count());
   const auto vertexIndex = [&network, vertexCount](const TRouteVertex *v) {
@@ -194,8 +194,14 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
   };
 
   // The vertices by their points, so that each joint looks only at the vertices near its
-  // two points (in creation order, as a scan of all of them would meet them).
-  const TVertexCells vertexCells(network);
+  // two points (in creation order, as a scan of all of them would meet them). Not needed
+  // where the network knew both points of every joint to lie alone.
+  const auto alone = [](const TJointInfo &J) {
+    return J.FEnds[0] != nullptr && J.FEnds[0]->FAlone && J.FEnds[1] != nullptr && J.FEnds[1]->FAlone;
+  };
+  const bool allAlone = std::all_of(joints.begin(), joints.end(), [&](const auto &J) { return alone(*J); });
+  const std::optional<TVertexCells> vertexCells =
+      allAlone ? std::nullopt : std::optional<TVertexCells>(std::in_place, network);
 
   const auto writeVertex = [&](TJsonTextWriter &w, std::size_t i) {
     const TRouteVertex *v = network[static_cast<int>(i)];
@@ -222,7 +228,16 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
     // such vertex at another point.
     const TRouteVertex *first = nullptr;
     const TRouteVertex *second = nullptr;
-    vertexCells.near({joint.FPoints[0].FPoint, joint.FPoints[1].FPoint}, near);
+    if (alone(joint)) {
+      // Only the vertices at the points' own rounded points lie that close: its two ends.
+      near.clear();
+      for (const TRouteVertex *end : joint.FEnds)
+        if (const int at = vertexIndex(end); at >= 0) near.push_back(at);
+      std::sort(near.begin(), near.end());
+      near.erase(std::unique(near.begin(), near.end()), near.end());
+    } else {
+      vertexCells->near({joint.FPoints[0].FPoint, joint.FPoints[1].FPoint}, near);
+    }
     for (std::size_t k = 0; k < near.size() && !second; ++k) {
       const TRouteVertex *v = network[near[k]];
       if (!joint.hasPoint(joint.FPath, v->FPoint)) continue;
@@ -287,9 +302,10 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
     pieces[piece] = w.take();
   });
 
-  std::size_t size = 256;
-  for (const std::string &piece : pieces) size += piece.size();
-  TJsonTextWriter w(size, takeMcpReplyRoom(size));
+  // The reply is the pieces in order, with the text around and between the two lists.
+  std::vector<std::string> text;
+  text.reserve(pieces.size() + 3);
+  TJsonTextWriter w(256);
   w.beginObject();
   w.key("rp1");
   writePoint(w, rp1);
@@ -304,14 +320,14 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
     w.null();
   w.key("vertices");
   w.beginArray();
-  std::string text = w.take();
-  for (std::size_t piece = 0; piece < vertexPieces; ++piece) text += pieces[piece];
+  text.push_back(w.take());
+  for (std::size_t piece = 0; piece < vertexPieces; ++piece) text.push_back(std::move(pieces[piece]));
   // The rest follows the list of vertices.
   w.endArray();
   w.key("joints");
   w.beginArray();
-  text += w.take();
-  for (std::size_t piece = vertexPieces; piece < pieces.size(); ++piece) text += pieces[piece];
+  text.push_back(w.take());
+  for (std::size_t piece = vertexPieces; piece < pieces.size(); ++piece) text.push_back(std::move(pieces[piece]));
   w.endArray();
 
   // From the end vertex back to the start vertex.
@@ -325,8 +341,8 @@ std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF r
   }
   w.endArray();
   w.endObject();
-  text += w.take();
-  return text;
+  text.push_back(w.take());
+  return TMcpText(std::move(text));
 }
 
 }  // namespace
@@ -430,13 +446,15 @@ TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
   return [drawing, rp1, rp2] {
     TVertexNetwork network(drawing->PathList(), drawing->Records());
     const bool connected = network.dpConnect(rp1, rp2);
-    std::string reply = rulerReplyText(network, rp1, rp2, connected);
+    TMcpText reply = rulerReplyText(network, rp1, rp2, connected);
     network.clearAll();
     return reply;
   };
 }
 
-std::string mcpRuler(TEditor &editor, const TMcpRequest &request) { return mcpPrepareRuler(editor, request)(); }
+std::string mcpRuler(TEditor &editor, const TMcpRequest &request) {
+  return mcpPrepareRuler(editor, request)().joined();
+}
 
 std::string mcpGetDoc(TEditor &editor, const TMcpRequest &) {
   const TShapeList &doc = editor.doc().PathList();

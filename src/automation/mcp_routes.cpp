@@ -109,8 +109,8 @@ std::string mcpUnknownEndpointReply(std::string_view method, std::string_view pa
 namespace {
 
 // Turns what a route operation throws into status 500.
-template <class Op>
-TMcpReply guarded(const Op &op) {
+template <class Reply = TMcpReply, class Op>
+Reply guarded(const Op &op) {
   try {
     return {200, op()};
   } catch (const std::exception &e) {
@@ -138,7 +138,7 @@ TMcpReply prepareMcpRoute(TEditor &editor, TMcpPrepareOp prepare, const TMcpRequ
   });
 }
 
-TMcpReply runMcpWork(const TMcpWork &work) { return guarded(work); }
+TMcpWorkReply runMcpWork(const TMcpWork &work) { return guarded<TMcpWorkReply>(work); }
 
 TMcpReply routeRequest(TEditor &editor, const TMcpRequest &request) {
   const TMcpRoute *route = findMcpRoute(request.Method, request.Path);

@@ -18,6 +18,7 @@
 
 #include "automation/mcp_hand_off.h"
 #include "automation/mcp_request.h"
+#include "automation/mcp_text.h"
 
 namespace quillon {
 
@@ -47,7 +48,12 @@ struct TMcpRoute {
 
 // The work of a route that can leave the UI thread: it reads only copies that its
 // preparing operation took there, and returns the reply text.
-using TMcpWork = std::function<std::string()>;
+using TMcpWork = std::function<TMcpText()>;
+// What a work gave: the status and the reply text.
+struct TMcpWorkReply {
+  int Status = 200;
+  TMcpText Text;
+};
 // Runs on the UI thread: copies what the work will read and returns the work. A request
 // it refuses gets a work that returns the refusal.
 using TMcpPrepareOp = TMcpWork (*)(TEditor &editor, const TMcpRequest &request);
@@ -71,7 +77,7 @@ TMcpPrepareOp mcpPrepareOpOf(const TMcpRoute &route);
 // 500; the work is left empty then.
 TMcpReply prepareMcpRoute(TEditor &editor, TMcpPrepareOp prepare, const TMcpRequest &request, TMcpWork &work);
 // Runs the work on the calling thread and turns a failure into status 500.
-TMcpReply runMcpWork(const TMcpWork &work);
+TMcpWorkReply runMcpWork(const TMcpWork &work);
 // The whole table on the calling thread, which must be the UI thread: the reply of the
 // first matching row, or the 404 reply.
 TMcpReply routeRequest(TEditor &editor, const TMcpRequest &request);

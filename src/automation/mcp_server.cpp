@@ -12,12 +12,12 @@
 #include <chrono>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "automation/mcp_connection.h"
 #include "automation/mcp_request.h"
@@ -76,34 +76,37 @@ bool isLoopbackOrigin(const std::string &origin) {
   return port >= 1 && port <= 65535;
 }
 
-// The kept memory of the last large reply sent.
-std::mutex gReplyRoomMutex;
-std::string gReplyRoom;
-
-void keepReplyRoom(std::string text) {
-  if (text.capacity() < kMcpLargeReplyBytes) return;
-  std::lock_guard<std::mutex> guard(gReplyRoomMutex);
-  gReplyRoom = std::move(text);
-}
-
 // The reply as the body of the response. A large one is handed to the library as a
-// provider of its bytes, so that the text's memory comes back when it has been sent; not
-// an error reply, which the library would take for one without a body and make its own.
-void setReplyBody(httplib::Response &res, std::string reply, const std::string &contentType, std::size_t largeFrom) {
-  if (reply.size() < largeFrom || res.status >= 400) {
-    // Moved in, not copied.
-    res.body = std::move(reply);
+// provider of its pieces' bytes; not an error reply, which the library would take for one
+// without a body and make its own.
+void setReplyBody(httplib::Response &res, TMcpText reply, const std::string &contentType, std::size_t largeFrom) {
+  const std::size_t length = reply.size();
+  if (length < largeFrom || res.status >= 400) {
+    res.body = std::move(reply).joined();
     res.set_header("Content-Type", contentType);
     return;
   }
-  auto text = std::make_shared<std::string>(std::move(reply));
-  const std::size_t length = text->size();
-  res.set_content_provider(
-      length, contentType,
-      [text](std::size_t offset, std::size_t size, httplib::DataSink &sink) {
-        return sink.write(text->data() + offset, size);
-      },
-      [text](bool) { keepReplyRoom(std::move(*text)); });
+  // Where each piece begins in the whole text.
+  auto text = std::make_shared<const TMcpText>(std::move(reply));
+  auto starts = std::make_shared<std::vector<std::size_t>>();
+  starts->reserve(text->pieces().size());
+  std::size_t at = 0;
+  for (const std::string &piece : text->pieces()) {
+    starts->push_back(at);
+    at += piece.size();
+  }
+  res.set_content_provider(length, contentType,
+                           [text, starts](std::size_t offset, std::size_t size, httplib::DataSink &sink) {
+                             // The piece that holds byte `offset` (an empty piece holds none);
+                             // the library asks again from where this write ends.
+                             const auto next = std::upper_bound(starts->begin(), starts->end(), offset);
+                             if (next == starts->begin()) return false;
+                             const std::size_t k = static_cast<std::size_t>(next - starts->begin()) - 1;
+                             const std::string &piece = text->pieces()[k];
+                             const std::size_t from = offset - (*starts)[k];
+                             if (from >= piece.size()) return false;
+                             return sink.write(piece.data() + from, std::min(size, piece.size() - from));
+                           });
 }
 
 void sendJson(httplib::Response &res, int status, const std::string &body) {
@@ -310,7 +313,7 @@ void TQNMCPServer::TImpl::handleCommand(const httplib::Request &req, const std::
   const std::string body = bodyBytes.empty() ? std::string() : asUtf8Text(bodyBytes);
   int status = 200;
   std::string contentType = kMcpContentType;
-  std::string reply;
+  TMcpText reply;
   if (Handler) {
     try {
       reply = Handler(method, asUtf8Text(req.path), body, status, contentType);
@@ -376,12 +379,6 @@ void TQNMCPServer::TImpl::configure(httplib::Server &server) {
   server.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
     sendJson(res, 500, mcpErrorReply("unexpected failure"));
   });
-}
-
-std::string takeMcpReplyRoom(std::size_t expectedBytes) {
-  if (expectedBytes < kMcpLargeReplyBytes) return {};
-  std::lock_guard<std::mutex> guard(gReplyRoomMutex);
-  return std::exchange(gReplyRoom, std::string());
 }
 
 TQNMCPServer::TQNMCPServer(int APort, TQNMCPHandler AHandler, std::function<void()> ABeforeStop,

@@ -18,25 +18,20 @@
 #include <memory>
 #include <string>
 
+#include "automation/mcp_text.h"
+
 namespace quillon {
 
 // The handler: (method, path, body, out status, out content type) -> reply body. The
 // status and content type are preset to 200 and kMcpContentType.
-using TQNMCPHandler = std::function<std::string(const std::string &AMethod, const std::string &APath,
-                                                const std::string &ABody, int &AStatusCode,
-                                                std::string &AContentType)>;
+using TQNMCPHandler = std::function<TMcpText(const std::string &AMethod, const std::string &APath,
+                                             const std::string &ABody, int &AStatusCode, std::string &AContentType)>;
 
 inline constexpr int kMcpPort = 7777;
 inline constexpr std::size_t kMcpMaxBodyBytes = 1024 * 1024;
-// A reply at least this long is sent from its own text, and the text's memory is kept for
-// the next such reply (takeMcpReplyRoom): a ruler over a large network writes a hundred
-// megabytes, and memory touched before costs far less than fresh memory.
+// A reply at least this long is sent piece by piece from its own text rather than handed
+// to the library as one body.
 inline constexpr std::size_t kMcpLargeReplyBytes = std::size_t(8) << 20;
-
-// The memory of the last large reply sent, for a reply of about `expectedBytes` to be
-// written into (TJsonTextWriter's room); empty when the reply will not be large or no such
-// memory is kept. Any thread may call it.
-std::string takeMcpReplyRoom(std::size_t expectedBytes);
 
 // What one client may take of the server.
 struct TMcpLimits {
@@ -46,8 +41,8 @@ struct TMcpLimits {
   int BodyMilliseconds = 10000;  // the body, from the end of the headers
   int IdleMilliseconds = 5000;   // a kept-alive connection waiting for its next request
   int RequestsPerConnection = 100;
-  // Replies from this length on are sent from their text and its memory kept (the wire
-  // bytes are the same either way).
+  // Replies from this length on are sent from their pieces (the wire bytes are the same
+  // either way).
   std::size_t LargeReplyBytes = kMcpLargeReplyBytes;
 };
 

@@ -1,6 +1,7 @@
 #include "model/route_network.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -256,6 +257,28 @@ struct TVertexNetwork::Lookups {
   std::unordered_map<const TQN_Path *, std::vector<int>> RecordsOfShape;
   // The records of a LINE ordered along it, built when first needed per line.
   std::unordered_map<const TQN_Path *, TRecordsAlongLine> AlongLine;
+  // By record position, once worked out (markCrowdedRecords): 0 where no point the walk can
+  // reach lies closer than 0.05 to the record's point with another rounded point; empty
+  // while not known.
+  std::vector<std::uint8_t> Crowded;
+  // With Crowded: the rounded points, other than records', that the walk can reach and
+  // that lie alone (no point it can reach at another rounded point within 0.05), ascending.
+  std::vector<std::uint64_t> AloneOthers;
+  // Whether a vertex at the rounded point is known to lie alone.
+  bool aloneAt(std::uint64_t key) const;
+  // Once the walk shares out: by record position, the rounded point's place among the
+  // records' rounded points (-1 for a point that is not a number), and by that place the
+  // vertex there, kept here rather than in the vertex table (null while there is none).
+  std::vector<std::int32_t> ClassOf;
+  std::vector<TRouteVertex *> VertexOfClass;
+  // By place, where its run of RecordsByPoint begins; then the end of the last.
+  std::vector<std::size_t> ClassStart;
+
+  // The place of a rounded point among the records' (see ClassOf), or -1.
+  std::int32_t classOfKey(std::uint64_t key) const {
+    const auto it = std::lower_bound(RecordsByPoint.begin(), RecordsByPoint.end(), std::make_pair(key, -1));
+    return it != RecordsByPoint.end() && it->first == key ? ClassOf[static_cast<std::size_t>(it->second)] : -1;
+  }
 };
 
 namespace {
@@ -413,8 +436,11 @@ struct TVertexNetwork::JointCells {
     return true;
   }
 
-  void add(TJointInfo *J) {
-    for (const TConnectionPointInfo &point : J->FPoints) {
+  // Lists J under the cells of its points whose bit is set in `points` (bit i: point i).
+  void add(TJointInfo *J, unsigned points = 3u) {
+    for (int i = 0; i < 2; ++i) {
+      if (!(points & (1u << i))) continue;
+      const TConnectionPointInfo &point = J->FPoints[i];
       std::int32_t x = 0, y = 0;
       if (J->FPath == nullptr || !cellOf(point.FPoint, x, y)) {
         std::vector<TJointInfo *> &list = FarOut[J->FPath];
@@ -465,10 +491,23 @@ std::size_t TVertexNetwork::PairHash::operator()(const std::pair<const void *, c
   return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2)));
 }
 
+namespace {
+
+// A float's bits turned so that the order of the numbers is that of the bits (for numbers,
+// not NaN), and back.
+std::uint32_t orderedBits(float v) {
+  const std::uint32_t u = std::bit_cast<std::uint32_t>(v);
+  return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+float fromOrderedBits(std::uint32_t o) { return std::bit_cast<float>((o & 0x80000000u) ? (o & 0x7FFFFFFFu) : ~o); }
+
+}  // namespace
+
 std::uint64_t TVertexNetwork::pointKey(TPointF p) {
-  // Adding +0 turns a rounded -0 into +0, so both key alike as they compare alike.
+  // Adding +0 turns a rounded -0 into +0, so both key alike as they compare alike. Keys
+  // order as the rounded points do, by x and then by y.
   const float x = round2(p.X) + 0.0f, y = round2(p.Y) + 0.0f;
-  return (std::uint64_t(std::bit_cast<std::uint32_t>(x)) << 32) | std::bit_cast<std::uint32_t>(y);
+  return (std::uint64_t(orderedBits(x)) << 32) | orderedBits(y);
 }
 
 TVertexNetwork::TVertexNetwork(const TShapeList &APathList, const TIntersections &AIntersections)
@@ -502,27 +541,92 @@ void TVertexNetwork::makeTables() {
 }
 
 TRouteVertex *TVertexNetwork::GetVertex(TPointF Pt) const {
-  if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y) || !FVertexAt) return nullptr;
-  return FVertexAt->find(pointKey(Pt));
+  if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y)) return nullptr;
+  const std::uint64_t key = pointKey(Pt);
+  if (FVertexAt)
+    if (TRouteVertex *v = FVertexAt->find(key)) return v;
+  if (FLookups && !FLookups->VertexOfClass.empty()) {
+    const std::int32_t c = FLookups->classOfKey(key);
+    if (c >= 0) return FLookups->VertexOfClass[static_cast<std::size_t>(c)];
+  }
+  return nullptr;
 }
 
-TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
+TRouteVertex *TVertexNetwork::makeVertex(TPointF Pt) {
   TRouteVertex *v = FVertexStore.make();
   v->FPoint = {round2(Pt.X), round2(Pt.Y)};
   v->FOrder = FVertices.size();
   FVertices.push_back(v);
-  if (!std::isfinite(v->FPoint.X) || !std::isfinite(v->FPoint.Y)) return v;
-  if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(0);
-  FVertexAt->add(pointKey(v->FPoint), v);
   return v;
 }
 
-void TVertexNetwork::appendJoint(TRouteVertex *V, TJointInfo *J) {
+TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
+  TRouteVertex *v = makeVertex(Pt);
+  if (!std::isfinite(v->FPoint.X) || !std::isfinite(v->FPoint.Y)) return v;
+  const std::uint64_t key = pointKey(v->FPoint);
+  // At a records' point the first vertex there is kept with the records' places.
+  if (FLookups && !FLookups->VertexOfClass.empty()) {
+    const std::int32_t c = FLookups->classOfKey(key);
+    if (c >= 0) {
+      TRouteVertex *&first = FLookups->VertexOfClass[static_cast<std::size_t>(c)];
+      if (first != nullptr) return v;
+      first = v;
+    }
+  }
+  if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(0);
+  FVertexAt->add(key, v);
+  return v;
+}
+
+void TVertexNetwork::makeVertexClasses(Lookups &lk) const {
+  const auto &byPoint = lk.RecordsByPoint;
+  lk.ClassOf.assign(FIntersections.size(), -1);
+  lk.ClassStart.clear();
+  std::int32_t c = -1;
+  for (std::size_t k = 0; k < byPoint.size(); ++k) {
+    if (k == 0 || byPoint[k].first != byPoint[k - 1].first) {
+      ++c;
+      lk.ClassStart.push_back(k);
+    }
+    lk.ClassOf[static_cast<std::size_t>(byPoint[k].second)] = c;
+  }
+  lk.ClassStart.push_back(byPoint.size());
+  lk.VertexOfClass.assign(static_cast<std::size_t>(c + 1), nullptr);
+  // The vertices made so far (each the first at its point), alone where the records at
+  // their point are known not to be crowded.
+  for (TRouteVertex *v : FVertices) {
+    if (!std::isfinite(v->FPoint.X) || !std::isfinite(v->FPoint.Y)) continue;
+    const std::uint64_t key = pointKey(v->FPoint);
+    const auto it = std::lower_bound(byPoint.begin(), byPoint.end(), std::make_pair(key, -1));
+    if (it == byPoint.end() || it->first != key) {
+      v->FAlone = lk.aloneAt(key);
+      continue;
+    }
+    const auto record = static_cast<std::size_t>(it->second);
+    v->FAlone = !lk.Crowded.empty() && lk.Crowded[record] == 0;
+    TRouteVertex *&there = lk.VertexOfClass[static_cast<std::size_t>(lk.ClassOf[record])];
+    if (there == nullptr) there = v;
+  }
+}
+
+void TVertexNetwork::forgetLookups() {
+  // The vertices kept with the records' places go into the vertex table first.
+  if (FLookups)
+    for (TRouteVertex *v : FLookups->VertexOfClass)
+      if (v != nullptr) {
+        if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(0);
+        FVertexAt->add(pointKey(v->FPoint), v);
+      }
+  FLookups.reset();
+}
+
+void TVertexNetwork::appendJoint(TRouteVertex *V, TJointInfo *J, unsigned listedAt) {
   J->FOrder = FJoints.size();
   V->FJoints.push_back(J);
   FJoints.emplace_back(J);
   if (!FJointCells) FJointCells = std::make_unique<JointCells>(0);
-  FJointCells->add(J);
+  if (listedAt != 0) FJointCells->add(J, listedAt);
+  if (listedAt != 3u) FJointCellsPartial = true;
 }
 
 std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPointF Pt) {
@@ -532,12 +636,21 @@ std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPo
 }
 
 void TVertexNetwork::makeRecordsByPoint(Lookups &lk) const {
-  lk.RecordsByPoint.reserve(FIntersections.size());
-  for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
-    const TPointF p = FIntersections[static_cast<std::size_t>(i)]->FPoint;
-    if (std::isfinite(p.X) && std::isfinite(p.Y)) lk.RecordsByPoint.emplace_back(pointKey(p), i);
-  }
-  std::sort(lk.RecordsByPoint.begin(), lk.RecordsByPoint.end());
+  // The keys in pieces side by side, then sorted the same way.
+  constexpr std::size_t kPiece = 16384;
+  const std::size_t n = FIntersections.size();
+  std::vector<std::vector<std::pair<std::uint64_t, int>>> pieces((n + kPiece - 1) / kPiece);
+  runInParallel(pieces.size(), [&](std::size_t k) {
+    const std::size_t last = std::min(n, (k + 1) * kPiece);
+    pieces[k].reserve(last - k * kPiece);
+    for (std::size_t i = k * kPiece; i < last; ++i) {
+      const TPointF p = FIntersections[i]->FPoint;
+      if (std::isfinite(p.X) && std::isfinite(p.Y)) pieces[k].emplace_back(pointKey(p), static_cast<int>(i));
+    }
+  });
+  lk.RecordsByPoint.reserve(n);
+  for (const auto &piece : pieces) lk.RecordsByPoint.insert(lk.RecordsByPoint.end(), piece.begin(), piece.end());
+  sortInParallel(lk.RecordsByPoint);
   lk.HasRecordsByPoint = true;
 }
 
@@ -558,6 +671,131 @@ void TVertexNetwork::makeRecordsOfShape(Lookups &lk) const {
     if (I->FPath2 != nullptr && I->FPath2 != I->FPath1) lk.RecordsOfShape[I->FPath2].push_back(i);
   }
   lk.HasRecordsOfShape = true;
+}
+
+namespace {
+
+// Two points closer than 0.05 differ by less than 0.06 on each axis, and their rounded
+// points by less than 0.07: the reach looked at for crowding is a little wider.
+constexpr double kCrowdReach = 0.075;
+
+double keyX(std::uint64_t key) { return double(fromOrderedBits(std::uint32_t(key >> 32))); }
+double keyY(std::uint64_t key) { return double(fromOrderedBits(std::uint32_t(key))); }
+
+// Over n point keys in ascending order (keyAt(k)), marks in `near` (by position) every
+// key with another key within reach on both axes. `columns` becomes where each run of one
+// rounded x begins, and n at the end. False once `steps` passes `allowed`.
+template <class KeyAt>
+bool markNeighbours(std::size_t n, const KeyAt &keyAt, std::vector<std::size_t> &columns,
+                    std::vector<std::uint8_t> &near, std::size_t &steps, std::size_t allowed) {
+  columns.clear();
+  for (std::size_t k = 0; k < n; ++k)
+    if (k == 0 || (keyAt(k) >> 32) != (keyAt(k - 1) >> 32)) columns.push_back(k);
+  columns.push_back(n);
+  near.assign(n, 0);
+  const auto yOf = [&keyAt](std::size_t k) { return keyY(keyAt(k)); };
+  for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+    const std::size_t from = columns[c], to = columns[c + 1];
+    // In a column, the neighbours with another rounded y.
+    for (std::size_t k = from + 1; k < to; ++k)
+      if (keyAt(k) != keyAt(k - 1) && yOf(k) - yOf(k - 1) < kCrowdReach) near[k] = near[k - 1] = 1;
+    // The columns after it within reach: entries within reach of each other on y.
+    for (std::size_t d = c + 1; d + 1 < columns.size() && keyX(keyAt(columns[d])) - keyX(keyAt(from)) < kCrowdReach;
+         ++d) {
+      const std::size_t otherFrom = columns[d], otherTo = columns[d + 1];
+      std::size_t low = otherFrom;
+      for (std::size_t k = from; k < to; ++k) {
+        while (low < otherTo && yOf(low) <= yOf(k) - kCrowdReach) ++low;
+        for (std::size_t q = low; q < otherTo && yOf(q) < yOf(k) + kCrowdReach; ++q, ++steps) near[k] = near[q] = 1;
+      }
+      steps += (to - from) + (otherTo - otherFrom);
+      if (steps > allowed) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void TVertexNetwork::markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal, std::size_t earlier) const {
+  const auto &byPoint = lk.RecordsByPoint;  // by rounded x, then rounded y
+  const std::size_t n = byPoint.size();
+  const auto keyOf = [&byPoint](std::size_t k) { return byPoint[k].first; };
+  // The steps allowed before the points count as crowding too much to look.
+  std::size_t steps = 0;
+  const std::size_t allowed = 32 * n + 100000;
+  std::vector<std::size_t> columns;
+  std::vector<std::uint8_t> near;  // by entry
+  if (!markNeighbours(n, keyOf, columns, near, steps, allowed)) return;
+
+  // The other points a walk can reach: ends of shapes, its start and its goal, and those of
+  // the vertices of earlier walks over the network. Each marks the records near it and is
+  // kept with whether it lies near any.
+  std::vector<std::pair<std::uint64_t, std::uint8_t>> others;
+  const auto markNear = [&](TPointF p) {
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y) || steps > allowed) return;
+    const std::uint64_t key = pointKey(p);
+    const double x = keyX(key), y = keyY(key);
+    std::uint8_t crowded = 0;
+    auto c = std::partition_point(columns.begin(), columns.end() - 1,
+                                  [&](std::size_t k) { return keyX(keyOf(k)) <= x - kCrowdReach; });
+    for (; c + 1 < columns.end() && keyX(keyOf(*c)) < x + kCrowdReach && steps <= allowed; ++c) {
+      const auto first = byPoint.begin() + static_cast<std::ptrdiff_t>(*c);
+      const auto last = byPoint.begin() + static_cast<std::ptrdiff_t>(*(c + 1));
+      const auto below = [y](const std::pair<std::uint64_t, int> &e) { return keyY(e.first) <= y - kCrowdReach; };
+      const std::size_t to = *(c + 1);
+      std::size_t k = static_cast<std::size_t>(std::partition_point(first, last, below) - byPoint.begin());
+      for (; k < to && keyY(keyOf(k)) < y + kCrowdReach; ++k, ++steps)
+        if (keyOf(k) != key) near[k] = crowded = 1;
+      steps += 32;
+    }
+    others.emplace_back(key, crowded);
+  };
+  for (const TQN_Path *shape : FPathList) {
+    markNear(shape->FStartPt);
+    markNear(shape->FEndPt);
+  }
+  for (const auto &entry : lk.RecordsOfShape) {
+    markNear(entry.first->FStartPt);
+    markNear(entry.first->FEndPt);
+  }
+  markNear(start);
+  markNear(goal);
+  for (std::size_t i = 0; i < earlier; ++i) markNear(FVertices[i]->FPoint);
+  if (steps > allowed) return;
+
+  // The other points near each other; those near nothing are alone.
+  std::sort(others.begin(), others.end());
+  std::vector<std::uint8_t> othersNear;
+  if (!markNeighbours(
+          others.size(), [&others](std::size_t k) { return others[k].first; }, columns, othersNear, steps, allowed))
+    return;
+  lk.AloneOthers.clear();
+  for (std::size_t k = 0; k < others.size();) {
+    std::size_t end = k;
+    bool crowded = false;
+    for (; end < others.size() && others[end].first == others[k].first; ++end)
+      crowded = crowded || others[end].second != 0 || othersNear[end] != 0;
+    if (!crowded) lk.AloneOthers.push_back(others[k].first);
+    k = end;
+  }
+
+  // Records at one rounded point share a vertex: one of them near a point marks them all.
+  // A record whose point is not a number counts as crowded.
+  lk.Crowded.assign(FIntersections.size(), 1);
+  for (std::size_t k = 0; k < n;) {
+    std::size_t end = k;
+    std::uint8_t any = 0;
+    for (; end < n && byPoint[end].first == byPoint[k].first; ++end) any |= near[end];
+    for (; k < end; ++k) lk.Crowded[static_cast<std::size_t>(byPoint[k].second)] = any;
+  }
+}
+
+bool TVertexNetwork::Lookups::aloneAt(std::uint64_t key) const {
+  if (Crowded.empty()) return false;
+  const auto it = std::lower_bound(RecordsByPoint.begin(), RecordsByPoint.end(), std::make_pair(key, -1));
+  if (it != RecordsByPoint.end() && it->first == key) return Crowded[static_cast<std::size_t>(it->second)] == 0;
+  return std::binary_search(AloneOthers.begin(), AloneOthers.end(), key);
 }
 
 void TVertexNetwork::makeLookupsForThreads() {
@@ -581,7 +819,7 @@ void TVertexNetwork::makeLookupsForThreads() {
 }
 
 void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &result,
-                                         std::vector<int> &scratch) {
+                                         std::vector<int> &scratch, std::int32_t record) {
   const std::size_t first = result.size();
   Lookups &lk = lookups();
 
@@ -596,16 +834,31 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
   }
 
   // The records at Pt, in list order.
-  const auto forRecordsAtPt = [this, &lk, Pt](const auto &visit) {
+  const auto forRecordsAtPt = [this, &lk, Pt, record](const auto &visit) {
     if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y)) return;
+    // A record's point: the records there are its place's run of the records by point.
+    if (record >= 0 && !lk.ClassStart.empty()) {
+      const std::int32_t c = lk.ClassOf[static_cast<std::size_t>(record)];
+      if (c >= 0) {
+        const auto place = static_cast<std::size_t>(c);
+        for (std::size_t k = lk.ClassStart[place]; k < lk.ClassStart[place + 1]; ++k)
+          visit(lk.RecordsByPoint[k].second);
+        return;
+      }
+    }
     const std::uint64_t key = pointKey(Pt);
     const auto finite = [](TPointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); };
     constexpr int kScannedPoints = 8;
     if (!lk.HasRecordsByPoint && lk.PointsScanned < kScannedPoints) {
       ++lk.PointsScanned;
+      // Points that round alike lie less than 0.011 apart on each axis: only those are
+      // keyed.
+      constexpr double kRoundsAlike = 0.02;
       for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
         const TPointF p = FIntersections[i]->FPoint;
-        if (finite(p) && pointKey(p) == key) visit(i);
+        if (std::fabs(double(p.X) - Pt.X) <= kRoundsAlike && std::fabs(double(p.Y) - Pt.Y) <= kRoundsAlike &&
+            finite(p) && pointKey(p) == key)
+          visit(i);
       }
       return;
     }
@@ -640,7 +893,16 @@ void TVertexNetwork::addConnectionPoints(TPointF Pt, std::vector<TConnectionPoin
   }
 }
 
+void TVertexNetwork::completeJointCells() const {
+  if (!FJointCellsPartial) return;
+  // Every joint under both of its points, listed in creation order as they were made.
+  FJointCells = std::make_unique<JointCells>(2 * FJoints.size());
+  for (const auto &J : FJoints) FJointCells->add(J.get());
+  FJointCellsPartial = false;
+}
+
 TJointInfo *TVertexNetwork::findJoint(const TQN_Path *APath, TPointF pt1, TPointF pt2) const {
+  completeJointCells();
   return FJointCells ? FJointCells->find(APath, pt1, pt2) : nullptr;
 }
 
@@ -863,9 +1125,17 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     std::uint32_t CpBegin, CpEnd;
     std::uint32_t Cp;  // the connection point whose ways on come next
     int Way;           // its next way on
+    // The point may lie closer than 0.05 to another vertex's point (see crowdedAt).
+    bool Crowded;
   };
 
   Lookups &lk = lookups();
+  // What an earlier walk over this network found crowded was for its own start and goal,
+  // and its joints may be listed only where that walk could look for them.
+  lk.Crowded.clear();
+  const std::size_t verticesBefore = FVertices.size();
+  completeJointCells();
+  if (!FJointCells) FJointCells = std::make_unique<JointCells>(0);
   if (!lk.HasGoal || !lk.Goal.exactlyEquals(goalPt)) {
     lk.HasGoal = true;
     lk.Goal = goalPt;
@@ -894,12 +1164,38 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   std::vector<TConnectionPointInfo> cps;
   std::vector<TWayEnds> ends;
   std::vector<int> scratch;
-  struct FirstVisit {
-    TPointF P;
+  // What the walk keeps per vertex (by FOrder), in one cache line: its first visit, and the
+  // joints this walk made there or that arrived there as their shape and other end vertex
+  // (two in place, more in `moreJoins`, newest first).
+  struct TJoinHere {
+    const TQN_Path *S;
+    const TRouteVertex *Other;
+  };
+  struct alignas(64) TVertexWalk {
+    TPointF P;  // of the first visit
     std::uint32_t CpBegin = 0, CpEnd = 0;
     bool Made = false;
+    std::uint8_t Joins = 0;  // in place
+    std::int32_t More = -1;
+    TJoinHere In[2];
   };
-  std::vector<FirstVisit> firstVisits;  // by vertex FOrder
+  struct TMoreJoin {
+    TJoinHere Join;
+    std::int32_t Next;
+  };
+  std::vector<TVertexWalk> walks;
+  std::vector<TMoreJoin> moreJoins;
+  const auto joinAt = [&](const TRouteVertex *V, const TQN_Path *S, const TRouteVertex *other) {
+    TVertexWalk &w = walks[V->FOrder];
+    if (w.Joins < 2) {
+      w.In[w.Joins++] = {S, other};
+      return;
+    }
+    moreJoins.push_back({{S, other}, w.More});
+    w.More = static_cast<std::int32_t>(moreJoins.size() - 1);
+  };
+  // The network had no joints when the walk began: every joint at a vertex is its own.
+  const bool ownJoints = FJoints.empty();
   // Once shared out: by record position, its point's range of `cps`, all ways worked out.
   std::vector<std::array<std::uint32_t, 2>> atRecord;
   std::size_t ownVisits = 0;  // visits that worked out their connection points here
@@ -909,6 +1205,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // (each record on its own, reading only) and appended to `cps` and `ends`.
   const auto shareOut = [&] {
     makeLookupsForThreads();
+    markCrowdedRecords(lk, pt, goalPt, verticesBefore);
+    if (lk.VertexOfClass.empty()) makeVertexClasses(lk);
     const std::size_t records = FIntersections.size();
     constexpr std::size_t kPiece = 1024;
     struct Piece {
@@ -925,7 +1223,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       for (std::size_t i = k * kPiece; i < last; ++i) {
         const std::size_t before = piece.Cps.size();
         const TPointF p = FIntersections[i]->FPoint;
-        if (std::isfinite(p.X) && std::isfinite(p.Y)) addConnectionPoints(p, piece.Cps, room);
+        if (std::isfinite(p.X) && std::isfinite(p.Y))
+          addConnectionPoints(p, piece.Cps, room, static_cast<std::int32_t>(i));
         piece.Counts.push_back(static_cast<std::uint32_t>(piece.Cps.size() - before));
         piece.Ends.resize(piece.Cps.size());
         for (std::size_t c = before; c < piece.Cps.size(); ++c) {
@@ -954,6 +1253,12 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   const bool mayShareOut = FIntersections.size() >= kVisitsBeforeSharing;
   const std::size_t threads = mayShareOut ? parallelThreads() : 1;
 
+  // Whether a visit's point may lie closer than 0.05 to a point of another vertex: where it
+  // does not, every joint with a point that close ends at the visit's own vertex, and the
+  // walk finds those there. Only records' points are known not to, once shared out.
+  const auto crowdedAt = [&lk](std::int32_t record) {
+    return record < 0 || lk.Crowded.empty() || lk.Crowded[static_cast<std::size_t>(record)] != 0;
+  };
   // A vertex whose rounded point is not a number is not in the table: GetVertex of its
   // point answers null.
   const auto found = [](TRouteVertex *V) {
@@ -962,23 +1267,41 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // Visits p, through the joint J that the walk came along (null for the first visit); p
   // is the point of the record at position `record` when that is not -1.
   const auto visit = [&](TPointF p, TJointInfo *J, std::int32_t record) {
-    TRouteVertex *V = GetVertex(p);
-    if (V == nullptr) V = addVertex(p);
+    // A record's point: its vertex by the record's place, without the vertex table.
+    TRouteVertex *V = nullptr;
+    if (record >= 0 && !lk.VertexOfClass.empty()) {
+      const std::int32_t c = lk.ClassOf[static_cast<std::size_t>(record)];
+      if (c >= 0) {
+        TRouteVertex *&there = lk.VertexOfClass[static_cast<std::size_t>(c)];
+        if (there == nullptr) {
+          there = makeVertex(p);
+          there->FAlone = !crowdedAt(record);
+        }
+        V = there;
+      }
+    }
+    if (V == nullptr) V = GetVertex(p);
+    if (V == nullptr) {
+      V = addVertex(p);
+      if (std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y)) V->FAlone = lk.aloneAt(pointKey(V->FPoint));
+    }
+    if (walks.size() < FVertices.size()) walks.resize(std::max(FVertices.size(), 2 * walks.size()));
     if (J != nullptr) {
       J->FEnds[1] = found(V);
       if (FArrivals.size() < FVertices.size()) FArrivals.resize(FVertices.size(), -1);
       FArrivedBefore.resize(FJoints.size(), -1);
       FArrivedBefore[J->FOrder] = FArrivals[V->FOrder];
       FArrivals[V->FOrder] = static_cast<std::int32_t>(J->FOrder);
+      joinAt(V, J->FPath, J->FEnds[0]);
+      if (J->FEnds[0] != nullptr) joinAt(J->FEnds[0], J->FPath, J->FEnds[1]);
     }
-    if (firstVisits.size() < FVertices.size()) firstVisits.resize(FVertices.size());
-    FirstVisit &first = firstVisits[V->FOrder];
+    TVertexWalk &first = walks[V->FOrder];
     // The same bits: a -0 would be kept in the connection points.
     const auto same = [](TPointF a, TPointF b) {
       return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
     };
     if (first.Made && same(first.P, p)) {
-      stack.push_back({V, first.CpBegin, first.CpEnd, first.CpBegin, 0});
+      stack.push_back({V, first.CpBegin, first.CpEnd, first.CpBegin, 0, crowdedAt(record)});
       return;
     }
     std::uint32_t begin = 0, end = 0;
@@ -992,18 +1315,45 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       ends.resize(cps.size());
       ++ownVisits;
     }
-    if (!first.Made) first = {p, begin, end, true};
-    stack.push_back({V, begin, end, begin, 0});
+    if (!first.Made) {
+      first.P = p;
+      first.CpBegin = begin;
+      first.CpEnd = end;
+      first.Made = true;
+    }
+    stack.push_back({V, begin, end, begin, 0, crowdedAt(record)});
   };
   // Whether a joint that findJoint(S, a, b) would find ends at V, the vertex at a: one
   // that left V or arrived there. Most ways the walk tries from a vertex are along a joint
   // it has made already, and those are found here without the look-up by place.
-  const auto madeAt = [&](const TRouteVertex *V, const TQN_Path *S, TPointF a, TPointF b) {
+  // b is the point of the record at position `toRecord` when that is not -1.
+  const auto madeAt = [&](const TRouteVertex *V, const TQN_Path *S, TPointF a, TPointF b, std::int32_t toRecord) {
     const auto matches = [&](const TJointInfo *J) { return J->hasPoint(S, a) && J->hasPoint(S, b); };
+    // Where a and b both lie alone, a joint at V (so with a point at a's rounded point) is
+    // near a when it runs along S, and near b when it has a point at b's rounded point,
+    // that is when b's vertex is one of its ends: no distances are needed.
+    const bool byEnds = V->FAlone && toRecord >= 0 && !crowdedAt(toRecord);
+    const TRouteVertex *atB =
+        byEnds ? lk.VertexOfClass[static_cast<std::size_t>(lk.ClassOf[static_cast<std::size_t>(toRecord)])] : nullptr;
+    if (byEnds && ownJoints) {
+      // No vertex at b's rounded point: no joint has a point there.
+      if (atB == nullptr) return false;
+      const auto here = [&](const TJoinHere &join) { return join.S == S && (atB == V || join.Other == atB); };
+      const TVertexWalk &w = walks[V->FOrder];
+      for (std::uint8_t k = 0; k < w.Joins; ++k)
+        if (here(w.In[k])) return true;
+      for (std::int32_t at = w.More; at >= 0; at = moreJoins[static_cast<std::size_t>(at)].Next)
+        if (here(moreJoins[static_cast<std::size_t>(at)].Join)) return true;
+      return false;
+    }
+    const auto found = [&](const TJointInfo *J) {
+      if (!byEnds || J->FEnds[0] == nullptr || J->FEnds[1] == nullptr) return matches(J);
+      return J->FPath == S && (J->FEnds[0] == atB || J->FEnds[1] == atB);
+    };
     if (V->FOrder < FArrivals.size())
       for (std::int32_t at = FArrivals[V->FOrder]; at >= 0; at = FArrivedBefore[static_cast<std::size_t>(at)])
-        if (matches(FJoints[static_cast<std::size_t>(at)].get())) return true;
-    return std::any_of(V->FJoints.begin(), V->FJoints.end(), matches);
+        if (found(FJoints[static_cast<std::size_t>(at)].get())) return true;
+    return std::any_of(V->FJoints.begin(), V->FJoints.end(), found);
   };
 
   visit(pt, nullptr, -1);
@@ -1030,7 +1380,11 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     if (!(end.Known & (1u << way))) workOut(cp, j, end, way);
     const TPointF toPt = end.To[way];
     const std::int32_t toRecord = end.Record[way];
-    if (madeAt(V, j.S, cp.FPoint, toPt) || findJoint(j.S, cp.FPoint, toPt) != nullptr) continue;
+    // A joint along j.S near both points that madeAt does not see has its point near cp's
+    // at another vertex, so cp's point is crowded; such joints are listed in the cells
+    // under their crowded points.
+    if (madeAt(V, j.S, cp.FPoint, toPt, toRecord) || (f.Crowded && FJointCells->find(j.S, cp.FPoint, toPt) != nullptr))
+      continue;
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
 
@@ -1038,7 +1392,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     J->SetJoint(cp.Clone(), cp2);
     float len2From = 0.0f, len2To = 0.0f;
     J->FLength = calcPathLen(j.S, cp.FPoint, toPt, len2From, len2To);
-    appendJoint(V, J);
+    appendJoint(V, J, (f.Crowded ? 1u : 0u) | (crowdedAt(toRecord) ? 2u : 0u));
     J->FEnds[0] = found(V);    // cp is at V's point
     visit(toPt, J, toRecord);  // `f` is not used after this
   }
@@ -1056,45 +1410,70 @@ void TVertexNetwork::checkJoints() {
   }
 }
 
+int TVertexNetwork::queuedBit(const TRouteVertex *W, const TJointInfo *J) const {
+  if (!isOwnJoint(J)) return -1;
+  if (W == endVertex(J, 0)) return 0;
+  if (W == endVertex(J, 1)) return 1;
+  return -1;
+}
+
 bool TVertexNetwork::markQueued(const TRouteVertex *W, const TJointInfo *J) {
-  if (isOwnJoint(J)) {
-    if (FQueuedAt.size() < FJoints.size()) FQueuedAt.resize(FJoints.size(), {nullptr, nullptr});
-    std::array<const TRouteVertex *, 2> &at = FQueuedAt[J->FOrder];
-    if (at[0] == W || at[1] == W) return false;
-    for (const TRouteVertex *&free : at)
-      if (free == nullptr) {
-        free = W;
-        return true;
-      }
+  if (const int bit = queuedBit(W, J); bit >= 0) {
+    if (FQueuedAt.size() < FJoints.size()) FQueuedAt.resize(FJoints.size(), 0);
+    std::uint8_t &at = FQueuedAt[J->FOrder];
+    if (at & (1u << bit)) return false;
+    at = static_cast<std::uint8_t>(at | (1u << bit));
+    return true;
   }
   return FQueued.insert({W, J}).second;
 }
 
 void TVertexNetwork::unmarkQueued(const TRouteVertex *W, const TJointInfo *J) {
-  if (isOwnJoint(J) && J->FOrder < FQueuedAt.size())
-    for (const TRouteVertex *&at : FQueuedAt[J->FOrder])
-      if (at == W) {
-        at = nullptr;
-        return;
-      }
+  if (const int bit = queuedBit(W, J); bit >= 0) {
+    if (J->FOrder < FQueuedAt.size()) FQueuedAt[J->FOrder] = static_cast<std::uint8_t>(FQueuedAt[J->FOrder] & ~(1u << bit));
+    return;
+  }
   FQueued.erase({W, J});
 }
 
-TRouteVertex *TVertexNetwork::opponentVertex(const TJointInfo *J, TPointF pt) const {
-  return endVertex(J, samePoint(pt, J->FPoints[0].FPoint) ? 1 : 0);
+namespace {
+
+// Whether the point of network vertex V (found at its point) is the same point as J's
+// point i: by J's end vertices where the network kept them, the vertex at a rounded point
+// being the only one there.
+bool atPointOf(const TRouteVertex *V, const TJointInfo *J, int i) {
+  if (J->FEnds[i] == V) return true;
+  if (J->FEnds[0] != nullptr && J->FEnds[1] != nullptr && J->FEnds[1 - i] == V) return false;
+  return samePoint(V->FPoint, J->FPoints[i].FPoint);
 }
 
+// J->hasPoint(J->FPath, K's point k): where K's vertex there lies alone, J has a point
+// that close only at that vertex's rounded point, that is when it is one of J's ends.
+bool hasPointOf(const TJointInfo *J, const TJointInfo *K, int k) {
+  const TRouteVertex *at = K->FEnds[k];
+  if (at != nullptr && at->FAlone && J->FEnds[0] != nullptr && J->FEnds[1] != nullptr)
+    return J->FEnds[0] == at || J->FEnds[1] == at;
+  return J->hasPoint(J->FPath, K->FPoints[k].FPoint);
+}
+
+}  // namespace
+
 void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint) {
+  addToQueue(AVertex, excludeJoint, excludePoint, GetVertex(excludePoint));
+}
+
+void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint,
+                                const TRouteVertex *excludeVertex) {
   if (AVertex == nullptr) return;
+  // The vertices are those the network found at their points (AVertex too, from a joint's
+  // ends or by its point), so that a point is the same as another when their vertices are.
   for (TJointInfo *J : AVertex->FJoints) {
     if (J == excludeJoint) continue;
-    const bool fromFirst = samePoint(AVertex->FPoint, J->FPoints[0].FPoint);
-    const TPointF O = J->FPoints[fromFirst ? 1 : 0].FPoint;  // J->getOpponent(AVertex->FPoint)
-    if (samePoint(O, excludePoint)) continue;                  // the start is never queued
-    if (excludeJoint != nullptr && J->hasPoint(J->FPath, excludeJoint->FPoints[0].FPoint) &&
-        J->hasPoint(J->FPath, excludeJoint->FPoints[1].FPoint))
-      continue;
+    const bool fromFirst = atPointOf(AVertex, J, 0);
     TRouteVertex *W = endVertex(J, fromFirst ? 1 : 0);
+    // The start is never queued.
+    if (W != nullptr ? W == excludeVertex : samePoint(J->FPoints[fromFirst ? 1 : 0].FPoint, excludePoint)) continue;
+    if (excludeJoint != nullptr && hasPointOf(J, excludeJoint, 0) && hasPointOf(J, excludeJoint, 1)) continue;
     if (W == nullptr) continue;
     if (!markQueued(W, J)) continue;  // the queue holds the pair already
     FVertexQueue.push_back({W, J});
@@ -1102,39 +1481,38 @@ void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *exclude
 }
 
 void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
+  const TRouteVertex *excludeVertex = GetVertex(excludePoint);
   while (!FVertexQueue.empty()) {
     const TRouteQueuePair pair = FVertexQueue.front();
     FVertexQueue.pop_front();
     unmarkQueued(pair.Vertex, pair.Joint);
     TRouteVertex *V = pair.Vertex;
     TJointInfo *J = pair.Joint;
-    TRouteVertex *W = opponentVertex(J, V->FPoint);  // V is reached from W
+    TRouteVertex *W = endVertex(J, atPointOf(V, J, 0) ? 1 : 0);  // V is reached from W
     if (W == nullptr) continue;
 
-    const float a = round2(V->FMinDist + J->FLength);
-    const float b = round2(W->FMinDist + J->FLength);
     if (V->FMinDist == 0.0f) {
       V->FMinDist = W->FMinDist + J->FLength;
       V->FMinDistJoint = J;
       V->FMinDistFromVertex = W;
-      addToQueue(V, J, excludePoint);
-    } else if (round2(V->FMinDist) > b) {
+      addToQueue(V, J, excludePoint, excludeVertex);
+    } else if (const float b = round2(W->FMinDist + J->FLength); round2(V->FMinDist) > b) {
       V->FMinDist = b;
       V->FMinDistJoint = J;
       V->FMinDistFromVertex = W;
-      addToQueue(V, J, excludePoint);
-    } else if (round2(W->FMinDist) > a) {
+      addToQueue(V, J, excludePoint, excludeVertex);
+    } else if (const float a = round2(V->FMinDist + J->FLength); round2(W->FMinDist) > a) {
       W->FMinDist = a;
       W->FMinDistJoint = J;
       W->FMinDistFromVertex = V;
-      addToQueue(W, J, excludePoint);
+      addToQueue(W, J, excludePoint, excludeVertex);
     }
   }
 }
 
 bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
   if (samePoint(rp1, rp2)) return false;
-  FLookups.reset();  // look-ups over the lists as they are now
+  forgetLookups();  // look-ups over the lists as they are now
   makeTables();
   dpConnectAddJoints(rp1, rp2);
   checkJoints();
@@ -1167,6 +1545,7 @@ void TVertexNetwork::clearAll() {
   FArrivals.clear();
   FArrivedBefore.clear();
   FJointCells.reset();
+  FJointCellsPartial = false;
   FVertices.clear();
   FVertexStore.clear();
   FVertexAt.reset();

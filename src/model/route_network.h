@@ -13,7 +13,6 @@
 // rounding both coordinates to 0.01 (isSamePoint with tolerance 0); "closer than 0.05"
 // is a straight distance below 0.05.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstddef>
 #include <deque>
@@ -70,13 +69,13 @@ class TJointInfo {
   std::unique_ptr<TQN_Path> getActualPath() const;
 
   TQN_Path *FPath = nullptr;  // not owned
-  float FLength = 0.0f;       // along the shape between the two points
-  TConnectionPointInfo FPoints[2];
-  std::size_t FOrder = 0;  // position among the network's joints, set when it is added
   // The network's vertex at each of the two points (GetVertex of the point, kept when the
   // network builds the joint, so that walking the network needs no look-up); null where
   // the point has no vertex the network can find, or for a joint built by hand.
   TRouteVertex *FEnds[2] = {nullptr, nullptr};
+  std::size_t FOrder = 0;  // position among the network's joints, set when it is added
+  float FLength = 0.0f;    // along the shape between the two points
+  TConnectionPointInfo FPoints[2];
 };
 
 // The joints at a vertex, in order: up to four (two shapes crossing) are kept in place,
@@ -150,6 +149,9 @@ class TRouteVertex {
   TPointF FPoint;      // stored rounded to two decimals
   TJointList FJoints;  // the joints that end here (not owned)
   float FMinDist = 0.0f;              // best known distance from the start; 0: unreached
+  // The network knows that no vertex at another rounded point lies closer than 0.05 to a
+  // point at this one's rounded point (false where it does not know).
+  bool FAlone = false;
   TJointInfo *FMinDistJoint = nullptr;
   TRouteVertex *FMinDistFromVertex = nullptr;
   std::size_t FOrder = 0;  // position among the network's vertices
@@ -215,7 +217,8 @@ class TVertexNetwork {
 
   // The first vertex (creation order) at the same point as Pt, or null.
   TRouteVertex *GetVertex(TPointF Pt) const;
-  // A new vertex at Pt rounded to two decimals (halves away from zero), appended.
+  // A new vertex at Pt rounded to two decimals (halves away from zero), appended; GetVertex
+  // finds it unless the point had a vertex already.
   TRouteVertex *addVertex(TPointF Pt);
 
   // The steps of dpConnect.
@@ -232,7 +235,8 @@ class TVertexNetwork {
   // 0.05 and intersections at the same point; failing both, shapes whose outline passes
   // within 0.1.
   std::vector<TConnectionPointInfo> searchEdgeAndIntersections(TPointF Pt);
-  // The first joint of Joints along APath with a point at pt1 and one at pt2, or null.
+  // The first joint of Joints along APath with a point at pt1 and one at pt2, or null. Its
+  // first call after dpConnect may complete the look-up table (not from several threads).
   TJointInfo *findJoint(const TQN_Path *APath, TPointF pt1, TPointF pt2) const;
   float calcPathLen(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, float &Len2FromPt, float &Len2ToPt) const;
   bool hasIntersectionGoal(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, TPointF GoalPt) const;
@@ -276,17 +280,22 @@ class TVertexNetwork {
 
   static std::uint64_t pointKey(TPointF p);
   Lookups &lookups();
-  void appendJoint(TRouteVertex *V, TJointInfo *J);
+  // Appends J (made at V) and lists it in the joint cells under the points whose bit is set
+  // in listedAt (bit i: point i); a joint not listed under both leaves the cells partial.
+  void appendJoint(TRouteVertex *V, TJointInfo *J, unsigned listedAt = 3u);
   // GetVertex of the joint's point i, from the joint where it kept it.
   TRouteVertex *endVertex(const TJointInfo *J, int i) const {
     return J->FEnds[i] != nullptr ? J->FEnds[i] : GetVertex(J->FPoints[i].FPoint);
   }
-  // GetVertex of J->getOpponent(pt).
-  TRouteVertex *opponentVertex(const TJointInfo *J, TPointF pt) const;
+  // addToQueue where excludeVertex is GetVertex(excludePoint).
+  void addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint,
+                  const TRouteVertex *excludeVertex);
   // Appends the connection points at Pt (see searchEdgeAndIntersections) to out; scratch
-  // is room for a look-up's answer. Once makeLookupsForThreads has run, several threads
-  // may call it at once, each with its own out and scratch.
-  void addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &out, std::vector<int> &scratch);
+  // is room for a look-up's answer; Pt is the point of the record at position `record`
+  // when that is not -1. Once makeLookupsForThreads has run, several threads may call it
+  // at once, each with its own out and scratch.
+  void addConnectionPoints(TPointF Pt, std::vector<TConnectionPointInfo> &out, std::vector<int> &scratch,
+                           std::int32_t record = -1);
   // firstIntersectionOnTheWay, and the position of the record whose point it gives (-1
   // for ToPt). Once makeLookupsForThreads has run, several threads may call it at once.
   TPointF wayEnd(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, int &record);
@@ -295,6 +304,18 @@ class TVertexNetwork {
   void makeRecordsByPoint(Lookups &lk) const;
   void makeOutlines(Lookups &lk) const;
   void makeRecordsOfShape(Lookups &lk) const;
+  // Works out lk.Crowded from the records by point, the ends of the shapes (listed, and
+  // those of the records), the walk's start and goal and the first `earlier` vertices (made
+  // by earlier walks); leaves it empty when the points crowd so that looking would take
+  // long.
+  void markCrowdedRecords(Lookups &lk, TPointF start, TPointF goal, std::size_t earlier) const;
+  // Gives the records' rounded points their places (lk.ClassOf) and keeps the vertices
+  // made so far at them there; from then on a vertex at a record's point is kept there.
+  void makeVertexClasses(Lookups &lk) const;
+  // A new vertex at Pt rounded, appended, in no look-up table.
+  TRouteVertex *makeVertex(TPointF Pt);
+  // Drops the look-ups, keeping every vertex findable by GetVertex.
+  void forgetLookups();
   // Makes the look-up tables of vertices and joints, sized for a network over the lists.
   void makeTables();
 
@@ -312,17 +333,24 @@ class TVertexNetwork {
   struct VertexTable;  // the first vertex per rounded point
   std::unique_ptr<VertexTable> FVertexAt;
   struct JointCells;  // the joints by shape and by the places of their two points
-  std::unique_ptr<JointCells> FJointCells;
+  // While the network is built, a joint is listed only under the points where the walk may
+  // look for it; the first findJoint after that lists every joint under both.
+  mutable std::unique_ptr<JointCells> FJointCells;
+  mutable bool FJointCellsPartial = false;
+  void completeJointCells() const;
   // While the network is built: by vertex FOrder, the newest joint (FOrder) that arrived
   // there from its other end, and by joint FOrder, the one that arrived at the same vertex
   // before it; -1 for none.
   std::vector<std::int32_t> FArrivals, FArrivedBefore;
-  // The (vertex, joint) pairs in the queue. A joint of this network leads to at most two
-  // vertices (those at its two points), kept by its FOrder; other pairs go in the set.
-  std::vector<std::array<const TRouteVertex *, 2>> FQueuedAt;
+  // The (vertex, joint) pairs in the queue. A pair of a joint of this network and the
+  // vertex at one of its points is a bit by the joint's FOrder (bit i: point i); other
+  // pairs go in the set.
+  std::vector<std::uint8_t> FQueuedAt;
   std::unordered_set<std::pair<const void *, const void *>, PairHash> FQueued;
   // Marks the pair as queued; false when it was already.
   bool markQueued(const TRouteVertex *W, const TJointInfo *J);
+  // The bit of FQueuedAt that stands for the pair, or -1 for a pair kept in the set.
+  int queuedBit(const TRouteVertex *W, const TJointInfo *J) const;
   void unmarkQueued(const TRouteVertex *W, const TJointInfo *J);
   bool isOwnJoint(const TJointInfo *J) const { return J->FOrder < FJoints.size() && FJoints[J->FOrder].get() == J; }
   std::unique_ptr<Lookups> FLookups;

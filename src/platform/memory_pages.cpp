@@ -21,8 +21,8 @@ constexpr std::size_t kAdvisedFrom = 4 * kLargePage;
 
 void keepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
-  // The largest threshold the library accepts on 64-bit systems; larger blocks (the reply
-  // text of a whole network) are mapped for themselves and advised for large pages.
+  // The largest threshold the library accepts on 64-bit systems; larger blocks are mapped
+  // for themselves (and a few of ours advised for large pages).
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingFrom));
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   // Every thread takes from the one heap: a large request served on a thread of its own

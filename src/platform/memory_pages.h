@@ -2,7 +2,7 @@
 // How the program takes and keeps memory for its largest passing buffers.
 //
 // A request that lists a whole route network builds a network of a few hundred megabytes
-// and a reply text of a hundred, then frees both. Fresh memory costs a page fault per
+// and a reply text of a hundred (in pieces), then frees both. Fresh memory costs a page fault per
 // page on first touch, and on a virtual machine that reports freed pages back to its
 // host each such fault is dear, so the program keeps what it frees for its next request
 // and takes its largest buffers in large pages.

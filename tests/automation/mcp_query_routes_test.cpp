@@ -293,11 +293,11 @@ TEST_F(McpQueryTest, RulerWorkListsTheDrawingAsItWasWhenPrepared) {
   ok200("DELETE", "/shapes", "");
   ASSERT_EQ(editor.doc().PathList().Count(), 0);
   ASSERT_EQ(editor.doc().FIntersections.Count(), 0);
-  EXPECT_EQ(work(), before);
+  EXPECT_EQ(work().joined(), before);
   EXPECT_EQ(parseJsonText(ok200("POST", "/ruler", body))["connected"], false);
 
   // A refused request prepares a work that gives the refusal.
-  EXPECT_EQ(mcpPrepareRuler(editor, {"POST", "/ruler", "[1]"})(), R"({"error":"invalid JSON body"})");
+  EXPECT_EQ(mcpPrepareRuler(editor, {"POST", "/ruler", "[1]"})().joined(), R"({"error":"invalid JSON body"})");
 }
 
 // A joint's ends in the reply are the vertices closer than 0.05 to its points, which the
@@ -407,6 +407,53 @@ TEST_F(McpQueryTest, RulerOverALargeGridGivesTheRecordedNetworks) {
   const TRecordedNetwork cases[] = {
       {R"({"x1":3,"y1":3,"x2":8,"y2":7})", 10725, 3534974, 0xA0CA381B6572A350ull},
       {R"({"x1":91.5,"y1":50,"x2":30.5,"y2":70.5})", 10721, 3500527, 0x54F49EC4B56B78B9ull},
+  };
+  expectRecordedNetworks(editor, cases);
+}
+
+// The same over a large grid on both sides of zero where points crowd: a line beside a
+// column and one beside a row cross the grid a few hundredths from its crossings, a
+// diagonal crosses it at its crossings, and short lines end a few hundredths from
+// crossings or from each other. A joint there may end at a vertex other than the one at
+// its point, and the replies are those of the walk that looks for such joints everywhere,
+// as recorded.
+TEST_F(McpQueryTest, RulerOverACrowdedLargeGridGivesTheRecordedNetworks) {
+  constexpr int kLines = 100;
+  constexpr float kFrom = -kLines / 2, kTo = kLines / 2;
+  std::vector<TQN_Path *> across, down;
+  for (int i = 0; i < 2 * kLines; ++i) {
+    const float at = kFrom + static_cast<float>(i % kLines) + 0.5f;
+    (i < kLines ? across : down).push_back(i < kLines ? addLine({kFrom, at}, {kTo, at}) : addLine({at, kFrom}, {at, kTo}));
+  }
+  std::vector<TIntersection *> records;
+  for (TQN_Path *a : across)
+    for (TQN_Path *d : down)
+      for (TIntersection *r : IntersectShapes(a, d)) records.push_back(r);
+  editor.doc().FIntersections.AddEach(records);
+  editor.calcIntersectionsOfShape(addLine({10.52f, kFrom}, {10.52f, kTo}));
+  editor.calcIntersectionsOfShape(addLine({kFrom, -20.47f}, {kTo, -20.47f}));
+  editor.calcIntersectionsOfShape(addLine({-45.2f, -45.2f}, {45.2f, 45.2f}));
+  for (int k = -40; k <= 40; k += 8) {
+    const float x = static_cast<float>(k) + 0.5f;
+    editor.calcIntersectionsOfShape(addLine({x + 0.03f, 10.52f}, {x + 0.03f, 13.7f}));
+    editor.calcIntersectionsOfShape(addLine({x - 0.02f, -5.47f}, {x - 3.3f, -5.47f}));
+  }
+  // Slanted lines from a few hundredths beside a crossing to crossings of their own, and
+  // pairs of them whose ends lie a few hundredths apart away from any crossing.
+  for (int k = -36; k <= 36; k += 12) {
+    const float x = static_cast<float>(k) + 0.5f;
+    editor.calcIntersectionsOfShape(addLine({x + 0.03f, 30.52f}, {x + 2.23f, 33.1f}));
+    editor.calcIntersectionsOfShape(addLine({x + 0.2f, -30.2f}, {x + 2.7f, -27.1f}));
+    editor.calcIntersectionsOfShape(addLine({x + 0.23f, -30.21f}, {x - 2.1f, -33.1f}));
+  }
+  ASSERT_GT(editor.doc().FIntersections.Count(), 10000);
+
+  const TRecordedNetwork cases[] = {
+      {R"({"x1":10.5,"y1":10.5,"x2":-30.5,"y2":20.5})", 10870, 3581775, 0xFC8EA3C889DE3BFCull},
+      {R"({"x1":-7.47,"y1":10.52,"x2":10.52,"y2":-20.47})", 10870, 3610393, 0x902E4B8870D06844ull},
+      {R"({"x1":-39.52,"y1":-5.47,"x2":-45.2,"y2":-45.2})", 10868, 3616987, 0xA813C4702ED59BD3ull},
+      {R"({"x1":0.5,"y1":30.5,"x2":10.5,"y2":-20.5})", 10864, 3564833, 0x2C6DD8AF4D5E9744ull},
+      {R"({"x1":0.73,"y1":-30.21,"x2":-30.5,"y2":20.5})", 10868, 3617659, 0xECCA093E69963B68ull},
   };
   expectRecordedNetworks(editor, cases);
 }

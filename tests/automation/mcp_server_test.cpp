@@ -25,7 +25,6 @@
 
 #include "automation/mcp_request.h"
 #include "automation/mcp_test_util.h"
-#include "platform/json_text.h"
 #include "support/test_env.h"
 
 namespace quillon::test {
@@ -375,11 +374,10 @@ TEST_F(McpRawRequestTest, BodiesAreReadAsJsonWhateverTheirContentType) {
   EXPECT_EQ(doc().Count(), 4);
 }
 
-// A large reply is sent from its own text rather than as the library's body, so that its
-// memory can serve the next one. The bytes on the wire must not change: the same requests
-// to a server that sends every reply that way (as large) and to one that sends none so give
-// the same bytes, head and body, for a reply with a body, an error, a request for a range
-// and a HEAD request. A writer handed the kept memory writes over what it held.
+// A large reply is sent from its pieces rather than as the library's body. The bytes on the
+// wire must not change: the same requests to a server that sends every reply that way (as
+// large) and to one that sends none so give the same bytes, head and body, for a reply with
+// a body, an error, a request for a range and a HEAD request.
 TEST_F(McpRawRequestTest, RepliesSentFromTheirTextAreTheSameBytes) {
   ok200("POST", "/shapes/line", kLine);
   ok200("POST", "/shapes/line", R"({"x1":11,"y1":2,"x2":11,"y2":9})");
@@ -421,17 +419,6 @@ TEST_F(McpRawRequestTest, RepliesSentFromTheirTextAreTheSameBytes) {
   }
   large->Stop();
   plain->Stop();
-
-  const std::size_t bigEnough = kMcpLargeReplyBytes;
-  std::string room = takeMcpReplyRoom(bigEnough);
-  room.assign(bigEnough, 'x');
-  TJsonTextWriter writer(bigEnough, std::move(room));
-  writer.beginArray();
-  writer.string("kept");
-  writer.endArray();
-  const std::string text = writer.take();
-  EXPECT_EQ(text, R"(["kept"])");
-  EXPECT_GE(text.capacity(), bigEnough);
 }
 
 // A body nested 100,000 deep (200 KB, under the size limit) used to end the program.
@@ -643,6 +630,35 @@ TEST(McpServerNoHandler, Answers500) {
   const TMcpResponse r = mcpClientCall(server.Port(), "GET", "/", "", {});
   EXPECT_EQ(r.status, 500);
   EXPECT_EQ(r.body, R"({"error":"no handler bound"})");
+}
+
+// A reply in pieces arrives as the pieces one after another, whole, whether it is sent
+// piece by piece or joined first: pieces larger than the socket takes at once, empty ones
+// (first, between and last) and many small ones.
+TEST(McpServerPieces, AReplyInPiecesArrivesWhole) {
+  std::vector<std::string> pieces = {"", "[\"", std::string(300000, 'a'), "", ""};
+  for (int i = 0; i < 2000; ++i) pieces.push_back(std::to_string(i) + (i % 7 == 0 ? "" : "-"));
+  pieces.push_back(std::string(70000, 'z'));
+  pieces.push_back("\"]");
+  pieces.push_back("");
+  std::string whole;
+  for (const std::string &piece : pieces) whole += piece;
+  for (const std::size_t largeFrom : {std::size_t(0), whole.size(), whole.size() + 1}) {
+    SCOPED_TRACE(largeFrom);
+    TMcpLimits limits;
+    limits.LargeReplyBytes = largeFrom;
+    TQNMCPServer server(
+        0, [&pieces](const std::string &, const std::string &, const std::string &, int &, std::string &) {
+          return TMcpText(pieces);
+        },
+        {}, limits);
+    server.Start();
+    const TMcpResponse r = mcpClientCall(server.Port(), "GET", "/", "", {});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body.size(), whole.size());
+    EXPECT_TRUE(r.body == whole);
+    server.Stop();
+  }
 }
 
 TEST(McpJsonString, EscapesQuotesBackslashesAndControlCharactersOnly) {

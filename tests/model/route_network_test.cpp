@@ -729,6 +729,55 @@ TEST_F(RouteNetworkTest, NetworkReusedOnALargerDrawingBuildsWhatANewOneBuilds) {
   }
 }
 
+// A walk long enough to work out the records' points on all threads keeps the vertices at
+// records' points apart from the vertex table, and lists its joints for its own look-ups
+// only where points crowd. Afterwards GetVertex still finds every vertex at its point (a
+// vertex added where one is does not take its place), findJoint every joint (the first in
+// creation order, near crowded points and elsewhere), and a second search over the same
+// network meets the vertices it made before rather than making them again.
+TEST_F(RouteNetworkTest, AfterALongWalkEveryVertexAndJointIsFoundAtItsPoints) {
+  std::vector<float> places;
+  for (int i = 0; i < 72; ++i) places.push_back(static_cast<float>(i) + 0.5f);
+  places.push_back(20.53f);
+  places.push_back(40.47f);
+  crossingLines(places, 0, 72);
+  TVertexNetwork net(doc, intersections);
+  ASSERT_TRUE(net.dpConnect({0.5f, 0.5f}, {70.5f, 70.5f}));
+  ASSERT_GT(net.Count(), 5000);
+  int checked = 0;
+  for (std::size_t i = 0; i < net.Joints().size(); i += 37) {
+    const TJointInfo *J = net.Joints()[i].get();
+    const TPointF a = J->FPoints[0].FPoint, b = J->FPoints[1].FPoint;
+    const TJointInfo *first = nullptr;
+    for (const auto &K : net.Joints())
+      if (K->hasPoint(J->FPath, a) && K->hasPoint(J->FPath, b)) {
+        first = K.get();
+        break;
+      }
+    EXPECT_EQ(net.findJoint(J->FPath, a, b), first) << "joint " << i;
+    EXPECT_EQ(net.findJoint(J->FPath, b, a), first) << "joint " << i;
+    ++checked;
+  }
+  EXPECT_GT(checked, 200);
+
+  for (int i = 0; i < net.Count(); ++i) ASSERT_EQ(net.GetVertex(net[i]->FPoint), net[i]) << "vertex " << i;
+  const TRouteVertex *inPlace = net[net.Count() * 3 / 4];  // made after sharing out
+  const TRouteVertex *again = net.addVertex(inPlace->FPoint);
+  EXPECT_EQ(net.GetVertex(inPlace->FPoint), inPlace);
+  const int made = net.Count();
+  const std::size_t joints = net.Joints().size();
+  ASSERT_TRUE(net.dpConnect({70.5f, 0.5f}, {0.5f, 70.5f}));
+  // Only what the first search did not reach is new (as the walk that kept every vertex
+  // in the table made it): the end of the line down at 70.5 beside the second start.
+  ASSERT_EQ(net.Count(), made + 1);
+  EXPECT_TRUE(net[made]->FPoint.exactlyEquals({70.5f, 0.0f}));
+  EXPECT_EQ(net.Joints().size(), joints + 1);
+  for (int i = 0; i < net.Count(); ++i) {
+    if (net[i] == again) continue;
+    ASSERT_EQ(net.GetVertex(net[i]->FPoint), net[i]) << "vertex " << i;
+  }
+}
+
 // The first record on a way along a LINE, as a scan of all its records in list order
 // finds it: the smallest distance along the way inside it, the earlier record on a tie.
 TPointF firstOnTheWayByScan(const TIntersections &records, const TQN_Path *line, TPointF from, TPointF to) {

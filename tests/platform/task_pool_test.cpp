@@ -3,12 +3,16 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -72,6 +76,30 @@ TEST(TaskPoolTest, AFailureIsRethrownAfterTheRunningItemsEnd) {
   EXPECT_EQ(running.load(), 0);
   EXPECT_LT(runs.load(), 200) << "items after the failure were still run";
   QThreadPool::globalInstance()->waitForDone();
+}
+
+// Sorting in pieces gives what std::sort gives, for sizes around the piece size, with
+// many equal keys (told apart by position) and keys in falling order, and with an order
+// of its own.
+TEST(TaskPoolTest, SortInParallelSortsAsStdSort) {
+  std::mt19937_64 random(7);
+  for (const std::size_t n : {std::size_t(0), std::size_t(5), std::size_t(16383), std::size_t(40000),
+                              std::size_t(131072), std::size_t(300001)}) {
+    SCOPED_TRACE(n);
+    std::vector<std::pair<std::uint64_t, int>> items(n);
+    for (std::size_t i = 0; i < n; ++i)
+      items[i] = {i % 3 == 0 ? random() % 97 : n - i, static_cast<int>(i)};
+    std::vector<std::pair<std::uint64_t, int>> expected = items;
+    std::sort(expected.begin(), expected.end());
+    sortInParallel(items);
+    EXPECT_TRUE(items == expected);
+  }
+  std::vector<int> falling(100000);
+  for (std::size_t i = 0; i < falling.size(); ++i) falling[i] = static_cast<int>(i % 1000);
+  std::vector<int> expected = falling;
+  std::sort(expected.begin(), expected.end(), std::greater<int>());
+  sortInParallel(falling, std::greater<int>());
+  EXPECT_TRUE(falling == expected);
 }
 
 }  // namespace
