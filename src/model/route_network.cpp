@@ -1390,8 +1390,14 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
 
     TJointInfo *J = FJointStore.make();
     J->SetJoint(cp.Clone(), cp2);
-    float len2From = 0.0f, len2To = 0.0f;
-    J->FLength = calcPathLen(j.S, cp.FPoint, toPt, len2From, len2To);
+    // Along a LINE the length is the straight distance (calcPathLen's places along it are
+    // not needed here).
+    if (j.S->isKind(TShapeKind::Line)) {
+      J->FLength = calcDistance(cp.FPoint, toPt);
+    } else {
+      float len2From = 0.0f, len2To = 0.0f;
+      J->FLength = calcPathLen(j.S, cp.FPoint, toPt, len2From, len2To);
+    }
     appendJoint(V, J, (f.Crowded ? 1u : 0u) | (crowdedAt(toRecord) ? 2u : 0u));
     J->FEnds[0] = found(V);    // cp is at V's point
     visit(toPt, J, toRecord);  // `f` is not used after this
