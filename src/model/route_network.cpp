@@ -1203,19 +1203,156 @@ void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
   }
 }
 
-bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
+bool TVertexNetwork::searchByNumbers(TPointF excludePoint) {
+  if (FStartVertex == nullptr || !FVertexQueue.empty() || !FQueued.empty()) return false;
+  const std::size_t vertexCount = FVertices.size(), jointCount = FJoints.size();
+  // A queued pair is a joint's number and the bit of its end: the numbers fit 31 bits.
+  constexpr std::size_t kMostItems = std::size_t(1) << 30;
+  if (vertexCount >= kMostItems || jointCount >= kMostItems) return false;
+  const auto numberOf = [&](const TRouteVertex *v) -> std::int64_t {
+    return v != nullptr && v->FOrder < vertexCount && FVertices[v->FOrder] == v ? std::int64_t(v->FOrder) : -1;
+  };
+
+  // A joint: its end vertices' numbers and its length.
+  struct TJointNumbers {
+    std::uint32_t E[2];
+    float Length;
+  };
+  std::vector<TJointNumbers> joints(jointCount);
+  for (std::size_t k = 0; k < jointCount; ++k) {
+    const TJointInfo *J = FJoints[k].get();
+    const std::int64_t e0 = numberOf(J->FEnds[0]), e1 = numberOf(J->FEnds[1]);
+    if (e0 < 0 || e1 < 0) return false;
+    joints[k] = {{static_cast<std::uint32_t>(e0), static_cast<std::uint32_t>(e1)}, J->FLength};
+  }
+  // A vertex: its distance and the way it was reached (FromJoint -1: as it was), and its
+  // joints as queue entries: joint number * 2 + the bit of the end the pair is queued at,
+  // which is the end addToQueue steps to from this vertex.
+  struct TVertexNumbers {
+    float Dist;
+    std::int32_t FromJoint;
+    std::uint32_t FromVertex;
+    bool Alone;
+  };
+  std::vector<TVertexNumbers> vertices(vertexCount);
+  std::vector<std::uint32_t> firstEntry(vertexCount + 1);
+  std::vector<std::uint32_t> entries;
+  entries.reserve(2 * jointCount);
+  for (std::size_t v = 0; v < vertexCount; ++v) {
+    const TRouteVertex *V = FVertices[v];
+    vertices[v] = {V->FMinDist, -1, 0, V->FAlone};
+    firstEntry[v] = static_cast<std::uint32_t>(entries.size());
+    for (const TJointInfo *K : V->FJoints) {
+      if (!isOwnJoint(K)) return false;
+      const TRouteVertex *W = K->FEnds[atPointOf(V, K, 0) ? 1 : 0];
+      const std::uint32_t bit = W == K->FEnds[0] ? 0u : 1u;  // W is one of its ends
+      entries.push_back(static_cast<std::uint32_t>(K->FOrder) * 2u + bit);
+    }
+  }
+  firstEntry[vertexCount] = static_cast<std::uint32_t>(entries.size());
+  const std::int64_t excluded = numberOf(GetVertex(excludePoint));
+  const std::int64_t start = numberOf(FStartVertex);
+  if (start < 0) return false;
+
+  // hasPointOf(K, J, i) by numbers where J's end vertex there lies alone.
+  const auto hasPointOfEnd = [&](std::uint32_t k, std::uint32_t j, int i) {
+    const std::uint32_t at = joints[j].E[i];
+    if (vertices[at].Alone) return joints[k].E[0] == at || joints[k].E[1] == at;
+    const TJointInfo *K = FJoints[k].get();
+    return K->hasPoint(K->FPath, FJoints[j]->FPoints[i].FPoint);
+  };
+  // The queue: a ring of entries whose size is a power of two, and a bit per queued pair.
+  std::vector<std::uint32_t> ring(1024);
+  std::size_t head = 0, queued = 0;
+  std::vector<std::uint8_t> isQueued(jointCount, 0);
+  const auto push = [&](std::uint32_t entry) {
+    if (queued == ring.size()) {
+      std::vector<std::uint32_t> larger(2 * ring.size());
+      for (std::size_t i = 0; i < queued; ++i) larger[i] = ring[(head + i) & (ring.size() - 1)];
+      ring.swap(larger);
+      head = 0;
+    }
+    ring[(head + queued++) & (ring.size() - 1)] = entry;
+  };
+  // addToQueue(vertex x, excluding joint `through`, or none when it is -1).
+  const auto enqueue = [&](std::uint32_t x, std::int64_t through) {
+    for (std::uint32_t e = firstEntry[x]; e < firstEntry[x + 1]; ++e) {
+      const std::uint32_t entry = entries[e], k = entry >> 1, bit = entry & 1u;
+      if (std::int64_t(k) == through) continue;
+      if (std::int64_t(joints[k].E[bit]) == excluded) continue;  // the start is never queued
+      if (through >= 0 && hasPointOfEnd(k, static_cast<std::uint32_t>(through), 0) &&
+          hasPointOfEnd(k, static_cast<std::uint32_t>(through), 1))
+        continue;
+      if (isQueued[k] & (1u << bit)) continue;
+      isQueued[k] = static_cast<std::uint8_t>(isQueued[k] | (1u << bit));
+      push(entry);
+    }
+  };
+
+  enqueue(static_cast<std::uint32_t>(start), -1);
+  while (queued > 0) {
+    const std::uint32_t entry = ring[head];
+    head = (head + 1) & (ring.size() - 1);
+    --queued;
+    const std::uint32_t k = entry >> 1, bit = entry & 1u;
+    isQueued[k] = static_cast<std::uint8_t>(isQueued[k] & ~(1u << bit));
+    // The pair's vertex is the joint's end `bit`; it is reached from the other end.
+    const std::uint32_t v = joints[k].E[bit], w = joints[k].E[1 - bit];
+    TVertexNumbers &V = vertices[v];
+    TVertexNumbers &W = vertices[w];
+    const float length = joints[k].Length;
+    if (V.Dist == 0.0f) {
+      V.Dist = W.Dist + length;
+      V.FromJoint = static_cast<std::int32_t>(k);
+      V.FromVertex = w;
+      enqueue(v, k);
+    } else if (const float b = round2(W.Dist + length); round2(V.Dist) > b) {
+      V.Dist = b;
+      V.FromJoint = static_cast<std::int32_t>(k);
+      V.FromVertex = w;
+      enqueue(v, k);
+    } else if (const float a = round2(V.Dist + length); round2(W.Dist) > a) {
+      W.Dist = a;
+      W.FromJoint = static_cast<std::int32_t>(k);
+      W.FromVertex = v;
+      enqueue(w, k);
+    }
+  }
+
+  for (std::size_t v = 0; v < vertexCount; ++v) {
+    const TVertexNumbers &numbers = vertices[v];
+    if (numbers.FromJoint < 0) continue;
+    TRouteVertex *V = FVertices[v];
+    V->FMinDist = numbers.Dist;
+    V->FMinDistJoint = FJoints[static_cast<std::size_t>(numbers.FromJoint)].get();
+    V->FMinDistFromVertex = FVertices[numbers.FromVertex];
+  }
+  return true;
+}
+
+bool TVertexNetwork::dpConnectBuild(TPointF rp1, TPointF rp2) {
   if (samePoint(rp1, rp2)) return false;
   forgetLookups();  // look-ups over the lists as they are now
   makeTables();
   dpConnectAddJoints(rp1, rp2);
+  return true;
+}
+
+bool TVertexNetwork::dpConnectSearch(TPointF rp1, TPointF rp2) {
   checkJoints();
   TRouteVertex *E = GetVertex(rp2);
   if (E == nullptr) return false;
   FEndVertex = E;
   FStartVertex = GetVertex(rp1);
-  addToQueue(FStartVertex, nullptr, rp1);
-  dpProcessQueue(rp1);
+  if (!searchByNumbers(rp1)) {
+    addToQueue(FStartVertex, nullptr, rp1);
+    dpProcessQueue(rp1);
+  }
   return true;
+}
+
+bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
+  return dpConnectBuild(rp1, rp2) && dpConnectSearch(rp1, rp2);
 }
 
 std::vector<TQN_Path *> TVertexNetwork::getActualPathList(const TRouteVertex *vtx) const {

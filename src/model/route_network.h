@@ -214,6 +214,13 @@ class TVertexNetwork {
   // Builds the network from rp1 and runs the search. False when rp1 and rp2 are the same
   // point, or when no vertex lies at rp2 after building (then no search runs).
   bool dpConnect(TPointF rp1, TPointF rp2);
+  // dpConnect in its two halves, for a caller that lists the joints while the search runs:
+  // dpConnectBuild builds the network (false, building nothing, when rp1 and rp2 are the
+  // same point); dpConnectSearch, with the same points, lists the joints at their vertices
+  // and runs the search (false when no vertex lies at rp2). The search changes the
+  // vertices' distances and the joints' lists at the vertices, nothing else.
+  bool dpConnectBuild(TPointF rp1, TPointF rp2);
+  bool dpConnectSearch(TPointF rp1, TPointF rp2);
 
   // The first vertex (creation order) at the same point as Pt, or null.
   TRouteVertex *GetVertex(TPointF Pt) const;
@@ -318,6 +325,11 @@ class TVertexNetwork {
   void forgetLookups();
   // Makes the look-up tables of vertices and joints, sized for a network over the lists.
   void makeTables();
+  // The search from StartVertex that addToQueue and dpProcessQueue run, over flat arrays of
+  // the vertices' and joints' numbers (the same steps in the same order, without following
+  // pointers): false, changing nothing, where the network is not all its own joints with
+  // both end vertices kept, or the queue is not empty.
+  bool searchByNumbers(TPointF excludePoint);
 
   std::deque<TRouteQueuePair> FVertexQueue;
   const TShapeList &FPathList;
