@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -176,35 +177,39 @@ class TVertexCells {
 // written in pieces side by side on the task pool.
 constexpr std::size_t kRulerItemsPerPiece = 1024;
 
-TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected) {
-  const auto &joints = network.Joints();
-  const std::size_t vertexCount = static_cast<std::size_t>(network.Count());
-  const auto vertexIndex = [&network, vertexCount](const TRouteVertex *v) {
-    return v && v->FOrder < vertexCount && network[static_cast<int>(v->FOrder)] == v ? static_cast<int>(v->FOrder)
-                                                                                      : -1;
-  };
-  const auto jointIndex = [&joints](const TJointInfo *j) {
-    return j && j->FOrder < joints.size() && joints[j->FOrder].get() == j ? static_cast<int>(j->FOrder) : -1;
-  };
-  const auto indexOrNull = [](TJsonTextWriter &w, int index) {
+// The two lists of the ruler's reply. The joints' list reads only what the network's
+// building made, so it can be written while the search runs; the vertices' list needs the
+// search's distances.
+class TRulerLists {
+ public:
+  explicit TRulerLists(const TVertexNetwork &network) : FNetwork(network), FJoints(network.Joints()) {}
+
+  // The list's items in pieces of kRulerItemsPerPiece, each piece but the first beginning
+  // with the separator; the list is the pieces in order.
+  std::vector<std::string> vertexPieces() const { return pieces(static_cast<std::size_t>(FNetwork.Count()), true); }
+  std::vector<std::string> jointPieces() const { return pieces(FJoints.size(), false); }
+
+  int vertexIndex(const TRouteVertex *v) const {
+    const auto count = static_cast<std::size_t>(FNetwork.Count());
+    return v && v->FOrder < count && FNetwork[static_cast<int>(v->FOrder)] == v ? static_cast<int>(v->FOrder) : -1;
+  }
+  static void indexOrNull(TJsonTextWriter &w, int index) {
     if (index >= 0)
       w.integer(index);
     else
       w.null();
-  };
+  }
 
-  // The vertices by their points, so that each joint looks only at the vertices near its
-  // two points (in creation order, as a scan of all of them would meet them). Not needed
-  // where the network knew both points of every joint to lie alone.
-  const auto alone = [](const TJointInfo &J) {
+ private:
+  int jointIndex(const TJointInfo *j) const {
+    return j && j->FOrder < FJoints.size() && FJoints[j->FOrder].get() == j ? static_cast<int>(j->FOrder) : -1;
+  }
+  static bool alone(const TJointInfo &J) {
     return J.FEnds[0] != nullptr && J.FEnds[0]->FAlone && J.FEnds[1] != nullptr && J.FEnds[1]->FAlone;
-  };
-  const bool allAlone = std::all_of(joints.begin(), joints.end(), [&](const auto &J) { return alone(*J); });
-  const std::optional<TVertexCells> vertexCells =
-      allAlone ? std::nullopt : std::optional<TVertexCells>(std::in_place, network);
+  }
 
-  const auto writeVertex = [&](TJsonTextWriter &w, std::size_t i) {
-    const TRouteVertex *v = network[static_cast<int>(i)];
+  void writeVertex(TJsonTextWriter &w, std::size_t i) const {
+    const TRouteVertex *v = FNetwork[static_cast<int>(i)];
     w.beginObject();
     w.key("idx");
     w.integer(static_cast<std::int64_t>(i));
@@ -217,13 +222,14 @@ TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2,
     w.key("minDistFromVertexIdx");
     indexOrNull(w, vertexIndex(v->FMinDistFromVertex));
     w.key("isStart");
-    w.boolean(v == network.StartVertex());
+    w.boolean(v == FNetwork.StartVertex());
     w.key("isEnd");
-    w.boolean(v == network.EndVertex());
+    w.boolean(v == FNetwork.EndVertex());
     w.endObject();
-  };
-  const auto writeJoint = [&](TJsonTextWriter &w, std::size_t j, std::vector<int> &near) {
-    const TJointInfo &joint = *joints[j];
+  }
+
+  void writeJoint(TJsonTextWriter &w, std::size_t j, const TVertexCells *vertexCells, std::vector<int> &near) const {
+    const TJointInfo &joint = *FJoints[j];
     // The joint's ends: the first vertex it has as an end on its own shape, then the next
     // such vertex at another point.
     const TRouteVertex *first = nullptr;
@@ -239,7 +245,7 @@ TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2,
       vertexCells->near({joint.FPoints[0].FPoint, joint.FPoints[1].FPoint}, near);
     }
     for (std::size_t k = 0; k < near.size() && !second; ++k) {
-      const TRouteVertex *v = network[near[k]];
+      const TRouteVertex *v = FNetwork[near[k]];
       if (!joint.hasPoint(joint.FPath, v->FPoint)) continue;
       if (!first)
         first = v;
@@ -267,44 +273,48 @@ TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2,
     else
       w.null();
     w.endObject();
-  };
-
-  // About the length of a vertex and of a joint of a drawing some metres across.
-  constexpr std::size_t kVertexSize = 176, kJointSize = 112;
-  const std::size_t vertexPieces = (vertexCount + kRulerItemsPerPiece - 1) / kRulerItemsPerPiece;
-  const std::size_t jointPieces = (joints.size() + kRulerItemsPerPiece - 1) / kRulerItemsPerPiece;
-  const auto itemsOf = [&](std::size_t piece, std::size_t &from, std::size_t &to) {
-    const bool ofVertices = piece < vertexPieces;
-    from = (ofVertices ? piece : piece - vertexPieces) * kRulerItemsPerPiece;
-    to = std::min(from + kRulerItemsPerPiece, ofVertices ? vertexCount : joints.size());
-    return (to - from) * (ofVertices ? kVertexSize : kJointSize);
-  };
-  // The pieces' room is taken here, on the thread that keeps the heap the network's memory
-  // came from, rather than by the pool's threads from heaps of their own.
-  std::vector<std::string> pieces(vertexPieces + jointPieces);
-  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
-    std::size_t from = 0, to = 0;
-    pieces[piece].reserve(itemsOf(piece, from, to));
   }
-  runInParallel(pieces.size(), [&](std::size_t piece) {
-    const bool ofVertices = piece < vertexPieces;
-    std::size_t from = 0, to = 0;
-    const std::size_t expected = itemsOf(piece, from, to);
-    TJsonTextWriter w(expected, std::move(pieces[piece]));
-    if (from > 0) w.followValue();
-    std::vector<int> near;
-    for (std::size_t i = from; i < to; ++i) {
-      if (ofVertices)
-        writeVertex(w, i);
-      else
-        writeJoint(w, i, near);
-    }
-    pieces[piece] = w.take();
-  });
 
+  std::vector<std::string> pieces(std::size_t count, bool ofVertices) const {
+    // The vertices by their points, so that each joint looks only at the vertices near its
+    // two points (in creation order, as a scan of all of them would meet them). Not needed
+    // where the network knew both points of every joint to lie alone.
+    std::optional<TVertexCells> vertexCells;
+    if (!ofVertices && !std::all_of(FJoints.begin(), FJoints.end(), [](const auto &J) { return alone(*J); }))
+      vertexCells.emplace(FNetwork);
+    // About the length of a vertex and of a joint of a drawing some metres across.
+    constexpr std::size_t kVertexSize = 176, kJointSize = 112;
+    const std::size_t itemSize = ofVertices ? kVertexSize : kJointSize;
+    std::vector<std::string> pieces((count + kRulerItemsPerPiece - 1) / kRulerItemsPerPiece);
+    runInParallel(pieces.size(), [&](std::size_t piece) {
+      const std::size_t from = piece * kRulerItemsPerPiece, to = std::min(from + kRulerItemsPerPiece, count);
+      TJsonTextWriter w((to - from) * itemSize);
+      if (from > 0) w.followValue();
+      std::vector<int> near;
+      for (std::size_t i = from; i < to; ++i) {
+        if (ofVertices)
+          writeVertex(w, i);
+        else
+          writeJoint(w, i, vertexCells ? &*vertexCells : nullptr, near);
+      }
+      pieces[piece] = w.take();
+    });
+    return pieces;
+  }
+
+  const TVertexNetwork &FNetwork;
+  const std::vector<TNetworkItem<TJointInfo>> &FJoints;
+};
+
+// The reply of POST /ruler over a network whose search has run, with its joints' list
+// written already.
+TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected,
+                        std::vector<std::string> jointPieces) {
+  const TRulerLists lists(network);
+  std::vector<std::string> vertexPieces = lists.vertexPieces();
   // The reply is the pieces in order, with the text around and between the two lists.
   std::vector<std::string> text;
-  text.reserve(pieces.size() + 3);
+  text.reserve(vertexPieces.size() + jointPieces.size() + 3);
   TJsonTextWriter w(256);
   w.beginObject();
   w.key("rp1");
@@ -321,13 +331,13 @@ TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2,
   w.key("vertices");
   w.beginArray();
   text.push_back(w.take());
-  for (std::size_t piece = 0; piece < vertexPieces; ++piece) text.push_back(std::move(pieces[piece]));
+  for (std::string &piece : vertexPieces) text.push_back(std::move(piece));
   // The rest follows the list of vertices.
   w.endArray();
   w.key("joints");
   w.beginArray();
   text.push_back(w.take());
-  for (std::size_t piece = vertexPieces; piece < pieces.size(); ++piece) text.push_back(std::move(pieces[piece]));
+  for (std::string &piece : jointPieces) text.push_back(std::move(piece));
   w.endArray();
 
   // From the end vertex back to the start vertex.
@@ -335,7 +345,7 @@ TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2,
   w.beginArray();
   const TRouteVertex *v = network.EndVertex();
   for (int written = 0; v && written < 1000; ++written) {
-    indexOrNull(w, vertexIndex(v));
+    TRulerLists::indexOrNull(w, lists.vertexIndex(v));
     if (v == network.StartVertex()) break;
     v = v->FMinDistFromVertex;
   }
@@ -445,8 +455,19 @@ TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
   auto drawing = std::make_shared<const TDrawingCopy>(editor.doc());
   return [drawing, rp1, rp2] {
     TVertexNetwork network(drawing->PathList(), drawing->Records());
-    const bool connected = network.dpConnect(rp1, rp2);
-    TMcpText reply = rulerReplyText(network, rp1, rp2, connected);
+    bool connected = false;
+    std::vector<std::string> jointPieces;
+    if (network.dpConnectBuild(rp1, rp2)) {
+      // A large network's joints are listed on the task pool while this thread searches.
+      const TRulerLists lists(network);
+      constexpr std::size_t kJointsListedAside = 16 * kRulerItemsPerPiece;
+      std::future<std::vector<std::string>> listed;
+      if (network.Joints().size() >= kJointsListedAside)
+        listed = std::async(std::launch::async, [&lists] { return lists.jointPieces(); });
+      connected = network.dpConnectSearch(rp1, rp2);
+      jointPieces = listed.valid() ? listed.get() : lists.jointPieces();
+    }
+    TMcpText reply = rulerReplyText(network, rp1, rp2, connected, std::move(jointPieces));
     network.clearAll();
     return reply;
   };
