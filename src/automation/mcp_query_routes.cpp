@@ -462,9 +462,10 @@ TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
       const TRulerLists lists(network);
       constexpr std::size_t kJointsListedAside = 16 * kRulerItemsPerPiece;
       std::future<std::vector<std::string>> listed;
-      if (network.Joints().size() >= kJointsListedAside)
-        listed = std::async(std::launch::async, [&lists] { return lists.jointPieces(); });
-      connected = network.dpConnectSearch(rp1, rp2);
+      connected = network.dpConnectSearch(rp1, rp2, [&] {
+        if (network.Joints().size() >= kJointsListedAside)
+          listed = std::async(std::launch::async, [&lists] { return lists.jointPieces(); });
+      });
       jointPieces = listed.valid() ? listed.get() : lists.jointPieces();
     }
     TMcpText reply = rulerReplyText(network, rp1, rp2, connected, std::move(jointPieces));

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <type_traits>
 
@@ -1094,13 +1096,44 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
 }
 
 void TVertexNetwork::checkJoints() {
-  for (const auto &J : FJoints) {
-    for (int i = 0; i < 2; ++i) {
-      TRouteVertex *V = endVertex(J.get(), i);
-      if (V != nullptr && std::find(V->FJoints.begin(), V->FJoints.end(), J.get()) == V->FJoints.end())
-        V->FJoints.push_back(J.get());
+  const std::size_t count = FJoints.size();
+  const auto listed = [](const TRouteVertex *V, const TJointInfo *J) {
+    return std::find(V->FJoints.begin(), V->FJoints.end(), J) != V->FJoints.end();
+  };
+  constexpr std::size_t kPiece = 8192;
+  if (count < 2 * kPiece) {
+    for (const auto &J : FJoints) {
+      for (int i = 0; i < 2; ++i) {
+        TRouteVertex *V = endVertex(J.get(), i);
+        if (V != nullptr && !listed(V, J.get())) V->FJoints.push_back(J.get());
+      }
     }
+    return;
   }
+  // A large network: where each joint is missing (its end vertices' lists only read, in
+  // pieces side by side; at its second end it is missing unless listed there or added at
+  // its first end, the same vertex), then added there, each vertex by one thread, in the
+  // order of the joints and their ends.
+  std::vector<TRouteVertex *> missingAt(2 * count, nullptr);
+  runInParallel((count + kPiece - 1) / kPiece, [&](std::size_t k) {
+    for (std::size_t j = k * kPiece; j < std::min(count, (k + 1) * kPiece); ++j) {
+      const TJointInfo *J = FJoints[j].get();
+      TRouteVertex *V0 = endVertex(J, 0), *V1 = endVertex(J, 1);
+      const bool at0 = V0 != nullptr && !listed(V0, J);
+      const bool at1 = V1 != nullptr && !listed(V1, J) && !(V1 == V0 && at0);
+      missingAt[2 * j] = at0 ? V0 : nullptr;
+      missingAt[2 * j + 1] = at1 ? V1 : nullptr;
+    }
+  });
+  const std::size_t parts = parallelThreads();
+  const auto partOf = [parts](const TRouteVertex *V) {
+    return (reinterpret_cast<std::uintptr_t>(V) / sizeof(TRouteVertex)) % parts;
+  };
+  runInParallel(parts, [&](std::size_t part) {
+    for (std::size_t e = 0; e < missingAt.size(); ++e)
+      if (TRouteVertex *V = missingAt[e]; V != nullptr && partOf(V) == part)
+        V->FJoints.push_back(FJoints[e / 2].get());
+  });
 }
 
 int TVertexNetwork::queuedBit(const TRouteVertex *W, const TJointInfo *J) const {
@@ -1203,7 +1236,7 @@ void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
   }
 }
 
-bool TVertexNetwork::searchByNumbers(TPointF excludePoint) {
+bool TVertexNetwork::searchByNumbers(TPointF excludePoint, const std::function<void()> &searching) {
   if (FStartVertex == nullptr || !FVertexQueue.empty() || !FQueued.empty()) return false;
   const std::size_t vertexCount = FVertices.size(), jointCount = FJoints.size();
   // A queued pair is a joint's number and the bit of its end: the numbers fit 31 bits.
@@ -1213,18 +1246,34 @@ bool TVertexNetwork::searchByNumbers(TPointF excludePoint) {
     return v != nullptr && v->FOrder < vertexCount && FVertices[v->FOrder] == v ? std::int64_t(v->FOrder) : -1;
   };
 
+  // The numbers are taken in pieces side by side (a large network's pointers lead all over
+  // its memory); a piece that meets a joint of another network or without both end
+  // vertices marks the whole search unusable.
+  constexpr std::size_t kPiece = 8192;
+  const auto inPieces = [](std::size_t count, const auto &work) {
+    runInParallel((count + kPiece - 1) / kPiece,
+                  [&](std::size_t k) { work(k * kPiece, std::min(count, (k + 1) * kPiece)); });
+  };
+  std::atomic<bool> unusable{false};
+
   // A joint: its end vertices' numbers and its length.
   struct TJointNumbers {
     std::uint32_t E[2];
     float Length;
   };
   std::vector<TJointNumbers> joints(jointCount);
-  for (std::size_t k = 0; k < jointCount; ++k) {
-    const TJointInfo *J = FJoints[k].get();
-    const std::int64_t e0 = numberOf(J->FEnds[0]), e1 = numberOf(J->FEnds[1]);
-    if (e0 < 0 || e1 < 0) return false;
-    joints[k] = {{static_cast<std::uint32_t>(e0), static_cast<std::uint32_t>(e1)}, J->FLength};
-  }
+  inPieces(jointCount, [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const TJointInfo *J = FJoints[k].get();
+      const std::int64_t e0 = numberOf(J->FEnds[0]), e1 = numberOf(J->FEnds[1]);
+      if (e0 < 0 || e1 < 0) {
+        unusable = true;
+        return;
+      }
+      joints[k] = {{static_cast<std::uint32_t>(e0), static_cast<std::uint32_t>(e1)}, J->FLength};
+    }
+  });
+  if (unusable) return false;
   // A vertex: its distance and the way it was reached (FromJoint -1: as it was), and its
   // joints as queue entries: joint number * 2 + the bit of the end the pair is queued at,
   // which is the end addToQueue steps to from this vertex.
@@ -1236,20 +1285,34 @@ bool TVertexNetwork::searchByNumbers(TPointF excludePoint) {
   };
   std::vector<TVertexNumbers> vertices(vertexCount);
   std::vector<std::uint32_t> firstEntry(vertexCount + 1);
-  std::vector<std::uint32_t> entries;
-  entries.reserve(2 * jointCount);
-  for (std::size_t v = 0; v < vertexCount; ++v) {
-    const TRouteVertex *V = FVertices[v];
-    vertices[v] = {V->FMinDist, -1, 0, V->FAlone};
-    firstEntry[v] = static_cast<std::uint32_t>(entries.size());
-    for (const TJointInfo *K : V->FJoints) {
-      if (!isOwnJoint(K)) return false;
-      const TRouteVertex *W = K->FEnds[atPointOf(V, K, 0) ? 1 : 0];
-      const std::uint32_t bit = W == K->FEnds[0] ? 0u : 1u;  // W is one of its ends
-      entries.push_back(static_cast<std::uint32_t>(K->FOrder) * 2u + bit);
+  inPieces(vertexCount, [&](std::size_t from, std::size_t to) {
+    for (std::size_t v = from; v < to; ++v) {
+      const TRouteVertex *V = FVertices[v];
+      vertices[v] = {V->FMinDist, -1, 0, V->FAlone};
+      firstEntry[v + 1] = static_cast<std::uint32_t>(V->FJoints.size());
     }
+  });
+  for (std::size_t v = 0; v < vertexCount; ++v) {
+    if (firstEntry[v + 1] > std::numeric_limits<std::uint32_t>::max() - firstEntry[v]) return false;
+    firstEntry[v + 1] += firstEntry[v];
   }
-  firstEntry[vertexCount] = static_cast<std::uint32_t>(entries.size());
+  std::vector<std::uint32_t> entries(firstEntry[vertexCount]);
+  inPieces(vertexCount, [&](std::size_t from, std::size_t to) {
+    for (std::size_t v = from; v < to; ++v) {
+      const TRouteVertex *V = FVertices[v];
+      std::uint32_t e = firstEntry[v];
+      for (const TJointInfo *K : V->FJoints) {
+        if (!isOwnJoint(K)) {
+          unusable = true;
+          return;
+        }
+        const TRouteVertex *W = K->FEnds[atPointOf(V, K, 0) ? 1 : 0];
+        const std::uint32_t bit = W == K->FEnds[0] ? 0u : 1u;  // W is one of its ends
+        entries[e++] = static_cast<std::uint32_t>(K->FOrder) * 2u + bit;
+      }
+    }
+  });
+  if (unusable) return false;
   const std::int64_t excluded = numberOf(GetVertex(excludePoint));
   const std::int64_t start = numberOf(FStartVertex);
   if (start < 0) return false;
@@ -1289,6 +1352,7 @@ bool TVertexNetwork::searchByNumbers(TPointF excludePoint) {
     }
   };
 
+  if (searching) searching();
   enqueue(static_cast<std::uint32_t>(start), -1);
   while (queued > 0) {
     const std::uint32_t entry = ring[head];
@@ -1338,13 +1402,14 @@ bool TVertexNetwork::dpConnectBuild(TPointF rp1, TPointF rp2) {
   return true;
 }
 
-bool TVertexNetwork::dpConnectSearch(TPointF rp1, TPointF rp2) {
+bool TVertexNetwork::dpConnectSearch(TPointF rp1, TPointF rp2, const std::function<void()> &searching) {
   checkJoints();
   TRouteVertex *E = GetVertex(rp2);
   if (E == nullptr) return false;
   FEndVertex = E;
   FStartVertex = GetVertex(rp1);
-  if (!searchByNumbers(rp1)) {
+  if (!searchByNumbers(rp1, searching)) {
+    if (searching) searching();
     addToQueue(FStartVertex, nullptr, rp1);
     dpProcessQueue(rp1);
   }

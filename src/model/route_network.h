@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <unordered_map>
@@ -218,9 +219,11 @@ class TVertexNetwork {
   // dpConnectBuild builds the network (false, building nothing, when rp1 and rp2 are the
   // same point); dpConnectSearch, with the same points, lists the joints at their vertices
   // and runs the search (false when no vertex lies at rp2). The search changes the
-  // vertices' distances and the joints' lists at the vertices, nothing else.
+  // vertices' distances and the joints' lists at the vertices, nothing else; it calls
+  // `searching` (when given, on this thread) once the lists are made, as its queue begins,
+  // from when on other threads may read the joints and the vertices' points.
   bool dpConnectBuild(TPointF rp1, TPointF rp2);
-  bool dpConnectSearch(TPointF rp1, TPointF rp2);
+  bool dpConnectSearch(TPointF rp1, TPointF rp2, const std::function<void()> &searching = {});
 
   // The first vertex (creation order) at the same point as Pt, or null.
   TRouteVertex *GetVertex(TPointF Pt) const;
@@ -329,7 +332,7 @@ class TVertexNetwork {
   // the vertices' and joints' numbers (the same steps in the same order, without following
   // pointers): false, changing nothing, where the network is not all its own joints with
   // both end vertices kept, or the queue is not empty.
-  bool searchByNumbers(TPointF excludePoint);
+  bool searchByNumbers(TPointF excludePoint, const std::function<void()> &searching);
 
   std::deque<TRouteQueuePair> FVertexQueue;
   const TShapeList &FPathList;
