@@ -851,7 +851,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // there; a visit of the very same point reuses the first visit's connection points and
   // ends, which depend on nothing but the point and the lists.
   std::vector<TConnectionPointInfo> cps;
-  std::vector<TWayEnds> ends;
+  std::vector<TWayEnds, TReusedPagesAllocator<TWayEnds>> ends;
   std::vector<int> scratch;
   // What the walk keeps per vertex (by FOrder), in one cache line: its first visit, and the
   // joints this walk made there or that arrived there as their shape and other end vertex
@@ -872,7 +872,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     TJoinHere Join;
     std::int32_t Next;
   };
-  std::vector<TVertexWalk> walks;
+  std::vector<TVertexWalk, TReusedPagesAllocator<TVertexWalk>> walks;
   std::vector<TMoreJoin> moreJoins;
   const auto joinAt = [&](const TRouteVertex *V, const TQN_Path *S, const TRouteVertex *other) {
     TVertexWalk &w = walks[V->FOrder];
@@ -1114,7 +1114,7 @@ void TVertexNetwork::checkJoints() {
   // pieces side by side; at its second end it is missing unless listed there or added at
   // its first end, the same vertex), then added there, each vertex by one thread, in the
   // order of the joints and their ends.
-  std::vector<TRouteVertex *> missingAt(2 * count, nullptr);
+  std::vector<TRouteVertex *, TReusedPagesAllocator<TRouteVertex *>> missingAt(2 * count, nullptr);
   runInParallel((count + kPiece - 1) / kPiece, [&](std::size_t k) {
     for (std::size_t j = k * kPiece; j < std::min(count, (k + 1) * kPiece); ++j) {
       const TJointInfo *J = FJoints[j].get();
@@ -1261,7 +1261,7 @@ bool TVertexNetwork::searchByNumbers(TPointF excludePoint, const std::function<v
     std::uint32_t E[2];
     float Length;
   };
-  std::vector<TJointNumbers> joints(jointCount);
+  std::vector<TJointNumbers, TReusedPagesAllocator<TJointNumbers>> joints(jointCount);
   inPieces(jointCount, [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       const TJointInfo *J = FJoints[k].get();
@@ -1283,8 +1283,8 @@ bool TVertexNetwork::searchByNumbers(TPointF excludePoint, const std::function<v
     std::uint32_t FromVertex;
     bool Alone;
   };
-  std::vector<TVertexNumbers> vertices(vertexCount);
-  std::vector<std::uint32_t> firstEntry(vertexCount + 1);
+  std::vector<TVertexNumbers, TReusedPagesAllocator<TVertexNumbers>> vertices(vertexCount);
+  std::vector<std::uint32_t, TReusedPagesAllocator<std::uint32_t>> firstEntry(vertexCount + 1);
   inPieces(vertexCount, [&](std::size_t from, std::size_t to) {
     for (std::size_t v = from; v < to; ++v) {
       const TRouteVertex *V = FVertices[v];
@@ -1296,7 +1296,7 @@ bool TVertexNetwork::searchByNumbers(TPointF excludePoint, const std::function<v
     if (firstEntry[v + 1] > std::numeric_limits<std::uint32_t>::max() - firstEntry[v]) return false;
     firstEntry[v + 1] += firstEntry[v];
   }
-  std::vector<std::uint32_t> entries(firstEntry[vertexCount]);
+  std::vector<std::uint32_t, TReusedPagesAllocator<std::uint32_t>> entries(firstEntry[vertexCount]);
   inPieces(vertexCount, [&](std::size_t from, std::size_t to) {
     for (std::size_t v = from; v < to; ++v) {
       const TRouteVertex *V = FVertices[v];

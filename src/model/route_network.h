@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/memory_pages.h"
 
 namespace quillon {
 
@@ -173,25 +174,51 @@ class TNetworkItem {
 };
 
 // Items at fixed addresses, made in blocks that grow with their number and freed together.
+// The large blocks of a large network lie in reused large pages.
 template <class T>
 class TNetworkStore {
  public:
+  TNetworkStore() = default;
+  TNetworkStore(const TNetworkStore &) = delete;
+  TNetworkStore &operator=(const TNetworkStore &) = delete;
+  ~TNetworkStore() { clear(); }
+
   T *make() {
     if (FUsed == FBlockSize) {
-      FBlockSize = FBlocks.empty() ? kFirstBlock : std::min(2 * FBlockSize, kLargestBlock);
-      FBlocks.push_back(std::make_unique<T[]>(FBlockSize));
+      const std::size_t size = FBlocks.empty() ? kFirstBlock : std::min(2 * FBlockSize, kLargestBlock);
+      FBlocks.reserve(FBlocks.size() + 1);
+      TReusedPagesAllocator<T> memory;
+      T *items = memory.allocate(size);
+      try {
+        std::uninitialized_value_construct_n(items, size);
+      } catch (...) {
+        memory.deallocate(items, size);
+        throw;
+      }
+      FBlocks.push_back({items, size});
+      FBlockSize = size;
       FUsed = 0;
     }
-    return &FBlocks.back()[FUsed++];
+    return &FBlocks.back().Items[FUsed++];
   }
   void clear() {
+    for (const TBlock &block : FBlocks) {
+      std::destroy_n(block.Items, block.Count);
+      TReusedPagesAllocator<T>().deallocate(block.Items, block.Count);
+    }
     FBlocks.clear();
     FBlockSize = FUsed = 0;
   }
 
  private:
-  static constexpr std::size_t kFirstBlock = 64, kLargestBlock = 8192;
-  std::vector<std::unique_ptr<T[]>> FBlocks;
+  struct TBlock {
+    T *Items;
+    std::size_t Count;
+  };
+  // The largest block fills one large page.
+  static constexpr std::size_t kFirstBlock = 64;
+  static constexpr std::size_t kLargestBlock = std::max<std::size_t>(8192, (std::size_t(2) << 20) / sizeof(T));
+  std::vector<TBlock> FBlocks;
   std::size_t FBlockSize = 0, FUsed = 0;
 };
 
@@ -356,7 +383,7 @@ class TVertexNetwork {
   // While the network is built: by vertex FOrder, the newest joint (FOrder) that arrived
   // there from its other end, and by joint FOrder, the one that arrived at the same vertex
   // before it; -1 for none.
-  std::vector<std::int32_t> FArrivals, FArrivedBefore;
+  std::vector<std::int32_t, TReusedPagesAllocator<std::int32_t>> FArrivals, FArrivedBefore;
   // The (vertex, joint) pairs in the queue. A pair of a joint of this network and the
   // vertex at one of its points is a bit by the joint's FOrder (bit i: point i); other
   // pairs go in the set.

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <new>
+#include <unordered_map>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -53,6 +58,124 @@ void keepFreedMemoryForReuse() {
   for (void *block : blocks) std::free(block);
 #endif
 #endif
+}
+
+namespace {
+
+// The mappings kept for reuse, by size, and the sizes of those handed out.
+struct TKeptPages {
+  std::mutex Mutex;
+  std::multimap<std::size_t, void *> BySize;
+  std::size_t Total = 0;
+  std::unordered_map<void *, std::size_t> Out;
+};
+TKeptPages &keptPages() {
+  // Never destroyed: memory given back during the program's exit still finds it.
+  static auto *kept = new TKeptPages;
+  return *kept;
+}
+
+// A mapping of `bytes` (whole large pages) that starts on a large page: a larger one is
+// mapped and the parts before and after cut off.
+void *mapPages(std::size_t bytes) {
+#ifdef __linux__
+  const std::size_t larger = bytes + kLargePage;
+  void *p = mmap(nullptr, larger, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+  if (aligned > start) munmap(p, aligned - start);
+  if (const std::uintptr_t end = aligned + bytes; start + larger > end)
+    munmap(reinterpret_cast<void *>(end), start + larger - end);
+  madvise(reinterpret_cast<void *>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void *>(aligned);
+#else
+  void *p = std::malloc(bytes);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+#endif
+}
+
+void unmapPages(void *data, std::size_t bytes) {
+#ifdef __linux__
+  munmap(data, bytes);
+#else
+  (void)bytes;
+  std::free(data);
+#endif
+}
+
+}  // namespace
+
+std::size_t reusedPagesSize(std::size_t bytes) {
+  if (bytes > static_cast<std::size_t>(-1) - kLargePage) throw std::bad_alloc();
+  return std::max(kLargePage, (bytes + kLargePage - 1) & ~(kLargePage - 1));
+}
+
+void *takeReusedPages(std::size_t bytes) {
+  const std::size_t size = reusedPagesSize(bytes);
+  TKeptPages &kept = keptPages();
+  std::lock_guard<std::mutex> guard(kept.Mutex);
+  void *data = nullptr;
+  std::size_t mapped = size;
+  // The smallest kept mapping that holds the bytes, unless it is more than twice as large:
+  // a large one is kept for a large request.
+  if (const auto fits = kept.BySize.lower_bound(size); fits != kept.BySize.end() && fits->first / 2 <= size) {
+    const auto it = std::prev(kept.BySize.upper_bound(fits->first));
+    data = it->second;
+    mapped = it->first;
+    kept.Total -= mapped;
+    kept.BySize.erase(it);
+  } else {
+    data = mapPages(size);
+  }
+  try {
+    kept.Out.emplace(data, mapped);
+  } catch (...) {
+    unmapPages(data, mapped);
+    throw;
+  }
+  return data;
+}
+
+void giveBackReusedPages(void *data) {
+  if (data == nullptr) return;
+  TKeptPages &kept = keptPages();
+  std::size_t size = 0;
+  {
+    std::lock_guard<std::mutex> guard(kept.Mutex);
+    const auto out = kept.Out.find(data);
+    if (out == kept.Out.end()) return;  // not ours: nothing to give back
+    size = out->second;
+    kept.Out.erase(out);
+    if (kept.Total + size <= kMostReusedPages) {
+      try {
+        kept.BySize.emplace(size, data);
+        kept.Total += size;
+        return;
+      } catch (...) {
+        // No room to note it: handed back below.
+      }
+    }
+  }
+  unmapPages(data, size);
+}
+
+void releaseReusedPages() {
+  TKeptPages &kept = keptPages();
+  std::multimap<std::size_t, void *> released;
+  {
+    std::lock_guard<std::mutex> guard(kept.Mutex);
+    released.swap(kept.BySize);
+    kept.Total = 0;
+  }
+  for (const auto &[size, data] : released) unmapPages(data, size);
+}
+
+std::size_t keptReusedPages() {
+  TKeptPages &kept = keptPages();
+  std::lock_guard<std::mutex> guard(kept.Mutex);
+  return kept.Total;
 }
 
 void adviseLargePages(void *data, std::size_t bytes) {

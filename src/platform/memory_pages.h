@@ -7,6 +7,8 @@
 // host each such fault is dear, so the program keeps what it frees for its next request
 // and takes its largest buffers in large pages.
 #include <cstddef>
+#include <memory>
+#include <new>
 
 namespace quillon {
 
@@ -28,5 +30,55 @@ void keepFreedMemoryForReuse();
 // Only a hint: nothing changes where the system does not offer it. Buffers below a few
 // megabytes are left alone.
 void adviseLargePages(void *data, std::size_t bytes);
+
+// Storage for the bulk of a large passing structure (a route network's vertices, joints
+// and walk records): mappings of whole 2 MiB pages, asked for large pages, that are kept
+// with their pages in memory when given back and handed out again, so that the next such
+// structure finds its memory touched and in large pages however the heap has been used
+// in between (a heap that other work has grown hands a large request fresh small pages,
+// each a fault on first touch and a miss in the address caches after). At most
+// kMostReusedPages are kept; more is handed back to the system.
+inline constexpr std::size_t kMostReusedPages = std::size_t(768) << 20;
+// `bytes` rounded up to whole 2 MiB pages: the size that takeReusedPages maps.
+std::size_t reusedPagesSize(std::size_t bytes);
+// Memory for at least `bytes`: the smallest kept mapping that holds them (of those, the
+// one given back last) unless it is more than twice their reusedPagesSize, else a new
+// mapping of that size, aligned to whole large pages. Its contents are undefined. Throws
+// std::bad_alloc when there is none to be had.
+void *takeReusedPages(std::size_t bytes);
+// Gives back memory that takeReusedPages gave (anything else is left alone).
+void giveBackReusedPages(void *data);
+// The bytes of the mappings kept for reuse now.
+std::size_t keptReusedPages();
+// Hands every kept mapping back to the system.
+void releaseReusedPages();
+
+// An allocator for containers of a large passing structure: blocks of kReusedPagesFrom
+// bytes or more come from takeReusedPages, smaller ones from the heap.
+inline constexpr std::size_t kReusedPagesFrom = std::size_t(1) << 20;
+template <class T>
+struct TReusedPagesAllocator {
+  using value_type = T;
+  TReusedPagesAllocator() = default;
+  template <class U>
+  TReusedPagesAllocator(const TReusedPagesAllocator<U> &) noexcept {}  // NOLINT(google-explicit-constructor)
+  T *allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= kReusedPagesFrom) return static_cast<T *>(takeReusedPages(bytes));
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T *p, std::size_t n) noexcept {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= kReusedPagesFrom)
+      giveBackReusedPages(p);
+    else
+      std::allocator<T>().deallocate(p, n);
+  }
+  template <class U>
+  bool operator==(const TReusedPagesAllocator<U> &) const noexcept {
+    return true;
+  }
+};
 
 }  // namespace quillon

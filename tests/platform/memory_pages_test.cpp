@@ -61,5 +61,84 @@ TEST(MemoryPagesTest, TheHeapAfterTheStartUpSettingTakesLargePages) {
 #endif
 }
 
+// Large pages given back are kept, touched, and handed out again for the same size; a
+// kept mapping far larger than asked for stays kept for a large request.
+TEST(MemoryPagesTest, ReusedPagesComeBackForTheSameSize) {
+  constexpr std::size_t kSize = std::size_t(6) << 20;
+  releaseReusedPages();
+  const std::size_t keptBefore = keptReusedPages();
+  EXPECT_EQ(keptBefore, 0u);
+  auto *first = static_cast<unsigned char *>(takeReusedPages(kSize - 100));
+  ASSERT_NE(first, nullptr);
+  first[0] = 7;
+  first[kSize - 1] = 9;  // the whole rounded size is there
+  giveBackReusedPages(first);
+  EXPECT_EQ(keptReusedPages(), keptBefore + kSize);
+  // The same mapping again, its contents as they were (nothing cleared, nothing faulted).
+  auto *second = static_cast<unsigned char *>(takeReusedPages(kSize));
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(second[kSize - 1], 9);
+  EXPECT_EQ(keptReusedPages(), keptBefore);
+  // Kept, it is too large for a request of a quarter of its size: that one gets its own.
+  giveBackReusedPages(second);
+  void *small = takeReusedPages(kSize / 4);
+  EXPECT_NE(small, second);
+  giveBackReusedPages(small);
+  EXPECT_EQ(keptReusedPages(), keptBefore + kSize + reusedPagesSize(kSize / 4));
+  // What takeReusedPages did not give is not taken in.
+  int notOurs = 0;
+  giveBackReusedPages(&notOurs);
+  giveBackReusedPages(nullptr);
+  EXPECT_EQ(keptReusedPages(), keptBefore + kSize + reusedPagesSize(kSize / 4));
+  releaseReusedPages();
+  EXPECT_EQ(keptReusedPages(), 0u);
+}
+
+TEST(MemoryPagesTest, ReusedPagesKeepNoMoreThanTheirLimit) {
+  constexpr std::size_t kSize = std::size_t(64) << 20;
+  releaseReusedPages();
+  std::vector<void *> taken;
+  for (std::size_t total = 0; total <= kMostReusedPages + kSize; total += kSize) taken.push_back(takeReusedPages(kSize));
+  for (void *data : taken) giveBackReusedPages(data);
+  EXPECT_LE(keptReusedPages(), kMostReusedPages);
+  EXPECT_GT(keptReusedPages(), kMostReusedPages - kSize);
+  // Taken out again, a kept one is handed out.
+  const std::size_t kept = keptReusedPages();
+  void *again = takeReusedPages(kSize);
+  EXPECT_EQ(keptReusedPages(), kept - kSize);
+  giveBackReusedPages(again);
+  releaseReusedPages();
+}
+
+// The allocator takes a container's large blocks from the reused pages and small ones
+// from the heap; a block given back by one container serves the next.
+TEST(MemoryPagesTest, ReusedPagesAllocatorServesLargeBlocksFromThePages) {
+  releaseReusedPages();
+  const std::size_t keptBefore = keptReusedPages();
+  {
+    std::vector<int, TReusedPagesAllocator<int>> small(100, 1);
+    EXPECT_EQ(keptReusedPages(), keptBefore);
+  }
+  EXPECT_EQ(keptReusedPages(), keptBefore);
+  const int *firstData = nullptr;
+  {
+    std::vector<double, TReusedPagesAllocator<double>> large(kReusedPagesFrom / sizeof(double) * 3, 2.5);
+    firstData = reinterpret_cast<const int *>(large.data());
+    EXPECT_EQ(large.back(), 2.5);
+  }
+  EXPECT_EQ(keptReusedPages(), keptBefore + reusedPagesSize(3 * kReusedPagesFrom));
+  std::vector<int, TReusedPagesAllocator<int>> next(kReusedPagesFrom / sizeof(int) * 3, 4);
+  EXPECT_EQ(reinterpret_cast<const int *>(next.data()), firstData);
+  EXPECT_EQ(next[12345], 4);
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+  std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(enabled, modes);
+  if (!modes.empty() && modes.find("[never]") == std::string::npos) {
+    EXPECT_TRUE(largePagesAllowedAt(next.data() + next.size() / 2));
+  }
+#endif
+}
+
 }  // namespace
 }  // namespace quillon
