@@ -286,6 +286,32 @@ void BM_McpRulerOnDenseCrossings(benchmark::State &state) {
 }
 BENCHMARK(BM_McpRulerOnDenseCrossings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same ruler on the drawing as the eight clients leave it: about two thousand short
+// lines added at whole millimetres across the crossings, some of them on top of each
+// other, so that the network meets crowded points and lines that share their records.
+void BM_McpRulerOnDenseCrossingsWithShortLines(benchmark::State &state) {
+  ServedDrawing drawing([](TEditor &editor) {
+    bench::addDenseCrossings(editor);
+    std::mt19937 random(7);
+    const auto at = [&random] {
+      return static_cast<float>(std::uniform_int_distribution<int>(0, bench::kCrossingLinesEachWay - 6)(random));
+    };
+    for (int i = 0; i < 2000; ++i) {
+      const float x = i == 0 ? 3.0f : at(), y = i == 0 ? 3.0f : at();
+      auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
+      s->drawLinePath({x, y}, {x + 5.0f, y + 4.0f});
+      editor.calcIntersectionsOfShape(s.get());
+      editor.doc().add(std::move(s), 0);
+    }
+  });
+  ClientThread client(drawing.server->Port());
+  for (auto _ : state)
+    if (client.request("POST", "/ruler", R"({"x1":3,"y1":3,"x2":8,"y2":7})") != 200)
+      state.SkipWithError("POST /ruler failed");
+  state.counters["records"] = drawing.editor->doc().FIntersections.Count();
+}
+BENCHMARK(BM_McpRulerOnDenseCrossingsWithShortLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // POST /ruler on the same drawing from a point on no line, as most rulers of the eight
 // clients are: a network of one vertex, so what the request costs besides the network's
 // own building (its tables, sized for the whole drawing) shows.
