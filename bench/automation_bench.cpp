@@ -268,16 +268,22 @@ void BM_McpPostLine(benchmark::State &state) {
 }
 BENCHMARK(BM_McpPostLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A line from (x, y) to (x + 5, y + 4) with its intersection records, as POST /shapes/line
+// adds the eight clients' lines.
+void addShortLine(TEditor &editor, float x, float y) {
+  auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
+  s->drawLinePath({x, y}, {x + 5.0f, y + 4.0f});
+  editor.calcIntersectionsOfShape(s.get());
+  editor.doc().add(std::move(s), 0);
+}
+
 // POST /ruler on the drawing of dense crossings from the end of a short line that crosses
 // a few of its lines, so the network reaches every line and every crossing; the reply
 // lists the whole network.
 void BM_McpRulerOnDenseCrossings(benchmark::State &state) {
   ServedDrawing drawing([](TEditor &editor) {
     bench::addDenseCrossings(editor);
-    auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
-    s->drawLinePath({3.0f, 3.0f}, {8.0f, 7.0f});
-    editor.calcIntersectionsOfShape(s.get());
-    editor.doc().add(std::move(s), 0);
+    addShortLine(editor, 3.0f, 3.0f);
   });
   ClientThread client(drawing.server->Port());
   for (auto _ : state)
@@ -286,22 +292,20 @@ void BM_McpRulerOnDenseCrossings(benchmark::State &state) {
 }
 BENCHMARK(BM_McpRulerOnDenseCrossings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same ruler on the drawing as the eight clients leave it: about two thousand short
-// lines added at whole millimetres across the crossings, some of them on top of each
-// other, so that the network meets crowded points and lines that share their records.
+// The same ruler on the drawing as the eight clients leave it: two thousand short lines
+// added at whole millimetres across the crossings, each splitting the joints of the
+// lines it crosses.
 void BM_McpRulerOnDenseCrossingsWithShortLines(benchmark::State &state) {
   ServedDrawing drawing([](TEditor &editor) {
     bench::addDenseCrossings(editor);
+    addShortLine(editor, 3.0f, 3.0f);
     std::mt19937 random(7);
     const auto at = [&random] {
       return static_cast<float>(std::uniform_int_distribution<int>(0, bench::kCrossingLinesEachWay - 6)(random));
     };
-    for (int i = 0; i < 2000; ++i) {
-      const float x = i == 0 ? 3.0f : at(), y = i == 0 ? 3.0f : at();
-      auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
-      s->drawLinePath({x, y}, {x + 5.0f, y + 4.0f});
-      editor.calcIntersectionsOfShape(s.get());
-      editor.doc().add(std::move(s), 0);
+    for (int i = 1; i < 2000; ++i) {
+      const float x = at(), y = at();
+      addShortLine(editor, x, y);
     }
   });
   ClientThread client(drawing.server->Port());
