@@ -10,10 +10,6 @@
 #include <new>
 #include <type_traits>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/route_lookups.h"
@@ -214,15 +210,16 @@ std::size_t slotFor(std::uint64_t h, std::size_t mask) {
 }
 
 // An open-addressed table of 2^k slots whose bytes are all zero at first, a zero slot
-// being free. The memory is mapped for the table alone (calloc where there is no mmap): the
-// pages of a table sized for a large drawing cost nothing until a network reaches them,
-// and they are never cleared by hand, as calloc must clear memory the heap used before.
+// being free. The memory is a fresh mapping for the table alone (mapFreshPages): the pages
+// of a table sized for a large drawing cost nothing until a network reaches them, and
+// they are never cleared by hand, as calloc must clear memory the heap used before.
 template <class Slot>
 class TZeroedSlots {
   static_assert(std::is_trivially_copyable_v<Slot>);
 
  public:
-  explicit TZeroedSlots(std::size_t size) : FSlots(allocate(size), Free{size * sizeof(Slot)}), FMask(size - 1) {}
+  explicit TZeroedSlots(std::size_t size)
+      : FSlots(static_cast<Slot *>(mapFreshPages(size * sizeof(Slot))), Free{size * sizeof(Slot)}), FMask(size - 1) {}
   std::size_t size() const { return FMask + 1; }
   std::size_t mask() const { return FMask; }
   Slot &operator[](std::size_t i) { return FSlots.get()[i]; }
@@ -234,24 +231,9 @@ class TZeroedSlots {
   }
 
  private:
-  static Slot *allocate(std::size_t size) {
-#ifdef __linux__
-    void *p = mmap(nullptr, size * sizeof(Slot), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    adviseLargePages(p, size * sizeof(Slot));
-#else
-    void *p = std::calloc(size, sizeof(Slot));
-    if (p == nullptr) throw std::bad_alloc();
-#endif
-    return static_cast<Slot *>(p);
-  }
   struct Free {
     std::size_t Bytes;
-#ifdef __linux__
-    void operator()(Slot *p) const { munmap(p, Bytes); }
-#else
-    void operator()(Slot *p) const { std::free(p); }
-#endif
+    void operator()(Slot *p) const { unmapFreshPages(p, Bytes); }
   };
   std::unique_ptr<Slot, Free> FSlots;
   std::size_t FMask;

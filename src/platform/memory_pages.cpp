@@ -75,10 +75,17 @@ TKeptPages &keptPages() {
   return *kept;
 }
 
-// A mapping of `bytes` (whole large pages) that starts on a large page: a larger one is
-// mapped and the parts before and after cut off.
-void *mapPages(std::size_t bytes) {
+}  // namespace
+
+void *mapFreshPages(std::size_t bytes) {
 #ifdef __linux__
+  if (bytes < kLargePage) {
+    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+  }
+  // A larger mapping with the parts before the first large page and after the bytes cut off.
+  if (bytes > static_cast<std::size_t>(-1) - kLargePage) throw std::bad_alloc();
   const std::size_t larger = bytes + kLargePage;
   void *p = mmap(nullptr, larger, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
@@ -90,13 +97,14 @@ void *mapPages(std::size_t bytes) {
   madvise(reinterpret_cast<void *>(aligned), bytes, MADV_HUGEPAGE);
   return reinterpret_cast<void *>(aligned);
 #else
-  void *p = std::malloc(bytes);
+  void *p = std::calloc(bytes, 1);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 #endif
 }
 
-void unmapPages(void *data, std::size_t bytes) {
+void unmapFreshPages(void *data, std::size_t bytes) {
+  if (data == nullptr) return;
 #ifdef __linux__
   munmap(data, bytes);
 #else
@@ -104,8 +112,6 @@ void unmapPages(void *data, std::size_t bytes) {
   std::free(data);
 #endif
 }
-
-}  // namespace
 
 std::size_t reusedPagesSize(std::size_t bytes) {
   if (bytes > static_cast<std::size_t>(-1) - kLargePage) throw std::bad_alloc();
@@ -127,12 +133,12 @@ void *takeReusedPages(std::size_t bytes) {
     kept.Total -= mapped;
     kept.BySize.erase(it);
   } else {
-    data = mapPages(size);
+    data = mapFreshPages(size);
   }
   try {
     kept.Out.emplace(data, mapped);
   } catch (...) {
-    unmapPages(data, mapped);
+    unmapFreshPages(data, mapped);
     throw;
   }
   return data;
@@ -158,7 +164,7 @@ void giveBackReusedPages(void *data) {
       }
     }
   }
-  unmapPages(data, size);
+  unmapFreshPages(data, size);
 }
 
 void releaseReusedPages() {
@@ -169,7 +175,7 @@ void releaseReusedPages() {
     released.swap(kept.BySize);
     kept.Total = 0;
   }
-  for (const auto &[size, data] : released) unmapPages(data, size);
+  for (const auto &[size, data] : released) unmapFreshPages(data, size);
 }
 
 std::size_t keptReusedPages() {

@@ -31,6 +31,14 @@ void keepFreedMemoryForReuse();
 // megabytes are left alone.
 void adviseLargePages(void *data, std::size_t bytes);
 
+// A fresh mapping of `bytes`, all zero (from calloc where the system has no mappings). One
+// of a large page or more starts on a large page and is asked for large pages, so that its
+// pages cost one fault per 2 MiB when first touched. Throws std::bad_alloc when there is
+// none to be had.
+void *mapFreshPages(std::size_t bytes);
+// Hands back a mapping of mapFreshPages with its size.
+void unmapFreshPages(void *data, std::size_t bytes);
+
 // Storage for the bulk of a large passing structure (a route network's vertices, joints
 // and walk records): mappings of whole 2 MiB pages, asked for large pages, that are kept
 // with their pages in memory when given back and handed out again, so that the next such
