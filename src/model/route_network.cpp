@@ -781,7 +781,9 @@ struct TWayEnds {
 // The walk works out the connection points of a record's point for itself until it has
 // done this many visits and, with all threads, working them out for every record at once
 // would take no longer than it has spent on them so far: a network that ends soon after
-// has cost at most twice that, a large one far less.
+// has cost at most twice that, a large one far less. It shares out from its first step
+// instead where the shapes it can reach hold a thread's share of the records or more: it
+// will visit their points anyway.
 constexpr std::size_t kVisitsBeforeSharing = 4096;
 
 }  // namespace
@@ -885,17 +887,39 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       std::vector<TWayEnds> Ends;
       std::vector<std::uint32_t> Counts;  // per record of the piece
     };
-    std::vector<Piece> pieces((records + kPiece - 1) / kPiece);
+    // The records in the order the walk tends to take them, so that what it reads next lies
+    // close by in memory whatever their order in the list: along each line from its start
+    // (the shapes in list order, each record with the first of its shapes), then the others
+    // in list order.
+    std::vector<int> layout;
+    {
+      layout.reserve(records);
+      std::vector<std::uint8_t> placed(records, 0);
+      const auto place = [&](int i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (placed[at] != 0) return;
+        placed[at] = 1;
+        if (lk.ClassOf[at] >= 0) layout.push_back(i);  // its point is a number
+      };
+      for (const TQN_Path *shape : FPathList) {
+        const auto along = lk.AlongLine.find(shape);
+        if (along == lk.AlongLine.end()) continue;
+        const std::vector<int> &ofShape = lk.RecordsOfShape.find(shape)->second;
+        for (const TRecordsAlongLine::Entry &e : along->second.Entries)
+          place(ofShape[static_cast<std::size_t>(e.Order)]);
+      }
+      for (std::size_t i = 0; i < records; ++i) place(static_cast<int>(i));
+    }
+    std::vector<Piece> pieces((layout.size() + kPiece - 1) / kPiece);
     runInParallel(pieces.size(), [&](std::size_t k) {
       Piece &piece = pieces[k];
       std::vector<int> room;
-      const std::size_t last = std::min(records, (k + 1) * kPiece);
+      const std::size_t last = std::min(layout.size(), (k + 1) * kPiece);
       piece.Cps.reserve(last - k * kPiece);
-      for (std::size_t i = k * kPiece; i < last; ++i) {
+      for (std::size_t at = k * kPiece; at < last; ++at) {
         const std::size_t before = piece.Cps.size();
-        const TPointF p = FIntersections[i]->FPoint;
-        if (std::isfinite(p.X) && std::isfinite(p.Y))
-          addConnectionPoints(p, piece.Cps, room, static_cast<std::int32_t>(i));
+        const auto i = static_cast<std::size_t>(layout[at]);
+        addConnectionPoints(FIntersections[i]->FPoint, piece.Cps, room, static_cast<std::int32_t>(i));
         piece.Counts.push_back(static_cast<std::uint32_t>(piece.Cps.size() - before));
         piece.Ends.resize(piece.Cps.size());
         for (std::size_t c = before; c < piece.Cps.size(); ++c) {
@@ -909,12 +933,13 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     for (const Piece &piece : pieces) total += piece.Cps.size();
     cps.reserve(total);
     ends.reserve(total);
-    atRecord.resize(records);
-    std::size_t i = 0;
+    // A record whose point is not a number has no connection points.
+    atRecord.assign(records, {0, 0});
+    std::size_t at = 0;
     for (const Piece &piece : pieces) {
       auto begin = static_cast<std::uint32_t>(cps.size());
       for (const std::uint32_t count : piece.Counts) {
-        atRecord[i++] = {begin, begin + count};
+        atRecord[static_cast<std::size_t>(layout[at++])] = {begin, begin + count};
         begin += count;
       }
       cps.insert(cps.end(), piece.Cps.begin(), piece.Cps.end());
@@ -1027,11 +1052,43 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     return std::any_of(V->FJoints.begin(), V->FJoints.end(), found);
   };
 
+  // Whether the shape S, the shapes crossing it, those crossing them and so on hold at
+  // least `wanted` records: the walk goes on along every shape it meets, so from a point on
+  // S it visits the points of at least that many.
+  const auto crossingsReach = [&](const TQN_Path *S, std::size_t wanted) {
+    if (!lk.HasRecordsOfShape) makeRecordsOfShape(lk);
+    std::unordered_set<const TQN_Path *> met{S};
+    std::vector<const TQN_Path *> todo{S};
+    // Each record is counted once for each of its two shapes.
+    std::size_t counted = 0;
+    while (!todo.empty() && counted < 2 * wanted) {
+      const auto records = lk.RecordsOfShape.find(todo.back());
+      todo.pop_back();
+      if (records == lk.RecordsOfShape.end()) continue;
+      counted += records->second.size();
+      for (const int i : records->second)
+        for (const TQN_Path *other : {FIntersections[static_cast<std::size_t>(i)]->FPath1,
+                                      FIntersections[static_cast<std::size_t>(i)]->FPath2})
+          if (other != nullptr && met.insert(other).second) todo.push_back(other);
+    }
+    return counted >= 2 * wanted;
+  };
+  // At its first way on, the walk weighs once whether it will reach so many points that
+  // sharing out at once costs no more than going on alone.
+  bool weighed = false;
+
   visit(pt, nullptr, -1);
   while (!stack.empty()) {
-    if (mayShareOut && atRecord.empty() && ownVisits >= kVisitsBeforeSharing &&
-        FIntersections.size() <= ownVisits * threads)
-      shareOut();
+    if (mayShareOut && atRecord.empty()) {
+      bool share = ownVisits >= kVisitsBeforeSharing && FIntersections.size() <= ownVisits * threads;
+      const Frame &top = stack.back();
+      TWayOn ways[4];
+      if (!share && !weighed && top.Cp < top.CpEnd && waysOn(cps[top.Cp], ways) > 0) {
+        weighed = true;
+        share = crossingsReach(ways[0].S, (FIntersections.size() + threads - 1) / threads);
+      }
+      if (share) shareOut();
+    }
     Frame &f = stack.back();
     TWayOn ways[4];
     while (f.Cp < f.CpEnd && f.Way >= waysOn(cps[f.Cp], ways)) {

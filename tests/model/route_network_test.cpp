@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "i18n/multi_lang.h"
@@ -861,6 +862,46 @@ TEST_F(RouteNetworkTest, FirstIntersectionOnALineIsTheOneAScanOfItsRecordsFinds)
   }
   EXPECT_GT(compared, 10000);
   EXPECT_GT(stopped, compared / 4);  // most ways meet a record before their end
+}
+
+
+// A network large enough to work out the records' points on all threads builds the same
+// vertices and joints in the same order, and finds the same distances, whatever the order
+// of the records in their list (here the grid's records across and down, a slanted line's
+// after them, against the same records shuffled).
+TEST_F(RouteNetworkTest, RecordsInAnyOrderGiveTheSameNetwork) {
+  std::vector<float> places;
+  for (int i = 0; i < 72; ++i) places.push_back(static_cast<float>(i) + 0.5f);
+  const std::vector<TQN_Path *> lines = crossingLines(places, 0, 72);
+  TQN_Path *slanted = line({0.25f, 0.5f}, {71.25f, 71.5f});  // y = x + 0.25
+  for (std::size_t k = 0; k < lines.size(); k += 2) {
+    const float at = places[k / 2];
+    crossing({at - 0.25f, at}, lines[k], slanted);
+    if (at + 0.25f < 71.5f) crossing({at, at + 0.25f}, lines[k + 1], slanted);
+  }
+  std::vector<TIntersection *> shuffled = intersections.Items();
+  std::mt19937 random(11);
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+
+  TVertexNetwork listed(doc, intersections), mixed(doc, shuffled);
+  ASSERT_TRUE(listed.dpConnect({0.25f, 0.5f}, {70.5f, 3.5f}));
+  ASSERT_TRUE(mixed.dpConnect({0.25f, 0.5f}, {70.5f, 3.5f}));
+  ASSERT_GT(listed.Joints().size(), 10000u);
+  ASSERT_EQ(mixed.Joints().size(), listed.Joints().size());
+  ASSERT_EQ(mixed.Count(), listed.Count());
+  for (std::size_t i = 0; i < listed.Joints().size(); ++i) {
+    const TJointInfo &m = *mixed.Joints()[i], &l = *listed.Joints()[i];
+    ASSERT_EQ(m.FPath, l.FPath) << "joint " << i;
+    ASSERT_TRUE(m.FPoints[0].FPoint.exactlyEquals(l.FPoints[0].FPoint) &&
+                m.FPoints[1].FPoint.exactlyEquals(l.FPoints[1].FPoint))
+        << "joint " << i;
+    EXPECT_EQ(m.FLength, l.FLength);
+  }
+  for (int i = 0; i < listed.Count(); ++i) {
+    ASSERT_TRUE(mixed[i]->FPoint.exactlyEquals(listed[i]->FPoint)) << "vertex " << i;
+    EXPECT_EQ(mixed[i]->FMinDist, listed[i]->FMinDist) << "vertex " << i;
+  }
+  EXPECT_EQ(wayBack(mixed.EndVertex()), wayBack(listed.EndVertex()));
 }
 
 }  // namespace
