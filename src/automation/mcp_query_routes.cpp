@@ -453,6 +453,9 @@ TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
   // A whole network of a large drawing takes a good part of a second to build and list;
   // the copy takes a few milliseconds of the UI thread, and the rest runs on the caller's.
   auto drawing = std::make_shared<const TDrawingCopy>(editor.doc());
+  // A ruler over a large drawing has the memory of a network over all of it made ready in
+  // the background (once), for the first ruler that lists one.
+  TVertexNetwork::prepareMemoryFor(drawing->Records().size());
   return [drawing, rp1, rp2] {
     TVertexNetwork network(drawing->PathList(), drawing->Records());
     bool connected = false;

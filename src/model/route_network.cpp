@@ -1455,6 +1455,21 @@ bool TVertexNetwork::dpConnectSearch(TPointF rp1, TPointF rp2, const std::functi
   return true;
 }
 
+void TVertexNetwork::prepareMemoryFor(std::size_t records) {
+  // About what a network over a whole drawing of crossing lines keeps per record in reused
+  // pages; a drawing below the least is quick to build anyway.
+  constexpr std::size_t kBytesPerRecord = 680;
+  constexpr std::size_t kLeastRecords = 65536;
+  static std::atomic<bool> preparing{false};
+  if (records < kLeastRecords) return;
+  const std::size_t bytes = std::min(records, kMostReusedPages / kBytesPerRecord) * kBytesPerRecord;
+  if (heldReusedPages() + (std::size_t(2) << 20) > bytes || preparing.exchange(true)) return;
+  runInBackground([bytes] {
+    warmReusedPages(bytes);
+    preparing = false;
+  });
+}
+
 bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
   return dpConnectBuild(rp1, rp2) && dpConnectSearch(rp1, rp2);
 }

@@ -239,6 +239,12 @@ class TVertexNetwork {
   TVertexNetwork(const TVertexNetwork &) = delete;
   TVertexNetwork &operator=(const TVertexNetwork &) = delete;
 
+  // Makes ready in the background, once at a time, the memory a network over a drawing
+  // with this many records takes (for its vertices, joints and walk), so that the first
+  // such network does not pay for touching it; nothing for a small drawing, or where that
+  // much is kept already.
+  static void prepareMemoryFor(std::size_t records);
+
   // Builds the network from rp1 and runs the search. False when rp1 and rp2 are the same
   // point, or when no vertex lies at rp2 after building (then no search runs).
   bool dpConnect(TPointF rp1, TPointF rp2);

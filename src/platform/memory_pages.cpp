@@ -68,6 +68,7 @@ struct TKeptPages {
   std::multimap<std::size_t, void *> BySize;
   std::size_t Total = 0;
   std::unordered_map<void *, std::size_t> Out;
+  std::size_t OutTotal = 0;  // the bytes of Out
 };
 TKeptPages &keptPages() {
   // Never destroyed: memory given back during the program's exit still finds it.
@@ -118,6 +119,37 @@ std::size_t reusedPagesSize(std::size_t bytes) {
   return std::max(kLargePage, (bytes + kLargePage - 1) & ~(kLargePage - 1));
 }
 
+namespace {
+
+// A new mapping of `size` (whole large pages, more than one) made of the kept mappings of
+// one large page, as many as there are, moved into place without copying, and fresh pages
+// for the rest. Null, changing nothing, when none is kept or the system cannot move them.
+// Called with the kept pages' lock held.
+void *composeOfLargePages(TKeptPages &kept, std::size_t size) {
+#ifdef __linux__
+  const auto [first, last] = kept.BySize.equal_range(kLargePage);
+  if (first == last) return nullptr;
+  auto *whole = static_cast<unsigned char *>(mapFreshPages(size));
+  bool moved = false;
+  for (std::size_t at = 0; at < size && kept.BySize.count(kLargePage) > 0; at += kLargePage) {
+    // The one given back last first, as takeReusedPages hands them out.
+    const auto it = std::prev(kept.BySize.upper_bound(kLargePage));
+    if (mremap(it->second, kLargePage, kLargePage, MREMAP_MAYMOVE | MREMAP_FIXED, whole + at) == MAP_FAILED) break;
+    kept.Total -= kLargePage;
+    kept.BySize.erase(it);
+    moved = true;
+  }
+  if (moved) return whole;
+  unmapFreshPages(whole, size);
+#else
+  (void)kept;
+  (void)size;
+#endif
+  return nullptr;
+}
+
+}  // namespace
+
 void *takeReusedPages(std::size_t bytes) {
   const std::size_t size = reusedPagesSize(bytes);
   TKeptPages &kept = keptPages();
@@ -125,7 +157,7 @@ void *takeReusedPages(std::size_t bytes) {
   void *data = nullptr;
   std::size_t mapped = size;
   // The smallest kept mapping that holds the bytes, unless it is more than twice as large:
-  // a large one is kept for a large request.
+  // a large one is kept for a large request. Failing that, one made of kept single pages.
   if (const auto fits = kept.BySize.lower_bound(size); fits != kept.BySize.end() && fits->first / 2 <= size) {
     const auto it = std::prev(kept.BySize.upper_bound(fits->first));
     data = it->second;
@@ -133,10 +165,12 @@ void *takeReusedPages(std::size_t bytes) {
     kept.Total -= mapped;
     kept.BySize.erase(it);
   } else {
-    data = mapFreshPages(size);
+    data = size > kLargePage ? composeOfLargePages(kept, size) : nullptr;
+    if (data == nullptr) data = mapFreshPages(size);
   }
   try {
     kept.Out.emplace(data, mapped);
+    kept.OutTotal += mapped;
   } catch (...) {
     unmapFreshPages(data, mapped);
     throw;
@@ -154,6 +188,7 @@ void giveBackReusedPages(void *data) {
     if (out == kept.Out.end()) return;  // not ours: nothing to give back
     size = out->second;
     kept.Out.erase(out);
+    kept.OutTotal -= size;
     if (kept.Total + size <= kMostReusedPages) {
       try {
         kept.BySize.emplace(size, data);
@@ -176,6 +211,45 @@ void releaseReusedPages() {
     kept.Total = 0;
   }
   for (const auto &[size, data] : released) unmapFreshPages(data, size);
+}
+
+void warmReusedPages(std::size_t bytes) {
+  TKeptPages &kept = keptPages();
+  const std::size_t wanted = std::min(bytes, kMostReusedPages);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> guard(kept.Mutex);
+      if (kept.Total + kept.OutTotal + kLargePage > wanted) return;
+    }
+    // Mapped and touched outside the lock, so that a request taking pages meanwhile does not
+    // wait for the system.
+    void *page = nullptr;
+    try {
+      page = mapFreshPages(kLargePage);
+    } catch (const std::bad_alloc &) {
+      return;
+    }
+    auto *bytesOf = static_cast<volatile unsigned char *>(page);
+    for (std::size_t at = 0; at < kLargePage; at += 4096) bytesOf[at] = 0;
+    std::lock_guard<std::mutex> guard(kept.Mutex);
+    if (kept.Total + kLargePage > kMostReusedPages) {
+      unmapFreshPages(page, kLargePage);
+      return;
+    }
+    try {
+      kept.BySize.emplace(kLargePage, page);
+    } catch (...) {
+      unmapFreshPages(page, kLargePage);
+      return;
+    }
+    kept.Total += kLargePage;
+  }
+}
+
+std::size_t heldReusedPages() {
+  TKeptPages &kept = keptPages();
+  std::lock_guard<std::mutex> guard(kept.Mutex);
+  return kept.Total + kept.OutTotal;
 }
 
 std::size_t keptReusedPages() {

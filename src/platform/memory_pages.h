@@ -51,13 +51,21 @@ inline constexpr std::size_t kMostReusedPages = std::size_t(768) << 20;
 std::size_t reusedPagesSize(std::size_t bytes);
 // Memory for at least `bytes`: the smallest kept mapping that holds them (of those, the
 // one given back last) unless it is more than twice their reusedPagesSize, else a new
-// mapping of that size, aligned to whole large pages. Its contents are undefined. Throws
-// std::bad_alloc when there is none to be had.
+// mapping of that size, aligned to whole large pages, into which kept mappings of one
+// large page are moved (without copying) as far as there are any. Its contents are
+// undefined. Throws std::bad_alloc when there is none to be had.
 void *takeReusedPages(std::size_t bytes);
+// Maps and touches single large pages and keeps them for reuse until the mappings kept and
+// handed out come to `bytes` (and the kept ones to at most kMostReusedPages): done ahead,
+// on a thread that nobody waits for, it spares the first large structure the first touch
+// of its memory.
+void warmReusedPages(std::size_t bytes);
 // Gives back memory that takeReusedPages gave (anything else is left alone).
 void giveBackReusedPages(void *data);
 // The bytes of the mappings kept for reuse now.
 std::size_t keptReusedPages();
+// The same with those handed out now.
+std::size_t heldReusedPages();
 // Hands every kept mapping back to the system.
 void releaseReusedPages();
 

@@ -73,4 +73,8 @@ std::size_t parallelThreads() {
   return 1 + static_cast<std::size_t>(std::max(0, QThreadPool::globalInstance()->maxThreadCount()));
 }
 
+void runInBackground(std::function<void()> work) {
+  QThreadPool::globalInstance()->start(std::move(work));
+}
+
 }  // namespace quillon

@@ -18,6 +18,10 @@ void runInParallel(std::size_t count, const std::function<void(std::size_t)> &wo
 // How many threads runInParallel shares work over at most: the pool's and the calling one.
 std::size_t parallelThreads();
 
+// Runs work once on a thread of the task pool and returns at once; nobody waits for it
+// (but the program's end). It must not throw.
+void runInBackground(std::function<void()> work);
+
 // Sorts `items` by `less` as std::sort does, in pieces sorted side by side on the task pool
 // and merged in rounds. Items that `less` does not order may end in any order.
 template <class T, class Less = std::less<T>>

@@ -110,6 +110,59 @@ TEST(MemoryPagesTest, ReusedPagesKeepNoMoreThanTheirLimit) {
   releaseReusedPages();
 }
 
+// A request larger than any kept mapping is made of the kept single large pages (moved in,
+// their contents with them, the one given back last first) and fresh pages for the rest;
+// given back, it is kept whole for the next request of its size.
+TEST(MemoryPagesTest, ALargeRequestIsMadeOfKeptSinglePages) {
+  constexpr std::size_t kPage = std::size_t(2) << 20;
+  releaseReusedPages();
+  std::vector<unsigned char *> pages;
+  for (int i = 0; i < 3; ++i) {
+    pages.push_back(static_cast<unsigned char *>(takeReusedPages(kPage)));
+    pages.back()[0] = static_cast<unsigned char>(10 + i);
+    pages.back()[kPage - 1] = static_cast<unsigned char>(20 + i);
+  }
+  for (unsigned char *page : pages) giveBackReusedPages(page);
+  ASSERT_EQ(keptReusedPages(), 3 * kPage);
+
+  auto *whole = static_cast<unsigned char *>(takeReusedPages(4 * kPage));
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(keptReusedPages(), 0u);
+  EXPECT_EQ(heldReusedPages(), 4 * kPage);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(whole[std::size_t(i) * kPage], 12 - i) << "page " << i;
+    EXPECT_EQ(whole[std::size_t(i + 1) * kPage - 1], 22 - i) << "page " << i;
+  }
+  whole[4 * kPage - 1] = 5;  // the fresh last page is there too
+  giveBackReusedPages(whole);
+  EXPECT_EQ(keptReusedPages(), 4 * kPage);
+  void *again = takeReusedPages(4 * kPage);
+  EXPECT_EQ(again, whole);
+  EXPECT_EQ(static_cast<unsigned char *>(again)[4 * kPage - 1], 5);
+  giveBackReusedPages(again);
+  releaseReusedPages();
+}
+
+// Warming keeps touched single pages until what is kept and handed out comes to the bytes
+// asked for, and adds nothing while that much is held.
+TEST(MemoryPagesTest, WarmingKeepsSinglePagesUpToTheBytesHeld) {
+  constexpr std::size_t kPage = std::size_t(2) << 20;
+  releaseReusedPages();
+  warmReusedPages(5 * kPage + 100);
+  EXPECT_EQ(keptReusedPages(), 5 * kPage);
+  void *taken = takeReusedPages(3 * kPage);  // made of three of them
+  EXPECT_EQ(keptReusedPages(), 2 * kPage);
+  EXPECT_EQ(heldReusedPages(), 5 * kPage);
+  warmReusedPages(5 * kPage);
+  EXPECT_EQ(keptReusedPages(), 2 * kPage);
+  warmReusedPages(6 * kPage);
+  EXPECT_EQ(keptReusedPages(), 3 * kPage);
+  giveBackReusedPages(taken);
+  EXPECT_EQ(heldReusedPages(), 6 * kPage);
+  releaseReusedPages();
+  EXPECT_EQ(heldReusedPages(), 0u);
+}
+
 // The allocator takes a container's large blocks from the reused pages and small ones
 // from the heap; a block given back by one container serves the next.
 TEST(MemoryPagesTest, ReusedPagesAllocatorServesLargeBlocksFromThePages) {
