@@ -237,6 +237,7 @@ void TVertexNetwork::makeVertexClasses(Lookups &lk) const {
   }
   lk.ClassStart.push_back(byPoint.size());
   lk.VertexOfClass.assign(static_cast<std::size_t>(c + 1), nullptr);
+  lk.OrderOfClass.assign(static_cast<std::size_t>(c + 1), 0);
   // The vertices made so far (each the first at its point), alone where the records at
   // their point are known not to be crowded.
   for (TRouteVertex *v : FVertices) {
@@ -249,8 +250,11 @@ void TVertexNetwork::makeVertexClasses(Lookups &lk) const {
     }
     const auto record = static_cast<std::size_t>(it->second);
     v->FAlone = !lk.Crowded.empty() && lk.Crowded[record] == 0;
-    TRouteVertex *&there = lk.VertexOfClass[static_cast<std::size_t>(lk.ClassOf[record])];
-    if (there == nullptr) there = v;
+    const auto place = static_cast<std::size_t>(lk.ClassOf[record]);
+    if (lk.VertexOfClass[place] == nullptr) {
+      lk.VertexOfClass[place] = v;
+      lk.OrderOfClass[place] = static_cast<std::uint32_t>(v->FOrder);
+    }
   }
 }
 

@@ -67,6 +67,9 @@ struct TVertexNetwork::Lookups {
   // vertex there, kept here rather than in the vertex table (null while there is none).
   std::vector<std::int32_t> ClassOf;
   std::vector<TRouteVertex *> VertexOfClass;
+  // By place, the FOrder of its vertex (set with VertexOfClass), so that the walk reaches
+  // what it keeps per vertex without reading the vertex first.
+  std::vector<std::uint32_t> OrderOfClass;
   // By place, where its run of RecordsByPoint begins; then the end of the last.
   std::vector<std::size_t> ClassStart;
 

@@ -456,6 +456,7 @@ TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
       TRouteVertex *&first = FLookups->VertexOfClass[static_cast<std::size_t>(c)];
       if (first != nullptr) return v;
       first = v;
+      FLookups->OrderOfClass[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(v->FOrder);
     }
   }
   if (!FVertexAt) FVertexAt = std::make_unique<VertexTable>(0);
@@ -795,6 +796,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // next join of the frame, as a recursive walk would.
   struct Frame {
     TRouteVertex *V;
+    std::uint32_t W;  // V's FOrder
     std::uint32_t CpBegin, CpEnd;
     std::uint32_t Cp;  // the connection point whose ways on come next
     int Way;           // its next way on
@@ -837,9 +839,10 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   std::vector<TConnectionPointInfo> cps;
   std::vector<TWayEnds, TReusedPagesAllocator<TWayEnds>> ends;
   std::vector<int> scratch;
-  // What the walk keeps per vertex (by FOrder), in one cache line: its first visit, and the
-  // joints this walk made there or that arrived there as their shape and other end vertex
-  // (two in place, more in `moreJoins`, newest first).
+  // What the walk keeps per vertex (by FOrder), in one cache line: its first visit, the
+  // newest joint (FOrder) that arrived there from its other end (-1: none; the one before
+  // each is in FArrivedBefore), and the joints this walk made there or that arrived there
+  // as their shape and other end vertex (two in place, more in `moreJoins`, newest first).
   struct TJoinHere {
     const TQN_Path *S;
     const TRouteVertex *Other;
@@ -850,16 +853,18 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     bool Made = false;
     std::uint8_t Joins = 0;  // in place
     std::int32_t More = -1;
+    std::int32_t Arrivals = -1;
     TJoinHere In[2];
   };
+  static_assert(sizeof(TVertexWalk) == 64);
   struct TMoreJoin {
     TJoinHere Join;
     std::int32_t Next;
   };
   std::vector<TVertexWalk, TReusedPagesAllocator<TVertexWalk>> walks;
   std::vector<TMoreJoin> moreJoins;
-  const auto joinAt = [&](const TRouteVertex *V, const TQN_Path *S, const TRouteVertex *other) {
-    TVertexWalk &w = walks[V->FOrder];
+  const auto joinAt = [&](std::uint32_t at, const TQN_Path *S, const TRouteVertex *other) {
+    TVertexWalk &w = walks[at];
     if (w.Joins < 2) {
       w.In[w.Joins++] = {S, other};
       return;
@@ -960,44 +965,51 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   const auto found = [](TRouteVertex *V) {
     return std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y) ? V : nullptr;
   };
-  // Visits p, through the joint J that the walk came along (null for the first visit); p
-  // is the point of the record at position `record` when that is not -1.
-  const auto visit = [&](TPointF p, TJointInfo *J, std::int32_t record) {
+  // Visits p, through the joint J that the walk came along from the vertex whose FOrder is
+  // `from` (J null for the first visit); p is the point of the record at position `record`
+  // when that is not -1.
+  const auto visit = [&](TPointF p, TJointInfo *J, std::int32_t record, std::uint32_t from) {
     // A record's point: its vertex by the record's place, without the vertex table.
     TRouteVertex *V = nullptr;
+    std::uint32_t order = 0;
     if (record >= 0 && !lk.VertexOfClass.empty()) {
       const std::int32_t c = lk.ClassOf[static_cast<std::size_t>(record)];
       if (c >= 0) {
-        TRouteVertex *&there = lk.VertexOfClass[static_cast<std::size_t>(c)];
+        const auto place = static_cast<std::size_t>(c);
+        TRouteVertex *&there = lk.VertexOfClass[place];
         if (there == nullptr) {
           there = makeVertex(p);
           there->FAlone = !crowdedAt(record);
+          lk.OrderOfClass[place] = static_cast<std::uint32_t>(there->FOrder);
         }
         V = there;
+        order = lk.OrderOfClass[place];
       }
     }
-    if (V == nullptr) V = GetVertex(p);
     if (V == nullptr) {
-      V = addVertex(p);
-      if (std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y)) V->FAlone = lk.aloneAt(pointKey(V->FPoint));
+      V = GetVertex(p);
+      if (V == nullptr) {
+        V = addVertex(p);
+        if (std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y)) V->FAlone = lk.aloneAt(pointKey(V->FPoint));
+      }
+      order = static_cast<std::uint32_t>(V->FOrder);
     }
     if (walks.size() < FVertices.size()) walks.resize(std::max(FVertices.size(), 2 * walks.size()));
+    TVertexWalk &first = walks[order];
     if (J != nullptr) {
       J->FEnds[1] = found(V);
-      if (FArrivals.size() < FVertices.size()) FArrivals.resize(FVertices.size(), -1);
       FArrivedBefore.resize(FJoints.size(), -1);
-      FArrivedBefore[J->FOrder] = FArrivals[V->FOrder];
-      FArrivals[V->FOrder] = static_cast<std::int32_t>(J->FOrder);
-      joinAt(V, J->FPath, J->FEnds[0]);
-      if (J->FEnds[0] != nullptr) joinAt(J->FEnds[0], J->FPath, J->FEnds[1]);
+      FArrivedBefore[J->FOrder] = first.Arrivals;
+      first.Arrivals = static_cast<std::int32_t>(J->FOrder);
+      joinAt(order, J->FPath, J->FEnds[0]);
+      if (J->FEnds[0] != nullptr) joinAt(from, J->FPath, J->FEnds[1]);
     }
-    TVertexWalk &first = walks[V->FOrder];
     // The same bits: a -0 would be kept in the connection points.
     const auto same = [](TPointF a, TPointF b) {
       return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
     };
     if (first.Made && same(first.P, p)) {
-      stack.push_back({V, first.CpBegin, first.CpEnd, first.CpBegin, 0, crowdedAt(record)});
+      stack.push_back({V, order, first.CpBegin, first.CpEnd, first.CpBegin, 0, crowdedAt(record)});
       return;
     }
     std::uint32_t begin = 0, end = 0;
@@ -1017,13 +1029,15 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       first.CpEnd = end;
       first.Made = true;
     }
-    stack.push_back({V, begin, end, begin, 0, crowdedAt(record)});
+    stack.push_back({V, order, begin, end, begin, 0, crowdedAt(record)});
   };
-  // Whether a joint that findJoint(S, a, b) would find ends at V, the vertex at a: one
-  // that left V or arrived there. Most ways the walk tries from a vertex are along a joint
-  // it has made already, and those are found here without the look-up by place.
-  // b is the point of the record at position `toRecord` when that is not -1.
-  const auto madeAt = [&](const TRouteVertex *V, const TQN_Path *S, TPointF a, TPointF b, std::int32_t toRecord) {
+  // Whether a joint that findJoint(S, a, b) would find ends at V, the vertex at a (with
+  // FOrder `order`): one that left V or arrived there. Most ways the walk tries from a
+  // vertex are along a joint it has made already, and those are found here without the
+  // look-up by place. b is the point of the record at position `toRecord` when that is
+  // not -1.
+  const auto madeAt = [&](const TRouteVertex *V, std::uint32_t order, const TQN_Path *S, TPointF a, TPointF b,
+                          std::int32_t toRecord) {
     const auto matches = [&](const TJointInfo *J) { return J->hasPoint(S, a) && J->hasPoint(S, b); };
     // Where a and b both lie alone, a joint at V (so with a point at a's rounded point) is
     // near a when it runs along S, and near b when it has a point at b's rounded point,
@@ -1035,7 +1049,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       // No vertex at b's rounded point: no joint has a point there.
       if (atB == nullptr) return false;
       const auto here = [&](const TJoinHere &join) { return join.S == S && (atB == V || join.Other == atB); };
-      const TVertexWalk &w = walks[V->FOrder];
+      const TVertexWalk &w = walks[order];
       for (std::uint8_t k = 0; k < w.Joins; ++k)
         if (here(w.In[k])) return true;
       for (std::int32_t at = w.More; at >= 0; at = moreJoins[static_cast<std::size_t>(at)].Next)
@@ -1046,9 +1060,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       if (!byEnds || J->FEnds[0] == nullptr || J->FEnds[1] == nullptr) return matches(J);
       return J->FPath == S && (J->FEnds[0] == atB || J->FEnds[1] == atB);
     };
-    if (V->FOrder < FArrivals.size())
-      for (std::int32_t at = FArrivals[V->FOrder]; at >= 0; at = FArrivedBefore[static_cast<std::size_t>(at)])
-        if (found(FJoints[static_cast<std::size_t>(at)].get())) return true;
+    for (std::int32_t at = walks[order].Arrivals; at >= 0; at = FArrivedBefore[static_cast<std::size_t>(at)])
+      if (found(FJoints[static_cast<std::size_t>(at)].get())) return true;
     return std::any_of(V->FJoints.begin(), V->FJoints.end(), found);
   };
 
@@ -1077,7 +1090,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // sharing out at once costs no more than going on alone.
   bool weighed = false;
 
-  visit(pt, nullptr, -1);
+  visit(pt, nullptr, -1, 0);
   while (!stack.empty()) {
     if (mayShareOut && atRecord.empty()) {
       bool share = ownVisits >= kVisitsBeforeSharing && FIntersections.size() <= ownVisits * threads;
@@ -1111,7 +1124,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     // A joint along j.S near both points that madeAt does not see has its point near cp's
     // at another vertex, so cp's point is crowded; such joints are listed in the cells
     // under their crowded points.
-    if (madeAt(V, j.S, cp.FPoint, toPt, toRecord) || (f.Crowded && FJointCells->find(j.S, cp.FPoint, toPt) != nullptr))
+    if (madeAt(V, f.W, j.S, cp.FPoint, toPt, toRecord) || (f.Crowded && FJointCells->find(j.S, cp.FPoint, toPt) != nullptr))
       continue;
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
@@ -1128,9 +1141,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     }
     appendJoint(V, J, (f.Crowded ? 1u : 0u) | (crowdedAt(toRecord) ? 2u : 0u));
     J->FEnds[0] = found(V);    // cp is at V's point
-    visit(toPt, J, toRecord);  // `f` is not used after this
+    visit(toPt, J, toRecord, f.W);  // `f` is not used after this
   }
-  FArrivals.clear();
   FArrivedBefore.clear();
 }
 
@@ -1491,7 +1503,6 @@ void TVertexNetwork::clearAll() {
   FQueuedAt.clear();
   FJoints.clear();
   FJointStore.clear();
-  FArrivals.clear();
   FArrivedBefore.clear();
   FJointCells.reset();
   FJointCellsPartial = false;

@@ -386,10 +386,9 @@ class TVertexNetwork {
   mutable std::unique_ptr<JointCells> FJointCells;
   mutable bool FJointCellsPartial = false;
   void completeJointCells() const;
-  // While the network is built: by vertex FOrder, the newest joint (FOrder) that arrived
-  // there from its other end, and by joint FOrder, the one that arrived at the same vertex
-  // before it; -1 for none.
-  std::vector<std::int32_t, TReusedPagesAllocator<std::int32_t>> FArrivals, FArrivedBefore;
+  // While the network is built: by joint FOrder, the joint that arrived at the same vertex
+  // from its other end before it; -1 for none.
+  std::vector<std::int32_t, TReusedPagesAllocator<std::int32_t>> FArrivedBefore;
   // The (vertex, joint) pairs in the queue. A pair of a joint of this network and the
   // vertex at one of its points is a bit by the joint's FOrder (bit i: point i); other
   // pairs go in the set.
