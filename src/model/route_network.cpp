@@ -852,6 +852,9 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     std::uint32_t CpBegin = 0, CpEnd = 0;
     bool Made = false;
     std::uint8_t Joins = 0;  // in place
+    // The vertex's FAlone, and whether its point is a number, kept here so that the walk
+    // does not read the vertex for them.
+    bool Alone = false, Finite = false;
     std::int32_t More = -1;
     std::int32_t Arrivals = -1;
     TJoinHere In[2];
@@ -863,6 +866,15 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   };
   std::vector<TVertexWalk, TReusedPagesAllocator<TVertexWalk>> walks;
   std::vector<TMoreJoin> moreJoins;
+  // Takes what it keeps of the vertices from `from` on (in FOrder) from the vertices.
+  const auto keepVertices = [&](std::size_t from) {
+    if (walks.size() < FVertices.size()) walks.resize(FVertices.size());
+    for (std::size_t o = from; o < FVertices.size(); ++o) {
+      const TRouteVertex *V = FVertices[o];
+      walks[o].Alone = V->FAlone;
+      walks[o].Finite = std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y);
+    }
+  };
   const auto joinAt = [&](std::uint32_t at, const TQN_Path *S, const TRouteVertex *other) {
     TVertexWalk &w = walks[at];
     if (w.Joins < 2) {
@@ -884,7 +896,10 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   const auto shareOut = [&] {
     makeLookupsForThreads();
     markCrowdedRecords(lk, pt, goalPt, verticesBefore);
-    if (lk.VertexOfClass.empty()) makeVertexClasses(lk);
+    if (lk.VertexOfClass.empty()) {
+      makeVertexClasses(lk);
+      keepVertices(0);  // it may have changed whether they lie alone
+    }
     const std::size_t records = FIntersections.size();
     constexpr std::size_t kPiece = 1024;
     struct Piece {
@@ -981,6 +996,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
           there = makeVertex(p);
           there->FAlone = !crowdedAt(record);
           lk.OrderOfClass[place] = static_cast<std::uint32_t>(there->FOrder);
+          keepVertices(there->FOrder);
         }
         V = there;
         order = lk.OrderOfClass[place];
@@ -991,13 +1007,14 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       if (V == nullptr) {
         V = addVertex(p);
         if (std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y)) V->FAlone = lk.aloneAt(pointKey(V->FPoint));
+        keepVertices(V->FOrder);
       }
       order = static_cast<std::uint32_t>(V->FOrder);
     }
     if (walks.size() < FVertices.size()) walks.resize(std::max(FVertices.size(), 2 * walks.size()));
     TVertexWalk &first = walks[order];
     if (J != nullptr) {
-      J->FEnds[1] = found(V);
+      J->FEnds[1] = first.Finite ? V : nullptr;  // as found(V)
       FArrivedBefore.resize(FJoints.size(), -1);
       FArrivedBefore[J->FOrder] = first.Arrivals;
       first.Arrivals = static_cast<std::int32_t>(J->FOrder);
@@ -1042,7 +1059,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     // Where a and b both lie alone, a joint at V (so with a point at a's rounded point) is
     // near a when it runs along S, and near b when it has a point at b's rounded point,
     // that is when b's vertex is one of its ends: no distances are needed.
-    const bool byEnds = V->FAlone && toRecord >= 0 && !crowdedAt(toRecord);
+    const bool byEnds = walks[order].Alone && toRecord >= 0 && !crowdedAt(toRecord);
     const TRouteVertex *atB =
         byEnds ? lk.VertexOfClass[static_cast<std::size_t>(lk.ClassOf[static_cast<std::size_t>(toRecord)])] : nullptr;
     if (byEnds && ownJoints) {
@@ -1090,6 +1107,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // sharing out at once costs no more than going on alone.
   bool weighed = false;
 
+  keepVertices(0);  // those of earlier walks over the network
   visit(pt, nullptr, -1, 0);
   while (!stack.empty()) {
     if (mayShareOut && atRecord.empty()) {
