@@ -866,7 +866,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   };
   std::vector<TVertexWalk, TReusedPagesAllocator<TVertexWalk>> walks;
   std::vector<TMoreJoin> moreJoins;
-  // Takes what it keeps of the vertices from `from` on (in FOrder) from the vertices.
+  // Takes what it keeps of the vertices from `from` on (in FOrder) from the vertices; there
+  // is room for every vertex after it.
   const auto keepVertices = [&](std::size_t from) {
     if (walks.size() < FVertices.size()) walks.resize(FVertices.size());
     for (std::size_t o = from; o < FVertices.size(); ++o) {
@@ -1011,8 +1012,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       }
       order = static_cast<std::uint32_t>(V->FOrder);
     }
-    if (walks.size() < FVertices.size()) walks.resize(std::max(FVertices.size(), 2 * walks.size()));
-    TVertexWalk &first = walks[order];
+    TVertexWalk &first = walks[order];  // keepVertices has made room for every vertex
     if (J != nullptr) {
       J->FEnds[1] = first.Finite ? V : nullptr;  // as found(V)
       FArrivedBefore.resize(FJoints.size(), -1);
