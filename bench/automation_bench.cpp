@@ -292,6 +292,21 @@ void BM_McpRulerOnDenseCrossings(benchmark::State &state) {
 }
 BENCHMARK(BM_McpRulerOnDenseCrossings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same ruler on the same drawing with its records listed in an order of no pattern:
+// the network is the same, but what the walk reads per record lies wherever the list puts
+// it.
+void BM_McpRulerOnDenseCrossingsListedInAnyOrder(benchmark::State &state) {
+  ServedDrawing drawing([](TEditor &editor) {
+    bench::addDenseCrossingsListed(editor, 3);
+    addShortLine(editor, 3.0f, 3.0f);
+  });
+  ClientThread client(drawing.server->Port());
+  for (auto _ : state)
+    if (client.request("POST", "/ruler", R"({"x1":3,"y1":3,"x2":8,"y2":7})") != 200)
+      state.SkipWithError("POST /ruler failed");
+}
+BENCHMARK(BM_McpRulerOnDenseCrossingsListedInAnyOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same ruler on the drawing as the eight clients leave it: two thousand short lines
 // added at whole millimetres across the crossings, each splitting the joints of the
 // lines it crosses.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -52,8 +53,9 @@ inline void addShapeGrid(TEditor &editor, int count, bool withIntersections) {
 inline constexpr int kCrossingLinesEachWay = 545;
 
 // kCrossingLinesEachWay lines across and as many down, 1 mm apart: 297,025 intersection
-// records.
-inline void addDenseCrossings(TEditor &editor) {
+// records, listed line by line across, or in an order of no pattern (as records come in a
+// drawing made piece by piece) where `shuffledBy` is not 0 (the seed of the order).
+inline void addDenseCrossingsListed(TEditor &editor, unsigned shuffledBy) {
   TDocument &doc = editor.doc();
   std::vector<TQN_Path *> across, down;
   const float extent = static_cast<float>(kCrossingLinesEachWay);
@@ -71,8 +73,13 @@ inline void addDenseCrossings(TEditor &editor) {
   for (TQN_Path *a : across)
     for (TQN_Path *d : down)
       for (TIntersection *r : IntersectShapes(a, d)) records.push_back(r);
+  if (shuffledBy != 0) {
+    std::mt19937 random(shuffledBy);
+    std::shuffle(records.begin(), records.end(), random);
+  }
   doc.FIntersections.AddEach(records);
 }
+inline void addDenseCrossings(TEditor &editor) { addDenseCrossingsListed(editor, 0); }
 
 // One stitching hole at (x, y): a small closed diamond as a pricking iron punches it.
 inline void addHoleAt(TEditor &editor, float x, float y, TStrokeDash dash = TStrokeDash::Solid) {
