@@ -280,15 +280,21 @@ void addShortLine(TEditor &editor, float x, float y) {
 // POST /ruler on the drawing of dense crossings from the end of a short line that crosses
 // a few of its lines, so the network reaches every line and every crossing; the reply
 // lists the whole network.
-void BM_McpRulerOnDenseCrossings(benchmark::State &state) {
-  ServedDrawing drawing([](TEditor &editor) {
-    bench::addDenseCrossings(editor);
-    addShortLine(editor, 3.0f, 3.0f);
-  });
+// The ruler from the end of the short line at (3, 3), on a drawing that has one, as often
+// as the benchmark asks.
+void runRulerFromTheShortLine(benchmark::State &state, const ServedDrawing &drawing) {
   ClientThread client(drawing.server->Port());
   for (auto _ : state)
     if (client.request("POST", "/ruler", R"({"x1":3,"y1":3,"x2":8,"y2":7})") != 200)
       state.SkipWithError("POST /ruler failed");
+}
+
+void BM_McpRulerOnDenseCrossings(benchmark::State &state) {
+  const ServedDrawing drawing([](TEditor &editor) {
+    bench::addDenseCrossings(editor);
+    addShortLine(editor, 3.0f, 3.0f);
+  });
+  runRulerFromTheShortLine(state, drawing);
 }
 BENCHMARK(BM_McpRulerOnDenseCrossings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -296,14 +302,11 @@ BENCHMARK(BM_McpRulerOnDenseCrossings)->Unit(benchmark::kMillisecond)->UseRealTi
 // the network is the same, but what the walk reads per record lies wherever the list puts
 // it.
 void BM_McpRulerOnDenseCrossingsListedInAnyOrder(benchmark::State &state) {
-  ServedDrawing drawing([](TEditor &editor) {
+  const ServedDrawing drawing([](TEditor &editor) {
     bench::addDenseCrossingsListed(editor, 3);
     addShortLine(editor, 3.0f, 3.0f);
   });
-  ClientThread client(drawing.server->Port());
-  for (auto _ : state)
-    if (client.request("POST", "/ruler", R"({"x1":3,"y1":3,"x2":8,"y2":7})") != 200)
-      state.SkipWithError("POST /ruler failed");
+  runRulerFromTheShortLine(state, drawing);
 }
 BENCHMARK(BM_McpRulerOnDenseCrossingsListedInAnyOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -311,7 +314,7 @@ BENCHMARK(BM_McpRulerOnDenseCrossingsListedInAnyOrder)->Unit(benchmark::kMillise
 // added at whole millimetres across the crossings, each splitting the joints of the
 // lines it crosses.
 void BM_McpRulerOnDenseCrossingsWithShortLines(benchmark::State &state) {
-  ServedDrawing drawing([](TEditor &editor) {
+  const ServedDrawing drawing([](TEditor &editor) {
     bench::addDenseCrossings(editor);
     addShortLine(editor, 3.0f, 3.0f);
     std::mt19937 random(7);
@@ -323,10 +326,7 @@ void BM_McpRulerOnDenseCrossingsWithShortLines(benchmark::State &state) {
       addShortLine(editor, x, y);
     }
   });
-  ClientThread client(drawing.server->Port());
-  for (auto _ : state)
-    if (client.request("POST", "/ruler", R"({"x1":3,"y1":3,"x2":8,"y2":7})") != 200)
-      state.SkipWithError("POST /ruler failed");
+  runRulerFromTheShortLine(state, drawing);
   state.counters["records"] = drawing.editor->doc().FIntersections.Count();
 }
 BENCHMARK(BM_McpRulerOnDenseCrossingsWithShortLines)->Unit(benchmark::kMillisecond)->UseRealTime();
