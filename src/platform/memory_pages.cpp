@@ -127,11 +127,12 @@ namespace {
 // Called with the kept pages' lock held.
 void *composeOfLargePages(TKeptPages &kept, std::size_t size) {
 #ifdef __linux__
-  const auto [first, last] = kept.BySize.equal_range(kLargePage);
-  if (first == last) return nullptr;
+  // No mapping is smaller than one large page: single pages come first by size.
+  const auto singlePageKept = [&kept] { return !kept.BySize.empty() && kept.BySize.begin()->first == kLargePage; };
+  if (!singlePageKept()) return nullptr;
   auto *whole = static_cast<unsigned char *>(mapFreshPages(size));
   bool moved = false;
-  for (std::size_t at = 0; at < size && kept.BySize.count(kLargePage) > 0; at += kLargePage) {
+  for (std::size_t at = 0; at < size && singlePageKept(); at += kLargePage) {
     // The one given back last first, as takeReusedPages hands them out.
     const auto it = std::prev(kept.BySize.upper_bound(kLargePage));
     if (mremap(it->second, kLargePage, kLargePage, MREMAP_MAYMOVE | MREMAP_FIXED, whole + at) == MAP_FAILED) break;
