@@ -771,12 +771,35 @@ int waysOn(const TConnectionPointInfo &cp, TWayOn (&ways)[4]) {
   return n;
 }
 
-// Where the ways on from one connection point end, once worked out: the point and the
-// position of the record there (-1: none).
+// The ways on from one connection point (as waysOn gives them, kept so that the walk does
+// not read the point's record again at each step) and where they end, once worked out:
+// the point and the position of the record there (-1: none). A connection point has ways
+// along at most two shapes.
 struct TWayEnds {
   TPointF To[4];
   std::int32_t Record[4];
+  TQN_Path *Shape[2] = {nullptr, nullptr};
   std::uint8_t Known = 0;  // bit w: way w is worked out
+  std::uint8_t Ways = 0;
+  // Two bits per way: which of the two shapes, and whether it goes to the shape's start.
+  std::uint8_t Pattern = 0;
+
+  void keepWays(const TConnectionPointInfo &cp) {
+    TWayOn ways[4];
+    Ways = static_cast<std::uint8_t>(waysOn(cp, ways));
+    Pattern = 0;
+    for (int w = 0; w < Ways; ++w) {
+      int slot = 0;
+      if (Shape[0] == nullptr)
+        Shape[0] = ways[w].S;
+      else if (Shape[0] != ways[w].S) {
+        Shape[1] = ways[w].S;
+        slot = 1;
+      }
+      Pattern = static_cast<std::uint8_t>(Pattern | (slot << (2 * w)) | ((ways[w].ToStart ? 1 : 0) << (2 * w + 1)));
+    }
+  }
+  TWayOn way(int w) const { return {Shape[(Pattern >> (2 * w)) & 1], ((Pattern >> (2 * w + 1)) & 1) != 0}; }
 };
 
 // The walk works out the connection points of a record's point for itself until it has
@@ -944,9 +967,9 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
         piece.Counts.push_back(static_cast<std::uint32_t>(piece.Cps.size() - before));
         piece.Ends.resize(piece.Cps.size());
         for (std::size_t c = before; c < piece.Cps.size(); ++c) {
-          TWayOn ways[4];
-          const int n = waysOn(piece.Cps[c], ways);
-          for (int w = 0; w < n; ++w) workOut(piece.Cps[c], ways[w], piece.Ends[c], w);
+          TWayEnds &end = piece.Ends[c];
+          end.keepWays(piece.Cps[c]);
+          for (int w = 0; w < end.Ways; ++w) workOut(piece.Cps[c], end.way(w), end, w);
         }
       }
     });
@@ -1038,6 +1061,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       addConnectionPoints(p, cps, scratch);
       end = static_cast<std::uint32_t>(cps.size());
       ends.resize(cps.size());
+      for (std::uint32_t c = begin; c < end; ++c) ends[c].keepWays(cps[c]);
       ++ownVisits;
     }
     if (!first.Made) {
@@ -1113,16 +1137,14 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     if (mayShareOut && atRecord.empty()) {
       bool share = ownVisits >= kVisitsBeforeSharing && FIntersections.size() <= ownVisits * threads;
       const Frame &top = stack.back();
-      TWayOn ways[4];
-      if (!share && !weighed && top.Cp < top.CpEnd && waysOn(cps[top.Cp], ways) > 0) {
+      if (!share && !weighed && top.Cp < top.CpEnd && ends[top.Cp].Ways > 0) {
         weighed = true;
-        share = crossingsReach(ways[0].S, (FIntersections.size() + threads - 1) / threads);
+        share = crossingsReach(ends[top.Cp].way(0).S, (FIntersections.size() + threads - 1) / threads);
       }
       if (share) shareOut();
     }
     Frame &f = stack.back();
-    TWayOn ways[4];
-    while (f.Cp < f.CpEnd && f.Way >= waysOn(cps[f.Cp], ways)) {
+    while (f.Cp < f.CpEnd && f.Way >= ends[f.Cp].Ways) {
       ++f.Cp;
       f.Way = 0;
     }
@@ -1131,9 +1153,9 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       continue;
     }
     const int way = f.Way++;
-    const TWayOn j = ways[way];
-    const TConnectionPointInfo cp = cps[f.Cp];
     TWayEnds &end = ends[f.Cp];
+    const TWayOn j = end.way(way);
+    const TConnectionPointInfo &cp = cps[f.Cp];
     TRouteVertex *V = f.V;
 
     if (!(end.Known & (1u << way))) workOut(cp, j, end, way);
