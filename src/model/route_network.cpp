@@ -780,6 +780,9 @@ struct TWayEnds {
   std::int32_t Record[4];
   TQN_Path *Shape[2] = {nullptr, nullptr};
   std::uint8_t Known = 0;  // bit w: way w is worked out
+  // Bit w: a joint along way w near both its points is known to be made. Joints are only
+  // ever added while the walk goes on, so the walk need not look for it again.
+  std::uint8_t Made = 0;
   std::uint8_t Ways = 0;
   // Two bits per way: which of the two shapes, and whether it goes to the shape's start.
   std::uint8_t Pattern = 0;
@@ -1154,6 +1157,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     }
     const int way = f.Way++;
     TWayEnds &end = ends[f.Cp];
+    const auto bit = static_cast<std::uint8_t>(1u << way);
+    if (end.Made & bit) continue;
     const TWayOn j = end.way(way);
     const TConnectionPointInfo &cp = cps[f.Cp];
     TRouteVertex *V = f.V;
@@ -1164,13 +1169,19 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     // A joint along j.S near both points that madeAt does not see has its point near cp's
     // at another vertex, so cp's point is crowded; such joints are listed in the cells
     // under their crowded points.
-    if (madeAt(V, f.W, j.S, cp.FPoint, toPt, toRecord) || (f.Crowded && FJointCells->find(j.S, cp.FPoint, toPt) != nullptr))
+    if (madeAt(V, f.W, j.S, cp.FPoint, toPt, toRecord) ||
+        (f.Crowded && FJointCells->find(j.S, cp.FPoint, toPt) != nullptr)) {
+      end.Made |= bit;
       continue;
+    }
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
 
     TJointInfo *J = FJointStore.make();
     J->SetJoint(cp.Clone(), cp2);
+    // The joint itself lies near both points where they are numbers.
+    if (std::isfinite(cp.FPoint.X) && std::isfinite(cp.FPoint.Y) && std::isfinite(toPt.X) && std::isfinite(toPt.Y))
+      end.Made |= bit;
     // Along a LINE the length is the straight distance (calcPathLen's places along it are
     // not needed here).
     if (j.S->isKind(TShapeKind::Line)) {
