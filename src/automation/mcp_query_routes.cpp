@@ -457,7 +457,8 @@ TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
   // the background (once), for the first ruler that lists one.
   TVertexNetwork::prepareMemoryFor(drawing->Records().size());
   return [drawing, rp1, rp2] {
-    TVertexNetwork network(drawing->PathList(), drawing->Records());
+    auto held = std::make_shared<TVertexNetwork>(drawing->PathList(), drawing->Records());
+    TVertexNetwork &network = *held;
     bool connected = false;
     std::vector<std::string> jointPieces;
     if (network.dpConnectBuild(rp1, rp2)) {
@@ -472,7 +473,9 @@ TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
       jointPieces = listed.valid() ? listed.get() : lists.jointPieces();
     }
     TMcpText reply = rulerReplyText(network, rp1, rp2, connected, std::move(jointPieces));
-    network.clearAll();
+    // Giving a large network's memory back takes a few milliseconds: the task pool does it
+    // (the drawing it was built over kept until then) while the reply is on its way.
+    runInBackground([held, drawing]() mutable { held.reset(); });
     return reply;
   };
 }

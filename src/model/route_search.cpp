@@ -305,14 +305,17 @@ bool TVertexNetwork::searchByNumbers(TPointF excludePoint, const std::function<v
     }
   }
 
-  for (std::size_t v = 0; v < vertexCount; ++v) {
-    const TVertexNumbers &numbers = vertices[v];
-    if (numbers.FromJoint < 0) continue;
-    TRouteVertex *V = FVertices[v];
-    V->FMinDist = numbers.Dist;
-    V->FMinDistJoint = FJoints[static_cast<std::size_t>(numbers.FromJoint)].get();
-    V->FMinDistFromVertex = FVertices[numbers.FromVertex];
-  }
+  // Each vertex takes its own numbers back: side by side.
+  inPieces(vertexCount, [&](std::size_t from, std::size_t to) {
+    for (std::size_t v = from; v < to; ++v) {
+      const TVertexNumbers &numbers = vertices[v];
+      if (numbers.FromJoint < 0) continue;
+      TRouteVertex *V = FVertices[v];
+      V->FMinDist = numbers.Dist;
+      V->FMinDistJoint = FJoints[static_cast<std::size_t>(numbers.FromJoint)].get();
+      V->FMinDistFromVertex = FVertices[numbers.FromVertex];
+    }
+  });
   return true;
 }
 
