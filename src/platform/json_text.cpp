@@ -8,6 +8,7 @@
 #include "platform/memory_pages.h"
 #include "platform/number_chars.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -104,6 +105,50 @@ void appendString(std::string &out, std::string_view s) {
 // Room that writeNumber needs: the digits and ".0".
 constexpr std::size_t kNumberSize = kGeneral15Size + 2;
 
+// A single-precision value's text as writeNumber gives it, kept per thread by value: the
+// values a writer puts out repeat (a drawing's points share their coordinates, and many
+// lengths are alike), and a repeated one is copied instead of worked out again.
+class TSingleTexts {
+ public:
+  static constexpr std::size_t kLongest = 27;
+  // The slot for a value's bits; it holds that value's text when Length is not 0.
+  struct Slot {
+    std::uint32_t Bits;
+    std::uint8_t Length;
+    char Text[kLongest];
+  };
+  Slot &slotFor(std::uint32_t bits) { return FSlots[(bits * 0x9E3779B1u) >> (32 - kSlotBits)]; }
+
+ private:
+  static constexpr int kSlotBits = 12;
+  Slot FSlots[std::size_t(1) << kSlotBits];
+};
+static_assert(sizeof(TSingleTexts::Slot) == 32 && kNumberSize >= TSingleTexts::kLongest);
+
+// writeNumber of a finite single-precision value widened.
+std::size_t writeSingle(float value, char *out) {
+  // Zero-initialised: every slot starts empty.
+  thread_local TSingleTexts texts;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  TSingleTexts::Slot &slot = texts.slotFor(bits);
+  if (slot.Length != 0 && slot.Bits == bits) {
+    std::copy_n(slot.Text, TSingleTexts::kLongest, out);  // out has room for that much
+    return slot.Length;
+  }
+  std::size_t n = writeFloatGeneral15(value, out);
+  if (std::find_if(out, out + n, [](char c) { return c == '.' || c == 'E'; }) == out + n) {
+    out[n] = '.';
+    out[n + 1] = '0';
+    n += 2;
+  }
+  if (n <= TSingleTexts::kLongest) {
+    slot.Bits = bits;
+    slot.Length = static_cast<std::uint8_t>(n);
+    std::copy_n(out, n, slot.Text);
+  }
+  return n;
+}
+
 // A floating number as JSON text: up to 15 significant digits with ".0" appended when the
 // text has neither "." nor an exponent. JSON has no form for infinity or NaN: such a
 // number is written as null, so the file stays readable (a reader then refuses that one
@@ -117,7 +162,8 @@ std::size_t writeNumber(double value, char *out) {
   // writer; the test keeps larger magnitudes out of the narrowing.
   const bool single = std::fabs(value) <= std::numeric_limits<float>::max() &&
                       static_cast<double>(static_cast<float>(value)) == value;
-  const std::size_t n = single ? writeFloatGeneral15(static_cast<float>(value), out) : writeGeneral15(value, out);
+  if (single) return writeSingle(static_cast<float>(value), out);
+  const std::size_t n = writeGeneral15(value, out);
   if (std::find_if(out, out + n, [](char c) { return c == '.' || c == 'E'; }) != out + n) return n;
   out[n] = '.';
   out[n + 1] = '0';

@@ -1,6 +1,7 @@
 #include "platform/json_text.h"
 
 #include "platform/file_io.h"
+#include "platform/number_text.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -153,6 +154,32 @@ TEST(JsonTextTest, StreamWriterWritesFloatsAsTheValueWriterAndNonNumbersAsNull) 
   EXPECT_NE(text.find("null"), std::string::npos);
   TJsonTextWriter empty;
   EXPECT_EQ(empty.take(), "");
+}
+
+// Values that come back (a drawing's coordinates, its many equal lengths) are written from
+// what the writer keeps of the ones before: each must still be its own text, whatever value
+// was written before it or shares its place among those kept.
+TEST(JsonTextTest, RepeatedFloatsAreEachWrittenAsTheirOwnText) {
+  std::mt19937 random(11);
+  std::vector<float> pool = {10.0f, -10.0f, 0.1f, 0.0f, -0.0f, 1e20f, 12.4f, 1e-7f};
+  while (pool.size() < 20000) {
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (std::isfinite(f)) pool.push_back(f);
+  }
+  std::vector<float> written;
+  for (int round = 0; round < 3; ++round) written.insert(written.end(), pool.begin(), pool.end());
+  std::shuffle(written.begin(), written.end(), random);
+  TJsonTextWriter w;
+  w.beginArray();
+  std::string expected = "[";
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    w.number(written[i]);
+    expected += (i > 0 ? "," : "") + floatToText(written[i]);
+  }
+  w.endArray();
+  expected += "]";
+  EXPECT_EQ(w.take(), expected);
+  EXPECT_NE(expected.find(",10.0,"), std::string::npos);
 }
 
 // The stream writer moves its text out in chunks of some tens of kilobytes: texts longer
