@@ -1174,6 +1174,15 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       end.Made |= bit;
       continue;
     }
+    // The visit of toPt will read the ways at its record first: ask for them while the
+    // joint is made.
+    if (toRecord >= 0 && !atRecord.empty()) {
+      const std::uint32_t at = atRecord[static_cast<std::size_t>(toRecord)][0];
+      if (at < ends.size()) {
+        __builtin_prefetch(&ends[at]);
+        __builtin_prefetch(reinterpret_cast<const char *>(&ends[at]) + 64);
+      }
+    }
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
 
