@@ -214,11 +214,25 @@ void TVertexNetwork::makeLookupsForThreads() {
     if (shape->isKind(TShapeKind::Line) && lk.AlongLine.find(shape) == lk.AlongLine.end())
       lines.emplace_back(shape, &records);
   std::vector<std::unique_ptr<TRecordsAlongLine>> along(lines.size());
+  if (lk.PlaceAlongFirst.size() != FIntersections.size()) {
+    lk.PlaceAlongFirst.assign(FIntersections.size(), -1);
+    lk.PlaceAlongSecond.assign(FIntersections.size(), -1);
+  }
   runInParallel(lines.size(), [&](std::size_t k) {
+    const TQN_Path *line = lines[k].first;
+    const std::vector<int> &records = *lines[k].second;
     std::vector<TPointF> points;
-    points.reserve(lines[k].second->size());
-    for (const int i : *lines[k].second) points.push_back(FIntersections[static_cast<std::size_t>(i)]->FPoint);
-    along[k] = std::make_unique<TRecordsAlongLine>(*lines[k].first, points);
+    points.reserve(records.size());
+    for (const int i : records) points.push_back(FIntersections[static_cast<std::size_t>(i)]->FPoint);
+    along[k] = std::make_unique<TRecordsAlongLine>(*line, points);
+    // Each record is on this line once; its other line writes the other place.
+    const std::vector<TRecordsAlongLine::Entry> &entries = along[k]->Entries;
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+      const auto i = static_cast<std::size_t>(records[static_cast<std::size_t>(entries[at].Order)]);
+      const TIntersection *I = FIntersections[i];
+      if (I->FPath1 == line) lk.PlaceAlongFirst[i] = static_cast<std::int32_t>(at);
+      if (I->FPath2 == line) lk.PlaceAlongSecond[i] = static_cast<std::int32_t>(at);
+    }
   });
   for (std::size_t k = 0; k < lines.size(); ++k) lk.AlongLine.emplace(lines[k].first, std::move(*along[k]));
 }

@@ -53,6 +53,9 @@ struct TVertexNetwork::Lookups {
   std::unordered_map<const TQN_Path *, std::vector<int>> RecordsOfShape;
   // The records of a LINE ordered along it, built when first needed per line.
   std::unordered_map<const TQN_Path *, TRecordsAlongLine> AlongLine;
+  // By record position, where the record stands in AlongLine's entries of its first and of
+  // its second shape (-1 where not known), for the lines makeLookupsForThreads ordered.
+  std::vector<std::int32_t> PlaceAlongFirst, PlaceAlongSecond;
   // By record position, once worked out (markCrowdedRecords): 0 where no point the walk can
   // reach lies closer than 0.05 to the record's point with another rounded point; empty
   // while not known.

@@ -593,7 +593,8 @@ TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF
   return wayEnd(APath, FromPt, ToPt, record);
 }
 
-TPointF TVertexNetwork::wayEnd(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, int &record) {
+TPointF TVertexNetwork::wayEnd(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, int &record,
+                               std::int32_t fromRecord) {
   record = -1;
   if (APath == nullptr) return ToPt;
   Lookups &lk = lookups();
@@ -648,11 +649,51 @@ TPointF TVertexNetwork::wayEnd(const TQN_Path *APath, TPointF FromPt, TPointF To
       const auto lowest = [&](const TRecordsAlongLine::Entry &e) { return e.Along * a + c - slack; };
       const auto &entries = line.Entries;
       const std::size_t n = entries.size();
-      // The first entry (in the order of travel) whose travel can be above 0.
-      const auto upFrom = std::partition_point(entries.begin(), entries.end(), [&](const auto &e) {
+      // The first entry (in the order of travel) whose travel can be above 0: the entries
+      // before it are those for which `before` holds.
+      const auto before = [&](const TRecordsAlongLine::Entry &e) {
         return a > 0.0 ? e.Along * a + c + slack <= 0.0 : e.Along * a + c + slack > 0.0;
-      });
-      std::size_t at = static_cast<std::size_t>(upFrom - entries.begin());
+      };
+      // FromPt's record stands at or next to that entry: the search starts at its place,
+      // in steps that double, and ends halving the last step.
+      std::int32_t hint = -1;
+      if (fromRecord >= 0 && static_cast<std::size_t>(fromRecord) < lk.PlaceAlongFirst.size()) {
+        const TIntersection *from = FIntersections[static_cast<std::size_t>(fromRecord)];
+        if (from->FPath1 == APath)
+          hint = lk.PlaceAlongFirst[static_cast<std::size_t>(fromRecord)];
+        else if (from->FPath2 == APath)
+          hint = lk.PlaceAlongSecond[static_cast<std::size_t>(fromRecord)];
+      }
+      // `before` holds below lo and fails from hi on (hi may be n).
+      std::size_t lo = 0, hi = n;
+      if (hint >= 0 && static_cast<std::size_t>(hint) < n) {
+        const auto h = static_cast<std::size_t>(hint);
+        if (before(entries[h])) {
+          lo = h + 1;
+          for (std::size_t step = 1; lo < hi; step *= 2) {
+            const std::size_t probe = std::min(hi - 1, lo + step - 1);
+            if (!before(entries[probe])) {
+              hi = probe;
+              break;
+            }
+            lo = probe + 1;
+          }
+        } else {
+          hi = h;
+          for (std::size_t step = 1; lo < hi; step *= 2) {
+            const std::size_t probe = hi - std::min(hi - lo, step);
+            if (before(entries[probe])) {
+              lo = probe + 1;
+              break;
+            }
+            hi = probe;
+          }
+        }
+      }
+      const auto first = entries.begin();
+      std::size_t at = static_cast<std::size_t>(
+          std::partition_point(first + static_cast<std::ptrdiff_t>(lo), first + static_cast<std::ptrdiff_t>(hi), before) -
+          first);
       int bestOrder = -1;
       for (std::size_t step = 0; step < n; ++step) {
         const TRecordsAlongLine::Entry *e = nullptr;
@@ -848,12 +889,14 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     }
   }
   // Where way j on from cp ends: at the goal when the goal lies on an intersection of its
-  // shape, and at any crossing before.
-  const auto workOut = [this, goalPt](const TConnectionPointInfo &cp, const TWayOn &j, TWayEnds &end, int w) {
+  // shape, and at any crossing before. cp is the record at position fromRecord when that
+  // is not -1.
+  const auto workOut = [this, goalPt](const TConnectionPointInfo &cp, const TWayOn &j, TWayEnds &end, int w,
+                                      std::int32_t fromRecord) {
     TPointF to = j.ToStart ? j.S->FStartPt : j.S->FEndPt;
     if (hasIntersectionGoal(j.S, cp.FPoint, to, goalPt)) to = goalPt;
     int record = -1;
-    end.To[w] = wayEnd(j.S, cp.FPoint, to, record);
+    end.To[w] = wayEnd(j.S, cp.FPoint, to, record, fromRecord);
     end.Record[w] = record;
     end.Known = static_cast<std::uint8_t>(end.Known | (1u << w));
   };
@@ -972,7 +1015,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
         for (std::size_t c = before; c < piece.Cps.size(); ++c) {
           TWayEnds &end = piece.Ends[c];
           end.keepWays(piece.Cps[c]);
-          for (int w = 0; w < end.Ways; ++w) workOut(piece.Cps[c], end.way(w), end, w);
+          const std::int32_t fromRecord = piece.Cps[c].FIntersection == FIntersections[i] ? static_cast<std::int32_t>(i) : -1;
+          for (int w = 0; w < end.Ways; ++w) workOut(piece.Cps[c], end.way(w), end, w, fromRecord);
         }
       }
     });
@@ -1163,7 +1207,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     const TConnectionPointInfo &cp = cps[f.Cp];
     TRouteVertex *V = f.V;
 
-    if (!(end.Known & (1u << way))) workOut(cp, j, end, way);
+    if (!(end.Known & (1u << way))) workOut(cp, j, end, way, -1);
     const TPointF toPt = end.To[way];
     const std::int32_t toRecord = end.Record[way];
     // A joint along j.S near both points that madeAt does not see has its point near cp's

@@ -341,7 +341,9 @@ class TVertexNetwork {
                            std::int32_t record = -1);
   // firstIntersectionOnTheWay, and the position of the record whose point it gives (-1
   // for ToPt). Once makeLookupsForThreads has run, several threads may call it at once.
-  TPointF wayEnd(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, int &record);
+  // FromPt is the point of the record at position `fromRecord` when that is not -1: along a
+  // line, the search for the first record on the way starts from that record's place.
+  TPointF wayEnd(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, int &record, std::int32_t fromRecord = -1);
   // Makes every look-up table the two above may need, so that they only read.
   void makeLookupsForThreads();
   void makeRecordsByPoint(Lookups &lk) const;
