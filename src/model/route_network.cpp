@@ -1261,7 +1261,7 @@ bool TVertexNetwork::dpConnectBuild(TPointF rp1, TPointF rp2) {
 void TVertexNetwork::prepareMemoryFor(std::size_t records) {
   // About what a network over a whole drawing of crossing lines keeps per record in reused
   // pages; a drawing below the least is quick to build anyway.
-  constexpr std::size_t kBytesPerRecord = 680;
+  constexpr std::size_t kBytesPerRecord = 760;
   constexpr std::size_t kLeastRecords = 65536;
   static std::atomic<bool> preparing{false};
   if (records < kLeastRecords) return;
