@@ -691,9 +691,9 @@ TPointF TVertexNetwork::wayEnd(const TQN_Path *APath, TPointF FromPt, TPointF To
         }
       }
       const auto first = entries.begin();
-      std::size_t at = static_cast<std::size_t>(
-          std::partition_point(first + static_cast<std::ptrdiff_t>(lo), first + static_cast<std::ptrdiff_t>(hi), before) -
-          first);
+      const auto upFrom =
+          std::partition_point(first + static_cast<std::ptrdiff_t>(lo), first + static_cast<std::ptrdiff_t>(hi), before);
+      std::size_t at = static_cast<std::size_t>(upFrom - first);
       int bestOrder = -1;
       for (std::size_t step = 0; step < n; ++step) {
         const TRecordsAlongLine::Entry *e = nullptr;
@@ -1015,7 +1015,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
         for (std::size_t c = before; c < piece.Cps.size(); ++c) {
           TWayEnds &end = piece.Ends[c];
           end.keepWays(piece.Cps[c]);
-          const std::int32_t fromRecord = piece.Cps[c].FIntersection == FIntersections[i] ? static_cast<std::int32_t>(i) : -1;
+          const std::int32_t fromRecord =
+              piece.Cps[c].FIntersection == FIntersections[i] ? static_cast<std::int32_t>(i) : -1;
           for (int w = 0; w < end.Ways; ++w) workOut(piece.Cps[c], end.way(w), end, w, fromRecord);
         }
       }
