@@ -276,9 +276,32 @@ bool TVertexNetwork::searchByNumbers(TPointF excludePoint, const std::function<v
 
   if (searching) searching();
   enqueue(static_cast<std::uint32_t>(start), -1);
+  // The queue holds what the next pops read: each pop asks for the joint of the entry
+  // kFar places on, for the vertices of the one kNear places on (whose joint it asked for
+  // before) and for the entries of the one kNearest places on, so that they are at hand
+  // when their turn comes.
+  constexpr std::size_t kFar = 16, kNear = 8, kNearest = 4;
   while (queued > 0) {
+    const std::size_t mask = ring.size() - 1;
+    if (queued > kFar) {
+      const std::uint32_t far = ring[(head + kFar) & mask] >> 1;
+      __builtin_prefetch(&joints[far]);
+      __builtin_prefetch(&isQueued[far]);
+    }
+    if (queued > kNear) {
+      const std::uint32_t nearEntry = ring[(head + kNear) & mask];
+      const TJointNumbers &near = joints[nearEntry >> 1];
+      __builtin_prefetch(&vertices[near.E[0]]);
+      __builtin_prefetch(&vertices[near.E[1]]);
+      __builtin_prefetch(&firstEntry[near.E[nearEntry & 1u]]);
+    }
+    if (queued > kNearest) {
+      // Where a pop that improves its vertex goes on: that vertex's entries.
+      const std::uint32_t nearestEntry = ring[(head + kNearest) & mask];
+      __builtin_prefetch(entries.data() + firstEntry[joints[nearestEntry >> 1].E[nearestEntry & 1u]]);
+    }
     const std::uint32_t entry = ring[head];
-    head = (head + 1) & (ring.size() - 1);
+    head = (head + 1) & mask;
     --queued;
     const std::uint32_t k = entry >> 1, bit = entry & 1u;
     isQueued[k] = static_cast<std::uint8_t>(isQueued[k] & ~(1u << bit));
