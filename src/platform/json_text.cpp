@@ -105,6 +105,15 @@ void appendString(std::string &out, std::string_view s) {
 // Room that writeNumber needs: the digits and ".0".
 constexpr std::size_t kNumberSize = kGeneral15Size + 2;
 
+// Appends ".0" to the n characters of a number's text at out when they have neither "."
+// nor an exponent; returns the new length.
+std::size_t withDotZero(char *out, std::size_t n) {
+  if (std::find_if(out, out + n, [](char c) { return c == '.' || c == 'E'; }) != out + n) return n;
+  out[n] = '.';
+  out[n + 1] = '0';
+  return n + 2;
+}
+
 // A single-precision value's text as writeNumber gives it, kept per thread by value: the
 // values a writer puts out repeat (a drawing's points share their coordinates, and many
 // lengths are alike), and a repeated one is copied instead of worked out again.
@@ -135,12 +144,7 @@ std::size_t writeSingle(float value, char *out) {
     std::copy_n(slot.Text, TSingleTexts::kLongest, out);  // out has room for that much
     return slot.Length;
   }
-  std::size_t n = writeFloatGeneral15(value, out);
-  if (std::find_if(out, out + n, [](char c) { return c == '.' || c == 'E'; }) == out + n) {
-    out[n] = '.';
-    out[n + 1] = '0';
-    n += 2;
-  }
+  const std::size_t n = withDotZero(out, writeFloatGeneral15(value, out));
   if (n <= TSingleTexts::kLongest) {
     slot.Bits = bits;
     slot.Length = static_cast<std::uint8_t>(n);
@@ -163,11 +167,7 @@ std::size_t writeNumber(double value, char *out) {
   const bool single = std::fabs(value) <= std::numeric_limits<float>::max() &&
                       static_cast<double>(static_cast<float>(value)) == value;
   if (single) return writeSingle(static_cast<float>(value), out);
-  const std::size_t n = writeGeneral15(value, out);
-  if (std::find_if(out, out + n, [](char c) { return c == '.' || c == 'E'; }) != out + n) return n;
-  out[n] = '.';
-  out[n + 1] = '0';
-  return n + 2;
+  return withDotZero(out, writeGeneral15(value, out));
 }
 
 // Whether a text is written between quotes as it stands (no character is escaped).
