@@ -814,12 +814,16 @@ int waysOn(const TConnectionPointInfo &cp, TWayOn (&ways)[4]) {
 
 // The ways on from one connection point (as waysOn gives them, kept so that the walk does
 // not read the point's record again at each step) and where they end, once worked out:
-// the point and the position of the record there (-1: none). A connection point has ways
-// along at most two shapes.
-struct TWayEnds {
-  TPointF To[4];
-  std::int32_t Record[4];
+// the position of the record there (-1: none), and, once the records' points have their
+// places, that point's place and whether it may be crowded, so that the walk need not look
+// them up by the record. The end points themselves are kept apart (TWayPoints): the walk
+// reads them only when it makes a joint. A connection point has ways along at most two
+// shapes; all the walk reads of it at each step lies in one cache line.
+struct alignas(64) TWayEnds {
   TQN_Path *Shape[2] = {nullptr, nullptr};
+  std::int32_t Record[4];
+  // The place of the end's rounded point among the records' (-1: none, or not known yet).
+  std::int32_t Class[4];
   std::uint8_t Known = 0;  // bit w: way w is worked out
   // Bit w: a joint along way w near both its points is known to be made. Joints are only
   // ever added while the walk goes on, so the walk need not look for it again.
@@ -827,6 +831,9 @@ struct TWayEnds {
   std::uint8_t Ways = 0;
   // Two bits per way: which of the two shapes, and whether it goes to the shape's start.
   std::uint8_t Pattern = 0;
+  // Bit w: the end of way w may lie closer than 0.05 to another vertex's point (as the
+  // walk's crowdedAt of its record), kept with Class.
+  std::uint8_t Crowded = 0;
 
   void keepWays(const TConnectionPointInfo &cp) {
     TWayOn ways[4];
@@ -845,6 +852,21 @@ struct TWayEnds {
   }
   TWayOn way(int w) const { return {Shape[(Pattern >> (2 * w)) & 1], ((Pattern >> (2 * w + 1)) & 1) != 0}; }
 };
+static_assert(sizeof(TWayEnds) == 64);
+
+// Where the ways of one connection point end (see TWayEnds).
+struct TWayPoints {
+  TPointF To[4];
+};
+
+// One connection point of a visit with its ways, in two cache lines: the first holds what
+// the walk reads at each step, the second what it reads when it makes a joint.
+struct alignas(64) TPointWays {
+  TWayEnds Ends;
+  TConnectionPointInfo Cp;
+  TWayPoints Points;
+};
+static_assert(sizeof(TPointWays) == 128);
 
 // The walk works out the connection points of a record's point for itself until it has
 // done this many visits and, with all threads, working them out for every record at once
@@ -888,33 +910,58 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       if (dx < kNear && dy < kNear && closer(goalPt, I->FPoint)) lk.NearGoal.push_back(I);
     }
   }
+  // Whether a visit's point may lie closer than 0.05 to a point of another vertex: where it
+  // does not, every joint with a point that close ends at the visit's own vertex, and the
+  // walk finds those there. Only records' points are known not to, once shared out.
+  const auto crowdedAt = [&lk](std::int32_t record) {
+    return record < 0 || lk.Crowded.empty() || lk.Crowded[static_cast<std::size_t>(record)] != 0;
+  };
+  // Keeps the place and crowding of way w's end with it, once the records' points have
+  // their places (until then, and for an end at no record, the place is -1).
+  const auto placeEnd = [&lk, &crowdedAt](TWayEnds &end, int w) {
+    const std::int32_t record = end.Record[w];
+    end.Class[w] = record >= 0 && !lk.ClassOf.empty() ? lk.ClassOf[static_cast<std::size_t>(record)] : -1;
+    const auto bit = static_cast<std::uint8_t>(1u << w);
+    end.Crowded = static_cast<std::uint8_t>(crowdedAt(record) ? end.Crowded | bit : end.Crowded & ~bit);
+  };
   // Where way j on from cp ends: at the goal when the goal lies on an intersection of its
   // shape, and at any crossing before. cp is the record at position fromRecord when that
   // is not -1.
-  const auto workOut = [this, goalPt](const TConnectionPointInfo &cp, const TWayOn &j, TWayEnds &end, int w,
-                                      std::int32_t fromRecord) {
+  const auto workOut = [this, goalPt, &placeEnd](const TConnectionPointInfo &cp, const TWayOn &j, TWayEnds &end,
+                                                 TWayPoints &points, int w, std::int32_t fromRecord) {
     TPointF to = j.ToStart ? j.S->FStartPt : j.S->FEndPt;
     if (hasIntersectionGoal(j.S, cp.FPoint, to, goalPt)) to = goalPt;
     int record = -1;
-    end.To[w] = wayEnd(j.S, cp.FPoint, to, record, fromRecord);
+    points.To[w] = wayEnd(j.S, cp.FPoint, to, record, fromRecord);
     end.Record[w] = record;
     end.Known = static_cast<std::uint8_t>(end.Known | (1u << w));
+    placeEnd(end, w);
   };
 
   // The connection points of every visit, in the order of the visits, and for each its
   // ways' ends once worked out. A point is visited again through each joint that arrives
   // there; a visit of the very same point reuses the first visit's connection points and
   // ends, which depend on nothing but the point and the lists.
-  std::vector<TConnectionPointInfo> cps;
-  std::vector<TWayEnds, TReusedPagesAllocator<TWayEnds>> ends;
+  std::vector<TPointWays, TReusedPagesAllocator<TPointWays>> cps;
+  std::vector<TConnectionPointInfo> visitCps;  // room for one visit's
   std::vector<int> scratch;
+  // Appends the connection points of `from` with their ways.
+  const auto addPointWays = [](auto &to, const std::vector<TConnectionPointInfo> &from) {
+    for (const TConnectionPointInfo &cp : from) {
+      TPointWays &added = to.emplace_back();
+      added.Cp = cp;
+      added.Ends.keepWays(cp);
+    }
+  };
   // What the walk keeps per vertex (by FOrder), in one cache line: its first visit, the
   // newest joint (FOrder) that arrived there from its other end (-1: none; the one before
   // each is in FArrivedBefore), and the joints this walk made there or that arrived there
   // as their shape and other end vertex (two in place, more in `moreJoins`, newest first).
+  // A join's other end vertex is kept by its FOrder (-1 for none: a point that is not a
+  // number) and by its point's place among the records' (-1: none, or not known yet).
   struct TJoinHere {
     const TQN_Path *S;
-    const TRouteVertex *Other;
+    std::int32_t OtherOrder, OtherClass;
   };
   struct alignas(64) TVertexWalk {
     TPointF P;  // of the first visit
@@ -926,6 +973,9 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     bool Alone = false, Finite = false;
     std::int32_t More = -1;
     std::int32_t Arrivals = -1;
+    // The place of the vertex's point among the records' when it is the vertex kept there
+    // (VertexOfClass), otherwise -1.
+    std::int32_t Class = -1;
     TJoinHere In[2];
   };
   static_assert(sizeof(TVertexWalk) == 64);
@@ -945,14 +995,28 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       walks[o].Finite = std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y);
     }
   };
-  const auto joinAt = [&](std::uint32_t at, const TQN_Path *S, const TRouteVertex *other) {
+  // Keeps at vertex `at` a join along S with the vertex whose FOrder is `other` (-1: none).
+  const auto joinAt = [&](std::uint32_t at, const TQN_Path *S, std::int32_t other) {
+    const TJoinHere join{S, other, other >= 0 ? walks[static_cast<std::size_t>(other)].Class : -1};
     TVertexWalk &w = walks[at];
     if (w.Joins < 2) {
-      w.In[w.Joins++] = {S, other};
+      w.In[w.Joins++] = join;
       return;
     }
-    moreJoins.push_back({{S, other}, w.More});
+    moreJoins.push_back({join, w.More});
     w.More = static_cast<std::int32_t>(moreJoins.size() - 1);
+  };
+  // Gives every vertex kept by its point's place that place, and every join the place of
+  // its other end, once the places are made.
+  const auto placeVertices = [&] {
+    for (std::size_t c = 0; c < lk.VertexOfClass.size(); ++c)
+      if (lk.VertexOfClass[c] != nullptr) walks[lk.OrderOfClass[c]].Class = static_cast<std::int32_t>(c);
+    const auto place = [&](TJoinHere &join) {
+      join.OtherClass = join.OtherOrder >= 0 ? walks[static_cast<std::size_t>(join.OtherOrder)].Class : -1;
+    };
+    for (TVertexWalk &w : walks)
+      for (std::uint8_t k = 0; k < w.Joins; ++k) place(w.In[k]);
+    for (TMoreJoin &more : moreJoins) place(more.Join);
   };
   // The network had no joints when the walk began: every joint at a vertex is its own.
   const bool ownJoints = FJoints.empty();
@@ -970,11 +1034,15 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       makeVertexClasses(lk);
       keepVertices(0);  // it may have changed whether they lie alone
     }
+    placeVertices();
+    // The ends worked out so far get their places.
+    for (TPointWays &ways : cps)
+      for (int w = 0; w < ways.Ends.Ways; ++w)
+        if (ways.Ends.Known & (1u << w)) placeEnd(ways.Ends, w);
     const std::size_t records = FIntersections.size();
     constexpr std::size_t kPiece = 1024;
     struct Piece {
-      std::vector<TConnectionPointInfo> Cps;
-      std::vector<TWayEnds> Ends;
+      std::vector<TPointWays> Cps;
       std::vector<std::uint32_t> Counts;  // per record of the piece
     };
     // The records in the order the walk tends to take them, so that what it reads next lies
@@ -1004,27 +1072,30 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     runInParallel(pieces.size(), [&](std::size_t k) {
       Piece &piece = pieces[k];
       std::vector<int> room;
+      std::vector<TConnectionPointInfo> found;
       const std::size_t last = std::min(layout.size(), (k + 1) * kPiece);
       piece.Cps.reserve(last - k * kPiece);
       for (std::size_t at = k * kPiece; at < last; ++at) {
         const std::size_t before = piece.Cps.size();
         const auto i = static_cast<std::size_t>(layout[at]);
-        addConnectionPoints(FIntersections[i]->FPoint, piece.Cps, room, static_cast<std::int32_t>(i));
+        found.clear();
+        addConnectionPoints(FIntersections[i]->FPoint, found, room, static_cast<std::int32_t>(i));
+        addPointWays(piece.Cps, found);
         piece.Counts.push_back(static_cast<std::uint32_t>(piece.Cps.size() - before));
-        piece.Ends.resize(piece.Cps.size());
         for (std::size_t c = before; c < piece.Cps.size(); ++c) {
-          TWayEnds &end = piece.Ends[c];
-          end.keepWays(piece.Cps[c]);
+          TPointWays &ways = piece.Cps[c];
           const std::int32_t fromRecord =
-              piece.Cps[c].FIntersection == FIntersections[i] ? static_cast<std::int32_t>(i) : -1;
-          for (int w = 0; w < end.Ways; ++w) workOut(piece.Cps[c], end.way(w), end, w, fromRecord);
+              ways.Cp.FIntersection == FIntersections[i] ? static_cast<std::int32_t>(i) : -1;
+          for (int w = 0; w < ways.Ends.Ways; ++w)
+            workOut(ways.Cp, ways.Ends.way(w), ways.Ends, ways.Points, w, fromRecord);
         }
       }
     });
     std::size_t total = cps.size();
     for (const Piece &piece : pieces) total += piece.Cps.size();
-    cps.reserve(total);
-    ends.reserve(total);
+    // The walk goes on to points of no record (shapes' ends, the goal): room for a few
+    // connection points at each, so that the list is not moved (and doubled) for them.
+    cps.reserve(total + 4 * static_cast<std::size_t>(FPathList.Count()) + 64);
     // A record whose point is not a number has no connection points.
     atRecord.assign(records, {0, 0});
     std::size_t at = 0;
@@ -1035,18 +1106,11 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
         begin += count;
       }
       cps.insert(cps.end(), piece.Cps.begin(), piece.Cps.end());
-      ends.insert(ends.end(), piece.Ends.begin(), piece.Ends.end());
     }
   };
   const bool mayShareOut = FIntersections.size() >= kVisitsBeforeSharing;
   const std::size_t threads = mayShareOut ? parallelThreads() : 1;
 
-  // Whether a visit's point may lie closer than 0.05 to a point of another vertex: where it
-  // does not, every joint with a point that close ends at the visit's own vertex, and the
-  // walk finds those there. Only records' points are known not to, once shared out.
-  const auto crowdedAt = [&lk](std::int32_t record) {
-    return record < 0 || lk.Crowded.empty() || lk.Crowded[static_cast<std::size_t>(record)] != 0;
-  };
   // A vertex whose rounded point is not a number is not in the table: GetVertex of its
   // point answers null.
   const auto found = [](TRouteVertex *V) {
@@ -1054,32 +1118,42 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   };
   // Visits p, through the joint J that the walk came along from the vertex whose FOrder is
   // `from` (J null for the first visit); p is the point of the record at position `record`
-  // when that is not -1.
-  const auto visit = [&](TPointF p, TJointInfo *J, std::int32_t record, std::uint32_t from) {
+  // when that is not -1, whose point's place is `place` when that is not -1; `crowded` is
+  // crowdedAt(record).
+  const auto visit = [&](TPointF p, TJointInfo *J, std::int32_t record, std::int32_t place, bool crowded,
+                         std::uint32_t from) {
     // A record's point: its vertex by the record's place, without the vertex table.
     TRouteVertex *V = nullptr;
     std::uint32_t order = 0;
     if (record >= 0 && !lk.VertexOfClass.empty()) {
-      const std::int32_t c = lk.ClassOf[static_cast<std::size_t>(record)];
+      const std::int32_t c = place >= 0 ? place : lk.ClassOf[static_cast<std::size_t>(record)];
       if (c >= 0) {
-        const auto place = static_cast<std::size_t>(c);
-        TRouteVertex *&there = lk.VertexOfClass[place];
+        const auto at = static_cast<std::size_t>(c);
+        TRouteVertex *&there = lk.VertexOfClass[at];
         if (there == nullptr) {
           there = makeVertex(p);
-          there->FAlone = !crowdedAt(record);
-          lk.OrderOfClass[place] = static_cast<std::uint32_t>(there->FOrder);
+          there->FAlone = !crowded;
+          lk.OrderOfClass[at] = static_cast<std::uint32_t>(there->FOrder);
           keepVertices(there->FOrder);
+          walks[there->FOrder].Class = c;
         }
         V = there;
-        order = lk.OrderOfClass[place];
+        order = lk.OrderOfClass[at];
       }
     }
     if (V == nullptr) {
       V = GetVertex(p);
       if (V == nullptr) {
         V = addVertex(p);
-        if (std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y)) V->FAlone = lk.aloneAt(pointKey(V->FPoint));
         keepVertices(V->FOrder);
+        if (std::isfinite(V->FPoint.X) && std::isfinite(V->FPoint.Y)) {
+          const std::uint64_t key = pointKey(V->FPoint);
+          V->FAlone = lk.aloneAt(key);
+          // A vertex at a records' point that addVertex kept there has that place.
+          if (!lk.VertexOfClass.empty())
+            if (const std::int32_t c = lk.classOfKey(key); c >= 0 && lk.VertexOfClass[static_cast<std::size_t>(c)] == V)
+              walks[V->FOrder].Class = c;
+        }
       }
       order = static_cast<std::uint32_t>(V->FOrder);
     }
@@ -1089,15 +1163,16 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       FArrivedBefore.resize(FJoints.size(), -1);
       FArrivedBefore[J->FOrder] = first.Arrivals;
       first.Arrivals = static_cast<std::int32_t>(J->FOrder);
-      joinAt(order, J->FPath, J->FEnds[0]);
-      if (J->FEnds[0] != nullptr) joinAt(from, J->FPath, J->FEnds[1]);
+      const auto fromOrder = static_cast<std::int32_t>(from), toOrder = static_cast<std::int32_t>(order);
+      joinAt(order, J->FPath, J->FEnds[0] != nullptr ? fromOrder : -1);
+      if (J->FEnds[0] != nullptr) joinAt(from, J->FPath, J->FEnds[1] != nullptr ? toOrder : -1);
     }
     // The same bits: a -0 would be kept in the connection points.
     const auto same = [](TPointF a, TPointF b) {
       return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
     };
     if (first.Made && same(first.P, p)) {
-      stack.push_back({V, order, first.CpBegin, first.CpEnd, first.CpBegin, 0, crowdedAt(record)});
+      stack.push_back({V, order, first.CpBegin, first.CpEnd, first.CpBegin, 0, crowded});
       return;
     }
     std::uint32_t begin = 0, end = 0;
@@ -1106,10 +1181,10 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       end = atRecord[static_cast<std::size_t>(record)][1];
     } else {
       begin = static_cast<std::uint32_t>(cps.size());
-      addConnectionPoints(p, cps, scratch);
+      visitCps.clear();
+      addConnectionPoints(p, visitCps, scratch);
+      addPointWays(cps, visitCps);
       end = static_cast<std::uint32_t>(cps.size());
-      ends.resize(cps.size());
-      for (std::uint32_t c = begin; c < end; ++c) ends[c].keepWays(cps[c]);
       ++ownVisits;
     }
     if (!first.Made) {
@@ -1118,26 +1193,27 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       first.CpEnd = end;
       first.Made = true;
     }
-    stack.push_back({V, order, begin, end, begin, 0, crowdedAt(record)});
+    stack.push_back({V, order, begin, end, begin, 0, crowded});
   };
   // Whether a joint that findJoint(S, a, b) would find ends at V, the vertex at a (with
   // FOrder `order`): one that left V or arrived there. Most ways the walk tries from a
   // vertex are along a joint it has made already, and those are found here without the
-  // look-up by place. b is the point of the record at position `toRecord` when that is
-  // not -1.
-  const auto madeAt = [&](const TRouteVertex *V, std::uint32_t order, const TQN_Path *S, TPointF a, TPointF b,
-                          std::int32_t toRecord) {
-    const auto matches = [&](const TJointInfo *J) { return J->hasPoint(S, a) && J->hasPoint(S, b); };
+  // look-up by place. a is cp's point and b the end of way w of `end`; both are read only
+  // where the joins kept at V do not tell (they lie apart from what the walk reads at each
+  // step).
+  const auto madeAt = [&](const TRouteVertex *V, std::uint32_t order, const TQN_Path *S,
+                          const TConnectionPointInfo &cp, const TWayPoints &points, const TWayEnds &end, int w) {
     // Where a and b both lie alone, a joint at V (so with a point at a's rounded point) is
     // near a when it runs along S, and near b when it has a point at b's rounded point,
-    // that is when b's vertex is one of its ends: no distances are needed.
-    const bool byEnds = walks[order].Alone && toRecord >= 0 && !crowdedAt(toRecord);
-    const TRouteVertex *atB =
-        byEnds ? lk.VertexOfClass[static_cast<std::size_t>(lk.ClassOf[static_cast<std::size_t>(toRecord)])] : nullptr;
+    // that is when b's vertex is one of its ends: no distances are needed. b's point then
+    // has its place among the records' points.
+    const std::int32_t toClass = end.Class[w];
+    const bool byEnds = walks[order].Alone && end.Record[w] >= 0 && !(end.Crowded & (1u << w)) && toClass >= 0;
     if (byEnds && ownJoints) {
-      // No vertex at b's rounded point: no joint has a point there.
-      if (atB == nullptr) return false;
-      const auto here = [&](const TJoinHere &join) { return join.S == S && (atB == V || join.Other == atB); };
+      // The vertex at b's rounded point is the one kept at its place: V itself, or one of
+      // the joins' other ends. Where there is none, no joint has a point there.
+      const bool toV = walks[order].Class == toClass;
+      const auto here = [&](const TJoinHere &join) { return join.S == S && (toV || join.OtherClass == toClass); };
       const TVertexWalk &w = walks[order];
       for (std::uint8_t k = 0; k < w.Joins; ++k)
         if (here(w.In[k])) return true;
@@ -1145,6 +1221,9 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
         if (here(moreJoins[static_cast<std::size_t>(at)].Join)) return true;
       return false;
     }
+    const TRouteVertex *atB = byEnds ? lk.VertexOfClass[static_cast<std::size_t>(toClass)] : nullptr;
+    const TPointF a = cp.FPoint, b = points.To[w];
+    const auto matches = [&](const TJointInfo *J) { return J->hasPoint(S, a) && J->hasPoint(S, b); };
     const auto found = [&](const TJointInfo *J) {
       if (!byEnds || J->FEnds[0] == nullptr || J->FEnds[1] == nullptr) return matches(J);
       return J->FPath == S && (J->FEnds[0] == atB || J->FEnds[1] == atB);
@@ -1180,19 +1259,19 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   bool weighed = false;
 
   keepVertices(0);  // those of earlier walks over the network
-  visit(pt, nullptr, -1, 0);
+  visit(pt, nullptr, -1, -1, true, 0);
   while (!stack.empty()) {
     if (mayShareOut && atRecord.empty()) {
       bool share = ownVisits >= kVisitsBeforeSharing && FIntersections.size() <= ownVisits * threads;
       const Frame &top = stack.back();
-      if (!share && !weighed && top.Cp < top.CpEnd && ends[top.Cp].Ways > 0) {
+      if (!share && !weighed && top.Cp < top.CpEnd && cps[top.Cp].Ends.Ways > 0) {
         weighed = true;
-        share = crossingsReach(ends[top.Cp].way(0).S, (FIntersections.size() + threads - 1) / threads);
+        share = crossingsReach(cps[top.Cp].Ends.way(0).S, (FIntersections.size() + threads - 1) / threads);
       }
       if (share) shareOut();
     }
     Frame &f = stack.back();
-    while (f.Cp < f.CpEnd && f.Way >= ends[f.Cp].Ways) {
+    while (f.Cp < f.CpEnd && f.Way >= cps[f.Cp].Ends.Ways) {
       ++f.Cp;
       f.Way = 0;
     }
@@ -1201,32 +1280,36 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       continue;
     }
     const int way = f.Way++;
-    TWayEnds &end = ends[f.Cp];
+    TPointWays &ways = cps[f.Cp];
+    TWayEnds &end = ways.Ends;
     const auto bit = static_cast<std::uint8_t>(1u << way);
     if (end.Made & bit) continue;
     const TWayOn j = end.way(way);
-    const TConnectionPointInfo &cp = cps[f.Cp];
+    const TConnectionPointInfo &cp = ways.Cp;
     TRouteVertex *V = f.V;
 
-    if (!(end.Known & (1u << way))) workOut(cp, j, end, way, -1);
-    const TPointF toPt = end.To[way];
-    const std::int32_t toRecord = end.Record[way];
+    if (!(end.Known & (1u << way))) workOut(cp, j, end, ways.Points, way, -1);
+    const TWayPoints &points = ways.Points;
     // A joint along j.S near both points that madeAt does not see has its point near cp's
     // at another vertex, so cp's point is crowded; such joints are listed in the cells
     // under their crowded points.
-    if (madeAt(V, f.W, j.S, cp.FPoint, toPt, toRecord) ||
-        (f.Crowded && FJointCells->find(j.S, cp.FPoint, toPt) != nullptr)) {
+    if (madeAt(V, f.W, j.S, cp, points, end, way) ||
+        (f.Crowded && FJointCells->find(j.S, cp.FPoint, points.To[way]) != nullptr)) {
       end.Made |= bit;
       continue;
     }
-    // The visit of toPt will read the ways at its record first: ask for them while the
-    // joint is made.
+    const TPointF toPt = points.To[way];
+    const std::int32_t toRecord = end.Record[way];
+    const bool toCrowded = ((end.Crowded >> way) & 1u) != 0;  // crowdedAt(toRecord)
+    // The visit of toPt will read its vertex by its point's place and the ways at its record
+    // first: ask for them while the joint is made.
+    if (const std::int32_t c = end.Class[way]; c >= 0) {
+      __builtin_prefetch(&lk.VertexOfClass[static_cast<std::size_t>(c)]);
+      __builtin_prefetch(&lk.OrderOfClass[static_cast<std::size_t>(c)]);
+    }
     if (toRecord >= 0 && !atRecord.empty()) {
       const std::uint32_t at = atRecord[static_cast<std::size_t>(toRecord)][0];
-      if (at < ends.size()) {
-        __builtin_prefetch(&ends[at]);
-        __builtin_prefetch(reinterpret_cast<const char *>(&ends[at]) + 64);
-      }
+      if (at < cps.size()) __builtin_prefetch(&cps[at]);
     }
     TConnectionPointInfo cp2;
     cp2.SetPoint(j.S, toPt);
@@ -1244,9 +1327,10 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
       float len2From = 0.0f, len2To = 0.0f;
       J->FLength = calcPathLen(j.S, cp.FPoint, toPt, len2From, len2To);
     }
-    appendJoint(V, J, (f.Crowded ? 1u : 0u) | (crowdedAt(toRecord) ? 2u : 0u));
-    J->FEnds[0] = found(V);    // cp is at V's point
-    visit(toPt, J, toRecord, f.W);  // `f` is not used after this
+    appendJoint(V, J, (f.Crowded ? 1u : 0u) | (toCrowded ? 2u : 0u));
+    J->FEnds[0] = found(V);  // cp is at V's point
+    // `f` and `end` are not used after this.
+    visit(toPt, J, toRecord, end.Class[way], toCrowded, f.W);
   }
   FArrivedBefore.clear();
 }

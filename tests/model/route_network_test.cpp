@@ -9,7 +9,11 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <set>
+#include <tuple>
 #include <vector>
+
+#include <QThreadPool>
 
 #include "i18n/multi_lang.h"
 #include "model/document.h"
@@ -777,6 +781,51 @@ TEST_F(RouteNetworkTest, AfterALongWalkEveryVertexAndJointIsFoundAtItsPoints) {
     if (net[i] == again) continue;
     ASSERT_EQ(net.GetVertex(net[i]->FPoint), net[i]) << "vertex " << i;
   }
+}
+
+// A walk that first works out what it meets for itself and shares the rest out later keeps
+// what it learnt before along with what it learns after: no joint is made twice. Three
+// rails with rungs across them (the last rung across two), the rungs' ends points of no
+// record, beside a grid the walk cannot reach, with four threads: the walk does not share
+// out at once but does after 4,096 points of its own. It goes along the first rail, back
+// along the second, down the first rung (arriving at the first rail from the second) and
+// along the third rail; it shares out there, and only then tries the way from the first
+// rail up that rung again, along the joint it arrived by before.
+TEST_F(RouteNetworkTest, AWalkThatSharesOutLateMakesEachJointOnce) {
+  constexpr int kRungs = 1500;
+  constexpr float kEnd = kRungs + 1.0f;
+  TQN_Path *first = line({0.0f, 0.5f}, {kEnd, 0.5f});
+  TQN_Path *second = line({0.0f, 1.5f}, {kEnd, 1.5f});
+  TQN_Path *third = line({0.0f, -0.5f}, {kEnd, -0.5f});
+  for (int i = 1; i <= kRungs; ++i) {
+    const auto x = static_cast<float>(i);
+    TQN_Path *rung = line({x, i < kRungs ? -1.0f : 0.0f}, {x, 2.0f});
+    if (i < kRungs) crossing({x, -0.5f}, third, rung);
+    crossing({x, 0.5f}, first, rung);
+    crossing({x, 1.5f}, second, rung);
+  }
+  std::vector<float> places;
+  for (int i = 0; i < 120; ++i) places.push_back(5000.5f + static_cast<float>(i));
+  crossingLines(places, 5000.0f, 5121.0f);
+
+  QThreadPool *pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  pool->setMaxThreadCount(3);
+  TVertexNetwork net(doc, intersections);
+  const bool connected = net.dpConnect({0.0f, 0.5f}, {kEnd, 1.5f});
+  pool->setMaxThreadCount(threads);
+  ASSERT_TRUE(connected);
+
+  // Each rail in a piece more than it has crossings, each rung in a piece more than it
+  // crosses rails; every crossing and every end a vertex.
+  EXPECT_EQ(net.Joints().size(), 7u * kRungs + 1u);
+  EXPECT_EQ(net.Count(), 5 * kRungs + 5);
+  std::set<std::tuple<const TQN_Path *, const TRouteVertex *, const TRouteVertex *>> joints;
+  for (const auto &J : net.Joints()) {
+    const auto ends = std::minmax(J->FEnds[0], J->FEnds[1], std::less<>());
+    EXPECT_TRUE(joints.insert({J->FPath, ends.first, ends.second}).second) << "joint " << J->FOrder << " made twice";
+  }
+  EXPECT_FLOAT_EQ(net.EndVertex()->FMinDist, kRungs + 2.0f);
 }
 
 // The first record on a way along a LINE, as a scan of all its records in list order
