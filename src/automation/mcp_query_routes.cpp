@@ -208,6 +208,39 @@ class TRulerLists {
     return J.FEnds[0] != nullptr && J.FEnds[0]->FAlone && J.FEnds[1] != nullptr && J.FEnds[1]->FAlone;
   }
 
+  // What writing item i reads besides the item itself lies all over the network's memory:
+  // the items a few places on ask for it ahead, in two steps (the objects they point to,
+  // then, a little later, the list entries those objects name), so that it is at hand when
+  // their turn comes.
+  static constexpr std::size_t kAskFar = 16, kAskNear = 8;
+  void askForVertex(std::size_t i, bool far) const {
+    const TRouteVertex *v = FNetwork[static_cast<int>(i)];
+    if (far) {
+      if (v->FMinDistJoint != nullptr) __builtin_prefetch(&v->FMinDistJoint->FOrder);
+      if (v->FMinDistFromVertex != nullptr) __builtin_prefetch(&v->FMinDistFromVertex->FOrder);
+      return;
+    }
+    const auto count = static_cast<std::size_t>(FNetwork.Count());
+    if (const TJointInfo *j = v->FMinDistJoint; j != nullptr && j->FOrder < FJoints.size())
+      __builtin_prefetch(&FJoints[j->FOrder]);
+    if (const TRouteVertex *from = v->FMinDistFromVertex; from != nullptr && from->FOrder < count)
+      __builtin_prefetch(&FNetwork.Vertices()[from->FOrder]);
+  }
+  void askForJoint(std::size_t i, bool far) const {
+    const TJointInfo &joint = *FJoints[i];
+    const auto count = static_cast<std::size_t>(FNetwork.Count());
+    for (const TRouteVertex *end : joint.FEnds) {
+      if (end == nullptr) continue;
+      if (far) {
+        // What is read of it lies at both ends of the vertex.
+        __builtin_prefetch(&end->FPoint);
+        __builtin_prefetch(&end->FAlone);
+        __builtin_prefetch(&end->FOrder);
+      } else if (end->FOrder < count)
+        __builtin_prefetch(&FNetwork.Vertices()[end->FOrder]);
+    }
+  }
+
   void writeVertex(TJsonTextWriter &w, std::size_t i) const {
     const TRouteVertex *v = FNetwork[static_cast<int>(i)];
     w.beginObject();
@@ -292,10 +325,15 @@ class TRulerLists {
       if (from > 0) w.followValue();
       std::vector<int> near;
       for (std::size_t i = from; i < to; ++i) {
-        if (ofVertices)
+        if (ofVertices) {
+          if (i + kAskFar < count) askForVertex(i + kAskFar, true);
+          if (i + kAskNear < count) askForVertex(i + kAskNear, false);
           writeVertex(w, i);
-        else
+        } else {
+          if (i + kAskFar < count) askForJoint(i + kAskFar, true);
+          if (i + kAskNear < count) askForJoint(i + kAskNear, false);
           writeJoint(w, i, vertexCells ? &*vertexCells : nullptr, near);
+        }
       }
       pieces[piece] = w.take();
     });

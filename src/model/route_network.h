@@ -308,6 +308,7 @@ class TVertexNetwork {
   int Count() const { return static_cast<int>(FVertices.size()); }
   TRouteVertex *operator[](int i) const { return FVertices.at(static_cast<std::size_t>(i)); }
   TRouteVertex *Items(int i) const { return (*this)[i]; }
+  const std::vector<TRouteVertex *> &Vertices() const { return FVertices; }
 
   const std::deque<TRouteQueuePair> &VertexQueue() const { return FVertexQueue; }
   // Every joint in creation order, owned by the network.
