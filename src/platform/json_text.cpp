@@ -377,46 +377,12 @@ TJsonTextWriter::TJsonTextWriter(std::size_t expectedSize, std::string room)
   if (expectedSize >= kOwnMappingFrom) adviseLargePages(FText.data(), FText.capacity());
 }
 
-char *TJsonTextWriter::room(std::size_t n) {
-  if (kChunkSize - FSize < n) flush();
-  return FChunk.get() + FSize;
-}
-
 void TJsonTextWriter::flush() {
   FText.append(FChunk.get(), FSize);
   FSize = 0;
 }
 
-void TJsonTextWriter::written(char *end) { FSize = static_cast<std::size_t>(end - FChunk.get()); }
-
-void TJsonTextWriter::separate() {
-  if (FNeedsComma) *room(1) = ',', ++FSize;
-  FNeedsComma = true;
-}
-
-void TJsonTextWriter::beginObject() {
-  separate();
-  *room(1) = '{', ++FSize;
-  FNeedsComma = false;
-}
-
-void TJsonTextWriter::endObject() {
-  *room(1) = '}', ++FSize;
-  FNeedsComma = true;
-}
-
-void TJsonTextWriter::beginArray() {
-  separate();
-  *room(1) = '[', ++FSize;
-  FNeedsComma = false;
-}
-
-void TJsonTextWriter::endArray() {
-  *room(1) = ']', ++FSize;
-  FNeedsComma = true;
-}
-
-void TJsonTextWriter::key(std::string_view name) {
+void TJsonTextWriter::escapedKey(std::string_view name) {
   string(name);
   *room(1) = ':', ++FSize;
   FNeedsComma = false;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,12 +33,26 @@ class TJsonTextWriter {
   // large texts one after another can hand each one's memory to the next.
   explicit TJsonTextWriter(std::size_t expectedSize = 0, std::string room = {});
 
-  void beginObject();
-  void endObject();
-  void beginArray();
-  void endArray();
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
   // The next member's name.
-  void key(std::string_view name);
+  void key(std::string_view name) {
+    // A name with nothing to escape, as a program's own names are, goes straight in.
+    if (name.size() + 3 <= kChunkSize && isPlainName(name)) {
+      separate();
+      char *at = room(name.size() + 3);
+      *at++ = '"';
+      at = std::copy(name.begin(), name.end(), at);
+      *at++ = '"';
+      *at++ = ':';
+      written(at);
+      FNeedsComma = false;
+      return;
+    }
+    escapedKey(name);
+  }
   // The next value follows one written elsewhere (the text is a later piece of a list
   // whose pieces are written apart): a comma goes before it.
   void followValue() { FNeedsComma = true; }
@@ -57,9 +72,32 @@ class TJsonTextWriter {
 
  private:
   // Room for n <= kChunkSize characters in the chunk.
-  char *room(std::size_t n);
-  void separate();
-  void written(char *end);
+  char *room(std::size_t n) {
+    if (kChunkSize - FSize < n) flush();
+    return FChunk.get() + FSize;
+  }
+  void separate() {
+    if (FNeedsComma) *room(1) = ',', ++FSize;
+    FNeedsComma = true;
+  }
+  void written(char *end) { FSize = static_cast<std::size_t>(end - FChunk.get()); }
+  void open(char bracket) {
+    separate();
+    *room(1) = bracket, ++FSize;
+    FNeedsComma = false;
+  }
+  void close(char bracket) {
+    *room(1) = bracket, ++FSize;
+    FNeedsComma = true;
+  }
+  static bool isPlainName(std::string_view name) {
+    for (const char c : name) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\' || c == '/') return false;
+    }
+    return true;
+  }
+  void escapedKey(std::string_view name);
   // Moves the chunk's characters to the end of the text.
   void flush();
 
