@@ -30,9 +30,14 @@ constexpr float kOutlineQueryMargin = 0.15f;
 
 bool closer(TPointF a, TPointF b) {
   // The distance is at least the difference on either axis: a point 0.06 or more away on
-  // one of them is not closer, and most points asked about are far apart.
-  constexpr double kFarOnAnAxis = 0.06;
-  if (std::fabs(double(a.X) - b.X) >= kFarOnAnAxis || std::fabs(double(a.Y) - b.Y) >= kFarOnAnAxis) return false;
+  // one of them is not closer, and most points asked about are far apart. It is at most
+  // the diagonal of the differences: a point within 0.035 on both axes lies within 0.0495,
+  // closer by far more than the distance's rounding, as most of the others asked about lie
+  // (a record and a vertex at its rounded point).
+  constexpr double kFarOnAnAxis = 0.06, kNearOnBothAxes = 0.035;
+  const double dx = std::fabs(double(a.X) - b.X), dy = std::fabs(double(a.Y) - b.Y);
+  if (dx >= kFarOnAnAxis || dy >= kFarOnAnAxis) return false;
+  if (dx <= kNearOnBothAxes && dy <= kNearOnBothAxes) return true;
   return isSamePoint(a, b, kNear);
 }
 bool samePoint(TPointF a, TPointF b) { return isSamePoint(a, b, 0.0f); }

@@ -176,6 +176,36 @@ TEST_F(RouteNetworkTest, JointPointsAndOpponents) {
   EXPECT_TRUE(joint.getOpponent({2.006f, 0}).exactlyEquals({2, 0}));
 }
 
+// A joint has a point near Pt exactly when the distance to one of its points is below 0.05:
+// points scattered around a joint's points, near the limit on both axes and on one, at small
+// and at large coordinates.
+TEST_F(RouteNetworkTest, JointHasAPointExactlyWhenItsDistanceIsBelowTheReach) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> offset(-0.07f, 0.07f);
+  for (const TPointF at : {TPointF{2.0f, 3.0f}, TPointF{-0.004f, 0.003f}, TPointF{81234.5f, -40961.25f}}) {
+    TQN_Path *l = line(at, {at.X + 10.0f, at.Y});
+    TConnectionPointInfo a, b;
+    a.SetPoint(l, at);
+    b.SetPoint(l, {at.X + 10.0f, at.Y});
+    TJointInfo joint;
+    joint.SetJoint(a, b);
+    int near = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const TPointF p{at.X + offset(random), at.Y + offset(random)};
+      const bool expected = isSamePoint(p, a.FPoint, 0.05f) || isSamePoint(p, b.FPoint, 0.05f);
+      ASSERT_EQ(joint.hasPoint(l, p), expected) << p.X << ", " << p.Y;
+      near += expected ? 1 : 0;
+    }
+    EXPECT_GT(near, 5000);
+    EXPECT_LT(near, 15000);
+    for (const TPointF d : {TPointF{0.035f, 0.035f}, TPointF{0.0354f, 0.0354f}, TPointF{0.0353f, -0.0355f},
+                            TPointF{0.0499f, 0.0f}, TPointF{0.05f, 0.0f}, TPointF{0.0f, -0.0501f}}) {
+      const TPointF p{at.X + d.X, at.Y + d.Y};
+      EXPECT_EQ(joint.hasPoint(l, p), isSamePoint(p, a.FPoint, 0.05f)) << d.X << ", " << d.Y;
+    }
+  }
+}
+
 TEST_F(RouteNetworkTest, VerticesAreStoredRoundedAndFoundByRounding) {
   TVertexNetwork net(doc, intersections);
   TRouteVertex *v = net.addVertex({1.0051f, -2.3449f});
