@@ -69,11 +69,22 @@ void TVertexNetwork::makeOutlines(Lookups &lk) const {
 }
 
 void TVertexNetwork::makeRecordsOfShape(Lookups &lk) const {
+  // Records come in runs that share a shape: the list of the last shape met on each side
+  // is kept at hand (the map's values stay where they are as it grows).
+  struct TLast {
+    const TQN_Path *Shape = nullptr;
+    std::vector<int> *Records = nullptr;
+  };
+  const auto listOf = [&lk](const TQN_Path *shape, TLast &last) -> std::vector<int> & {
+    if (last.Records == nullptr || last.Shape != shape) last = {shape, &lk.RecordsOfShape[shape]};
+    return *last.Records;
+  };
+  TLast last1, last2;
   for (int i = 0; i < static_cast<int>(FIntersections.size()); ++i) {
     const TIntersection *I = FIntersections[static_cast<std::size_t>(i)];
     if (!std::isfinite(I->FPoint.X) || !std::isfinite(I->FPoint.Y)) continue;
-    if (I->FPath1 != nullptr) lk.RecordsOfShape[I->FPath1].push_back(i);
-    if (I->FPath2 != nullptr && I->FPath2 != I->FPath1) lk.RecordsOfShape[I->FPath2].push_back(i);
+    if (I->FPath1 != nullptr) listOf(I->FPath1, last1).push_back(i);
+    if (I->FPath2 != nullptr && I->FPath2 != I->FPath1) listOf(I->FPath2, last2).push_back(i);
   }
   lk.HasRecordsOfShape = true;
 }
