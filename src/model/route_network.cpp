@@ -1025,6 +1025,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   };
   // The network had no joints when the walk began: every joint at a vertex is its own.
   const bool ownJoints = FJoints.empty();
+  FListedWhereMade = false;
   // Once shared out: by record position, its point's range of `cps`, all ways worked out.
   std::vector<std::array<std::uint32_t, 2>> atRecord;
   std::size_t ownVisits = 0;  // visits that worked out their connection points here
@@ -1338,6 +1339,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     visit(toPt, J, toRecord, end.Class[way], toCrowded, f.W);
   }
   FArrivedBefore.clear();
+  FListedWhereMade = ownJoints;
 }
 
 bool TVertexNetwork::dpConnectBuild(TPointF rp1, TPointF rp2) {
@@ -1387,6 +1389,7 @@ void TVertexNetwork::clearAll() {
   FArrivedBefore.clear();
   FJointCells.reset();
   FJointCellsPartial = false;
+  FListedWhereMade = false;
   FVertices.clear();
   FVertexStore.clear();
   FVertexAt.reset();

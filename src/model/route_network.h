@@ -392,6 +392,10 @@ class TVertexNetwork {
   // While the network is built: by joint FOrder, the joint that arrived at the same vertex
   // from its other end before it; -1 for none.
   std::vector<std::int32_t, TReusedPagesAllocator<std::int32_t>> FArrivedBefore;
+  // Every joint is listed at the vertex its walk made it at (kept as its end 0 where that
+  // vertex's point is a number) and at no other: so it is after a walk over a network that
+  // had no joints, until checkJoints lists them at their other ends.
+  bool FListedWhereMade = false;
   // The (vertex, joint) pairs in the queue. A pair of a joint of this network and the
   // vertex at one of its points is a bit by the joint's FOrder (bit i: point i); other
   // pairs go in the set.

@@ -17,6 +17,8 @@
 namespace quillon {
 
 void TVertexNetwork::checkJoints() {
+  const bool listedWhereMade = FListedWhereMade;
+  FListedWhereMade = false;
   const std::size_t count = FJoints.size();
   const auto listed = [](const TRouteVertex *V, const TJointInfo *J) {
     return std::find(V->FJoints.begin(), V->FJoints.end(), J) != V->FJoints.end();
@@ -34,12 +36,18 @@ void TVertexNetwork::checkJoints() {
   // A large network: where each joint is missing (its end vertices' lists only read, in
   // pieces side by side; at its second end it is missing unless listed there or added at
   // its first end, the same vertex), then added there, each vertex by one thread, in the
-  // order of the joints and their ends.
+  // order of the joints and their ends. Where every joint is listed where it was made, one
+  // kept at its first end is missing at its second unless that is the same vertex: the
+  // lists need not be read.
   std::vector<TRouteVertex *, TReusedPagesAllocator<TRouteVertex *>> missingAt(2 * count, nullptr);
   runInParallel((count + kPiece - 1) / kPiece, [&](std::size_t k) {
     for (std::size_t j = k * kPiece; j < std::min(count, (k + 1) * kPiece); ++j) {
       const TJointInfo *J = FJoints[j].get();
       TRouteVertex *V0 = endVertex(J, 0), *V1 = endVertex(J, 1);
+      if (listedWhereMade && J->FEnds[0] != nullptr) {
+        missingAt[2 * j + 1] = V1 != J->FEnds[0] ? V1 : nullptr;
+        continue;
+      }
       const bool at0 = V0 != nullptr && !listed(V0, J);
       const bool at1 = V1 != nullptr && !listed(V1, J) && !(V1 == V0 && at0);
       missingAt[2 * j] = at0 ? V0 : nullptr;
