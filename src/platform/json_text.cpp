@@ -170,14 +170,6 @@ std::size_t writeNumber(double value, char *out) {
   return withDotZero(out, writeGeneral15(value, out));
 }
 
-// Whether a text is written between quotes as it stands (no character is escaped).
-bool isPlainText(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x20 && u < 0x7F && c != '"' && c != '\\' && c != '/';
-  });
-}
-
 void appendValue(std::string &out, const TJson &value) {
   switch (value.type()) {
     case TJson::value_t::null: out += "null"; break;

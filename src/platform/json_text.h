@@ -40,7 +40,7 @@ class TJsonTextWriter {
   // The next member's name.
   void key(std::string_view name) {
     // A name with nothing to escape, as a program's own names are, goes straight in.
-    if (name.size() + 3 <= kChunkSize && isPlainName(name)) {
+    if (name.size() + 3 <= kChunkSize && isPlainText(name)) {
       separate();
       char *at = room(name.size() + 3);
       *at++ = '"';
@@ -90,8 +90,9 @@ class TJsonTextWriter {
     *room(1) = bracket, ++FSize;
     FNeedsComma = true;
   }
-  static bool isPlainName(std::string_view name) {
-    for (const char c : name) {
+  // Whether a text is written between quotes as it stands (no character is escaped).
+  static bool isPlainText(std::string_view text) {
+    for (const char c : text) {
       const auto u = static_cast<unsigned char>(c);
       if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\' || c == '/') return false;
     }
