@@ -114,11 +114,22 @@ void TRecordKeyTable::reserve(std::size_t more) {
   if (size > FSlots.size()) grow(size);
 }
 
+void TRecordKeyTable::prefetch(const TIntersection &record) const {
+  if (FSlots.empty()) return;
+  const Key key = keyOf(record);
+  if (hasKey(key)) __builtin_prefetch(&FSlots[home(key)]);
+}
+
 void TRecordKeyTable::grow(std::size_t size) {
   std::vector<Key> old(size, kFreeSlot);
   old.swap(FSlots);
-  for (const Key &key : old)
-    if (!isFree(key)) FSlots[find(key)] = key;
+  // The keys go to slots all over the new table: each asks for the slot of the key a few
+  // places on.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    if (i + kAhead < old.size() && !isFree(old[i + kAhead])) __builtin_prefetch(&FSlots[home(old[i + kAhead])]);
+    if (!isFree(old[i])) FSlots[find(old[i])] = old[i];
+  }
 }
 
 namespace {
@@ -139,7 +150,12 @@ int TIntersections::Add(TIntersection *ict) {
 void TIntersections::AddEach(const std::vector<TIntersection *> &records) {
   FItems.reserve(FItems.size() + records.size());
   FKeys.reserve(records.size());
-  for (TIntersection *record : records) {
+  // Each record asks for the slot of the record a few places on (the table does not grow
+  // while they are added).
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i + kAhead < records.size()) FKeys.prefetch(*records[i + kAhead]);
+    TIntersection *record = records[i];
     if (isNewIn(FKeys, *record))
       FItems.push_back(record);
     else

@@ -41,6 +41,9 @@ class TRecordKeyTable {
   void clear();
   // Makes room for `more` further keys at once.
   void reserve(std::size_t more);
+  // Asks ahead for the slot where the record's key is looked for first (a table of a large
+  // drawing's keys is far larger than the caches).
+  void prefetch(const TIntersection &record) const;
   void swap(TRecordKeyTable &other) noexcept;
 
   struct Key {
