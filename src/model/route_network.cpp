@@ -1212,9 +1212,9 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     // Where a and b both lie alone, a joint at V (so with a point at a's rounded point) is
     // near a when it runs along S, and near b when it has a point at b's rounded point,
     // that is when b's vertex is one of its ends: no distances are needed. b's point then
-    // has its place among the records' points.
+    // has its place among the records' points (an end at no record has none).
     const std::int32_t toClass = end.Class[w];
-    const bool byEnds = walks[order].Alone && end.Record[w] >= 0 && !(end.Crowded & (1u << w)) && toClass >= 0;
+    const bool byEnds = walks[order].Alone && toClass >= 0 && !(end.Crowded & (1u << w));
     if (byEnds && ownJoints) {
       // The vertex at b's rounded point is the one kept at its place: V itself, or one of
       // the joins' other ends. Where there is none, no joint has a point there.
