@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -185,6 +186,11 @@ class Connection {
   std::unique_ptr<char[]> FLargeRead = std::make_unique_for_overwrite<char[]>(kLargeRead);
 };
 
+// Posts an empty event to the main thread, whose event loop waits for one.
+void wakeMainThread() {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
+
 // A client thread with one connection: each call hands it a request and serves this
 // thread's events until the reply is in.
 class ClientThread {
@@ -209,12 +215,14 @@ class ClientThread {
       FDone = false;
     }
     FChanged.notify_all();
+    // This thread sleeps in its event loop, as the program's UI thread does between
+    // events, until the reply is in: the client posts it an empty event then.
     for (;;) {
       {
         std::lock_guard<std::mutex> guard(FMutex);
         if (FDone) return FStatus;
       }
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
   }
 
@@ -232,6 +240,7 @@ class ClientThread {
       lock.lock();
       FStatus = status;
       FDone = true;
+      wakeMainThread();
     }
   }
 
@@ -465,16 +474,24 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
   const int requests = static_cast<int>(state.range(0));
   for (auto _ : state) {
     std::vector<std::future<ClientRun>> clients;
+    std::atomic<int> finished = 0;
     for (int c = 0; c < kClients; ++c)
-      clients.push_back(
-          std::async(std::launch::async, [port, c, requests] { return runClient(port, 20 + c, requests); }));
+      clients.push_back(std::async(std::launch::async, [port, c, requests, &finished] {
+        ClientRun run = runClient(port, 20 + c, requests);
+        ++finished;
+        wakeMainThread();
+        return run;
+      }));
+    // This thread serves the requests between its events and sleeps while it has none, as
+    // the program's UI thread does (a thread spinning here would take a core from the
+    // server's).
+    while (finished < kClients)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     std::vector<double> all;
     int failed = 0;
     double slowestRuler = 0.0, slowestOther = 0.0;
     std::vector<double> largeRulers;
     for (auto &client : clients) {
-      while (client.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       const ClientRun run = client.get();
       all.insert(all.end(), run.Milliseconds.begin(), run.Milliseconds.end());
       slowestRuler = std::max(slowestRuler, run.SlowestRuler);
