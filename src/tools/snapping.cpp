@@ -87,12 +87,23 @@ bool withinBox(const TRectF &box, TPointF p, float t) {
   return p.X >= box.Left - t && p.X <= box.Right + t && p.Y >= box.Top - t && p.Y <= box.Bottom + t;
 }
 
+// Whether q lies farther than `limit` from p on either axis, and so farther in all: the
+// distance is at least each axis's difference, and rounding it to a float keeps that
+// order. Most intersections of a large drawing are, and they are passed over without
+// working out their distance.
+bool fartherOnAnAxis(TPointF p, TPointF q, float limit) {
+  return static_cast<float>(std::fabs(double(p.X) - q.X)) > limit ||
+         static_cast<float>(std::fabs(double(p.Y) - q.Y)) > limit;
+}
+
 void competeIntersections(TSnapSearch &search, const TIntersections &list, bool skipSelected, float t,
                           bool &haveNear, TPointF &nearPoint, float &nearDistance) {
+  const float reach = 2.0f * t;
   for (const TIntersection *ict : list) {
+    if (fartherOnAnAxis(search.P, ict->FPoint, reach)) continue;
     if (skipSelected && ((ict->FPath1 && ict->FPath1->FSelected) || (ict->FPath2 && ict->FPath2->FSelected)))
       continue;
-    search.compete(ict->FPoint, 2.0f * t);
+    search.compete(ict->FPoint, reach);
     const float d = calcDistance(search.P, ict->FPoint);
     if (d <= t && (!haveNear || d < nearDistance)) {
       haveNear = true;

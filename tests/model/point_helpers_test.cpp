@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 
 #include "model/model_test_util.h"
 #include "platform/json_text.h"
@@ -50,6 +52,32 @@ TEST(PointHelpers, ClosenessRulesUseTheirFixedTolerances) {
   EXPECT_TRUE(isAlmostNearPoint({0, 0}, {0.1f, 0}));
   EXPECT_TRUE(isAlmostNearPoint({0, 0}, {0.19f, 0}));
   EXPECT_FALSE(isAlmostNearPoint({0, 0}, {0.21f, 0}));
+}
+
+// The closeness tests answer as the distance does for points scattered around their
+// reach in every direction, at small and large coordinates, and on each axis alone.
+TEST(PointHelpers, ClosenessTestsAgreeWithTheDistance) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> spread(-0.08f, 0.08f);
+  const TPointF origins[] = {{0, 0}, {3.25f, -7.5f}, {1234.5f, 987.25f}, {-40000.0f, 25000.0f}};
+  int near = 0, coincident = 0;
+  for (const TPointF o : origins)
+    for (int i = 0; i < 20000; ++i) {
+      const float dx = spread(random), dy = (i % 3 == 0) ? 0.0f : spread(random) / float(1 + i % 7);
+      const TPointF p{o.X + dx, o.Y + dy};
+      const double d = calcDistance(o, p);
+      ASSERT_EQ(isNearPoint(o, p), d <= 0.05) << p.X << "," << p.Y;
+      ASSERT_EQ(isNearPoint(p, o), d <= 0.05) << p.X << "," << p.Y;
+      ASSERT_EQ(isCoincident(o, p), d <= 0.008) << p.X << "," << p.Y;
+      near += d <= 0.05;
+      coincident += d <= 0.008;
+    }
+  EXPECT_GT(near, 10000);  // the scatter reaches both sides of each edge
+  EXPECT_GT(coincident, 500);
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(isNearPoint({0, 0}, {inf, 0}));
+  EXPECT_FALSE(isNearPoint({0, 0}, {0, nan}));
+  EXPECT_FALSE(isCoincident({nan, 0}, {0, 0}));
 }
 
 TEST(PointHelpers, AxisFolding) {

@@ -46,6 +46,28 @@ TEST_F(SnapTest, IntersectionWithinToleranceBeatsANearerEnd) {
   }
 }
 
+// Intersections compete within twice the tolerance (here 1 mm) of the pointer, measured
+// as a distance: one exactly that far on an axis is caught, one just beyond it or beyond
+// it on the diagonal though within it on each axis is not.
+TEST_F(SnapTest, IntersectionsCompeteWithinTwiceTheToleranceAsADistance) {
+  TQN_Path *a = addLine({0.0f, 90.0f}, {10.0f, 90.0f});
+  TQN_Path *b = addLine({0.0f, 95.0f}, {10.0f, 95.0f});
+  const struct Case {
+    TPointF isec;
+    bool caught;
+  } cases[] = {{{51.0f, 50.0f}, true},  {{50.0f, 49.0f}, true},   {{51.001f, 50.0f}, false},
+               {{50.0f, 48.99f}, false}, {{50.75f, 50.75f}, false}, {{50.7f, 50.7f}, true}};
+  for (const Case &c : cases) {
+    editor.doc().FIntersections.FreeAll();
+    addIntersection(c.isec, a, b);
+    TPointF target{-1.0f, -1.0f};
+    EXPECT_EQ(snap({500.0f, 500.0f}, target), c.caught) << c.isec.X << "," << c.isec.Y;
+    if (c.caught) {
+      EXPECT_EQ(target, c.isec);
+    }
+  }
+}
+
 TEST_F(SnapTest, GridOnlyOutsideTheSelectToolAndTighterDuringADrag) {
   editor.display().FShowGrid = true;
   // Grid step at scale 10 is 1 mm; pointer 0.3 mm (3 px) from the node (10, 10).
