@@ -989,7 +989,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     std::int32_t Next;
   };
   std::vector<TVertexWalk, TReusedPagesAllocator<TVertexWalk>> walks;
-  std::vector<TMoreJoin> moreJoins;
+  std::vector<TMoreJoin, TReusedPagesAllocator<TMoreJoin>> moreJoins;
   // Takes what it keeps of the vertices from `from` on (in FOrder) from the vertices; there
   // is room for every vertex after it.
   const auto keepVertices = [&](std::size_t from) {
@@ -1102,6 +1102,10 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     // The walk goes on to points of no record (shapes' ends, the goal): room for a few
     // connection points at each, so that the list is not moved (and doubled) for them.
     cps.reserve(total + 4 * static_cast<std::size_t>(FPathList.Count()) + 64);
+    // Where lines cross, a vertex has four joins, two of them kept apart: about two per
+    // connection point. Room for them now spares a large walk moving the list as it grows
+    // (each time into memory the heap may have to take fresh from the system).
+    moreJoins.reserve(2 * total + 1024);
     // A record whose point is not a number has no connection points.
     atRecord.assign(records, {0, 0});
     std::size_t at = 0;
