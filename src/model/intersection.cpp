@@ -1,6 +1,7 @@
 #include "model/intersection.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -67,8 +68,11 @@ bool TRecordKeyTable::contains(const TIntersection &record) const {
   return hasKey(key) && FUsed > 0 && !isFree(FSlots[find(key)]);
 }
 
-bool TRecordKeyTable::insert(const TIntersection &record) {
-  const Key key = keyOf(record);
+TRecordKeyTable::Key TRecordKeyTable::keyOf(const TIntersection &record) { return quillon::keyOf(record); }
+
+bool TRecordKeyTable::insert(const TIntersection &record) { return insertKey(keyOf(record)); }
+
+bool TRecordKeyTable::insertKey(const Key &key) {
   if (!hasKey(key)) return false;
   // Kept at most half full, so that a probe ends soon.
   if (2 * (FUsed + 1) > FSlots.size()) grow(std::max<std::size_t>(16, 2 * FSlots.size()));
@@ -114,10 +118,10 @@ void TRecordKeyTable::reserve(std::size_t more) {
   if (size > FSlots.size()) grow(size);
 }
 
-void TRecordKeyTable::prefetch(const TIntersection &record) const {
-  if (FSlots.empty()) return;
-  const Key key = keyOf(record);
-  if (hasKey(key)) __builtin_prefetch(&FSlots[home(key)]);
+void TRecordKeyTable::prefetch(const TIntersection &record) const { prefetchKey(keyOf(record)); }
+
+void TRecordKeyTable::prefetchKey(const Key &key) const {
+  if (!FSlots.empty() && hasKey(key)) __builtin_prefetch(&FSlots[home(key)]);
 }
 
 void TRecordKeyTable::grow(std::size_t size) {
@@ -150,13 +154,25 @@ int TIntersections::Add(TIntersection *ict) {
 void TIntersections::AddEach(const std::vector<TIntersection *> &records) {
   FItems.reserve(FItems.size() + records.size());
   FKeys.reserve(records.size());
-  // Each record asks for the slot of the record a few places on (the table does not grow
-  // while they are added).
+  // Records made one after the other may lie anywhere in the heap, and a large table lies
+  // far outside the caches: the record 2 × kAhead places on is asked for, and the one
+  // kAhead places on has its key worked out (kept until it is added) and its slot asked
+  // for. The table does not grow while they are added.
   constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (i + kAhead < records.size()) FKeys.prefetch(*records[i + kAhead]);
+  std::array<TKey, kAhead> ahead;
+  const std::size_t n = records.size();
+  const auto askFor = [&](std::size_t k) {
+    TKey &key = ahead[k % kAhead];
+    key = keyOf(*records[k]);
+    FKeys.prefetchKey(key);
+  };
+  for (std::size_t k = 0; k < std::min(n, kAhead); ++k) askFor(k);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(records[i + 2 * kAhead]);
+    const TKey key = ahead[i % kAhead];
+    if (i + kAhead < n) askFor(i + kAhead);
     TIntersection *record = records[i];
-    if (isNewIn(FKeys, *record))
+    if (FKeys.insertKey(key) || !hasKey(key))  // as Add
       FItems.push_back(record);
     else
       delete record;

@@ -51,6 +51,10 @@ class TRecordKeyTable {
     const TQN_Path *High;
     float X, Y;
   };
+  static Key keyOf(const TIntersection &record);
+  // As insert and prefetch, for a record's key worked out already.
+  bool insertKey(const Key &key);
+  void prefetchKey(const Key &key) const;
 
  private:
   std::size_t home(const Key &key) const;
