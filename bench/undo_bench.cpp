@@ -61,4 +61,37 @@ void BM_UndoRedoDenseCrossings(benchmark::State &state) {
 }
 BENCHMARK(BM_UndoRedoDenseCrossings)->Unit(benchmark::kMillisecond);
 
+// One step back and forth on the drawing of dense crossings, as an assistant's undo and
+// redo of the line it just drew: the two states differ by one short line and its few
+// records, and each step rebuilds the document from its state.
+void BM_UndoRedoOneLineOnDenseCrossings(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  bench::addDenseCrossings(*drawing.editor);
+  TEditor &editor = *drawing.editor;
+  takeUndoSnapshot(editor, QStringLiteral("bench"));
+  auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
+  s->drawLinePath({100.0f, 100.0f}, {105.0f, 104.0f});
+  editor.calcIntersectionsOfShape(s.get());
+  editor.doc().add(std::move(s), 0);
+  takeUndoSnapshot(editor, QStringLiteral("bench"));
+  for (auto _ : state) {
+    undo(editor);
+    redo(editor);
+  }
+  state.counters["records"] = editor.doc().FIntersections.Count();
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_UndoRedoOneLineOnDenseCrossings)->Unit(benchmark::kMillisecond);
+
+// The snapshot an edit of that drawing takes after the change: every shape and record
+// stored again (the shapes that did not change shared with the state before).
+void BM_UndoSnapshotDenseCrossings(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  bench::addDenseCrossings(*drawing.editor);
+  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  for (auto _ : state) takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  state.counters["records"] = drawing.editor->doc().FIntersections.Count();
+}
+BENCHMARK(BM_UndoSnapshotDenseCrossings)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -226,6 +226,11 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
   const std::vector<bool> targets = doc.PrintTarget();
   const std::vector<int> scalePos = doc.PrintScalePos();
 
+  // The records' objects are used again for the state's records (a large drawing has
+  // hundreds of thousands, and freeing them all only to make as many again costs more
+  // than the rest of the rebuild); their old shapes go with the document's below.
+  TIntersections reused;
+  reused.Swap(editor.doc().FIntersections);
   editor.doc().clear();
   doc.IsChanged = state.IsChanged;
   doc.copyLayersFrom(*state.Layers);
@@ -245,13 +250,20 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
   // be found is dropped rather than left with an empty side.
   std::vector<TIntersection *> records;
   records.reserve(state.Intersections.size());
+  const std::vector<TIntersection *> &spare = reused.Items();
+  std::size_t used = 0;
   for (const TStoredIntersection &stored : state.Intersections) {
     if (stored.Index1 < 0 || stored.Index2 < 0 || stored.Index1 >= doc.Count() || stored.Index2 >= doc.Count())
       continue;
-    auto *ict = new TIntersection(stored.Point, doc[stored.Index1], doc[stored.Index2]);
+    const TIntersection record(stored.Point, doc[stored.Index1], doc[stored.Index2]);
+    TIntersection *ict = used < spare.size() ? spare[used++] : new TIntersection(record);
+    *ict = record;
     ict->FIsCrossing = stored.IsCrossing;
     records.push_back(ict);
   }
+  // Those not needed are freed; the list no longer owns those that are.
+  for (std::size_t k = used; k < spare.size(); ++k) delete spare[k];
+  reused.Clear();
   editor.doc().FIntersections.AddEach(records);
   doc.countNumOfAlwaysShowStitchSimulator();
 }

@@ -119,6 +119,57 @@ TEST_F(UndoTest, IntersectionsAreRelinkedByPositionEvenWithSharedIds) {
   EXPECT_EQ(editor.doc().FIntersections[1]->FPath2, doc()[1]);
 }
 
+// Undo and redo through states with more and with fewer records than the document has
+// (each step makes its records again from those it had): every state's records come back
+// in their order, with their points, shapes, crossing flags and no IDs, and once only.
+TEST_F(UndoTest, RecordsOfEachStateComeBackThroughUndoAndRedo) {
+  std::vector<TQN_Path *> lines;
+  for (int i = 0; i < 6; ++i) lines.push_back(addLine({0, float(i)}, {10, float(i) + 0.5f}, false));
+  struct Record {
+    TPointF Point;
+    int Shape1, Shape2;
+    bool Crossing;
+    bool operator==(const Record &) const = default;
+  };
+  const auto positionOf = [&](const TQN_Path *s) {
+    return static_cast<int>(std::find(doc().begin(), doc().end(), s) - doc().begin());
+  };
+  const auto live = [&] {
+    std::vector<Record> out;
+    for (const TIntersection *r : editor.doc().FIntersections) {
+      EXPECT_EQ(r->FPathID1, -1);
+      EXPECT_EQ(r->FPathID2, -1);
+      out.push_back({r->FPoint, positionOf(r->FPath1), positionOf(r->FPath2), r->FIsCrossing});
+    }
+    return out;
+  };
+  std::mt19937 rng(5);
+  std::vector<std::vector<Record>> states;
+  for (const int count : {0, 5, 40, 3, 0, 17, 2}) {
+    editor.doc().FIntersections.FreeAll();
+    for (int k = 0; k < count; ++k) {
+      auto *r = new TIntersection({float(rng() % 1000) / 7.0f, float(k)}, lines[rng() % 6], lines[rng() % 6]);
+      r->FIsCrossing = (rng() % 2) == 0;
+      ASSERT_GE(editor.doc().FIntersections.Add(r), 0);
+    }
+    takeUndoSnapshot(editor, QStringLiteral("records"));
+    states.push_back(live());
+  }
+  for (std::size_t k = states.size() - 1; k-- > 0;) {
+    undo(editor);
+    EXPECT_EQ(live(), states[k]) << "undone to state " << k;
+  }
+  for (std::size_t k = 1; k < states.size(); ++k) {
+    redo(editor);
+    EXPECT_EQ(live(), states[k]) << "redone to state " << k;
+    // Each record is the list's own: adding its twin is refused.
+    for (const TIntersection *r : editor.doc().FIntersections) {
+      TIntersection twin(r->FPoint, r->FPath2, r->FPath1);
+      EXPECT_EQ(editor.doc().FIntersections.Add(&twin), -1);
+    }
+  }
+}
+
 TEST_F(UndoTest, UnchangedShapesShareTheirStoredCopy) {
   addLine({0, 0}, {10, 0}, false);
   TQN_Path *moved = addLine({0, 5}, {10, 5}, false);
