@@ -39,19 +39,7 @@ bool isSamePoint(TPointF a, TPointF b, float tolerance) {
   return round2(a.X) == round2(b.X) && round2(a.Y) == round2(b.Y);
 }
 
-namespace {
-// Whether the points lie within the distance. Points farther apart than a bit more than
-// that on either axis are farther apart in all, whatever the rounding of the distance:
-// most points asked about are, and they are told so without working it out.
-bool withinDistance(TPointF a, TPointF b, double distance, double axisReach) {
-  const double dx = double(a.X) - b.X, dy = double(a.Y) - b.Y;
-  if (std::fabs(dx) > axisReach || std::fabs(dy) > axisReach) return false;
-  return double(static_cast<float>(std::hypot(dx, dy))) <= distance;
-}
-}  // namespace
-
-bool isCoincident(TPointF a, TPointF b) { return withinDistance(a, b, 0.008, 0.01); }
-bool isNearPoint(TPointF a, TPointF b) { return withinDistance(a, b, 0.05, 0.06); }
+bool withinDistanceMeasured(TPointF a, TPointF b, double distance) { return double(calcDistance(a, b)) <= distance; }
 bool isAlmostNearPoint(TPointF a, TPointF b) {
   const double d = calcDistance(a, b);
   return d > 0.05 && d <= 0.2;

@@ -22,8 +22,18 @@ inline float round2(float x) { return static_cast<float>(roundToWholeHalfAwayFro
 TPointF roundPoint4(TPointF p);  // 4 decimals, halves away from zero
 // tolerance != 0: distance strictly below it; tolerance == 0: equal after round2.
 bool isSamePoint(TPointF a, TPointF b, float tolerance);
-bool isCoincident(TPointF a, TPointF b);       // distance <= 0.008
-bool isNearPoint(TPointF a, TPointF b);        // distance <= 0.05
+// Whether the points lie within `distance` (as calcDistance measures it). Points farther
+// apart than `axisReach` (a bit more than the distance) on either axis are farther apart
+// in all, whatever the rounding of the distance: most points asked about are, and they
+// are told so inline without working it out.
+bool withinDistanceMeasured(TPointF a, TPointF b, double distance);
+inline bool withinDistance(TPointF a, TPointF b, double distance, double axisReach) {
+  const double dx = double(a.X) - b.X, dy = double(a.Y) - b.Y;
+  if (dx > axisReach || dx < -axisReach || dy > axisReach || dy < -axisReach) return false;
+  return withinDistanceMeasured(a, b, distance);
+}
+inline bool isCoincident(TPointF a, TPointF b) { return withinDistance(a, b, 0.008, 0.01); }  // distance <= 0.008
+inline bool isNearPoint(TPointF a, TPointF b) { return withinDistance(a, b, 0.05, 0.06); }     // distance <= 0.05
 bool isAlmostNearPoint(TPointF a, TPointF b);  // 0.05 < distance <= 0.2
 float foldAngleToAxis(float degrees);          // distance to the nearest axis, 0..45
 bool isSlightlyOffAxis(float degrees);         // 0 < fold <= 0.5

@@ -58,16 +58,23 @@ std::int64_t storedIntersectionBytes(const TUndoState &state) {
 }
 
 // The positions in the document of the shapes the records name, by address, for the
-// records' look-ups (several per record, hundreds of thousands in a drawing of dense
-// crossings): an open-addressed table of just those shapes, kept small so that a snapshot
-// of a large drawing with few records does not fill a table of every shape.
+// records' look-ups (two per record, hundreds of thousands in a drawing of dense
+// crossings): an open-addressed table of the shapes, with their IDs. With fewer records
+// than shapes it holds just the shapes the records name, so that a snapshot of a large
+// drawing with few records does not fill a table of every shape; with more it is made
+// from the shapes, without a pass over the records.
 class TShapePositions {
  public:
   TShapePositions(const TShapeList &shapes, const TIntersections &records) {
-    FSlots.assign(16, {nullptr, -1});
-    for (const TIntersection *ict : records) {
-      add(ict->FPath1);
-      add(ict->FPath2);
+    FSlots.assign(16, Slot{});
+    const bool fromShapes = records.Count() >= shapes.Count();
+    if (fromShapes) {
+      for (const TQN_Path *shape : shapes) add(shape);
+    } else {
+      for (const TIntersection *ict : records) {
+        add(ict->FPath1);
+        add(ict->FPath2);
+      }
     }
     if (FUsed == 0) return;
     for (int i = 0; i < shapes.Count(); ++i) {
@@ -76,16 +83,21 @@ class TShapePositions {
     }
   }
 
-  // The shape's position, or -1 when it is not in the document.
-  int of(const TQN_Path *shape) const {
-    if (shape == nullptr) return -1;
-    return FSlots[find(shape)].Position;
+  // The shape's position (-1 when it is not in the document) and ID (-1 for no shape).
+  struct Place {
+    int Position, ID;
+  };
+  Place of(const TQN_Path *shape) const {
+    if (shape == nullptr) return {-1, -1};
+    const Slot &slot = FSlots[find(shape)];
+    return {slot.Position, slot.Shape != nullptr ? slot.ID : shape->ID()};
   }
 
  private:
   struct Slot {
-    const TQN_Path *Shape;
-    int Position;
+    const TQN_Path *Shape = nullptr;
+    int Position = -1;
+    int ID = -1;
   };
   std::size_t slotOf(const TQN_Path *shape) const {
     const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(shape)) * 0x9E3779B97F4A7C15ull;
@@ -101,9 +113,9 @@ class TShapePositions {
     if (shape == nullptr) return;
     const std::size_t at = find(shape);
     if (FSlots[at].Shape != nullptr) return;
-    FSlots[at] = {shape, -1};
+    FSlots[at] = {shape, -1, shape->ID()};
     if (2 * ++FUsed <= FSlots.size()) return;
-    std::vector<Slot> old(2 * FSlots.size(), Slot{nullptr, -1});  // kept at most half full
+    std::vector<Slot> old(2 * FSlots.size(), Slot{});  // kept at most half full
     old.swap(FSlots);
     for (const Slot &slot : old)
       if (slot.Shape != nullptr) FSlots[find(slot.Shape)] = slot;
@@ -207,10 +219,11 @@ TUndoState storeDocument(TEditor &editor) {
     TStoredIntersection stored;
     stored.Point = ict->FPoint;
     stored.IsCrossing = ict->FIsCrossing;
-    stored.Index1 = position.of(ict->FPath1);
-    stored.Index2 = position.of(ict->FPath2);
-    stored.PathID1 = ict->FPath1 ? ict->FPath1->ID() : -1;
-    stored.PathID2 = ict->FPath2 ? ict->FPath2->ID() : -1;
+    const TShapePositions::Place place1 = position.of(ict->FPath1), place2 = position.of(ict->FPath2);
+    stored.Index1 = place1.Position;
+    stored.Index2 = place2.Position;
+    stored.PathID1 = place1.ID;
+    stored.PathID2 = place2.ID;
     state.Intersections.push_back(stored);
   }
   state.Bytes = shapeBytes + storedIntersectionBytes(state);

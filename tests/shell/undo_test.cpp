@@ -338,21 +338,30 @@ TEST_F(UndoTest, StoredRecordsNameTheFirstPositionsOfTheirShapes) {
     across.push_back(addLine({0, float(i)}, {50, float(i)}, false));
     down.push_back(addLine({float(i) + 0.5f, -1}, {float(i) + 0.5f, 50}, false));
   }
-  for (TQN_Path *a : across)
-    for (TQN_Path *d : down) editor.doc().FIntersections.Add(new TIntersection({d->FStartPt.X, a->FStartPt.Y}, a, d));
   TQN_Path outside(0, 0xFFFFFFFF, 1, TStrokeDash::Solid, 999);
   outside.drawLinePath({0, 0}, {1, 1});
-  editor.doc().FIntersections.Add(new TIntersection({0, 0}, across[3], &outside));
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  // Records of every crossing (more records than shapes), then of the first row only (fewer).
+  for (const std::size_t rows : {across.size(), std::size_t(1)}) {
+    editor.doc().FIntersections.FreeAll();
+    for (std::size_t r = 0; r < rows; ++r)
+      for (TQN_Path *d : down)
+        editor.doc().FIntersections.Add(new TIntersection({d->FStartPt.X, across[r]->FStartPt.Y}, across[r], d));
+    editor.doc().FIntersections.Add(new TIntersection({0, 0}, across[3], &outside));
+    takeUndoSnapshot(editor, QStringLiteral("draw"));
 
-  const TUndoState &state = editor.FUndoStore.FUndoList.back();
-  const TIntersections &records = editor.doc().FIntersections;
-  ASSERT_EQ(state.Intersections.size(), static_cast<std::size_t>(records.Count()));
-  for (int k = 0; k < records.Count(); ++k) {
-    EXPECT_EQ(state.Intersections[std::size_t(k)].Index1, doc().IndexOf(records[k]->FPath1)) << k;
-    EXPECT_EQ(state.Intersections[std::size_t(k)].Index2, doc().IndexOf(records[k]->FPath2)) << k;
+    const TUndoState &state = editor.FUndoStore.FUndoList.back();
+    const TIntersections &records = editor.doc().FIntersections;
+    ASSERT_EQ(state.Intersections.size(), static_cast<std::size_t>(records.Count()));
+    for (int k = 0; k < records.Count(); ++k) {
+      const TStoredIntersection &stored = state.Intersections[std::size_t(k)];
+      EXPECT_EQ(stored.Index1, doc().IndexOf(records[k]->FPath1)) << k;
+      EXPECT_EQ(stored.Index2, doc().IndexOf(records[k]->FPath2)) << k;
+      EXPECT_EQ(stored.PathID1, records[k]->FPath1->ID()) << k;
+      EXPECT_EQ(stored.PathID2, records[k]->FPath2->ID()) << k;
+    }
+    EXPECT_EQ(state.Intersections.back().Index2, -1);
+    EXPECT_EQ(state.Intersections.back().PathID2, 999);
   }
-  EXPECT_EQ(state.Intersections.back().Index2, -1);
   editor.doc().FIntersections.FreeAll();  // the record naming `outside` goes before it
 }
 
