@@ -51,6 +51,7 @@ class TRecordKeyTable {
     const TQN_Path *High;
     float X, Y;
   };
+  // The record's key (a NaN coordinate where it has none).
   static Key keyOf(const TIntersection &record);
   // As insert and prefetch, for a record's key worked out already.
   bool insertKey(const Key &key);
