@@ -143,63 +143,90 @@ bool isNewIn(TRecordKeyTable &keys, const TIntersection &record) {
   return keys.insert(record) || !hasKey(keyOf(record));
 }
 
-}  // namespace
-
-int TIntersections::Add(TIntersection *ict) {
-  if (!isNewIn(FKeys, *ict)) return -1;
-  FItems.push_back(ict);
-  return static_cast<int>(FItems.size()) - 1;
-}
-
-void TIntersections::AddEach(const std::vector<TIntersection *> &records) {
-  FItems.reserve(FItems.size() + records.size());
-  FKeys.reserve(records.size());
-  // Records made one after the other may lie anywhere in the heap, and a large table lies
-  // far outside the caches: the record 2 × kAhead places on is asked for, and the one
-  // kAhead places on has its key worked out (kept until it is added) and its slot asked
-  // for. The table does not grow while they are added.
+// Works out the key of each record in order and hands record and key to `take`. Records
+// made one after the other may lie anywhere in the heap, and a large table lies far
+// outside the caches: the record 2 × kAhead places on is asked for, and the one kAhead
+// places on has its key worked out (kept until it is handed over) and its slot in `keys`
+// asked for. `keys` must not grow meanwhile.
+template <class Take>
+void eachKeyAsked(const std::vector<TIntersection *> &records, const TRecordKeyTable &keys, Take &&take) {
   constexpr std::size_t kAhead = 16;
   std::array<TKey, kAhead> ahead;
   const std::size_t n = records.size();
   const auto askFor = [&](std::size_t k) {
     TKey &key = ahead[k % kAhead];
     key = keyOf(*records[k]);
-    FKeys.prefetchKey(key);
+    keys.prefetchKey(key);
   };
   for (std::size_t k = 0; k < std::min(n, kAhead); ++k) askFor(k);
   for (std::size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n) __builtin_prefetch(records[i + 2 * kAhead]);
     const TKey key = ahead[i % kAhead];
     if (i + kAhead < n) askFor(i + kAhead);
-    TIntersection *record = records[i];
+    take(records[i], key);
+  }
+}
+
+}  // namespace
+
+void TIntersections::makeKeys() {
+  if (!FKeysToMake) return;
+  FKeysToMake = false;
+  FKeys.clear();
+  FKeys.reserve(FItems.size());
+  // The records' keys differ (AddEachDistinct's promise); were two alike, both records
+  // would stay, and the key be kept once.
+  eachKeyAsked(FItems, FKeys, [this](const TIntersection *, const TKey &key) { FKeys.insertKey(key); });
+}
+
+int TIntersections::Add(TIntersection *ict) {
+  makeKeys();
+  if (!isNewIn(FKeys, *ict)) return -1;
+  FItems.push_back(ict);
+  return static_cast<int>(FItems.size()) - 1;
+}
+
+void TIntersections::AddEach(const std::vector<TIntersection *> &records) {
+  makeKeys();
+  FItems.reserve(FItems.size() + records.size());
+  FKeys.reserve(records.size());
+  eachKeyAsked(records, FKeys, [this](TIntersection *record, const TKey &key) {
     if (FKeys.insertKey(key) || !hasKey(key))  // as Add
       FItems.push_back(record);
     else
       delete record;
-  }
+  });
+}
+
+void TIntersections::AddEachDistinct(const std::vector<TIntersection *> &records) {
+  FItems.insert(FItems.end(), records.begin(), records.end());
+  FKeysToMake = true;
 }
 
 void TIntersections::Delete(int index) {
-  FKeys.erase(*FItems.at(static_cast<std::size_t>(index)));  // out of range throws, as reading does
+  const TIntersection *record = FItems.at(static_cast<std::size_t>(index));  // out of range throws, as reading does
+  if (!FKeysToMake) FKeys.erase(*record);
   FItems.erase(FItems.begin() + index);
 }
 
 void TIntersections::Clear() {
   FItems.clear();
   FKeys.clear();
+  FKeysToMake = false;
 }
 
 void TIntersections::FreeAll() {
   for (TIntersection *item : FItems) delete item;
   FItems.clear();
   FKeys.clear();
+  FKeysToMake = false;
 }
 
 void TIntersections::FreeWhere(const std::function<bool(const TIntersection &)> &picked) {
   auto kept = FItems.begin();
   for (TIntersection *item : FItems) {
     if (picked(*item)) {
-      FKeys.erase(*item);
+      if (!FKeysToMake) FKeys.erase(*item);
       delete item;
     } else
       *kept++ = item;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -81,6 +82,10 @@ class TIntersections {
   // Adds the records in their order exactly as Add would one after the other; a record
   // Add would refuse is freed.
   void AddEach(const std::vector<TIntersection *> &records);
+  // Appends records whose keys differ from each other's and from those of the list's
+  // records, as those of a list made again from what it once held (undo and redo): none
+  // is refused, and their keys are worked out when the list is next added to.
+  void AddEachDistinct(const std::vector<TIntersection *> &records);
 
   int Count() const { return static_cast<int>(FItems.size()); }
   TIntersection *operator[](int i) const { return FItems.at(static_cast<std::size_t>(i)); }
@@ -92,6 +97,7 @@ class TIntersections {
   void Swap(TIntersections &other) {
     FItems.swap(other.FItems);
     FKeys.swap(other.FKeys);
+    std::swap(FKeysToMake, other.FKeysToMake);
   }
   // Frees every record and empties the list.
   void FreeAll();
@@ -99,8 +105,14 @@ class TIntersections {
   void FreeWhere(const std::function<bool(const TIntersection &)> &picked);
 
  private:
+  // Makes the key table of FItems' records if it is to be made.
+  void makeKeys();
+
   std::vector<TIntersection *> FItems;
-  TRecordKeyTable FKeys;  // the keys of FItems' records
+  TRecordKeyTable FKeys;  // the keys of FItems' records, unless FKeysToMake
+  // Set by AddEachDistinct: FKeys is made again from FItems before it is next used, and
+  // taking records out meanwhile leaves it alone.
+  bool FKeysToMake = false;
 };
 
 // Removes (and frees) every record of the list that refers to the shape; the others keep

@@ -277,7 +277,10 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
   // Those not needed are freed; the list no longer owns those that are.
   for (std::size_t k = used; k < spare.size(); ++k) delete spare[k];
   reused.Clear();
-  editor.doc().FIntersections.AddEach(records);
+  // The stored records were those of a list, whose keys differ: so do theirs now, each
+  // shape of the state being a shape of its own. Their key table is made when next needed
+  // (an undo followed by another undo, a redo or a deletion never needs it).
+  editor.doc().FIntersections.AddEachDistinct(records);
   doc.countNumOfAlwaysShowStitchSimulator();
 }
 

@@ -254,7 +254,7 @@ TEST_F(IntersectionListTest, MixedAdditionsAndRemovalsKeepWhatAScanKeeps) {
   };
 
   TIntersections other;
-  int refused = 0;
+  int refused = 0, remade = 0;
   for (int step = 0; step < 6000; ++step) {
     const int op = pick(100);
     if (op < 55) {
@@ -293,6 +293,14 @@ TEST_F(IntersectionListTest, MixedAdditionsAndRemovalsKeepWhatAScanKeeps) {
       list.Clear();
       for (TIntersection *r : taken) delete r;
       scanned.clear();
+    } else {
+      // Made again from copies of its own records, as undo does: nothing is refused, and
+      // what comes next is tested against keys made later.
+      std::vector<TIntersection *> copies;
+      for (const TIntersection *r : list) copies.push_back(r->createCopy());
+      list.FreeAll();
+      list.AddEachDistinct(copies);
+      ++remade;
     }
     ASSERT_EQ(list.Count(), static_cast<int>(scanned.size())) << step;
     for (int i = 0; i < list.Count(); ++i) {
@@ -303,6 +311,7 @@ TEST_F(IntersectionListTest, MixedAdditionsAndRemovalsKeepWhatAScanKeeps) {
     }
   }
   EXPECT_GT(refused, 50);  // the series meets the duplicate test often
+  EXPECT_GT(remade, 50);
   list.FreeAll();
 }
 
