@@ -171,12 +171,12 @@ void eachKeyAsked(const std::vector<TIntersection *> &records, const TRecordKeyT
 
 void TIntersections::makeKeys() {
   if (!FKeysToMake) return;
-  FKeysToMake = false;
   FKeys.clear();
   FKeys.reserve(FItems.size());
   // The records' keys differ (AddEachDistinct's promise); were two alike, both records
   // would stay, and the key be kept once.
   eachKeyAsked(FItems, FKeys, [this](const TIntersection *, const TKey &key) { FKeys.insertKey(key); });
+  FKeysToMake = false;  // only once made: a table that failed to grow is made again
 }
 
 int TIntersections::Add(TIntersection *ict) {
@@ -199,6 +199,7 @@ void TIntersections::AddEach(const std::vector<TIntersection *> &records) {
 }
 
 void TIntersections::AddEachDistinct(const std::vector<TIntersection *> &records) {
+  if (records.empty()) return;
   FItems.insert(FItems.end(), records.begin(), records.end());
   FKeysToMake = true;
 }
