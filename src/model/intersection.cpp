@@ -68,8 +68,6 @@ bool TRecordKeyTable::contains(const TIntersection &record) const {
   return hasKey(key) && FUsed > 0 && !isFree(FSlots[find(key)]);
 }
 
-TRecordKeyTable::Key TRecordKeyTable::keyOf(const TIntersection &record) { return quillon::keyOf(record); }
-
 bool TRecordKeyTable::insert(const TIntersection &record) { return insertKey(keyOf(record)); }
 
 bool TRecordKeyTable::insertKey(const Key &key) {
@@ -117,8 +115,6 @@ void TRecordKeyTable::reserve(std::size_t more) {
   while (2 * (FUsed + more) > size) size *= 2;
   if (size > FSlots.size()) grow(size);
 }
-
-void TRecordKeyTable::prefetch(const TIntersection &record) const { prefetchKey(keyOf(record)); }
 
 void TRecordKeyTable::prefetchKey(const Key &key) const {
   if (!FSlots.empty() && hasKey(key)) __builtin_prefetch(&FSlots[home(key)]);

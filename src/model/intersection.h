@@ -42,9 +42,6 @@ class TRecordKeyTable {
   void clear();
   // Makes room for `more` further keys at once.
   void reserve(std::size_t more);
-  // Asks ahead for the slot where the record's key is looked for first (a table of a large
-  // drawing's keys is far larger than the caches).
-  void prefetch(const TIntersection &record) const;
   void swap(TRecordKeyTable &other) noexcept;
 
   struct Key {
@@ -52,10 +49,10 @@ class TRecordKeyTable {
     const TQN_Path *High;
     float X, Y;
   };
-  // The record's key (a NaN coordinate where it has none).
-  static Key keyOf(const TIntersection &record);
-  // As insert and prefetch, for a record's key worked out already.
+  // As insert, for a record's key worked out already.
   bool insertKey(const Key &key);
+  // Asks ahead for the slot where the key is looked for first (a table of a large
+  // drawing's keys is far larger than the caches).
   void prefetchKey(const Key &key) const;
 
  private:
