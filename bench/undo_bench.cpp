@@ -41,23 +41,32 @@ void BM_UndoThenRedo(benchmark::State &state) {
 }
 BENCHMARK(BM_UndoThenRedo)->Unit(benchmark::kMillisecond);
 
-// One undo and one redo on the drawing of dense crossings: both rebuild its 297,025
-// records.
-void BM_UndoRedoDenseCrossings(benchmark::State &state) {
-  bench::TBenchEditor drawing;
-  bench::addDenseCrossings(*drawing.editor);
-  TEditor &editor = *drawing.editor;
+// A line from `from` to 5 mm right and 4 mm down of it, with its intersection records.
+void addShortLine(TEditor &editor, TPointF from) {
   auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
-  s->drawLinePath({0.2f, 0.2f}, {5.2f, 4.2f});
+  s->drawLinePath(from, {from.X + 5.0f, from.Y + 4.0f});
   editor.calcIntersectionsOfShape(s.get());
   editor.doc().add(std::move(s), 0);
-  takeUndoSnapshot(editor, QStringLiteral("bench"));
+}
+
+// An undo and a redo as often as the benchmark asks.
+void undoAndRedo(benchmark::State &state, TEditor &editor) {
   for (auto _ : state) {
     undo(editor);
     redo(editor);
   }
   state.counters["records"] = editor.doc().FIntersections.Count();
   state.SetItemsProcessed(state.iterations() * 2);
+}
+
+// One undo and one redo on the drawing of dense crossings: both rebuild its 297,025
+// records.
+void BM_UndoRedoDenseCrossings(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  bench::addDenseCrossings(*drawing.editor);
+  addShortLine(*drawing.editor, {0.2f, 0.2f});
+  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  undoAndRedo(state, *drawing.editor);
 }
 BENCHMARK(BM_UndoRedoDenseCrossings)->Unit(benchmark::kMillisecond);
 
@@ -67,19 +76,10 @@ BENCHMARK(BM_UndoRedoDenseCrossings)->Unit(benchmark::kMillisecond);
 void BM_UndoRedoOneLineOnDenseCrossings(benchmark::State &state) {
   bench::TBenchEditor drawing;
   bench::addDenseCrossings(*drawing.editor);
-  TEditor &editor = *drawing.editor;
-  takeUndoSnapshot(editor, QStringLiteral("bench"));
-  auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
-  s->drawLinePath({100.0f, 100.0f}, {105.0f, 104.0f});
-  editor.calcIntersectionsOfShape(s.get());
-  editor.doc().add(std::move(s), 0);
-  takeUndoSnapshot(editor, QStringLiteral("bench"));
-  for (auto _ : state) {
-    undo(editor);
-    redo(editor);
-  }
-  state.counters["records"] = editor.doc().FIntersections.Count();
-  state.SetItemsProcessed(state.iterations() * 2);
+  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  addShortLine(*drawing.editor, {100.0f, 100.0f});
+  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  undoAndRedo(state, *drawing.editor);
 }
 BENCHMARK(BM_UndoRedoOneLineOnDenseCrossings)->Unit(benchmark::kMillisecond);
 
