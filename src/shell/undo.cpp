@@ -212,7 +212,6 @@ TUndoState storeDocument(TEditor &editor) {
     state.Shapes.push_back(std::move(stored));
   }
   const TShapePositions position(doc, editor.doc().FIntersections);
-  state.IsChanged = true;
 
   state.Intersections.reserve(static_cast<std::size_t>(editor.doc().FIntersections.Count()));
   for (const TIntersection *ict : editor.doc().FIntersections) {
@@ -235,6 +234,7 @@ TUndoState storeDocument(TEditor &editor) {
 void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelection) {
   TShapeList &doc = editor.doc().PathList();
   const QString memo = doc.Memo;
+  const double savedTime = doc.LastSavedTime;
   const std::vector<TPointF> offsets = doc.PrintOffset();
   const std::vector<bool> targets = doc.PrintTarget();
   const std::vector<int> scalePos = doc.PrintScalePos();
@@ -245,12 +245,16 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
   TIntersections reused;
   reused.Swap(editor.doc().FIntersections);
   editor.doc().clear();
-  doc.IsChanged = state.IsChanged;
   doc.copyLayersFrom(*state.Layers);
   doc.Memo = memo;
   doc.PrintOffset() = offsets;
   doc.PrintTarget() = targets;
   doc.PrintScalePos() = scalePos;
+  // Going to another state is a change like any edit: it is marked with its time, so the
+  // auto-save writes it once the user is idle, and the last save's time stays to compare.
+  doc.LastSavedTime = savedTime;
+  editor.setDocumentChanged(true);
+  doc.LastOperatedTime = doc.LastChangeTime;
 
   for (const auto &stored : state.Shapes) {
     std::unique_ptr<TQN_Path> copy(stored->createCopy());
