@@ -1,6 +1,7 @@
 #include "i18n/multi_lang.h"
 
-#include <QFile>
+#include "platform/file_io.h"
+
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -32,14 +33,7 @@ QStringList splitLines(const QString &AText) {
 }
 
 QString readUtf8File(const QString &AFileName) {
-  QFile file(AFileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw std::runtime_error("Cannot open the translation file \"" + AFileName.toStdString() +
-                             "\": " + file.errorString().toStdString());
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw std::runtime_error("Cannot read the translation file \"" + AFileName.toStdString() +
-                             "\": " + file.errorString().toStdString());
+  const QByteArray bytes = readWholeFile(AFileName);
   // Stateless, so a sequence cut off at the end of the file counts as invalid too; the
   // decoder drops a leading byte-order mark.
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

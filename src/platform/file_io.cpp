@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +18,17 @@ namespace {
                            reason.toStdString());
 }
 
+// Why writing `size` bytes into the folder of `path` failed: that the disk is full when
+// its free space cannot hold them (the system's text for that case may be lost on the way),
+// else the system's reason.
+QString writeFailureReason(const QString &path, qint64 size, const QString &systemReason) {
+  const QStorageInfo storage(QFileInfo(path).absolutePath());
+  if (storage.isValid() && storage.bytesAvailable() < size) return QStringLiteral("the disk is full");
+  if (systemReason.isEmpty() || systemReason == QLatin1String("Unknown error"))
+    return QStringLiteral("the system gave no reason");
+  return systemReason;
+}
+
 }  // namespace
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes) {
@@ -23,22 +36,37 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes) {
   // Never fall back to writing the target in place: that would lose atomicity.
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly)) fail("Cannot write file", path, file.errorString());
-  if (file.write(bytes) != bytes.size()) {
+  // The buffered bytes are flushed here rather than inside commit, which would drop the
+  // reason of a failure there (a full disk among them).
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
     const QString reason = file.errorString();
     file.cancelWriting();
-    fail("Cannot write file", path, reason);
+    fail("Cannot write file", path, writeFailureReason(path, bytes.size(), reason));
   }
-  if (!file.commit()) fail("Cannot write file", path, file.errorString());
+  if (!file.commit()) fail("Cannot write file", path, writeFailureReason(path, bytes.size(), file.errorString()));
 }
 
-QByteArray readWholeFile(const QString &path) {
+QByteArray readWholeFile(const QString &path, qint64 largest) {
   const QFileInfo info(path);
   if (!info.exists()) fail("Cannot read file", path, QStringLiteral("the file does not exist"));
   if (info.isDir()) fail("Cannot read file", path, QStringLiteral("it is a folder"));
+  const QString tooLarge = QStringLiteral("it is larger than %1 MB, more than any file of this program holds")
+                               .arg(largest / (1 << 20));
+  if (info.size() > largest) fail("Cannot read file", path, tooLarge);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) fail("Cannot read file", path, file.errorString());
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) fail("Cannot read file", path, file.errorString());
+  // Read in pieces up to one byte past the limit: a file that grows meanwhile, or a
+  // device that reports no size, is refused as soon as it passes the limit.
+  constexpr qint64 kPiece = qint64(1) << 20;
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(std::min(info.size(), largest)));
+  while (true) {
+    const QByteArray piece = file.read(std::min(kPiece, largest + 1 - bytes.size()));
+    if (file.error() != QFileDevice::NoError) fail("Cannot read file", path, file.errorString());
+    if (piece.isEmpty()) break;
+    bytes.append(piece);
+    if (bytes.size() > largest) fail("Cannot read file", path, tooLarge);
+  }
   return bytes;
 }
 

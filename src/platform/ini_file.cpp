@@ -7,7 +7,7 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <stdexcept>
@@ -47,9 +47,14 @@ std::string withoutBrokenSectionLines(std::string data) {
 
 TIniFile::TIniFile(const QString &path) : FPath(path), FImpl(std::make_unique<TImpl>()) {
   FImpl->ini.SetSpaces(false);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;  // missing or unreadable: empty
-  QByteArray bytes = file.readAll();
+  if (!QFileInfo::exists(path)) return;
+  QByteArray bytes;
+  try {
+    bytes = readWholeFile(path);
+  } catch (const std::runtime_error &e) {
+    FReadProblem = QString::fromUtf8(e.what());
+    return;
+  }
   // A NUL byte would end the parse early; read past it as if it were a blank.
   bytes.replace('\0', ' ');
   const std::string data = withoutBrokenSectionLines(bytes.toStdString());

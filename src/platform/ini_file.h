@@ -15,13 +15,17 @@ namespace quillon {
 class TIniFile {
  public:
   // Reads the file when it exists. A missing file gives an empty INI; a damaged file
-  // never throws: every line that can be read is kept.
+  // never throws: every line that can be read is kept. A file that cannot be read, or
+  // one too large to be a settings file (readWholeFile's limit), gives an empty INI and
+  // ReadProblem says why.
   explicit TIniFile(const QString &path);
   ~TIniFile();
   TIniFile(const TIniFile &) = delete;
   TIniFile &operator=(const TIniFile &) = delete;
 
   const QString &FileName() const { return FPath; }
+  // Why an existing file was not read; empty when it was read or does not exist.
+  const QString &ReadProblem() const { return FReadProblem; }
 
   QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
   void WriteString(const QString &section, const QString &ident, const QString &value);
@@ -53,6 +57,7 @@ class TIniFile {
  private:
   struct TImpl;
   QString FPath;
+  QString FReadProblem;
   std::unique_ptr<TImpl> FImpl;
 };
 

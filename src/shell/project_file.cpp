@@ -483,6 +483,11 @@ bool openProject(TEditor &editor, const QString &fileName) {
     editor.ui().messageBox(key, editor.tr(key) + fileName);
     return false;
   }
+  if (info.size() > kLargestReadableFileBytes) {
+    const QString key = QStringLiteral("FileTooLarge");
+    editor.ui().messageBox(key, editor.tr(key) + fileName);
+    return false;
+  }
   if (!openProjectQuietly(editor, fileName)) {
     const QString key = QStringLiteral("NotQNDFile");
     editor.ui().messageBox(key, editor.tr(key));

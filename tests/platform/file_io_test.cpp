@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -69,6 +70,67 @@ TEST_F(FileIoTest, ReadingMissingFileOrFolderThrowsNamingThePath) {
     } catch (const std::runtime_error &e) {
       EXPECT_NE(std::string(e.what()).find(target.toStdString()), std::string::npos) << e.what();
     }
+  }
+}
+
+// The message of the std::runtime_error that `call` throws; empty when it throws none.
+template <typename Call>
+std::string failureOf(Call call) {
+  try {
+    call();
+  } catch (const std::runtime_error &e) {
+    return e.what();
+  }
+  return {};
+}
+
+TEST_F(FileIoTest, FilesLargerThanTheLimitAreRefusedBeforeTheyAreRead) {
+  writeFileAtomically(path("small"), QByteArray(4096, 'x'));
+  EXPECT_EQ(readWholeFile(path("small"), 4096).size(), 4096);
+  EXPECT_NE(failureOf([&] { readWholeFile(path("small"), 4095); }).find("larger than"), std::string::npos);
+
+  // A sparse file just past the default limit takes no room on the disk; it is refused by
+  // its size alone.
+  QFile huge(path("huge.qnd"));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.resize(kLargestReadableFileBytes + 1));
+  huge.close();
+  const std::string message = failureOf([&] { readWholeFile(path("huge.qnd")); });
+  EXPECT_NE(message.find(path("huge.qnd").toStdString()), std::string::npos) << message;
+  EXPECT_NE(message.find("larger than 256 MB"), std::string::npos) << message;
+}
+
+TEST_F(FileIoTest, ADeviceWithoutASizeIsReadOnlyUpToTheLimit) {
+  if (!QFile::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  EXPECT_NE(failureOf([] { readWholeFile("/dev/zero", 3 << 20); }).find("larger than"), std::string::npos);
+}
+
+// A folder on a file system of 64 KiB of its own (mounting one needs the right to mount).
+class FullDiskTest : public FileIoTest {
+ protected:
+  void SetUp() override {
+    const QByteArray where = QFile::encodeName(FDir.filePath("small-disk"));
+    ASSERT_TRUE(QDir().mkpath(FDir.filePath("small-disk")));
+    const QByteArray command = "mount -t tmpfs -o size=64k tmpfs '" + where + "' 2>/dev/null";
+    if (std::system(command.constData()) != 0) GTEST_SKIP() << "cannot mount a small file system here";
+    FMounted = where;
+  }
+  void TearDown() override {
+    if (!FMounted.isEmpty()) (void)std::system(("umount '" + FMounted + "'").constData());
+  }
+  QString onSmallDisk(const QString &name) const { return QFile::decodeName(FMounted) + "/" + name; }
+  QByteArray FMounted;
+};
+
+TEST_F(FullDiskTest, AWriteThatDoesNotFitSaysTheDiskIsFullAndKeepsTheOldFile) {
+  const QByteArray old(20 * 1024, 'o');
+  writeFileAtomically(onSmallDisk("belt.qnd"), old);
+  for (const qsizetype size : {qsizetype(60 * 1024), qsizetype(200 * 1024)}) {
+    const std::string message = failureOf([&] { writeFileAtomically(onSmallDisk("belt.qnd"), QByteArray(size, 'n')); });
+    EXPECT_NE(message.find("the disk is full"), std::string::npos) << size << ": " << message;
+    EXPECT_EQ(message.find("Unknown error"), std::string::npos) << message;
+    EXPECT_EQ(readWholeFile(onSmallDisk("belt.qnd")), old);
+    EXPECT_EQ(QDir(QFile::decodeName(FMounted)).entryList(QDir::Files | QDir::Hidden), QStringList{"belt.qnd"});
   }
 }
 

@@ -157,6 +157,24 @@ TEST_F(IniFileTest, DamagedFileKeepsWhatCanBeRead) {
   EXPECT_EQ(again.ReadInteger("Next", "e", 0), 4);
 }
 
+TEST_F(IniFileTest, AFileTooLargeForSettingsIsNotReadAndSaysWhy) {
+  writeRaw("[Main]\nKey=v\n");
+  {
+    QFile grown(path());
+    ASSERT_TRUE(grown.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(grown.resize(kLargestReadableFileBytes + 1));  // sparse: no room taken
+  }
+  const TIniFile ini(path());
+  EXPECT_FALSE(ini.SectionExists("Main"));
+  EXPECT_TRUE(ini.ReadProblem().contains("larger than 256 MB")) << ini.ReadProblem().toStdString();
+
+  writeRaw("[Main]\nKey=v\n");
+  const TIniFile readable(path());
+  EXPECT_EQ(readable.ReadString("Main", "Key", "d"), QString("v"));
+  EXPECT_TRUE(readable.ReadProblem().isEmpty());
+  EXPECT_TRUE(TIniFile(FDir.filePath("missing.ini")).ReadProblem().isEmpty());
+}
+
 TEST_F(IniFileTest, EmptyAndBinaryFilesDoNotThrow) {
   for (const QByteArray &bytes : {QByteArray(), QByteArray("\0\0\0", 3), QByteArray("[[[]]]==\n\n=\n[")}) {
     writeRaw(bytes);

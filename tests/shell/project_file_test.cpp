@@ -15,6 +15,7 @@
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "platform/file_io.h"
 #include "platform/json_text.h"
 #include "render/paint.h"
 #include "model/draw_pallet.h"
@@ -586,6 +587,26 @@ TEST_F(ProjectFileTest, AMissingFileIsReportedAsNotFound) {
   EXPECT_FALSE(openProject(editor, documentPath("nowhere.qnd")));
   EXPECT_EQ(ui.boxKeys.last(), "FileNotFound");
   EXPECT_EQ(ui.boxTexts.last(), "File not found: " + documentPath("nowhere.qnd"));
+}
+
+TEST_F(ProjectFileTest, AFileLargerThanAnyDrawingIsRefusedAndTheOpenDocumentStays) {
+  addLine({0.0f, 0.0f}, {10.0f, 0.0f});
+  const QString huge = documentPath("huge.qnd");
+  {
+    // Sparse: it takes no room on the disk.
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.write("{\"shapes\":[") > 0);
+    ASSERT_TRUE(file.resize(kLargestReadableFileBytes + 1));
+  }
+  EXPECT_FALSE(openProject(editor, huge));
+  EXPECT_EQ(ui.boxKeys.last(), "FileTooLarge");
+  EXPECT_EQ(ui.boxTexts.last(), editor.tr("FileTooLarge") + huge);
+  EXPECT_EQ(doc().Count(), 1);
+  QString error;
+  EXPECT_FALSE(openProjectQuietly(editor, huge, &error));
+  EXPECT_TRUE(error.contains("larger than 256 MB")) << error.toStdString();
+  EXPECT_EQ(doc().Count(), 1);
 }
 
 // A shape of a kind this version does not know is kept as it is, written back unchanged,
