@@ -12,8 +12,8 @@ namespace quillon {
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // The largest file the program reads whole: far above any real drawing, settings or
-// clipboard file (a pattern of 100,000 shapes takes some 40 MB), and small enough that
-// reading a damaged or hostile file cannot take the machine's memory.
+// clipboard file, and small enough that reading a damaged or hostile file cannot take
+// the machine's memory.
 inline constexpr qint64 kLargestReadableFileBytes = qint64(256) << 20;
 
 // The whole content of a file. Throws std::runtime_error naming the path when the file
