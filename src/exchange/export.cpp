@@ -28,6 +28,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
+#include "shell/setting_ranges.h"
 #include "shell/version.h"
 
 namespace quillon {
@@ -352,7 +353,7 @@ void fillSVGExportOptions(const TEditor &editor, TExportFormat format, TSVGExpor
 
 void applySVGExportOptions(TEditor &editor, const TSVGExportOptionsValues &v) {
   TQN_Options &o = *editor.FOptions;
-  o.SVGDotRadius = static_cast<float>(v.nbSVGDotRadius / 2.0);
+  o.SVGDotRadius = static_cast<float>(kSVGDotRadius.clamp(v.nbSVGDotRadius / 2.0));
   o.SVG_as_dots = v.rbHole_AsDot;
   o.UseDXFR14 = v.rbDxfR14;
   o.SVG_with_text_shapes = v.chkSVG_Out_Text;

@@ -29,7 +29,7 @@ struct TSVGExportOptionsValues {
   bool DxfControlsVisible = true;  // rbDxfR12, rbDxfR14 and chkDXFExportFlipY are shown
   bool rbHole_AsIs = false;
   bool rbHole_AsDot = true;
-  double nbSVGDotRadius = 1.0;  // the dot diameter in mm, 0.01 to 3
+  double nbSVGDotRadius = 1.0;  // the dot diameter in mm, twice the range of kSVGDotRadius
   bool chkSVG_Out_Text = false;
   bool chkSVG_Out_Template = true;
   bool chkSVGOPT_ExportOnlySelected = false;        // kept for this run only

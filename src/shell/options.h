@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/geometry.h"
+#include "shell/setting_ranges.h"
 
 namespace quillon {
 
@@ -39,19 +40,19 @@ class TQN_Options {
   bool ForceFitLastPrick = true;
   bool IncrementalSelectionMode = false;
   bool MentoriWithoutCtrl = true;
-  float SVGDotRadius = 0.5f;
-  TPointF PrintCalibration{100.0f, 100.0f};
-  float BoxStitchDistance = 100.0f;
+  float SVGDotRadius = kSVGDotRadius.defaultFloat();
+  TPointF PrintCalibration{kPrintCalibrationX.defaultFloat(), kPrintCalibrationY.defaultFloat()};
+  float BoxStitchDistance = kBoxStitchDistance.defaultFloat();
   bool SVG_with_templates = false;
   bool SVG_with_text_shapes = false;
   bool SVG_as_dots = true;
   QString LangID;
-  float AutoPitchStopGap = 0.1f;
-  int AutoPitchSteps = 50;
-  float AutoPitchPrecision = 0.001f;
+  float AutoPitchStopGap = kAutoPitchStopGap.defaultFloat();
+  int AutoPitchSteps = kAutoPitchSteps.defaultInt();
+  float AutoPitchPrecision = kAutoPitchPrecision.defaultFloat();
   QString LastVersion;
   TAlphaColor StitchColor = 0xFFFFFFFF;
-  float StitchThickness = 3.0f;
+  float StitchThickness = kThreadThickness.defaultFloat();
   bool ShowStitchPattern = false;
   bool ShowLintWarnings = true;
   float StitchOpacity = 1.0f;
@@ -69,8 +70,8 @@ class TQN_Options {
   QString DefaultFont;
   bool PrintInColor = false;
   bool HighlightSnapTargets = true;
-  float NotchAngle = 45.0f;
-  float NotchDepth = 2.0f;
+  float NotchAngle = kNotchAngle.defaultFloat();
+  float NotchDepth = kNotchDepth.defaultFloat();
   bool UseDXFR14 = true;
   bool PrintRulerInside = false;
   TUnitMode UnitMode = umMM;  // change it through SetUnitMode
@@ -80,9 +81,9 @@ class TQN_Options {
   bool NotifyNewOrUpdatedSimImages = false;
   bool LeatherSimImageChoiseMade = false;
   int AutoPrickMode = 0;  // 0 smart corner, 1 all junctions, 2 uniform
-  float CornerAngleThreshold = 160.0f;
+  float CornerAngleThreshold = kCornerAngleThreshold.defaultFloat();
   bool TrimUndoHistory = true;
-  int GuaranteedUndoSteps = 20;
+  int GuaranteedUndoSteps = kGuaranteedUndoSteps.defaultInt();
 };
 
 }  // namespace quillon

@@ -2,7 +2,6 @@
 
 #include "shell/undo.h"
 
-#include <algorithm>
 
 #include "platform/number_text.h"
 #include "shell/editor.h"
@@ -18,6 +17,12 @@ constexpr double kMmPerInch = 25.4;
 // back for the given unit.
 double lengthToBox(double mm, TUnitMode unit) { return unit == umIN ? mm / kMmPerInch : mm; }
 double lengthFromBox(double value, TUnitMode unit) { return unit == umIN ? value * kMmPerInch : value; }
+
+// A box's number within its setting's range.
+float floatInRange(double value, const TSettingRange &setting) { return static_cast<float>(setting.clamp(value)); }
+int wholeInRange(double value, const TSettingRange &setting) {
+  return static_cast<int>(setting.clamp(roundHalfEven(value)));
+}
 
 }  // namespace
 
@@ -37,6 +42,8 @@ TOptionsDialogValues fillOptionsDialog(const TEditor &editor) {
   v.nbPrintCalibrationX = o.PrintCalibration.X;
   v.nbPrintCalibrationY = o.PrintCalibration.Y;
   v.nbBoxStitchDistance = lengthToBox(o.BoxStitchDistance, o.UnitMode);
+  v.nbBoxStitchDistanceMin = lengthToBox(kBoxStitchDistance.Min, o.UnitMode);
+  v.nbBoxStitchDistanceMax = lengthToBox(kBoxStitchDistance.Max, o.UnitMode);
   v.nbBoxStitchDistanceDecimals = o.UnitMode == umIN ? o.LengthFormatSettings.InchDecimalDigits
                                                      : o.LengthFormatSettings.MmDecimalDigits;
   v.chkOP_ReverseZoomDirection = o.ReverseMouseWheelZoomDirection;
@@ -52,17 +59,18 @@ bool applyOptionsDialog(TEditor &editor, const TOptionsDialogValues &v) {
   TQN_Options &o = *editor.FOptions;
   o.IsFixedPitchDefault = !v.rbAutoPitchAuto;
   o.ForceFitLastPrick = v.chkForceFitLastPrick;
-  o.AutoPitchPrecision = static_cast<float>(v.nbOP_AutoPitchPrecision);
-  o.AutoPitchSteps = static_cast<int>(roundHalfEven(v.nbOP_AutoPitchSteps));
-  o.AutoPitchStopGap = static_cast<float>(v.nbOP_AutoPitchGapAllowance);
+  o.AutoPitchPrecision = floatInRange(v.nbOP_AutoPitchPrecision, kAutoPitchPrecision);
+  o.AutoPitchSteps = wholeInRange(v.nbOP_AutoPitchSteps, kAutoPitchSteps);
+  o.AutoPitchStopGap = floatInRange(v.nbOP_AutoPitchGapAllowance, kAutoPitchStopGap);
   o.UseAutoSave = v.chkUseAutoSave;
   o.IncrementalSelectionMode = v.chkIncrementalSelection;
   o.TrimUndoHistory = v.chkOP_TrimUndoHistory;
-  o.GuaranteedUndoSteps = std::max(1, static_cast<int>(roundHalfEven(v.nbOP_GuaranteedUndoSteps)));
+  o.GuaranteedUndoSteps = wholeInRange(v.nbOP_GuaranteedUndoSteps, kGuaranteedUndoSteps);
   trimUndoHistory(editor);
-  o.PrintCalibration = {static_cast<float>(v.nbPrintCalibrationX), static_cast<float>(v.nbPrintCalibrationY)};
+  o.PrintCalibration = {floatInRange(v.nbPrintCalibrationX, kPrintCalibrationX),
+                        floatInRange(v.nbPrintCalibrationY, kPrintCalibrationY)};
   editor.panel().PitchMode = o.IsFixedPitchDefault ? TPitchMode::Fixed : TPitchMode::Auto;
-  o.BoxStitchDistance = static_cast<float>(lengthFromBox(v.nbBoxStitchDistance, o.UnitMode));
+  o.BoxStitchDistance = floatInRange(lengthFromBox(v.nbBoxStitchDistance, o.UnitMode), kBoxStitchDistance);
   o.ReverseMouseWheelZoomDirection = v.chkOP_ReverseZoomDirection;
   o.ReverseCursorKeyGridAreaMove = v.chkOP_ReverseKeyboardPanDirection;
   o.AutomaticallyDownloadLeatherSimImages = v.chkAutoDownload;

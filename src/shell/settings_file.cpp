@@ -19,6 +19,7 @@
 #include "shell/editor.h"
 #include "shell/font_list.h"
 #include "shell/options.h"
+#include "shell/setting_ranges.h"
 #include "shell/version.h"
 
 namespace quillon {
@@ -106,8 +107,39 @@ void readLinePallets(const TIniFile &ini, TEditor &editor) {
   }
 }
 
-// Values put into number boxes take the box's range, as the box itself would.
-float clampToBox(float value, float minimum, float maximum) { return std::clamp(value, minimum, maximum); }
+// The number of a float key: its text with every "," taken as ".", read in the C locale;
+// empty when the key is missing or its text is not a finite number.
+std::optional<double> readIniNumber(const TIniFile &ini, const QString &section, const QString &key) {
+  QString text = ini.ReadString(section, key, QString());
+  if (text.isNull()) return std::nullopt;
+  text.replace(QLatin1Char(','), QLatin1Char('.'));
+  const std::optional<double> value = parseDouble(text.toStdString());
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
+}
+
+// A numeric setting of the table: a number outside its range is taken as the nearest end
+// of the range; a missing key, or a text that is not a number of the key's kind (a whole
+// number for an integer key), gives the setting's default.
+double readSetting(const TIniFile &ini, const TSettingRange &setting) {
+  const QString section = QString::fromLatin1(setting.Section);
+  const QString key = QString::fromLatin1(setting.Key);
+  std::optional<double> value;
+  if (!setting.Whole) {
+    value = readIniNumber(ini, section, key);
+  } else if (const QString text = ini.ReadString(section, key, QString()); !text.isNull()) {
+    if (const std::optional<qint64> whole = parseInt64(text)) value = static_cast<double>(*whole);
+  }
+  return value ? setting.clamp(*value) : setting.Default;
+}
+
+float readFloatSetting(const TIniFile &ini, const TSettingRange &setting) {
+  return static_cast<float>(readSetting(ini, setting));
+}
+
+int readIntSetting(const TIniFile &ini, const TSettingRange &setting) {
+  return static_cast<int>(readSetting(ini, setting));
+}
 
 }  // namespace
 
@@ -116,10 +148,8 @@ QString optionsFilePath(const TEditor &editor) {
 }
 
 float readIniFloat(const TIniFile &ini, const QString &section, const QString &key, float def) {
-  QString text = ini.ReadString(section, key, QString::fromStdString(formatGeneral15(static_cast<double>(def))));
-  text.replace(QLatin1Char(','), QLatin1Char('.'));
-  const std::optional<double> value = parseDouble(text.toStdString());
-  if (!value || !std::isfinite(*value) || std::fabs(*value) > static_cast<double>(FLT_MAX)) return def;
+  const std::optional<double> value = readIniNumber(ini, section, key);
+  if (!value || std::fabs(*value) > static_cast<double>(FLT_MAX)) return def;
   return static_cast<float>(*value);
 }
 
@@ -143,34 +173,34 @@ void loadOptions(TEditor &editor) {
   o.IsFixedPitchDefault = readBool(ini, "AutoPricking", "IsFixedPitchDefault", false);
   panel.PitchMode = o.IsFixedPitchDefault ? TPitchMode::Fixed : TPitchMode::Auto;
   o.ForceFitLastPrick = readBool(ini, "AutoPitch", "ForceFitLastPrick", true);
-  o.AutoPitchPrecision = readIniFloat(ini, "AutoPitch", "AutoPitchPrecision2", 0.001f);
-  o.AutoPitchStopGap = readIniFloat(ini, "AutoPitch", "AutoPitchStopGap", 0.1f);
-  o.AutoPitchSteps = ini.ReadInteger("AutoPitch", "AutoPitchSteps2", 50);
+  o.AutoPitchPrecision = readFloatSetting(ini, kAutoPitchPrecision);
+  o.AutoPitchStopGap = readFloatSetting(ini, kAutoPitchStopGap);
+  o.AutoPitchSteps = readIntSetting(ini, kAutoPitchSteps);
   o.AutoPrickMode = ini.ReadInteger("AutoPricking", "CornerMode", 0);
   panel.CornerModeIndex = std::clamp(o.AutoPrickMode, 0, 2);
-  o.CornerAngleThreshold = readIniFloat(ini, "AutoPricking", "CornerAngleThreshold", 160.0f);
-  panel.CornerAngle = static_cast<float>(roundHalfEven(clampToBox(o.CornerAngleThreshold, 1.0f, 179.0f)));
+  o.CornerAngleThreshold = readFloatSetting(ini, kCornerAngleThreshold);
+  panel.CornerAngle = static_cast<float>(roundHalfEven(o.CornerAngleThreshold));
   o.IncrementalSelectionMode = readBool(ini, "Edit", "IncrementalSelectionMode", false);
   o.MentoriWithoutCtrl = readBool(ini, "Edit", "MentoriWithoutCtrl", true);
   o.ShowLintWarnings = readBool(ini, "Edit", "ShowLintWarnings", true);
   o.TrimUndoHistory = readBool(ini, "Edit", "TrimUndoHistory", true);
-  o.GuaranteedUndoSteps = std::max(1, ini.ReadInteger("Edit", "GuaranteedUndoSteps", 20));
-  o.SVGDotRadius = readIniFloat(ini, "SVG", "DotRadius", 0.5f);
-  o.PrintCalibration.X = readIniFloat(ini, "Print", "CalibrationX", 100.0f);
-  o.PrintCalibration.Y = readIniFloat(ini, "Print", "CalibrationY", 100.0f);
-  o.BoxStitchDistance = readIniFloat(ini, "BoxStitch", "Distance", 100.0f);
+  o.GuaranteedUndoSteps = readIntSetting(ini, kGuaranteedUndoSteps);
+  o.SVGDotRadius = readFloatSetting(ini, kSVGDotRadius);
+  o.PrintCalibration.X = readFloatSetting(ini, kPrintCalibrationX);
+  o.PrintCalibration.Y = readFloatSetting(ini, kPrintCalibrationY);
+  o.BoxStitchDistance = readFloatSetting(ini, kBoxStitchDistance);
   o.LastVersion = ini.ReadString("Version", "AppVersion", QString());
 
   // The dimension controls; an index that names no line type keeps the current one.
   const int dimPallet = ini.ReadInteger("Dimension", "LineType", panel.DimPalletIndex);
   if (dimPallet >= 0 && dimPallet < kPalletCount) panel.DimPalletIndex = dimPallet;
   // The gap stays in millimetres here; the window shows it in the current unit.
-  panel.DimGapMm = readIniFloat(ini, "Dimension", "Gap", panel.DimGapMm);
-  panel.DimFontSize = clampToBox(readIniFloat(ini, "Dimension", "FontSize", panel.DimFontSize), 0.5f, 200.0f);
-  panel.DimPrecision = std::clamp(ini.ReadInteger("Dimension", "Precision", panel.DimPrecision), 0, 6);
+  panel.DimGapMm = readFloatSetting(ini, kDimensionGap);
+  panel.DimFontSize = readFloatSetting(ini, kDimensionFontSize);
+  panel.DimPrecision = readIntSetting(ini, kDimensionPrecision);
 
   o.DefaultFont = ini.ReadString("Text", "FontFace", o.DefaultFont);
-  panel.TextFontSize = std::max(1.0f, readIniFloat(ini, "Text", "FontSize", panel.TextFontSize));
+  panel.TextFontSize = readFloatSetting(ini, kTextFontSize);
 
   o.SVG_as_dots = readBool(ini, "SVG", "AsDots", true);
   o.SVG_with_templates = readBool(ini, "SVG", "WithTemplates", false);
@@ -182,7 +212,7 @@ void loadOptions(TEditor &editor) {
   o.PrintInColor = readBool(ini, "Print", "PrintInColor", false);
   o.PrintRulerInside = readBool(ini, "Print", "PrintRulerInside", false);
 
-  o.StitchThickness = readIniFloat(ini, "Stitch", "ThreadThickness", 3.0f);
+  o.StitchThickness = readFloatSetting(ini, kThreadThickness);
   o.ThreadCycleMm = readIniFloat(ini, "Stitch", "ThreadCycleMm", 1260.0f);
   o.LeatherThicknessMm = readIniFloat(ini, "Stitch", "LeatherThicknessMm", 2.0f);
   o.ThreadStartPhase = readIniFloat(ini, "Stitch", "ThreadStartPhase", 0.5f);
@@ -193,8 +223,8 @@ void loadOptions(TEditor &editor) {
   // The stitch pattern is never switched on from the file: the box shows the setting.
   panel.ShowStitchPattern = o.ShowStitchPattern;
 
-  o.NotchDepth = readIniFloat(ini, "Notch", "NotchDepth", 2.0f);
-  o.NotchAngle = readIniFloat(ini, "Notch", "NotchAngle", 45.0f);
+  o.NotchDepth = readFloatSetting(ini, kNotchDepth);
+  o.NotchAngle = readFloatSetting(ini, kNotchAngle);
 
   readLinePallets(ini, editor);
 

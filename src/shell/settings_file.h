@@ -12,17 +12,17 @@ class TIniFile;
 QString optionsFilePath(const TEditor &editor);
 
 // Reads the settings file when it exists. A missing key, or one whose text is not a
-// number of its kind, gives that key's default; a missing or unreadable file changes
-// nothing.
+// number of its kind, gives that key's default; a number outside the range of the control
+// that edits it is taken into that range (shell/setting_ranges.h). A missing or unreadable
+// file changes nothing.
 void loadOptions(TEditor &editor);
 
 // Writes every setting into the settings file. Keys the program does not write (such as
 // [MCP] EnableServer) are kept. Throws std::runtime_error when the file cannot be written.
 void saveOptions(TEditor &editor);
 
-// A float key: its text (the default in the general 15-digit form when the key is
-// missing), every "," taken as ".", read in the C locale. A text that is still not a
-// finite number within the float range gives the default.
+// A float key: its text with every "," taken as ".", read in the C locale. A missing key,
+// or a text that is still not a finite number within the float range, gives the default.
 float readIniFloat(const TIniFile &ini, const QString &section, const QString &key, float def);
 
 // [MCP] EnableServer of the settings file at iniPath: true when it is a non-zero integer.

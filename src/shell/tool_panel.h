@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/setting_ranges.h"
+
 namespace quillon {
 
 // Which pitch button of the pricking tab is checked (radio group "prick_pitch").
@@ -14,28 +16,29 @@ enum class TPitchMode {
 };
 
 // The values of the side-panel and tool controls that the settings file stores and the
-// core reads. The window shows them in its widgets and writes changes back here.
+// core reads. The window shows them in its widgets and writes changes back here. Those the
+// settings file keeps have their defaults and ranges in shell/setting_ranges.h.
 struct TPanelValues {
   TPitchMode PitchMode = TPitchMode::Auto;
   float FixedPitchLen = 4.0f;        // nbFixedPitchLen1, mm, at least 0.5
   int NumOfStitchingHoles = 10;      // nbNumOfStitchingHoles, 3..1000
   bool ReduceOneBlade = false;       // chkReduceOneBlade
   int CornerModeIndex = 0;           // cmbCornerMode item index, 0..2
-  float CornerAngle = 160.0f;        // nbCornerAngle, whole degrees 1..179
+  float CornerAngle = kCornerAngleThreshold.defaultFloat();  // nbCornerAngle, whole degrees
   int DimPalletIndex = 7;            // cmbDim_Pallet item index
-  float DimGapMm = 0.5f;             // nbDim_Gap1, millimetres
-  float DimFontSize = 2.0f;          // nbDMS_FontSize, 0.5..200
-  int DimPrecision = 1;              // nbDMS_Precision
+  float DimGapMm = kDimensionGap.defaultFloat();          // nbDim_Gap1, millimetres
+  float DimFontSize = kDimensionFontSize.defaultFloat();  // nbDMS_FontSize
+  int DimPrecision = kDimensionPrecision.defaultInt();    // nbDMS_Precision
   QStringList FontNames;             // cmbFontNames entries
   int SelectedFontIndex = -1;        // cmbFontNames selection
-  float TextFontSize = 10.0f;        // nbFontSize, at least 1
+  float TextFontSize = kTextFontSize.defaultFloat();      // nbFontSize
   bool ShowStitchPattern = false;    // chkShowStitchPattern
   bool chkShowEvenStitches = true;   // the stitch simulation shows the even stitches
   bool chkShowOddStitches = true;    //   and the odd ones
   bool PinSideBar = true;            // chkPinSideBar
   bool OpenDemoAtStartup = true;     // chkOpenDemoAtStartup
-  float NotchDepth = 2.0f;           // nbNotchDepth1, millimetres, at least 0.5
-  float NotchAngle = 45.0f;          // nbNotchAngle, full opening of the notch, 5..120 degrees
+  float NotchDepth = kNotchDepth.defaultFloat();          // nbNotchDepth1, millimetres
+  float NotchAngle = kNotchAngle.defaultFloat();          // nbNotchAngle, full opening of the notch, degrees
   float nbR = 5.0f;                  // "Bevel Radius:" of the corner-rounding tool, 0..1000
   float nbOffsetDist1 = 3.0f;        // "Offset Width:" of the offset tool, 0..1000
 

@@ -13,6 +13,11 @@ namespace quillon {
 class THolePlacer;
 class TQN_Path;
 
+// The smallest pitch a pitch search around `base` tries: half of it. A walk makes more steps
+// the smaller its pitch, and a search stepping down from the base could otherwise land a
+// hair above zero (base - d), whose walk would run practically without end.
+inline float lowestTrialPitch(float base) { return base / 2.0f; }
+
 // Walks an open route from Start towards EndPt as a trial: no hole is made. `Second`
 // gives the direction of the first step. Each step goes to the crossing of the circle
 // with the route that lies ahead, on a piece already entered (or a new one, never one

@@ -82,6 +82,7 @@ TLoopPricking placeHolesOnLoop(THolePlacer &placer, const std::vector<TQN_Path *
 
   if (mode == TPitchMode::Auto && seed > 0.0f) {
     const float step = options.AutoPitchPrecision * 2.0f;
+    const float lowest = lowestTrialPitch(seed);
     for (int i = 0; i < options.AutoPitchSteps; ++i) {
       const float d = step * float(i);
       const auto tryPitch = [&](float pitch) {
@@ -95,7 +96,7 @@ TLoopPricking placeHolesOnLoop(THolePlacer &placer, const std::vector<TQN_Path *
         }
       };
       tryPitch(seed + d);
-      if (d > 0.0f) tryPitch(seed - d);
+      if (d > 0.0f && seed - d >= lowest) tryPitch(seed - d);
     }
     // A circle: the whole number of equally spaced holes whose chord is nearest the pitch.
     if (diameter > 0.0f && bestCount >= 1) {
@@ -121,6 +122,7 @@ TLoopPricking placeHolesOnLoop(THolePlacer &placer, const std::vector<TQN_Path *
       }
       bestPitch = s;
       const float step = options.AutoPitchPrecision;
+      const float lowest = lowestTrialPitch(s);
       for (int i = 0; i < 4 * options.AutoPitchSteps && bestGap > 0.0f; ++i) {
         const float d = step * float(i);
         const auto tryPitch = [&](float pitch) {
@@ -133,7 +135,7 @@ TLoopPricking placeHolesOnLoop(THolePlacer &placer, const std::vector<TQN_Path *
           }
         };
         tryPitch(s + d);
-        if (d > 0.0f) tryPitch(s - d);
+        if (d > 0.0f && s - d >= lowest) tryPitch(s - d);
       }
     }
   }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <stdexcept>
 
 namespace quillon {
@@ -33,14 +35,15 @@ std::string readText(const TJson &AJson, const std::string &AKey) {
 }
 
 // A JSON number or a number text with "."; with AAcceptComma a text that fails is tried
-// again with every "," taken as ".".
+// again with every "," taken as ".". Infinity, NaN and numbers beyond single precision do
+// not convert.
 float readNumber(const TJson &AJson, const std::string &AKey, bool AAcceptComma) {
   const TJson &value = requiredValue(AJson, "pricking iron", AKey);
   TJsonRead<double> number = readJsonNumber(value);
   if (number.Fault == TJsonFault::BadValue && AAcceptComma) {
     if (const auto d = parseDoubleAcceptComma(value.get_ref<const std::string &>())) number = {*d};
   }
-  if (!number) failKey("pricking iron", AKey, "is not a number");
+  if (!number || !(std::fabs(number.Value) <= FLT_MAX)) failKey("pricking iron", AKey, "is not a number");
   return static_cast<float>(number.Value);
 }
 

@@ -1,5 +1,6 @@
 #include "stitching/pricking_iron_store.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -112,6 +113,8 @@ TIronGroupsRead readPrickingIronGroups(const TJson &root, TPrickingIronGroups &g
       if (result.Skipped++ == 0) result.FirstProblem = e.what();
       continue;
     }
+    float &pitch = group->PrickingIron->Pitch;
+    pitch = std::clamp(pitch, kIronPitchMin, kIronPitchMax);
     groups.push_back(std::move(group));
     ++result.Read;
   }

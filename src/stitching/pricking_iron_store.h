@@ -34,11 +34,17 @@ TPrickingIronGroup *findPrickingIronGroup(const TPrickingIronGroups &groups, con
 // The groups as the array of the groups file, in list order.
 TJson prickingIronGroupsToJson(const TPrickingIronGroups &groups);
 
+// The range of the fixed-pitch box, which shows a chosen iron's pitch: the pitch of an
+// iron read from the groups file is taken into it.
+inline constexpr float kIronPitchMin = 0.5f;
+inline constexpr float kIronPitchMax = 1000.0f;
+
 // Appends the groups of the file's root object: each element of its array
 // "pricking_iron_groups" that reads as a group (TPrickingIronGroup::loadJson) is appended
 // as a group not built in unless it says so; an element that does not read is passed over
-// and counted in the result. Throws std::runtime_error, appending nothing, when the root
-// is not an object or has no such array.
+// and counted in the result. An iron's pitch is taken into the range above. Throws
+// std::runtime_error, appending nothing, when the root is not an object or has no such
+// array.
 struct TIronGroupsRead {
   int Read = 0;     // groups appended
   int Skipped = 0;  // elements that did not read

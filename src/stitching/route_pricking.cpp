@@ -79,12 +79,13 @@ void TRouteTrialSearch::tryPitch(float pitch) {
 }
 
 void TRouteTrialSearch::search(float base, float precision, int steps, float stopGap) {
+  const float lowest = lowestTrialPitch(base);
   for (int i = 0; i < steps; ++i) {
     const bool countMissing = FRule.SetNum && BestCount != FRule.WantedCount;
     if (!(BestGap >= stopGap) && !countMissing) break;
     const float d = precision * float(i);
     tryPitch(base + d);
-    if (d > 0.0f) tryPitch(base - d);
+    if (d > 0.0f && base - d >= lowest) tryPitch(base - d);
   }
 }
 

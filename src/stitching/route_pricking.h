@@ -54,7 +54,7 @@ class TRouteTrialSearch {
   void tryPitch(float pitch);
   // Trials at base + d and base - d, d = precision x i for i = 0, 1, ... while i < steps
   // and the best gap is at least stopGap (or, with CountWins, the best count is not
-  // WantedCount).
+  // WantedCount). base - d is tried only down to lowestTrialPitch(base).
   void search(float base, float precision, int steps, float stopGap);
 
   float BestGap = 2147483648.0f;

@@ -10,7 +10,9 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
+#include "shell/setting_ranges.h"
 #include "stitching/pricking_iron.h"
+#include "stitching/pricking_iron_store.h"
 
 namespace quillon {
 
@@ -70,7 +72,8 @@ void chkInvertedChange(TEditor &editor, bool checked) {
 
 void prickPitchChange(TEditor &editor, TPitchMode mode) { editor.panel().PitchMode = mode; }
 
-void nbFixedPitchLen1Change(TEditor &editor, float mm) { editor.panel().FixedPitchLen = std::max(mm, 0.5f); }
+void nbFixedPitchLen1Change(TEditor &editor, float mm) { editor.panel().FixedPitchLen = std::clamp(mm, kIronPitchMin, kIronPitchMax);
+}
 
 void nbNumOfStitchingHolesChange(TEditor &editor, int count) {
   editor.panel().NumOfStitchingHoles = std::clamp(count, 3, 1000);
@@ -84,7 +87,7 @@ void cmbCornerModeChange(TEditor &editor, int index) {
 }
 
 void nbCornerAngleChange(TEditor &editor, float degrees) {
-  editor.panel().CornerAngle = float(roundHalfEven(std::clamp(degrees, 1.0f, 179.0f)));
+  editor.panel().CornerAngle = float(roundHalfEven(kCornerAngleThreshold.clamp(degrees)));
 }
 
 void chkReduceOneBladeChange(TEditor &editor, bool checked) {

@@ -34,10 +34,10 @@ void ClickedPrickingIron(TEditor &editor, TPrickingIronGroup &group, int blades)
 // The controls of the pricking tab. Each stores its value and does what follows from it.
 void chkInvertedChange(TEditor &editor, bool checked);         // "Reverse"
 void prickPitchChange(TEditor &editor, TPitchMode mode);       // the pitch radio group
-void nbFixedPitchLen1Change(TEditor &editor, float mm);        // at least 0.5
+void nbFixedPitchLen1Change(TEditor &editor, float mm);        // kIronPitchMin..kIronPitchMax
 void nbNumOfStitchingHolesChange(TEditor &editor, int count);  // 3..1000; checks rbSetNumOfHoles
 void cmbCornerModeChange(TEditor &editor, int index);          // 0 SmartCorner, 1 AllJunctions, 2 Uniform
-void nbCornerAngleChange(TEditor &editor, float degrees);      // whole degrees 1..179
+void nbCornerAngleChange(TEditor &editor, float degrees);      // whole degrees, kCornerAngleThreshold
 void chkReduceOneBladeChange(TEditor &editor, bool checked);
 
 // Whether FLastStitch is still in the document and its centre lies less than 1.8 pitches

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "stl/stl_export_settings.h"
+
 namespace quillon {
 
 namespace {
@@ -292,7 +294,7 @@ TBevelStack BuildBevelStack(const TPolyRegion &region, const TExtrudeParams &par
     reason = text;
     return {};
   }
-  const int steps = std::clamp(params.FilletSteps, 2, 16);
+  const int steps = std::clamp(params.FilletSteps, kSTLFilletStepsMin, kSTLFilletStepsMax);
   const TOffsetRegion base = OffsetRegion(region, 0.0);
   auto fail = [&reason](const std::string &text) {
     reason = text;

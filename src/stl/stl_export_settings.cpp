@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -72,19 +74,18 @@ class TReader {
   QString FSection;
 };
 
-// The pattern's lengths with their keys: the boxes the dialog shows in the user's unit.
-struct TLengthKey {
-  const char *Key;
-  double TSTLExportSettings::*Field;
-};
-constexpr TLengthKey kPatternLengths[] = {
-    {"Thickness", &TSTLExportSettings::Thickness},       {"EdgeTopSize", &TSTLExportSettings::EdgeTopSize},
-    {"EdgeBottomSize", &TSTLExportSettings::EdgeBottomSize}, {"StitchDiameter", &TSTLExportSettings::StitchDiameter},
-    {"DiamondL", &TSTLExportSettings::DiamondL},         {"DiamondW", &TSTLExportSettings::DiamondW},
-    {"EuropeanL", &TSTLExportSettings::EuropeanL},       {"EuropeanW", &TSTLExportSettings::EuropeanW},
-    {"FlatL", &TSTLExportSettings::FlatL},               {"FlatW", &TSTLExportSettings::FlatW},
-    {"EngraveDepth", &TSTLExportSettings::EngraveDepth},
-};
+// Every length of the table read from its section, its default when the key does not read.
+template <std::size_t N>
+void readLengths(const TReader &reader, const TSTLNumberRange (&lengths)[N], TSTLExportSettings &s) {
+  const TSTLExportSettings d;
+  for (const TSTLNumberRange &length : lengths) s.*length.Field = reader.number(length.Key, d.*length.Field);
+}
+
+// Every length of the table within its range.
+template <std::size_t N>
+void clampLengths(const TSTLNumberRange (&lengths)[N], TSTLExportSettings &s) {
+  for (const TSTLNumberRange &length : lengths) s.*length.Field = std::clamp(s.*length.Field, length.Min, length.Max);
+}
 
 }  // namespace
 
@@ -106,20 +107,11 @@ TSTLExportSettings loadSTLExportSettings(const QString &path, TUnitMode unitOfOl
   const TSTLExportSettings d;
   const TIniFile ini(path);
   const TReader stl(ini, kSTL);
-  s.Thickness = stl.number("Thickness", d.Thickness);
+  readLengths(stl, kSTLPatternLengths, s);
   s.EdgeTopMode = stl.integer("EdgeTopMode", d.EdgeTopMode);
-  s.EdgeTopSize = stl.number("EdgeTopSize", d.EdgeTopSize);
   s.EdgeBottomMode = stl.integer("EdgeBottomMode", d.EdgeBottomMode);
-  s.EdgeBottomSize = stl.number("EdgeBottomSize", d.EdgeBottomSize);
-  s.FilletSteps = stl.integer("FilletSteps", d.FilletSteps);
+  s.FilletSteps = std::clamp(stl.integer("FilletSteps", d.FilletSteps), kSTLFilletStepsMin, kSTLFilletStepsMax);
   s.StitchAsRound = stl.boolean("StitchAsRound", d.StitchAsRound);
-  s.StitchDiameter = stl.number("StitchDiameter", d.StitchDiameter);
-  s.DiamondL = stl.number("DiamondL", d.DiamondL);
-  s.DiamondW = stl.number("DiamondW", d.DiamondW);
-  s.EuropeanL = stl.number("EuropeanL", d.EuropeanL);
-  s.EuropeanW = stl.number("EuropeanW", d.EuropeanW);
-  s.FlatL = stl.number("FlatL", d.FlatL);
-  s.FlatW = stl.number("FlatW", d.FlatW);
   if (const auto color = stl.text("Color")) {
     bool ok = false;
     const qulonglong v = color->trimmed().toULongLong(&ok, 16);
@@ -137,11 +129,11 @@ TSTLExportSettings loadSTLExportSettings(const QString &path, TUnitMode unitOfOl
       s.EngraveSide = TSTLEngraveSide::None;
   }
   s.MultiColorPrint = stl.boolean("MultiColorPrint", d.MultiColorPrint);
-  s.EngraveDepth = stl.number("EngraveDepth", d.EngraveDepth);
   // An older file holds the pattern lengths as its boxes showed them.
   if (unitOfOldFiles == umIN && ini.SectionExists(kSTL) && !ini.ValueExists(kSTL, kLengthUnit))
-    for (const TLengthKey &length : kPatternLengths)
+    for (const TSTLNumberRange &length : kSTLPatternLengths)
       if (stl.text(length.Key)) s.*length.Field = InchToMm(s.*length.Field);
+  clampLengths(kSTLPatternLengths, s);
 
   const TReader jig(ini, kJIG);
   s.TemplateMode = jig.boolean("TemplateMode", d.TemplateMode);
@@ -155,15 +147,9 @@ TSTLExportSettings loadSTLExportSettings(const QString &path, TUnitMode unitOfOl
     default:
       s.OuterMode = TSTLTemplateOuterMode::omRectMargin;
   }
-  s.OuterMargin = jig.number("OuterMargin", d.OuterMargin);
-  s.OuterWidth = jig.number("OuterWidth", d.OuterWidth);
-  s.OuterHeight = jig.number("OuterHeight", d.OuterHeight);
-  s.OuterCornerR = jig.number("OuterCornerR", d.OuterCornerR);
-  s.TotalHeight = jig.number("TotalHeight", d.TotalHeight);
-  s.PocketGap = jig.number("PocketGap", d.PocketGap);
-  s.PocketDepth = jig.number("PocketDepth", d.PocketDepth);
+  readLengths(jig, kSTLJigLengths, s);
+  clampLengths(kSTLJigLengths, s);
   s.FingerAtCentroid = jig.boolean("FingerAtCentroid", d.FingerAtCentroid);
-  s.FingerDiameter = jig.number("FingerDiameter", d.FingerDiameter);
   s.KeepNestedContours = jig.boolean("KeepNestedContours", d.KeepNestedContours);
   return s;
 }

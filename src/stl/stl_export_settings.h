@@ -64,6 +64,46 @@ struct TSTLExportSettings {
   bool operator==(const TSTLExportSettings &) const = default;
 };
 
+// A number of the file with the range of the dialog's box for it (millimetres for the
+// lengths). The reader clamps what it reads to the range and the dialog's boxes take their
+// ranges from here; a missing key or a text that is no number gives the field's default.
+struct TSTLNumberRange {
+  const char *Key;
+  double TSTLExportSettings::*Field;
+  double Min, Max;
+};
+
+// [STL]: the pattern's lengths, in the order of the dialog's pattern boxes.
+inline constexpr TSTLNumberRange kSTLPatternLengths[] = {
+    {"Thickness", &TSTLExportSettings::Thickness, 0.1, 50},
+    {"EdgeTopSize", &TSTLExportSettings::EdgeTopSize, 0, 10},
+    {"EdgeBottomSize", &TSTLExportSettings::EdgeBottomSize, 0, 10},
+    {"StitchDiameter", &TSTLExportSettings::StitchDiameter, 0.5, 5},
+    {"DiamondL", &TSTLExportSettings::DiamondL, 0.1, 10},
+    {"DiamondW", &TSTLExportSettings::DiamondW, 0.05, 5},
+    {"EuropeanL", &TSTLExportSettings::EuropeanL, 0.1, 10},
+    {"EuropeanW", &TSTLExportSettings::EuropeanW, 0.05, 5},
+    {"FlatL", &TSTLExportSettings::FlatL, 0.1, 10},
+    {"FlatW", &TSTLExportSettings::FlatW, 0.05, 5},
+    {"EngraveDepth", &TSTLExportSettings::EngraveDepth, 0.1, 5},
+};
+
+// [JIG]: the jig's lengths, in the order of the dialog's jig boxes.
+inline constexpr TSTLNumberRange kSTLJigLengths[] = {
+    {"OuterMargin", &TSTLExportSettings::OuterMargin, 0.1, 100},
+    {"OuterWidth", &TSTLExportSettings::OuterWidth, 1, 1000},
+    {"OuterHeight", &TSTLExportSettings::OuterHeight, 1, 1000},
+    {"OuterCornerR", &TSTLExportSettings::OuterCornerR, 0, 500},
+    {"TotalHeight", &TSTLExportSettings::TotalHeight, 0.5, 100},
+    {"PocketGap", &TSTLExportSettings::PocketGap, 0, 5},
+    {"PocketDepth", &TSTLExportSettings::PocketDepth, 0.1, 100},
+    {"FingerDiameter", &TSTLExportSettings::FingerDiameter, 0, 50},
+};
+
+// [STL] FilletSteps: the segments of a fillet.
+inline constexpr int kSTLFilletStepsMin = 2;
+inline constexpr int kSTLFilletStepsMax = 16;
+
 // The edge mode of an item index of the edge lists: 1 chamfer, 2 fillet, anything else
 // (none selected included) none.
 TSTLEdgeMode edgeModeOfIndex(int index);
@@ -72,7 +112,7 @@ TSTLEdgeMode edgeModeOfIndex(int index);
 QString stlExportSettingsPath();
 
 // Reads the file; a missing file or key, or a value that does not read, gives the
-// default. `unitOfOldFiles` is the unit a file without the LengthUnit key is taken to
+// default, and a number outside its box's range is taken as the nearest end of the range. `unitOfOldFiles` is the unit a file without the LengthUnit key is taken to
 // hold its pattern lengths in. Never throws.
 TSTLExportSettings loadSTLExportSettings(const QString &path, TUnitMode unitOfOldFiles);
 

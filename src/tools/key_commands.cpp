@@ -23,6 +23,7 @@
 #include "shell/groups.h"
 #include "shell/options.h"
 #include "shell/selection.h"
+#include "shell/setting_ranges.h"
 #include "shell/throttle.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
@@ -37,9 +38,6 @@ namespace {
 
 // The repeat guard of the view and conversion commands bound to function keys.
 constexpr int kRepeatGuardMs = 400;
-// The simulated thread thickness the "+" and "-" keys step through.
-constexpr float kThinnestThread = 1.0f;
-constexpr float kThickestThread = 5.0f;
 
 TKeyAction command(TKeyCommand c) {
   TKeyAction a;
@@ -166,9 +164,9 @@ bool stepsThreadThickness(const TEditor &editor) {
 
 void stepThreadThickness(TEditor &editor, bool thicker) {
   float &thickness = editor.FOptions->StitchThickness;
-  if (thicker && thickness < kThickestThread)
+  if (thicker && thickness < kThreadThickness.Max)
     thickness += 1.0f;
-  else if (!thicker && thickness > kThinnestThread)
+  else if (!thicker && thickness > kThreadThickness.Min)
     thickness -= 1.0f;
   editor.ui().refreshCanvas();
 }

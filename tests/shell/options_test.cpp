@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "shell/editor.h"
@@ -203,6 +204,35 @@ TEST_F(OptionsDialogTest, OkStoresEveryValueAndRounds) {
   EXPECT_EQ(editor->FOptions->GuaranteedUndoSteps, 1);
 }
 
+TEST_F(OptionsDialogTest, OkTakesNumbersBeyondTheBoxesIntoTheSettingsRanges) {
+  struct Case {
+    double number;
+    float precision, stopGap, calibration, distance;
+    int steps, undoSteps;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {1e9, 0.1f, 1.0f, 150.0f, 1000.0f, 1000, 10000},
+      {-1, 0.001f, 0.01f, 50.0f, 0.1f, 1, 1},
+      {0, 0.001f, 0.01f, 50.0f, 0.1f, 1, 1},
+      {nan, 0.001f, 0.1f, 100.0f, 100.0f, 50, 20},  // no number: the defaults
+  };
+  for (const Case &c : cases) {
+    TOptionsDialogValues v = fillOptionsDialog(*editor);
+    v.nbOP_AutoPitchPrecision = v.nbOP_AutoPitchGapAllowance = v.nbPrintCalibrationX = v.nbPrintCalibrationY =
+        v.nbBoxStitchDistance = v.nbOP_AutoPitchSteps = v.nbOP_GuaranteedUndoSteps = c.number;
+    applyOptionsDialog(*editor, v);
+    const TQN_Options &o = *editor->FOptions;
+    EXPECT_EQ(o.AutoPitchPrecision, c.precision) << c.number;
+    EXPECT_EQ(o.AutoPitchStopGap, c.stopGap) << c.number;
+    EXPECT_EQ(o.PrintCalibration.X, c.calibration) << c.number;
+    EXPECT_EQ(o.PrintCalibration.Y, c.calibration) << c.number;
+    EXPECT_EQ(o.BoxStitchDistance, c.distance) << c.number;
+    EXPECT_EQ(o.AutoPitchSteps, c.steps) << c.number;
+    EXPECT_EQ(o.GuaranteedUndoSteps, c.undoSteps) << c.number;
+  }
+}
+
 TEST_F(OptionsDialogTest, UnitSwitchConvertsOnceAndSetsTheDimensionPrecision) {
   editor->panel().DimPrecision = 1;
   TOptionsDialogValues v = fillOptionsDialog(*editor);
@@ -223,6 +253,8 @@ TEST_F(OptionsDialogTest, UnitSwitchConvertsOnceAndSetsTheDimensionPrecision) {
   EXPECT_TRUE(v.rbUnitModeImperial);
   EXPECT_DOUBLE_EQ(v.nbBoxStitchDistance, 5.0);
   EXPECT_EQ(v.nbBoxStitchDistanceDecimals, 6);
+  EXPECT_DOUBLE_EQ(v.nbBoxStitchDistanceMin, 0.1 / 25.4);  // the range in inches too
+  EXPECT_DOUBLE_EQ(v.nbBoxStitchDistanceMax, 1000 / 25.4);
   v.nbBoxStitchDistance = 2.0;
   EXPECT_FALSE(applyOptionsDialog(*editor, v));  // same unit: nothing more happens
   EXPECT_EQ(editor->FOptions->BoxStitchDistance, 50.8f);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/json_text.h"
 #include "shell/editor.h"
@@ -230,6 +231,22 @@ TEST(PrickingIronStore, LookUpsByBladeAndPitch) {
   ASSERT_EQ(later.size(), 6u);
   EXPECT_EQ(later[0]->PrickingIron->Name, "菱目 4.5mm");
   EXPECT_EQ(later[5]->PrickingIron->Name, "ヨーロッパ目 5/32 inch");
+}
+
+TEST(PrickingIronStore, AStoredPitchIsReadIntoTheFixedPitchBoxsRange) {
+  const std::pair<const char *, float> cases[] = {
+      {"0.001", kIronPitchMin}, {"-4", kIronPitchMin}, {"0", kIronPitchMin},
+      {"1E30", kIronPitchMax},  {"5000", kIronPitchMax}, {"3,5", 3.5f},
+  };
+  for (const auto &[pitch, expected] : cases) {
+    const std::string group = std::string(R"({"iron":{"nm":"M","bt":"D","p":")") + pitch +
+                              R"(","w":"0.7","h":"2.0","a":"30.0"},"blades":["1"]})";
+    TPrickingIronGroups groups;
+    const TIronGroupsRead read =
+        readPrickingIronGroups(parseJsonText(R"({"pricking_iron_groups":[)" + group + "]}"), groups);
+    ASSERT_EQ(read.Read, 1) << pitch;
+    EXPECT_EQ(groups.front()->PrickingIron->Pitch, expected) << pitch;
+  }
 }
 
 TEST(PrickingIronStore, KindWordsFollowTheLanguage) {

@@ -6,7 +6,10 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include "platform/ini_file.h"
 #include "model/draw_pallet.h"
@@ -14,7 +17,11 @@
 #include "shell/font_list.h"
 #include "shell/options.h"
 #include "shell/editor_ui.h"
+#include "shell/setting_ranges.h"
+#include "stitching/stitch_tool.h"
+#include "support/editor_fixture.h"
 #include "support/test_env.h"
+#include "tools/tool_change.h"
 
 namespace quillon {
 namespace {
@@ -247,7 +254,7 @@ TEST_F(SettingsFileTest, GarbageInOneKeyGivesItsDefaultAndTheRestIsRead) {
   EXPECT_TRUE(o.ForceFitLastPrick);
   EXPECT_EQ(o.AutoPrickMode, 0);
   EXPECT_EQ(o.CornerAngleThreshold, 160.0f);
-  EXPECT_EQ(o.GuaranteedUndoSteps, 20);
+  EXPECT_EQ(o.GuaranteedUndoSteps, 10000);  // a number, beyond the box's range
   EXPECT_EQ(o.UnitMode, umMM);
   // The good keys around the bad ones are read.
   EXPECT_FALSE(o.TrimUndoHistory);
@@ -450,12 +457,134 @@ TEST_F(SettingsFileTest, McpEnableServerIsANonZeroInteger) {
 TEST_F(SettingsFileTest, PanelValuesTakeTheirBoxRanges) {
   load("[AutoPricking]\nCornerAngleThreshold=200\n[Dimension]\nFontSize=0.1\nPrecision=9\nLineType=40\n"
        "[Text]\nFontSize=0.5\n");
-  EXPECT_EQ(editor->FOptions->CornerAngleThreshold, 200.0f);
+  EXPECT_EQ(editor->FOptions->CornerAngleThreshold, 179.0f);
   EXPECT_EQ(editor->panel().CornerAngle, 179.0f);
   EXPECT_EQ(editor->panel().DimFontSize, 0.5f);
   EXPECT_EQ(editor->panel().DimPrecision, 6);
   EXPECT_EQ(editor->panel().DimPalletIndex, 7);  // no line type #41: the box keeps its item
   EXPECT_EQ(editor->panel().TextFontSize, 1.0f);
+}
+
+
+// Where loadOptions puts the value of each numeric setting of the table.
+double loadedValue(const TEditor &editor, const TSettingRange &setting) {
+  const TQN_Options &o = *editor.FOptions;
+  const TPanelValues &p = editor.panel();
+  const std::pair<const TSettingRange *, double> fields[] = {
+      {&kAutoPitchPrecision, o.AutoPitchPrecision},   {&kAutoPitchSteps, o.AutoPitchSteps},
+      {&kAutoPitchStopGap, o.AutoPitchStopGap},       {&kCornerAngleThreshold, o.CornerAngleThreshold},
+      {&kGuaranteedUndoSteps, o.GuaranteedUndoSteps}, {&kSVGDotRadius, o.SVGDotRadius},
+      {&kPrintCalibrationX, o.PrintCalibration.X},    {&kPrintCalibrationY, o.PrintCalibration.Y},
+      {&kBoxStitchDistance, o.BoxStitchDistance},     {&kDimensionGap, p.DimGapMm},
+      {&kDimensionFontSize, p.DimFontSize},           {&kDimensionPrecision, p.DimPrecision},
+      {&kTextFontSize, p.TextFontSize},               {&kThreadThickness, o.StitchThickness},
+      {&kNotchDepth, o.NotchDepth},                   {&kNotchAngle, o.NotchAngle},
+  };
+  for (const auto &[row, value] : fields)
+    if (row == &setting) return value;
+  ADD_FAILURE() << "no field for " << setting.Section << " " << setting.Key;
+  return std::nan("");
+}
+
+// The value a setting of the table holds after reading: floats in single precision.
+double stored(const TSettingRange &setting, double value) {
+  return setting.Whole ? value : static_cast<double>(static_cast<float>(value));
+}
+
+// An editor as the program starts it (command hooks, the built-in irons, the default iron in
+// use) whose settings come from a text: each check sees only what the text gave.
+class HostileSettingsTest : public test::EditorTest {
+ protected:
+  void load(const QByteArray &text) {
+    {
+      QFile f(optionsFilePath(editor));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(text);
+    }
+    editor.FOptions = std::make_unique<TQN_Options>();
+    editor.panel() = TPanelValues();
+    loadOptions(editor);
+  }
+
+  // Pricks a 31 mm line in one go with the automatic pitch and the uniform walk, as the
+  // stitching tool's two clicks do; the holes it made and the time it took.
+  std::pair<std::size_t, std::chrono::duration<double>> stitchLine() {
+    editor.doc().clear();
+    sbToolsClick(editor, TTool::Stitch);
+    editor.panel().PitchMode = TPitchMode::Auto;
+    editor.panel().CornerModeIndex = 2;
+    editor.panel().FixedPitchLen = 4.0f;
+    addLine({0, 0}, {31, 0});
+    const auto start = std::chrono::steady_clock::now();
+    stitchBetweenPoints(editor, {0, 0}, {31, 0});
+    const auto took = std::chrono::steady_clock::now() - start;
+    std::size_t holes = 0;
+    for (const TQN_Path *shape : doc())
+      if (shape->isKind(TShapeKind::Hole)) ++holes;
+    return {holes, took};
+  }
+
+  // The stitching after a load ends, and in well under a second (a hang shows as a timeout).
+  void expectStitchingEnds(const QByteArray &text) {
+    const auto [holes, took] = stitchLine();
+    EXPECT_GT(holes, 1u) << text.constData();
+    EXPECT_LT(took.count(), 1.0) << text.constData();
+  }
+};
+
+TEST_F(HostileSettingsTest, EveryNumericSettingIsReadIntoItsRangeAndStitchingEnds) {
+  ASSERT_NE(editor.tool().FSelectedPrickingIron, nullptr);
+  // Each hostile text with what it gives: a number beyond either end of the range is that
+  // end, a text that is no number of the key's kind the default.
+  enum class TGives { Max, Min, Default };
+  struct Case {
+    const char *text;   // for a float key
+    const char *whole;  // for an integer key
+    TGives gives;
+  };
+  const Case cases[] = {
+      {"1E50", "99999999999", TGives::Max},  {"1000000", "1000000", TGives::Max},
+      {"-1", "-1", TGives::Min},             {"0", "0", TGives::Min},
+      {"-1E50", "-99999999999", TGives::Min}, {"NAN", "NAN", TGives::Default},
+      {"INF", "INF", TGives::Default},       {"-INF", "1.5", TGives::Default},
+      {"wide", "lots", TGives::Default},     {"", "", TGives::Default},
+  };
+  for (const TSettingRange *setting : kSettingRanges) {
+    ASSERT_GE(setting->Min, 0.0) << setting->Key;  // so zero and negative numbers give Min
+    for (const Case &c : cases) {
+      const QByteArray text = QByteArray("[") + setting->Section + "]\n" + setting->Key + "=" +
+                              (setting->Whole ? c.whole : c.text) + "\n";
+      load(text);
+      const double expected = c.gives == TGives::Max   ? setting->Max
+                              : c.gives == TGives::Min ? setting->Min
+                                                       : setting->Default;
+      EXPECT_EQ(loadedValue(editor, *setting), stored(*setting, expected)) << text.constData();
+      expectStitchingEnds(text);
+    }
+  }
+}
+
+TEST_F(HostileSettingsTest, AHugeSearchWithANegativeStopGapIsBoundedByTheDialogsRanges) {
+  struct Case {
+    QByteArray text;
+    int steps;
+    float precision, stopGap;
+  };
+  const Case cases[] = {
+      {"[AutoPitch]\nAutoPitchSteps2=1000000\nAutoPitchStopGap=-1\n", 1000, 0.001f, 0.01f},
+      {"[AutoPitch]\nAutoPitchSteps2=1000000\nAutoPitchStopGap=0\nAutoPitchPrecision2=0\n", 1000, 0.001f, 0.01f},
+      {"[AutoPitch]\nAutoPitchSteps2=2147483647\nAutoPitchStopGap=NAN\nAutoPitchPrecision2=-INF\n", 1000,
+       0.001f, 0.1f},
+      {"[AutoPitch]\nAutoPitchSteps2=-2147483648\nAutoPitchStopGap=1E300\nAutoPitchPrecision2=5\n", 1, 0.1f,
+       1.0f},
+  };
+  for (const Case &c : cases) {
+    load(c.text);
+    EXPECT_EQ(editor.FOptions->AutoPitchSteps, c.steps) << c.text.constData();
+    EXPECT_EQ(editor.FOptions->AutoPitchPrecision, c.precision) << c.text.constData();
+    EXPECT_EQ(editor.FOptions->AutoPitchStopGap, c.stopGap) << c.text.constData();
+    expectStitchingEnds(c.text);
+  }
 }
 
 }  // namespace

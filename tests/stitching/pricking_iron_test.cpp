@@ -121,6 +121,7 @@ TEST(PrickingIron, FailedReadNamesTheKeyAndKeepsEarlierValues) {
       {"nm", true, nullptr}, {"bt", true, nullptr}, {"p", true, nullptr}, {"w", true, nullptr},
       {"h", true, nullptr},  {"a", true, nullptr},  {"p", false, "\"abc\""},
       {"p", false, "true"},  {"h", false, "\"\""},  {"a", false, "null"},
+      {"p", false, "\"NAN\""}, {"w", false, "\"INF\""}, {"h", false, "1e300"}, {"a", false, "\"-INF\""},
   };
   const char *const order[] = {"nm", "bt", "p", "w", "h", "a"};
   const Json source = Json::parse(R"({"nm":"Src","bt":"D","p":"3.0","w":"0.5","h":"1.5","a":"30.0"})");

@@ -11,6 +11,7 @@
 #include "model/model_test_util.h"
 #include "model/point_helpers.h"
 #include "model/route_network.h"
+#include "shell/options.h"
 #include "shell/view_transform.h"
 #include "stitching/chain_distribution.h"
 #include "stitching/hole_placement.h"
@@ -303,6 +304,38 @@ TEST_F(StitchToolTest, AnLShapedRouteInSmartCornerModeHolesTheCorner) {
   EXPECT_TRUE(corner);
   EXPECT_TRUE(end);
   EXPECT_EQ(editor.tool().FStitchingCount, 0);
+}
+
+
+// A pitch search stepping down from its base stops at half the base: below that the walks
+// grow without bound as the pitch nears zero. The bases here lie a hair above a whole
+// number of precision steps, so without the floor one trial would walk at a pitch of
+// about 0.005 mm.
+TEST_F(StitchToolTest, APitchSearchNeverTriesPitchesBelowHalfItsBase) {
+  useIron(1);
+  // A route search that never ends early: the wanted count cannot be reached.
+  const std::vector<TQN_Path *> route{addLine({0, 0}, {200, 0})};
+  THolePlacer placer(editor);
+  ASSERT_TRUE(placer.Ready());
+  TRouteTrialSearch::TRule rule;
+  rule.SetNum = true;
+  rule.WantedCount = 7;
+  TRouteTrialSearch search(placer, route, {0, 0}, {200, 0}, {200, 0}, rule);
+  search.search(4.005f, 0.1f, 100, 0.01f);
+  // base + d for i = 0..99, base - d for i = 1..20 (4.005 - 2.0 >= 2.0025 > 4.005 - 2.1).
+  EXPECT_EQ(search.Trials, 100 + 20);
+
+  // A circle's automatic pitch: the seed lies between 4.0 and 4.2 (the first walk at 4 mm
+  // ends short of the start), the step is twice the precision: seed - d for i = 1..10.
+  editor.doc().clear();
+  TQN_Path *circle = addCircle({0, 0}, 40.0f);
+  editor.panel().FixedPitchLen = 4.0f;
+  editor.panel().PitchMode = TPitchMode::Auto;
+  editor.FOptions->AutoPitchPrecision = 0.1f;
+  editor.FOptions->AutoPitchSteps = 100;
+  TPointF start, second;
+  circle->getFirstTwoPoints(start, second);
+  EXPECT_EQ(prickLoop({circle}, start).Trials, 1 + 100 + 10);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <functional>
+#include <utility>
 
 #include "stl/stl_export_settings.h"
 #include "support/test_env.h"
@@ -130,6 +131,52 @@ TEST(STLExportSettings, ValuesThatDoNotReadGiveTheDefaultAndIntegersMayBeHexadec
     writeFile(QString::fromLatin1(c.line));
     EXPECT_TRUE(c.holds(loadSTLExportSettings(iniPath(), umMM))) << c.line;
   }
+}
+
+TEST(STLExportSettings, HostileNumbersAreReadIntoTheRangesOfTheDialogsBoxes) {
+  // Each hostile text with what it gives: a number beyond either end of a box's range is
+  // that end, a text that is no number the default.
+  enum class TGives { Max, Min, Default };
+  struct TCase {
+    const char *text;
+    TGives gives;
+  };
+  const TCase cases[] = {
+      {"1E50", TGives::Max},  {"1000000", TGives::Max}, {"-1E50", TGives::Min}, {"-1", TGives::Min},
+      {"0", TGives::Min},     {"NAN", TGives::Default}, {"INF", TGives::Default}, {"-INF", TGives::Default},
+      {"wide", TGives::Default}, {"", TGives::Default},
+  };
+  const TSTLExportSettings defaults;
+  const auto check = [&](const char *section, const TSTLNumberRange &length) {
+    ASSERT_GE(length.Min, 0.0) << length.Key;  // so zero and negative numbers give Min
+    for (const TCase &c : cases) {
+      const QString text = QStringLiteral("[%1]\nLengthUnit=mm\n%2=%3\n")
+                               .arg(QLatin1String(section), QLatin1String(length.Key), QLatin1String(c.text));
+      writeFile(text);
+      const double expected = c.gives == TGives::Max   ? length.Max
+                              : c.gives == TGives::Min ? length.Min
+                                                       : defaults.*length.Field;
+      EXPECT_EQ(loadSTLExportSettings(iniPath(), umMM).*length.Field, expected) << text.toStdString();
+    }
+  };
+  for (const TSTLNumberRange &length : kSTLPatternLengths) check("STL", length);
+  for (const TSTLNumberRange &length : kSTLJigLengths) check("JIG", length);
+
+  // The fillet's segments: a whole number, into its range.
+  const std::pair<const char *, int> steps[] = {
+      {"99999999", kSTLFilletStepsMax}, {"17", kSTLFilletStepsMax}, {"-5", kSTLFilletStepsMin},
+      {"0", kSTLFilletStepsMin},        {"NAN", defaults.FilletSteps}, {"", defaults.FilletSteps},
+  };
+  for (const auto &[text, expected] : steps) {
+    writeFile(QStringLiteral("[STL]\nFilletSteps=%1\n").arg(QLatin1String(text)));
+    EXPECT_EQ(loadSTLExportSettings(iniPath(), umMM).FilletSteps, expected) << text;
+  }
+
+  // An older file in inches: the length converted to millimetres, then into the range.
+  writeFile(QStringLiteral("[STL]\nThickness=10\nEngraveDepth=0.001\n"));
+  const TSTLExportSettings inch = loadSTLExportSettings(iniPath(), umIN);
+  EXPECT_EQ(inch.Thickness, 50.0);
+  EXPECT_EQ(inch.EngraveDepth, 0.1);
 }
 
 TEST(STLExportSettings, AnOlderFileWithoutTheUnitIsReadInTheUnitSetNowAndSavedInMillimetres) {

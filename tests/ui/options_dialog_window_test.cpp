@@ -7,34 +7,42 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
+#include "shell/setting_ranges.h"
 
 namespace quillon {
 namespace {
 
 const QStringList kNoDocument{QStringLiteral("--instance-id"), QStringLiteral("1")};
 
-TEST(OptionsWindow, ControlsCarryTheirNamesAndRanges) {
+TEST(OptionsWindow, ControlsCarryTheirNamesAndTheRangesTheSettingsAreReadInto) {
   TfrmOptions form;
-  struct Box {
-    const char *name;
-    double minimum, maximum;
+  const std::pair<const char *, const TSettingRange *> boxes[] = {
+      {"nbOP_AutoPitchPrecision", &kAutoPitchPrecision},   {"nbOP_AutoPitchSteps", &kAutoPitchSteps},
+      {"nbOP_AutoPitchGapAllowance", &kAutoPitchStopGap}, {"nbOP_GuaranteedUndoSteps", &kGuaranteedUndoSteps},
+      {"nbPrintCalibrationX", &kPrintCalibrationX},       {"nbPrintCalibrationY", &kPrintCalibrationY},
+      {"nbBoxStitchDistance", &kBoxStitchDistance},
   };
-  const Box boxes[] = {
-      {"nbOP_AutoPitchPrecision", 0.001, 0.1}, {"nbOP_AutoPitchGapAllowance", 0.01, 1},
-      {"nbOP_GuaranteedUndoSteps", 1, 10000},  {"nbPrintCalibrationX", 50, 150},
-      {"nbPrintCalibrationY", 50, 150},        {"nbBoxStitchDistance", 0.1, 1000},
-  };
-  for (const Box &b : boxes) {
-    auto *box = form.findChild<QDoubleSpinBox *>(QString::fromLatin1(b.name));
-    ASSERT_NE(box, nullptr) << b.name;
-    EXPECT_DOUBLE_EQ(box->minimum(), b.minimum) << b.name;
-    EXPECT_DOUBLE_EQ(box->maximum(), b.maximum) << b.name;
+  for (const auto &[name, setting] : boxes) {
+    auto *box = form.findChild<QDoubleSpinBox *>(QString::fromLatin1(name));
+    ASSERT_NE(box, nullptr) << name;
+    EXPECT_DOUBLE_EQ(box->minimum(), setting->Min) << name;
+    EXPECT_DOUBLE_EQ(box->maximum(), setting->Max) << name;
+    EXPECT_EQ(box->decimals() == 0, setting->Whole) << name;
   }
-  EXPECT_EQ(form.findChild<QDoubleSpinBox *>("nbOP_AutoPitchSteps")->minimum(), 1.0);
-  EXPECT_EQ(form.findChild<QDoubleSpinBox *>("nbOP_AutoPitchSteps")->decimals(), 0);
+  // The box-stitch distance shows inches with the range converted.
+  TOptionsDialogValues inches;
+  inches.nbBoxStitchDistanceMin = kBoxStitchDistance.Min / 25.4;
+  inches.nbBoxStitchDistanceMax = kBoxStitchDistance.Max / 25.4;
+  inches.nbBoxStitchDistanceDecimals = 6;
+  form.setValues(inches);
+  EXPECT_DOUBLE_EQ(form.nbBoxStitchDistance->minimum(), std::round(kBoxStitchDistance.Min / 25.4 * 1e6) / 1e6);
+  EXPECT_DOUBLE_EQ(form.nbBoxStitchDistance->maximum(), std::round(kBoxStitchDistance.Max / 25.4 * 1e6) / 1e6);
   EXPECT_EQ(form.findChild<QDoubleSpinBox *>("nbOP_AutoPitchPrecision")->decimals(), 3);
   for (const char *name : {"rbAutoPitchFixed", "rbAutoPitchAuto", "rbUnitModeMetrics", "rbUnitModeImperial"})
     EXPECT_NE(form.findChild<QRadioButton *>(QString::fromLatin1(name)), nullptr) << name;

@@ -19,12 +19,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/options.h"
+#include "shell/setting_ranges.h"
 #include "shell/undo.h"
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
@@ -89,6 +91,22 @@ class RibbonTest : public ::testing::Test {
 
   std::unique_ptr<TfrmQuil> window;
 };
+
+TEST_F(RibbonTest, TheBoxesOfStoredSettingsHaveTheRangesTheSettingsAreReadInto) {
+  ASSERT_EQ(editor().FOptions->UnitMode, umMM);
+  const std::pair<const char *, const TSettingRange *> boxes[] = {
+      {"nbFontSize", &kTextFontSize},           {"nbNotchDepth1", &kNotchDepth},
+      {"nbNotchAngle", &kNotchAngle},           {"nbDim_Gap1", &kDimensionGap},
+      {"nbDMS_FontSize", &kDimensionFontSize},  {"nbDMS_Precision", &kDimensionPrecision},
+      {"nbCornerAngle", &kCornerAngleThreshold},
+  };
+  for (const auto &[name, setting] : boxes) {
+    const auto *box = window->findChild<TNumberBox *>(QString::fromLatin1(name));
+    ASSERT_NE(box, nullptr) << name;
+    EXPECT_DOUBLE_EQ(box->minimum(), setting->Min) << name;
+    EXPECT_DOUBLE_EQ(box->maximum(), setting->Max) << name;
+  }
+}
 
 double degreesBetween(TPointF a, TPointF b) {
   const double cos = (a.X * b.X + a.Y * b.Y) / (std::hypot(a.X, a.Y) * std::hypot(b.X, b.Y));

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "shell/expression_parser.h"
+#include "shell/setting_ranges.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 
@@ -54,9 +55,10 @@ TfrmSVGExportOptions::TfrmSVGExportOptions(QWidget *parent) : QDialog(parent) {
   lblSVG_Diameter = named(new QLabel(QStringLiteral("Diameter:"), gbSVG_StitchingHole), "lblSVG_Diameter");
   nbSVGDotRadius = named<TNumberBox>(new TExpressionNumberBox(gbSVG_StitchingHole), "nbSVGDotRadius");
   nbSVGDotRadius->setDecimals(2);
-  nbSVGDotRadius->setRange(0.01, 3.0);
+  // The box shows the diameter.
+  nbSVGDotRadius->setRange(2.0 * kSVGDotRadius.Min, 2.0 * kSVGDotRadius.Max);
   nbSVGDotRadius->setSingleStep(0.05);
-  nbSVGDotRadius->setValue(1.0);
+  nbSVGDotRadius->setValue(2.0 * kSVGDotRadius.Default);
   Label5 = named(new QLabel(QStringLiteral("mm"), gbSVG_StitchingHole), "Label5");
   lblSVG_BladeAsLine = named(
       new QLabel(QStringLiteral("If you want to export a stitching hole not a dot but as a line, please set the width "

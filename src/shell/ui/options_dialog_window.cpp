@@ -14,16 +14,18 @@
 #include <QVBoxLayout>
 
 #include "shell/editor.h"
+#include "shell/setting_ranges.h"
 #include "shell/ui/widget_names.h"
 
 namespace quillon {
 
 namespace {
 
-QDoubleSpinBox *numberBox(QWidget *parent, const char *name, double minimum, double maximum, int decimals) {
+// A number box for a setting, with the setting's range.
+QDoubleSpinBox *numberBox(QWidget *parent, const char *name, const TSettingRange &setting, int decimals) {
   auto *box = named(new QDoubleSpinBox(parent), name);
   box->setDecimals(decimals);
-  box->setRange(minimum, maximum);
+  box->setRange(setting.Min, setting.Max);
   box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return box;
 }
@@ -49,13 +51,13 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   chkForceFitLastPrick =
       named(new QCheckBox(QStringLiteral("Fit the last hole to the end"), pitchGroup), "chkForceFitLastPrick");
   pitchLayout->addRow(chkForceFitLastPrick);
-  nbOP_AutoPitchPrecision = numberBox(pitchGroup, "nbOP_AutoPitchPrecision", 0.001, 0.1, 3);
+  nbOP_AutoPitchPrecision = numberBox(pitchGroup, "nbOP_AutoPitchPrecision", kAutoPitchPrecision, 3);
   pitchLayout->addRow(QStringLiteral("Precision (mm)"), nbOP_AutoPitchPrecision);
-  nbOP_AutoPitchSteps = numberBox(pitchGroup, "nbOP_AutoPitchSteps", 1, 1000000, 0);
+  nbOP_AutoPitchSteps = numberBox(pitchGroup, "nbOP_AutoPitchSteps", kAutoPitchSteps, 0);
   pitchLayout->addRow(QStringLiteral("Search steps"), nbOP_AutoPitchSteps);
-  nbOP_AutoPitchGapAllowance = numberBox(pitchGroup, "nbOP_AutoPitchGapAllowance", 0.01, 1, 2);
+  nbOP_AutoPitchGapAllowance = numberBox(pitchGroup, "nbOP_AutoPitchGapAllowance", kAutoPitchStopGap, 2);
   pitchLayout->addRow(QStringLiteral("Gap allowance (mm)"), nbOP_AutoPitchGapAllowance);
-  nbBoxStitchDistance = numberBox(pitchGroup, "nbBoxStitchDistance", 0.1, 1000, 2);
+  nbBoxStitchDistance = numberBox(pitchGroup, "nbBoxStitchDistance", kBoxStitchDistance, 2);
   pitchLayout->addRow(QStringLiteral("Box stitch distance"), nbBoxStitchDistance);
   layout->addWidget(pitchGroup);
 
@@ -72,7 +74,7 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   editLayout->addRow(chkOP_TrimUndoHistory);
   lblOP_GuaranteedUndoSteps =
       named(new QLabel(QStringLiteral("Guaranteed undo steps"), editGroup), "lblOP_GuaranteedUndoSteps");
-  nbOP_GuaranteedUndoSteps = numberBox(editGroup, "nbOP_GuaranteedUndoSteps", 1, 10000, 0);
+  nbOP_GuaranteedUndoSteps = numberBox(editGroup, "nbOP_GuaranteedUndoSteps", kGuaranteedUndoSteps, 0);
   editLayout->addRow(lblOP_GuaranteedUndoSteps, nbOP_GuaranteedUndoSteps);
   chkOP_ReverseZoomDirection =
       named(new QCheckBox(QStringLiteral("Reverse the wheel zoom direction"), editGroup), "chkOP_ReverseZoomDirection");
@@ -85,9 +87,9 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   // Printing.
   auto *printGroup = new QGroupBox(QStringLiteral("Print calibration (mm printed for 100 mm)"), this);
   auto *printLayout = new QFormLayout(printGroup);
-  nbPrintCalibrationX = numberBox(printGroup, "nbPrintCalibrationX", 50, 150, 2);
+  nbPrintCalibrationX = numberBox(printGroup, "nbPrintCalibrationX", kPrintCalibrationX, 2);
   printLayout->addRow(QStringLiteral("Horizontal"), nbPrintCalibrationX);
-  nbPrintCalibrationY = numberBox(printGroup, "nbPrintCalibrationY", 50, 150, 2);
+  nbPrintCalibrationY = numberBox(printGroup, "nbPrintCalibrationY", kPrintCalibrationY, 2);
   printLayout->addRow(QStringLiteral("Vertical"), nbPrintCalibrationY);
   layout->addWidget(printGroup);
 
@@ -157,6 +159,7 @@ void TfrmOptions::setValues(const TOptionsDialogValues &v) {
   nbPrintCalibrationX->setValue(v.nbPrintCalibrationX);
   nbPrintCalibrationY->setValue(v.nbPrintCalibrationY);
   nbBoxStitchDistance->setDecimals(v.nbBoxStitchDistanceDecimals);
+  nbBoxStitchDistance->setRange(v.nbBoxStitchDistanceMin, v.nbBoxStitchDistanceMax);
   nbBoxStitchDistance->setValue(v.nbBoxStitchDistance);
   chkOP_ReverseZoomDirection->setChecked(v.chkOP_ReverseZoomDirection);
   chkOP_ReverseKeyboardPanDirection->setChecked(v.chkOP_ReverseKeyboardPanDirection);
@@ -182,6 +185,8 @@ TOptionsDialogValues TfrmOptions::values() const {
   v.nbPrintCalibrationX = nbPrintCalibrationX->value();
   v.nbPrintCalibrationY = nbPrintCalibrationY->value();
   v.nbBoxStitchDistance = nbBoxStitchDistance->value();
+  v.nbBoxStitchDistanceMin = nbBoxStitchDistance->minimum();
+  v.nbBoxStitchDistanceMax = nbBoxStitchDistance->maximum();
   v.nbBoxStitchDistanceDecimals = nbBoxStitchDistance->decimals();
   v.chkOP_ReverseZoomDirection = chkOP_ReverseZoomDirection->isChecked();
   v.chkOP_ReverseKeyboardPanDirection = chkOP_ReverseKeyboardPanDirection->isChecked();

@@ -21,6 +21,7 @@
 #include "shell/guarded_call.h"
 #include "shell/length_units.h"
 #include "shell/options.h"
+#include "shell/setting_ranges.h"
 #include "shell/ui/dialog_texts.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
@@ -307,7 +308,7 @@ void TRibbonPages::buildTextPage(QWidget *page) {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
-  nbFontSize = numberBox(controls, "nbFontSize", 1, 1000, 10, 2, false);
+  nbFontSize = numberBox(controls, "nbFontSize", kTextFontSize.Min, kTextFontSize.Max, kTextFontSize.Default, 2, false);
   nbTextRotation = numberBox(controls, "nbTextRotation", -360, 360, 0, 2, false);
   cmbFontNames = named(new QComboBox(controls), "cmbFontNames");
   cmbFontNames->setMinimumContentsLength(16);
@@ -428,8 +429,8 @@ void TRibbonPages::buildOffsetPage(QWidget *page) {
 void TRibbonPages::buildTrimmingPage(QWidget *page) {
   QHBoxLayout *layout = row(page);
   chkTrim_NotchMode = checkBox(page, "chkTrim_NotchMode");
-  nbNotchDepth1 = numberBox(page, "nbNotchDepth1", 0.5, 10000, FEditor.panel().NotchDepth, 2, true);
-  nbNotchAngle = numberBox(page, "nbNotchAngle", 5, 120, 45, 2, false);
+  nbNotchDepth1 = numberBox(page, "nbNotchDepth1", kNotchDepth.Min, kNotchDepth.Max, FEditor.panel().NotchDepth, 2, true);
+  nbNotchAngle = numberBox(page, "nbNotchAngle", kNotchAngle.Min, kNotchAngle.Max, kNotchAngle.Default, 2, false);
   for (QWidget *w : std::initializer_list<QWidget *>{chkTrim_NotchMode, gap(page), label(page, "lblNotchDepth"),
                                                      nbNotchDepth1, unitLabel(page), gap(page),
                                                      label(page, "lblNotchAngle"), nbNotchAngle,
@@ -456,9 +457,11 @@ void TRibbonPages::buildDimensionPage(QWidget *page) {
   QHBoxLayout *layout = row(page);
   cmbDim_Pallet = named(new QComboBox(page), "cmbDim_Pallet");
   for (int i = 1; i <= kPalletCount; ++i) cmbDim_Pallet->addItem(caption("cmbDim_PalletItem") + QString::number(i));
-  nbDim_Gap1 = numberBox(page, "nbDim_Gap1", 0, 100, 0.5, 2, true);
-  nbDMS_FontSize = numberBox(page, "nbDMS_FontSize", 0.5, 200, 2, 2, false);
-  nbDMS_Precision = numberBox(page, "nbDMS_Precision", 0, 6, 1, 0, false);
+  nbDim_Gap1 = numberBox(page, "nbDim_Gap1", kDimensionGap.Min, kDimensionGap.Max, kDimensionGap.Default, 2, true);
+  nbDMS_FontSize = numberBox(page, "nbDMS_FontSize", kDimensionFontSize.Min, kDimensionFontSize.Max,
+                             kDimensionFontSize.Default, 2, false);
+  nbDMS_Precision = numberBox(page, "nbDMS_Precision", kDimensionPrecision.Min, kDimensionPrecision.Max,
+                              kDimensionPrecision.Default, 0, false);
   chkDms_SingleLine = checkBox(page, "chkDms_SingleLine");
   chkDms_TextInside = checkBox(page, "chkDms_TextInside");
   chkDms_ArrowOnly = checkBox(page, "chkDms_ArrowOnly");

@@ -16,6 +16,7 @@
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
 #include "shell/options.h"
+#include "shell/setting_ranges.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 #include "stitching/pricking_iron_store.h"
@@ -72,7 +73,7 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
   lblAutoPrickingMode =
       named(new QLabel(phrase(editor, "lblAutoPrickingMode", "Auto Pricking Mode:"), page), "lblAutoPrickingMode");
   rbFixedPitch = named(new QRadioButton(phrase(editor, "rbFixedPitch", "Fixed Pitch:"), page), "rbFixedPitch");
-  nbFixedPitchLen1 = numberBox(page, "nbFixedPitchLen1", 0.5, 1000.0, 3, true);
+  nbFixedPitchLen1 = numberBox(page, "nbFixedPitchLen1", kIronPitchMin, kIronPitchMax, 3, true);
   lblFixedPitchUnit = named(new QLabel(QStringLiteral("mm"), page), "lblFixedPitchUnit");
   rbAutoPitchAdjust =
       named(new QRadioButton(phrase(editor, "rbAutoPitchAdjust", "Auto Pitch"), page), "rbAutoPitchAdjust");
@@ -84,7 +85,7 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
                            phrase(editor, "cmbCornerMode_1", "AllJunctions"),
                            phrase(editor, "cmbCornerMode_2", "Uniform")});
   lblCornerAngle = named(new QLabel(phrase(editor, "lblCornerAngle", "Thresh:"), page), "lblCornerAngle");
-  nbCornerAngle = numberBox(page, "nbCornerAngle", 1.0, 179.0, 0, false);
+  nbCornerAngle = numberBox(page, "nbCornerAngle", kCornerAngleThreshold.Min, kCornerAngleThreshold.Max, 0, false);
   chkReduceOneBlade =
       named(new QCheckBox(phrase(editor, "chkReduceOneBlade", "Reduce 1 Blade"), page), "chkReduceOneBlade");
 

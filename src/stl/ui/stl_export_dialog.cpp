@@ -26,6 +26,7 @@
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 #include "stl/extrude.h"
+#include "stl/stl_export_settings.h"
 #include "stl/ui/stl_preview_widget.h"
 
 namespace quillon {
@@ -79,11 +80,6 @@ constexpr const char *kDesignedTexts[] = {
     "gbTextEngrave",     "rbEngraveNone",  "rbEngraveTop",    "rbEngraveBottom",  "chkMultiColor",
     "lblEngraveDepth",   "gbMaterialColor", "lblColor",       "lblMaterial",      "btnOK",
     "btnCancel",         "lblViewHint"};
-
-// A designed number box: its range in millimetres (or plain, for the step count).
-struct TBoxRange {
-  double Min, Max;
-};
 
 // Whether this display can give the viewport an OpenGL context.
 bool openGLAvailable() {
@@ -367,14 +363,15 @@ void TfrmSTLExportOptions::BuildTemplateUI() {
   }
   static_cast<QVBoxLayout *>(FColumn->layout())->insertWidget(0, FTplToggleGroup);
 
-  const auto numberBox = [this](QWidget *parent, const char *name, double min, double max, double value) {
+  // A jig box with the range and default of its length.
+  const auto numberBox = [this](QWidget *parent, const char *name, const TSTLNumberRange &length) {
     auto *box = named(new TNumberBox(parent, false), name);
     box->setAlignment(Qt::AlignRight);
     box->setDecimals(1);
-    box->setRange(min, max);
+    box->setRange(length.Min, length.Max);
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setFixedWidth(80);
-    box->setExactValue(value);
+    box->setExactValue(TSTLExportSettings().*length.Field);
     wireTemplate(box);
     return box;
   };
@@ -404,10 +401,10 @@ void TfrmSTLExportOptions::BuildTemplateUI() {
     lblTplOuterW = label(gbTplOuter, "lblTplOuterW");
     lblTplOuterH = label(gbTplOuter, "lblTplOuterH");
     lblTplOuterR = label(gbTplOuter, "lblTplOuterR");
-    nbTplOuterMargin = numberBox(gbTplOuter, "nbTplOuterMargin", 0.1, 100, 5);
-    nbTplOuterW = numberBox(gbTplOuter, "nbTplOuterW", 1, 1000, 100);
-    nbTplOuterH = numberBox(gbTplOuter, "nbTplOuterH", 1, 1000, 100);
-    nbTplOuterR = numberBox(gbTplOuter, "nbTplOuterR", 0, 500, 0);
+    nbTplOuterMargin = numberBox(gbTplOuter, "nbTplOuterMargin", kSTLJigLengths[0]);
+    nbTplOuterW = numberBox(gbTplOuter, "nbTplOuterW", kSTLJigLengths[1]);
+    nbTplOuterH = numberBox(gbTplOuter, "nbTplOuterH", kSTLJigLengths[2]);
+    nbTplOuterR = numberBox(gbTplOuter, "nbTplOuterR", kSTLJigLengths[3]);
     lblTplOuterWarn = label(gbTplOuter, "lblTplOuterWarn");
     lblTplOuterWarn->setWordWrap(true);
     lblTplOuterWarn->setFixedSize(510, 56);
@@ -434,9 +431,9 @@ void TfrmSTLExportOptions::BuildTemplateUI() {
     lblTplTotalHeight = label(gbTplPocket, "lblTplTotalHeight");
     lblTplPocketGap = label(gbTplPocket, "lblTplPocketGap");
     lblTplPocketDepth = label(gbTplPocket, "lblTplPocketDepth");
-    nbTplTotalHeight = numberBox(gbTplPocket, "nbTplTotalHeight", 0.5, 100, 5);
-    nbTplPocketGap = numberBox(gbTplPocket, "nbTplPocketGap", 0, 5, 0.2);
-    nbTplPocketDepth = numberBox(gbTplPocket, "nbTplPocketDepth", 0.1, 100, 5);
+    nbTplTotalHeight = numberBox(gbTplPocket, "nbTplTotalHeight", kSTLJigLengths[4]);
+    nbTplPocketGap = numberBox(gbTplPocket, "nbTplPocketGap", kSTLJigLengths[5]);
+    nbTplPocketDepth = numberBox(gbTplPocket, "nbTplPocketDepth", kSTLJigLengths[6]);
     chkTplKeepNested = named(new QCheckBox(gbTplPocket), "chkTplKeepNested");
     wireButton(chkTplKeepNested);
     g->addWidget(lblTplTotalHeight, 0, 0);
@@ -457,7 +454,7 @@ void TfrmSTLExportOptions::BuildTemplateUI() {
     chkTplFingerCentroid->setChecked(true);
     wireButton(chkTplFingerCentroid);
     lblTplFingerDiameter = label(gbTplFinger, "lblTplFingerDiameter");
-    nbTplFingerDiameter = numberBox(gbTplFinger, "nbTplFingerDiameter", 0, 50, 8);
+    nbTplFingerDiameter = numberBox(gbTplFinger, "nbTplFingerDiameter", kSTLJigLengths[7]);
     g->addWidget(chkTplFingerCentroid, 0, 0, 1, 3);
     g->addWidget(lblTplFingerDiameter, 1, 0);
     g->addWidget(nbTplFingerDiameter, 1, 1);
@@ -515,18 +512,17 @@ void TfrmSTLExportOptions::FormShow() {
   // The pattern's lengths show in the user's unit: millimetres with one decimal, inches
   // with three, the ranges converted.
   const bool inch = FExport.Input().UnitMode == umIN;
-  const TBoxRange ranges[] = {{0.1, 50}, {0, 10}, {0, 10}, {0.5, 5}, {0.1, 10}, {0.05, 5},
-                              {0.1, 10}, {0.05, 5}, {0.1, 10}, {0.05, 5}, {0.1, 5}};
   const QList<TNumberBox *> boxes = patternBoxes();
   for (int i = 0; i < boxes.size(); ++i) {
+    const TSTLNumberRange &range = kSTLPatternLengths[i];
     const QSignalBlocker quiet(boxes[i]);
     boxes[i]->setDecimals(inch ? 3 : 1);
-    boxes[i]->setRange(inch ? MmToInch(ranges[i].Min) : ranges[i].Min, inch ? MmToInch(ranges[i].Max) : ranges[i].Max);
+    boxes[i]->setRange(inch ? MmToInch(range.Min) : range.Min, inch ? MmToInch(range.Max) : range.Max);
   }
   {
     const QSignalBlocker quiet(nbFilletSteps);
     nbFilletSteps->setDecimals(0);
-    nbFilletSteps->setRange(2, 16);
+    nbFilletSteps->setRange(kSTLFilletStepsMin, kSTLFilletStepsMax);
   }
   LoadSettings();
   ApplyTranslations();

@@ -131,6 +131,7 @@ class TfrmSTLExportOptions : public QDialog, public ISTLExportDialog {
   void saveSTL(bool jig);
   // A phrase of the dictionary set by setMultiLang, else the built-in English phrase.
   QString phraseOf(const char *key) const;
+  // The length boxes in the order of kSTLPatternLengths and kSTLJigLengths.
   QList<TNumberBox *> patternBoxes() const;
   QList<TNumberBox *> jigBoxes() const;
   // The setting-change wiring of a control made here.
