@@ -122,12 +122,14 @@ void listeningSocketOptions(socket_t sock) {
 }
 
 // The connection a thread is serving: its stream and its place among the connections held,
-// whether its request was refused before the body, and whether it must close after the
-// reply. The library's handlers run on the connection's thread and reach it here.
+// whether its request's head was read, whether its request was refused before the body,
+// and whether it must close after the reply. The library's handlers run on the
+// connection's thread and reach it here.
 struct TServedConnection {
   TMcpConnectionStream &Stream;
   TMcpConnections &Connections;
   TMcpOpenConnection &Open;
+  bool HeadRead = false;
   std::optional<TMcpRefusal> Refusal;
   bool CloseAfterReply = false;
   std::string SentMethod;  // the request's method as the client wrote it
@@ -205,7 +207,7 @@ class TLimitedServer : public httplib::Server {
     using std::chrono::milliseconds;
     TMcpConnectionStream stream(open.Socket, svr_sock_,
                                 milliseconds(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
-    TServedConnection served{stream, connections, open, std::nullopt, false, {}};
+    TServedConnection served{stream, connections, open, false, std::nullopt, false, {}};
     tServed = &served;
     // The first request's head is due in its time from the accept, however long the
     // connection waited for this thread; a later one's from its first byte.
@@ -215,11 +217,13 @@ class TLimitedServer : public httplib::Server {
       if (!stream.waitForRequest(first ? headDue : TMcpClock::now() + milliseconds(FLimits.IdleMilliseconds))) break;
       if (!first) headDue = TMcpClock::now() + milliseconds(FLimits.HeadMilliseconds);
       stream.setReadDeadline(headDue);
+      served.HeadRead = false;
       served.Refusal.reset();
       served.SentMethod = stream.takeRequestMethod();
       bool clientCloses = false;
       const bool answered = process_request(
           stream, left == 1 || stream.serverStopping(), clientCloses, [&](httplib::Request &req) {
+            served.HeadRead = true;
             stream.setReadDeadline(TMcpClock::now() + milliseconds(FLimits.BodyMilliseconds));
             served.Refusal = prepareMcpRequestFraming(req, kMcpMaxBodyBytes, served.CloseAfterReply);
             if (served.CloseAfterReply) {
@@ -372,9 +376,18 @@ void TQNMCPServer::TImpl::configure(httplib::Server &server) {
   // peer's delayed acknowledgement (tens of milliseconds) on every request.
   server.set_tcp_nodelay(true);
   // Replies the library makes itself (a malformed request, headers that came too late)
-  // get a JSON body like every other reply.
+  // get a JSON body like every other reply. A head that could not be read, or not in
+  // time, also ends the connection: the bytes after the bad line are no request of their
+  // own. The library marks its reply "Connection: close" when the request asks for that;
+  // the request it hands here is its own working copy, not a constant.
   server.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request &, httplib::Response &res) {
+      [](const httplib::Request &req, httplib::Response &res) {
+        if (tServed && !tServed->HeadRead) {
+          tServed->CloseAfterReply = true;
+          auto &request = const_cast<httplib::Request &>(req);
+          request.headers.erase("Connection");
+          request.headers.emplace("Connection", "close");
+        }
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         if (tServed && tServed->Stream.timedOut()) res.status = 408;
         const std::string message = res.status == 413   ? "request body too large"

@@ -14,7 +14,8 @@
 // No client can hold the server: each request must arrive within its time (head and body
 // apart, TMcpLimits), and a connection beyond a cap takes the place of an idle or slow one
 // (the one that has waited longest for its client); it is refused at once with 503 only
-// while every connection held is being answered.
+// while every connection held is being answered. A malformed request head is answered
+// once with 400 and the connection closed.
 #include <cstddef>
 #include <functional>
 #include <memory>

@@ -344,6 +344,35 @@ TEST_F(McpRawRequestTest, MethodsInAnyCaseAndUnknownMethodsReachTheRouteTable) {
   EXPECT_EQ(rawBody(second), R"({"error":"unknown endpoint","method":"Foo","path":"/paths"})");
 }
 
+// A request whose head cannot be read is answered once with 400 and the connection is
+// closed: the bytes after the bad line are no request of their own.
+TEST_F(McpRawRequestTest, AMalformedHeadIsAnsweredOnceAndTheConnectionCloses) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  const std::string heads[] = {
+      "G(T /paths HTTP/1.1\r\n" + host + "\r\n",
+      "GET /paths HTTP/9.9\r\n" + host + "\r\n",
+      "GET /paths\r\n" + host + "\r\n",
+  };
+  for (const std::string &head : heads) {
+    SCOPED_TRACE(head);
+    const auto [sent, closed] = servingEvents([&] {
+      TRawConnection connection(port);
+      connection.send(head);
+      // Well within the server's wait for a next request on a kept connection.
+      std::string all = connection.readUntilClosed(3s);
+      return std::pair{all, connection.closed()};
+    });
+    EXPECT_EQ(rawStatus(sent), 400) << sent;
+    const std::string replyHead = sent.substr(0, sent.find("\r\n\r\n") + 2);
+    EXPECT_NE(replyHead.find("\r\nConnection: close\r\n"), std::string::npos) << replyHead;
+    EXPECT_EQ(replyHead.find("Keep-Alive"), std::string::npos) << replyHead;
+    // One reply: nothing after its body.
+    EXPECT_EQ(rawBody(sent), R"({"error":"bad request"})");
+    EXPECT_TRUE(closed);
+  }
+  EXPECT_EQ(call("GET", "/").body, kIndex);
+}
+
 TEST_F(McpRawRequestTest, ChunkedBodiesAreHeldToTheSameLimit) {
   std::string atLimit = kLine;
   atLimit.append(kMcpMaxBodyBytes - atLimit.size(), ' ');
