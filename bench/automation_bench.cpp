@@ -1,8 +1,9 @@
 // Automation requests through the real server, the requests handed to this thread, which
 // serves them between its events as the program's UI thread does: requests per second on
 // a drawing of 5,000 shapes from one client (an HTTP client on a thread of its own, one
-// kept-alive connection), the hole hosts of a drawing of stitched pattern pieces, and
-// eight clients at once on a drawing of dense crossings.
+// kept-alive connection), a new client's request beside many slow connections, the hole
+// hosts of a drawing of stitched pattern pieces, and eight clients at once on a drawing of
+// dense crossings.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -276,6 +277,32 @@ void BM_McpPostLine(benchmark::State &state) {
   state.counters["requests/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_McpPostLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A new client's GET / (a fresh connection each time) while many connections that sent a
+// byte of a request, or nothing, are open: the argument is how many were opened; the server
+// holds its cap of them, closing the oldest to make room.
+void BM_McpNewClientBesideSlowConnections(benchmark::State &state) {
+  ServedDrawing drawing([](TEditor &) {});
+  const int port = drawing.server->Port();
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<int> slow;
+  for (int k = 0; k < state.range(0); ++k) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) break;
+    slow.push_back(s);
+    if (::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 && k % 2 == 0)
+      ::send(s, "P", 1, MSG_NOSIGNAL);
+  }
+  for (auto _ : state) {
+    Connection client(port);
+    if (client.fetch("GET", "/").Status != 200) state.SkipWithError("GET / failed");
+  }
+  for (const int s : slow) ::close(s);
+}
+BENCHMARK(BM_McpNewClientBesideSlowConnections)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A line from (x, y) to (x + 5, y + 4) with its intersection records, as POST /shapes/line
 // adds the eight clients' lines.

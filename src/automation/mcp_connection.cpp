@@ -4,11 +4,15 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <tuple>
+
+#include "automation/mcp_request.h"
 
 namespace quillon {
 
@@ -71,7 +75,105 @@ bool libraryReadsBody(const std::string &method) {
 // The methods whose requests carry a body and so must say how long it is.
 bool lengthRequired(const std::string &method) { return method == "POST" || method == "PUT" || method == "PATCH"; }
 
+// Tells a connection the server has no room for why, without reading anything, and
+// closes it.
+void refuseForLackOfRoom(socket_t sock) {
+  const std::string body = mcpErrorReply("too many connections");
+  const std::string reply = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: " + std::string(kMcpContentType) +
+                            "\r\nContent-Length: " + std::to_string(body.size()) +
+                            "\r\nConnection: close\r\n\r\n" + body;
+  ::send(sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------
+// The connections held
+
+TMcpConnections::~TMcpConnections() {
+  for (const TMcpOpenConnection &connection : FConnections)
+    if (connection.State == TMcpOpenConnection::TState::Queued) ::close(connection.Socket);
+}
+
+bool TMcpConnections::admit(socket_t sock) {
+  const TMcpClock::time_point now = TMcpClock::now();
+  {
+    const std::lock_guard lock(FMutex);
+    if (FOpen < FCap || makeRoom()) {
+      FConnections.push_back({sock, now, now, TMcpOpenConnection::TState::Queued, false});
+      ++FOpen;
+      return true;
+    }
+  }
+  refuseForLackOfRoom(sock);
+  return false;
+}
+
+bool TMcpConnections::makeRoom() {
+  using TState = TMcpOpenConnection::TState;
+  // Those on a thread before those waiting for one, then the longest waiting.
+  const auto rank = [](const TMcpOpenConnection &c) { return std::tuple(c.State != TState::Reading, c.WaitingSince); };
+  auto victim = FConnections.end();
+  for (auto it = FConnections.begin(); it != FConnections.end(); ++it) {
+    if (it->Closed || it->State == TState::Answering) continue;
+    if (victim == FConnections.end() || rank(*it) < rank(*victim)) victim = it;
+  }
+  if (victim == FConnections.end()) return false;
+  --FOpen;
+  if (victim->State == TState::Queued) {
+    refuseForLackOfRoom(victim->Socket);
+    FConnections.erase(victim);
+  } else {
+    // Its thread's wait for the client ends at once, and the thread lets it go.
+    victim->Closed = true;
+    ::shutdown(victim->Socket, SHUT_RDWR);
+  }
+  return true;
+}
+
+TMcpOpenConnection *TMcpConnections::take() {
+  const std::lock_guard lock(FMutex);
+  for (auto it = FConnections.rbegin(); it != FConnections.rend(); ++it) {
+    if (it->State != TMcpOpenConnection::TState::Queued) continue;
+    it->State = TMcpOpenConnection::TState::Reading;
+    return &*it;
+  }
+  return nullptr;
+}
+
+void TMcpConnections::release(TMcpOpenConnection &connection) {
+  socket_t sock = INVALID_SOCKET;
+  {
+    const std::lock_guard lock(FMutex);
+    const auto it = std::find_if(FConnections.begin(), FConnections.end(),
+                                 [&](const TMcpOpenConnection &c) { return &c == &connection; });
+    if (it == FConnections.end()) return;
+    if (!it->Closed) --FOpen;
+    sock = it->Socket;
+    FConnections.erase(it);
+  }
+  // Once forgotten, no room-making touches the socket, whose number may be reused now.
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+}
+
+bool TMcpConnections::beginAnswer(TMcpOpenConnection &connection) {
+  const std::lock_guard lock(FMutex);
+  if (connection.Closed) return false;
+  connection.State = TMcpOpenConnection::TState::Answering;
+  return true;
+}
+
+void TMcpConnections::endAnswer(TMcpOpenConnection &connection) {
+  const std::lock_guard lock(FMutex);
+  connection.State = TMcpOpenConnection::TState::Reading;
+  connection.WaitingSince = TMcpClock::now();
+}
+
+// ---------------------------------------------------------------------------------
+// One connection's stream
 
 TMcpConnectionStream::TMcpConnectionStream(socket_t sock, const std::atomic<socket_t> &listening,
                                            milliseconds writeTimeout)
@@ -83,14 +185,17 @@ bool TMcpConnectionStream::waitFor(short events, TMcpClock::time_point deadline)
   for (;;) {
     // A stopping server reads no more; what it still has to say goes out.
     if (events == POLLIN && serverStopping()) return false;
+    // Past the deadline the socket is still looked at once: bytes that came in time are
+    // taken even when the connection waited that long for a thread.
     const TMcpClock::time_point now = TMcpClock::now();
-    if (now >= deadline) return false;
-    const milliseconds left = std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds(1);
+    const bool late = now >= deadline;
+    const milliseconds left =
+        late ? milliseconds(0) : std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds(1);
     pollfd entry{FSocket, events, 0};
     const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, kPollSlice).count()));
     // Readiness, an error or the peer's end: the next recv or send tells which.
     if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return false;
+    if (late || (ready < 0 && errno != EINTR)) return false;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// One connection of the automation server, as its thread serves it: the socket as an
-// HTTP stream whose reads end at a deadline, and the framing rules a request must meet
-// before its body is read.
+// The connections of the automation server: the set the server holds, within its cap;
+// one connection as its thread serves it, the socket as an HTTP stream whose reads end at
+// a deadline; and the framing rules a request must meet before its body is read.
 //
 // A client gets a fixed time for the request line and headers of each request, and a
 // fixed time for its body, however it spaces its bytes: one that sends a header line now
@@ -13,12 +13,69 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <list>
+#include <mutex>
 #include <optional>
 #include <string>
 
 namespace quillon {
 
 using TMcpClock = std::chrono::steady_clock;
+
+// One connection the server holds.
+struct TMcpOpenConnection {
+  enum class TState {
+    Queued,     // waiting for a thread
+    Reading,    // on a thread, waiting for its client's request or reading it
+    Answering,  // its request has come whole and is being answered
+  };
+  socket_t Socket;
+  TMcpClock::time_point AcceptedAt;
+  // Since when it waits for its client: the accept, or the end of its last reply.
+  TMcpClock::time_point WaitingSince;
+  TState State = TState::Queued;
+  // Closed to make room for a newer connection; its thread still ends it.
+  bool Closed = false;
+};
+
+// The connections the server holds, at most `cap` of them. When the cap is reached, a new
+// connection takes the place of an older one that is not being answered: first the one on
+// a thread that has waited longest for its client (idle, or its request coming slowly),
+// which frees that thread; failing that, the oldest waiting for a thread, which is told
+// why with 503. Only when every connection is being answered is the new one refused, with
+// 503 too. Threads take the newest waiting connection first, so the thread that a new
+// connection freed serves it.
+class TMcpConnections {
+ public:
+  explicit TMcpConnections(int cap) : FCap(cap) {}
+  // Closes the connections no thread took.
+  ~TMcpConnections();
+  TMcpConnections(const TMcpConnections &) = delete;
+  TMcpConnections &operator=(const TMcpConnections &) = delete;
+
+  // Takes a socket just accepted; when there is no room, refuses and closes it and
+  // returns false.
+  bool admit(socket_t sock);
+  // The newest connection waiting for a thread, now read on the caller's; null when none
+  // waits.
+  TMcpOpenConnection *take();
+  // Forgets a taken connection and closes its socket.
+  void release(TMcpOpenConnection &connection);
+  // Its request has come whole and is answered now, so it is no longer closed to make
+  // room; false when it has been closed for that already.
+  bool beginAnswer(TMcpOpenConnection &connection);
+  // Its reply is out: it waits for its client again, from now.
+  void endAnswer(TMcpOpenConnection &connection);
+
+ private:
+  // Closes the connection that gives way to a new one; false when none may.
+  bool makeRoom();
+
+  std::mutex FMutex;
+  std::list<TMcpOpenConnection> FConnections;  // in the order accepted
+  const int FCap;
+  int FOpen = 0;  // those not closed to make room
+};
 
 class TMcpConnectionStream : public httplib::Stream {
  public:

@@ -121,11 +121,15 @@ void listeningSocketOptions(socket_t sock) {
   setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
 }
 
-// The connection a thread is serving: its stream, whether its request was refused before
-// the body, and whether it must close after the reply. The library's handlers run on the
+// The connection a thread is serving: its stream and its place among the connections held,
+// whether its request's head was read, whether its request was refused before the body,
+// and whether it must close after the reply. The library's handlers run on the
 // connection's thread and reach it here.
 struct TServedConnection {
   TMcpConnectionStream &Stream;
+  TMcpConnections &Connections;
+  TMcpOpenConnection &Open;
+  bool HeadRead = false;
   std::optional<TMcpRefusal> Refusal;
   bool CloseAfterReply = false;
   std::string SentMethod;  // the request's method as the client wrote it
@@ -135,53 +139,50 @@ thread_local TServedConnection *tServed = nullptr;
 // How long a connection closed by the server reads what its client still sends.
 constexpr int kLingerMilliseconds = 1000;
 
-// Set while the listening thread answers a connection beyond the cap.
-thread_local bool tOverCap = false;
+// The socket the library's task for an accepted connection hands over (see
+// TLimitedServer::process_and_close_socket).
+thread_local socket_t tAccepted = INVALID_SOCKET;
 
-// The connection threads: a fixed pool, and a cap on the connections it holds, served or
-// waiting for a thread. A connection beyond the cap is answered at once, on the listening
-// thread, with 503 and closed.
+// The connection threads: a fixed pool, and the connections held, served or waiting for a
+// thread (TMcpConnections, which makes room for a new one or refuses it).
 class TConnectionQueue : public httplib::TaskQueue {
  public:
-  TConnectionQueue(int threads, int cap) : FPool(static_cast<std::size_t>(std::max(threads, 1))), FCap(cap) {}
+  using TServe = std::function<void(TMcpConnections &, TMcpOpenConnection &)>;
+  TConnectionQueue(int threads, int cap, TServe serve)
+      : FConnections(cap), FServe(std::move(serve)), FPool(static_cast<std::size_t>(std::max(threads, 1))) {}
 
+  // Runs on the listening thread for each accepted connection; the library's task only
+  // hands the socket over, so the connection is held from its accept on.
   void enqueue(std::function<void()> fn) override {
-    if (FOpen.load() >= FCap) {
-      tOverCap = true;
-      fn();
-      tOverCap = false;
-      return;
-    }
-    ++FOpen;
-    FPool.enqueue([this, fn = std::move(fn)] {
-      fn();
-      --FOpen;
+    fn();
+    const socket_t sock = std::exchange(tAccepted, INVALID_SOCKET);
+    if (sock == INVALID_SOCKET || !FConnections.admit(sock)) return;
+    // One turn of a thread per connection held; the turn serves the newest one waiting.
+    FPool.enqueue([this] {
+      if (TMcpOpenConnection *connection = FConnections.take()) {
+        FServe(FConnections, *connection);
+        FConnections.release(*connection);
+      }
     });
   }
   void shutdown() override { FPool.shutdown(); }
 
  private:
+  TMcpConnections FConnections;  // outlives the pool's threads
+  TServe FServe;
   httplib::ThreadPool FPool;
-  const int FCap;
-  std::atomic<int> FOpen{0};
 };
-
-// The reply to a connection beyond the cap, sent without reading anything.
-void refuseOverCap(socket_t sock) {
-  const std::string body = mcpErrorReply("too many connections");
-  const std::string reply = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: " + std::string(kMcpContentType) +
-                            "\r\nContent-Length: " + std::to_string(body.size()) +
-                            "\r\nConnection: close\r\n\r\n" + body;
-  ::send(sock, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-}
 
 // The library's server with connections served under the limits: each request's head
 // and body must arrive in their time, and the framing is checked before the body is read.
 class TLimitedServer : public httplib::Server {
  public:
   explicit TLimitedServer(const TMcpLimits &limits) : FLimits(limits) {
-    new_task_queue = [threads = limits.Threads, cap = limits.MaxConnections] {
-      return new TConnectionQueue(threads, cap);
+    new_task_queue = [this] {
+      return new TConnectionQueue(FLimits.Threads, FLimits.MaxConnections,
+                                  [this](TMcpConnections &connections, TMcpOpenConnection &connection) {
+                                    serve(connections, connection);
+                                  });
     };
   }
 
@@ -195,30 +196,34 @@ class TLimitedServer : public httplib::Server {
   }
 
  private:
+  // The library's task for an accepted connection, run by TConnectionQueue::enqueue on
+  // the listening thread: it hands the socket over, and the queue holds and serves it.
   bool process_and_close_socket(socket_t sock) override {
-    if (tOverCap)
-      refuseOverCap(sock);
-    else
-      serve(sock);
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
+    tAccepted = sock;
     return true;
   }
 
-  void serve(socket_t sock) {
+  void serve(TMcpConnections &connections, TMcpOpenConnection &open) {
     using std::chrono::milliseconds;
-    TMcpConnectionStream stream(sock, svr_sock_,
+    TMcpConnectionStream stream(open.Socket, svr_sock_,
                                 milliseconds(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
-    TServedConnection served{stream, std::nullopt, false, {}};
+    TServedConnection served{stream, connections, open, false, std::nullopt, false, {}};
     tServed = &served;
+    // The first request's head is due in its time from the accept, however long the
+    // connection waited for this thread; a later one's from its first byte.
+    TMcpClock::time_point headDue = open.AcceptedAt + milliseconds(FLimits.HeadMilliseconds);
     for (int left = FLimits.RequestsPerConnection; left > 0; --left) {
-      if (!stream.waitForRequest(TMcpClock::now() + milliseconds(FLimits.IdleMilliseconds))) break;
-      stream.setReadDeadline(TMcpClock::now() + milliseconds(FLimits.HeadMilliseconds));
+      const bool first = left == FLimits.RequestsPerConnection;
+      if (!stream.waitForRequest(first ? headDue : TMcpClock::now() + milliseconds(FLimits.IdleMilliseconds))) break;
+      if (!first) headDue = TMcpClock::now() + milliseconds(FLimits.HeadMilliseconds);
+      stream.setReadDeadline(headDue);
+      served.HeadRead = false;
       served.Refusal.reset();
       served.SentMethod = stream.takeRequestMethod();
       bool clientCloses = false;
       const bool answered = process_request(
           stream, left == 1 || stream.serverStopping(), clientCloses, [&](httplib::Request &req) {
+            served.HeadRead = true;
             stream.setReadDeadline(TMcpClock::now() + milliseconds(FLimits.BodyMilliseconds));
             served.Refusal = prepareMcpRequestFraming(req, kMcpMaxBodyBytes, served.CloseAfterReply);
             if (served.CloseAfterReply) {
@@ -226,6 +231,7 @@ class TLimitedServer : public httplib::Server {
               req.headers.emplace("Connection", "close");
             }
           });
+      connections.endAnswer(open);
       if (!answered || clientCloses || served.CloseAfterReply || stream.timedOut()) break;
     }
     // A refused or late request may still be arriving.
@@ -285,6 +291,12 @@ void TQNMCPServer::TImpl::handleWithBody(const httplib::Request &req, httplib::R
 
 void TQNMCPServer::TImpl::handleCommand(const httplib::Request &req, const std::string &bodyBytes,
                                         httplib::Response &res) const {
+  // The request has come whole; a connection closed to make room meanwhile has nobody
+  // to answer.
+  if (tServed && !tServed->Connections.beginAnswer(tServed->Open)) {
+    sendJson(res, 503, mcpErrorReply("too many connections"));
+    return;
+  }
   // Who may call: this server by its own name, from no page or from a loopback page.
   if (req.get_header_value_count("Host") != 1 || !isOwnHost(req.get_header_value("Host"), BoundPort)) {
     sendJson(res, 403, mcpErrorReply("forbidden host"));
@@ -364,9 +376,18 @@ void TQNMCPServer::TImpl::configure(httplib::Server &server) {
   // peer's delayed acknowledgement (tens of milliseconds) on every request.
   server.set_tcp_nodelay(true);
   // Replies the library makes itself (a malformed request, headers that came too late)
-  // get a JSON body like every other reply.
+  // get a JSON body like every other reply. A head that could not be read, or not in
+  // time, also ends the connection: the bytes after the bad line are no request of their
+  // own. The library marks its reply "Connection: close" when the request asks for that;
+  // the request it hands here is its own working copy, not a constant.
   server.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request &, httplib::Response &res) {
+      [](const httplib::Request &req, httplib::Response &res) {
+        if (tServed && !tServed->HeadRead) {
+          tServed->CloseAfterReply = true;
+          auto &request = const_cast<httplib::Request &>(req);
+          request.headers.erase("Connection");
+          request.headers.emplace("Connection", "close");
+        }
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         if (tServed && tServed->Stream.timedOut()) res.status = 408;
         const std::string message = res.status == 413   ? "request body too large"

@@ -12,7 +12,10 @@
 // chunked ones too; a request without a length and without chunks has an empty body.
 //
 // No client can hold the server: each request must arrive within its time (head and body
-// apart, TMcpLimits), and connections beyond a cap are refused at once with 503.
+// apart, TMcpLimits), and a connection beyond a cap takes the place of an idle or slow one
+// (the one that has waited longest for its client); it is refused at once with 503 only
+// while every connection held is being answered. A malformed request head is answered
+// once with 400 and the connection closed.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -35,9 +38,13 @@ inline constexpr std::size_t kMcpLargeReplyBytes = std::size_t(8) << 20;
 
 // What one client may take of the server.
 struct TMcpLimits {
-  int Threads = 32;          // connections served at once
-  int MaxConnections = 64;   // connections served or waiting for a thread; more get 503
-  int HeadMilliseconds = 5000;   // request line and headers, from the request's first byte
+  // Connections served at once. As many as the cap: a connection held never waits behind
+  // idle or slow ones for a thread (with fewer, the rest wait for one).
+  int Threads = 64;
+  int MaxConnections = 64;   // connections held, served or waiting for a thread
+  // Request line and headers: for a connection's first request from its accept, for a
+  // later one from the request's first byte.
+  int HeadMilliseconds = 5000;
   int BodyMilliseconds = 10000;  // the body, from the end of the headers
   int IdleMilliseconds = 5000;   // a kept-alive connection waiting for its next request
   int RequestsPerConnection = 100;

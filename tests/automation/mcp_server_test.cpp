@@ -344,6 +344,35 @@ TEST_F(McpRawRequestTest, MethodsInAnyCaseAndUnknownMethodsReachTheRouteTable) {
   EXPECT_EQ(rawBody(second), R"({"error":"unknown endpoint","method":"Foo","path":"/paths"})");
 }
 
+// A request whose head cannot be read is answered once with 400 and the connection is
+// closed: the bytes after the bad line are no request of their own.
+TEST_F(McpRawRequestTest, AMalformedHeadIsAnsweredOnceAndTheConnectionCloses) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  const std::string heads[] = {
+      "G(T /paths HTTP/1.1\r\n" + host + "\r\n",
+      "GET /paths HTTP/9.9\r\n" + host + "\r\n",
+      "GET /paths\r\n" + host + "\r\n",
+  };
+  for (const std::string &head : heads) {
+    SCOPED_TRACE(head);
+    const auto [sent, closed] = servingEvents([&] {
+      TRawConnection connection(port);
+      connection.send(head);
+      // Well within the server's wait for a next request on a kept connection.
+      std::string all = connection.readUntilClosed(3s);
+      return std::pair{all, connection.closed()};
+    });
+    EXPECT_EQ(rawStatus(sent), 400) << sent;
+    const std::string replyHead = sent.substr(0, sent.find("\r\n\r\n") + 2);
+    EXPECT_NE(replyHead.find("\r\nConnection: close\r\n"), std::string::npos) << replyHead;
+    EXPECT_EQ(replyHead.find("Keep-Alive"), std::string::npos) << replyHead;
+    // One reply: nothing after its body.
+    EXPECT_EQ(rawBody(sent), R"({"error":"bad request"})");
+    EXPECT_TRUE(closed);
+  }
+  EXPECT_EQ(call("GET", "/").body, kIndex);
+}
+
 TEST_F(McpRawRequestTest, ChunkedBodiesAreHeldToTheSameLimit) {
   std::string atLimit = kLine;
   atLimit.append(kMcpMaxBodyBytes - atLimit.size(), ' ');
@@ -492,6 +521,38 @@ TEST_F(McpSlowClientTest, ABodyThatStopsComingIsCutOff) {
   EXPECT_EQ(doc().Count(), 0);
 }
 
+// A connection that has waited for a thread keeps only the time left of its head's: it is
+// counted from the moment the connection was accepted, so a client that queues behind slow
+// ones is not given a fresh full time when its turn comes.
+class McpQueuedClientTest : public McpRawRequestTest {
+ protected:
+  McpQueuedClientTest() { serverLimits.Threads = 1; serverLimits.HeadMilliseconds = 1000; }
+};
+
+TEST_F(McpQueuedClientTest, TheTimeForTheHeadRunsFromTheAccept) {
+  using Clock = std::chrono::steady_clock;
+  // Request lines without the rest of their heads. The first holds the one thread until its
+  // time is up; the second waits behind it.
+  const std::string line = "GET / HTTP/1.1\r\n";
+  auto first = std::async(std::launch::async, [&] {
+    TRawConnection connection(port);
+    connection.send(line);
+    return connection.readReply(5s);
+  });
+  std::this_thread::sleep_for(200ms);
+  TRawConnection second(port);
+  const Clock::time_point connected = Clock::now();
+  second.send(line);
+  const std::string reply = second.readReply(5s);
+  const Clock::time_point answeredAt = Clock::now();
+  EXPECT_EQ(rawStatus(reply), 408) << reply;
+  // Its own second, not the first's rest and then a second of its own.
+  EXPECT_LT(answeredAt - connected, 1500ms);
+  EXPECT_EQ(rawStatus(first.get()), 408);
+}
+
+// When the cap is reached, the connection that has waited longest for its client's request
+// on a thread is closed to make room; the new one is served.
 class McpConnectionCapTest : public McpServerTest {
  protected:
   McpConnectionCapTest() {
@@ -500,23 +561,90 @@ class McpConnectionCapTest : public McpServerTest {
   }
 };
 
-TEST_F(McpConnectionCapTest, ConnectionsBeyondTheCapAreRefusedAtOnce) {
+TEST_F(McpConnectionCapTest, TheIdleConnectionThatWaitedLongestMakesRoom) {
+  // Two take the threads, the third waits for one; apart, so their order is known.
   std::vector<std::unique_ptr<TRawConnection>> idle;
-  for (int k = 0; k < 3; ++k) idle.push_back(std::make_unique<TRawConnection>(port));
+  for (int k = 0; k < 3; ++k) {
+    idle.push_back(std::make_unique<TRawConnection>(port));
+    std::this_thread::sleep_for(100ms);
+  }
+  const TMcpResponse r = call("POST", "/shapes/line", kLine);
+  EXPECT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(doc().Count(), 1);
+  EXPECT_EQ(idle[0]->readUntilClosed(1s), "");
+  EXPECT_TRUE(idle[0]->closed());
+  EXPECT_FALSE(idle[1]->closed());
+  EXPECT_FALSE(idle[2]->closed());
+}
+
+// Connections whose requests are being answered are never closed to make room: while all
+// of them wait for the editor, one more is refused at once with 503, and once they are
+// answered, clients are served again.
+class McpBusyConnectionsTest : public McpServerTest {
+ protected:
+  static constexpr int kAnswered = 3;
+  McpBusyConnectionsTest() { serverLimits.Threads = serverLimits.MaxConnections = kAnswered; }
+};
+
+TEST_F(McpBusyConnectionsTest, OnlyWhileEveryConnectionIsAnsweredIsOneRefused) {
+  const std::string request = "POST /shapes/line HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                              "\r\nContent-Length: " + std::to_string(std::string(kLine).size()) + "\r\n\r\n" + kLine;
+  std::vector<std::unique_ptr<TRawConnection>> answered;
+  for (int k = 0; k < kAnswered; ++k) {
+    answered.push_back(std::make_unique<TRawConnection>(port));
+    answered.back()->send(request);
+  }
+  // This thread serves no events: the requests wait for the editor.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (handOff->waitingCount() < kAnswered && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(handOff->waitingCount(), kAnswered);
+
   TRawConnection extra(port);
-  const std::string reply = extra.readUntilClosed(3s);
-  EXPECT_EQ(rawStatus(reply), 503) << reply;
-  EXPECT_EQ(rawBody(reply), R"({"error":"too many connections"})");
+  const std::string refused = extra.readUntilClosed(3s);
+  EXPECT_EQ(rawStatus(refused), 503) << refused;
+  EXPECT_EQ(rawBody(refused), R"({"error":"too many connections"})");
   EXPECT_TRUE(extra.closed());
 
-  // Once the idle ones are gone, clients are served again.
-  idle.clear();
-  int status = -1;
-  for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
-    status = call("GET", "/").status;
-    if (status != 200) std::this_thread::sleep_for(50ms);
+  for (const auto &connection : answered) {
+    const std::string reply = servingEvents([&] { return connection->readReply(10s); });
+    EXPECT_EQ(rawStatus(reply), 200) << reply;
   }
-  EXPECT_EQ(status, 200);
+  EXPECT_EQ(doc().Count(), kAnswered);
+  answered.clear();
+  EXPECT_EQ(call("GET", "/").status, 200);
+}
+
+// Many connections that send a byte of a request, or nothing, lock no client out: each one
+// beyond the cap closes an older one, and a client that asks while they are all open is
+// answered long before any of them runs out of time for its head.
+TEST_F(McpServerTest, ANormalClientIsServedWhileManySlowConnectionsAreOpen) {
+  constexpr int kSlow = 200;
+  std::vector<std::unique_ptr<TRawConnection>> slow;
+  for (int k = 0; k < kSlow; ++k) {
+    slow.push_back(std::make_unique<TRawConnection>(port));
+    ASSERT_TRUE(slow.back()->connected()) << k;
+    if (k % 2 == 0) slow.back()->send("P");
+  }
+  const auto asked = std::chrono::steady_clock::now();
+  const TMcpResponse r = call("POST", "/shapes/line", kLine);
+  const auto answered = std::chrono::steady_clock::now();
+  EXPECT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(doc().Count(), 1);
+  // Hang detection only: well below the slow connections' time for their heads.
+  EXPECT_LT(answered - asked, std::chrono::milliseconds(serverLimits.HeadMilliseconds) / 2);
+
+  // The server held the cap: the client's connection and all but the oldest slow ones.
+  const int expectedClosed = kSlow - (serverLimits.MaxConnections - 1);
+  int closed = 0;
+  for (int attempt = 0; attempt < 100 && closed < expectedClosed; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(20ms);
+    closed = 0;
+    for (const auto &connection : slow) closed += connection->closed();
+  }
+  EXPECT_EQ(closed, expectedClosed);
+  // The newest slow ones are still open.
+  EXPECT_FALSE(slow.back()->closed());
 }
 
 // Assistants that connect at the same moment are all taken at once: the listening socket
