@@ -67,8 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (const quillon::fuzz::TFuzzRequest &request : kSewing) {
     int status = 0;
     world->send(request, status);
-    world->checkRoundTrip("the settings read, " + request.Method + " " + request.Path);
   }
+  // Once for all the holes: the check writes and reads the whole drawing.
+  world->checkRoundTrip("sewing with the settings read");
 
   const QByteArray written = savedSettings(editor, "the settings written");
   world->restoreStartSettings();
