@@ -113,6 +113,7 @@ void TFuzzWorld::checkRoundTrip(const std::string &step) {
   } catch (const std::exception &e) {
     failRoundTrip(step, std::string("the document does not write: ") + e.what());
   }
+  if (written == FChecked) return;
   std::unique_ptr<TProjectContent> content;
   try {
     content = readProjectContent(*Editor, textOf(written));
@@ -127,6 +128,7 @@ void TFuzzWorld::checkRoundTrip(const std::string &step) {
     failRoundTrip(step, std::string("the document read back does not write: ") + e.what());
   }
   if (again != written) failRoundTrip(step, "the document read back writes another text", written, again);
+  FChecked = written;
 }
 
 }  // namespace quillon::fuzz

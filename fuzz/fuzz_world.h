@@ -58,6 +58,9 @@ class TFuzzWorld {
   std::unique_ptr<TEditor> FReader;
   // The seeded drawing's project text.
   QByteArray FSeed;
+  // The last text that passed the check: a document that writes it again needs no new
+  // reading (most requests leave the document as it was).
+  QByteArray FChecked;
   TQN_Options FStartOptions;
   TPanelValues FStartPanel;
   std::vector<TDrawPallet> FStartPallets;
