@@ -42,6 +42,12 @@ std::string_view textOf(const QByteArray &bytes) {
 
 }  // namespace
 
+// Fontconfig keeps caches for the life of the process (the editor lists the font
+// families at start-up); they are not the fuzzed code's leaks.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+// Undefined behaviour ends the run like a crash, so that libFuzzer keeps the input.
+extern "C" const char *__ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
 void failRoundTrip(const std::string &step, const std::string &what, const QByteArray &written,
                    const QByteArray &again) {
   std::fprintf(stderr, "\n== round trip failed after %s: %s\n", step.c_str(), what.c_str());
