@@ -16,10 +16,6 @@ quillon::fuzz::TFuzzWorld *world = nullptr;
 
 }  // namespace
 
-// Fontconfig keeps caches for the life of the process (the editor lists the font
-// families at start-up); they are not the fuzzed code's leaks.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   world = new quillon::fuzz::TFuzzWorld(argc, argv);
   return 0;
