@@ -211,6 +211,7 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"SaveProject?", "en", "Do you want to save the changes to the current project?"},
     {"NotQNDFile", "en", "Not a Quillon file or the file is corrupted."},
     {"FileNotFound", "en", "File not found: "},
+    {"OptionsFileNotRead", "en", "The settings file was not read; the program starts with the default settings. "},
     {"FileTooLarge", "en", "The file is larger than 256 MB, more than any Quillon drawing holds, and was not opened: "},
     {"duplicates_deleted", "en", "Number of deleted duplicates:"},
     {"unknownKindsKept", "en", "Shapes of a kind this version does not know, kept unchanged:"},

@@ -17,6 +17,7 @@
 #include "platform/number_text.h"
 #include "model/draw_pallet.h"
 #include "shell/editor.h"
+#include "shell/editor_ui.h"
 #include "shell/font_list.h"
 #include "shell/options.h"
 #include "shell/setting_ranges.h"
@@ -166,6 +167,12 @@ void loadOptions(TEditor &editor) {
     if (!QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly)) return;
   }
   const TIniFile ini(path);
+  if (!ini.ReadProblem().isEmpty()) {
+    // The defaults stay; the file is written anew at the end of the session.
+    const QString key = QStringLiteral("OptionsFileNotRead");
+    editor.ui().messageBox(key, editor.tr(key) + ini.ReadProblem());
+    return;
+  }
   TQN_Options &o = *editor.FOptions;
   TPanelValues &panel = editor.panel();
 

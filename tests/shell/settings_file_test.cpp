@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "model/draw_pallet.h"
 #include "shell/editor.h"
@@ -20,6 +22,7 @@
 #include "shell/setting_ranges.h"
 #include "stitching/stitch_tool.h"
 #include "support/editor_fixture.h"
+#include "support/scripted_ui.h"
 #include "support/test_env.h"
 #include "tools/tool_change.h"
 
@@ -321,6 +324,27 @@ TEST_F(SettingsFileTest, BinaryGarbageFileDoesNotStopStartUp) {
   editor = std::make_unique<TEditor>(ui, kNoDocument);
   EXPECT_EQ(editor->FOptions->GuaranteedUndoSteps, 9);
   EXPECT_EQ(editor->FOptions->AutoPitchSteps, 50);
+}
+
+TEST_F(SettingsFileTest, AFileTooLargeToBeSettingsIsNotReadAndTheUserIsTold) {
+  const QString file = path();
+  editor.reset();  // the shutdown writes the settings file
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Edit]\nGuaranteedUndoSteps=9\n");
+    ASSERT_TRUE(f.resize(kLargestReadableFileBytes + 1));  // sparse: no room taken
+  }
+  test::TScriptedUi told;
+  {
+    TEditor started(told, kNoDocument);
+    EXPECT_EQ(started.FOptions->GuaranteedUndoSteps, 20);
+    ASSERT_TRUE(told.boxKeys.contains("OptionsFileNotRead"));
+    EXPECT_TRUE(told.boxTexts.last().contains("larger than 256 MB")) << told.boxTexts.last().toStdString();
+  }
+  // The session's end wrote a readable file in its place.
+  EXPECT_LT(QFileInfo(file).size(), 1 << 20);
+  editor = std::make_unique<TEditor>(ui, kNoDocument);
 }
 
 TEST_F(SettingsFileTest, FontListFromSystemUntilFirstWriteThenStoredList) {
