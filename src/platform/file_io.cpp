@@ -35,10 +35,11 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes) {
   QSaveFile file(path);
   // Never fall back to writing the target in place: that would lose atomicity.
   file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) fail("Cannot write file", path, file.errorString());
-  // The buffered bytes are flushed here rather than inside commit, which would drop the
-  // reason of a failure there (a full disk among them).
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
+  // Unbuffered, so that a write cut short (a full disk) shows in write()'s count: bytes
+  // left in a buffer would only be written by commit(), which does not notice a failure
+  // there and renames the shortened file over the old one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail("Cannot write file", path, file.errorString());
+  if (file.write(bytes) != bytes.size()) {
     const QString reason = file.errorString();
     file.cancelWriting();
     fail("Cannot write file", path, writeFailureReason(path, bytes.size(), reason));

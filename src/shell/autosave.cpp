@@ -8,18 +8,84 @@
 #include <QTimer>
 
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <memory>
+#include <mutex>
 
 #include "model/shape_list.h"
 #include "platform/date_time.h"
+#include "platform/file_io.h"
+#include "platform/task_pool.h"
+#include "platform/ui_thread.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/guarded_call.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
 
 namespace quillon {
 
+// One auto-save write, shared by the editor, the worker thread that writes it and the
+// hand-off that brings its end back to the UI thread.
+struct TAutoSaveWrite {
+  // Set by the tick before the worker starts; the worker only reads them, and the UI
+  // thread lets go of the snapshot once the worker is done.
+  TProjectSnapshot Snapshot;
+  QString FileName;
+  double Time = 0.0;  // the tick's time: the document was taken as it stood then
+  // UI thread only: the editor the result goes to, until it is finished or dropped.
+  TEditor *Editor = nullptr;
+  // Set by the worker once it no longer reads the snapshot.
+  std::mutex Mutex;
+  std::condition_variable Ended;
+  bool Done = false;
+  QString Error;  // empty when the file was written
+};
+
 namespace {
+
+// The worker's part: builds the file's text from the snapshot and writes it through a
+// temporary file renamed over the old one (a failed write leaves the old file as it
+// was), then hands the end over to the UI thread.
+void writeOnWorker(const std::shared_ptr<TAutoSaveWrite> &write) {
+  QString error;
+  try {
+    writeFileAtomically(write->FileName, projectFileBytes(write->Snapshot));
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+  } catch (...) {
+    error = QStringLiteral("unknown error");
+  }
+  {
+    std::lock_guard<std::mutex> lock(write->Mutex);
+    write->Error = error;
+    write->Done = true;
+  }
+  write->Ended.notify_all();
+  try {
+    postToUiThread([write] {
+      if (TEditor *editor = write->Editor)
+        guarded(&editor->ui(), "TimerAutoSaveTimer", [editor] { waitForAutoSave(*editor); });
+    });
+  } catch (const std::exception &) {
+    // No application object, so no event loop either: the write is finished by the next
+    // waitForAutoSave.
+  }
+}
+
+// Takes the editor's running write, if any, away from it and waits for its worker.
+std::shared_ptr<TAutoSaveWrite> takeEndedWrite(TEditor &editor) {
+  std::shared_ptr<TAutoSaveWrite> write = std::move(editor.FAutoSaveWrite);
+  if (!write) return nullptr;
+  write->Editor = nullptr;
+  std::unique_lock<std::mutex> lock(write->Mutex);
+  write->Ended.wait(lock, [&] { return write->Done; });
+  lock.unlock();
+  // The shapes copied for the write are freed here, on the UI thread.
+  write->Snapshot = TProjectSnapshot();
+  return write;
+}
 
 // Whole milliseconds from one date-time value to a later one.
 long long millisecondsBetween(double from, double to) { return std::llround((to - from) * 86400000.0); }
@@ -41,6 +107,7 @@ QString autosaveFileName(const TEditor &editor) {
 }
 
 void deleteAutosaveFile(TEditor &editor) {
+  dropAutoSave(editor);
   const QString fileName = autosaveFileName(editor);
   if (QFileInfo::exists(fileName)) QFile::remove(fileName);
 }
@@ -59,6 +126,7 @@ void restartAutoSaveTimer(TEditor &editor) {
 }
 
 bool autoSaveTick(TEditor &editor, double now) {
+  if (editor.FAutoSaveWrite) return false;  // one write at a time
   TShapeList *doc = &editor.doc().PathList();
   if (!doc || !doc->IsChanged || !(doc->LastChangeTime > doc->LastSavedTime)) return false;
   // Idle: nothing while the user is still at work or a save was just made.
@@ -66,28 +134,37 @@ bool autoSaveTick(TEditor &editor, double now) {
       millisecondsBetween(doc->LastSavedTime, now) < kAutoSaveIdleMs)
     return false;
 
-  const QString remembered = editor.FFilename;
-  const bool toAutosaveFile = !editor.FOptions->UseAutoSave || remembered.isEmpty();
-  if (toAutosaveFile) editor.FFilename = autosaveFileName(editor);
-  bool written = false;
-  try {
-    writeProjectFile(editor, now);
-    written = true;
+  auto write = std::make_shared<TAutoSaveWrite>();
+  const bool toAutosaveFile = !editor.FOptions->UseAutoSave || editor.FFilename.isEmpty();
+  write->FileName = toAutosaveFile ? autosaveFileName(editor) : editor.FFilename;
+  write->Time = now;
+  write->Snapshot = takeProjectSnapshot(editor);
+  write->Editor = &editor;
+  editor.FAutoSaveWrite = write;
+  runInBackground([write] { writeOnWorker(write); });
+  return true;
+}
+
+bool waitForAutoSave(TEditor &editor) {
+  const std::shared_ptr<TAutoSaveWrite> write = takeEndedWrite(editor);
+  if (!write) return false;
+  const bool written = write->Error.isEmpty();
+  if (written) {
+    noteProjectWritten(editor, write->FileName, write->Time);
     editor.FAutoSaveFailedReported = false;
-  } catch (const std::exception &e) {
+  } else if (!editor.FAutoSaveFailedReported) {
     // Reported once; the conditions still hold, so later ticks try again quietly.
-    if (!editor.FAutoSaveFailedReported) {
-      editor.ui().setStatusText(QString::fromLatin1(kAutosaveFailedText) + QString::fromUtf8(e.what()));
-      editor.FAutoSaveFailedReported = true;
-    }
+    editor.ui().setStatusText(QString::fromLatin1(kAutosaveFailedText) + write->Error);
+    editor.FAutoSaveFailedReported = true;
   }
-  if (toAutosaveFile) editor.FFilename = remembered;
   // The document on disk is only a safety copy: it still counts as changed (the change
   // time stays, so the next tick does not write again until the next edit).
-  doc->IsChanged = true;
+  editor.doc().PathList().IsChanged = true;
   editor.updateCaption(editor.FFilename);
   return written;
 }
+
+void dropAutoSave(TEditor &editor) { takeEndedWrite(editor); }
 
 void TimerAutoSaveTimer(TEditor &editor) { autoSaveTick(editor, dateTimeNow()); }
 
@@ -124,6 +201,9 @@ void reportUnreadable(TEditor &editor, const QString &path) {
 }  // namespace
 
 bool recoverAutosave(TEditor &editor) {
+  // A recovered file becomes this window's own auto-save file, which a running write
+  // must not replace afterwards.
+  dropAutoSave(editor);
   const QDir folder(editor.FAppDataPath);
   const QStringList names = folder.entryList({QStringLiteral("autosave*.tmp")},
                                              QDir::Files | QDir::CaseSensitive, QDir::Name);

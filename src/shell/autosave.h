@@ -8,6 +8,12 @@
 // ("autosave_" + FRandomStr + ".tmp"), or the project file itself when the setting
 // UseAutoSave is on and the document has a name. The document stays marked changed.
 //
+// The tick takes a snapshot of the document on the UI thread and a worker thread builds
+// the file's text from it and writes it; back on the UI thread the write is finished
+// (saved time, status, caption) or its failure reported. One write runs at a time. Whatever
+// saves, opens, replaces or deletes files or the document waits for a running write first,
+// and so does the editor's shutdown.
+//
 // At a normal start, a left-over auto-save file (a crashed run's) is opened as an
 // untitled, changed document; then it becomes the new window's own auto-save file, so a
 // second crash before the next auto-save loses nothing. It is opened under a name that
@@ -35,7 +41,8 @@ inline constexpr const char *kAutosaveFailedText = "Auto-save failed: ";
 void chooseAutosaveNumber(TEditor &editor);
 // The data folder joined with "autosave_" + FRandomStr + ".tmp".
 QString autosaveFileName(const TEditor &editor);
-// Deletes this window's auto-save file when it exists; a failure is ignored.
+// Deletes this window's auto-save file when it exists; a failure is ignored. A running
+// auto-save write is waited for and its result dropped, so its file does not come back.
 void deleteAutosaveFile(TEditor &editor);
 // Creates the editor's auto-save timer and starts it (when there is an application
 // object to run timers).
@@ -44,9 +51,18 @@ void startAutoSaveTimer(TEditor &editor);
 void restartAutoSaveTimer(TEditor &editor);
 
 // One tick at the time `now` (a date-time value, days; see platform/date_time.h). True
-// when a file was written. A failed write is reported once on the status line and tried
-// again by later ticks.
+// when a write was started on a worker thread; the document as it is now is what gets
+// written, so `now` becomes its saved time once the write is finished. A tick while a
+// write is still running does nothing. A failed write is reported once on the status
+// line and tried again by later ticks.
 bool autoSaveTick(TEditor &editor, double now);
+// Waits for the running auto-save write, if any, and finishes it on the calling (UI)
+// thread as the hand-off from the worker would have. True when a write was running and
+// its file was written.
+bool waitForAutoSave(TEditor &editor);
+// Waits for the running auto-save write, if any, and drops its result (the file it wrote
+// stays).
+void dropAutoSave(TEditor &editor);
 // The timer's tick: autoSaveTick at the current time.
 void TimerAutoSaveTimer(TEditor &editor);
 

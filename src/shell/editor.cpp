@@ -108,6 +108,9 @@ void TEditor::startUp(const QStringList &args) {
 }
 
 void TEditor::shutDown() {
+  // A running auto-save write ends first: its file is then whole, and nothing is left to
+  // reach the editor afterwards.
+  dropAutoSave(*this);
   // The program stops the automation server before the editor goes, so no request
   // reaches the editor state while it is saved and freed.
   try {

@@ -32,6 +32,7 @@ class TMultiLang;
 class TQN_Options;
 class TPrickingIronGroup;
 class TQN_Path;
+struct TAutoSaveWrite;
 
 // Steps of the command layer that commands of the editor core take: the core lies below
 // the tools in the layer order and cannot call them itself. installCommandHooks
@@ -140,10 +141,12 @@ class TEditor {
   QElapsedTimer FStopwatch;
   std::map<QString, qint64> FThrottleTimes;  // isThrottled: last time of each key text
 
-  // Auto-save (shell/autosave.h): the 1000 ms timer whose tick is TimerAutoSaveTimer, and
-  // whether a failed auto-save write was already reported on the status line.
+  // Auto-save (shell/autosave.h): the 1000 ms timer whose tick is TimerAutoSaveTimer,
+  // whether a failed auto-save write was already reported on the status line, and the
+  // write a tick handed to a worker thread until the UI thread has finished it.
   std::unique_ptr<QTimer> FAutoSaveTimer;
   bool FAutoSaveFailedReported = false;
+  std::shared_ptr<TAutoSaveWrite> FAutoSaveWrite;
 
  private:
   void startUp(const QStringList &args);

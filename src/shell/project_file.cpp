@@ -305,50 +305,66 @@ void readPrintAreas(const TJson &root, TShapeList &doc) {
 // ---------------------------------------------------------------------------------
 // Writing
 
-TJson buildProjectJson(const TEditor &editor) {
-  const TShapeList &doc = editor.doc().PathList();
+namespace {
+
+// The snapshot of the document's values other than its shapes.
+TProjectSnapshot documentValues(const TShapeList &doc) {
+  TProjectSnapshot values;
+  values.Memo = doc.Memo;
+  for (int id : doc.Layers())
+    values.Layers.push_back({id, doc.GetLayerName(id), doc.GetlayerVisible(id), doc.GetIsIndependentLayer(id)});
+  values.PrintOffset = doc.PrintOffset();
+  values.PrintTarget = doc.PrintTarget();
+  values.PrintScalePos = doc.PrintScalePos();
+  return values;
+}
+
+// The document object of `values` with `shapes` (pointers of any kind to shapes) as its
+// shapes.
+template <class Shapes>
+TJson projectJson(const TProjectSnapshot &values, const Shapes &shapes) {
   TJson root = TJson::object();
 
   TJson meta = TJson::object();
   meta["file_type"] = kFileType;
   meta["version"] = kQuillonVersion;
-  meta["memo"] = doc.Memo.toStdString();
+  meta["memo"] = values.Memo.toStdString();
   root["meta"] = std::move(meta);
 
   TJson layers = TJson::array();
-  for (int id : doc.Layers()) {
+  for (const TProjectSnapshot::TLayer &l : values.Layers) {
     TJson layer = TJson::object();
-    layer["id"] = id;
-    layer["chk"] = doc.GetlayerVisible(id) ? kBoolTrue : kBoolFalse;
-    layer["nam"] = doc.GetLayerName(id).toStdString();
-    layer["indp"] = doc.GetIsIndependentLayer(id) ? kBoolTrue : kBoolFalse;
+    layer["id"] = l.ID;
+    layer["chk"] = l.Visible ? kBoolTrue : kBoolFalse;
+    layer["nam"] = l.Name.toStdString();
+    layer["indp"] = l.Independent ? kBoolTrue : kBoolFalse;
     layers.push_back(std::move(layer));
   }
   root["layers"] = std::move(layers);
 
-  TJson shapes = TJson::array();
-  for (const TQN_Path *s : doc) shapes.push_back(s->toJson());
-  root["shapes"] = std::move(shapes);
+  TJson shapeArray = TJson::array();
+  for (const auto &s : shapes) shapeArray.push_back(s->toJson());
+  root["shapes"] = std::move(shapeArray);
 
   // Tracing images are not part of the editor yet: the document has none to write.
   root["backdrops"] = TJson::array();
 
   TJson areas = TJson::array();
   const std::size_t pages =
-      std::min({doc.PrintOffset().size(), doc.PrintTarget().size(), doc.PrintScalePos().size()});
+      std::min({values.PrintOffset.size(), values.PrintTarget.size(), values.PrintScalePos.size()});
   for (std::size_t i = 0; i < pages; ++i) {
     TJson area = TJson::object();
-    area["offset"] = pointToJson(doc.PrintOffset()[i]);
-    area["target"] = static_cast<bool>(doc.PrintTarget()[i]);
-    area["scalepos"] = doc.PrintScalePos()[i];
+    area["offset"] = pointToJson(values.PrintOffset[i]);
+    area["target"] = static_cast<bool>(values.PrintTarget[i]);
+    area["scalepos"] = values.PrintScalePos[i];
     areas.push_back(std::move(area));
   }
   root["printareas"] = std::move(areas);
   return root;
 }
 
-QByteArray projectFileBytes(const TEditor &editor) {
-  const std::string text = writeJsonText(buildProjectJson(editor));
+QByteArray fileBytes(const TJson &root) {
+  const std::string text = writeJsonText(root);
   QByteArray bytes;
   bytes.reserve(static_cast<qsizetype>(text.size() + 5));
   bytes.append("\xEF\xBB\xBF", 3);
@@ -357,12 +373,51 @@ QByteArray projectFileBytes(const TEditor &editor) {
   return bytes;
 }
 
+}  // namespace
+
+TProjectSnapshot takeProjectSnapshot(const TEditor &editor) {
+  const TShapeList &doc = editor.doc().PathList();
+  TProjectSnapshot snapshot = documentValues(doc);
+  // The undo history's current state holds a copy of every shape as it stood at the last
+  // snapshot, in document order: usually each shape is still equal to the copy in its
+  // place, and only the others are copied.
+  const std::vector<TUndoState> &states = editor.FUndoStore.FUndoList;
+  const std::vector<std::shared_ptr<const TQN_Path>> *stored = states.empty() ? nullptr : &states.back().Shapes;
+  const int count = doc.Count();
+  snapshot.Shapes.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const TQN_Path &live = *doc[i];
+    const std::size_t at = static_cast<std::size_t>(i);
+    if (stored && at < stored->size() && (*stored)[at]->sameContent(live))
+      snapshot.Shapes.push_back((*stored)[at]);
+    else
+      snapshot.Shapes.emplace_back(live.createCopy());
+  }
+  return snapshot;
+}
+
+TJson buildProjectJson(const TEditor &editor) {
+  const TShapeList &doc = editor.doc().PathList();
+  return projectJson(documentValues(doc), doc);
+}
+
+TJson buildProjectJson(const TProjectSnapshot &snapshot) { return projectJson(snapshot, snapshot.Shapes); }
+
+QByteArray projectFileBytes(const TEditor &editor) { return fileBytes(buildProjectJson(editor)); }
+
+QByteArray projectFileBytes(const TProjectSnapshot &snapshot) { return fileBytes(buildProjectJson(snapshot)); }
+
 void writeProjectFile(TEditor &editor, double now) {
+  waitForAutoSave(editor);
   if (editor.FFilename.isEmpty()) throw std::runtime_error("project file: no file name to write to");
   writeFileAtomically(editor.FFilename, projectFileBytes(editor));
-  editor.updateCaption(editor.FFilename);
+  noteProjectWritten(editor, editor.FFilename, now);
+}
+
+void noteProjectWritten(TEditor &editor, const QString &fileName, double now) {
+  editor.updateCaption(fileName);
   editor.setDocumentChanged(false);
-  editor.ui().setStatusText(QStringLiteral("Saved ") + QFileInfo(editor.FFilename).fileName());
+  editor.ui().setStatusText(QStringLiteral("Saved ") + QFileInfo(fileName).fileName());
   editor.doc().PathList().LastSavedTime = now;
   restartAutoSaveTimer(editor);
 }
@@ -464,6 +519,8 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
 }
 
 bool openProjectQuietly(TEditor &editor, const QString &fileName, QString *error) {
+  // The file may be the one a running auto-save writes, and the document is replaced.
+  waitForAutoSave(editor);
   std::unique_ptr<TProjectContent> content;
   try {
     const QByteArray bytes = readWholeFile(fileName);
@@ -513,6 +570,7 @@ bool confirmSaveChanges(TEditor &editor) {
 }
 
 void newDocument(TEditor &editor) {
+  waitForAutoSave(editor);
   finishTextEditing(editor);
   resetTextEditor(editor, false);
   resetToSelectTool(editor);

@@ -18,13 +18,16 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "model/document.h"
+#include "platform/geometry.h"
 #include "platform/json_fwd.h"
 
 namespace quillon {
 
 class TEditor;
+class TQN_Path;
 class TShapeList;
 
 // The file dialogs' filter (Qt form) and the extension a name without one gets.
@@ -43,16 +46,43 @@ inline constexpr const char *kDemoNotFoundText = "Demo project file not found.";
 // ---------------------------------------------------------------------------------
 // Writing
 
-// The document object of the editor's document, members in file order.
+// What the document file holds of a document, taken apart from it, so that a worker
+// thread can write the file while the document goes on changing. The shapes are copies
+// that nobody changes; a shape equal to its copy in the undo history's current state
+// shares that copy instead of being copied again.
+struct TProjectSnapshot {
+  struct TLayer {
+    int ID = 0;
+    QString Name;
+    bool Visible = true;
+    bool Independent = false;
+  };
+  QString Memo;
+  std::vector<TLayer> Layers;
+  std::vector<std::shared_ptr<const TQN_Path>> Shapes;
+  std::vector<TPointF> PrintOffset;
+  std::vector<bool> PrintTarget;
+  std::vector<int> PrintScalePos;
+};
+
+TProjectSnapshot takeProjectSnapshot(const TEditor &editor);
+
+// The document object of the editor's document (or of a snapshot), members in file order.
 TJson buildProjectJson(const TEditor &editor);
+TJson buildProjectJson(const TProjectSnapshot &snapshot);
 // The exact bytes of the document file: byte-order mark, one compact line, CR LF.
 QByteArray projectFileBytes(const TEditor &editor);
+QByteArray projectFileBytes(const TProjectSnapshot &snapshot);
 
 // Writes the document to FFilename (through a temporary file renamed over the old one),
-// then: caption, unchanged mark, status "Saved <name>", FLastSavedTime := `now`, auto-save
-// timer restarted. Throws std::runtime_error when the file cannot be written (the
-// document then stays as it was, marked changed). FFilename must not be empty.
+// then notes it written (noteProjectWritten). Waits first for a running auto-save write.
+// Throws std::runtime_error when the file cannot be written (the document then stays as
+// it was, marked changed). FFilename must not be empty.
 void writeProjectFile(TEditor &editor, double now);
+// What follows a written document file `fileName` whose content is the document as it
+// was at `now`: caption, unchanged mark, status "Saved <name>", LastSavedTime := `now`,
+// auto-save timer restarted.
+void noteProjectWritten(TEditor &editor, const QString &fileName, double now);
 
 // saveProject: with an empty FFilename runs saveProjectAs; otherwise writeProjectFile at
 // the current time. A write error is shown in an error box (kSaveErrorKey) and gives

@@ -44,6 +44,7 @@ class AutoSaveAfterEditsTest : public test::EditorTest {
     const double now = dateTimeNow();
     doc().LastChangeTime = doc().LastOperatedTime = now - seconds(20.0);
     ASSERT_TRUE(autoSaveTick(editor, now - seconds(10.0)));
+    ASSERT_TRUE(waitForAutoSave(editor));
     ASSERT_FALSE(autoSaveTick(editor, now + seconds(10.0))) << "nothing new to write";
   }
 
@@ -74,6 +75,7 @@ TEST_P(AutoSaveAfterChangeTest, IsWrittenOnceWithinTheIdleIntervalAfterIt) {
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_FALSE(autoSaveTick(editor, changed + seconds(2.5))) << "written before the idle interval";
   EXPECT_TRUE(autoSaveTick(editor, changed + seconds(3.1)));
+  EXPECT_TRUE(waitForAutoSave(editor));
   EXPECT_EQ(savedShapesAndLayers(), std::make_pair(c.Shapes, c.Layers));
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_FALSE(autoSaveTick(editor, changed + seconds(30.0))) << "written twice for one change";
@@ -100,6 +102,7 @@ TEST_F(AutoSaveAfterEditsTest, UndoWithNothingToUndoChangesNothing) {
   takeUndoSnapshot(editor, QStringLiteral("only state"));
   const double changeTime = doc().LastChangeTime;
   ASSERT_TRUE(autoSaveTick(editor, changeTime + seconds(3.1)));
+  ASSERT_TRUE(waitForAutoSave(editor));
   const double savedTime = doc().LastSavedTime;
   actUndoExecute(editor);
   EXPECT_EQ(doc().LastChangeTime, changeTime);

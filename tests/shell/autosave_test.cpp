@@ -1,18 +1,27 @@
 #include "shell/autosave.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <functional>
 #include <map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"
+#include "shell/editor_ui.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
 #include "shell/undo.h"
@@ -50,6 +59,18 @@ QByteArray readBytes(const QString &path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The number of shapes in a document file; -1 when it does not read.
+int shapesInFile(const TEditor &editor, const QString &path) {
+  const QByteArray bytes = readBytes(path);
+  try {
+    return readProjectContent(editor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+        ->Document->PathList()
+        .Count();
+  } catch (const std::exception &) {
+    return -1;
+  }
+}
+
 class AutoSaveTest : public EditorTest {
  protected:
   // One edit, as a command ends it; the time of the edit.
@@ -57,6 +78,19 @@ class AutoSaveTest : public EditorTest {
     addLine({0.0f, 0.0f}, {10.0f, static_cast<float>(doc().Count())});
     takeUndoSnapshot(editor, QStringLiteral("test"));
     return doc().LastOperatedTime;
+  }
+  // An edit at the time `at`.
+  void editAt(double at) {
+    edit();
+    doc().LastChangeTime = doc().LastOperatedTime = at;
+  }
+  // A tick at `now` that starts a write, and the wait for it: true when the file was
+  // written.
+  bool save(double now) { return autoSaveTick(editor, now) && waitForAutoSave(editor); }
+  // Enough lines that writing them takes the worker a while (tens of milliseconds), so
+  // that what the UI thread does right after a tick meets a running write.
+  void addManyLines() {
+    for (int i = 0; i < 2000; ++i) addLine({0.0f, static_cast<float>(i)}, {10.0f, static_cast<float>(i) + 0.5f});
   }
 };
 
@@ -78,7 +112,7 @@ TEST_F(AutoSaveTest, WritesOnceAfterThreeIdleSecondsAndStaysUntitledAndChanged) 
   EXPECT_FALSE(autoSaveTick(editor, t0 + seconds(2.5)));
   EXPECT_FALSE(QFile::exists(autosaveFileName(editor)));
 
-  EXPECT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
+  EXPECT_TRUE(save(t0 + seconds(3.0)));
   ASSERT_TRUE(QFile::exists(autosaveFileName(editor)));
   EXPECT_TRUE(readBytes(autosaveFileName(editor)).startsWith("\xEF\xBB\xBF{\"meta\":{\"file_type\":\"Quillon\""));
   EXPECT_TRUE(editor.FFilename.isEmpty());
@@ -92,7 +126,7 @@ TEST_F(AutoSaveTest, WritesOnceAfterThreeIdleSecondsAndStaysUntitledAndChanged) 
   // The next change writes again, 3 s after it (and after the last save).
   doc().LastChangeTime = doc().LastOperatedTime = t0 + seconds(61.0);
   EXPECT_FALSE(autoSaveTick(editor, t0 + seconds(63.5)));
-  EXPECT_TRUE(autoSaveTick(editor, t0 + seconds(64.0)));
+  EXPECT_TRUE(save(t0 + seconds(64.0)));
 }
 
 TEST_F(AutoSaveTest, NothingIsWrittenForAnUnchangedDocument) {
@@ -106,7 +140,7 @@ TEST_F(AutoSaveTest, WithUseAutoSaveATitledDocumentIsWrittenIntoItsOwnFile) {
   editor.FOptions->UseAutoSave = true;
   editor.FFilename = project;
   const double t0 = edit();
-  EXPECT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
+  EXPECT_TRUE(save(t0 + seconds(3.0)));
   EXPECT_TRUE(QFile::exists(project));
   EXPECT_FALSE(QFile::exists(autosaveFileName(editor)));
   EXPECT_EQ(editor.FFilename, project);
@@ -117,14 +151,14 @@ TEST_F(AutoSaveTest, WithUseAutoSaveATitledDocumentIsWrittenIntoItsOwnFile) {
   QFile::remove(project);
   editor.FOptions->UseAutoSave = false;
   doc().LastChangeTime = doc().LastOperatedTime = t0 + seconds(10.0);
-  EXPECT_TRUE(autoSaveTick(editor, t0 + seconds(13.0)));
+  EXPECT_TRUE(save(t0 + seconds(13.0)));
   EXPECT_FALSE(QFile::exists(project));
   EXPECT_TRUE(QFile::exists(autosaveFileName(editor)));
 }
 
 TEST_F(AutoSaveTest, SaveDeletesTheAutosaveFile) {
   const double t0 = edit();
-  ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
+  ASSERT_TRUE(save(t0 + seconds(3.0)));
   ASSERT_TRUE(QFile::exists(autosaveFileName(editor)));
   ui.fileAnswers = {QDir(test::testDocumentsDir()).filePath(QStringLiteral("belt.qnd"))};
   actSaveProjectExecute(editor);
@@ -139,9 +173,10 @@ TEST_F(AutoSaveTest, AFailedWriteIsReportedOnceAndRetriedQuietly) {
   ui.statusTexts.clear();
   ui.boxKeys.clear();
 
-  EXPECT_FALSE(autoSaveTick(editor, t0 + seconds(3.0)));
-  EXPECT_FALSE(autoSaveTick(editor, t0 + seconds(4.0)));
-  EXPECT_FALSE(autoSaveTick(editor, t0 + seconds(5.0)));
+  for (double at : {3.0, 4.0, 5.0}) {
+    EXPECT_TRUE(autoSaveTick(editor, t0 + seconds(at)));
+    EXPECT_FALSE(waitForAutoSave(editor));
+  }
   ASSERT_EQ(ui.statusTexts.size(), 1);
   EXPECT_TRUE(ui.statusTexts[0].startsWith(kAutosaveFailedText));
   EXPECT_TRUE(ui.boxKeys.isEmpty());
@@ -150,10 +185,205 @@ TEST_F(AutoSaveTest, AFailedWriteIsReportedOnceAndRetriedQuietly) {
 
   // Once writing works again the next tick saves.
   editor.FAppDataPath = dataPath;
-  EXPECT_TRUE(autoSaveTick(editor, t0 + seconds(6.0)));
+  EXPECT_TRUE(save(t0 + seconds(6.0)));
   EXPECT_TRUE(QFile::exists(autosaveFileName(editor)));
   EXPECT_FALSE(editor.FAutoSaveFailedReported);
 }
+
+TEST_F(AutoSaveTest, TheDocumentIsTakenAtTheTickAndAnEditMadeDuringTheWriteIsSavedLater) {
+  const double t0 = edit();
+  ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
+  // While the worker writes, the user draws another line.
+  editAt(t0 + seconds(4.0));
+  ASSERT_TRUE(waitForAutoSave(editor));
+  EXPECT_EQ(shapesInFile(editor, autosaveFileName(editor)), 1);
+  // Saved as of the tick, before the edit, which is still to be saved.
+  EXPECT_EQ(doc().LastSavedTime, t0 + seconds(3.0));
+  EXPECT_TRUE(doc().IsChanged);
+  EXPECT_FALSE(autoSaveTick(editor, t0 + seconds(6.5)));  // only 2.5 s after the edit
+  EXPECT_TRUE(save(t0 + seconds(7.0)));
+  EXPECT_EQ(shapesInFile(editor, autosaveFileName(editor)), 2);
+}
+
+TEST_F(AutoSaveTest, ATickWhileAWriteRunsDoesNothing) {
+  const double t0 = edit();
+  ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
+  editAt(t0 + seconds(4.0));
+  ui.statusTexts.clear();
+  // Every condition of a write holds again, but the first write is not finished yet.
+  EXPECT_FALSE(autoSaveTick(editor, t0 + seconds(10.0)));
+  EXPECT_TRUE(waitForAutoSave(editor));
+  EXPECT_FALSE(waitForAutoSave(editor));  // nothing left to wait for
+  EXPECT_TRUE(save(t0 + seconds(10.0)));
+  const QString saved = QStringLiteral("Saved ") + QFileInfo(autosaveFileName(editor)).fileName();
+  EXPECT_EQ(ui.statusTexts, QStringList({saved, saved}));
+}
+
+// In the program nobody waits: the worker hands the end of the write to the UI thread's
+// event loop.
+TEST_F(AutoSaveTest, TheEventLoopFinishesTheWrite) {
+  const double t0 = edit();
+  ui.statusTexts.clear();
+  ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
+  const QDeadlineTimer deadline(10000);
+  while (editor.FAutoSaveWrite && !deadline.hasExpired()) {
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  EXPECT_FALSE(editor.FAutoSaveWrite);
+  EXPECT_EQ(ui.statusTexts, QStringList{QStringLiteral("Saved autosave_") + editor.FRandomStr + ".tmp"});
+  EXPECT_EQ(doc().LastSavedTime, t0 + seconds(3.0));
+  EXPECT_TRUE(doc().IsChanged);
+  EXPECT_EQ(shapesInFile(editor, autosaveFileName(editor)), 1);
+}
+
+// The auto-save files of the data folder, the temporary ones of a write among them.
+QStringList autosaveFilesOfAnyKind() {
+  return QDir(test::testDataDir()).entryList({QStringLiteral("autosave*")}, QDir::Files | QDir::Hidden);
+}
+
+TEST_F(AutoSaveTest, DeletingTheAutosaveFileWhileAWriteRunsLeavesNoFile) {
+  addManyLines();
+  const double t0 = edit();
+  ui.statusTexts.clear();
+  ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
+  deleteAutosaveFile(editor);
+  // The write was waited for and its result dropped; its hand-off finds nothing to do.
+  EXPECT_FALSE(editor.FAutoSaveWrite);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(autosaveFilesOfAnyKind(), QStringList());
+  EXPECT_TRUE(ui.statusTexts.isEmpty());
+  EXPECT_EQ(doc().LastSavedTime, 0.0);
+}
+
+// Commands that replace the document wait for a running write: its end neither marks
+// the new document changed nor brings the deleted auto-save file back.
+TEST_F(AutoSaveTest, NewAndOpenWhileAWriteRunsLeaveTheNewDocumentUnchanged) {
+  const QString fixture = test::fixturePath(QStringLiteral("documents/repairs.qnd"));
+  const std::vector<std::pair<const char *, std::function<void()>>> commands = {
+      {"New", [&] { actNewProjectExecute(editor); }},
+      {"Open",
+       [&] {
+         ui.fileAnswers = {fixture};
+         actLoadProjectExecute(editor);
+       }},
+  };
+  for (const auto &[name, command] : commands) {
+    SCOPED_TRACE(name);
+    addManyLines();
+    const double t0 = edit();
+    ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
+    ui.yesNoCancelAnswers = {TModalResult::No};  // do not save the changes
+    command();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doc().IsChanged);
+    EXPECT_EQ(autosaveFilesOfAnyKind(), QStringList());
+    EXPECT_EQ(doc().Count(), std::string_view(name) == "New" ? 0 : 12);
+  }
+}
+
+// A window closed while its auto-save is written waits for the write: the file is
+// whole, and the hand-off that comes after finds no window.
+TEST(AutoSaveShutdown, AWindowClosedWhileAWriteRunsLeavesTheWholeFile) {
+  constexpr int kLines = 2000;
+  QString file;
+  {
+    TScriptedUi ui;
+    TEditor editor(ui, {QStringLiteral("--instance-id"), QStringLiteral("1")});
+    for (int i = 0; i < kLines; ++i) {
+      auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
+      s->drawLinePath({0.0f, static_cast<float>(i)}, {20.0f, static_cast<float>(i) + 0.5f});
+      editor.doc().add(std::move(s), 0);
+    }
+    takeUndoSnapshot(editor, QStringLiteral("test"));
+    ASSERT_TRUE(autoSaveTick(editor, editor.doc().PathList().LastOperatedTime + seconds(3.0)));
+    file = autosaveFileName(editor);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(autosaveFilesOfAnyKind(), QStringList{QFileInfo(file).fileName()});
+  TScriptedUi ui;
+  TEditor reader(ui, {QStringLiteral("--instance-id"), QStringLiteral("2")});
+  EXPECT_EQ(shapesInFile(reader, file), kLines);
+}
+
+// Ways to make the writing of a file fail, each in force for its lifetime.
+class TFolderReadOnly {
+ public:
+  explicit TFolderReadOnly(const QString &folder)
+      : FFolder(folder), FPermissions(QFile::permissions(folder)) {
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  }
+  ~TFolderReadOnly() { QFile::setPermissions(FFolder, FPermissions); }
+  // False where the permissions do not bind (a process of the superuser).
+  bool binds() const {
+    QFile probe(QDir(FFolder).filePath(QStringLiteral("probe")));
+    if (!probe.open(QIODevice::WriteOnly)) return true;
+    probe.remove();
+    return false;
+  }
+
+ private:
+  QString FFolder;
+  QFileDevice::Permissions FPermissions;
+};
+
+// A disk that is full after a few bytes, as the file size limit of the process makes
+// it: a write beyond the limit fails (its signal is ignored meanwhile).
+class TDiskFull {
+ public:
+  TDiskFull() {
+    getrlimit(RLIMIT_FSIZE, &FLimit);
+    FSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = FLimit;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~TDiskFull() {
+    setrlimit(RLIMIT_FSIZE, &FLimit);
+    std::signal(SIGXFSZ, FSignal);
+  }
+  static bool binds() { return true; }
+
+ private:
+  rlimit FLimit{};
+  void (*FSignal)(int) = nullptr;
+};
+
+class AutoSaveFailingWrite : public AutoSaveTest {
+ protected:
+  // Writes the auto-save file, then edits and ticks while `Failure` makes writing fail:
+  // the failure is reported once and the file stays as it was.
+  template <class Failure, class... Args>
+  void expectFailuresReportedOnceAndTheOldFileKept(const Args &...args) {
+    const double t0 = edit();
+    ASSERT_TRUE(save(t0 + seconds(3.0)));
+    const QByteArray old = readBytes(autosaveFileName(editor));
+    editAt(t0 + seconds(10.0));
+    ui.statusTexts.clear();
+    {
+      const Failure failure(args...);
+      if (!failure.binds()) GTEST_SKIP() << "the write cannot be made to fail this way here";
+      for (double at : {13.0, 14.0, 15.0}) {
+        EXPECT_TRUE(autoSaveTick(editor, t0 + seconds(at)));
+        EXPECT_FALSE(waitForAutoSave(editor));
+      }
+    }
+    ASSERT_EQ(ui.statusTexts.size(), 1);
+    EXPECT_TRUE(ui.statusTexts[0].startsWith(kAutosaveFailedText)) << ui.statusTexts[0].toStdString();
+    EXPECT_EQ(readBytes(autosaveFileName(editor)), old);
+    EXPECT_EQ(autosaveFilesOfAnyKind(), QStringList{QFileInfo(autosaveFileName(editor)).fileName()});
+    EXPECT_EQ(doc().LastSavedTime, t0 + seconds(3.0));
+    // Writing works again: the next tick saves the edit.
+    EXPECT_TRUE(save(t0 + seconds(16.0)));
+    EXPECT_EQ(shapesInFile(editor, autosaveFileName(editor)), 2);
+  }
+};
+
+TEST_F(AutoSaveFailingWrite, InAReadOnlyFolder) {
+  expectFailuresReportedOnceAndTheOldFileKept<TFolderReadOnly>(editor.FAppDataPath);
+}
+
+TEST_F(AutoSaveFailingWrite, OnAFullDisk) { expectFailuresReportedOnceAndTheOldFileKept<TDiskFull>(); }
 
 // ---------------------------------------------------------------------------------
 // Recovery at start-up
@@ -173,6 +403,7 @@ TEST(AutoSaveRecovery, ANewWindowReopensTheFileACrashedOneLeft) {
     crashed.doc().PathList().Memo = QStringLiteral("unsaved work");
     takeUndoSnapshot(crashed, QStringLiteral("test"));
     ASSERT_TRUE(autoSaveTick(crashed, crashed.doc().PathList().LastOperatedTime + seconds(3.0)));
+    ASSERT_TRUE(waitForAutoSave(crashed));
     leftOver = autosaveFileName(crashed);
     shapes = crashed.doc().PathList().Count();
     // The window goes away without the save question, as in a crash.

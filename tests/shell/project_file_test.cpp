@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <limits>
 #include <set>
@@ -200,6 +201,53 @@ TEST_F(ProjectFileTest, SaveAsAsksForANameAndAddsTheExtension) {
   ui.fileAnswers = {};
   EXPECT_FALSE(saveProjectAs(editor));
   EXPECT_EQ(ui.savePropositions.last(), documentPath("belt"));
+}
+
+// A snapshot (what an auto-save writes on a worker) gives the bytes of the document as
+// it stood, whether its shapes share the undo history's copies or had to be copied.
+TEST_F(ProjectFileTest, ASnapshotWritesTheDocumentAsItStoodWhenTaken) {
+  struct TCase {
+    const char *Name;
+    std::function<void()> Change;  // after the undo state of the sample document
+    int SharedCopies;             // of the 6 shapes
+  };
+  const std::vector<TCase> cases = {
+      {"no change since the undo state", [] {}, 6},
+      {"one shape changed", [&] { doc()[2]->FColor = 0xFF00FF00; }, 5},
+      {"one shape added", [&] { addLine({1.0f, 2.0f}, {3.0f, 4.0f}, 1); }, 6},
+      {"a shape inserted at the front",
+       [&] {
+         auto s = newShape();
+         s->drawLinePath({-5.0f, 0.0f}, {-5.0f, 8.0f});
+         editor.doc().insert(0, std::move(s));
+       },
+       0},
+      {"a document without undo history", [&] { clearUndoHistory(editor); }, 0},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    editor.doc().clear();
+    clearUndoHistory(editor);
+    buildSampleDocument();
+    c.Change();
+    const TProjectSnapshot snapshot = takeProjectSnapshot(editor);
+    const QByteArray bytes = projectFileBytes(editor);
+    EXPECT_EQ(projectFileBytes(snapshot), bytes);
+    int shared = 0;
+    for (const auto &copy : snapshot.Shapes)
+      for (const TUndoState &state : editor.FUndoStore.FUndoList)
+        for (const auto &stored : state.Shapes) shared += copy == stored ? 1 : 0;
+    EXPECT_EQ(shared, c.SharedCopies);
+
+    // Later changes to the document leave the snapshot as it was taken.
+    doc()[0]->FColor = 0xFF0000FF;
+    doc().Memo = QStringLiteral("changed");
+    doc().SetLayerName(0, QStringLiteral("renamed"));
+    doc().PrintTarget()[0] = false;
+    editor.doc().remove(doc()[1]);
+    EXPECT_NE(projectFileBytes(editor), bytes);
+    EXPECT_EQ(projectFileBytes(snapshot), bytes);
+  }
 }
 
 TEST_F(ProjectFileTest, AFailedWriteIsShownAndLeavesTheDocumentChanged) {
