@@ -191,6 +191,7 @@ void TEditor::setDocumentChanged(bool changed) {
   } else {
     FDuplicatesRemovedOnLoad = 0;
     FUnknownKindsOnLoad.clear();
+    FShapesOutOfRangeOnLoad.clear();
   }
 }
 
