@@ -215,6 +215,9 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"FileTooLarge", "en", "The file is larger than 256 MB, more than any Quillon drawing holds, and was not opened: "},
     {"duplicates_deleted", "en", "Number of deleted duplicates:"},
     {"unknownKindsKept", "en", "Shapes of a kind this version does not know, kept unchanged:"},
+    {"shapesOutOfRangeLeftOut", "en", "Shapes beyond the coordinates a drawing can hold, left out:"},
+    {"clipboardShapesOutOfRange", "en", "Shapes beyond the coordinates a drawing can hold were left out of the paste: "},
+    {"shapesWouldLeaveRange", "en", "Nothing was placed: these shapes would lie beyond the coordinates a drawing can hold: "},
     {"OK2RemoveAll", "en", "Is it okay to delete all the shapes?"},
     {"hideStrokeLinesWarning", "en", "Drawing lines are hidden (shapes can still be selected and edited)"},
     // Export.

@@ -28,6 +28,17 @@ QString TQN_Path::kindName() const {
   return FShapeType == TShapeKind::Unknown ? FUnknownKindName : QString::fromLatin1(shapeKindName(FShapeType));
 }
 
+QString describeShape(const QString &kindName, int id) {
+  return kindName + QStringLiteral(" ID ") + QString::number(id);
+}
+
+QString listShapeNames(const QStringList &names) {
+  constexpr qsizetype kShown = 5;
+  QString text = names.mid(0, kShown).join(QStringLiteral(", "));
+  if (names.size() > kShown) text += QStringLiteral(" and ") + QString::number(names.size() - kShown) + QStringLiteral(" more");
+  return text;
+}
+
 void TQN_Path::setKindName(const QString &name) {
   FShapeType = shapeKindOf(name);
   FUnknownKindName = FShapeType == TShapeKind::Unknown ? name : QString();

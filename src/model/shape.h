@@ -9,11 +9,15 @@
 // written directly, except those that only the builders and readers change: the
 // outline, the ID, the pricking iron and the line parameters, which have accessors.
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/json_fwd.h"
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/geometry.h"
 #include "platform/guid.h"
@@ -38,6 +42,22 @@ TShapeKind shapeKindOf(QStringView name);
 struct TPathInterval {
   TPointF St;
   TPointF Ed;
+};
+
+// How messages name a shape: its kind and ID ("ELLIPSE ID 12").
+QString describeShape(const QString &kindName, int id);
+// Names of shapes for one line of a message: the first few joined by ", ", and how many
+// more there are ("LINE ID 1, LINE ID 2 and 7 more").
+QString listShapeNames(const QStringList &names);
+
+// The shape reader's refusal of a shape whose values are of the right form but do not fit
+// single precision (see TQN_Path::fitsFloatRange): a reader drops that shape and names it,
+// where a value of the wrong form refuses the whole file.
+class TShapeRangeError : public std::runtime_error {
+ public:
+  TShapeRangeError(const std::string &what, QString shape) : std::runtime_error(what), Shape(std::move(shape)) {}
+  // The shape as describeShape names it from the kind and ID read.
+  QString Shape;
 };
 
 // Slope stored for a vertical line.
@@ -148,9 +168,18 @@ class TQN_Path {
   void calcStitchInOutPos();
 
   // The shape's JSON object, and filling the shape from one (the iron reference "pr" is
-  // read by the caller, who passes the iron in).
+  // read by the caller, who passes the iron in). loadJson throws TShapeRangeError for an
+  // object whose shape would not fit single precision, std::runtime_error for any other
+  // refusal; either leaves the shape as it was.
   TJson toJson() const;
   void loadJson(const TJson &jo, TPrickingIron *pr);
+
+  // Whether every coordinate the shape holds or derives is a finite float: its points, its
+  // outline, its sizes and angles, and the points its builders draw around its centre
+  // (model/shape_range.h). A shape that does not fit cannot be written to a file.
+  bool fitsFloatRange() const;
+  // describeShape of this shape.
+  QString describe() const { return describeShape(kindName(), FID); }
 
   // Replaces the outline; for readers and commands that set it directly.
   void setData(const TPathData &data) { FData = data; resetBoundary(); }

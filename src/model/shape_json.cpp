@@ -13,6 +13,12 @@
 // every value it had. A dash name other than the six of TStrokeDash (compared exactly)
 // is such a wrong form. Keys this reader does not know ("pr" among them: the caller reads
 // the iron reference and passes the iron in) are ignored.
+//
+// A shape whose values are all of the right form but which would not fit single
+// precision (TQN_Path::fitsFloatRange: a point or number beyond float range, an infinite
+// or NaN size or angle, an outline point beyond float range, or a centre and size whose
+// derived points would be) throws TShapeRangeError naming the shape by its kind and ID,
+// so that a document reader can leave out that one shape.
 #include <array>
 #include <cmath>
 #include <optional>
@@ -23,6 +29,7 @@
 
 #include "model/point_helpers.h"
 #include "model/shape.h"
+#include "model/shape_range.h"
 #include "platform/json_text.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
@@ -58,12 +65,21 @@ std::string quoted(std::string_view text) {
   failKey(key, std::string("expected ") + expected + ", found " + value.type_name());
 }
 
+// A value as a message shows it.
+std::string shown(const TJson &value) {
+  return value.is_string() ? quoted(std::string_view(value.get_ref<const std::string &>()))
+                           : value.dump(-1, ' ', false, TJson::error_handler_t::replace);
+}
+
+// A refusal of a shape that does not fit single precision; loadJson adds the shape's name.
+[[noreturn]] void failRange(const char *key, const std::string &problem) {
+  throw TShapeRangeError(std::string("shape key \"") + key + "\": " + problem, QString());
+}
+
 // The message for a value the JSON reader refused: `kind` names what the key holds.
 [[noreturn]] void failRead(const char *key, const TJson &value, TJsonFault fault, const char *kind) {
   if (fault == TJsonFault::WrongType) failWrongType(key, kind, value);
-  const std::string shown = value.is_string() ? quoted(std::string_view(value.get_ref<const std::string &>()))
-                                              : value.dump(-1, ' ', false, TJson::error_handler_t::replace);
-  failKey(key, shown + (fault == TJsonFault::OutOfRange ? " is out of range for " : " is not ") + kind);
+  failKey(key, shown(value) + (fault == TJsonFault::OutOfRange ? " is out of range for " : " is not ") + kind);
 }
 
 template <typename T>
@@ -72,9 +88,22 @@ T readOrFail(TJsonRead<T> read, const char *key, const TJson &value, const char 
   return read.Value;
 }
 
+// As readOrFail for a coordinate or measure of the geometry: a value beyond what a float
+// holds refuses the shape as one that does not fit.
+template <typename T>
+T readGeometryOrFail(TJsonRead<T> read, const char *key, const TJson &value, const char *kind) {
+  if (read.Fault == TJsonFault::OutOfRange) failRange(key, shown(value) + " is out of range for " + kind);
+  return readOrFail(read, key, value, kind);
+}
+
 // Floats may be infinite or NaN: the writer has a text for them ("INF", "NAN").
 float toFloat(const TJson &value, const char *key) {
-  return readOrFail(readJsonFloat(value, TNonFinite::Accept), key, value, "a number");
+  return readGeometryOrFail(readJsonFloat(value, TNonFinite::Accept), key, value, "a number");
+}
+
+// A size or angle the outline builders draw from: a finite float.
+float toMeasure(const TJson &value, const char *key) {
+  return readGeometryOrFail(readJsonFloat(value, TNonFinite::Refuse), key, value, "a finite number");
 }
 
 int toInt(const TJson &value, const char *key) {
@@ -96,7 +125,7 @@ QString toQString(const TJson &value, const char *key) {
 
 // Points are written as JSON numbers, which have no form for infinity or NaN.
 TPointF toPoint(const TJson &value, const char *key) {
-  return readOrFail(readJsonPoint(value), key, value, "a point [x, y] of two finite numbers");
+  return readGeometryOrFail(readJsonPoint(value), key, value, "a point [x, y] of two finite numbers");
 }
 
 TAlphaColor toColor(const TJson &value, const char *key) {
@@ -205,6 +234,78 @@ struct TShapeValues {
   TPointF CatalogScale;
   bool TextFill = true;
 };
+
+// Reads every value after the kind and ID into `v`.
+void readShapeValues(const TObjectReader &r, TShapeValues &v) {
+  v.StartPt = toPoint(r.required("sp"), "sp");
+  v.EndPt = toPoint(r.required("ep"), "ep");
+  v.Center = toPoint(r.required("ct"), "ct");
+  v.Width = toMeasure(r.required("w"), "w");
+  v.Height = toMeasure(r.required("h"), "h");
+  const TShapeKind kind = shapeKindOf(v.ShapeType);
+  if (!extentFits(kind, v.Center, v.Width, 0.0f)) failRange("w", "the shape reaches beyond single precision");
+  if (!extentFits(kind, v.Center, 0.0f, v.Height)) failRange("h", "the shape reaches beyond single precision");
+  // Older documents stored an ellipse's centre as its start point; its start and end are
+  // its left end (a float, as the extent fits).
+  if (kind == TShapeKind::Ellipse && isSamePoint(v.StartPt, v.Center, 0.0f)) {
+    v.StartPt = {v.Center.X - v.Width / 2.0f, v.Center.Y};
+    v.EndPt = v.StartPt;
+  }
+
+  v.Color = toColor(r.required("color"), "color");
+  if (const TJson *thcl = r.optional("thcl")) v.ThreadColor = toColor(*thcl, "thcl");
+  r.optional("thcd", v.ThreadCode, toQString);
+  r.optional("thdia", v.ThreadDiameter, toFloat);
+  v.Dash = toDash(r.required("dash"), "dash");
+  r.optional("opc", v.Opacity, toFloat);
+
+  // The outline is taken as written: no flattening, cleaning or rebuilding.
+  v.Outline = toOutline(r.required("path"), "path");
+  if (!outlineFits(v.Outline)) failRange("path", "a point of the outline is beyond single precision");
+
+  v.Rotation = toMeasure(r.required("rt"), "rt");
+  v.StitchType = toQString(r.required("st"), "st");
+  v.StitchInversed = toBool(r.required("inv"), "inv");
+  v.BezierCp1 = toPoint(r.required("bz1"), "bz1");
+  v.BezierCp2 = toPoint(r.required("bz2"), "bz2");
+  v.Thickness = toFloat(r.required("thk"), "thk");
+  v.LineParamA = toFloat(r.required("la"), "la");
+  v.LineParamB = toFloat(r.required("lb"), "lb");
+  v.IsVerticalLine = toBool(r.required("iv"), "iv");
+  v.IsHorizontalLine = toBool(r.required("ih"), "ih");
+  v.StartAngle = toMeasure(r.required("sta"), "sta");
+  v.SweepAngle = toMeasure(r.required("swa"), "swa");
+
+  r.optional("tx", v.Text, toQString);
+  r.optional("fs", v.FontSize, toMeasure);
+  r.optional("ff", v.FontFamily, toQString);
+  r.optional("txst", v.TextStretch, toMeasure);
+  r.optional("txrd", v.TextRadius, toMeasure);
+  r.optional("guid", v.GUID, toGuid);
+  r.optional("nm", v.Name, toQString);
+  r.optional("gid", v.GroupID, toInt);
+  r.optional("dim", v.IsDimensionLine, toBool);
+  r.optional("fang", v.IsFreeAngle, toBool);
+  r.optional("arst", v.ShowArrowSt, toBool);
+  r.optional("ared", v.ShowArrowEd, toBool);
+  r.optional("StcIn", v.StitchIn, toPoint);
+  r.optional("StcOut", v.StitchOut, toPoint);
+  r.optional("PrevStId", v.PrevStitchID, toInt);
+  r.optional("NextStId", v.NextStitchID, toInt);
+  r.optional("manid", v.MandalaID, toInt);
+  r.optional("msecid", v.MandalaSectionID, toInt);
+  r.optional("mdrctr", v.MandalaCenter, toPoint);
+  r.optional("nummndl", v.NumMandalaSections, toInt);
+  r.optional("mdrrtt", v.MandalaRotation, toFloat);
+  r.optional("layer", v.LayerID, toInt);
+  r.optional("plidx", v.PalletIndex, toInt);
+  r.optional("ctlg", v.CatalogGUID, toGuid);
+  r.optional("ctlgrt", v.CatalogRotation, toFloat);
+  r.optional("sbzos", v.ShowBezierOffsetSupport, toBool);
+  r.optional("asss", v.AlwaysShowStitchSimulator, toBool);
+  r.optional("ctlgscl", v.CatalogScale, toPoint);
+  r.optional("TxFl", v.TextFill, toBool);
+}
 
 }  // namespace
 
@@ -332,72 +433,12 @@ void TQN_Path::loadJson(const TJson &jo, TPrickingIron *pr) {
 
   v.ID = toInt(r.required("id"), "id");
   v.ShapeType = toQString(r.required("type"), "type");
-  v.StartPt = toPoint(r.required("sp"), "sp");
-  v.EndPt = toPoint(r.required("ep"), "ep");
-  v.Center = toPoint(r.required("ct"), "ct");
-  v.Width = toFloat(r.required("w"), "w");
-  v.Height = toFloat(r.required("h"), "h");
-  // Older documents stored an ellipse's centre as its start point; its start and end are
-  // its left end.
-  if (shapeKindOf(v.ShapeType) == TShapeKind::Ellipse && isSamePoint(v.StartPt, v.Center, 0.0f)) {
-    v.StartPt = {v.Center.X - v.Width / 2.0f, v.Center.Y};
-    v.EndPt = v.StartPt;
-    // A point must stay writable as JSON numbers (an infinite or NaN width would not).
-    if (!std::isfinite(v.StartPt.X)) failKey("w", "the ellipse's left end is not a finite number");
+  // Every value after the kind and ID: a shape that does not fit is refused by its name.
+  try {
+    readShapeValues(r, v);
+  } catch (const TShapeRangeError &e) {
+    throw TShapeRangeError(e.what(), describeShape(v.ShapeType, v.ID));
   }
-
-  v.Color = toColor(r.required("color"), "color");
-  if (const TJson *thcl = r.optional("thcl")) v.ThreadColor = toColor(*thcl, "thcl");
-  r.optional("thcd", v.ThreadCode, toQString);
-  r.optional("thdia", v.ThreadDiameter, toFloat);
-  v.Dash = toDash(r.required("dash"), "dash");
-  r.optional("opc", v.Opacity, toFloat);
-
-  // The outline is taken as written: no flattening, cleaning or rebuilding.
-  v.Outline = toOutline(r.required("path"), "path");
-
-  v.Rotation = toFloat(r.required("rt"), "rt");
-  v.StitchType = toQString(r.required("st"), "st");
-  v.StitchInversed = toBool(r.required("inv"), "inv");
-  v.BezierCp1 = toPoint(r.required("bz1"), "bz1");
-  v.BezierCp2 = toPoint(r.required("bz2"), "bz2");
-  v.Thickness = toFloat(r.required("thk"), "thk");
-  v.LineParamA = toFloat(r.required("la"), "la");
-  v.LineParamB = toFloat(r.required("lb"), "lb");
-  v.IsVerticalLine = toBool(r.required("iv"), "iv");
-  v.IsHorizontalLine = toBool(r.required("ih"), "ih");
-  v.StartAngle = toFloat(r.required("sta"), "sta");
-  v.SweepAngle = toFloat(r.required("swa"), "swa");
-
-  r.optional("tx", v.Text, toQString);
-  r.optional("fs", v.FontSize, toFloat);
-  r.optional("ff", v.FontFamily, toQString);
-  r.optional("txst", v.TextStretch, toFloat);
-  r.optional("txrd", v.TextRadius, toFloat);
-  r.optional("guid", v.GUID, toGuid);
-  r.optional("nm", v.Name, toQString);
-  r.optional("gid", v.GroupID, toInt);
-  r.optional("dim", v.IsDimensionLine, toBool);
-  r.optional("fang", v.IsFreeAngle, toBool);
-  r.optional("arst", v.ShowArrowSt, toBool);
-  r.optional("ared", v.ShowArrowEd, toBool);
-  r.optional("StcIn", v.StitchIn, toPoint);
-  r.optional("StcOut", v.StitchOut, toPoint);
-  r.optional("PrevStId", v.PrevStitchID, toInt);
-  r.optional("NextStId", v.NextStitchID, toInt);
-  r.optional("manid", v.MandalaID, toInt);
-  r.optional("msecid", v.MandalaSectionID, toInt);
-  r.optional("mdrctr", v.MandalaCenter, toPoint);
-  r.optional("nummndl", v.NumMandalaSections, toInt);
-  r.optional("mdrrtt", v.MandalaRotation, toFloat);
-  r.optional("layer", v.LayerID, toInt);
-  r.optional("plidx", v.PalletIndex, toInt);
-  r.optional("ctlg", v.CatalogGUID, toGuid);
-  r.optional("ctlgrt", v.CatalogRotation, toFloat);
-  r.optional("sbzos", v.ShowBezierOffsetSupport, toBool);
-  r.optional("asss", v.AlwaysShowStitchSimulator, toBool);
-  r.optional("ctlgscl", v.CatalogScale, toPoint);
-  r.optional("TxFl", v.TextFill, toBool);
 
   // Everything was read: only now does the shape change. Nothing below can fail.
   updateId(v.ID);

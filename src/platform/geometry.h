@@ -59,7 +59,11 @@ struct TRectF {
   float height() const { return Bottom - Top; }
   TPointF topLeft() const { return {Left, Top}; }
   TPointF bottomRight() const { return {Right, Bottom}; }
-  TPointF centerPoint() const { return {(Left + Right) / 2.0f, (Top + Bottom) / 2.0f}; }
+  // Worked out in double: the centre of a rectangle of floats is a float, even where the
+  // sum of two edges is not.
+  TPointF centerPoint() const {
+    return {static_cast<float>((double(Left) + double(Right)) / 2.0), static_cast<float>((double(Top) + double(Bottom)) / 2.0)};
+  }
   bool isEmpty() const { return !(Right > Left) || !(Bottom > Top); }
   bool operator==(const TRectF &o) const {
     return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom;

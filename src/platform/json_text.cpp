@@ -153,15 +153,17 @@ std::size_t writeSingle(float value, char *out) {
   return n;
 }
 
+[[noreturn]] void notFinite(double value) {
+  throw std::runtime_error(std::string("JSON text: the number ") + (std::isnan(value) ? "NaN" : "infinity") +
+                           " has no JSON form; only finite numbers can be written");
+}
+
 // A floating number as JSON text: up to 15 significant digits with ".0" appended when the
-// text has neither "." nor an exponent. JSON has no form for infinity or NaN: such a
-// number is written as null, so the file stays readable (a reader then refuses that one
-// value, not the whole file). Returns the text's length.
+// text has neither "." nor an exponent. JSON has no form for infinity or NaN, and null in
+// its place would make a value the reader refuses: such a number throws
+// std::runtime_error. Returns the text's length.
 std::size_t writeNumber(double value, char *out) {
-  if (!std::isfinite(value)) {
-    std::copy_n("null", 4, out);
-    return 4;
-  }
+  if (!std::isfinite(value)) notFinite(value);
   // Most numbers written are single-precision values widened, which have a faster exact
   // writer; the test keeps larger magnitudes out of the narrowing.
   const bool single = std::fabs(value) <= std::numeric_limits<float>::max() &&
@@ -399,6 +401,7 @@ void TJsonTextWriter::integer(std::int64_t value) {
 }
 
 void TJsonTextWriter::number(double value) {
+  if (!std::isfinite(value)) notFinite(value);
   separate();
   char *at = room(kNumberSize);
   written(at + writeNumber(value, at));

@@ -19,7 +19,8 @@
 
 namespace quillon {
 
-// The text of a value. Strings must be UTF-8; invalid UTF-8 throws std::runtime_error.
+// The text of a value. Strings must be UTF-8; invalid UTF-8 throws std::runtime_error, and
+// so does a floating number that is infinite or NaN (JSON has no form for either).
 std::string writeJsonText(const TJson &value);
 
 // Writes JSON text straight into one growing buffer: the same characters writeJsonText
@@ -60,8 +61,8 @@ class TJsonTextWriter {
   void null();
   void boolean(bool value);
   void integer(std::int64_t value);
-  // As a value held as double: up to 15 significant digits, ".0" on whole numbers,
-  // infinity and NaN as null.
+  // As a value held as double: up to 15 significant digits, ".0" on whole numbers.
+  // Infinity and NaN throw std::runtime_error and write nothing.
   void number(double value);
   void number(float value);
   // UTF-8 text; invalid UTF-8 throws std::runtime_error.

@@ -311,6 +311,12 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
                        QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
                    0xFF4682B4});
   }
+  if (!editor.FShapesOutOfRangeOnLoad.isEmpty())
+    out.push_back({8,
+                   editor.tr(QStringLiteral("shapesOutOfRangeLeftOut")) +
+                       QString::number(editor.FShapesOutOfRangeOnLoad.size()) + QStringLiteral(" (") +
+                       listShapeNames(editor.FShapesOutOfRangeOnLoad) + QLatin1Char(')'),
+                   kRed});
   const int hovered = editor.display().FLintHoveredIndex;
   if (lintOverlayShown(editor) && hovered >= 0 && hovered < static_cast<int>(editor.lint().FLintWarnings.size())) {
     const TLintWarning &w = editor.lint().FLintWarnings[static_cast<std::size_t>(hovered)];

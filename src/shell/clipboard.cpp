@@ -53,6 +53,31 @@ void moveShapeBy(TQN_Path &shape, TPointF offset) {
   shape.resetBoundary();
 }
 
+// Copies of the shapes moved by the offset, and the names of those whose copy would not
+// fit single precision (TQN_Path::fitsFloatRange).
+struct TMovedCopies {
+  std::vector<std::unique_ptr<TQN_Path>> Shapes;
+  QStringList Beyond;
+};
+
+TMovedCopies movedCopies(const std::vector<TQN_Path *> &shapes, TPointF offset) {
+  TMovedCopies moved;
+  moved.Shapes.reserve(shapes.size());
+  for (const TQN_Path *s : shapes) {
+    std::unique_ptr<TQN_Path> copy(s->createCopy());
+    moveShapeBy(*copy, offset);
+    if (!copy->fitsFloatRange()) moved.Beyond << s->describe();
+    moved.Shapes.push_back(std::move(copy));
+  }
+  return moved;
+}
+
+// Tells the user that shapes were not placed because they would leave the float range.
+void showBeyondRange(TEditor &editor, const QStringList &names) {
+  const QString key = QStringLiteral("shapesWouldLeaveRange");
+  editor.ui().messageBox(key, editor.tr(key) + listShapeNames(names));
+}
+
 // Writes the buffer; a failure is shown, not raised.
 void writeShowingErrors(TEditor &editor, const TCopyBuffer &buffer) {
   try {
@@ -93,7 +118,7 @@ void writeShapeClipboard(const TEditor &editor, const TCopyBuffer &buffer) {
   writeFileAtomically(shapeClipboardPath(editor), bytes);
 }
 
-void readShapeClipboard(TEditor &editor, TCopyBuffer &buffer) {
+QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer) {
   buffer.clear();
   const QByteArray bytes = readWholeFile(shapeClipboardPath(editor));  // throws when missing
 
@@ -101,14 +126,16 @@ void readShapeClipboard(TEditor &editor, TCopyBuffer &buffer) {
   try {
     root = parseJsonText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   } catch (const std::runtime_error &) {
-    return;  // not JSON: nothing to paste
+    return {};  // not JSON: nothing to paste
   }
-  if (!root.is_object()) return;
+  if (!root.is_object()) return {};
   const auto shapes = root.find("shapes");
-  if (shapes == root.end() || !shapes->is_array()) return;
+  if (shapes == root.end() || !shapes->is_array()) return {};
 
-  // All or nothing: the shapes join the buffer only when every element was read.
+  // All or nothing: the shapes join the buffer only when every element was read; a shape
+  // beyond single precision is left out and named.
   std::vector<std::unique_ptr<TQN_Path>> read;
+  QStringList leftOut;
   for (const TJson &element : *shapes) {
     TPrickingIron *iron = nullptr;
     if (element.is_object())
@@ -116,10 +143,16 @@ void readShapeClipboard(TEditor &editor, TCopyBuffer &buffer) {
         iron = ironOfReference(editor.FPrickingIronGroups, *pr);
     auto shape = std::make_unique<TQN_Path>(-1, editor.pen().FCurrentColor, editor.pen().FCurrentThickness,
                                             editor.pen().FCurrentDash, -1);
-    shape->loadJson(element, iron);  // throws on a bad shape object
+    try {
+      shape->loadJson(element, iron);  // throws on a bad shape object
+    } catch (const TShapeRangeError &e) {
+      leftOut << e.Shape;
+      continue;
+    }
     read.push_back(std::move(shape));
   }
   buffer.Shapes = std::move(read);
+  return leftOut;
 }
 
 TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, bool withIntersections,
@@ -128,22 +161,29 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
   if (buffer.Shapes.empty()) return result;
   TShapeList &doc = editor.doc().PathList();
 
+  if (editor.display().FUseMousePasteMode) offset = pointer - getShapesCenter(buffer.items());
+  // Shapes moved beyond single precision could not be saved: then nothing is pasted.
+  TMovedCopies moved = movedCopies(buffer.items(), offset);
+  if (!moved.Beyond.isEmpty()) {
+    showBeyondRange(editor, moved.Beyond);
+    return result;
+  }
+
   deselectAll(editor);
   editor.FCommandHooks.SwitchToSelectTool(editor);
-  if (editor.display().FUseMousePasteMode) offset = pointer - getShapesCenter(buffer.items());
 
   std::map<int, int> groupMap{{0, 0}};
   std::unordered_map<int, int> holeMap;
   std::vector<TQN_Path *> holes;
-  for (const auto &s : buffer.Shapes) {
-    std::unique_ptr<TQN_Path> copy(s->createCopy());
+  for (std::size_t i = 0; i < buffer.Shapes.size(); ++i) {
+    const TQN_Path *s = buffer.Shapes[i].get();
+    std::unique_ptr<TQN_Path> copy = std::move(moved.Shapes[i]);
     TQN_Path *c = copy.get();
 
     auto group = groupMap.find(c->FGroupID);
     if (group == groupMap.end()) group = groupMap.emplace(c->FGroupID, doc.getNextID()).first;
     c->FGroupID = group->second;
 
-    moveShapeBy(*c, offset);
     if (c->FMandalaID > 0) result.LastMandalaCenter = c->FMandalaCenter;
 
     c->updateId(doc.getNextID());
@@ -234,13 +274,17 @@ void actCutToClipboardExecute(TEditor &editor, TCopyBuffer &buffer) {
 
 bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF pointer) {
   try {
-    readShapeClipboard(editor, buffer);
+    const QStringList leftOut = readShapeClipboard(editor, buffer);
+    if (!leftOut.isEmpty()) {
+      const QString key = QStringLiteral("clipboardShapesOutOfRange");
+      editor.ui().messageBox(key, editor.tr(key) + listShapeNames(leftOut));
+    }
   } catch (const std::exception &e) {
     showError(editor, e);
     return false;
   }
   if (buffer.Shapes.empty()) return false;
-  pasteShapes(editor, buffer, TPointF(), false, pointer);
+  if (pasteShapes(editor, buffer, TPointF(), false, pointer).Pasted.empty()) return false;
 
   // The pasted shapes now follow the pointer until the user drops them; the drop records
   // their intersections.
@@ -250,6 +294,12 @@ bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF 
 }
 
 void moveOrCopyBySetDistance(TEditor &editor, TCopyBuffer &buffer, bool copy, TPointF offset) {
+  // Refused before the cut, so that a move that cannot be pasted takes nothing away.
+  if (const QStringList beyond = movedCopies(getSelectedPaths(editor, false, false), offset).Beyond;
+      !beyond.isEmpty()) {
+    showBeyondRange(editor, beyond);
+    return;
+  }
   const TUndoGroup group(editor);
   if (copy)
     actCopyToClipboardExecute(editor, buffer);

@@ -13,6 +13,7 @@
 // commands take as a parameter. When the keyboard focus is in a text field the window
 // routes Copy, Cut and Paste to that field instead and does not call these.
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -60,13 +61,15 @@ void writeShapeClipboard(const TEditor &editor, const TCopyBuffer &buffer);
 // that is not an object, or a root without a "shapes" array leaves the buffer empty
 // silently ("meta" is not read). Throws std::runtime_error, with the buffer empty, when
 // the file is missing or unreadable, or when an element of "shapes" is not a shape object
-// the shape reader accepts (a bad iron reference "pr" included).
+// the shape reader accepts (a bad iron reference "pr" included). A shape the reader
+// refuses as beyond single precision (TShapeRangeError) is left out and the others are
+// read: returns the names of those left out (describeShape), in file order.
 //
 // An element with an iron reference "pr" ({"bt": blade letter, "p": pitch}) gets the iron
 // ironOfReference finds among the window's iron groups (stitching/iron_reference.h): the
 // same iron a document with that reference gets, an unknown iron included. Each shape
 // starts with no line type, the current pen and ID -1 before the reader fills it.
-void readShapeClipboard(TEditor &editor, TCopyBuffer &buffer);
+QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer);
 
 // Places the buffer into the document: every shape a copy (the buffer keeps its shapes)
 // with a new ID, selected, on the active layer; group IDs are mapped to new IDs (one new
@@ -77,7 +80,9 @@ void readShapeClipboard(TEditor &editor, TCopyBuffer &buffer);
 // coordinates, millimetres) minus the centre of the buffer's bounding rectangle, so the
 // shapes are centred on the pointer. With `withIntersections` each pasted shape's
 // intersections are recorded. Ends with one undo snapshot. Nothing happens when the
-// buffer is empty.
+// buffer is empty, and nothing but a message box naming them when a shape moved by the
+// offset would not fit single precision (TQN_Path::fitsFloatRange): the document, the
+// selection and the tool stay as they were.
 TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, bool withIntersections,
                          TPointF pointer);
 
@@ -96,14 +101,16 @@ void actCutToClipboardExecute(TEditor &editor, TCopyBuffer &buffer);
 // coordinates) without intersections, then hands the pasted, selected shapes to the drag
 // code (FIsShapeDragging and FShow_intersections set), whose drop records their
 // intersections. A missing or unreadable file or a bad shape object is shown in an error
-// box; a file that is not a clipboard file pastes nothing silently. Returns true when
-// shapes were pasted and handed to the drag.
+// box; a file that is not a clipboard file pastes nothing silently. Shapes the reader left
+// out as beyond single precision are named in a message box, and the others pasted.
+// Returns true when shapes were pasted and handed to the drag.
 bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF pointer);
 
 // Move or copy by a set distance (after its dialog closed with OK): the selection is cut,
 // or with `copy` copied, and pasted again moved by `offset` (millimetres) with its
 // intersections, all as one undo step. With nothing selected the buffer's present shapes
-// are pasted at that distance.
+// are pasted at that distance. When a selected shape moved by `offset` would not fit
+// single precision, a message box names it and nothing is cut, copied or pasted.
 void moveOrCopyBySetDistance(TEditor &editor, TCopyBuffer &buffer, bool copy, TPointF offset);
 
 }  // namespace quillon

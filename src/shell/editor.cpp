@@ -194,6 +194,7 @@ void TEditor::setDocumentChanged(bool changed) {
   } else {
     FDuplicatesRemovedOnLoad = 0;
     FUnknownKindsOnLoad.clear();
+    FShapesOutOfRangeOnLoad.clear();
   }
 }
 

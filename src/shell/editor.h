@@ -128,6 +128,9 @@ class TEditor {
   // The kind names of the shapes of unknown kinds the last open kept, one per shape; like
   // the duplicates count, emptied when the document is next marked unchanged.
   QStringList FUnknownKindsOnLoad;
+  // The shapes the last open left out as beyond single precision, named by kind and ID;
+  // emptied likewise.
+  QStringList FShapesOutOfRangeOnLoad;
 
   int FSelectionCount = 0;  // selected shapes at the last count
   int FInfoShapeID = -1;    // the shape the ID, range and length lines describe

@@ -109,7 +109,9 @@ TJson parseDocumentText(std::string_view bytes) {
 // The four quarter curves of an ellipse, starting at its bottom point and turning by a
 // quarter each time: the conjugate radius vectors A (to the curve's start) and B (a
 // quarter turn ahead) give the handles h*B at both ends, h = 4/3 tan(pi/8). Each curve has
-// the ellipse's line type, pen, group and selection, and no ID yet.
+// the ellipse's line type, pen, group and selection, and no ID yet. On each axis a point
+// lies at most half the width or height from the centre, so the curves of an ellipse the
+// reader took (its extent fits single precision) are finite floats.
 std::vector<std::unique_ptr<TQN_Path>> ellipseToBeziers(const TQN_Path &ellipse) {
   const double h = 4.0 / 3.0 * std::tan(std::numbers::pi / 8.0);
   const double cx = ellipse.FCenter.X, cy = ellipse.FCenter.Y;
@@ -211,6 +213,10 @@ void readShapes(const TEditor &editor, const TJson &root, TProjectContent &conte
         if (const auto pr = element.find("pr"); pr != element.end())
           iron = ironOfReference(editor.FPrickingIronGroups, *pr);
       shape->loadJson(element, iron);
+    } catch (const TShapeRangeError &e) {
+      // A shape beyond single precision is left out; the rest of the document opens.
+      content.ShapesOutOfRange << e.Shape;
+      continue;
     } catch (const std::exception &e) {
       fail("shape " + std::to_string(number) + ": " + e.what());
     }
@@ -512,6 +518,7 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
     editor.FDuplicatesRemovedOnLoad = duplicates;
   }
   editor.FUnknownKindsOnLoad = content->UnknownKinds;
+  editor.FShapesOutOfRangeOnLoad = content->ShapesOutOfRange;
   if (editor.FCommandHooks.DocumentOpened)
     editor.FCommandHooks.DocumentOpened(editor);
   else

@@ -105,6 +105,9 @@ struct TProjectContent {
   // shape in file order. Such shapes are kept as they are (drawn as their outline and
   // written back unchanged), and the user is told how many there are.
   QStringList UnknownKinds;
+  // The shapes left out because they do not fit single precision (a coordinate, size or
+  // outline point beyond float range, or infinite), named by kind and ID in file order.
+  QStringList ShapesOutOfRange;
 };
 
 // Builds the document that the file's bytes describe, with every repair of the reader,
@@ -118,8 +121,8 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
 // old document is freed, stitch links and missing layers are repaired, the undo history
 // starts afresh with one state, the document is unchanged, and duplicates are removed
 // (their number in FDuplicatesRemovedOnLoad). The shapes of unknown kinds are counted in
-// FUnknownKindsOnLoad; the canvas tells the user of both until the document is next
-// marked unchanged.
+// FUnknownKindsOnLoad and the shapes left out in FShapesOutOfRangeOnLoad; the canvas tells
+// the user of these until the document is next marked unchanged.
 void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName);
 
 // openProject: reads the file and shows it; true when the document was read. A file that

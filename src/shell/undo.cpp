@@ -31,7 +31,7 @@ void roundLineEnds(TQN_Path &shape) {
   const bool freeAngle = shape.FIsFreeAngle;
   const TPointF st = roundPoint4(shape.FStartPt);
   const TPointF ep = roundPoint4(shape.FEndPt);
-  const TPointF mid{(st.X + ep.X) / 2.0f, (st.Y + ep.Y) / 2.0f};
+  const TPointF mid = TRectF(st, ep).centerPoint();
   // A line already in that form is left alone, so its cached boundary stays valid.
   const TPathData &d = shape.Data();
   if (st.exactlyEquals(shape.FStartPt) && ep.exactlyEquals(shape.FEndPt) && mid.exactlyEquals(shape.FCenter) &&

@@ -152,8 +152,8 @@ TEST(PointHelpers, PointJsonForms) {
   const TPointF p = jsonToPoint(parseJsonText(R"(["1.5", 2])"));
   EXPECT_TRUE(pointNear(p, {1.5f, 2}, 0));
   EXPECT_TRUE(pointNear(jsonToPoint(pointToJson({12.4f, -7.1f})), {12.4f, -7.1f}, 0));
-  // Non-finite coordinates have no JSON form: written as null, refused on read.
-  EXPECT_EQ(writeJsonText(pointToJson({std::nanf(""), 1})), "[null,1.0]");
+  // Non-finite coordinates have no JSON form: the writer refuses them, the reader too.
+  EXPECT_THROW(writeJsonText(pointToJson({std::nanf(""), 1})), std::runtime_error);
   for (const char *bad : {"[1]", "[]", R"(["a", 1])", "{}", "[null, 1]", "[1e39, 0]", R"(["INF", 0])"})
     EXPECT_THROW(jsonToPoint(parseJsonText(bad)), std::runtime_error) << bad;
 }

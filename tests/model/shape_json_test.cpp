@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/shape.h"
@@ -666,17 +667,12 @@ TEST_F(ShapeJsonRefusal, ValuesOfTheWrongForm) {
       {"sp", "1,2"},
       {"sp", TJson::array({1.0, "a"})},
       {"sp", TJson::array({nullptr, 1})},
-      {"sp", TJson::array({1e300, 0.0})},
-      {"sp", TJson::array({"1e39", "0"})},
-      {"sp", TJson::array({"NAN", "0"})},
       {"ep", true},
       {"ct", TJson::object()},
       {"w", "1,5"},
       {"w", ""},
       {"w", true},
       {"w", TJson::array()},
-      {"w", "1e39"},
-      {"w", -1e300},
       {"h", "ten"},
       {"color", "NotAColour"},
       {"color", 5},
@@ -748,17 +744,83 @@ TEST_F(ShapeJsonRefusal, ValuesOfTheWrongForm) {
   }
 }
 
-TEST_F(ShapeJsonRefusal, EllipseWhoseLeftEndIsNotFinite) {
-  // An infinite width is a float the file can hold, but the start point derived from it
-  // for an old ellipse would be a point no JSON number can hold.
-  for (const char *w : {"INF", "NAN", "3.4E38"}) {
-    SCOPED_TRACE(w);
+// Values of the right form whose shape would not fit single precision: a number or
+// point beyond float range, an infinite or NaN size or angle the builders draw from, an
+// outline that runs beyond float range, or a centre and size whose derived points would.
+// The refusal is a range refusal naming the shape, so that a document reader can leave
+// out that shape alone; the target keeps its values as for any refusal.
+TEST_F(ShapeJsonRefusal, ShapesBeyondSinglePrecision) {
+  struct Case {
+    const char *type;                                  // the kind the object is given
+    std::vector<std::pair<const char *, TJson>> set;   // the values changed
+    const char *key;                                   // the key the refusal names
+  };
+  const std::vector<Case> cases = {
+      {"S_HOLE", {{"sp", TJson::array({1e300, 0.0})}}, "sp"},
+      {"S_HOLE", {{"sp", TJson::array({"1e39", "0"})}}, "sp"},
+      {"S_HOLE", {{"ep", TJson::array({"0", "-INF"})}}, "ep"},
+      {"S_HOLE", {{"ct", TJson::array({"NAN", "0"})}}, "ct"},
+      {"S_HOLE", {{"bz2", TJson::array({0.0, -3.5e38})}}, "bz2"},
+      {"S_HOLE", {{"StcIn", TJson::array({"INF", 0})}}, "StcIn"},
+      {"S_HOLE", {{"mdrctr", TJson::array({0, "NAN"})}}, "mdrctr"},
+      {"S_HOLE", {{"ctlgscl", TJson::array({1e39, 1})}}, "ctlgscl"},
+      {"S_HOLE", {{"w", "1e39"}}, "w"},
+      {"S_HOLE", {{"w", -1e300}}, "w"},
+      {"S_HOLE", {{"thk", "1e39"}}, "thk"},
+      {"ELLIPSE", {{"w", "INF"}}, "w"},
+      {"LINE", {{"h", "NAN"}}, "h"},
+      {"S_HOLE", {{"rt", "INF"}}, "rt"},
+      {"ARC", {{"sta", "-INF"}}, "sta"},
+      {"ARC", {{"swa", "NAN"}}, "swa"},
+      {"TEXT", {{"fs", "INF"}}, "fs"},
+      {"TEXT", {{"txst", "NAN"}}, "txst"},
+      {"TEXT", {{"txrd", "-INF"}}, "txrd"},
+      // Each number of the outline is a float, but the relative moves add up beyond one.
+      {"BEZIER", {{"path", "M0,0 l3e38,0 l3e38,0 "}}, "path"},
+      // Centres and sizes that are floats, and the points drawn from them that are not:
+      // an ellipse and a dot reach half their size from the centre, an arc its radii.
+      {"ELLIPSE", {{"ct", TJson::array({3.0e38, 0.0})}, {"w", "1e38"}}, "w"},
+      {"ELLIPSE", {{"ct", TJson::array({0.0, -3.0e38})}, {"h", "1e38"}}, "h"},
+      {"DOT", {{"ct", TJson::array({0.0, 3.0e38})}, {"w", "1e38"}}, "w"},
+      {"ARC", {{"ct", TJson::array({-3.0e38, 0.0})}, {"w", "5e37"}}, "w"},
+      // An old ellipse's left end is worked out from its centre and width.
+      {"ELLIPSE", {{"sp", TJson::array({-3.0e38, 0.0})}, {"ct", TJson::array({-3.0e38, 0.0})}, {"w", "3.4E38"}},
+       "w"},
+  };
+  for (const Case &c : cases) {
     TJson jo = base;
-    jo["type"] = "ELLIPSE";
-    jo["sp"] = TJson::array({-3.0e38, 0.0});
-    jo["ct"] = jo["sp"];
-    jo["w"] = w;
-    expectRefused(jo, "w");
+    jo["type"] = c.type;
+    for (const auto &[key, value] : c.set) jo[key] = value;
+    SCOPED_TRACE(jo.dump());
+    try {
+      target->loadJson(jo, other.get());
+      ADD_FAILURE() << "no error";
+    } catch (const TShapeRangeError &e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.key + "\""), std::string::npos) << e.what();
+      EXPECT_EQ(e.Shape, QString::fromLatin1(c.type) + " ID 31");
+    }
+    EXPECT_EQ(textOf(*target), before);
+    EXPECT_EQ(target->PrickingIron(), iron.get());
+  }
+
+  // Just within: the same kinds a little nearer, read, fitting and written back.
+  const std::vector<Case> within = {
+      {"ELLIPSE", {{"ct", TJson::array({3.0e38, 0.0})}, {"w", "8e37"}}, "w"},
+      {"DOT", {{"ct", TJson::array({0.0, 3.0e38})}, {"w", "8e37"}}, "w"},
+      {"ARC", {{"ct", TJson::array({-3.0e38, 0.0})}, {"w", "4e37"}}, "w"},
+      {"LINE", {{"sp", TJson::array({-3.4e38, 0.0})}, {"ep", TJson::array({3.4e38, 0.0})}}, "sp"},
+  };
+  for (const Case &c : within) {
+    TJson jo = base;
+    jo["type"] = c.type;
+    for (const auto &[key, value] : c.set) jo[key] = value;
+    SCOPED_TRACE(jo.dump());
+    auto s = freshShape();
+    ASSERT_NO_THROW(s->loadJson(jo, nullptr));
+    EXPECT_TRUE(s->fitsFloatRange());
+    auto again = freshShape();
+    ASSERT_NO_THROW(again->loadJson(parseJsonText(textOf(*s)), nullptr));
+    EXPECT_EQ(textOf(*again), textOf(*s));
   }
 }
 
@@ -864,6 +926,7 @@ TEST(ShapeJsonFuzz, MutatedObjectsNeverCrash) {
       FAIL() << "iteration " << i << ": " << e.what();
     }
     ++accepted;
+    ASSERT_TRUE(target->fitsFloatRange()) << "iteration " << i;
     // What was accepted writes valid text that reads back to the same text.
     std::string first;
     ASSERT_NO_THROW(first = textOf(*target)) << "iteration " << i;

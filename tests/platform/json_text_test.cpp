@@ -134,7 +134,7 @@ TEST_P(JsonTextWriterTest, StreamWriterWritesTheSameText) {
   }
 }
 
-TEST(JsonTextTest, StreamWriterWritesFloatsAsTheValueWriterAndNonNumbersAsNull) {
+TEST(JsonTextTest, StreamWriterWritesFloatsAsTheValueWriter) {
   std::mt19937 random(7);
   TJson values = TJson::array();
   TJsonTextWriter w;
@@ -142,18 +142,36 @@ TEST(JsonTextTest, StreamWriterWritesFloatsAsTheValueWriterAndNonNumbersAsNull) 
   for (int i = 0; i < 20000; ++i) {
     const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     const double d = std::bit_cast<double>((std::uint64_t(random()) << 32) | random());
-    w.number(f);
-    w.number(d);
-    values.push_back(static_cast<double>(f));
-    values.push_back(d);
+    for (const double value : {static_cast<double>(f), d}) {
+      if (!std::isfinite(value)) continue;
+      w.number(value);
+      values.push_back(value);
+    }
   }
   w.endArray();
-  const std::string text = w.take();
-  EXPECT_EQ(text, writeJsonText(values));
-  // Random bits give infinities and NaNs too: both are written as null.
-  EXPECT_NE(text.find("null"), std::string::npos);
+  EXPECT_EQ(w.take(), writeJsonText(values));
   TJsonTextWriter empty;
   EXPECT_EQ(empty.take(), "");
+}
+
+// JSON has no form for infinity or NaN: both writers refuse such a number rather than
+// write a text (null) that reads back as something else, wherever the number stands.
+TEST(JsonTextTest, NumbersThatAreNotFiniteAreRefusedByBothWriters) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (const double value : {kInf, -kInf, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(value);
+    const TJson placed[] = {value, TJson::array({1.0, value}), TJson::object({{"ep", TJson::array({value, 0.0})}})};
+    for (const TJson &json : placed) EXPECT_THROW(writeJsonText(json), std::runtime_error) << json.dump();
+
+    // The stream writer writes nothing for the refused number: what it holds stays the
+    // text written before.
+    TJsonTextWriter w;
+    w.beginArray();
+    w.number(1.0);
+    EXPECT_THROW(w.number(value), std::runtime_error);
+    EXPECT_THROW(w.number(static_cast<float>(value)), std::runtime_error);
+    EXPECT_EQ(w.take(), "[1.0");
+  }
 }
 
 // Values that come back (a drawing's coordinates, its many equal lengths) are written from
@@ -368,6 +386,15 @@ TEST_F(JsonTextFileTest, SaveReplacesTheOldFile) {
   saveJsonFile(path("a.json"), TJson::array({1, 2, 3}), TBom::With);
   saveJsonFile(path("a.json"), TJson::array(), TBom::Without);
   EXPECT_EQ(readWholeFile(path("a.json")), QByteArray("[]"));
+}
+
+TEST_F(JsonTextFileTest, SaveOfANumberThatIsNotFiniteLeavesTheOldFileAsItWas) {
+  saveJsonFile(path("a.json"), TJson::array({1.5}), TBom::With);
+  const QByteArray before = readWholeFile(path("a.json"));
+  const TJson bad = TJson::array({1.5, std::numeric_limits<double>::infinity()});
+  EXPECT_THROW(saveJsonFile(path("a.json"), bad, TBom::With), std::runtime_error);
+  EXPECT_EQ(readWholeFile(path("a.json")), before);
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(JsonTextFileTest, LoadErrorsNameTheFile) {

@@ -17,6 +17,7 @@
 #include "platform/json_text.h"
 #include "shell/editor.h"
 #include "shell/project_file.h"
+#include "shell/selection.h"
 #include "shell/undo.h"
 #include "stitching/iron_reference.h"
 #include "stitching/pricking_iron.h"
@@ -554,6 +555,100 @@ TEST_F(ClipboardTest, BadClipboardFiles) {
     EXPECT_EQ(ui.boxKeys.size(), c.errorBox ? 1 : 0);
   }
   QDir(test::testDataDir()).rmdir(QStringLiteral("copied_shapes.json"));
+}
+
+// ---------------------------------------------------------------------------------
+// Shapes beyond single precision
+
+// A clipboard file whose shapes the reader refuses as beyond single precision: those are
+// left out and named in one box, the others pasted. The shapes kept reach 3.4e38, and the
+// pointer still centres them (the centre of their bounds is a float, although the sum
+// of its edges is not).
+TEST_F(ClipboardTest, ShapesBeyondSinglePrecisionInTheFileAreLeftOutByName) {
+  TJson infiniteEllipse = lineObject({0, 0}, {10, 0}, 3);
+  infiniteEllipse["type"] = "ELLIPSE";
+  infiniteEllipse["w"] = "INF";
+  TJson beyond = lineObject({0, 0}, {10, 0}, 4);
+  beyond["sp"] = TJson::array({-1e39, 0.0});
+  writeFileBytes(clipboardText(
+      TJson::array({lineObject({0, 0}, {10, 0}, 1), infiniteEllipse, lineObject({3e38f, 0}, {3.4e38f, 0}, 2), beyond})));
+
+  ASSERT_TRUE(actPasteFromClipboardExecute(editor, buffer, {0, 0}));
+  EXPECT_EQ(ui.boxKeys, QStringList{"clipboardShapesOutOfRange"});
+  EXPECT_EQ(ui.boxTexts.last(),
+            "Shapes beyond the coordinates a drawing can hold were left out of the paste: ELLIPSE ID 3, LINE ID 4");
+  ASSERT_EQ(doc().Count(), 2);
+  // The bounds run from 0 to 3.4e38 on x: their centre 1.7e38 goes to the pointer.
+  EXPECT_NEAR(doc()[0]->FStartPt.X, -1.7e38, 1e32);
+  EXPECT_NEAR(doc()[1]->FEndPt.X, 1.7e38, 1e32);
+  for (const TQN_Path *p : doc()) EXPECT_TRUE(p->fitsFloatRange());
+  EXPECT_FALSE(projectFileBytes(editor).contains("null"));
+}
+
+// The shapes of a document spanning +-3e38, selected, copied and pasted: with the pointer
+// far out (as it is after viewing all of such a drawing) they would land beyond single
+// precision, so nothing is pasted and the document, its selection and undo steps stay as
+// they were; nearer, they paste, and the document saves and opens again whole.
+TEST_F(ClipboardTest, PastingShapesBeyondSinglePrecisionPastesNothing) {
+  addLine({-3e38f, -3e38f}, {-2.9e38f, -3e38f});
+  addLine({2.9e38f, 3e38f}, {3e38f, 3e38f});
+  actSelectAllExecute(editor);
+  actCopyToClipboardExecute(editor, buffer);
+  ASSERT_EQ(buffer.Shapes.size(), 2u);
+  const std::vector<TQN_Path *> before = order();
+  const QByteArray bytes = projectFileBytes(editor);
+  const std::size_t states = undoStates();
+
+  for (const TPointF pointer : {TPointF(2e38f, 0), TPointF(0, -1e38f), TPointF(-3e38f, 3e38f)}) {
+    SCOPED_TRACE(testing::Message() << pointer.X << ", " << pointer.Y);
+    ui.boxKeys.clear();
+    EXPECT_FALSE(actPasteFromClipboardExecute(editor, buffer, pointer));
+    EXPECT_EQ(ui.boxKeys, QStringList{"shapesWouldLeaveRange"});
+    EXPECT_TRUE(ui.boxTexts.last().contains("LINE ID")) << ui.boxTexts.last().toStdString();
+    EXPECT_EQ(order(), before);
+    for (const TQN_Path *p : doc()) EXPECT_TRUE(p->FSelected);
+    EXPECT_EQ(undoStates(), states);
+    EXPECT_FALSE(editor.pointer().FIsShapeDragging);
+    EXPECT_EQ(projectFileBytes(editor), bytes);
+  }
+
+  ui.boxKeys.clear();
+  ASSERT_TRUE(actPasteFromClipboardExecute(editor, buffer, {1e37f, 0}));
+  EXPECT_TRUE(ui.boxKeys.isEmpty());
+  ASSERT_EQ(doc().Count(), 4);
+  for (const TQN_Path *p : doc()) EXPECT_TRUE(p->fitsFloatRange());
+  editor.FFilename = QDir(test::testDocumentsDir()).filePath(QStringLiteral("far.qnd"));
+  ASSERT_TRUE(saveProject(editor));
+  ASSERT_TRUE(openProject(editor, editor.FFilename));
+  EXPECT_EQ(doc().Count(), 4);
+  EXPECT_TRUE(editor.FShapesOutOfRangeOnLoad.isEmpty());
+}
+
+// Move by a set distance that would carry the selection beyond single precision is
+// refused before the cut: nothing is taken away, copied or pasted.
+TEST_F(ClipboardTest, MovingBeyondSinglePrecisionBySetDistanceTakesNothingAway) {
+  TQN_Path *far = addLine({3e38f, 0}, {3.1e38f, 0});
+  TQN_Path *near = addLine({0, 0}, {10, 0});
+  far->SetSelected(true);
+  near->SetSelected(true);
+  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  const std::size_t states = undoStates();
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy);
+    ui.boxKeys.clear();
+    moveOrCopyBySetDistance(editor, buffer, copy, {1e38f, 0});
+    EXPECT_EQ(ui.boxKeys, QStringList{"shapesWouldLeaveRange"});
+    EXPECT_EQ(ui.boxTexts.last(), QStringLiteral("Nothing was placed: these shapes would lie beyond the coordinates a "
+                                                 "drawing can hold: LINE ID ") +
+                                      QString::number(far->ID()));
+    EXPECT_EQ(order(), (std::vector<TQN_Path *>{far, near}));
+    EXPECT_EQ(far->FStartPt, TPointF(3e38f, 0));
+    EXPECT_EQ(undoStates(), states);
+    EXPECT_FALSE(QFile::exists(clipboardFile()));
+  }
+  moveOrCopyBySetDistance(editor, buffer, false, {1e37f, 0});
+  ASSERT_EQ(doc().Count(), 2);
+  EXPECT_EQ(ui.boxKeys.size(), 1);
 }
 
 TEST_F(ClipboardTest, AFileThatCannotBeWrittenIsReportedAndCutStillTakesItsStep) {

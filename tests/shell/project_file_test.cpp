@@ -22,6 +22,7 @@
 #include "model/draw_pallet.h"
 #include "shell/autosave.h"
 #include "shell/editor.h"
+#include "shell/options.h"
 #include "shell/undo.h"
 #include "stitching/pricking_iron.h"
 #include "support/editor_fixture.h"
@@ -687,6 +688,124 @@ TEST_F(ProjectFileTest, ShapesOfUnknownKindsAreKeptAndTheUserIsTold) {
   EXPECT_TRUE(editor.FUnknownKindsOnLoad.isEmpty());
   ASSERT_TRUE(openProject(editor, documentPath("fruit.qnd")));
   EXPECT_EQ(doc().Count(), 4);
+}
+
+// ---------------------------------------------------------------------------------
+// Shapes beyond single precision
+
+// A shape whose values, or the points drawn from its centre and size, do not fit single
+// precision is left out and named by its kind and ID, as the canvas tells; the rest opens
+// (an ellipse far out but within range becomes its four curves), and what opened saves
+// without a value the file cannot hold and opens again to the same bytes.
+TEST_F(ProjectFileTest, ShapesBeyondSinglePrecisionAreLeftOutByNameAndTheRestOpens) {
+  ASSERT_TRUE(openProject(editor, test::fixturePath(QStringLiteral("documents/beyond_float_range.qnd"))));
+  const QStringList leftOut = {"ELLIPSE ID 2", "ELLIPSE ID 3", "LINE ID 5", "BEZIER ID 6",
+                               "ARC ID 7",     "ELLIPSE ID 8", "TEXT ID 9"};
+  EXPECT_EQ(editor.FShapesOutOfRangeOnLoad, leftOut);
+  bool told = false;
+  for (const TBanner &b : collectBanners(editor))
+    told = told || b.Text == "Shapes beyond the coordinates a drawing can hold, left out:7 (ELLIPSE ID 2, "
+                             "ELLIPSE ID 3, LINE ID 5, BEZIER ID 6, ARC ID 7 and 2 more)";
+  EXPECT_TRUE(told);
+
+  // Lines 1, 10, 12 (from -3e38 to 3e38) and 13 (from 2.9e38 to 3e38: its centre is a
+  // float, although the sum of its ends is not), circle 4, and the curves of ellipse 11.
+  std::vector<TShapeKind> kinds;
+  for (const TQN_Path *s : doc()) {
+    kinds.push_back(s->FShapeType);
+    EXPECT_TRUE(s->fitsFloatRange()) << s->describe().toStdString();
+  }
+  using K = TShapeKind;
+  EXPECT_EQ(kinds, (std::vector<K>{K::Line, K::Ellipse, K::Line, K::Bezier, K::Bezier, K::Bezier, K::Bezier, K::Line, K::Line}));
+  EXPECT_FALSE(doc().IsChanged);
+
+  ui.fileAnswers = {documentPath("far.qnd")};
+  ASSERT_TRUE(saveProjectAs(editor)) << ui.boxTexts.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(editor.FShapesOutOfRangeOnLoad.isEmpty());  // told until the document is next unchanged
+  const QByteArray saved = readBytes(documentPath("far.qnd"));
+  EXPECT_FALSE(saved.contains("null"));
+  ASSERT_TRUE(openProject(editor, documentPath("far.qnd")));
+  EXPECT_EQ(doc().Count(), 9);
+  EXPECT_TRUE(editor.FShapesOutOfRangeOnLoad.isEmpty());
+  ui.fileAnswers = {documentPath("far_again.qnd")};
+  ASSERT_TRUE(saveProjectAs(editor));
+  EXPECT_EQ(readBytes(documentPath("far_again.qnd")), saved);
+}
+
+// An ellipse of infinite width, and one whose centre and width near 3e38 reach beyond
+// float range, used to become curves with infinite points: every save then wrote null
+// for them and the auto-save was refused at the next start with all its shapes. Left
+// out, they let the auto-save bring every other shape back.
+TEST_F(ProjectFileTest, EllipsesBeyondSinglePrecisionDoNotCostTheAutoSaveItsShapes) {
+  ASSERT_TRUE(openProject(editor, test::fixturePath(QStringLiteral("documents/infinite_ellipse.qnd"))));
+  EXPECT_EQ(editor.FShapesOutOfRangeOnLoad, (QStringList{"ELLIPSE ID 2", "ELLIPSE ID 4"}));
+  ASSERT_EQ(doc().Count(), 4);
+  addLine({0.0f, 60.0f}, {40.0f, 60.0f});
+  takeUndoSnapshot(editor, QStringLiteral("test"));
+  ASSERT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+  EXPECT_FALSE(readBytes(autosaveFileName(editor)).contains("null"));
+
+  // The next start (a window without an instance ID) reopens the auto-save file.
+  TScriptedUi ui2;
+  TEditor next(ui2, {});
+  EXPECT_FALSE(ui2.boxKeys.contains(kAutosaveErrorText));
+  EXPECT_EQ(next.doc().PathList().Count(), 5);
+  EXPECT_TRUE(next.FShapesOutOfRangeOnLoad.isEmpty());
+}
+
+// Whatever puts a number the file cannot hold into a shape, a save refuses rather than
+// write null for it: the error box names the reason, the document stays changed, and the
+// file on disk keeps every byte, also when the auto-save writes into the document itself.
+TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas) {
+  buildSampleDocument();
+  editor.FFilename = documentPath("belt.qnd");
+  ASSERT_TRUE(saveProject(editor));
+  const QByteArray before = readBytes(documentPath("belt.qnd"));
+
+  struct Case {
+    const char *name;
+    std::function<void(TQN_Path &)> poison;
+  };
+  const Case cases[] = {
+      {"infinite end point", [](TQN_Path &s) { s.FEndPt.X = std::numeric_limits<float>::infinity(); }},
+      {"NaN centre", [](TQN_Path &s) { s.FCenter = {std::numeric_limits<float>::quiet_NaN(), 0.0f}; }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TQN_Path *shape = doc()[2];
+    const TPointF endPt = shape->FEndPt, center = shape->FCenter;
+    c.poison(*shape);
+    takeUndoSnapshot(editor, QStringLiteral("test"));
+    ui.boxKeys.clear();
+    ui.boxTexts.clear();
+
+    EXPECT_FALSE(saveProject(editor));
+    ASSERT_EQ(ui.boxKeys, QStringList{kSaveErrorKey});
+    EXPECT_TRUE(ui.boxTexts.last().contains("finite")) << ui.boxTexts.last().toStdString();
+    EXPECT_TRUE(doc().IsChanged);
+    EXPECT_EQ(readBytes(documentPath("belt.qnd")), before);
+
+    // The auto-save into the document refuses the same way, and says so once. (The edit
+    // is dated after the save, which the clock may not tell apart.)
+    doc().LastChangeTime = doc().LastOperatedTime = doc().LastSavedTime + 1.0 / 86400.0;
+    editor.FOptions->UseAutoSave = true;
+    ui.statusTexts.clear();
+    EXPECT_FALSE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+    ASSERT_EQ(ui.statusTexts.size(), 1);
+    EXPECT_TRUE(ui.statusTexts[0].startsWith(kAutosaveFailedText));
+    EXPECT_EQ(readBytes(documentPath("belt.qnd")), before);
+    EXPECT_EQ(editor.FFilename, documentPath("belt.qnd"));
+    // And so does the window's own auto-save file.
+    editor.FOptions->UseAutoSave = false;
+    EXPECT_FALSE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+    EXPECT_FALSE(QFile::exists(autosaveFileName(editor)));
+
+    shape->FEndPt = endPt;
+    shape->FCenter = center;
+    editor.FAutoSaveFailedReported = false;
+  }
+  EXPECT_TRUE(saveProject(editor));
+  EXPECT_EQ(readBytes(documentPath("belt.qnd")), before);
 }
 
 TEST_F(ProjectFileTest, AUtf16FileIsReadThroughItsByteOrderMark) {
