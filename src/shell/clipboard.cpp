@@ -20,6 +20,7 @@
 #include "shell/deletion.h"
 #include "shell/editor_ui.h"
 #include "shell/groups.h"
+#include "shell/project_file.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/version.h"
@@ -149,7 +150,9 @@ QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer) {
       leftOut << e.Shape;
       continue;
     }
-    read.push_back(std::move(shape));
+    // The document reader's repairs, so that what is pasted is what a saved document
+    // reads back.
+    for (auto &kept : repairReadShape(editor, std::move(shape))) read.push_back(std::move(kept));
   }
   buffer.Shapes = std::move(read);
   return leftOut;

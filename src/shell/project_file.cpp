@@ -189,6 +189,28 @@ void readLayers(const TJson &root, TShapeList &doc) {
   if (doc.Layers().empty()) doc.addLayer(-1, QString(), true);
 }
 
+}  // namespace
+
+std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, std::unique_ptr<TQN_Path> shape) {
+  std::vector<std::unique_ptr<TQN_Path>> kept;
+  if (shape->FPalletIndex < 0) shape->FPalletIndex = std::max(getPaletteIndexOfPath(editor.pen(), *shape), 0);
+  if (shape->isKind(TShapeKind::Hole)) repairHole(*shape);
+  // A line without length is dropped.
+  if (shape->isKind(TShapeKind::Line) && isSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) return kept;
+  // Only circles stay ellipses; any other ellipse becomes four curves in its place.
+  if (shape->isKind(TShapeKind::Ellipse) &&
+      std::fabs(static_cast<double>(shape->FWidth) - static_cast<double>(shape->FHeight)) > kEllipseRoundness) {
+    kept = ellipseToBeziers(*shape);
+    for (auto &curve : kept) curve->FLayerID = shape->FLayerID;
+    return kept;
+  }
+  roundLineEnds(*shape);
+  kept.push_back(std::move(shape));
+  return kept;
+}
+
+namespace {
+
 void readShapes(const TEditor &editor, const TJson &root, TProjectContent &content) {
   const auto shapes = root.find("shapes");
   if (shapes == root.end() || !shapes->is_array()) return;
@@ -222,25 +244,14 @@ void readShapes(const TEditor &editor, const TJson &root, TProjectContent &conte
     }
 
     if (shape->isKind(TShapeKind::Unknown)) content.UnknownKinds << shape->kindName();
-    if (shape->FPalletIndex < 0) shape->FPalletIndex = std::max(getPaletteIndexOfPath(editor.pen(), *shape), 0);
-    if (shape->isKind(TShapeKind::Hole)) repairHole(*shape);
-
     const bool newId = shape->ID() < 0 || shape->ID() > kMaxStoredId || !seenIds.insert(shape->ID()).second;
-
-    // A line without length is dropped.
-    if (shape->isKind(TShapeKind::Line) && isSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) continue;
-
-    // Only circles stay ellipses; any other ellipse becomes four curves in its place,
-    // on its own layer, each with a new ID.
-    if (shape->isKind(TShapeKind::Ellipse) &&
-        std::fabs(static_cast<double>(shape->FWidth) - static_cast<double>(shape->FHeight)) > kEllipseRoundness) {
-      for (auto &curve : ellipseToBeziers(*shape)) addShape(std::move(curve), shape->FLayerID, true);
-      continue;
-    }
-
-    roundLineEnds(*shape);
+    // What replaces the shape (the curves of an ellipse) takes new IDs, on the shape's layer.
     const int layer = shape->FLayerID;
-    addShape(std::move(shape), layer, newId);
+    const TQN_Path *read = shape.get();
+    for (auto &kept : repairReadShape(editor, std::move(shape))) {
+      const bool isNew = newId || kept.get() != read;
+      addShape(std::move(kept), layer, isNew);
+    }
   }
   // Each shape's records with the shapes before it, as if each had been drawn in turn.
   calcIntersectionsOfAppendedShapes(doc, document.FIntersections, 0, document.FShapeIndex);

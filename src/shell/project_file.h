@@ -117,6 +117,13 @@ struct TProjectContent {
 // than "Quillon", or a member of the wrong form.
 std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::string_view bytes);
 
+// What a reader of shapes (a document, the shape clipboard file) keeps of a shape it read:
+// a stitching hole gets its line type (and comes back at the origin when stored
+// impossibly far away), a shape without a line type the one its pen matches; a line
+// without length gives nothing, an ellipse that is not a circle four curves on its layer
+// (without IDs); any other shape is kept, a line with its ends rounded.
+std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, std::unique_ptr<TQN_Path> shape);
+
 // Makes a document read by readProjectContent the open document, named `fileName`: the
 // old document is freed, stitch links and missing layers are repaired, the undo history
 // starts afresh with one state, the document is unchanged, and duplicates are removed

@@ -564,6 +564,41 @@ TEST_F(ClipboardTest, BadClipboardFiles) {
 // left out and named in one box, the others pasted. The shapes kept reach 3.4e38, and the
 // pointer still centres them (the centre of their bounds is a float, although the sum
 // of its edges is not).
+// A hand-made file pastes what a document holding the same shapes would read back: no
+// line without length, four curves for an ellipse that is not a circle, a hole with the
+// holes' line type.
+TEST_F(ClipboardTest, PastedShapesGetTheDocumentReadersRepairs) {
+  TJson pointLine = lineObject({5, 5}, {5, 5}, 2);
+  TJson oval = lineObject({0, 0}, {10, 0}, 3);
+  oval["type"] = "ELLIPSE";
+  oval["w"] = "10";
+  oval["h"] = "4";
+  TQN_Path hole(5, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 4);
+  hole.drawDotPath({20, 0}, 0.5f);
+  hole.FShapeType = TShapeKind::Hole;
+  writeFileBytes(clipboardText(TJson::array({lineObject({0, 10}, {10, 10}, 1), pointLine, oval, hole.toJson()})));
+
+  ASSERT_TRUE(actPasteFromClipboardExecute(editor, buffer, {0, 0}));
+  ASSERT_EQ(doc().Count(), 6);
+  int lines = 0, curves = 0, holes = 0;
+  for (const TQN_Path *p : doc()) {
+    lines += p->isKind(TShapeKind::Line);
+    curves += p->isKind(TShapeKind::Bezier);
+    if (p->isKind(TShapeKind::Hole)) {
+      ++holes;
+      EXPECT_EQ(p->FPalletIndex, kStitchingHolePalletIndex);
+    }
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(curves, 4);
+  EXPECT_EQ(holes, 1);
+
+  // The document reads back as it is.
+  const QByteArray saved = projectFileBytes(editor);
+  const auto content = readProjectContent(editor, std::string_view(saved.constData(), static_cast<std::size_t>(saved.size())));
+  EXPECT_EQ(content->Document->PathList().Count(), doc().Count());
+}
+
 TEST_F(ClipboardTest, ShapesBeyondSinglePrecisionInTheFileAreLeftOutByName) {
   TJson infiniteEllipse = lineObject({0, 0}, {10, 0}, 3);
   infiniteEllipse["type"] = "ELLIPSE";

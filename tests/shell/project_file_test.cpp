@@ -743,6 +743,7 @@ TEST_F(ProjectFileTest, EllipsesBeyondSinglePrecisionDoNotCostTheAutoSaveItsShap
   addLine({0.0f, 60.0f}, {40.0f, 60.0f});
   takeUndoSnapshot(editor, QStringLiteral("test"));
   ASSERT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+  ASSERT_TRUE(waitForAutoSave(editor));
   EXPECT_FALSE(readBytes(autosaveFileName(editor)).contains("null"));
 
   // The next start (a window without an instance ID) reopens the auto-save file.
@@ -790,14 +791,17 @@ TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas)
     doc().LastChangeTime = doc().LastOperatedTime = doc().LastSavedTime + 1.0 / 86400.0;
     editor.FOptions->UseAutoSave = true;
     ui.statusTexts.clear();
-    EXPECT_FALSE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+    // The write starts on a worker, which fails.
+    EXPECT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+    EXPECT_FALSE(waitForAutoSave(editor));
     ASSERT_EQ(ui.statusTexts.size(), 1);
     EXPECT_TRUE(ui.statusTexts[0].startsWith(kAutosaveFailedText));
     EXPECT_EQ(readBytes(documentPath("belt.qnd")), before);
     EXPECT_EQ(editor.FFilename, documentPath("belt.qnd"));
     // And so does the window's own auto-save file.
     editor.FOptions->UseAutoSave = false;
-    EXPECT_FALSE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+    EXPECT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+    EXPECT_FALSE(waitForAutoSave(editor));
     EXPECT_FALSE(QFile::exists(autosaveFileName(editor)));
 
     shape->FEndPt = endPt;

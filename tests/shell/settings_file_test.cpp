@@ -339,8 +339,9 @@ TEST_F(SettingsFileTest, AFileTooLargeToBeSettingsIsNotReadAndTheUserIsTold) {
   {
     TEditor started(told, kNoDocument);
     EXPECT_EQ(started.FOptions->GuaranteedUndoSteps, 20);
-    ASSERT_TRUE(told.boxKeys.contains("OptionsFileNotRead"));
-    EXPECT_TRUE(told.boxTexts.last().contains("larger than 256 MB")) << told.boxTexts.last().toStdString();
+    const qsizetype box = told.boxKeys.indexOf("OptionsFileNotRead");
+    ASSERT_GE(box, 0);
+    EXPECT_TRUE(told.boxTexts[box].contains("larger than 256 MB")) << told.boxTexts[box].toStdString();
   }
   // The session's end wrote a readable file in its place.
   EXPECT_LT(QFileInfo(file).size(), 1 << 20);
