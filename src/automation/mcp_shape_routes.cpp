@@ -139,14 +139,15 @@ std::optional<std::string> checkLineEnds(TPointF p1, TPointF p2) {
 std::string createShape(TEditor &editor, const TJson &body, const TDraw &draw, const char *undoReason) {
   int index = 0;
   const TDrawPallet *pallet = mcpPaletteFromBody(editor, &body, index);
-  const int layer = mcpLayerFromBody(&body, editor.FActiveLayer);
+  const std::optional<int> layer = mcpLayerFromBody(editor, body);
+  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
   if (!pallet) throw std::runtime_error("no current line type");
   if (auto refusal = checkOutlineSize(draw)) return mcpErrorReply(*refusal);
   const int id = editor.doc().PathList().getNextID();
   auto shape = std::make_unique<TQN_Path>(index, pallet->Color(), pallet->FThickness, pallet->FDash, id);
   draw(*shape);
   recordIntersections(editor, shape.get());
-  editor.doc().add(std::move(shape), layer);
+  editor.doc().add(std::move(shape), *layer);
   takeUndoSnapshot(editor, QString::fromLatin1(undoReason));
   editor.ui().refreshCanvas();
   return okIdReply(id);

@@ -7,6 +7,7 @@
 #include "platform/json_text.h"
 #include "shell/clipboard.h"
 #include "shell/deletion.h"
+#include "shell/project_file.h"
 #include "shell/undo.h"
 
 namespace quillon::test {
@@ -20,6 +21,18 @@ class McpShapeTest : public McpServerTest {
   TQN_Path *lastShape() { return doc()[doc().Count() - 1]; }
   std::string okId(int id) { return "{\"ok\":true,\"id\":" + std::to_string(id) + "}"; }
   std::string path(const TQN_Path *shape) { return "/shapes/" + std::to_string(shape->ID()); }
+
+  // Whether the document writes, reads back into another editor and writes the same text.
+  bool readsBackTheSame() {
+    const QByteArray written = projectFileBytes(editor);
+    const std::unique_ptr<TProjectContent> content =
+        readProjectContent(editor, std::string_view(written.constData(), std::size_t(written.size())));
+    TScriptedUi readerUi;
+    TEditor reader{readerUi, {QStringLiteral("--instance-id"), QStringLiteral("2")}};
+    installCommandHooks(reader);
+    reader.doc().adopt(*content->Document);
+    return projectFileBytes(reader) == written;
+  }
 };
 
 TEST_F(McpShapeTest, LineTakesTheCurrentPenAndLayerAndIsOneUndoStep) {
@@ -60,8 +73,46 @@ TEST_F(McpShapeTest, PaletteIdxIsOneBasedAndOutOfRangeMeansCurrent) {
     EXPECT_EQ(lastShape()->FPalletIndex, c.palletIndex) << c.extra;
     EXPECT_EQ(lastShape()->FColor, editor.pen().FPalletList[std::size_t(c.palletIndex)]->Color()) << c.extra;
   }
+  doc().addLayer(7, QStringLiteral("seven"), true);
   ok200("POST", "/shapes/line", R"({"x1":0,"y1":0,"x2":1,"y2":1,"layerId":7})");
   EXPECT_EQ(lastShape()->FLayerID, 7);
+}
+
+// A shape on a layer the document does not list would make the reader add that layer, so
+// the document would not read back the same: every creation route refuses such a layerId.
+TEST_F(McpShapeTest, ALayerIdThatNamesNoLayerIsRefused) {
+  doc().addLayer(2, QStringLiteral("two"), true);
+  const std::vector<int> layers = doc().Layers();
+  const std::string refusal = R"({"error":"layerId names no layer of the document"})";
+  struct Case {
+    const char *path;
+    const char *geometry;
+  };
+  const Case cases[] = {
+      {"/shapes/line", R"("x1":1,"y1":2,"x2":11,"y2":2)"},
+      {"/shapes/circle", R"("cx":1,"cy":2,"r":3)"},
+      {"/shapes/arc", R"("cx":1,"cy":2,"r":3,"startAngle":0,"endAngle":1)"},
+      {"/shapes/bezier", R"("points":[{"x":0,"y":0},{"x":1,"y":1},{"x":2,"y":1},{"x":3,"y":0}])"},
+  };
+  const std::size_t states = undoStates();
+  for (const Case &c : cases) {
+    for (const int layer : {1, -1, 3}) {
+      const TMcpResponse r =
+          call("POST", c.path, "{" + std::string(c.geometry) + ",\"layerId\":" + std::to_string(layer) + "}");
+      EXPECT_EQ(r.status, 200) << c.path << " " << layer;
+      EXPECT_EQ(r.body, refusal) << c.path << " " << layer;
+    }
+  }
+  EXPECT_EQ(doc().Count(), 0);
+  EXPECT_EQ(undoStates(), states);
+  EXPECT_EQ(doc().Layers(), layers);
+
+  // A listed layer is taken, and the document reads back the same.
+  for (const Case &c : cases) {
+    ok200("POST", c.path, "{" + std::string(c.geometry) + R"(,"layerId":2})");
+    EXPECT_EQ(lastShape()->FLayerID, 2) << c.path;
+  }
+  EXPECT_TRUE(readsBackTheSame());
 }
 
 TEST_F(McpShapeTest, CircleArcAndBezierGeometry) {
