@@ -226,8 +226,7 @@ void readShapes(const TEditor &editor, const TJson &root, TProjectContent &conte
 
     // Only circles stay ellipses; any other ellipse becomes four curves in its place,
     // on its own layer, each with a new ID.
-    if (shape->isKind(TShapeKind::Ellipse) &&
-        std::fabs(static_cast<double>(shape->FWidth) - static_cast<double>(shape->FHeight)) > kEllipseRoundness) {
+    if (shape->isKind(TShapeKind::Ellipse) && !readerKeepsEllipse(shape->FWidth, shape->FHeight)) {
       for (auto &curve : ellipseToBeziers(*shape)) addShape(std::move(curve), shape->FLayerID, true);
       continue;
     }
@@ -397,6 +396,10 @@ bool saveProjectAs(TEditor &editor) {
 
 // ---------------------------------------------------------------------------------
 // Reading
+
+bool readerKeepsEllipse(float width, float height) {
+  return std::fabs(static_cast<double>(width) - static_cast<double>(height)) <= kEllipseRoundness;
+}
 
 std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::string_view bytes) {
   const TJson root = parseDocumentText(bytes);
