@@ -129,6 +129,18 @@ TEST_F(McpConstructTest, SmartOffsetChamferMirrorAndCentreLine) {
   EXPECT_EQ(doc().Count(), before + 8);
 }
 
+// A centre line of many divisions is one undo step (one snapshot after the last tick),
+// and one undo takes all its ticks away.
+TEST_F(McpConstructTest, CentreLineIsOneUndoStep) {
+  const std::size_t states = undoStates();
+  const std::string reply = ok("/center_line", R"({"x1":0,"y1":0,"x2":60,"y2":40,"lengthMm":10,"divisions":200})");
+  EXPECT_EQ(reply.rfind(R"({"ok":true,"createdIds":[)", 0), 0u) << reply;
+  EXPECT_EQ(doc().Count(), 201);
+  EXPECT_EQ(undoStates(), states + 1);
+  undo(editor);
+  EXPECT_EQ(doc().Count(), 0);
+}
+
 TEST_F(McpConstructTest, SmoothChainRoutes) {
   auto bz = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
   bz->drawBezierPath({0, 0}, {3, 4}, {17, 4}, {20, 0});
