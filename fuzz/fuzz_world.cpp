@@ -78,6 +78,8 @@ TFuzzWorld::TFuzzWorld(int *argc, char ***argv) {
   for (const auto &pallet : Editor->pen().FPalletList) FStartPallets.push_back(pallet ? *pallet : TDrawPallet());
 
   newDocument(*Editor);
+  // The routes put shapes only on listed layers: the second layer is listed first.
+  Editor->doc().PathList().addLayer(2, QStringLiteral("Layer 2"), true);
   for (const TFuzzRequest &request : kSeedRequests) {
     int status = 0;
     const std::string reply = send(request, status);
@@ -87,9 +89,6 @@ TFuzzWorld::TFuzzWorld(int *argc, char ***argv) {
       std::abort();
     }
   }
-  // The routes put a shape on any layer number without listing the layer; the seeded
-  // drawing lists its layers, as a document read from a file does.
-  Editor->doc().PathList().restoreLayers();
   FSeed = projectFileBytes(*Editor);
   checkRoundTrip("the seeded drawing");
 }

@@ -283,7 +283,8 @@ std::string mcpOffset(TEditor &editor, const TMcpRequest &request) {
   const float distance = mcpRequiredFloat(*body, "distanceMm");
   const TPointF dir = mcpRequiredPoint(*dirJson, "directionPoint");
   const std::optional<int> lineType = requestedLineType(editor, *body);
-  const int layer = mcpLayerFromBody(&*body, editor.FActiveLayer);
+  const std::optional<int> layer = mcpLayerFromBody(editor, *body);
+  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
   std::optional<std::unordered_set<int>> wanted;
   if (const TJson *ids = mcpMember(*body, "shapeIds")) {
     const std::vector<int> list = idsOf(*ids, "shapeIds");
@@ -316,7 +317,7 @@ std::string mcpOffset(TEditor &editor, const TMcpRequest &request) {
     else
       skipped.push_back(s->ID());
   }
-  const std::vector<int> created = addOffsetCopies(editor, made, layer, "mcp:offset");
+  const std::vector<int> created = addOffsetCopies(editor, made, *layer, "mcp:offset");
   return R"({"ok":true,"createdIds":)" + idList(created) + R"(,"skippedIds":)" + idList(skipped) + "}";
 }
 
@@ -346,7 +347,8 @@ std::string mcpOffsetSmart(TEditor &editor, const TMcpRequest &request) {
     closed = c->get<bool>();
   }
   const std::optional<int> lineType = requestedLineType(editor, *body);
-  const int layer = mcpLayerFromBody(&*body, editor.FActiveLayer);
+  const std::optional<int> layer = mcpLayerFromBody(editor, *body);
+  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
 
   std::vector<TQN_Path *> chain = shapes;
   std::vector<std::unique_ptr<TQN_Path>> reversed;
@@ -359,7 +361,7 @@ std::string mcpOffsetSmart(TEditor &editor, const TMcpRequest &request) {
   // the chain's length take the last entry's.
   for (std::size_t i = 0; i < pieces.size(); ++i)
     applyLineType(editor, *pieces[i], lineType.value_or(chain[std::min(i, chain.size() - 1)]->FPalletIndex));
-  const std::vector<int> created = addOffsetCopies(editor, pieces, layer, "mcp:offset_smart");
+  const std::vector<int> created = addOffsetCopies(editor, pieces, *layer, "mcp:offset_smart");
   return R"({"ok":true,"createdIds":)" + idList(created) + "}";
 }
 

@@ -1,12 +1,15 @@
 #include "automation/mcp_request.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/json_text.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
 #include "model/draw_pallet.h"
+#include "model/shape_list.h"
 #include "shell/editor.h"
 
 namespace quillon {
@@ -84,11 +87,13 @@ TDrawPallet *mcpPaletteFromBody(const TEditor &editor, const TJson *body, int &i
   return editor.pen().FPalletList[static_cast<std::size_t>(index)].get();
 }
 
-int mcpLayerFromBody(const TJson *body, int def) {
-  if (!body || !body->is_object()) return def;
-  const TJson *layer = mcpMember(*body, "layerId");
-  if (!layer || !layer->is_number()) return def;
-  return mcpInteger(*layer, "layerId");
+std::optional<int> mcpLayerFromBody(const TEditor &editor, const TJson &body) {
+  const TJson *asked = mcpMember(body, "layerId");
+  if (!asked || !asked->is_number()) return editor.FActiveLayer;
+  const int layer = mcpInteger(*asked, "layerId");
+  const std::vector<int> &layers = editor.doc().PathList().Layers();
+  if (std::find(layers.begin(), layers.end(), layer) == layers.end()) return std::nullopt;
+  return layer;
 }
 
 TJson mcpPointJson(TPointF point) {

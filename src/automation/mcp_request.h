@@ -76,9 +76,12 @@ std::optional<TJson> mcpParseBodyObject(const std::string &body);
 // the body's "paletteIdx" is a JSON number (which must be a plain integer, or this
 // throws) in 1..40. Null when the editor has no current line type and none was asked.
 TDrawPallet *mcpPaletteFromBody(const TEditor &editor, const TJson *body, int &index);
-// The body's "layerId" when it is a JSON number (a plain integer, or this throws), else
-// `def`.
-int mcpLayerFromBody(const TJson *body, int def);
+// The layer a request puts shapes on: the body's "layerId" when it is a JSON number (a
+// plain integer, or this throws), else the editor's active layer. Empty when the asked
+// number names no layer of the document: such a shape would make the reader add the layer,
+// so the request is refused (kMcpUnknownLayer) before anything changes.
+std::optional<int> mcpLayerFromBody(const TEditor &editor, const TJson &body);
+inline constexpr const char *kMcpUnknownLayer = "layerId names no layer of the document";
 
 // {"x": x, "y": y} with both as JSON numbers.
 TJson mcpPointJson(TPointF point);

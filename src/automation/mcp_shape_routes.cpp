@@ -23,6 +23,7 @@
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/project_file.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 
@@ -33,6 +34,8 @@ namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr const char *kFourPointsError = "points must have exactly 4 elements [P0,C1,C2,P1]";
 constexpr const char *kUpdateFourPointsError = "bezier requires points:[P0,C1,C2,P1]";
+constexpr const char *kCircleRadiiError = "rx and ry must be equal: a circle stays a circle";
+constexpr const char *kHoleLineTypeNote = "a stitching hole keeps its line type";
 
 using TDraw = std::function<void(TQN_Path &)>;
 
@@ -139,14 +142,15 @@ std::optional<std::string> checkLineEnds(TPointF p1, TPointF p2) {
 std::string createShape(TEditor &editor, const TJson &body, const TDraw &draw, const char *undoReason) {
   int index = 0;
   const TDrawPallet *pallet = mcpPaletteFromBody(editor, &body, index);
-  const int layer = mcpLayerFromBody(&body, editor.FActiveLayer);
+  const std::optional<int> layer = mcpLayerFromBody(editor, body);
+  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
   if (!pallet) throw std::runtime_error("no current line type");
   if (auto refusal = checkOutlineSize(draw)) return mcpErrorReply(*refusal);
   const int id = editor.doc().PathList().getNextID();
   auto shape = std::make_unique<TQN_Path>(index, pallet->Color(), pallet->FThickness, pallet->FDash, id);
   draw(*shape);
   recordIntersections(editor, shape.get());
-  editor.doc().add(std::move(shape), layer);
+  editor.doc().add(std::move(shape), *layer);
   takeUndoSnapshot(editor, QString::fromLatin1(undoReason));
   editor.ui().refreshCanvas();
   return okIdReply(id);
@@ -213,10 +217,18 @@ std::string mcpUpdateShape(TEditor &editor, const TMcpRequest &request) {
 
   // Everything is read and checked before anything changes: a refused or failing request
   // leaves the shape as it was, line type included.
+  // A stitching hole always has the stitching-hole line type, so the line type asked for
+  // is left out for a hole, as geometry members of another kind are, and the reply says so.
   const TDrawPallet *pallet = nullptr;
   int palletIndex = -1;
-  if (const TJson *asked = mcpMember(*body, "paletteIdx"); asked && asked->is_number())
+  bool keptHoleLineType = false;
+  if (const TJson *asked = mcpMember(*body, "paletteIdx"); asked && asked->is_number()) {
     pallet = mcpPaletteFromBody(editor, &*body, palletIndex);
+    if (shape->isKind(TShapeKind::Hole)) {
+      pallet = nullptr;
+      keptHoleLineType = true;
+    }
+  }
 
   TDraw reshape;
   if (shape->isKind(TShapeKind::Bezier)) {
@@ -244,6 +256,9 @@ std::string mcpUpdateShape(TEditor &editor, const TMcpRequest &request) {
         if (auto refusal = checkRadius("ry", ry)) return mcpErrorReply(*refusal);
         width = 2.0f * rx;
         height = 2.0f * ry;
+        // A shape addressed by its ID stays one shape: an ellipse that is not a circle
+        // would be read back as four curves with other IDs.
+        if (!readerKeepsEllipse(width, height)) return mcpErrorReply(kCircleRadiiError);
       } else {
         const float r = mcpRequiredFloat(*body, "r");
         if (auto refusal = checkRadius("r", r)) return mcpErrorReply(*refusal);
@@ -277,6 +292,8 @@ std::string mcpUpdateShape(TEditor &editor, const TMcpRequest &request) {
   recordIntersections(editor, shape);
   takeUndoSnapshot(editor, QStringLiteral("mcpUpdateShape"));
   editor.ui().refreshCanvas();
+  if (keptHoleLineType)
+    return "{\"ok\":true,\"id\":" + std::to_string(id) + ",\"note\":" + mcpJsonString(kHoleLineTypeNote) + "}";
   return okIdReply(id);
 }
 

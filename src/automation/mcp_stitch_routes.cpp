@@ -183,7 +183,8 @@ std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request) {
   const TPointF center{mcpRequiredFloat(*body, "cx"), mcpRequiredFloat(*body, "cy")};
   const float angle = float(numberMember(*body, "angle", 0.0));
   const std::string type = lowerStringMember(*body, "stitchType", "diamond");
-  const int layer = mcpLayerFromBody(&*body, editor.FActiveLayer);
+  const std::optional<int> layer = mcpLayerFromBody(editor, *body);
+  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
   const TPrickingIron *iron = prickingIron(editor);
   if (!iron) return mcpErrorReply("no pricking iron is available");
 
@@ -201,7 +202,7 @@ std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request) {
   hole->FCenter = center;
   hole->FRotation = angle;
   const int id = hole->ID();
-  editor.doc().add(std::move(hole), layer);
+  editor.doc().add(std::move(hole), *layer);
   takeUndoSnapshot(editor, QStringLiteral("mcpCreateStitchHole"));
   editor.ui().refreshCanvas();
   return "{\"ok\":true,\"id\":" + std::to_string(id) + "}";
@@ -221,7 +222,8 @@ std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request) {
   const std::string type = lowerStringMember(*body, "stitchType", "diamond");
   const bool hasCornerMode = mcpMember(*body, "cornerMode") != nullptr;
   const int cornerMode = integerMember(*body, "cornerMode", 0);
-  const int layer = mcpLayerFromBody(&*body, editor.FActiveLayer);
+  const std::optional<int> layer = mcpLayerFromBody(editor, *body);
+  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
   if (auto refusal = checkPitch(pitch)) return mcpErrorReply(*refusal);
   if (mode == "count" && (holeCount < kMinLoopHoles || holeCount > kMaxHoles))
     return mcpErrorReply("holeCount must be an integer from 3 to 1000");
@@ -247,7 +249,7 @@ std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request) {
   {
     TBladeOverride blade(editor, type);
     TPanelOverride panel(editor);
-    editor.FActiveLayer = layer;
+    editor.FActiveLayer = *layer;
     nbFixedPitchLen1Change(editor, float(pitch));
     if (mode == "count") nbNumOfStitchingHolesChange(editor, holeCount);
     prickPitchChange(editor, mode == "count"   ? TPitchMode::NumOfHoles
@@ -288,7 +290,8 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
   const int cornerMode = integerMember(*body, "cornerMode", 2);
   const int holeCount = integerMember(*body, "holeCount", 10);
   const std::string type = lowerStringMember(*body, "stitchType", "diamond");
-  const int layer = mcpLayerFromBody(&*body, editor.FActiveLayer);
+  const std::optional<int> layer = mcpLayerFromBody(editor, *body);
+  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
   if (auto refusal = checkPitch(pitch)) return mcpErrorReply(*refusal);
   if (mode == "count" && holeCount > kMaxHoles) return mcpErrorReply("holeCount must be at most 1000");
 
@@ -347,7 +350,7 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
   for (std::size_t k = 0; k < search.BestPoints.size(); ++k) {
     float rotation = 0.0f;
     unitDirectionAndAngle({0.0f, 0.0f}, search.BestDirections[k], rotation);
-    created.push_back(placer.addUnlinkedHole(placer.newHole(search.BestPoints[k], rotation), layer)->ID());
+    created.push_back(placer.addUnlinkedHole(placer.newHole(search.BestPoints[k], rotation), *layer)->ID());
   }
   if (!created.empty()) {
     takeUndoSnapshot(editor, QStringLiteral("mcpStitchAlongPath"));

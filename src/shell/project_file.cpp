@@ -198,8 +198,7 @@ std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, st
   // A line without length is dropped.
   if (shape->isKind(TShapeKind::Line) && isSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) return kept;
   // Only circles stay ellipses; any other ellipse becomes four curves in its place.
-  if (shape->isKind(TShapeKind::Ellipse) &&
-      std::fabs(static_cast<double>(shape->FWidth) - static_cast<double>(shape->FHeight)) > kEllipseRoundness) {
+  if (shape->isKind(TShapeKind::Ellipse) && !readerKeepsEllipse(shape->FWidth, shape->FHeight)) {
     kept = ellipseToBeziers(*shape);
     for (auto &curve : kept) curve->FLayerID = shape->FLayerID;
     return kept;
@@ -469,6 +468,10 @@ bool saveProjectAs(TEditor &editor) {
 
 // ---------------------------------------------------------------------------------
 // Reading
+
+bool readerKeepsEllipse(float width, float height) {
+  return std::fabs(static_cast<double>(width) - static_cast<double>(height)) <= kEllipseRoundness;
+}
 
 std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::string_view bytes) {
   const TJson root = parseDocumentText(bytes);

@@ -132,6 +132,10 @@ std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, st
 // the user of these until the document is next marked unchanged.
 void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName);
 
+// Whether the reader keeps an ellipse of these diameters as an ellipse: only a circle
+// (width and height within 0.01 mm) does; any other becomes four curves with new IDs.
+bool readerKeepsEllipse(float width, float height);
+
 // openProject: reads the file and shows it; true when the document was read. A file that
 // is missing shows "FileNotFound", any other failure "NotQNDFile"; the open document is
 // then left untouched.

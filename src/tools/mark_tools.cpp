@@ -183,6 +183,9 @@ void addDividingTicks(TEditor &editor, TPointF p, TPointF q, float tickLength, i
   divisions = std::max(divisions, 1);
   const TPointF step = (q - p) * (1.0f / float(divisions));
   const TPointF perp = rotateVector(calcUnitVector(p, q), 90.0f);
+  // All ticks are one undo step: the group takes one snapshot (and one drawing check)
+  // after the last tick instead of one per tick.
+  TUndoGroup group(editor);
   for (int i = 0; i <= divisions; ++i) {
     if ((i == 0 || i == divisions) && !withEnds) continue;
     const TPointF m = p + step * float(i);

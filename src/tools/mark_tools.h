@@ -35,7 +35,7 @@ bool commitCenterLineTool(TEditor &editor, TPointF point, TShiftState shift, boo
 // Ticks of length tickLength across the line p-q at its `divisions` equal divisions (below
 // 1 counts as 1): the inner ones always, the ones at p and q only withEnds. Each tick is a
 // LINE with the current pen, made exactly axis-parallel when within 0.1 degrees of it,
-// with its intersections and its own undo snapshot.
+// with its intersections; all the ticks together are one undo step.
 void addDividingTicks(TEditor &editor, TPointF p, TPointF q, float tickLength, int divisions, bool withEnds,
                       bool select);
 

@@ -56,6 +56,11 @@ TEST_F(McpConstructTest, RefusalsChangeNothing) {
       {"/shapes/smooth_chain", "{}", R"({"error":"shapeId or shapeIds is required"})"},
       {"/shapes/smooth_chain", R"({"shapeIds":[]})", R"({"ok":false,"error":"no shapes in chain"})"},
       {"/shapes/smooth_chain_g2", R"({"shapeId":)" + id(circle) + "}", R"({"ok":false,"error":"no shapes in chain"})"},
+      // Copies on a layer the document does not list (the reader would add it).
+      {"/shapes/offset", R"({"distanceMm":2,"directionPoint":{"x":0,"y":5},"layerId":6})",
+       R"({"error":"layerId names no layer of the document"})"},
+      {"/shapes/offset/smart", R"({"shapeIds":[)" + id(line) + R"(],"directionPoint":{"x":0,"y":5},"distanceMm":2,"layerId":6})",
+       R"({"error":"layerId names no layer of the document"})"},
   };
   const std::size_t before = undoStates();
   for (const Case &c : cases) EXPECT_EQ(ok(c.Path, c.Body), c.Reply) << c.Path << " " << c.Body;
@@ -122,6 +127,18 @@ TEST_F(McpConstructTest, SmartOffsetChamferMirrorAndCentreLine) {
   EXPECT_EQ(doc().Count(), before + 5);
   ok("/center_line", R"({"x1":0,"y1":60,"x2":40,"y2":60,"lengthMm":4,"divisions":4,"drawEdges":false})");
   EXPECT_EQ(doc().Count(), before + 8);
+}
+
+// A centre line of many divisions is one undo step (one snapshot after the last tick),
+// and one undo takes all its ticks away.
+TEST_F(McpConstructTest, CentreLineIsOneUndoStep) {
+  const std::size_t states = undoStates();
+  const std::string reply = ok("/center_line", R"({"x1":0,"y1":0,"x2":60,"y2":40,"lengthMm":10,"divisions":200})");
+  EXPECT_EQ(reply.rfind(R"({"ok":true,"createdIds":[)", 0), 0u) << reply;
+  EXPECT_EQ(doc().Count(), 201);
+  EXPECT_EQ(undoStates(), states + 1);
+  undo(editor);
+  EXPECT_EQ(doc().Count(), 0);
 }
 
 TEST_F(McpConstructTest, SmoothChainRoutes) {

@@ -7,6 +7,7 @@
 #include "platform/json_text.h"
 #include "shell/clipboard.h"
 #include "shell/deletion.h"
+#include "shell/project_file.h"
 #include "shell/undo.h"
 
 namespace quillon::test {
@@ -20,6 +21,18 @@ class McpShapeTest : public McpServerTest {
   TQN_Path *lastShape() { return doc()[doc().Count() - 1]; }
   std::string okId(int id) { return "{\"ok\":true,\"id\":" + std::to_string(id) + "}"; }
   std::string path(const TQN_Path *shape) { return "/shapes/" + std::to_string(shape->ID()); }
+
+  // Whether the document writes, reads back into another editor and writes the same text.
+  bool readsBackTheSame() {
+    const QByteArray written = projectFileBytes(editor);
+    const std::unique_ptr<TProjectContent> content =
+        readProjectContent(editor, std::string_view(written.constData(), std::size_t(written.size())));
+    TScriptedUi readerUi;
+    TEditor reader{readerUi, {QStringLiteral("--instance-id"), QStringLiteral("2")}};
+    installCommandHooks(reader);
+    reader.doc().adopt(*content->Document);
+    return projectFileBytes(reader) == written;
+  }
 };
 
 TEST_F(McpShapeTest, LineTakesTheCurrentPenAndLayerAndIsOneUndoStep) {
@@ -60,8 +73,46 @@ TEST_F(McpShapeTest, PaletteIdxIsOneBasedAndOutOfRangeMeansCurrent) {
     EXPECT_EQ(lastShape()->FPalletIndex, c.palletIndex) << c.extra;
     EXPECT_EQ(lastShape()->FColor, editor.pen().FPalletList[std::size_t(c.palletIndex)]->Color()) << c.extra;
   }
+  doc().addLayer(7, QStringLiteral("seven"), true);
   ok200("POST", "/shapes/line", R"({"x1":0,"y1":0,"x2":1,"y2":1,"layerId":7})");
   EXPECT_EQ(lastShape()->FLayerID, 7);
+}
+
+// A shape on a layer the document does not list would make the reader add that layer, so
+// the document would not read back the same: every creation route refuses such a layerId.
+TEST_F(McpShapeTest, ALayerIdThatNamesNoLayerIsRefused) {
+  doc().addLayer(2, QStringLiteral("two"), true);
+  const std::vector<int> layers = doc().Layers();
+  const std::string refusal = R"({"error":"layerId names no layer of the document"})";
+  struct Case {
+    const char *path;
+    const char *geometry;
+  };
+  const Case cases[] = {
+      {"/shapes/line", R"("x1":1,"y1":2,"x2":11,"y2":2)"},
+      {"/shapes/circle", R"("cx":1,"cy":2,"r":3)"},
+      {"/shapes/arc", R"("cx":1,"cy":2,"r":3,"startAngle":0,"endAngle":1)"},
+      {"/shapes/bezier", R"("points":[{"x":0,"y":0},{"x":1,"y":1},{"x":2,"y":1},{"x":3,"y":0}])"},
+  };
+  const std::size_t states = undoStates();
+  for (const Case &c : cases) {
+    for (const int layer : {1, -1, 3}) {
+      const TMcpResponse r =
+          call("POST", c.path, "{" + std::string(c.geometry) + ",\"layerId\":" + std::to_string(layer) + "}");
+      EXPECT_EQ(r.status, 200) << c.path << " " << layer;
+      EXPECT_EQ(r.body, refusal) << c.path << " " << layer;
+    }
+  }
+  EXPECT_EQ(doc().Count(), 0);
+  EXPECT_EQ(undoStates(), states);
+  EXPECT_EQ(doc().Layers(), layers);
+
+  // A listed layer is taken, and the document reads back the same.
+  for (const Case &c : cases) {
+    ok200("POST", c.path, "{" + std::string(c.geometry) + R"(,"layerId":2})");
+    EXPECT_EQ(lastShape()->FLayerID, 2) << c.path;
+  }
+  EXPECT_TRUE(readsBackTheSame());
 }
 
 TEST_F(McpShapeTest, CircleArcAndBezierGeometry) {
@@ -230,9 +281,10 @@ TEST_F(McpShapeTest, UpdateReshapesByKindAndRenewsIntersections) {
   auto oval = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
   oval->drawEllipsePath({0, 0}, 2, 2);
   TQN_Path *ellipse = editor.doc().add(std::move(oval), 0);
-  ok200("PUT", path(ellipse), R"({"cx":1,"cy":2,"rx":3,"ry":4})");
+  // Radii that differ by less than the reader's 0.01 mm of diameter still make a circle.
+  ok200("PUT", path(ellipse), R"({"cx":1,"cy":2,"rx":3,"ry":3.004})");
   EXPECT_EQ(ellipse->FWidth, 6.0f);
-  EXPECT_EQ(ellipse->FHeight, 8.0f);
+  EXPECT_EQ(ellipse->FHeight, 2.0f * 3.004f);
   ok200("PUT", path(ellipse), R"({"cx":1,"cy":2,"rx":3,"r":1.5})");
   EXPECT_EQ(ellipse->FWidth, 3.0f);
   EXPECT_EQ(ellipse->FHeight, 3.0f);
@@ -287,6 +339,10 @@ TEST_F(McpShapeTest, RejectedUpdatesChangeNothing) {
       {ellipse, R"({"paletteIdx":5.5,"cx":1,"cy":2,"r":3})", 500, R"({"error":"paletteIdx must be an integer"})"},
       {ellipse, R"({"paletteIdx":5,"cx":1,"cy":2,"r":-1})", 200, R"({"error":"r must be greater than 0"})"},
       {ellipse, R"({"paletteIdx":5,"cx":1,"cy":2,"rx":3,"ry":0})", 200, R"({"error":"ry must be greater than 0"})"},
+      {ellipse, R"({"paletteIdx":5,"cx":1,"cy":2,"rx":3,"ry":4})", 200,
+       R"({"error":"rx and ry must be equal: a circle stays a circle"})"},
+      {ellipse, R"({"paletteIdx":5,"cx":1,"cy":2,"rx":3,"ry":3.006})", 200,
+       R"({"error":"rx and ry must be equal: a circle stays a circle"})"},
       {line, R"({"paletteIdx":5,"x1":7,"y1":7,"x2":7,"y2":7})", 200,
        R"({"error":"a line needs two different end points"})"},
       {arc, R"({"paletteIdx":5,"cx":1,"cy":2,"r":-2,"startAngle":0,"endAngle":1})", 200,
@@ -309,6 +365,34 @@ TEST_F(McpShapeTest, RejectedUpdatesChangeNothing) {
   EXPECT_EQ(ok200("PUT", "/shapes/424242", "{}"), R"({"ok":false,"error":"shape not found","id":424242})");
   EXPECT_EQ(ok200("PUT", "/shapes/", "{}"), R"({"error":"invalid id in path"})");
   EXPECT_EQ(ok200("PUT", "/shapes/x", "{}"), R"({"error":"invalid id in path"})");
+}
+
+// The reader keeps only circles as ellipses (any other becomes four curves with new IDs)
+// and gives every stitching hole its own line type: an update that made either would not
+// read back the same, so it is refused or the member is left out.
+TEST_F(McpShapeTest, UpdatesKeepWhatTheReaderKeeps) {
+  auto round = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+  round->drawEllipsePath({0, 0}, 2, 2);
+  TQN_Path *circle = editor.doc().add(std::move(round), 0);
+  TQN_Path *hole = addHole({20, 20});
+  const auto holeColor = hole->FColor;
+  const float holeThickness = hole->FThickness;
+
+  EXPECT_EQ(ok200("PUT", path(circle), R"({"cx":1,"cy":2,"rx":3,"ry":4})"),
+            R"({"error":"rx and ry must be equal: a circle stays a circle"})");
+  EXPECT_EQ(circle->FWidth, 2.0f);
+  EXPECT_EQ(circle->FHeight, 2.0f);
+
+  EXPECT_EQ(ok200("PUT", path(hole), R"({"paletteIdx":3})"),
+            "{\"ok\":true,\"id\":" + std::to_string(hole->ID()) +
+                R"(,"note":"a stitching hole keeps its line type"})");
+  EXPECT_EQ(hole->FPalletIndex, kStitchingHolePalletIndex);
+  EXPECT_EQ(hole->FColor, holeColor);
+  EXPECT_EQ(hole->FThickness, holeThickness);
+  // Without paletteIdx the reply is the plain one.
+  EXPECT_EQ(ok200("PUT", path(hole), "{}"), okId(hole->ID()));
+
+  EXPECT_TRUE(readsBackTheSame());
 }
 
 TEST_F(McpShapeTest, DeleteOneShapeWithItsRecords) {

@@ -101,6 +101,7 @@ TEST_F(McpStitchTest, LoopRefusalsChangeNothing) {
   addLine({0, 0}, {30, 0});
   addLine({30, 0}, {30, 20});
   addCircle({100, 0}, 20.0f, 2);
+  editor.doc().PathList().addLayer(2, QStringLiteral("two"), true);
   editor.panel().FixedPitchLen = 3.0f;
   struct Case {
     const char *body;
@@ -176,6 +177,36 @@ TEST_F(McpStitchTest, AlongPathAnswersAsItsModesSay) {
       EXPECT_EQ(r["holeCount"].get<std::size_t>(), holes().size());
     }
   }
+}
+
+// Holes on a layer the document does not list would make the reader add the layer: each
+// stitching route refuses such a layerId before it makes anything.
+TEST_F(McpStitchTest, ALayerIdThatNamesNoLayerIsRefused) {
+  addLine({0, 0}, {21, 0});
+  addLine({21, 0}, {21, 13});
+  addCircle({100, 0}, 20.0f);
+  const std::vector<int> layers = editor.doc().PathList().Layers();
+  const int active = editor.FActiveLayer;
+  struct Case {
+    const char *path;
+    const char *body;
+  };
+  const Case cases[] = {
+      {"/shapes/stitch_hole", R"({"cx":5,"cy":6,"layerId":4})"},
+      {"/stitch/loop", R"({"pointOnLoop":{"x":110,"y":0},"layerId":4})"},
+      {"/stitch/along_path", R"({"startPoint":{"x":0,"y":0},"endPoint":{"x":21,"y":13},"layerId":4})"},
+  };
+  const std::size_t states = undoStates();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    const TMcpReply r = post(c.path, c.body);
+    EXPECT_EQ(r.Status, 200);
+    EXPECT_EQ(r.Body, R"({"error":"layerId names no layer of the document"})");
+  }
+  EXPECT_TRUE(holes().empty());
+  EXPECT_EQ(undoStates(), states);
+  EXPECT_EQ(editor.doc().PathList().Layers(), layers);
+  EXPECT_EQ(editor.FActiveLayer, active);
 }
 
 TEST_F(McpStitchTest, OneHoleTakesTheBladeOfItsType) {

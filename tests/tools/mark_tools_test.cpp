@@ -248,7 +248,7 @@ TEST_F(MarkToolsTest, CentreLineTicksAtTheDivisions) {
     clickMm(100.0f, 0.0f);
     EXPECT_TRUE(editor.tool().Clicked_Points.empty());
     ASSERT_EQ(doc().Count(), 1 + int(c.ticksAt.size()));
-    EXPECT_EQ(undoStates(), before + c.ticksAt.size());  // one snapshot per tick
+    EXPECT_EQ(undoStates(), before + (c.ticksAt.empty() ? 0 : 1));  // all the ticks are one undo step
     for (std::size_t i = 0; i < c.ticksAt.size(); ++i) {
       TQN_Path *tick = doc()[int(i) + 1];
       ASSERT_TRUE(tick->isKind(TShapeKind::Line));
