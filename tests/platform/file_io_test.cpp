@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/error_message.h"
+
 namespace quillon {
 namespace {
 
@@ -73,21 +75,12 @@ TEST_F(FileIoTest, ReadingMissingFileOrFolderThrowsNamingThePath) {
   }
 }
 
-// The message of the std::runtime_error that `call` throws; empty when it throws none.
-template <typename Call>
-std::string failureOf(Call call) {
-  try {
-    call();
-  } catch (const std::runtime_error &e) {
-    return e.what();
-  }
-  return {};
-}
+using test::errorOf;
 
 TEST_F(FileIoTest, FilesLargerThanTheLimitAreRefusedBeforeTheyAreRead) {
   writeFileAtomically(path("small"), QByteArray(4096, 'x'));
   EXPECT_EQ(readWholeFile(path("small"), 4096).size(), 4096);
-  EXPECT_NE(failureOf([&] { readWholeFile(path("small"), 4095); }).find("larger than"), std::string::npos);
+  EXPECT_NE(errorOf([&] { readWholeFile(path("small"), 4095); }).find("larger than"), std::string::npos);
 
   // A sparse file just past the default limit takes no room on the disk; it is refused by
   // its size alone.
@@ -95,14 +88,14 @@ TEST_F(FileIoTest, FilesLargerThanTheLimitAreRefusedBeforeTheyAreRead) {
   ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
   ASSERT_TRUE(huge.resize(kLargestReadableFileBytes + 1));
   huge.close();
-  const std::string message = failureOf([&] { readWholeFile(path("huge.qnd")); });
+  const std::string message = errorOf([&] { readWholeFile(path("huge.qnd")); });
   EXPECT_NE(message.find(path("huge.qnd").toStdString()), std::string::npos) << message;
   EXPECT_NE(message.find("larger than 256 MB"), std::string::npos) << message;
 }
 
 TEST_F(FileIoTest, ADeviceWithoutASizeIsReadOnlyUpToTheLimit) {
   if (!QFile::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
-  EXPECT_NE(failureOf([] { readWholeFile("/dev/zero", 3 << 20); }).find("larger than"), std::string::npos);
+  EXPECT_NE(errorOf([] { readWholeFile("/dev/zero", 3 << 20); }).find("larger than"), std::string::npos);
 }
 
 // A folder on a file system of 64 KiB of its own (mounting one needs the right to mount).
@@ -126,7 +119,7 @@ TEST_F(FullDiskTest, AWriteThatDoesNotFitSaysTheDiskIsFullAndKeepsTheOldFile) {
   const QByteArray old(20 * 1024, 'o');
   writeFileAtomically(onSmallDisk("belt.qnd"), old);
   for (const qsizetype size : {qsizetype(60 * 1024), qsizetype(200 * 1024)}) {
-    const std::string message = failureOf([&] { writeFileAtomically(onSmallDisk("belt.qnd"), QByteArray(size, 'n')); });
+    const std::string message = errorOf([&] { writeFileAtomically(onSmallDisk("belt.qnd"), QByteArray(size, 'n')); });
     EXPECT_NE(message.find("the disk is full"), std::string::npos) << size << ": " << message;
     EXPECT_EQ(message.find("Unknown error"), std::string::npos) << message;
     EXPECT_EQ(readWholeFile(onSmallDisk("belt.qnd")), old);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/json_text.h"
+#include "support/error_message.h"
 
 namespace quillon {
 namespace {
@@ -26,16 +27,7 @@ std::string ironOnly() {
   return obj;
 }
 
-// Runs AAction and returns the message of the std::runtime_error it throws ("" if none).
-template <typename F>
-std::string errorOf(F AAction) {
-  try {
-    AAction();
-  } catch (const std::runtime_error &e) {
-    return e.what();
-  }
-  return {};
-}
+using test::errorOf;
 
 TEST(PrickingIronBlade, LettersAndIndicesMapBothWays) {
   const std::vector<std::pair<std::string, int>> known = {{"D", 0}, {"F", 1}, {"L", 2}, {"R", 3}};
