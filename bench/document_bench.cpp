@@ -111,7 +111,7 @@ void BM_OpenPieceDrawnTwice(benchmark::State &state) {
   addSidePanelTwice(editor, static_cast<float>(state.range(0)));
   openSavedDrawing(state, drawing, QStringLiteral("twice.qnd"));
   state.counters["shapes_kept"] = editor.doc().PathList().Count();
-  state.counters["duplicates_removed"] = editor.FDuplicatesRemovedOnLoad;
+  state.counters["duplicates_removed"] = editor.loadReport().duplicatesRemoved();
 }
 BENCHMARK(BM_OpenPieceDrawnTwice)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 

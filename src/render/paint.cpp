@@ -299,23 +299,23 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
                    editor.tr(QStringLiteral("lintWarningBanner")) + QStringLiteral(" [") +
                        QString::number(editor.lint().FLintWarnings.size()) + QLatin1Char(']'),
                    kRed});
-  if (editor.FDuplicatesRemovedOnLoad > 0)
+  if (editor.loadReport().duplicatesRemoved() > 0)
     out.push_back({8,
-                   editor.tr(QStringLiteral("duplicates_deleted")) + QString::number(editor.FDuplicatesRemovedOnLoad),
+                   editor.tr(QStringLiteral("duplicates_deleted")) + QString::number(editor.loadReport().duplicatesRemoved()),
                    0xFF4682B4});
-  if (!editor.FUnknownKindsOnLoad.isEmpty()) {
-    QStringList names = editor.FUnknownKindsOnLoad;
+  if (!editor.loadReport().unknownKinds().isEmpty()) {
+    QStringList names = editor.loadReport().unknownKinds();
     names.removeDuplicates();
     out.push_back({8,
-                   editor.tr(QStringLiteral("unknownKindsKept")) + QString::number(editor.FUnknownKindsOnLoad.size()) +
+                   editor.tr(QStringLiteral("unknownKindsKept")) + QString::number(editor.loadReport().unknownKinds().size()) +
                        QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
                    0xFF4682B4});
   }
-  if (!editor.FShapesOutOfRangeOnLoad.isEmpty())
+  if (!editor.loadReport().shapesOutOfRange().isEmpty())
     out.push_back({8,
                    editor.tr(QStringLiteral("shapesOutOfRangeLeftOut")) +
-                       QString::number(editor.FShapesOutOfRangeOnLoad.size()) + QStringLiteral(" (") +
-                       listShapeNames(editor.FShapesOutOfRangeOnLoad) + QLatin1Char(')'),
+                       QString::number(editor.loadReport().shapesOutOfRange().size()) + QStringLiteral(" (") +
+                       listShapeNames(editor.loadReport().shapesOutOfRange()) + QLatin1Char(')'),
                    kRed});
   const int hovered = editor.display().FLintHoveredIndex;
   if (lintOverlayShown(editor) && hovered >= 0 && hovered < static_cast<int>(editor.lint().FLintWarnings.size())) {

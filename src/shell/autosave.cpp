@@ -43,7 +43,21 @@ struct TAutoSaveWrite {
   QString Error;  // empty when the file was written
 };
 
+// The one way into the auto-save state's fields.
+struct TAutoSaveAccess {
+  static TAutoSaveState &of(TEditor &editor) { return editor.autoSave(); }
+  static QString &number(TEditor &editor) { return of(editor).FNumber; }
+  static std::unique_ptr<QTimer> &timer(TEditor &editor) { return of(editor).FTimer; }
+  static bool &failureReported(TEditor &editor) { return of(editor).FFailureReported; }
+  static std::shared_ptr<TAutoSaveWrite> &write(TEditor &editor) { return of(editor).FWrite; }
+};
+
+TAutoSaveState::TAutoSaveState() = default;
+TAutoSaveState::~TAutoSaveState() = default;
+
 namespace {
+
+using A = TAutoSaveAccess;
 
 // The worker's part: builds the file's text from the snapshot and writes it through a
 // temporary file renamed over the old one (a failed write leaves the old file as it
@@ -76,7 +90,7 @@ void writeOnWorker(const std::shared_ptr<TAutoSaveWrite> &write) {
 
 // Takes the editor's running write, if any, away from it and waits for its worker.
 std::shared_ptr<TAutoSaveWrite> takeEndedWrite(TEditor &editor) {
-  std::shared_ptr<TAutoSaveWrite> write = std::move(editor.FAutoSaveWrite);
+  std::shared_ptr<TAutoSaveWrite> write = std::move(A::write(editor));
   if (!write) return nullptr;
   write->Editor = nullptr;
   std::unique_lock<std::mutex> lock(write->Mutex);
@@ -96,14 +110,14 @@ void chooseAutosaveNumber(TEditor &editor) {
   constexpr int kNumbers = 10000;
   const int first = static_cast<int>(QRandomGenerator::global()->bounded(kNumbers));
   for (int k = 0; k < kNumbers; ++k) {
-    editor.FRandomStr = QString::number((first + k) % kNumbers);
+    A::number(editor) = QString::number((first + k) % kNumbers);
     if (!QFileInfo::exists(autosaveFileName(editor))) return;
   }
-  editor.FRandomStr = QString::number(first);
+  A::number(editor) = QString::number(first);
 }
 
 QString autosaveFileName(const TEditor &editor) {
-  return QDir(editor.FAppDataPath).filePath(QStringLiteral("autosave_") + editor.FRandomStr + QStringLiteral(".tmp"));
+  return QDir(editor.FAppDataPath).filePath(QStringLiteral("autosave_") + editor.autoSave().number() + QStringLiteral(".tmp"));
 }
 
 void deleteAutosaveFile(TEditor &editor) {
@@ -113,20 +127,21 @@ void deleteAutosaveFile(TEditor &editor) {
 }
 
 void startAutoSaveTimer(TEditor &editor) {
-  editor.FAutoSaveTimer = std::make_unique<QTimer>();
-  editor.FAutoSaveTimer->setInterval(kAutoSaveIntervalMs);
+  std::unique_ptr<QTimer> &timer = A::timer(editor);
+  timer = std::make_unique<QTimer>();
+  timer->setInterval(kAutoSaveIntervalMs);
   TEditor *target = &editor;
-  QObject::connect(editor.FAutoSaveTimer.get(), &QTimer::timeout, editor.FAutoSaveTimer.get(),
-                   [target] { TimerAutoSaveTimer(*target); });
-  if (QCoreApplication::instance()) editor.FAutoSaveTimer->start();
+  QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [target] { TimerAutoSaveTimer(*target); });
+  if (QCoreApplication::instance()) timer->start();
 }
 
 void restartAutoSaveTimer(TEditor &editor) {
-  if (editor.FAutoSaveTimer && editor.FAutoSaveTimer->isActive()) editor.FAutoSaveTimer->start();
+  QTimer *timer = A::timer(editor).get();
+  if (timer && timer->isActive()) timer->start();
 }
 
 bool autoSaveTick(TEditor &editor, double now) {
-  if (editor.FAutoSaveWrite) return false;  // one write at a time
+  if (editor.autoSave().writing()) return false;  // one write at a time
   TShapeList *doc = &editor.doc().PathList();
   if (!doc || !doc->IsChanged || !(doc->LastChangeTime > doc->LastSavedTime)) return false;
   // Idle: nothing while the user is still at work or a save was just made.
@@ -140,7 +155,7 @@ bool autoSaveTick(TEditor &editor, double now) {
   write->Time = now;
   write->Snapshot = takeProjectSnapshot(editor);
   write->Editor = &editor;
-  editor.FAutoSaveWrite = write;
+  A::write(editor) = write;
   runInBackground([write] { writeOnWorker(write); });
   return true;
 }
@@ -151,11 +166,11 @@ bool waitForAutoSave(TEditor &editor) {
   const bool written = write->Error.isEmpty();
   if (written) {
     noteProjectWritten(editor, write->FileName, write->Time);
-    editor.FAutoSaveFailedReported = false;
-  } else if (!editor.FAutoSaveFailedReported) {
+    A::failureReported(editor) = false;
+  } else if (!editor.autoSave().failureReported()) {
     // Reported once; the conditions still hold, so later ticks try again quietly.
     editor.ui().setStatusText(QString::fromLatin1(kAutosaveFailedText) + write->Error);
-    editor.FAutoSaveFailedReported = true;
+    A::failureReported(editor) = true;
   }
   // The document on disk is only a safety copy: it still counts as changed (the change
   // time stays, so the next tick does not write again until the next edit).

@@ -5,7 +5,7 @@
 // 1000 ms timer calls TimerAutoSaveTimer, which saves once at least 3 s have passed since
 // the last operation and the last save, and only when the document changed after its
 // last save. The file is this window's own auto-save file in the data folder
-// ("autosave_" + FRandomStr + ".tmp"), or the project file itself when the setting
+// ("autosave_" + number + ".tmp"), or the project file itself when the setting
 // UseAutoSave is on and the document has a name. The document stays marked changed.
 //
 // The tick takes a snapshot of the document on the UI thread and a worker thread builds
@@ -23,9 +23,14 @@
 // program is opened at most twice.
 #include <QString>
 
+#include <memory>
+
+class QTimer;
+
 namespace quillon {
 
 class TEditor;
+struct TAutoSaveWrite;
 
 inline constexpr int kAutoSaveIntervalMs = 1000;
 inline constexpr int kAutoSaveIdleMs = 3000;
@@ -35,11 +40,38 @@ inline constexpr const char *kAutosaveErrorText = "Autosave data error: ";
 // The status-line text that reports a failed auto-save write (once, until one succeeds).
 inline constexpr const char *kAutosaveFailedText = "Auto-save failed: ";
 
-// Draws FRandomStr, a number from 0 to 9999 whose auto-save file is not in the data
+// The auto-save's part of the editor: the number of this window's auto-save file, the
+// 1000 ms timer whose tick is TimerAutoSaveTimer, whether a failed write was already
+// reported on the status line, and the write a tick handed to a worker thread until the
+// UI thread has finished it. Only the functions below change it.
+class TAutoSaveState {
+ public:
+  TAutoSaveState();
+  ~TAutoSaveState();
+  TAutoSaveState(const TAutoSaveState &) = delete;
+  TAutoSaveState &operator=(const TAutoSaveState &) = delete;
+
+  // The number in the name of this window's auto-save file ("autosave_" + number + ".tmp").
+  const QString &number() const { return FNumber; }
+  // The timer; null until startAutoSaveTimer.
+  const QTimer *timer() const { return FTimer.get(); }
+  bool failureReported() const { return FFailureReported; }
+  // Whether a write is running (or ended and not yet finished on the UI thread).
+  bool writing() const { return FWrite != nullptr; }
+
+ private:
+  friend struct TAutoSaveAccess;
+  QString FNumber;
+  std::unique_ptr<QTimer> FTimer;
+  bool FFailureReported = false;
+  std::shared_ptr<TAutoSaveWrite> FWrite;
+};
+
+// Draws the auto-save number, a number from 0 to 9999 whose auto-save file is not in the data
 // folder yet (the next free one after a random start), so that a new window never writes
 // over a file a crashed one left. Needs FAppDataPath.
 void chooseAutosaveNumber(TEditor &editor);
-// The data folder joined with "autosave_" + FRandomStr + ".tmp".
+// The data folder joined with "autosave_" + the auto-save number + ".tmp".
 QString autosaveFileName(const TEditor &editor);
 // Deletes this window's auto-save file when it exists; a failure is ignored. A running
 // auto-save write is waited for and its result dropped, so its file does not come back.

@@ -57,7 +57,6 @@ void TEditor::TShapeReleaser::allShapesGoing() {
 // Builds the editor state in the order the rest of the program relies on.
 void TEditor::startUp(const QStringList &args) {
   resetView();
-  FStopwatch.start();
 
   FMultiLang = std::make_unique<TMultiLang>();
   FOptions = std::make_unique<TQN_Options>();
@@ -192,9 +191,7 @@ void TEditor::setDocumentChanged(bool changed) {
   if (changed) {
     shapes.LastChangeTime = dateTimeNow();
   } else {
-    FDuplicatesRemovedOnLoad = 0;
-    FUnknownKindsOnLoad.clear();
-    FShapesOutOfRangeOnLoad.clear();
+    FLoadReport.clear();
   }
 }
 

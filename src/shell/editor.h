@@ -2,27 +2,26 @@
 // TEditor: the editor state of one main window and the start-up and shutdown that build
 // and tear it down. The Qt main window owns one TEditor and turns its widgets' events into
 // calls on it; everything here runs without a window.
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "model/document.h"
 #include "model/draw_pallet.h"
+#include "shell/autosave.h"
 #include "shell/display_state.h"
 #include "shell/layer_list.h"
 #include "shell/lint_state.h"
+#include "shell/load_report.h"
 #include "shell/pointer_state.h"
+#include "shell/throttle.h"
 #include "shell/tool_panel.h"
 #include "shell/tool_state.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-
-class QTimer;
 
 namespace quillon {
 
@@ -32,7 +31,6 @@ class TMultiLang;
 class TQN_Options;
 class TPrickingIronGroup;
 class TQN_Path;
-struct TAutoSaveWrite;
 
 // Steps of the command layer that commands of the editor core take: the core lies below
 // the tools in the layer order and cannot call them itself. installCommandHooks
@@ -104,6 +102,11 @@ class TEditor {
   const TLintState &lint() const { return FLint; }
   TLayerListState &layers() { return FLayers; }
   const TLayerListState &layers() const { return FLayers; }
+  TAutoSaveState &autoSave() { return FAutoSave; }
+  const TAutoSaveState &autoSave() const { return FAutoSave; }
+  TLoadReport &loadReport() { return FLoadReport; }
+  const TLoadReport &loadReport() const { return FLoadReport; }
+  TKeyThrottle &keyThrottle() { return FKeyThrottle; }
 
   // Settings, language and stores.
   std::unique_ptr<TMultiLang> FMultiLang;
@@ -119,18 +122,7 @@ class TEditor {
 
   // Files and folders.
   QString FAppDataPath;
-  QString FRepositoryPath;
-  QString FCatalogPath;
-  QString FRandomStr;
   QString FFilename;
-  QString FCaption;
-  int FDuplicatesRemovedOnLoad = 0;
-  // The kind names of the shapes of unknown kinds the last open kept, one per shape; like
-  // the duplicates count, emptied when the document is next marked unchanged.
-  QStringList FUnknownKindsOnLoad;
-  // The shapes the last open left out as beyond single precision, named by kind and ID;
-  // emptied likewise.
-  QStringList FShapesOutOfRangeOnLoad;
 
   int FSelectionCount = 0;  // selected shapes at the last count
   int FInfoShapeID = -1;    // the shape the ID, range and length lines describe
@@ -141,15 +133,6 @@ class TEditor {
   QString FNumOfStitchesText;  // lblNumOfStitches
   QString FTotalLengthText;    // lblTotalLength
 
-  QElapsedTimer FStopwatch;
-  std::map<QString, qint64> FThrottleTimes;  // isThrottled: last time of each key text
-
-  // Auto-save (shell/autosave.h): the 1000 ms timer whose tick is TimerAutoSaveTimer,
-  // whether a failed auto-save write was already reported on the status line, and the
-  // write a tick handed to a worker thread until the UI thread has finished it.
-  std::unique_ptr<QTimer> FAutoSaveTimer;
-  bool FAutoSaveFailedReported = false;
-  std::shared_ptr<TAutoSaveWrite> FAutoSaveWrite;
 
  private:
   void startUp(const QStringList &args);
@@ -171,6 +154,12 @@ class TEditor {
   };
 
   TEditorUi &FUi;
+  QString FRepositoryPath;
+  QString FCatalogPath;
+  QString FCaption;
+  TKeyThrottle FKeyThrottle;
+  TLoadReport FLoadReport;
+  TAutoSaveState FAutoSave;
   std::unique_ptr<TDocument> FDocument;
   TViewState FView;
   TPointerState FPointer;

@@ -527,12 +527,8 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   doc.LastSavedTime = 0.0;
 
   const int duplicates = deleteDuplicateShapes(editor, true);
-  if (duplicates > 0) {
-    deleteDuplicateShapes(editor, false);
-    editor.FDuplicatesRemovedOnLoad = duplicates;
-  }
-  editor.FUnknownKindsOnLoad = content->UnknownKinds;
-  editor.FShapesOutOfRangeOnLoad = content->ShapesOutOfRange;
+  if (duplicates > 0) deleteDuplicateShapes(editor, false);
+  editor.loadReport().record(duplicates, content->UnknownKinds, content->ShapesOutOfRange);
   if (editor.FCommandHooks.DocumentOpened)
     editor.FCommandHooks.DocumentOpened(editor);
   else

@@ -127,8 +127,8 @@ std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, st
 // Makes a document read by readProjectContent the open document, named `fileName`: the
 // old document is freed, stitch links and missing layers are repaired, the undo history
 // starts afresh with one state, the document is unchanged, and duplicates are removed
-// (their number in FDuplicatesRemovedOnLoad). The shapes of unknown kinds are counted in
-// FUnknownKindsOnLoad and the shapes left out in FShapesOutOfRangeOnLoad; the canvas tells
+// (their number in the editor's load report). The shapes of unknown kinds are listed in
+// the load report and so are the shapes left out; the canvas tells
 // the user of these until the document is next marked unchanged.
 void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName);
 

@@ -4,12 +4,16 @@
 
 namespace quillon {
 
-bool isThrottled(TEditor &editor, const QString &key, int intervalMs) {
-  const qint64 now = editor.FStopwatch.isValid() ? editor.FStopwatch.elapsed() : 0;
-  const auto it = editor.FThrottleTimes.find(key);
-  const bool blocked = it != editor.FThrottleTimes.end() && now - it->second < intervalMs;
-  editor.FThrottleTimes[key] = now;
+bool TKeyThrottle::isThrottled(const QString &key, int intervalMs) {
+  const qint64 now = FStopwatch.elapsed();
+  const auto it = FLastSeen.find(key);
+  const bool blocked = it != FLastSeen.end() && now - it->second < intervalMs;
+  FLastSeen[key] = now;
   return blocked;
+}
+
+bool isThrottled(TEditor &editor, const QString &key, int intervalMs) {
+  return editor.keyThrottle().isThrottled(key, intervalMs);
 }
 
 }  // namespace quillon

@@ -238,7 +238,7 @@ TEST_F(PathObjectsTest, ConvertReplacesTheSelectionAndUndoBringsItBack) {
 TEST_F(PathObjectsTest, TheCopyCommandAndShiftKeepTheSources) {
   for (bool copyCommand : {true, false}) {
     removeAll();
-    editor.FThrottleTimes.clear();
+    editor.keyThrottle().forgetKeys();
     select({addLine({0.0f, 0.0f}, {10.0f, 0.0f}), addLine({10.0f, 0.0f}, {10.0f, 10.0f})});
     if (copyCommand) {
       actConvertACopyToPathExecute(editor);
@@ -253,7 +253,7 @@ TEST_F(PathObjectsTest, TheCopyCommandAndShiftKeepTheSources) {
     EXPECT_EQ(std::count_if(doc().begin(), doc().end(), [](TQN_Path *s) { return s->FSelected; }), 1);
   }
   // Nothing selected: nothing happens, no undo step.
-  editor.FThrottleTimes.clear();
+  editor.keyThrottle().forgetKeys();
   for (TQN_Path *s : doc()) s->SetSelected(false);
   const std::size_t steps = undoStates();
   actConvertToPathExecute(editor);
@@ -308,7 +308,7 @@ TEST_F(PathObjectsTest, SeparateThenConvertRoundTripsAClosedOutline) {
   ASSERT_EQ(doc().Count(), 1);
   const TPathData converted = doc()[0]->Data();
 
-  editor.FThrottleTimes.clear();
+  editor.keyThrottle().forgetKeys();
   const std::size_t steps = undoStates();
   actSeparateTemplateIntoShapesExecute(editor);
   EXPECT_EQ(undoStates(), steps + 1);
@@ -318,7 +318,7 @@ TEST_F(PathObjectsTest, SeparateThenConvertRoundTripsAClosedOutline) {
   for (TQN_Path *s : doc()) EXPECT_TRUE(s->FSelected);
 
   // Converted again it is the same closed outline, its chain starting one shape later.
-  editor.FThrottleTimes.clear();
+  editor.keyThrottle().forgetKeys();
   actConvertToPathExecute(editor);
   ASSERT_EQ(doc().Count(), 1);
   const TPathData again = doc()[0]->Data();
@@ -333,10 +333,10 @@ TEST_F(PathObjectsTest, SeparateThenConvertRoundTripsAClosedOutline) {
   // A path object made from a circle separates into four Beziers; F8 again at once does
   // nothing.
   removeAll();
-  editor.FThrottleTimes.clear();
+  editor.keyThrottle().forgetKeys();
   select({addCircle({0.0f, 0.0f}, 10.0f)});
   actConvertToPathExecute(editor);
-  editor.FThrottleTimes.clear();
+  editor.keyThrottle().forgetKeys();
   actSeparateTemplateIntoShapesExecute(editor);
   EXPECT_EQ(ofKind(TShapeKind::Bezier).size(), 4u);
   for (TQN_Path *s : doc()) s->SetSelected(false);

@@ -488,7 +488,7 @@ TEST_F(PaintTest, ClickedPointsShowAsYellowRings) {
 TEST_F(PaintTest, BannersStackFromTheTopLeftInTableOrder) {
   doc().addLayer(1, QStringLiteral("second"), true);
   doc().SetIsIndependentLayer(0, true);
-  editor.FDuplicatesRemovedOnLoad = 3;
+  editor.loadReport().record(3, {}, {});
   editor.display().HideStrokeLines = true;
   editor.display().IgnoreLayer = true;
   std::vector<int> rows;

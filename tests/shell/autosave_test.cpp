@@ -95,12 +95,12 @@ class AutoSaveTest : public EditorTest {
 };
 
 TEST_F(AutoSaveTest, TheTimerTicksEverySecondFromTheStart) {
-  ASSERT_TRUE(editor.FAutoSaveTimer);
-  EXPECT_EQ(editor.FAutoSaveTimer->interval(), 1000);
-  EXPECT_TRUE(editor.FAutoSaveTimer->isActive());
+  ASSERT_TRUE(editor.autoSave().timer());
+  EXPECT_EQ(editor.autoSave().timer()->interval(), 1000);
+  EXPECT_TRUE(editor.autoSave().timer()->isActive());
   EXPECT_EQ(autosaveFileName(editor),
-            dataFile(QStringLiteral("autosave_") + editor.FRandomStr + QStringLiteral(".tmp")));
-  const int number = editor.FRandomStr.toInt();
+            dataFile(QStringLiteral("autosave_") + editor.autoSave().number() + QStringLiteral(".tmp")));
+  const int number = editor.autoSave().number().toInt();
   EXPECT_GE(number, 0);
   EXPECT_LE(number, 9999);
 }
@@ -118,7 +118,7 @@ TEST_F(AutoSaveTest, WritesOnceAfterThreeIdleSecondsAndStaysUntitledAndChanged) 
   EXPECT_TRUE(editor.FFilename.isEmpty());
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_EQ(ui.caption, "Quillon ver3.7.9");
-  EXPECT_EQ(ui.statusTexts, QStringList{QStringLiteral("Saved autosave_") + editor.FRandomStr + ".tmp"});
+  EXPECT_EQ(ui.statusTexts, QStringList{QStringLiteral("Saved autosave_") + editor.autoSave().number() + ".tmp"});
 
   // Nothing new happened: no second write, however long the idle time.
   EXPECT_FALSE(autoSaveTick(editor, t0 + seconds(60.0)));
@@ -187,7 +187,7 @@ TEST_F(AutoSaveTest, AFailedWriteIsReportedOnceAndRetriedQuietly) {
   editor.FAppDataPath = dataPath;
   EXPECT_TRUE(save(t0 + seconds(6.0)));
   EXPECT_TRUE(QFile::exists(autosaveFileName(editor)));
-  EXPECT_FALSE(editor.FAutoSaveFailedReported);
+  EXPECT_FALSE(editor.autoSave().failureReported());
 }
 
 TEST_F(AutoSaveTest, TheDocumentIsTakenAtTheTickAndAnEditMadeDuringTheWriteIsSavedLater) {
@@ -226,12 +226,12 @@ TEST_F(AutoSaveTest, TheEventLoopFinishesTheWrite) {
   ui.statusTexts.clear();
   ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
   const QDeadlineTimer deadline(10000);
-  while (editor.FAutoSaveWrite && !deadline.hasExpired()) {
+  while (editor.autoSave().writing() && !deadline.hasExpired()) {
     QCoreApplication::processEvents();
     QThread::msleep(1);
   }
-  EXPECT_FALSE(editor.FAutoSaveWrite);
-  EXPECT_EQ(ui.statusTexts, QStringList{QStringLiteral("Saved autosave_") + editor.FRandomStr + ".tmp"});
+  EXPECT_FALSE(editor.autoSave().writing());
+  EXPECT_EQ(ui.statusTexts, QStringList{QStringLiteral("Saved autosave_") + editor.autoSave().number() + ".tmp"});
   EXPECT_EQ(doc().LastSavedTime, t0 + seconds(3.0));
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_EQ(shapesInFile(editor, autosaveFileName(editor)), 1);
@@ -249,7 +249,7 @@ TEST_F(AutoSaveTest, DeletingTheAutosaveFileWhileAWriteRunsLeavesNoFile) {
   ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
   deleteAutosaveFile(editor);
   // The write was waited for and its result dropped; its hand-off finds nothing to do.
-  EXPECT_FALSE(editor.FAutoSaveWrite);
+  EXPECT_FALSE(editor.autoSave().writing());
   QCoreApplication::processEvents();
   EXPECT_EQ(autosaveFilesOfAnyKind(), QStringList());
   EXPECT_TRUE(ui.statusTexts.isEmpty());
@@ -431,7 +431,7 @@ TEST(AutoSaveRecovery, ASecondCrashRightAfterARecoveryLosesNothing) {
     TScriptedUi ui;
     TEditor first(ui, {});
     ASSERT_EQ(first.doc().PathList().Count(), 12);
-    ASSERT_NE(first.FRandomStr, "5");
+    ASSERT_NE(first.autoSave().number(), "5");
     recoveredBytes = readBytes(autosaveFileName(first));
     // It goes away at once, without an auto-save or the save question.
   }
@@ -455,7 +455,7 @@ TEST(AutoSaveRecovery, ANewWindowsNumberIsOneNoLeftOverFileHas) {
     if (n != 4711) writeBytes(dataFile(QStringLiteral("autosave_%1.tmp").arg(n)), "left over");
   TScriptedUi ui;
   TEditor editor(ui, {QStringLiteral("--instance-id"), QStringLiteral("2")});
-  EXPECT_EQ(editor.FRandomStr, "4711");
+  EXPECT_EQ(editor.autoSave().number(), "4711");
 }
 
 TEST(AutoSaveRecovery, AnUnreadableFileKeepsItsDeleteAnytimeNameAndTheNextIsTried) {

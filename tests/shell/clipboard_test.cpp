@@ -656,7 +656,7 @@ TEST_F(ClipboardTest, PastingShapesBeyondSinglePrecisionPastesNothing) {
   ASSERT_TRUE(saveProject(editor));
   ASSERT_TRUE(openProject(editor, editor.FFilename));
   EXPECT_EQ(doc().Count(), 4);
-  EXPECT_TRUE(editor.FShapesOutOfRangeOnLoad.isEmpty());
+  EXPECT_TRUE(editor.loadReport().shapesOutOfRange().isEmpty());
 }
 
 // Move by a set distance that would carry the selection beyond single precision is

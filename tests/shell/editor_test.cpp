@@ -95,10 +95,10 @@ TEST(EditorStartUp, CaptionAndChangedMark) {
   editor.setDocumentChanged(true);
   EXPECT_TRUE(editor.doc().PathList().IsChanged);
   EXPECT_GT(editor.doc().PathList().LastChangeTime, 40000.0);  // a date after 2009
-  editor.FDuplicatesRemovedOnLoad = 3;
+  editor.loadReport().record(3, {}, {});
   editor.setDocumentChanged(false);
   EXPECT_FALSE(editor.doc().PathList().IsChanged);
-  EXPECT_EQ(editor.FDuplicatesRemovedOnLoad, 0);
+  EXPECT_EQ(editor.loadReport().duplicatesRemoved(), 0);
 }
 
 TEST(EditorIntersections, NewShapesAndTheWholeDocument) {

@@ -473,9 +473,9 @@ TEST_F(ProjectFileTest, DuplicatesAreRemovedOnOpenAndCounted) {
   ASSERT_TRUE(saveProject(editor));
   ASSERT_TRUE(openProject(editor, documentPath("dups.qnd")));
   EXPECT_EQ(doc().Count(), 2);
-  EXPECT_EQ(editor.FDuplicatesRemovedOnLoad, 2);
+  EXPECT_EQ(editor.loadReport().duplicatesRemoved(), 2);
   ASSERT_TRUE(saveProject(editor));
-  EXPECT_EQ(editor.FDuplicatesRemovedOnLoad, 0);
+  EXPECT_EQ(editor.loadReport().duplicatesRemoved(), 0);
 }
 
 // ---------------------------------------------------------------------------------
@@ -620,7 +620,7 @@ TEST_F(ProjectFileTest, LongThinEllipsesOpenWithTheirFourCrossingsAndSaveAsTheyO
 // wide ellipse remain.
 TEST_F(ProjectFileTest, ALongEllipseDrawnTwiceOpensWithoutItsCopy) {
   ASSERT_TRUE(openProject(editor, test::fixturePath(QStringLiteral("documents/coincident_long_ellipses.qnd"))));
-  EXPECT_EQ(editor.FDuplicatesRemovedOnLoad, 4);
+  EXPECT_EQ(editor.loadReport().duplicatesRemoved(), 4);
   ASSERT_EQ(doc().Count(), 8);
   std::set<std::pair<bool, bool>> quadrants;
   for (const TIntersection *r : editor.doc().FIntersections) {
@@ -675,7 +675,7 @@ TEST_F(ProjectFileTest, ShapesOfUnknownKindsAreKeptAndTheUserIsTold) {
   ASSERT_TRUE(openProject(editor, documentPath("fruit.qnd")));
   ASSERT_EQ(doc().Count(), 4);
   EXPECT_EQ(doc()[1]->kindName(), "BANANA");
-  EXPECT_EQ(editor.FUnknownKindsOnLoad, (QStringList{"BANANA", "PLUM", "BANANA"}));
+  EXPECT_EQ(editor.loadReport().unknownKinds(), (QStringList{"BANANA", "PLUM", "BANANA"}));
   bool told = false;
   for (const TBanner &b : collectBanners(editor))
     told = told || b.Text == "Shapes of a kind this version does not know, kept unchanged:3 (BANANA, PLUM)";
@@ -685,7 +685,7 @@ TEST_F(ProjectFileTest, ShapesOfUnknownKindsAreKeptAndTheUserIsTold) {
   ASSERT_TRUE(saveProject(editor));
   EXPECT_EQ(readBytes(documentPath("fruit.qnd")).count(R"("type":"BANANA")"), 2);
   EXPECT_TRUE(readBytes(documentPath("fruit.qnd")).contains(R"("type":"PLUM")"));
-  EXPECT_TRUE(editor.FUnknownKindsOnLoad.isEmpty());
+  EXPECT_TRUE(editor.loadReport().unknownKinds().isEmpty());
   ASSERT_TRUE(openProject(editor, documentPath("fruit.qnd")));
   EXPECT_EQ(doc().Count(), 4);
 }
@@ -701,7 +701,7 @@ TEST_F(ProjectFileTest, ShapesBeyondSinglePrecisionAreLeftOutByNameAndTheRestOpe
   ASSERT_TRUE(openProject(editor, test::fixturePath(QStringLiteral("documents/beyond_float_range.qnd"))));
   const QStringList leftOut = {"ELLIPSE ID 2", "ELLIPSE ID 3", "LINE ID 5", "BEZIER ID 6",
                                "ARC ID 7",     "ELLIPSE ID 8", "TEXT ID 9"};
-  EXPECT_EQ(editor.FShapesOutOfRangeOnLoad, leftOut);
+  EXPECT_EQ(editor.loadReport().shapesOutOfRange(), leftOut);
   bool told = false;
   for (const TBanner &b : collectBanners(editor))
     told = told || b.Text == "Shapes beyond the coordinates a drawing can hold, left out:7 (ELLIPSE ID 2, "
@@ -721,12 +721,12 @@ TEST_F(ProjectFileTest, ShapesBeyondSinglePrecisionAreLeftOutByNameAndTheRestOpe
 
   ui.fileAnswers = {documentPath("far.qnd")};
   ASSERT_TRUE(saveProjectAs(editor)) << ui.boxTexts.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(editor.FShapesOutOfRangeOnLoad.isEmpty());  // told until the document is next unchanged
+  EXPECT_TRUE(editor.loadReport().shapesOutOfRange().isEmpty());  // told until the document is next unchanged
   const QByteArray saved = readBytes(documentPath("far.qnd"));
   EXPECT_FALSE(saved.contains("null"));
   ASSERT_TRUE(openProject(editor, documentPath("far.qnd")));
   EXPECT_EQ(doc().Count(), 9);
-  EXPECT_TRUE(editor.FShapesOutOfRangeOnLoad.isEmpty());
+  EXPECT_TRUE(editor.loadReport().shapesOutOfRange().isEmpty());
   ui.fileAnswers = {documentPath("far_again.qnd")};
   ASSERT_TRUE(saveProjectAs(editor));
   EXPECT_EQ(readBytes(documentPath("far_again.qnd")), saved);
@@ -738,7 +738,7 @@ TEST_F(ProjectFileTest, ShapesBeyondSinglePrecisionAreLeftOutByNameAndTheRestOpe
 // out, they let the auto-save bring every other shape back.
 TEST_F(ProjectFileTest, EllipsesBeyondSinglePrecisionDoNotCostTheAutoSaveItsShapes) {
   ASSERT_TRUE(openProject(editor, test::fixturePath(QStringLiteral("documents/infinite_ellipse.qnd"))));
-  EXPECT_EQ(editor.FShapesOutOfRangeOnLoad, (QStringList{"ELLIPSE ID 2", "ELLIPSE ID 4"}));
+  EXPECT_EQ(editor.loadReport().shapesOutOfRange(), (QStringList{"ELLIPSE ID 2", "ELLIPSE ID 4"}));
   ASSERT_EQ(doc().Count(), 4);
   addLine({0.0f, 60.0f}, {40.0f, 60.0f});
   takeUndoSnapshot(editor, QStringLiteral("test"));
@@ -751,7 +751,7 @@ TEST_F(ProjectFileTest, EllipsesBeyondSinglePrecisionDoNotCostTheAutoSaveItsShap
   TEditor next(ui2, {});
   EXPECT_FALSE(ui2.boxKeys.contains(kAutosaveErrorText));
   EXPECT_EQ(next.doc().PathList().Count(), 5);
-  EXPECT_TRUE(next.FShapesOutOfRangeOnLoad.isEmpty());
+  EXPECT_TRUE(next.loadReport().shapesOutOfRange().isEmpty());
 }
 
 // Whatever puts a number the file cannot hold into a shape, a save refuses rather than
@@ -806,7 +806,12 @@ TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas)
 
     shape->FEndPt = endPt;
     shape->FCenter = center;
-    editor.FAutoSaveFailedReported = false;
+    // A write that succeeds ends the report of the failed ones, so the next case is told
+    // again.
+    EXPECT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+    EXPECT_TRUE(waitForAutoSave(editor));
+    EXPECT_FALSE(editor.autoSave().failureReported());
+    deleteAutosaveFile(editor);
   }
   EXPECT_TRUE(saveProject(editor));
   EXPECT_EQ(readBytes(documentPath("belt.qnd")), before);
