@@ -17,6 +17,7 @@
 #include "shell/lint_state.h"
 #include "shell/load_report.h"
 #include "shell/pointer_state.h"
+#include "shell/pricking_iron_file.h"
 #include "shell/throttle.h"
 #include "shell/tool_panel.h"
 #include "shell/tool_state.h"
@@ -107,6 +108,8 @@ class TEditor {
   TLoadReport &loadReport() { return FLoadReport; }
   const TLoadReport &loadReport() const { return FLoadReport; }
   TKeyThrottle &keyThrottle() { return FKeyThrottle; }
+  TPrickingIronFileState &prickingIronFile() { return FPrickingIronFile; }
+  const TPrickingIronFileState &prickingIronFile() const { return FPrickingIronFile; }
 
   // Settings, language and stores.
   std::unique_ptr<TMultiLang> FMultiLang;
@@ -117,8 +120,6 @@ class TEditor {
   // The pricking-iron groups (shell/pricking_iron_file.h): never freed before shutdown,
   // since holes point at their irons.
   std::vector<std::unique_ptr<TPrickingIronGroup>> FPrickingIronGroups;
-  bool FPrickingIronGroupsFromDefaults = false;  // start-up made the built-in groups
-  bool FKeepPrickingIronFile = false;  // a damaged groups file could not be kept aside: never overwrite it
 
   // Files and folders.
   QString FAppDataPath;
@@ -159,6 +160,7 @@ class TEditor {
   QString FCaption;
   TKeyThrottle FKeyThrottle;
   TLoadReport FLoadReport;
+  TPrickingIronFileState FPrickingIronFile;
   TAutoSaveState FAutoSave;
   std::unique_ptr<TDocument> FDocument;
   TViewState FView;

@@ -85,7 +85,7 @@ void loadPrickingIronGroups(TEditor &editor) {
     try {
       tell(editor, "prickingIronsFileDamaged", {problem, keepAside(path, false)});
     } catch (const std::exception &kept) {
-      editor.FKeepPrickingIronFile = true;
+      editor.prickingIronFile().FKeepFile = true;
       tell(editor, "prickingIronsFileNotKept", {problem, QString::fromStdString(kept.what())});
     }
     return;
@@ -95,25 +95,25 @@ void loadPrickingIronGroups(TEditor &editor) {
   try {
     tell(editor, "prickingIronsFilePartlyRead", {QString::number(read.Skipped), problem, keepAside(path, true)});
   } catch (const std::exception &kept) {
-    editor.FKeepPrickingIronFile = true;
+    editor.prickingIronFile().FKeepFile = true;
     tell(editor, "prickingIronsFileNotKept", {problem, QString::fromStdString(kept.what())});
   }
 }
 
 void savePrickingIronGroups(const TEditor &editor) {
-  if (editor.FKeepPrickingIronFile) return;
+  if (editor.prickingIronFile().keepsFile()) return;
   writeFileAtomically(prickingIronGroupsPath(editor), prickingIronGroupsFileBytes(editor.FPrickingIronGroups));
 }
 
 void loadPrickingIronsAtStartUp(TEditor &editor) {
   loadPrickingIronGroups(editor);
-  editor.FPrickingIronGroupsFromDefaults = editor.FPrickingIronGroups.empty();
-  if (editor.FPrickingIronGroupsFromDefaults)
+  editor.prickingIronFile().FFromDefaults = editor.FPrickingIronGroups.empty();
+  if (editor.prickingIronFile().fromDefaults())
     addDefaultPrickingIrons(editor.FPrickingIronGroups, false, editor.FLangID);
 }
 
 void finishPrickingIronsAtStartUp(TEditor &editor) {
-  if (!editor.FPrickingIronGroupsFromDefaults && !editor.FOptions->NewPrickingIronsAdded)
+  if (!editor.prickingIronFile().fromDefaults() && !editor.FOptions->NewPrickingIronsAdded)
     addDefaultPrickingIrons(editor.FPrickingIronGroups, true, editor.FLangID);
   editor.FOptions->NewPrickingIronsAdded = true;
   selectDefaultPrickingIron(editor);

@@ -23,6 +23,22 @@ class TEditor;
 inline constexpr const char *kPrickingIronsFileName = "prickingirons.qndp";
 inline constexpr const char *kPrickingIronsFileType = "Quillon_PrickingIronGroups";
 
+// How the editor's groups came about, which decides what start-up adds and whether the
+// groups file is written at shutdown. Set only by the loading functions below.
+class TPrickingIronFileState {
+ public:
+  // Start-up made the built-in groups: the file gave none.
+  bool fromDefaults() const { return FFromDefaults; }
+  // A damaged groups file could not be kept aside, so it is never overwritten.
+  bool keepsFile() const { return FKeepFile; }
+
+ private:
+  friend void loadPrickingIronGroups(TEditor &editor);
+  friend void loadPrickingIronsAtStartUp(TEditor &editor);
+  bool FFromDefaults = false;
+  bool FKeepFile = false;
+};
+
 QString prickingIronGroupsPath(const TEditor &editor);
 
 // The bytes of the groups file for these groups.
