@@ -381,22 +381,21 @@ TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF
   if (records == lk.RecordsOfShape.end()) return ToPt;
 
   // Each candidate's distance along the way from FromPt; the nearest one inside the way
-  // (after 0, before `span`) wins, the first listed of equals.
+  // (after 0, before `span`) wins, the first listed of equals. Records closer than 0.05 to
+  // FromPt or ToPt do not count: that test is the dearest, so it is made only for a record
+  // that would win.
   TPointF best = ToPt;
   double bestTravel = 0.0;
   bool found = false;
   const auto consider = [&](TPointF X, double travel, double span) {
-    if (travel > 0.0 && travel < span && (!found || travel < bestTravel)) {
+    if (travel > 0.0 && travel < span && (!found || travel < bestTravel) && !closer(X, FromPt) && !closer(X, ToPt)) {
       best = X;
       bestTravel = travel;
       found = true;
     }
   };
   const auto candidates = [&](const auto &visit) {
-    for (const int i : records->second) {
-      const TPointF X = FIntersections[static_cast<std::size_t>(i)]->FPoint;
-      if (!closer(X, FromPt) && !closer(X, ToPt)) visit(X);
-    }
+    for (const int i : records->second) visit(FIntersections[static_cast<std::size_t>(i)]->FPoint);
   };
 
   if (APath->isKind(TShapeKind::Line)) {
