@@ -367,7 +367,7 @@ TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
   const TPointF rp1{mcpRequiredFloat(*body, "x1"), mcpRequiredFloat(*body, "y1")};
   const TPointF rp2{mcpRequiredFloat(*body, "x2"), mcpRequiredFloat(*body, "y2")};
 
-  // A whole network of a large drawing takes a good part of a second to build and list;
+  // A whole network of a large drawing takes long to build and list;
   // the copy takes a few milliseconds of the UI thread, and the rest runs on the caller's.
   auto drawing = std::make_shared<const TDrawingCopy>(editor.doc());
   return [drawing, rp1, rp2]() -> TMcpText {
