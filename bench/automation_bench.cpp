@@ -41,6 +41,7 @@
 #include "pattern_pieces.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/project_file.h"
 #include "shell/undo.h"
 
 namespace {
@@ -379,6 +380,19 @@ void BM_McpShortRulerOnDenseCrossings(benchmark::State &state) {
 }
 BENCHMARK(BM_McpShortRulerOnDenseCrossings)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// POST /ruler on a sheet of about 200 rounded pieces (1,600 shapes) from the start of a
+// piece's top side to the far end of its bottom side: the network is that piece's outline.
+void BM_McpRulerOnPatternPieces(benchmark::State &state) {
+  ServedDrawing drawing([](TEditor &editor) { bench::addPatternPieces(editor, 1600); });
+  ClientThread client(drawing.server->Port());
+  for (auto _ : state)
+    if (client.request("POST", "/ruler", R"({"x1":365,"y1":300,"x2":395,"y2":330})") != 200)
+      state.SkipWithError("POST /ruler failed");
+  state.counters["shapes"] = drawing.editor->doc().PathList().Count();
+}
+BENCHMARK(BM_McpRulerOnPatternPieces)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
 // GET /stitch_hosts on a sheet of about 200 rounded pieces (1,600 shapes), the straight
 // sides of 195 of them pricked at a 4 mm pitch (4,680 holes): every hole is matched
 // against the shapes twice.
@@ -494,6 +508,33 @@ double residentMegabytes() {
   std::fclose(statm);
   return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0.0;
 }
+
+// The memory the program holds after File > New that follows three rulers over the whole
+// dense crossings, against what it held with that drawing before the rulers: the counters
+// give both, and what the rulers left behind.
+void BM_MemoryAfterNewFollowingRulersOnDenseCrossings(benchmark::State &state) {
+  for (auto _ : state) {
+    const ServedDrawing drawing([](TEditor &editor) {
+      bench::addDenseCrossings(editor);
+      addShortLine(editor, 3.0f, 3.0f);
+    });
+    const double startUp = residentMegabytes();
+    {
+      ClientThread client(drawing.server->Port());
+      for (int k = 0; k < 3; ++k)
+        if (client.request("POST", "/ruler", R"({"x1":3,"y1":3,"x2":8,"y2":7})") != 200)
+          state.SkipWithError("POST /ruler failed");
+    }
+    const double afterRulers = residentMegabytes();
+    newDocument(*drawing.editor);
+    const double afterNew = residentMegabytes();
+    state.counters["startUpMB"] = startUp;
+    state.counters["afterRulersMB"] = afterRulers;
+    state.counters["afterNewMB"] = afterNew;
+    state.counters["keptMB"] = afterNew - startUp;
+  }
+}
+BENCHMARK(BM_MemoryAfterNewFollowingRulersOnDenseCrossings)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
   ServedDrawing drawing(bench::addDenseCrossings);

@@ -1,21 +1,18 @@
-// Program entry: the heap is set to keep freed memory (platform/memory_pages.h) and the
-// decimal separator is fixed before any window exists, then the main window is built and
-// shown, the automation server (when the settings turn it on) is started last, and the
-// event loop runs until the window closes. At the end the server stops first, before the
-// window and its editor save their state and go. A start that fails has shown its message
-// and ends with kStartUpFailedExitCode.
+// Program entry: the decimal separator is fixed before any window exists, then the main
+// window is built and shown, the automation server (when the settings turn it on) is
+// started last, and the event loop runs until the window closes. At the end the server
+// stops first, before the window and its editor save their state and go. A start that
+// fails has shown its message and ends with kStartUpFailedExitCode.
 #include <QApplication>
 #include <QLocale>
 
 #include <memory>
 
 #include "automation/mcp_dispatch.h"
-#include "platform/memory_pages.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/start_up.h"
 
 int main(int argc, char **argv) {
-  quillon::keepFreedMemoryForReuse();
   QLocale::setDefault(QLocale::c());
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillon"));

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -22,7 +21,6 @@
 #include "model/draw_pallet.h"
 #include "platform/json_text.h"
 #include "platform/number_text.h"
-#include "platform/task_pool.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "stitching/hole_host.h"
@@ -108,14 +106,17 @@ TJson shapeIdOrNull(const TQN_Path *shape) { return shape ? TJson(shape->ID()) :
 
 // The reply of POST /ruler, written straight as text: on a large connected drawing it
 // lists hundreds of thousands of vertices and joints.
-void writePoint(TJsonTextWriter &w, TPointF p) {
-  w.beginObject();
-  w.key("x");
-  w.number(p.X);
-  w.key("y");
-  w.number(p.Y);
-  w.endObject();
+void appendPoint(std::string &out, TPointF p) {
+  out += "{\"x\":";
+  appendJsonNumber(out, p.X);
+  out += ",\"y\":";
+  appendJsonNumber(out, p.Y);
+  out += '}';
 }
+
+void appendIndexOrNull(std::string &out, int index) { out += index >= 0 ? std::to_string(index) : "null"; }
+
+void appendBoolean(std::string &out, bool value) { out += value ? "true" : "false"; }
 
 // The vertices of a network by the 1 mm cells their points lie in, so that the vertices
 // near a point are found without looking at all of them (a point's margin mostly lies in
@@ -173,224 +174,102 @@ class TVertexCells {
   std::vector<int> FFar;                                // finite points beyond the cells
 };
 
-// Vertices or joints written as one piece of their list: a large network's list is
-// written in pieces side by side on the task pool.
-constexpr std::size_t kRulerItemsPerPiece = 1024;
+// The position of a vertex or a joint in the network's list, or -1 for one it does not hold.
+int vertexIndex(const TVertexNetwork &network, const TRouteVertex *v) {
+  const auto count = static_cast<std::size_t>(network.Count());
+  return v && v->FOrder < count && network[static_cast<int>(v->FOrder)] == v ? static_cast<int>(v->FOrder) : -1;
+}
+int jointIndex(const TVertexNetwork &network, const TJointInfo *j) {
+  const auto &joints = network.Joints();
+  return j && j->FOrder < joints.size() && joints[j->FOrder].get() == j ? static_cast<int>(j->FOrder) : -1;
+}
 
-// The two lists of the ruler's reply. The joints' list reads only what the network's
-// building made, so it can be written while the search runs; the vertices' list needs the
-// search's distances.
-class TRulerLists {
- public:
-  explicit TRulerLists(const TVertexNetwork &network) : FNetwork(network), FJoints(network.Joints()) {}
+void appendVertex(std::string &out, const TVertexNetwork &network, int i) {
+  const TRouteVertex *v = network[i];
+  out += "{\"idx\":" + std::to_string(i) + ",\"point\":";
+  appendPoint(out, v->FPoint);
+  out += ",\"minDist\":";
+  appendJsonNumber(out, v->FMinDist);
+  out += ",\"minDistJointIdx\":";
+  appendIndexOrNull(out, jointIndex(network, v->FMinDistJoint));
+  out += ",\"minDistFromVertexIdx\":";
+  appendIndexOrNull(out, vertexIndex(network, v->FMinDistFromVertex));
+  out += ",\"isStart\":";
+  appendBoolean(out, v == network.StartVertex());
+  out += ",\"isEnd\":";
+  appendBoolean(out, v == network.EndVertex());
+  out += '}';
+}
 
-  // The list's items in pieces of kRulerItemsPerPiece, each piece but the first beginning
-  // with the separator; the list is the pieces in order.
-  std::vector<std::string> vertexPieces() const { return pieces(static_cast<std::size_t>(FNetwork.Count()), true); }
-  std::vector<std::string> jointPieces() const { return pieces(FJoints.size(), false); }
-
-  int vertexIndex(const TRouteVertex *v) const {
-    const auto count = static_cast<std::size_t>(FNetwork.Count());
-    return v && v->FOrder < count && FNetwork[static_cast<int>(v->FOrder)] == v ? static_cast<int>(v->FOrder) : -1;
+// A joint with its shape, its length and its ends: the first vertex (in creation order) it
+// has as an end on its own shape, then the next such vertex at another point.
+void appendJoint(std::string &out, const TVertexNetwork &network, std::size_t j, const TVertexCells &cells,
+                 std::vector<int> &near) {
+  const TJointInfo &joint = *network.Joints()[j];
+  cells.near({joint.FPoints[0].FPoint, joint.FPoints[1].FPoint}, near);
+  const TRouteVertex *first = nullptr;
+  const TRouteVertex *second = nullptr;
+  for (std::size_t k = 0; k < near.size() && !second; ++k) {
+    const TRouteVertex *v = network[near[k]];
+    if (!joint.hasPoint(joint.FPath, v->FPoint)) continue;
+    if (!first)
+      first = v;
+    else if (v->FPoint.X != first->FPoint.X || v->FPoint.Y != first->FPoint.Y)
+      second = v;
   }
-  static void indexOrNull(TJsonTextWriter &w, int index) {
-    if (index >= 0)
-      w.integer(index);
-    else
-      w.null();
-  }
-
- private:
-  int jointIndex(const TJointInfo *j) const {
-    return j && j->FOrder < FJoints.size() && FJoints[j->FOrder].get() == j ? static_cast<int>(j->FOrder) : -1;
-  }
-  static bool alone(const TJointInfo &J) {
-    return J.FEnds[0] != nullptr && J.FEnds[0]->FAlone && J.FEnds[1] != nullptr && J.FEnds[1]->FAlone;
-  }
-
-  // What writing item i reads besides the item itself lies all over the network's memory:
-  // the items a few places on ask for it ahead, in two steps (the objects they point to,
-  // then, a little later, the list entries those objects name), so that it is at hand when
-  // their turn comes.
-  static constexpr std::size_t kAskFar = 16, kAskNear = 8;
-  void askForVertex(std::size_t i, bool far) const {
-    const TRouteVertex *v = FNetwork[static_cast<int>(i)];
-    if (far) {
-      if (v->FMinDistJoint != nullptr) __builtin_prefetch(&v->FMinDistJoint->FOrder);
-      if (v->FMinDistFromVertex != nullptr) __builtin_prefetch(&v->FMinDistFromVertex->FOrder);
-      return;
-    }
-    const auto count = static_cast<std::size_t>(FNetwork.Count());
-    if (const TJointInfo *j = v->FMinDistJoint; j != nullptr && j->FOrder < FJoints.size())
-      __builtin_prefetch(&FJoints[j->FOrder]);
-    if (const TRouteVertex *from = v->FMinDistFromVertex; from != nullptr && from->FOrder < count)
-      __builtin_prefetch(&FNetwork.Vertices()[from->FOrder]);
-  }
-  void askForJoint(std::size_t i, bool far) const {
-    const TJointInfo &joint = *FJoints[i];
-    const auto count = static_cast<std::size_t>(FNetwork.Count());
-    for (const TRouteVertex *end : joint.FEnds) {
-      if (end == nullptr) continue;
-      if (far) {
-        // What is read of it lies at both ends of the vertex.
-        __builtin_prefetch(&end->FPoint);
-        __builtin_prefetch(&end->FAlone);
-        __builtin_prefetch(&end->FOrder);
-      } else if (end->FOrder < count)
-        __builtin_prefetch(&FNetwork.Vertices()[end->FOrder]);
-    }
-  }
-
-  void writeVertex(TJsonTextWriter &w, std::size_t i) const {
-    const TRouteVertex *v = FNetwork[static_cast<int>(i)];
-    w.beginObject();
-    w.key("idx");
-    w.integer(static_cast<std::int64_t>(i));
-    w.key("point");
-    writePoint(w, v->FPoint);
-    w.key("minDist");
-    w.number(v->FMinDist);
-    w.key("minDistJointIdx");
-    indexOrNull(w, jointIndex(v->FMinDistJoint));
-    w.key("minDistFromVertexIdx");
-    indexOrNull(w, vertexIndex(v->FMinDistFromVertex));
-    w.key("isStart");
-    w.boolean(v == FNetwork.StartVertex());
-    w.key("isEnd");
-    w.boolean(v == FNetwork.EndVertex());
-    w.endObject();
-  }
-
-  void writeJoint(TJsonTextWriter &w, std::size_t j, const TVertexCells *vertexCells, std::vector<int> &near) const {
-    const TJointInfo &joint = *FJoints[j];
-    // The joint's ends: the first vertex it has as an end on its own shape, then the next
-    // such vertex at another point.
-    const TRouteVertex *first = nullptr;
-    const TRouteVertex *second = nullptr;
-    if (alone(joint)) {
-      // Only the vertices at the points' own rounded points lie that close: its two ends.
-      near.clear();
-      for (const TRouteVertex *end : joint.FEnds)
-        if (const int at = vertexIndex(end); at >= 0) near.push_back(at);
-      std::sort(near.begin(), near.end());
-      near.erase(std::unique(near.begin(), near.end()), near.end());
-    } else {
-      vertexCells->near({joint.FPoints[0].FPoint, joint.FPoints[1].FPoint}, near);
-    }
-    for (std::size_t k = 0; k < near.size() && !second; ++k) {
-      const TRouteVertex *v = FNetwork[near[k]];
-      if (!joint.hasPoint(joint.FPath, v->FPoint)) continue;
-      if (!first)
-        first = v;
-      else if (v->FPoint.X != first->FPoint.X || v->FPoint.Y != first->FPoint.Y)
-        second = v;
-    }
-    w.beginObject();
-    w.key("idx");
-    w.integer(static_cast<std::int64_t>(j));
-    w.key("pathId");
-    if (joint.FPath)
-      w.integer(joint.FPath->ID());
-    else
-      w.null();
-    w.key("fLength");
-    w.number(joint.FLength);
-    w.key("pt0");
-    if (first)
-      writePoint(w, first->FPoint);
-    else
-      w.null();
-    w.key("pt1");
-    if (second)
-      writePoint(w, second->FPoint);
-    else
-      w.null();
-    w.endObject();
-  }
-
-  std::vector<std::string> pieces(std::size_t count, bool ofVertices) const {
-    // The vertices by their points, so that each joint looks only at the vertices near its
-    // two points (in creation order, as a scan of all of them would meet them). Not needed
-    // where the network knew both points of every joint to lie alone.
-    std::optional<TVertexCells> vertexCells;
-    if (!ofVertices && !std::all_of(FJoints.begin(), FJoints.end(), [](const auto &J) { return alone(*J); }))
-      vertexCells.emplace(FNetwork);
-    // About the length of a vertex and of a joint of a drawing some metres across.
-    constexpr std::size_t kVertexSize = 176, kJointSize = 112;
-    const std::size_t itemSize = ofVertices ? kVertexSize : kJointSize;
-    std::vector<std::string> pieces((count + kRulerItemsPerPiece - 1) / kRulerItemsPerPiece);
-    runInParallel(pieces.size(), [&](std::size_t piece) {
-      const std::size_t from = piece * kRulerItemsPerPiece, to = std::min(from + kRulerItemsPerPiece, count);
-      TJsonTextWriter w((to - from) * itemSize);
-      if (from > 0) w.followValue();
-      std::vector<int> near;
-      for (std::size_t i = from; i < to; ++i) {
-        if (ofVertices) {
-          if (i + kAskFar < count) askForVertex(i + kAskFar, true);
-          if (i + kAskNear < count) askForVertex(i + kAskNear, false);
-          writeVertex(w, i);
-        } else {
-          if (i + kAskFar < count) askForJoint(i + kAskFar, true);
-          if (i + kAskNear < count) askForJoint(i + kAskNear, false);
-          writeJoint(w, i, vertexCells ? &*vertexCells : nullptr, near);
-        }
-      }
-      pieces[piece] = w.take();
-    });
-    return pieces;
-  }
-
-  const TVertexNetwork &FNetwork;
-  const std::vector<TNetworkItem<TJointInfo>> &FJoints;
-};
-
-// The reply of POST /ruler over a network whose search has run, with its joints' list
-// written already.
-TMcpText rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected,
-                        std::vector<std::string> jointPieces) {
-  const TRulerLists lists(network);
-  std::vector<std::string> vertexPieces = lists.vertexPieces();
-  // The reply is the pieces in order, with the text around and between the two lists.
-  std::vector<std::string> text;
-  text.reserve(vertexPieces.size() + jointPieces.size() + 3);
-  TJsonTextWriter w(256);
-  w.beginObject();
-  w.key("rp1");
-  writePoint(w, rp1);
-  w.key("rp2");
-  writePoint(w, rp2);
-  w.key("connected");
-  w.boolean(connected);
-  w.key("totalDistance");
-  if (network.EndVertex())
-    w.number(network.EndVertex()->FMinDist);
+  out += "{\"idx\":" + std::to_string(j) + ",\"pathId\":";
+  out += joint.FPath ? std::to_string(joint.FPath->ID()) : "null";
+  out += ",\"fLength\":";
+  appendJsonNumber(out, joint.FLength);
+  out += ",\"pt0\":";
+  if (first)
+    appendPoint(out, first->FPoint);
   else
-    w.null();
-  w.key("vertices");
-  w.beginArray();
-  text.push_back(w.take());
-  for (std::string &piece : vertexPieces) text.push_back(std::move(piece));
-  // The rest follows the list of vertices.
-  w.endArray();
-  w.key("joints");
-  w.beginArray();
-  text.push_back(w.take());
-  for (std::string &piece : jointPieces) text.push_back(std::move(piece));
-  w.endArray();
+    out += "null";
+  out += ",\"pt1\":";
+  if (second)
+    appendPoint(out, second->FPoint);
+  else
+    out += "null";
+  out += '}';
+}
 
+// The reply of POST /ruler over a network whose search has run.
+std::string rulerReplyText(const TVertexNetwork &network, TPointF rp1, TPointF rp2, bool connected) {
+  std::string out = "{\"rp1\":";
+  appendPoint(out, rp1);
+  out += ",\"rp2\":";
+  appendPoint(out, rp2);
+  out += ",\"connected\":";
+  appendBoolean(out, connected);
+  out += ",\"totalDistance\":";
+  if (network.EndVertex())
+    appendJsonNumber(out, network.EndVertex()->FMinDist);
+  else
+    out += "null";
+  out += ",\"vertices\":[";
+  for (int i = 0; i < network.Count(); ++i) {
+    if (i > 0) out += ',';
+    appendVertex(out, network, i);
+  }
+  out += "],\"joints\":[";
+  const TVertexCells cells(network);
+  std::vector<int> near;
+  for (std::size_t j = 0; j < network.Joints().size(); ++j) {
+    if (j > 0) out += ',';
+    appendJoint(out, network, j, cells, near);
+  }
   // From the end vertex back to the start vertex.
-  w.key("routeChain");
-  w.beginArray();
+  out += "],\"routeChain\":[";
   const TRouteVertex *v = network.EndVertex();
   for (int written = 0; v && written < 1000; ++written) {
-    TRulerLists::indexOrNull(w, lists.vertexIndex(v));
+    if (written > 0) out += ',';
+    appendIndexOrNull(out, vertexIndex(network, v));
     if (v == network.StartVertex()) break;
     v = v->FMinDistFromVertex;
   }
-  w.endArray();
-  w.endObject();
-  text.push_back(w.take());
-  return TMcpText(std::move(text));
+  out += "]}";
+  return out;
 }
 
 }  // namespace
@@ -488,33 +367,13 @@ TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
   const TPointF rp1{mcpRequiredFloat(*body, "x1"), mcpRequiredFloat(*body, "y1")};
   const TPointF rp2{mcpRequiredFloat(*body, "x2"), mcpRequiredFloat(*body, "y2")};
 
-  // A whole network of a large drawing takes a good part of a second to build and list;
+  // A whole network of a large drawing takes long to build and list;
   // the copy takes a few milliseconds of the UI thread, and the rest runs on the caller's.
   auto drawing = std::make_shared<const TDrawingCopy>(editor.doc());
-  // A ruler over a large drawing has the memory of a network over all of it made ready in
-  // the background (once), for the first ruler that lists one.
-  TVertexNetwork::prepareMemoryFor(drawing->Records().size());
-  return [drawing, rp1, rp2] {
-    auto held = std::make_shared<TVertexNetwork>(drawing->PathList(), drawing->Records());
-    TVertexNetwork &network = *held;
-    bool connected = false;
-    std::vector<std::string> jointPieces;
-    if (network.dpConnectBuild(rp1, rp2)) {
-      // A large network's joints are listed on the task pool while this thread searches.
-      const TRulerLists lists(network);
-      constexpr std::size_t kJointsListedAside = 16 * kRulerItemsPerPiece;
-      std::future<std::vector<std::string>> listed;
-      connected = network.dpConnectSearch(rp1, rp2, [&] {
-        if (network.Joints().size() >= kJointsListedAside)
-          listed = std::async(std::launch::async, [&lists] { return lists.jointPieces(); });
-      });
-      jointPieces = listed.valid() ? listed.get() : lists.jointPieces();
-    }
-    TMcpText reply = rulerReplyText(network, rp1, rp2, connected, std::move(jointPieces));
-    // Giving a large network's memory back takes a few milliseconds: the task pool does it
-    // (the drawing it was built over kept until then) while the reply is on its way.
-    runInBackground([held, drawing]() mutable { held.reset(); });
-    return reply;
+  return [drawing, rp1, rp2]() -> TMcpText {
+    TVertexNetwork network(drawing->PathList(), drawing->Records());
+    const bool connected = network.dpConnect(rp1, rp2);
+    return rulerReplyText(network, rp1, rp2, connected);
   };
 }
 

@@ -4,14 +4,9 @@
 #include <cmath>
 
 #include "platform/file_io.h"
-#include "platform/float_text.h"
-#include "platform/memory_pages.h"
 #include "platform/number_chars.h"
 
-#include <bit>
-#include <charconv>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -102,74 +97,24 @@ void appendString(std::string &out, std::string_view s) {
   out += '"';
 }
 
-// Room that writeNumber needs: the digits and ".0".
-constexpr std::size_t kNumberSize = kGeneral15Size + 2;
-
-// Appends ".0" to the n characters of a number's text at out when they have neither "."
-// nor an exponent; returns the new length.
-std::size_t withDotZero(char *out, std::size_t n) {
-  if (std::find_if(out, out + n, [](char c) { return c == '.' || c == 'E'; }) != out + n) return n;
-  out[n] = '.';
-  out[n + 1] = '0';
-  return n + 2;
-}
-
-// A single-precision value's text as writeNumber gives it, kept per thread by value: the
-// values a writer puts out repeat (a drawing's points share their coordinates, and many
-// lengths are alike), and a repeated one is copied instead of worked out again.
-class TSingleTexts {
- public:
-  static constexpr std::size_t kLongest = 27;
-  // The slot for a value's bits; it holds that value's text when Length is not 0.
-  struct Slot {
-    std::uint32_t Bits;
-    std::uint8_t Length;
-    char Text[kLongest];
-  };
-  Slot &slotFor(std::uint32_t bits) { return FSlots[(bits * 0x9E3779B1u) >> (32 - kSlotBits)]; }
-
- private:
-  static constexpr int kSlotBits = 12;
-  Slot FSlots[std::size_t(1) << kSlotBits];
-};
-static_assert(sizeof(TSingleTexts::Slot) == 32 && kNumberSize >= TSingleTexts::kLongest);
-
-// writeNumber of a finite single-precision value widened.
-std::size_t writeSingle(float value, char *out) {
-  // Zero-initialised: every slot starts empty.
-  thread_local TSingleTexts texts;
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  TSingleTexts::Slot &slot = texts.slotFor(bits);
-  if (slot.Length != 0 && slot.Bits == bits) {
-    std::copy_n(slot.Text, TSingleTexts::kLongest, out);  // out has room for that much
-    return slot.Length;
-  }
-  const std::size_t n = withDotZero(out, writeFloatGeneral15(value, out));
-  if (n <= TSingleTexts::kLongest) {
-    slot.Bits = bits;
-    slot.Length = static_cast<std::uint8_t>(n);
-    std::copy_n(out, n, slot.Text);
-  }
-  return n;
-}
-
 [[noreturn]] void notFinite(double value) {
   throw std::runtime_error(std::string("JSON text: the number ") + (std::isnan(value) ? "NaN" : "infinity") +
                            " has no JSON form; only finite numbers can be written");
 }
 
-// A floating number as JSON text: up to 15 significant digits with ".0" appended when the
-// text has neither "." nor an exponent. JSON has no form for infinity or NaN, and null in
-// its place would make a value the reader refuses: such a number throws
-// std::runtime_error. Returns the text's length.
-std::size_t writeNumber(double value, char *out) {
+// A floating number as JSON text: up to 15 significant digits (formatGeneral15) with ".0"
+// appended when the text has neither "." nor an exponent. JSON has no form for infinity or
+// NaN, and null in its place would make a value the reader refuses: such a number throws
+// std::runtime_error.
+void appendNumber(std::string &out, double value) {
   if (!std::isfinite(value)) notFinite(value);
-  // Most numbers written are single-precision values widened, which have a faster exact
-  // writer; the test keeps larger magnitudes out of the narrowing.
-  const bool single = std::fabs(value) <= std::numeric_limits<float>::max() &&
-                      static_cast<double>(static_cast<float>(value)) == value;
-  if (single) return writeSingle(static_cast<float>(value), out);
-  return withDotZero(out, writeGeneral15(value, out));
+  char text[kGeneral15Size + 2];
+  std::size_t length = writeGeneral15(value, text);
+  if (std::find_if(text, text + length, [](char c) { return c == '.' || c == 'E'; }) == text + length) {
+    text[length++] = '.';
+    text[length++] = '0';
+  }
+  out.append(text, length);
 }
 
 void appendValue(std::string &out, const TJson &value) {
@@ -178,11 +123,7 @@ void appendValue(std::string &out, const TJson &value) {
     case TJson::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
     case TJson::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); break;
     case TJson::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); break;
-    case TJson::value_t::number_float: {
-      char text[kNumberSize];
-      out.append(text, writeNumber(value.get<double>(), text));
-      break;
-    }
+    case TJson::value_t::number_float: appendNumber(out, value.get<double>()); break;
     case TJson::value_t::string: appendString(out, value.get_ref<const std::string &>()); break;
     case TJson::value_t::array: {
       out += '[';
@@ -361,75 +302,7 @@ std::string writeJsonText(const TJson &value) {
   return out;
 }
 
-TJsonTextWriter::TJsonTextWriter(std::size_t expectedSize, std::string room)
-    : FText(std::move(room)), FChunk(std::make_unique_for_overwrite<char[]>(kChunkSize)) {
-  FText.clear();
-  if (FText.capacity() >= expectedSize) return;  // memory already touched
-  FText = std::string();
-  FText.reserve(expectedSize);
-  // A text this large has a mapping of its own (see keepFreedMemoryForReuse).
-  if (expectedSize >= kOwnMappingFrom) adviseLargePages(FText.data(), FText.capacity());
-}
-
-void TJsonTextWriter::flush() {
-  FText.append(FChunk.get(), FSize);
-  FSize = 0;
-}
-
-void TJsonTextWriter::escapedKey(std::string_view name) {
-  string(name);
-  *room(1) = ':', ++FSize;
-  FNeedsComma = false;
-}
-
-void TJsonTextWriter::null() {
-  separate();
-  written(std::copy_n("null", 4, room(4)));
-}
-
-void TJsonTextWriter::boolean(bool value) {
-  separate();
-  const std::string_view text = value ? "true" : "false";
-  written(std::copy(text.begin(), text.end(), room(text.size())));
-}
-
-void TJsonTextWriter::integer(std::int64_t value) {
-  separate();
-  constexpr std::size_t kRoom = 24;
-  char *at = room(kRoom);
-  written(std::to_chars(at, at + kRoom, value).ptr);
-}
-
-void TJsonTextWriter::number(double value) {
-  if (!std::isfinite(value)) notFinite(value);
-  separate();
-  char *at = room(kNumberSize);
-  written(at + writeNumber(value, at));
-}
-
-void TJsonTextWriter::number(float value) { number(static_cast<double>(value)); }
-
-void TJsonTextWriter::string(std::string_view text) {
-  separate();
-  if (text.size() + 2 <= kChunkSize && isPlainText(text)) {
-    char *at = room(text.size() + 2);
-    *at++ = '"';
-    at = std::copy(text.begin(), text.end(), at);
-    *at++ = '"';
-    written(at);
-    return;
-  }
-  flush();
-  appendString(FText, text);
-}
-
-std::string TJsonTextWriter::take() {
-  flush();
-  FNeedsComma = false;
-  std::string text = std::move(FText);
-  FText.clear();
-  return text;
-}
+void appendJsonNumber(std::string &out, double value) { appendNumber(out, value); }
 
 TJson parseJsonText(std::string_view text) {
   if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());

@@ -24,6 +24,7 @@
 #include "platform/date_time.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
+#include "platform/free_memory.h"
 #include "platform/json_text.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
@@ -533,6 +534,7 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
     editor.FCommandHooks.DocumentOpened(editor);
   else
     editor.ui().refreshCanvas();
+  returnFreeMemoryToSystem();  // what the old document and its history took
 }
 
 bool openProjectQuietly(TEditor &editor, const QString &fileName, QString *error) {
@@ -608,6 +610,7 @@ void newDocument(TEditor &editor) {
   takeUndoSnapshot(editor, QString::fromLatin1(kNewProjectUndoReason));
   editor.setDocumentChanged(false);
   actResetViewExecute(editor);
+  returnFreeMemoryToSystem();  // what the old document and its history took
 }
 
 void actNewProjectExecute(TEditor &editor) {

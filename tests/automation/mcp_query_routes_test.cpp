@@ -9,9 +9,14 @@
 #include "model/intersection_finders.h"
 #include "model/route_network.h"
 #include "model/spatial_index.h"
+#include "platform/file_io.h"
 #include "platform/json_text.h"
 #include "platform/number_text.h"
+#include "support/test_env.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <unordered_map>
 
 namespace quillon::test {
@@ -328,134 +333,125 @@ TEST_F(McpQueryTest, RulerReplyNamesJointEndsNearCellEdges) {
   }
 }
 
-// FNV-1a of a text: the ruler replies below were recorded from the network as it was
-// built before its look-up tables were replaced; every vertex, joint and their order
-// shows in the reply, so the same digest means the same network.
-std::uint64_t textDigest(const std::string &text) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-  return h;
+// The reply recorded for a ruler request in tests/fixtures/ruler/<name>.json.
+std::string recordedRulerReply(const std::string &name) {
+  const QByteArray bytes = readWholeFile(fixturePath(QString::fromStdString("ruler/" + name + ".json")));
+  std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
-// A ruler request and the length, vertex count and digest of its reply as recorded.
-struct TRecordedNetwork {
+// A reply equals the recorded one byte for byte. Where it does not, the members and the
+// vertices and joints that differ are named (the first few of each list), then the first
+// character that differs.
+void expectRecordedRulerReply(const std::string &got, const std::string &want) {
+  EXPECT_EQ(got.size(), want.size());
+  if (got == want) return;
+  const TJson g = parseJsonText(got), w = parseJsonText(want);
+  for (const char *member : {"rp1", "rp2", "connected", "totalDistance", "routeChain"})
+    EXPECT_EQ(writeJsonText(g[member]), writeJsonText(w[member])) << member;
+  for (const char *list : {"vertices", "joints"}) {
+    EXPECT_EQ(g[list].size(), w[list].size()) << list;
+    int shown = 0;
+    for (std::size_t i = 0; i < std::min(g[list].size(), w[list].size()) && shown < 5; ++i)
+      if (g[list][i] != w[list][i]) {
+        ADD_FAILURE() << list << "[" << i << "]\n   got " << writeJsonText(g[list][i]) << "\n  want "
+                      << writeJsonText(w[list][i]);
+        ++shown;
+      }
+  }
+  std::size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  const std::size_t from = at > 60 ? at - 60 : 0;
+  ADD_FAILURE() << "the reply differs from character " << at << " on:\n   got ..." << got.substr(from, 160)
+                << "\n  want ..." << want.substr(from, 160);
+}
+
+// A ruler request and the name of its recorded reply.
+struct TRecordedRuler {
   const char *body;
-  std::size_t vertices;
-  std::size_t size;
-  std::uint64_t digest;
+  const char *reply;
 };
 
 template <std::size_t N>
-void expectRecordedNetworks(TEditor &editor, const TRecordedNetwork (&cases)[N]) {
-  for (const TRecordedNetwork &c : cases) {
+void expectRecordedRulers(TEditor &editor, const TRecordedRuler (&cases)[N]) {
+  for (const TRecordedRuler &c : cases) {
     SCOPED_TRACE(c.body);
     const TMcpReply reply = routeRequest(editor, {"POST", "/ruler", c.body});
     ASSERT_EQ(reply.Status, 200);
-    const std::size_t vertices = parseJsonText(reply.Body)["vertices"].size();
-    EXPECT_EQ(vertices, c.vertices);
-    EXPECT_EQ(reply.Body.size(), c.size);
-    EXPECT_EQ(textDigest(reply.Body), c.digest);
+    expectRecordedRulerReply(reply.Body, recordedRulerReply(c.reply));
   }
 }
 
-TEST_F(McpQueryTest, RulerOverAGridOfCrossingsGivesTheRecordedNetworks) {
-  // 30 lines across and 30 down with their crossing records, a slanted line and an
-  // ellipse across them; a short line from (3, 3) leads into the grid.
-  constexpr int kLines = 30;
-  for (int i = 0; i < 2 * kLines; ++i) {
-    const float at = static_cast<float>(i % kLines) + 0.5f;
-    TQN_Path *s = i < kLines ? addLine({0, at}, {kLines, at}) : addLine({at, 0}, {at, kLines});
-    editor.calcIntersectionsOfShape(s);
-  }
-  editor.calcIntersectionsOfShape(addLine({0.2f, 1.3f}, {29.7f, 27.9f}));
-  editor.calcIntersectionsOfShape(addLine({3, 3}, {8, 7}));
-  auto ellipse = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
-  ellipse->drawEllipsePath({15, 15}, 11, 7);
-  editor.calcIntersectionsOfShape(editor.doc().add(std::move(ellipse), 0));
-
-  const TRecordedNetwork cases[] = {
-      {R"({"x1":3,"y1":3,"x2":8,"y2":7})", 1127, 357104, 0xE33D6E400E52BF47ull},
-      {R"({"x1":3,"y1":3,"x2":29.5,"y2":20.5})", 1124, 356558, 0x216F052C4ECE22F3ull},
-      {R"({"x1":0,"y1":0.5,"x2":30,"y2":29.5})", 1125, 354513, 0x7FB085EDA490881Eull},
-      {R"({"x1":15.5,"y1":8,"x2":50,"y2":50})", 1127, 344524, 0x55F9922B9EC9826Dull},
-  };
-  expectRecordedNetworks(editor, cases);
-}
-
-// A grid large enough that the network works out the connection points of the records'
-// points on all threads once it has gone some way on its own: the replies are those of
-// the walk that works out every point itself, as recorded.
-TEST_F(McpQueryTest, RulerOverALargeGridGivesTheRecordedNetworks) {
-  constexpr int kLines = 100;
+// Six lines across and six down with their crossing records (the records of lines drawn
+// together, added at once), a slanted line and an ellipse across them; a short line from
+// (3, 3) leads into the grid. Routes along the grid, from the short line, from a line's
+// end and to a point on no shape.
+TEST_F(McpQueryTest, RulerOverAGridOfCrossingsGivesTheRecordedReplies) {
+  constexpr int kLines = 6;
   std::vector<TQN_Path *> across, down;
-  for (int i = 0; i < 2 * kLines; ++i) {
-    const float at = static_cast<float>(i % kLines) + 0.5f;
-    (i < kLines ? across : down).push_back(i < kLines ? addLine({0, at}, {kLines, at}) : addLine({at, 0}, {at, kLines}));
+  for (int i = 0; i < kLines; ++i) {
+    const float at = static_cast<float>(i) + 0.5f;
+    across.push_back(i % 2 ? addLine({kLines, at}, {0, at}) : addLine({0, at}, {kLines, at}));
+    down.push_back(addLine({at, 0}, {at, kLines}));
   }
   std::vector<TIntersection *> records;
   for (TQN_Path *a : across)
     for (TQN_Path *d : down)
       for (TIntersection *r : IntersectShapes(a, d)) records.push_back(r);
   editor.doc().FIntersections.AddEach(records);
-  editor.calcIntersectionsOfShape(addLine({0.2f, 1.3f}, {99.7f, 87.9f}));
-  editor.calcIntersectionsOfShape(addLine({3, 3}, {8, 7}));
+  editor.calcIntersectionsOfShape(addLine({0.2f, 1.3f}, {5.7f, 5.9f}));
+  editor.calcIntersectionsOfShape(addLine({3, 3}, {3.8f, 3.7f}));
   auto ellipse = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
-  ellipse->drawEllipsePath({50, 50}, 41, 27);
+  ellipse->drawEllipsePath({3, 3}, 2.2f, 1.4f);
   editor.calcIntersectionsOfShape(editor.doc().add(std::move(ellipse), 0));
-  ASSERT_GT(editor.doc().FIntersections.Count(), 10000);
+  ASSERT_GT(editor.doc().FIntersections.Count(), 50);
 
-  const TRecordedNetwork cases[] = {
-      {R"({"x1":3,"y1":3,"x2":8,"y2":7})", 10725, 3534974, 0xA0CA381B6572A350ull},
-      {R"({"x1":91.5,"y1":50,"x2":30.5,"y2":70.5})", 10721, 3500527, 0x54F49EC4B56B78B9ull},
+  const TRecordedRuler cases[] = {
+      {R"({"x1":3,"y1":3,"x2":3.8,"y2":3.7})", "grid_short_line"},
+      {R"({"x1":3,"y1":3,"x2":5.5,"y2":4.5})", "grid_from_short_line"},
+      {R"({"x1":0,"y1":0.5,"x2":6,"y2":5.5})", "grid_from_an_end"},
+      {R"({"x1":3.5,"y1":1.6,"x2":10,"y2":10})", "grid_to_no_shape"},
   };
-  expectRecordedNetworks(editor, cases);
+  expectRecordedRulers(editor, cases);
 }
 
-// The same over a large grid on both sides of zero where points crowd: a line beside a
+// A grid of eight lines each way on both sides of zero where points crowd: a line beside a
 // column and one beside a row cross the grid a few hundredths from its crossings, a
-// diagonal crosses it at its crossings, and short lines end a few hundredths from
-// crossings or from each other. A joint there may end at a vertex other than the one at
-// its point, and the replies are those of the walk that looks for such joints everywhere,
-// as recorded.
-TEST_F(McpQueryTest, RulerOverACrowdedLargeGridGivesTheRecordedNetworks) {
-  constexpr int kLines = 100;
+// diagonal crosses it at its crossings, short lines end a few hundredths from crossings,
+// and slanted lines start a few hundredths beside a crossing or from each other's ends. A
+// joint there may end at a vertex other than the one at its point.
+TEST_F(McpQueryTest, RulerOverACrowdedGridGivesTheRecordedReplies) {
+  constexpr int kLines = 8;
   constexpr float kFrom = -kLines / 2, kTo = kLines / 2;
-  std::vector<TQN_Path *> across, down;
   for (int i = 0; i < 2 * kLines; ++i) {
     const float at = kFrom + static_cast<float>(i % kLines) + 0.5f;
-    (i < kLines ? across : down).push_back(i < kLines ? addLine({kFrom, at}, {kTo, at}) : addLine({at, kFrom}, {at, kTo}));
+    editor.calcIntersectionsOfShape(i < kLines ? addLine({kFrom, at}, {kTo, at}) : addLine({at, kFrom}, {at, kTo}));
   }
-  std::vector<TIntersection *> records;
-  for (TQN_Path *a : across)
-    for (TQN_Path *d : down)
-      for (TIntersection *r : IntersectShapes(a, d)) records.push_back(r);
-  editor.doc().FIntersections.AddEach(records);
-  editor.calcIntersectionsOfShape(addLine({10.52f, kFrom}, {10.52f, kTo}));
-  editor.calcIntersectionsOfShape(addLine({kFrom, -20.47f}, {kTo, -20.47f}));
-  editor.calcIntersectionsOfShape(addLine({-45.2f, -45.2f}, {45.2f, 45.2f}));
-  for (int k = -40; k <= 40; k += 8) {
+  editor.calcIntersectionsOfShape(addLine({1.52f, kFrom}, {1.52f, kTo}));
+  editor.calcIntersectionsOfShape(addLine({kFrom, -2.47f}, {kTo, -2.47f}));
+  editor.calcIntersectionsOfShape(addLine({-3.5f, -3.5f}, {3.5f, 3.5f}));
+  for (int k = -3; k <= 3; k += 3) {
     const float x = static_cast<float>(k) + 0.5f;
-    editor.calcIntersectionsOfShape(addLine({x + 0.03f, 10.52f}, {x + 0.03f, 13.7f}));
-    editor.calcIntersectionsOfShape(addLine({x - 0.02f, -5.47f}, {x - 3.3f, -5.47f}));
+    editor.calcIntersectionsOfShape(addLine({x + 0.03f, 1.52f}, {x + 0.03f, 3.7f}));
+    editor.calcIntersectionsOfShape(addLine({x - 0.02f, -0.47f}, {x - 1.3f, -0.47f}));
   }
-  // Slanted lines from a few hundredths beside a crossing to crossings of their own, and
-  // pairs of them whose ends lie a few hundredths apart away from any crossing.
-  for (int k = -36; k <= 36; k += 12) {
+  for (int k = -3; k <= 1; k += 4) {
     const float x = static_cast<float>(k) + 0.5f;
-    editor.calcIntersectionsOfShape(addLine({x + 0.03f, 30.52f}, {x + 2.23f, 33.1f}));
-    editor.calcIntersectionsOfShape(addLine({x + 0.2f, -30.2f}, {x + 2.7f, -27.1f}));
-    editor.calcIntersectionsOfShape(addLine({x + 0.23f, -30.21f}, {x - 2.1f, -33.1f}));
+    editor.calcIntersectionsOfShape(addLine({x + 0.03f, 2.52f}, {x + 1.23f, 3.7f}));
+    editor.calcIntersectionsOfShape(addLine({x + 0.2f, -3.2f}, {x + 1.7f, -1.1f}));
+    editor.calcIntersectionsOfShape(addLine({x + 0.23f, -3.21f}, {x - 0.4f, -3.9f}));
   }
-  ASSERT_GT(editor.doc().FIntersections.Count(), 10000);
+  ASSERT_GT(editor.doc().FIntersections.Count(), 80);
 
-  const TRecordedNetwork cases[] = {
-      {R"({"x1":10.5,"y1":10.5,"x2":-30.5,"y2":20.5})", 10870, 3581775, 0xFC8EA3C889DE3BFCull},
-      {R"({"x1":-7.47,"y1":10.52,"x2":10.52,"y2":-20.47})", 10870, 3610393, 0x902E4B8870D06844ull},
-      {R"({"x1":-39.52,"y1":-5.47,"x2":-45.2,"y2":-45.2})", 10868, 3616987, 0xA813C4702ED59BD3ull},
-      {R"({"x1":0.5,"y1":30.5,"x2":10.5,"y2":-20.5})", 10864, 3564833, 0x2C6DD8AF4D5E9744ull},
-      {R"({"x1":0.73,"y1":-30.21,"x2":-30.5,"y2":20.5})", 10868, 3617659, 0xECCA093E69963B68ull},
+  const TRecordedRuler cases[] = {
+      {R"({"x1":1.5,"y1":1.5,"x2":-2.5,"y2":2.5})", "crowded_across"},
+      {R"({"x1":-2.47,"y1":1.52,"x2":1.52,"y2":-2.47})", "crowded_beside_crossings"},
+      {R"({"x1":-2.52,"y1":-0.47,"x2":-3.5,"y2":-3.5})", "crowded_to_the_diagonal"},
+      {R"({"x1":0.5,"y1":2.5,"x2":1.5,"y2":-2.5})", "crowded_from_a_crossing"},
+      {R"({"x1":-2.27,"y1":-3.21,"x2":-2.5,"y2":2.5})", "crowded_from_apart_ends"},
   };
-  expectRecordedNetworks(editor, cases);
+  expectRecordedRulers(editor, cases);
 }
 
 TEST_F(McpQueryTest, StitchHostsNameEachHolesHostAndItsPositionOnIt) {

@@ -13,8 +13,6 @@
 #include <tuple>
 #include <vector>
 
-#include <QThreadPool>
-
 #include "i18n/multi_lang.h"
 #include "model/document.h"
 #include "model/intersection.h"
@@ -75,33 +73,6 @@ std::vector<TPointF> wayBack(const TRouteVertex *v) {
   std::vector<TPointF> points;
   for (; v != nullptr; v = v->FMinDistFromVertex) points.push_back(v->FPoint);
   return points;
-}
-
-// A vertex's joints keep their order across the change from in place to their own memory,
-// and a copy holds the same joints and none of the list it was assigned over.
-TEST(RouteJointList, KeepsOrderPastItsPlaceAndCopies) {
-  TJointInfo joints[9];
-  TJointList list;
-  EXPECT_TRUE(list.empty());
-  for (TJointInfo &J : joints) list.push_back(&J);
-  ASSERT_EQ(list.size(), 9u);
-  std::vector<const TJointInfo *> seen(list.begin(), list.end());
-  for (std::size_t i = 0; i < 9; ++i) {
-    EXPECT_EQ(list[i], &joints[i]) << i;
-    EXPECT_EQ(seen[i], &joints[i]) << i;
-  }
-  EXPECT_NE(std::find(list.begin(), list.end(), &joints[7]), list.end());
-  TJointList copy;
-  for (int k = 0; k < 6; ++k) copy.push_back(&joints[8]);
-  copy = list;
-  EXPECT_EQ(std::vector<const TJointInfo *>(copy.begin(), copy.end()), seen);
-  TJointList small;
-  small.push_back(&joints[2]);
-  copy = small;
-  ASSERT_EQ(copy.size(), 1u);
-  EXPECT_EQ(*copy.begin(), &joints[2]);
-  copy.push_back(&joints[3]);
-  EXPECT_EQ(TJointList(copy)[1], &joints[3]);
 }
 
 TEST_F(RouteNetworkTest, NewConnectionPointJointAndVertexStartEmpty) {
@@ -721,9 +692,8 @@ TEST_F(RouteNetworkTest, FindJointFindsJointsWhosePointsLieAcrossCellEdges) {
   expectFindJointAsAScanFindsIt(net, lines);
 }
 
-// A network sizes its look-up tables from the drawing it is first asked about. Asked again
-// after the drawing has grown far beyond that, its tables grow, and it builds what a new
-// network builds there: the same vertices and joints in the same order, every vertex found
+// A network asked first about an empty drawing and asked again after the drawing has grown
+// builds what a new network builds there: the same vertices and joints in the same order, every vertex found
 // at its point, every joint found by its points and listed at its vertices as itself.
 TEST_F(RouteNetworkTest, NetworkReusedOnALargerDrawingBuildsWhatANewOneBuilds) {
   TVertexNetwork reused(doc, intersections);
@@ -764,12 +734,10 @@ TEST_F(RouteNetworkTest, NetworkReusedOnALargerDrawingBuildsWhatANewOneBuilds) {
   }
 }
 
-// A walk long enough to work out the records' points on all threads keeps the vertices at
-// records' points apart from the vertex table, and lists its joints for its own look-ups
-// only where points crowd. Afterwards GetVertex still finds every vertex at its point (a
-// vertex added where one is does not take its place), findJoint every joint (the first in
-// creation order, near crowded points and elsewhere), and a second search over the same
-// network meets the vertices it made before rather than making them again.
+// After a long walk GetVertex finds every vertex at its point (a vertex added where one is
+// does not take its place), findJoint every joint (the first in creation order, near
+// crowded points and elsewhere), and a second search over the same network meets the
+// vertices it made before rather than making them again.
 TEST_F(RouteNetworkTest, AfterALongWalkEveryVertexAndJointIsFoundAtItsPoints) {
   std::vector<float> places;
   for (int i = 0; i < 72; ++i) places.push_back(static_cast<float>(i) + 0.5f);
@@ -796,14 +764,14 @@ TEST_F(RouteNetworkTest, AfterALongWalkEveryVertexAndJointIsFoundAtItsPoints) {
   EXPECT_GT(checked, 200);
 
   for (int i = 0; i < net.Count(); ++i) ASSERT_EQ(net.GetVertex(net[i]->FPoint), net[i]) << "vertex " << i;
-  const TRouteVertex *inPlace = net[net.Count() * 3 / 4];  // made after sharing out
+  const TRouteVertex *inPlace = net[net.Count() * 3 / 4];
   const TRouteVertex *again = net.addVertex(inPlace->FPoint);
   EXPECT_EQ(net.GetVertex(inPlace->FPoint), inPlace);
   const int made = net.Count();
   const std::size_t joints = net.Joints().size();
   ASSERT_TRUE(net.dpConnect({70.5f, 0.5f}, {0.5f, 70.5f}));
-  // Only what the first search did not reach is new (as the walk that kept every vertex
-  // in the table made it): the end of the line down at 70.5 beside the second start.
+  // Only what the first search did not reach is new: the end of the line down at 70.5
+  // beside the second start.
   ASSERT_EQ(net.Count(), made + 1);
   EXPECT_TRUE(net[made]->FPoint.exactlyEquals({70.5f, 0.0f}));
   EXPECT_EQ(net.Joints().size(), joints + 1);
@@ -813,15 +781,12 @@ TEST_F(RouteNetworkTest, AfterALongWalkEveryVertexAndJointIsFoundAtItsPoints) {
   }
 }
 
-// A walk that first works out what it meets for itself and shares the rest out later keeps
-// what it learnt before along with what it learns after: no joint is made twice. Three
-// rails with rungs across them (the last rung across two), the rungs' ends points of no
-// record, beside a grid the walk cannot reach, with four threads: the walk does not share
-// out at once but does after 4,096 points of its own. It goes along the first rail, back
-// along the second, down the first rung (arriving at the first rail from the second) and
-// along the third rail; it shares out there, and only then tries the way from the first
-// rail up that rung again, along the joint it arrived by before.
-TEST_F(RouteNetworkTest, AWalkThatSharesOutLateMakesEachJointOnce) {
+// A long walk makes no joint twice. Three rails with rungs across them (the last rung
+// across two), the rungs' ends points of no record, beside a grid the walk cannot reach.
+// The walk goes along the first rail, back along the second, down the first rung (arriving
+// at the first rail from the second) and along the third rail; only then does it try the
+// way from the first rail up that rung again, along the joint it arrived by before.
+TEST_F(RouteNetworkTest, ALongWalkMakesEachJointOnce) {
   constexpr int kRungs = 1500;
   constexpr float kEnd = kRungs + 1.0f;
   TQN_Path *first = line({0.0f, 0.5f}, {kEnd, 0.5f});
@@ -838,13 +803,8 @@ TEST_F(RouteNetworkTest, AWalkThatSharesOutLateMakesEachJointOnce) {
   for (int i = 0; i < 120; ++i) places.push_back(5000.5f + static_cast<float>(i));
   crossingLines(places, 5000.0f, 5121.0f);
 
-  QThreadPool *pool = QThreadPool::globalInstance();
-  const int threads = pool->maxThreadCount();
-  pool->setMaxThreadCount(3);
   TVertexNetwork net(doc, intersections);
-  const bool connected = net.dpConnect({0.0f, 0.5f}, {kEnd, 1.5f});
-  pool->setMaxThreadCount(threads);
-  ASSERT_TRUE(connected);
+  ASSERT_TRUE(net.dpConnect({0.0f, 0.5f}, {kEnd, 1.5f}));
 
   // Each rail in a piece more than it has crossings, each rung in a piece more than it
   // crosses rails; every crossing and every end a vertex.
@@ -852,7 +812,8 @@ TEST_F(RouteNetworkTest, AWalkThatSharesOutLateMakesEachJointOnce) {
   EXPECT_EQ(net.Count(), 5 * kRungs + 5);
   std::set<std::tuple<const TQN_Path *, const TRouteVertex *, const TRouteVertex *>> joints;
   for (const auto &J : net.Joints()) {
-    const auto ends = std::minmax(J->FEnds[0], J->FEnds[1], std::less<>());
+    const auto ends =
+        std::minmax(net.GetVertex(J->FPoints[0].FPoint), net.GetVertex(J->FPoints[1].FPoint), std::less<>());
     EXPECT_TRUE(joints.insert({J->FPath, ends.first, ends.second}).second) << "joint " << J->FOrder << " made twice";
   }
   EXPECT_FLOAT_EQ(net.EndVertex()->FMinDist, kRungs + 2.0f);
@@ -944,9 +905,8 @@ TEST_F(RouteNetworkTest, FirstIntersectionOnALineIsTheOneAScanOfItsRecordsFinds)
 }
 
 
-// A network large enough to work out the records' points on all threads builds the same
-// vertices and joints in the same order, and finds the same distances, whatever the order
-// of the records in their list (here the grid's records across and down, a slanted line's
+// A large network builds the same vertices and joints in the same order, and finds the same
+// distances, whatever the order of the records in their list (here the grid's records across and down, a slanted line's
 // after them, against the same records shuffled).
 TEST_F(RouteNetworkTest, RecordsInAnyOrderGiveTheSameNetwork) {
   std::vector<float> places;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -94,139 +95,64 @@ TEST_P(JsonTextWriterTest, TextParsesBackToTheSameValue) {
   }
 }
 
-// Drives the stream writer through the calls that write `value`.
-void writeThrough(TJsonTextWriter &w, const TJson &value) {
-  switch (value.type()) {
-    case TJson::value_t::null: w.null(); break;
-    case TJson::value_t::boolean: w.boolean(value.get<bool>()); break;
-    case TJson::value_t::number_integer: w.integer(value.get<std::int64_t>()); break;
-    case TJson::value_t::number_unsigned: w.integer(static_cast<std::int64_t>(value.get<std::uint64_t>())); break;
-    case TJson::value_t::number_float: w.number(value.get<double>()); break;
-    case TJson::value_t::string: w.string(value.get_ref<const std::string &>()); break;
-    case TJson::value_t::array:
-      w.beginArray();
-      for (const TJson &item : value) writeThrough(w, item);
-      w.endArray();
-      break;
-    case TJson::value_t::object:
-      w.beginObject();
-      for (auto it = value.begin(); it != value.end(); ++it) {
-        w.key(it.key());
-        writeThrough(w, it.value());
-      }
-      w.endObject();
-      break;
-    default: FAIL() << "no text form";
+// The text appended for a floating number is the text of the value writer.
+TEST(JsonTextTest, AppendedNumberIsTheValueWritersText) {
+  int compared = 0;
+  for (const TWriterCase &c : writerCases()) {
+    if (!c.value.is_number_float()) continue;
+    std::string out = "[";
+    appendJsonNumber(out, c.value.get<double>());
+    EXPECT_EQ(out, "[" + c.expected) << c.name;
+    ++compared;
   }
+  EXPECT_GE(compared, 10);
 }
 
-TEST_P(JsonTextWriterTest, StreamWriterWritesTheSameText) {
-  const TWriterCase &c = GetParam();
-  // The stream writer takes signed integers only.
-  if (c.value.is_number_unsigned() && c.value.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) GTEST_SKIP();
-  // Each case alone, and inside an array and an object after other members, so that the
-  // commas between values are tested as well; a tiny first room makes the text grow.
-  const TJson wrapped = TJson::array({c.value, TJson::object({{"a", c.value}, {"b", c.value}}), c.value});
-  for (const TJson *value : {&c.value, &wrapped}) {
-    TJsonTextWriter w(1);
-    writeThrough(w, *value);
-    EXPECT_EQ(w.take(), writeJsonText(*value));
-  }
+// The text printf gives a number with 15 significant digits ("%.15g"), in the form the
+// program writes: "E" and no "+" or leading zeros in the exponent, ".0" on whole numbers.
+std::string printfText(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  std::string text = buffer;
+  const std::size_t e = text.find('e');
+  if (e == std::string::npos) return text.find('.') == std::string::npos ? text + ".0" : text;
+  std::string exponent = text.substr(e + 1);
+  const bool negative = exponent.front() == '-';
+  exponent.erase(0, 1);
+  exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+  return text.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
 }
 
-TEST(JsonTextTest, StreamWriterWritesFloatsAsTheValueWriter) {
+// Random single-precision values (as coordinates are, widened) and doubles of every
+// magnitude are written with the digits and in the form printf gives them.
+TEST(JsonTextTest, FloatsAreWrittenWithFifteenSignificantDigits) {
   std::mt19937 random(7);
-  TJson values = TJson::array();
-  TJsonTextWriter w;
-  w.beginArray();
+  int compared = 0;
   for (int i = 0; i < 20000; ++i) {
     const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     const double d = std::bit_cast<double>((std::uint64_t(random()) << 32) | random());
-    for (const double value : {static_cast<double>(f), d}) {
-      if (!std::isfinite(value)) continue;
-      w.number(value);
-      values.push_back(value);
+    for (const double value : {static_cast<double>(f), d, static_cast<double>(f) * 1e-3}) {
+      if (!std::isfinite(value) || value == 0.0) continue;
+      ASSERT_EQ(writeJsonText(TJson(value)), printfText(value)) << std::hexfloat << value;
+      ++compared;
     }
   }
-  w.endArray();
-  EXPECT_EQ(w.take(), writeJsonText(values));
-  TJsonTextWriter empty;
-  EXPECT_EQ(empty.take(), "");
+  EXPECT_GT(compared, 50000);
 }
 
-// JSON has no form for infinity or NaN: both writers refuse such a number rather than
+// JSON has no form for infinity or NaN: the writers refuse such a number rather than
 // write a text (null) that reads back as something else, wherever the number stands.
-TEST(JsonTextTest, NumbersThatAreNotFiniteAreRefusedByBothWriters) {
+TEST(JsonTextTest, NumbersThatAreNotFiniteAreRefused) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   for (const double value : {kInf, -kInf, std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(value);
     const TJson placed[] = {value, TJson::array({1.0, value}), TJson::object({{"ep", TJson::array({value, 0.0})}})};
     for (const TJson &json : placed) EXPECT_THROW(writeJsonText(json), std::runtime_error) << json.dump();
-
-    // The stream writer writes nothing for the refused number: what it holds stays the
-    // text written before.
-    TJsonTextWriter w;
-    w.beginArray();
-    w.number(1.0);
-    EXPECT_THROW(w.number(value), std::runtime_error);
-    EXPECT_THROW(w.number(static_cast<float>(value)), std::runtime_error);
-    EXPECT_EQ(w.take(), "[1.0");
+    // Appending writes nothing for the refused number.
+    std::string out = "[1.0";
+    EXPECT_THROW(appendJsonNumber(out, value), std::runtime_error);
+    EXPECT_EQ(out, "[1.0");
   }
-}
-
-// Values that come back (a drawing's coordinates, its many equal lengths) are written from
-// what the writer keeps of the ones before: each must still be its own text, whatever value
-// was written before it or shares its place among those kept.
-TEST(JsonTextTest, RepeatedFloatsAreEachWrittenAsTheirOwnText) {
-  std::mt19937 random(11);
-  std::vector<float> pool = {10.0f, -10.0f, 0.1f, 0.0f, -0.0f, 1e20f, 12.4f, 1e-7f};
-  while (pool.size() < 20000) {
-    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-    if (std::isfinite(f)) pool.push_back(f);
-  }
-  std::vector<float> written;
-  for (int round = 0; round < 3; ++round) written.insert(written.end(), pool.begin(), pool.end());
-  std::shuffle(written.begin(), written.end(), random);
-  TJsonTextWriter w;
-  w.beginArray();
-  std::string expected = "[";
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    w.number(written[i]);
-    expected += (i > 0 ? "," : "") + floatToText(written[i]);
-  }
-  w.endArray();
-  expected += "]";
-  EXPECT_EQ(w.take(), expected);
-  EXPECT_NE(expected.find(",10.0,"), std::string::npos);
-}
-
-// The stream writer moves its text out in chunks of some tens of kilobytes: texts longer
-// than a chunk, plain or with escapes, and values that end right at a chunk's end must come
-// out whole and in order, and a writer emptied by take() starts afresh.
-TEST(JsonTextTest, StreamWriterKeepsTextsAndOrderAcrossItsChunks) {
-  TJson values = TJson::array();
-  for (const std::size_t length : {65534u, 65535u, 65536u, 70000u, 200000u}) {
-    std::string plain(length, 'a');
-    plain[length / 2] = 'b';
-    std::string escaped(length, 'c');
-    escaped.replace(length / 3, 2, "\xC3\xA9");  // é
-    escaped[length - 1] = '/';
-    values.push_back(plain);
-    values.push_back(1.25);
-    values.push_back(escaped);
-    values.push_back(TJson::object({{plain, escaped}}));
-  }
-  // Short items before a long one put the long one at every offset in a chunk.
-  for (int i = 0; i < 9000; ++i) values.push_back(std::string(static_cast<std::size_t>(i % 13), 'x'));
-  values.push_back(std::string(100000, 'z'));
-  const std::string expected = writeJsonText(values);
-  TJsonTextWriter w(16);
-  writeThrough(w, values);
-  const std::string text = w.take();
-  EXPECT_EQ(text.size(), expected.size());
-  EXPECT_TRUE(text == expected);
-  writeThrough(w, TJson::array({1, "again"}));
-  EXPECT_EQ(w.take(), "[1,\"again\"]");
 }
 
 INSTANTIATE_TEST_SUITE_P(JsonText, JsonTextWriterTest, ::testing::ValuesIn(writerCases()),
