@@ -1,7 +1,7 @@
 // The whole drawing check, as it first runs on a drawing just opened (after each edit it
 // redoes only what the edit reached: see BM_AddOneLineWithUndo), on sheets of pattern
-// pieces of 1,000, 5,000 and 20,000 shapes; and the whole-drawing regularisation of such
-// a sheet.
+// pieces of 1,000, 5,000, 20,000 and 80,000 shapes; and the whole-drawing regularisation
+// of such a sheet.
 #include <benchmark/benchmark.h>
 
 #include "bench_editor.h"
@@ -24,7 +24,7 @@ void BM_DrawingCheck(benchmark::State &state) {
   }
   state.counters["warnings"] = static_cast<double>(warnings);
 }
-BENCHMARK(BM_DrawingCheck)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingCheck)->Arg(1000)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 void BM_RegularizeAllShapes(benchmark::State &state) {
   for (auto _ : state) {

@@ -17,14 +17,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double distanceToSegment(TPointF p, TPointF a, TPointF b) {
-  const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
-  const double len2 = dx * dx + dy * dy;
-  double t = ((double(p.X) - a.X) * dx + (double(p.Y) - a.Y) * dy) / len2;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(a.X + t * dx - p.X, a.Y + t * dy - p.Y);
-}
-
 }  // namespace
 
 std::vector<TQN_Path *> ellipticalArcToBeziers(TEditor &editor, TPointF center, TPointF axisEnd1, TPointF axisEnd2,
@@ -109,7 +101,7 @@ bool nearestSegmentDirection(const std::vector<TQN_Path *> &shapes, TPointF poin
     for (const TRectF &seg : s->getIntervals(false)) {
       const TPointF a = seg.topLeft(), b = seg.bottomRight();
       if (a.exactlyEquals(b)) continue;
-      const double d = distanceToSegment(point, a, b);
+      const double d = segmentDistance(point, a, b);
       if (d > kReach || (found && d >= best)) continue;
       found = true;
       best = d;

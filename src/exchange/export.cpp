@@ -42,8 +42,8 @@ bool isJoinable(const TQN_Path &s) {
 
 // The chain ends of a group in a grid of cells as wide as the join tolerance, so every
 // end closer than the tolerance to a point lies in the point's cell or one of its eight
-// neighbours. The ends are added first, then build() sorts them by cell and makes a flat
-// table from each occupied cell to its run of ends.
+// neighbours. The ends are added first, then build() sorts them by cell, so that the ends
+// of one cell form a run found by binary search.
 class TEndGrid {
  public:
   void add(TPointF p, int item) {
@@ -51,23 +51,7 @@ class TEndGrid {
     ends_.push_back({cellOf(p.X), cellOf(p.Y), item});
   }
 
-  void build() {
-    std::sort(ends_.begin(), ends_.end(), [](const TEnd &a, const TEnd &b) {
-      return a.x != b.x ? a.x < b.x : a.y < b.y;
-    });
-    std::size_t size = 16;
-    while (size < 2 * ends_.size()) size *= 2;
-    slots_.assign(size, TSlot{});
-    mask_ = size - 1;
-    for (std::size_t i = 0; i < ends_.size();) {
-      std::size_t j = i + 1;
-      while (j < ends_.size() && ends_[j].x == ends_[i].x && ends_[j].y == ends_[i].y) ++j;
-      std::size_t at = hash(ends_[i].x, ends_[i].y) & mask_;
-      while (slots_[at].end != 0) at = (at + 1) & mask_;
-      slots_[at] = {ends_[i].x, ends_[i].y, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
-      i = j;
-    }
-  }
+  void build() { std::sort(ends_.begin(), ends_.end(), byCell); }
 
   // Calls f(item) for every item with an end in the cells around p (an item may come
   // more than once).
@@ -77,13 +61,9 @@ class TEndGrid {
     const std::int64_t cx = cellOf(p.X), cy = cellOf(p.Y);
     for (std::int64_t dx = -1; dx <= 1; ++dx)
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const std::int64_t x = cx + dx, y = cy + dy;
-        for (std::size_t at = hash(x, y) & mask_; slots_[at].end != 0; at = (at + 1) & mask_) {
-          const TSlot &slot = slots_[at];
-          if (slot.x != x || slot.y != y) continue;
-          for (std::uint32_t i = slot.begin; i < slot.end; ++i) f(ends_[i].item);
-          break;
-        }
+        const TEnd cell{cx + dx, cy + dy, 0};
+        const auto [from, to] = std::equal_range(ends_.begin(), ends_.end(), cell, byCell);
+        for (auto at = from; at != to; ++at) f(at->item);
       }
   }
 
@@ -92,16 +72,7 @@ class TEndGrid {
     std::int64_t x, y;
     int item;
   };
-  // An occupied cell and its run [begin, end) in ends_; end 0 marks a free slot.
-  struct TSlot {
-    std::int64_t x = 0, y = 0;
-    std::uint32_t begin = 0, end = 0;
-  };
-  static std::size_t hash(std::int64_t x, std::int64_t y) {
-    const std::uint64_t h = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^
-                            (static_cast<std::uint64_t>(y) + 0x632BE59BD9B4E019ull + (static_cast<std::uint64_t>(x) << 6));
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
+  static bool byCell(const TEnd &a, const TEnd &b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
   static bool finite(TPointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
   static std::int64_t cellOf(float v) {
     // Far out, where floats are much coarser than a cell, neighbouring ends are equal
@@ -111,8 +82,6 @@ class TEndGrid {
   }
 
   std::vector<TEnd> ends_;
-  std::vector<TSlot> slots_;
-  std::size_t mask_ = 0;
 };
 
 // One shape of a group during the walk.

@@ -31,7 +31,6 @@ class TIntersection {
 
 // The keys of a list's records for its duplicate test: the two shapes in either order
 // and the point after round2. Records with a coordinate that is not a number have no key.
-// Open addressing with linear probing; a free slot has a NaN X.
 class TRecordKeyTable {
  public:
   // False when the record has no key or its key is not in the table.
@@ -51,18 +50,15 @@ class TRecordKeyTable {
   };
   // As insert, for a record's key worked out already.
   bool insertKey(const Key &key);
-  // Asks ahead for the slot where the key is looked for first (a table of a large
-  // drawing's keys is far larger than the caches).
-  void prefetchKey(const Key &key) const;
 
  private:
-  std::size_t home(const Key &key) const;
-  // The slot holding the key, or the free slot where it would go.
-  std::size_t find(const Key &key) const;
-  void grow(std::size_t size);
-
-  std::vector<Key> FSlots;
-  std::size_t FUsed = 0;
+  struct KeyHash {
+    std::size_t operator()(const Key &key) const;
+  };
+  struct KeyEqual {
+    bool operator()(const Key &a, const Key &b) const;
+  };
+  std::unordered_set<Key, KeyHash, KeyEqual> FKeys;
 };
 
 class TIntersections {

@@ -200,16 +200,19 @@ bool appendTriangles(GEOSContextHandle_t ctx, const GEOSGeometry *collection, Pa
 
 }  // namespace
 
-double Area(const PathD &path) {
-  const size_t n = path.size();
-  if (n < 3) return 0.0;
-  double sum = 0.0;
-  for (size_t i = 0; i < n; ++i) {
-    const PointD &a = path[i];
-    const PointD &b = path[(i + 1) % n];
-    sum += a.x * b.y - b.x * a.y;
+double Area(const PathD &path) { return Area(path.data(), path.size(), [](const PointD &p) { return p; }); }
+
+bool PointInPolygon(TPointF p, const std::vector<TPointF> &polygon) {
+  const size_t n = polygon.size();
+  if (n < 3) return false;
+  bool inside = false;
+  const double px = p.X, py = p.Y;
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const double xi = polygon[i].X, yi = polygon[i].Y;
+    const double xj = polygon[j].X, yj = polygon[j].Y;
+    if ((yi > py) != (yj > py) && px < xi + (xj - xi) * (py - yi) / (yj - yi + 1e-30)) inside = !inside;
   }
-  return sum * 0.5;
+  return inside;
 }
 
 PathsD InflatePaths(const PathsD &paths, double delta, JoinType joinType, EndType endType, double miterLimit,

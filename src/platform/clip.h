@@ -9,7 +9,10 @@
 // Paths are closed unless stated otherwise: the last point connects to the first and is
 // not repeated. Orientation follows the usual mathematical sign: a positive area turns
 // counter-clockwise when the y axis points up.
+#include <cstddef>
 #include <vector>
+
+#include "platform/geometry.h"
 
 namespace quillon::clip {
 
@@ -34,6 +37,25 @@ inline constexpr int kMaxPrecision = 8;
 
 // Signed area (positive counter-clockwise); 0 for fewer than three points.
 double Area(const PathD &path);
+// The same for the closed polygon of `count` points of any kind, whose coordinates
+// `coords(point)` gives as a PointD.
+template <class Point, class Coords>
+double Area(const Point *points, std::size_t count, Coords coords) {
+  if (count < 3) return 0.0;
+  double sum = 0.0;
+  PointD a = coords(points[0]);
+  const PointD first = a;
+  for (std::size_t i = 1; i <= count; ++i) {
+    const PointD b = i < count ? coords(points[i]) : first;
+    sum += a.x * b.y - b.x * a.y;
+    a = b;
+  }
+  return sum * 0.5;
+}
+
+// Even-odd crossing test of p against the closed polygon; a point at the height of a
+// horizontal edge does not cross it. Fewer than three points: outside.
+bool PointInPolygon(TPointF p, const std::vector<TPointF> &polygon);
 
 // Grows (delta > 0) or shrinks (delta < 0) the paths. With EndType::Polygon the
 // orientation of the paths tells outlines from holes: the path with the lowest point

@@ -44,6 +44,42 @@ struct TPointF {
   bool isZero() const { return X == 0.0f && Y == 0.0f; }
 };
 
+// A point in double precision, for the arithmetic of points stored as floats.
+struct TPointD {
+  double X = 0.0;
+  double Y = 0.0;
+};
+
+// The point of the cubic Bezier p0..p3 at time t, from the Bernstein form.
+inline TPointD cubicPointAt(TPointD p0, TPointD p1, TPointD p2, TPointD p3, double t) {
+  const double mt = 1.0 - t;
+  const double b0 = mt * mt * mt, b1 = 3.0 * mt * mt * t, b2 = 3.0 * mt * t * t, b3 = t * t * t;
+  return {b0 * p0.X + b1 * p1.X + b2 * p2.X + b3 * p3.X, b0 * p0.Y + b1 * p1.Y + b2 * p2.Y + b3 * p3.Y};
+}
+
+// The cubic Bezier p0..p3 as `pieces` straight lines of equal steps in t: calls
+// point(TPointD) with the curve's points at t = i / pieces for i = 1 ... pieces - 1, then
+// with p3 itself (p0, where the polyline starts, is the caller's). How many pieces a curve
+// needs is the caller's tolerance.
+template <class Point>
+void flattenCubic(TPointD p0, TPointD p1, TPointD p2, TPointD p3, int pieces, Point &&point) {
+  for (int i = 1; i < pieces; ++i) point(cubicPointAt(p0, p1, p2, p3, double(i) / pieces));
+  point(p3);
+}
+
+// Distance from p to the segment a-b: to the nearer end where the foot of the
+// perpendicular falls outside the segment, else along the perpendicular; 2^31 (never
+// near) for a segment of length 0.
+inline double segmentDistance(TPointF p, TPointF a, TPointF b) {
+  const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+  const double lengthSqr = dx * dx + dy * dy;
+  const double along = (double(p.X) - a.X) * dx + (double(p.Y) - a.Y) * dy;
+  if (along < 0.0) return std::hypot(double(p.X) - a.X, double(p.Y) - a.Y);
+  if (along > lengthSqr) return std::hypot(double(p.X) - b.X, double(p.Y) - b.Y);
+  if (lengthSqr == 0.0) return 2147483648.0;
+  return std::fabs(dx * (double(a.Y) - p.Y) - dy * (double(a.X) - p.X)) / std::sqrt(lengthSqr);
+}
+
 struct TRectF {
   float Left = 0.0f;
   float Top = 0.0f;

@@ -26,43 +26,32 @@ struct DPoint {
 
 DPoint widen(TPointF p) { return {p.X, p.Y}; }
 TPointF narrow(DPoint p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
-
-// Point of the cubic Bezier p0..p3 at time t.
-DPoint cubicPoint(DPoint p0, DPoint p1, DPoint p2, DPoint p3, double t) {
-  const double mt = 1.0 - t;
-  const double b0 = mt * mt * mt;
-  const double b1 = 3.0 * mt * mt * t;
-  const double b2 = 3.0 * mt * t * t;
-  const double b3 = t * t * t;
-  return {b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x,
-          b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y};
-}
+TPointF toFloat(TPointD p) { return {static_cast<float>(p.X), static_cast<float>(p.Y)}; }
 
 // Appends the lines that replace the cubic piece p0..p3 (p0 is the current point).
 void flattenPiece(TPointF p0f, TPointF p1f, TPointF p2f, TPointF p3f, double flatness,
                   std::vector<TPathPoint> &out) {
-  const DPoint p0 = widen(p0f), p1 = widen(p1f), p2 = widen(p2f), p3 = widen(p3f);
+  const TPointD p0{p0f.X, p0f.Y}, p1{p1f.X, p1f.Y}, p2{p2f.X, p2f.Y}, p3{p3f.X, p3f.Y};
   // Length estimate from the polygon through the curve at t = 0, 1/6 .. 4/6 and 1.
   static constexpr double kSampleTimes[] = {0.0, 1.0 / 6.0, 2.0 / 6.0, 3.0 / 6.0, 4.0 / 6.0, 1.0};
   double length = 0.0;
-  DPoint previous = p0;
+  TPointD previous = p0;
   for (std::size_t i = 1; i < std::size(kSampleTimes); ++i) {
-    const DPoint q = kSampleTimes[i] == 1.0 ? p3 : cubicPoint(p0, p1, p2, p3, kSampleTimes[i]);
-    length += std::hypot(q.x - previous.x, q.y - previous.y);
+    const TPointD q = kSampleTimes[i] == 1.0 ? p3 : cubicPointAt(p0, p1, p2, p3, kSampleTimes[i]);
+    length += std::hypot(q.X - previous.X, q.Y - previous.Y);
     previous = q;
   }
   double n = roundHalfEven(length / flatness);
   if (!std::isfinite(n)) n = 0.0;
   n = std::min(n, static_cast<double>(kFlattenMaxLines));
+  // n lines: the first to the curve's point at t = 0, then n - 1 equal steps in t; two or
+  // fewer: one line.
+  int pieces = 1;
   if (n > 2.0) {
-    const auto count = static_cast<long long>(n);
-    const double last = static_cast<double>(count - 1);
-    for (long long i = 0; i <= count - 2; ++i) {
-      const double t = static_cast<double>(i) / last;
-      out.push_back({TPathPointKind::LineTo, narrow(cubicPoint(p0, p1, p2, p3, t))});
-    }
+    out.push_back({TPathPointKind::LineTo, toFloat(cubicPointAt(p0, p1, p2, p3, 0.0))});
+    pieces = static_cast<int>(n) - 1;
   }
-  out.push_back({TPathPointKind::LineTo, p3f});
+  flattenCubic(p0, p1, p2, p3, pieces, [&out](TPointD q) { out.push_back({TPathPointKind::LineTo, toFloat(q)}); });
 }
 
 // Point and derivative (with respect to the angle) of the ellipse with radii (rx, ry)

@@ -2,6 +2,9 @@
 
 #include "render/dasher.h"
 
+#include "platform/clip.h"
+#include "platform/geometry.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -31,14 +34,12 @@ constexpr double kFlatness = 0.1;
 constexpr int kMaxCurveSegments = 256;
 
 double signedArea(const QPointF *p, int n) {
-  double a = 0.0;
-  for (int i = 0, j = n - 1; i < n; j = i++) a += (p[j].x() - p[i].x()) * (p[j].y() + p[i].y());
-  return a / 2.0;
+  return clip::Area(p, std::size_t(std::max(n, 0)), [](QPointF q) { return clip::PointD{q.x(), q.y()}; });
 }
 
 // Appends the cubic from `p0` (already in `out`) to `p3`, in straight pieces no farther
 // than kFlatness from it.
-void flattenCubic(std::vector<QPointF> &out, QPointF p0, QPointF p1, QPointF p2, QPointF p3) {
+void flattenCurve(std::vector<QPointF> &out, QPointF p0, QPointF p1, QPointF p2, QPointF p3) {
   const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
   // Uniform steps in t stray at most 3/4 * dd / n^2 from the curve.
   auto stepsFor = [](double dd) {
@@ -52,11 +53,8 @@ void flattenCubic(std::vector<QPointF> &out, QPointF p0, QPointF p1, QPointF p2,
   const bool nearWhole = std::fabs(root - std::round(root)) < 1e-6 * std::max(root, 1.0);
   const int n = nearWhole ? stepsFor(std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y())))
                           : stepsFor(dd);
-  for (int i = 1; i < n; ++i) {
-    const double t = double(i) / n, u = 1.0 - t;
-    out.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
-  }
-  out.push_back(p3);
+  const auto d = [](QPointF p) { return TPointD{p.x(), p.y()}; };
+  flattenCubic(d(p0), d(p1), d(p2), d(p3), n, [&out](TPointD q) { out.emplace_back(q.X, q.Y); });
 }
 
 }  // namespace
@@ -227,7 +225,7 @@ void TCoverageRaster::flatten(const QPainterPath &path, const QTransform &toDevi
       case QPainterPath::CurveToElement:
         if (i + 2 < n && !pts.empty()) {
           const QPainterPath::Element c2 = path.elementAt(i + 1), e3 = path.elementAt(i + 2);
-          flattenCubic(pts, pts.back(), p, toDevice.map(QPointF(c2.x, c2.y)), toDevice.map(QPointF(e3.x, e3.y)));
+          flattenCurve(pts, pts.back(), p, toDevice.map(QPointF(c2.x, c2.y)), toDevice.map(QPointF(e3.x, e3.y)));
         }
         i += 2;
         break;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/bezier.h"
-
 namespace quillon {
 
 namespace {
@@ -67,10 +65,10 @@ std::vector<TRing> FlattenPathData(const TPathData &path, int steps, float toler
           break;
         }
         const TPointF p1 = pt.Point, p2 = path[i + 1].Point, p3 = path[i + 2].Point;
-        for (int k = 1; k <= pieces; ++k) {
-          const float u = static_cast<float>(static_cast<double>(k) / pieces);
-          ring.add(bezierPointAt({current, p1, p2, p3}, u));
-        }
+        const auto d = [](TPointF p) { return TPointD{p.X, p.Y}; };
+        flattenCubic(d(current), d(p1), d(p2), d(p3), pieces, [&ring](TPointD q) {
+          ring.add(TPointF(static_cast<float>(q.X), static_cast<float>(q.Y)));
+        });
         current = p3;
         i += 2;
         break;
@@ -112,15 +110,7 @@ TRing CleanRing(const TRing &ring, float tolerance) {
 }
 
 double RingSignedArea(const TRing &ring) {
-  const size_t n = ring.size();
-  if (n < 3) return 0.0;
-  double sum = 0.0;
-  for (size_t i = 0; i < n; ++i) {
-    const TPointF &a = ring[i];
-    const TPointF &b = ring[(i + 1) % n];
-    sum += double(a.X) * b.Y - double(b.X) * a.Y;
-  }
-  return sum * 0.5;
+  return clip::Area(ring.data(), ring.size(), [](TPointF p) { return clip::PointD{p.X, p.Y}; });
 }
 
 TRing MakeRingCCW(const TRing &ring) {
@@ -136,19 +126,6 @@ TRing MakeRingCW(const TRing &ring) {
 }
 
 void ReverseRing(TRing &ring) { std::reverse(ring.begin(), ring.end()); }
-
-bool PointInPolygon(TPointF p, const TRing &ring) {
-  const size_t n = ring.size();
-  if (n < 3) return false;
-  bool inside = false;
-  const double px = p.X, py = p.Y;
-  for (size_t i = 0, j = n - 1; i < n; j = i++) {
-    const double xi = ring[i].X, yi = ring[i].Y;
-    const double xj = ring[j].X, yj = ring[j].Y;
-    if ((yi > py) != (yj > py) && px < xi + (xj - xi) * (py - yi) / (yj - yi + 1e-30)) inside = !inside;
-  }
-  return inside;
-}
 
 std::vector<TPolyRegion> BuildPolyRegions(const std::vector<TRing> &rings) {
   std::vector<TPolyRegion> regions;

@@ -65,8 +65,8 @@ TRing MakeRingCCW(const TRing &ring);
 TRing MakeRingCW(const TRing &ring);
 void ReverseRing(TRing &ring);
 
-// Even-odd crossing test; a point at the height of a horizontal edge does not cross it.
-bool PointInPolygon(TPointF p, const TRing &ring);
+// Even-odd crossing test of a point against a ring.
+using clip::PointInPolygon;
 
 // Groups rings into regions by how deeply each ring's first point is nested: rings at
 // even depth become outer rings, rings at odd depth holes of the nearest enclosing

@@ -17,18 +17,6 @@ namespace quillon {
 
 namespace {
 
-// Distance from p to the segment a-b; a segment of length 0 is never hit.
-double segmentDistance(TPointF p, TPointF a, TPointF b) {
-  const double dx = double(b.X) - a.X;
-  const double dy = double(b.Y) - a.Y;
-  const double L = dx * dx + dy * dy;
-  const double u = (double(p.X) - a.X) * dx + (double(p.Y) - a.Y) * dy;
-  if (u < 0.0) return std::hypot(double(p.X) - a.X, double(p.Y) - a.Y);
-  if (u > L) return std::hypot(double(p.X) - b.X, double(p.Y) - b.Y);
-  if (L == 0.0) return 2147483648.0;
-  return std::fabs(dx * (double(a.Y) - p.Y) - dy * (double(a.X) - p.X)) / std::sqrt(L);
-}
-
 bool hiddenLineType(const TEditor &editor, const TQN_Path &shape) {
   const TDrawPallet *pallet = getPaletteOfPath(editor.pen(), shape);
   return pallet && !pallet->FIsVisible && shape.FCatalogGUID.isEmpty();

@@ -9,6 +9,7 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "platform/clip.h"
 #include "shell/editor.h"
 #include "tools/draw_tools.h"
 
@@ -224,7 +225,7 @@ float chooseSide(const std::vector<TQN_Path *> &pieces, float distance, TPointF 
   if (closed && pieces.size() >= 2) {
     const std::vector<TPointF> polygon = chainOutlinePolygon(pieces);
     if (polygon.size() <= 2) return 1.0f;
-    const bool inside = isPointInPolygon(dir, polygon);
+    const bool inside = clip::PointInPolygon(dir, polygon);
     const float d = first.isKind(TShapeKind::Arc) && first.FSweepAngle < 0.0f ? -distance : distance;
     TOffsetPen probePen = pen;
     probePen.IdSource = nullptr;  // the test copy is thrown away: it takes no ID
@@ -232,7 +233,7 @@ float chooseSide(const std::vector<TQN_Path *> &pieces, float distance, TPointF 
     if (!test) return 1.0f;
     const TPointF m1 = outlineMidpoint(first), m2 = outlineMidpoint(*test);
     const TPointF probe = m1 + (m2 - m1) * 0.25f;
-    return isPointInPolygon(probe, polygon) == inside ? 1.0f : -1.0f;
+    return clip::PointInPolygon(probe, polygon) == inside ? 1.0f : -1.0f;
   }
   if (first.isKind(TShapeKind::Bezier)) {
     const TCubicBezier plus = OffsetBezier(cubicOf(first), distance), minus = OffsetBezier(cubicOf(first), -distance);
@@ -311,18 +312,6 @@ std::unique_ptr<TQN_Path> offsetChainPiece(const TQN_Path &piece, float d, const
     return s;
   }
   return nullptr;
-}
-
-bool isPointInPolygon(TPointF p, const std::vector<TPointF> &polygon) {
-  if (polygon.size() < 3) return false;
-  bool inside = false;
-  for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-    const TPointF a = polygon[i], b = polygon[j];
-    if ((a.Y > p.Y) != (b.Y > p.Y) &&
-        double(p.X) < (double(b.X) - a.X) * (double(p.Y) - a.Y) / (double(b.Y) - a.Y + 1e-30) + a.X)
-      inside = !inside;
-  }
-  return inside;
 }
 
 std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *> &pieces, float distance,

@@ -40,7 +40,4 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
 // for other kinds, a line without length or an arc whose radius would not stay above 0.
 std::unique_ptr<TQN_Path> offsetChainPiece(const TQN_Path &piece, float d, const TOffsetPen &pen);
 
-// Even-odd test of a point against a polygon; fewer than three points: outside.
-bool isPointInPolygon(TPointF p, const std::vector<TPointF> &polygon);
-
 }  // namespace quillon

@@ -12,8 +12,6 @@
 namespace quillon {
 namespace {
 
-using test::nearPoint;
-
 class CurveChainsTest : public test::LintTest {
  protected:
   std::vector<TQN_Path *> rectangle(TPointF at, int layer = 0, int pallet = 0) {

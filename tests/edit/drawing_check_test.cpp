@@ -17,12 +17,13 @@
 #include "shell/undo.h"
 #include "shell/view_transform.h"
 #include "support/lint_shapes.h"
+#include "support/near_points.h"
 #include "tools/pointer.h"
 
 namespace quillon {
 namespace {
 
-using test::nearPoint;
+using test::pointNear;
 
 class DrawingCheckTest : public test::LintTest {
  protected:
@@ -52,7 +53,7 @@ TEST_F(DrawingCheckTest, AxisWarningBetweenZeroAndHalfADegree) {
     EXPECT_EQ(count(w, TLintKind::lkAxis), c.warns ? 1 : 0) << c.degrees;
     if (c.warns && !w.empty()) {
       const double rad = c.degrees * std::numbers::pi / 180;  // at the line's midpoint
-      EXPECT_TRUE(nearPoint(w[0].Point, {float(50 * std::cos(rad)), float(50 * std::sin(rad))}, 1e-2));
+      EXPECT_TRUE(pointNear(w[0].Point, {float(50 * std::cos(rad)), float(50 * std::sin(rad))}, 1e-2));
     }
   }
   // 89.7 degrees is 0.3 off vertical; the text says so.
@@ -86,7 +87,7 @@ TEST_F(DrawingCheckTest, GapWarningBetweenTwentiethAndFifthOfAMillimetre) {
     ASSERT_EQ(count(w, TLintKind::lkGap), c.warns ? 1 : 0) << c.gapEnd;
     EXPECT_EQ(w.size(), c.warns ? 1u : 0u) << c.gapEnd;
     if (c.warns) {
-      EXPECT_TRUE(nearPoint(w[0].Point, {(c.base + c.gapEnd) / 2, 0}));
+      EXPECT_TRUE(pointNear(w[0].Point, {(c.base + c.gapEnd) / 2, 0}));
       EXPECT_TRUE(w[0].Info.startsWith(QStringLiteral("Gap 0.")));
     }
   }
@@ -122,7 +123,7 @@ TEST_F(DrawingCheckTest, TGapsAtTheFootOnLinesAndArcs) {
   auto w = check();
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0].Kind, TLintKind::lkTGap);
-  EXPECT_TRUE(nearPoint(w[0].Point, {10, 0}));
+  EXPECT_TRUE(pointNear(w[0].Point, {10, 0}));
   EXPECT_TRUE(w[0].Info.startsWith(QStringLiteral("T-junction gap 0.1000 mm  endpoint (10.00000, 0.10000)")));
 
   // A foot within 0.05 of the line's end is no T-gap (the ends are a gap instead).
@@ -137,7 +138,7 @@ TEST_F(DrawingCheckTest, TGapsAtTheFootOnLinesAndArcs) {
   addLine({0, 30}, {0, 10.15f});
   w = check();
   ASSERT_EQ(count(w, TLintKind::lkTGap), 1);
-  EXPECT_TRUE(nearPoint(w.back().Point, {0, 10}));
+  EXPECT_TRUE(pointNear(w.back().Point, {0, 10}));
 }
 
 TEST_F(DrawingCheckTest, OverlapAtEndsOfBothShapes) {
@@ -146,7 +147,7 @@ TEST_F(DrawingCheckTest, OverlapAtEndsOfBothShapes) {
   const auto w = check();
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0].Kind, TLintKind::lkOverlap);
-  EXPECT_TRUE(nearPoint(w[0].Point, {10, 0}));
+  EXPECT_TRUE(pointNear(w[0].Point, {10, 0}));
 }
 
 TEST_F(DrawingCheckTest, OrderIsAxisGapOverlapTGapAndNonCandidatesTakeNoPart) {

@@ -20,7 +20,7 @@ namespace quillon {
 namespace {
 
 using test::EditorTest;
-using test::expectNear;
+using test::pointNear;
 
 TEST(MirrorRotation, HoleAnglesFollowTheMirrorLine) {
   struct Case {
@@ -68,7 +68,7 @@ TEST_F(EditorTest, MirrorCopiesLinkTheirHolesAmongThemselves) {
   EXPECT_FLOAT_EQ(axis->FStartPt.X, axis->FEndPt.X);  // made exactly vertical first
   ASSERT_EQ(doc().Count(), count + 2);                 // the axis gets no copy
   TQN_Path *c1 = doc()[count], *c2 = doc()[count + 1];
-  expectNear(c1->FCenter, {2.0f * axis->FEndPt.X - 10.0f, 0});
+  EXPECT_TRUE(pointNear(c1->FCenter, {2.0f * axis->FEndPt.X - 10.0f, 0}, 1e-3));
   EXPECT_EQ(c1->FNextStitchID, c2->ID());
   EXPECT_EQ(c2->FPrevStitchID, c1->ID());
   EXPECT_EQ(c2->FNextStitchID, -1);
@@ -87,8 +87,8 @@ TEST_F(EditorTest, SymmetryCommandWaitsForTheLineThenCopies) {
   commitLineSymmetry(editor, *axis);
   EXPECT_FALSE(editor.tool().FInLineSymmetryMode);
   TQN_Path *copy = doc()[doc().Count() - 1];
-  expectNear(copy->FStartPt, {40, 0});
-  expectNear(copy->FEndPt, {30, 5});
+  EXPECT_TRUE(pointNear(copy->FStartPt, {40, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(copy->FEndPt, {30, 5}, 1e-3));
   EXPECT_EQ(undoStates(), before + 1);
 }
 

@@ -7,11 +7,12 @@
 #include "model/shape_list.h"
 #include "shell/undo.h"
 #include "support/lint_shapes.h"
+#include "support/near_points.h"
 
 namespace quillon {
 namespace {
 
-using test::nearPoint;
+using test::pointNear;
 
 class RegularizeTest : public test::LintTest {
  protected:
@@ -53,7 +54,7 @@ TEST_F(RegularizeTest, JointTakesTheMeanOfTheLargestRun) {
     TQN_Path *b = addLine({c.x2, 5}, {20, -5});
     TQN_Path *d = addLine({c.x3, 5}, {30, 25});
     EXPECT_EQ(regularize(), 3) << c.joint;
-    for (TQN_Path *s : {a, b, d}) EXPECT_TRUE(nearPoint(s->FStartPt, {c.joint, 5}, 1e-4)) << c.joint;
+    for (TQN_Path *s : {a, b, d}) EXPECT_TRUE(pointNear(s->FStartPt, {c.joint, 5}, 1e-4)) << c.joint;
   }
 }
 
@@ -62,8 +63,8 @@ TEST_F(RegularizeTest, ArcEndsAnchorTheirJoint) {
   const TPointF end = arc->FEndPt;
   TQN_Path *line = addLine(end + TPointF(0.1f, 0.05f), {20, 40});
   regularize();
-  EXPECT_TRUE(nearPoint(line->FStartPt, end, 0));
-  EXPECT_TRUE(nearPoint(arc->FEndPt, end, 0));
+  EXPECT_TRUE(pointNear(line->FStartPt, end, 0));
+  EXPECT_TRUE(pointNear(arc->FEndPt, end, 0));
 }
 
 TEST_F(RegularizeTest, ShortLineIsNotCollapsedIntoOneJoint) {
@@ -82,10 +83,10 @@ TEST_F(RegularizeTest, NearAxisLinesAreStraightenedUpToHalfADegree) {
   ASSERT_LE(calcLineAngle(*half), 0.5f);
   ASSERT_GT(calcLineAngle(*half), 0.4999f);
   regularize();
-  EXPECT_TRUE(nearPoint(tilted->FStartPt, {0, 0.2618f}));
-  EXPECT_TRUE(nearPoint(tilted->FEndPt, {100, 0.2618f}));
+  EXPECT_TRUE(pointNear(tilted->FStartPt, {0, 0.2618f}));
+  EXPECT_TRUE(pointNear(tilted->FEndPt, {100, 0.2618f}));
   EXPECT_FLOAT_EQ(half->FStartPt.Y, half->FEndPt.Y);
-  EXPECT_TRUE(nearPoint(steep->FEndPt, {100, 101.0473f}, 0));
+  EXPECT_TRUE(pointNear(steep->FEndPt, {100, 101.0473f}, 0));
 }
 
 TEST_F(RegularizeTest, NearAxisLineMeetsAnObliqueLineAlongItsOwnDirection) {
@@ -94,7 +95,7 @@ TEST_F(RegularizeTest, NearAxisLineMeetsAnObliqueLineAlongItsOwnDirection) {
   addLine({0, -10 * slope}, {20, 10 * slope});
   TQN_Path *vertical = addLine({10, 30}, {10, 0.15f});
   regularize();
-  EXPECT_TRUE(nearPoint(vertical->FEndPt, {10, 0}, 1e-4));
+  EXPECT_TRUE(pointNear(vertical->FEndPt, {10, 0}, 1e-4));
   EXPECT_FLOAT_EQ(vertical->FStartPt.X, 10.0f);
   EXPECT_FLOAT_EQ(vertical->FEndPt.X, 10.0f);
 }

@@ -15,7 +15,7 @@ namespace quillon {
 namespace {
 
 using test::EditorTest;
-using test::expectNear;
+using test::pointNear;
 
 TEST_F(EditorTest, TwoFiveDegreeStepsTurnTenDegreesAboutOnePivot) {
   TQN_Path *a = addLine({0, 0}, {10, 0});
@@ -27,8 +27,8 @@ TEST_F(EditorTest, TwoFiveDegreeStepsTurnTenDegreesAboutOnePivot) {
   // About the middle of the first bounding box (5, 5); the second step did not take the
   // middle of the turned box.
   const TPointF c(5, 5);
-  expectNear(a->FStartPt, rotatePoint({0, 0}, c, 10.0f));
-  expectNear(b->FEndPt, rotatePoint({10, 10}, c, 10.0f));
+  EXPECT_TRUE(pointNear(a->FStartPt, rotatePoint({0, 0}, c, 10.0f), 1e-3));
+  EXPECT_TRUE(pointNear(b->FEndPt, rotatePoint({10, 10}, c, 10.0f), 1e-3));
   EXPECT_EQ(undoStates(), before + 2);
   // Positive angles turn clockwise on the screen (y down): +x turns toward +y.
   EXPECT_GT(a->FEndPt.Y, a->FStartPt.Y);
@@ -47,8 +47,8 @@ TEST_F(EditorTest, ClearingTheSelectionDropsThePivotEvenOneSetByHand) {
   // The next selection turns about its own middle, not the old pivot.
   b->SetSelected(true);
   rotateSelection(editor, 90.0f, true);
-  expectNear(b->FStartPt, {105, -5});
-  expectNear(b->FEndPt, {105, 5});
+  EXPECT_TRUE(pointNear(b->FStartPt, {105, -5}, 1e-3));
+  EXPECT_TRUE(pointNear(b->FEndPt, {105, 5}, 1e-3));
 }
 
 TEST_F(EditorTest, ScalingKeepsHolesTheirSizeAndRefusesHolesAlone) {
@@ -57,7 +57,7 @@ TEST_F(EditorTest, ScalingKeepsHolesTheirSizeAndRefusesHolesAlone) {
   for (TQN_Path *s : {h1, h2}) s->SetSelected(true);
   const std::size_t before = undoStates();
   scaleSelection(editor, 2.0f, 2.0f, true);
-  expectNear(h2->FCenter, {10, 0});
+  EXPECT_TRUE(pointNear(h2->FCenter, {10, 0}, 1e-3));
   EXPECT_EQ(undoStates(), before);
   ASSERT_FALSE(ui.statusTexts.isEmpty());
   EXPECT_EQ(ui.statusTexts.back(), editor.tr(QStringLiteral("RotationLimitation")));
@@ -67,8 +67,8 @@ TEST_F(EditorTest, ScalingKeepsHolesTheirSizeAndRefusesHolesAlone) {
   line->SetSelected(true);
   const float width = h2->getBoundary(false).Right - h2->getBoundary(false).Left;
   scaleSelection(editor, 2.0f, 2.0f, true);  // pivot (5, 0)
-  expectNear(h2->FCenter, {15, 0});
-  expectNear(line->FStartPt, {-5, 0});
+  EXPECT_TRUE(pointNear(h2->FCenter, {15, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(line->FStartPt, {-5, 0}, 1e-3));
   EXPECT_NEAR(h2->getBoundary(false).Right - h2->getBoundary(false).Left, width, 1e-4f);
   EXPECT_EQ(undoStates(), before + 1);
 }
@@ -81,7 +81,7 @@ TEST_F(EditorTest, ScaledEllipseAndArcTakeTheFactorsPerAxis) {
   scaleSelection(editor, 1.5f, 2.0f, true);
   EXPECT_FLOAT_EQ(ellipse->FWidth, 30.0f);
   EXPECT_FLOAT_EQ(ellipse->FHeight, 20.0f);
-  expectNear(ellipse->FCenter, {0, 0});
+  EXPECT_TRUE(pointNear(ellipse->FCenter, {0, 0}, 1e-3));
 }
 
 TEST_F(EditorTest, TypedAnglesAndRatiosWithinTheirRanges) {
@@ -117,8 +117,8 @@ TEST_F(EditorTest, HorizontalRatioLeavesHeightsAlone) {
   line->SetSelected(true);
   ui.inputAnswers.push_back(QStringLiteral("2"));
   actSpecifyScaleRatioExecute(editor, TScaleAxes::Horizontal);  // pivot (5, 5)
-  expectNear(line->FStartPt, {-5, 0});
-  expectNear(line->FEndPt, {15, 10});
+  EXPECT_TRUE(pointNear(line->FStartPt, {-5, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(line->FEndPt, {15, 10}, 1e-3));
 }
 
 TEST_F(EditorTest, AlignmentMovesAGroupAsOneBlock) {
@@ -130,9 +130,9 @@ TEST_F(EditorTest, AlignmentMovesAGroupAsOneBlock) {
   const std::size_t before = undoStates();
   alignSelection(editor, TAlignment::Left);
   // The group's leftmost point meets the selection's left edge; both members moved by 10.
-  expectNear(g1->FStartPt, {0, 0});
-  expectNear(g2->FStartPt, {5, 5});
-  expectNear(single->FStartPt, {0, 20});
+  EXPECT_TRUE(pointNear(g1->FStartPt, {0, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(g2->FStartPt, {5, 5}, 1e-3));
+  EXPECT_TRUE(pointNear(single->FStartPt, {0, 20}, 1e-3));
   EXPECT_EQ(undoStates(), before + 1);
 
   alignSelection(editor, TAlignment::Bottom);

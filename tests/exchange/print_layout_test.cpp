@@ -15,6 +15,7 @@
 #include "shell/tool_state.h"
 #include "shell/view_transform.h"
 #include "support/editor_fixture.h"
+#include "support/near_points.h"
 
 namespace quillon::test {
 
@@ -43,20 +44,16 @@ class PrintLayoutTest : public EditorTest {
   TPrintPreview preview;
 };
 
-void expectNear(TPointF got, TPointF want, const char *what) {
-  EXPECT_NEAR(got.X, want.X, 1e-3) << what;
-  EXPECT_NEAR(got.Y, want.Y, 1e-3) << what;
-}
 
 }  // namespace
 
 TEST_F(PrintLayoutTest, A4LandscapeWithFifteenMillimetreMarginsHasAPrintArea267Wide) {
   setUpA4Landscape();
   EXPECT_EQ(preview.printAreaWidth(), 267);
-  expectNear(preview.printAreaSize(), {267.0f, 180.0f}, "print area");
+  EXPECT_TRUE(pointNear(preview.printAreaSize(), {267.0f, 180.0f}, 1e-3)) << "print area";
   // The calibration factors shrink the part of the drawing a page covers.
   preview.CalibrationRatio = {100.0f / 98.0f, 100.0f / 99.0f};
-  expectNear(preview.printAreaSize(), {267.0f * 0.98f, 180.0f * 0.99f}, "calibrated print area");
+  EXPECT_TRUE(pointNear(preview.printAreaSize(), {267.0f * 0.98f, 180.0f * 0.99f}, 1e-3)) << "calibrated print area";
   // The drawing area: shape bounds with 5 mm at the left and top, 10 mm at right and bottom.
   EXPECT_EQ(preview.Boundary, TRectF(-5, -5, 490, 310));
   // The layout fits the larger of drawing and paper into the surface, tool bars included.
@@ -73,7 +70,7 @@ TEST_F(PrintLayoutTest, TilingPlacesTwoColumnsOverlappingAroundTheFirstPage) {
   for (int i = 0; i < 3; ++i) preview.addPage();
   const float w = 267, h = 180, o = 10;
   const TPointF want[] = {{0, 0}, {w - o, 0}, {0, h - o}, {w - o, h - o}};
-  for (int i = 0; i < 4; ++i) expectNear(offset(i), TPointF(3, 4) + want[i], "tile");
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(pointNear(offset(i), TPointF(3, 4) + want[i], 1e-3)) << "tile";
 
   // Dragging any page moves page 1 and the grid follows.
   const double k = preview.previewScale();
@@ -82,7 +79,7 @@ TEST_F(PrintLayoutTest, TilingPlacesTwoColumnsOverlappingAroundTheFirstPage) {
   EXPECT_EQ(preview.mouseDown(false, x, y), 3);
   ASSERT_TRUE(preview.mouseMove(x + 10 * k, y + 5 * k));
   preview.mouseUp(x + 10 * k, y + 5 * k);
-  for (int i = 0; i < 4; ++i) expectNear(offset(i), TPointF(13, 9) + want[i], "dragged tile");
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(pointNear(offset(i), TPointF(13, 9) + want[i], 1e-3)) << "dragged tile";
   EXPECT_TRUE(doc().IsChanged);
 
   // Tiling switches printing into the margins off.
@@ -108,8 +105,8 @@ TEST_F(PrintLayoutTest, PagesStayOverTheSameDrawingWhenThePreviewIsResized) {
   doc().PrintOffset()[0] = {40, 25};
   const TPointF before = preview.getOffsetRealPt(0);
   ASSERT_TRUE(preview.layout(kSurfaceW / 2, kSurfaceH / 2, kBars));
-  expectNear(preview.getOffsetRealPt(0), before, "after resize");
-  expectNear(preview.getPrintPageRect(0).topLeft(), TPointF(35, 20), "page rect");
+  EXPECT_TRUE(pointNear(preview.getOffsetRealPt(0), before, 1e-3)) << "after resize";
+  EXPECT_TRUE(pointNear(preview.getPrintPageRect(0).topLeft(), TPointF(35, 20), 1e-3)) << "page rect";
   // The page's pixels follow the new scale.
   EXPECT_NEAR(preview.pageRectPixels(0).Left, 40 * preview.previewScale(), 1e-3);
 }
@@ -119,8 +116,8 @@ TEST_F(PrintLayoutTest, AddedPagesRunRightThenStartANewRowBelowPageOne) {
   preview.Boundary = TRectF(0, 0, 500, 400);
   preview.addPage();
   preview.addPage();
-  expectNear(offset(1), {267, 0}, "page 2 to the right");
-  expectNear(offset(2), {0, 180}, "page 3 below page 1");
+  EXPECT_TRUE(pointNear(offset(1), {267, 0}, 1e-3)) << "page 2 to the right";
+  EXPECT_TRUE(pointNear(offset(2), {0, 180}, 1e-3)) << "page 3 below page 1";
   EXPECT_EQ(doc().PrintTarget(), std::vector<bool>({true, true, true}));
   EXPECT_EQ(doc().PrintScalePos(), std::vector<int>({0, 0, 0}));
 }

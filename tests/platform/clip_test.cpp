@@ -92,6 +92,33 @@ TEST(ClipSimplify, RoundsToTheGridAndDropsRepeatedAndCollinearPoints) {
   EXPECT_EQ(open[0], (PathD{{0, 0}, {2, 0}}));
 }
 
+TEST(ClipPolygon, EvenOddRule) {
+  const std::vector<TPointF> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  EXPECT_TRUE(PointInPolygon({5, 5}, square));
+  EXPECT_FALSE(PointInPolygon({15, 5}, square));
+  EXPECT_FALSE(PointInPolygon({5, 5}, {{0, 0}, {10, 0}}));
+}
+
+// The signed area of points of any kind, read through the caller's coordinates.
+TEST(ClipPolygon, AreaOfPointsOfAnyKind) {
+  struct Case {
+    std::vector<TPointF> points;
+    double area;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {4, 0}, {0, 3}}, 6.0},
+      {{{0, 0}, {0, 3}, {4, 0}}, -6.0},
+      {{{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}}, 64.0},
+      {{{0, 0}, {10, 0}}, 0.0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Area(c.points.data(), c.points.size(), [](TPointF p) { return PointD{p.X, p.Y}; }), c.area);
+    PathD path;
+    for (const TPointF &p : c.points) path.push_back({p.X, p.Y});
+    EXPECT_EQ(Area(path), c.area);
+  }
+}
+
 TEST(ClipPrecision, OutOfRangeIsRefused) {
   PathsD tris;
   EXPECT_THROW(Union({rect(0, 0, 1, 1)}, FillRule::EvenOdd, 9), std::range_error);

@@ -11,17 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/near_points.h"
+
 namespace quillon {
 namespace {
 
 using K = TPathPointKind;
-
-::testing::AssertionResult pointNear(TPointF actual, double x, double y, double tolerance = 1e-4) {
-  if (std::fabs(actual.X - x) <= tolerance && std::fabs(actual.Y - y) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "point (" << actual.X << ", " << actual.Y << ") is not within "
-                                       << tolerance << " of (" << x << ", " << y << ")";
-}
+using test::pointNear;
 
 // Kinds of all entries as letters, e.g. "MCCCL".
 std::string kinds(const TPathData &p) {
@@ -121,7 +117,7 @@ TEST_P(PathDataSvg, ReadsToExpectedEntries) {
   for (int i = 0; i < p.Count(); ++i) {
     EXPECT_EQ(p[i].Kind, c.expected[static_cast<size_t>(i)].Kind) << "entry " << i;
     const TPointF e = c.expected[static_cast<size_t>(i)].Point;
-    EXPECT_TRUE(pointNear(p[i].Point, e.X, e.Y, 1e-5)) << "entry " << i << " of " << p.toText();
+    EXPECT_TRUE(pointNear(p[i].Point, e, 1e-5)) << "entry " << i << " of " << p.toText();
   }
 }
 
@@ -183,7 +179,7 @@ TEST_P(PathDataSvgArc, BecomesCubicPiecesThroughKnownPoints) {
   EXPECT_EQ(kinds(p), "M" + std::string(static_cast<size_t>(3 * c.pieces), 'C'));
   for (int i = 0; i < c.pieces; ++i) {
     const TPointF e = c.pieceEnds[static_cast<size_t>(i)];
-    EXPECT_TRUE(pointNear(p[3 * i + 3].Point, e.X, e.Y, 1e-4)) << "piece " << i;
+    EXPECT_TRUE(pointNear(p[3 * i + 3].Point, e, 1e-4)) << "piece " << i;
   }
   // The arc ends exactly on the end point the text gives.
   EXPECT_TRUE(p.LastPoint().exactlyEquals(c.pieceEnds.back()));
@@ -261,8 +257,8 @@ TEST(PathDataFlatten, StraightCubicAtPointThreeGivesHundredLines) {
   EXPECT_TRUE(p[1].Point.exactlyEquals({0, 0}));  // the first line repeats the current point
   EXPECT_TRUE(p.LastPoint().exactlyEquals({30, 0}));
   // Lines i = 0..98 go to the curve at t = i/99, which on this curve is x = 30 i / 99.
-  EXPECT_TRUE(pointNear(p[1 + 50].Point, 30.0 * 50 / 99, 0, 1e-5));
-  EXPECT_TRUE(pointNear(p[1 + 98].Point, 30.0 * 98 / 99, 0, 1e-5));
+  EXPECT_TRUE(pointNear(p[1 + 50].Point, TPointF(30.0 * 50 / 99, 0), 1e-5));
+  EXPECT_TRUE(pointNear(p[1 + 98].Point, TPointF(30.0 * 98 / 99, 0), 1e-5));
 }
 
 TEST(PathDataFlatten, FlatnessBelowMinimumActsAsMinimum) {
@@ -303,7 +299,7 @@ TEST(PathDataFlatten, LineCountRoundsHalvesToEven) {
   TPathData three = straightCubic(3.0f);
   three.Flatten(1.0f);
   EXPECT_TRUE(three[1].Point.exactlyEquals({0, 0}));
-  EXPECT_TRUE(pointNear(three[2].Point, 1.5, 0, 1e-6));
+  EXPECT_TRUE(pointNear(three[2].Point, TPointF(1.5, 0), 1e-6));
 }
 
 // Up to kFlattenMaxLines lines a piece keeps its step; a longer piece gets that many
@@ -329,7 +325,7 @@ TEST(PathDataFlatten, OnlyPiecesLongerThanTheLineCapGetALongerStep) {
     // Lines i = 0..n-2 go to x = length i / (n - 1), whatever the step.
     const double step = double(c.length) / (c.lines - 1);
     for (int i : {0, 1, c.lines / 2, c.lines - 2})
-      EXPECT_TRUE(pointNear(p[1 + i].Point, step * i, 0, 1e-6 * c.length)) << c.length << " line " << i;
+      EXPECT_TRUE(pointNear(p[1 + i].Point, TPointF(step * i, 0), 1e-6 * c.length)) << c.length << " line " << i;
   }
 }
 
@@ -342,7 +338,7 @@ TEST(PathDataFlatten, LengthEstimateLeavesOutTheFiveSixthsPoint) {
   p.Flatten(0.508f);
   EXPECT_EQ(p.Count(), 1 + 46);
   // Points at t = i / 45; t = 1/3 (i = 15) is (28/9, 8).
-  EXPECT_TRUE(pointNear(p[1 + 15].Point, 28.0 / 9.0, 8.0, 1e-5));
+  EXPECT_TRUE(pointNear(p[1 + 15].Point, TPointF(28.0 / 9.0, 8.0), 1e-5));
 }
 
 TEST(PathDataFlatten, CopiesOtherEntriesAndStartsCurvesAtPreviousPoint) {
@@ -377,8 +373,8 @@ TEST(PathDataArc, FullCircleClosesOnItselfWithinTolerance) {
   p.AddArc({5, -3}, {10, 10}, 30, 360);
   ASSERT_EQ(kinds(p), "M" + std::string(12, 'C'));
   const double a = 30 * std::numbers::pi / 180;
-  EXPECT_TRUE(pointNear(p[0].Point, 5 + 10 * std::cos(a), -3 + 10 * std::sin(a), 1e-5));
-  EXPECT_TRUE(pointNear(p.LastPoint(), p[0].Point.X, p[0].Point.Y, 1e-5));
+  EXPECT_TRUE(pointNear(p[0].Point, TPointF(5 + 10 * std::cos(a), -3 + 10 * std::sin(a)), 1e-5));
+  EXPECT_TRUE(pointNear(p.LastPoint(), p[0].Point, 1e-5));
 
   p.Flatten(0.05f);
   for (const TPathPoint &e : p.Points()) {
@@ -402,7 +398,7 @@ TEST(PathDataArc, PieceCountFollowsNinetyDegreeRule) {
     p.AddArc({0, 0}, {10, 10}, c.start, c.sweep);
     EXPECT_EQ(kinds(p), "M" + std::string(static_cast<size_t>(3 * c.pieces), 'C')) << c.sweep;
     const double e = c.endDegrees * std::numbers::pi / 180;
-    EXPECT_TRUE(pointNear(p.LastPoint(), 10 * std::cos(e), 10 * std::sin(e), 1e-5)) << c.sweep;
+    EXPECT_TRUE(pointNear(p.LastPoint(), TPointF(10 * std::cos(e), 10 * std::sin(e)), 1e-5)) << c.sweep;
   }
 }
 
@@ -411,15 +407,15 @@ TEST(PathDataArc, QuarterOfEllipseHasTangentHandles) {
   p.AddArc({0, 0}, {4, 2}, 0, 90);  // clockwise on screen: from (4,0) down to (0,2)
   const double k = 4.0 / 3.0 * std::tan(std::numbers::pi / 8);  // 0.5522847
   ASSERT_EQ(p.Count(), 4);
-  EXPECT_TRUE(pointNear(p[0].Point, 4, 0, 1e-6));
-  EXPECT_TRUE(pointNear(p[1].Point, 4, 2 * k, 1e-6));
-  EXPECT_TRUE(pointNear(p[2].Point, 4 * k, 2, 1e-6));
-  EXPECT_TRUE(pointNear(p[3].Point, 0, 2, 1e-6));
+  EXPECT_TRUE(pointNear(p[0].Point, TPointF(4, 0), 1e-6));
+  EXPECT_TRUE(pointNear(p[1].Point, TPointF(4, 2 * k), 1e-6));
+  EXPECT_TRUE(pointNear(p[2].Point, TPointF(4 * k, 2), 1e-6));
+  EXPECT_TRUE(pointNear(p[3].Point, TPointF(0, 2), 1e-6));
 
   TPathData up;
   up.AddArc({0, 0}, {10, 10}, 0, -90);  // counter-clockwise: up to (0,-10)
-  EXPECT_TRUE(pointNear(up[1].Point, 10, -10 * k, 1e-5));
-  EXPECT_TRUE(pointNear(up.LastPoint(), 0, -10, 1e-5));
+  EXPECT_TRUE(pointNear(up[1].Point, TPointF(10, -10 * k), 1e-5));
+  EXPECT_TRUE(pointNear(up.LastPoint(), TPointF(0, -10), 1e-5));
 }
 
 TEST(PathDataArc, TinySweepAddsNothing) {
@@ -444,7 +440,7 @@ TEST(PathDataEllipse, MoveAndFourQuarterCurvesClockwise) {
       {20, 5 + hy}, {10 + hx, 10}, {10, 10},                   // bottom
       {10 - hx, 10}, {0, 5 + hy}, {0, 5},                      // back to the left
   };
-  for (int i = 0; i < 13; ++i) EXPECT_TRUE(pointNear(p[i].Point, expected[i][0], expected[i][1], 1e-5)) << i;
+  for (int i = 0; i < 13; ++i) EXPECT_TRUE(pointNear(p[i].Point, TPointF(expected[i][0], expected[i][1]), 1e-5)) << i;
   EXPECT_TRUE(p.LastPoint().exactlyEquals(p[0].Point));
 }
 
@@ -498,8 +494,8 @@ TEST(PathDataTransform, MatrixTranslateAndScale) {
   p.MoveTo({1, 0});
   p.LineTo({0, 2});
   p.ApplyMatrix(TMatrix::rotation(std::numbers::pi / 2));
-  EXPECT_TRUE(pointNear(p[0].Point, 0, 1, 1e-6));
-  EXPECT_TRUE(pointNear(p[1].Point, -2, 0, 1e-6));
+  EXPECT_TRUE(pointNear(p[0].Point, TPointF(0, 1), 1e-6));
+  EXPECT_TRUE(pointNear(p[1].Point, TPointF(-2, 0), 1e-6));
 
   TPathData q;
   q.MoveTo({1, 2});

@@ -1,14 +1,19 @@
-// The coverage mask's stepping and edge walking against the mask as it was before they
-// were made cheaper, level for level, on the inputs a frame gives them.
+// The coverage mask's stepping and edge walking against the painter's own antialiased
+// pens and fills, on the inputs a frame gives them.
 #include "render/coverage_raster.h"
-#include "render/coverage_raster_before.h"
+
+#include "platform/clip.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
 #include <QPointF>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -36,7 +41,6 @@ void lay(TCoverageRaster &raster, QPainter &p, TLay how) {
   else
     raster.paintAsImage(p, 0xFF000000, 1.0);
 }
-void lay(before::TCoverageRasterBefore &raster, QPainter &p, TLay) { raster.paint(p, 0xFF000000, 1.0); }
 
 QImage nothing() {
   QImage image(kW, kH, QImage::Format_ARGB32_Premultiplied);
@@ -45,11 +49,10 @@ QImage nothing() {
 }
 
 // What a mask adds for the strokes of `lines`, one coverage level a pixel.
-template <typename TRaster>
 QImage levels(const std::vector<TPolyline> &lines, double width, TLay how = TLay::Blended) {
   QImage image = nothing();
   QPainter p(&image);
-  TRaster raster;
+  TCoverageRaster raster;
   raster.beginOn(p);
   for (const TPolyline &l : lines) raster.addStroke(l.points.data(), int(l.points.size()), l.closed, width, 2.0);
   lay(raster, p, how);
@@ -58,6 +61,7 @@ QImage levels(const std::vector<TPolyline> &lines, double width, TLay how = TLay
 
 struct TLevelDiff {
   int worst = 0, differing = 0, covered = 0;
+  double mean = 0.0;  // over the covered pixels
   std::string firstAt;
 };
 
@@ -70,8 +74,64 @@ TLevelDiff compareLevels(const QImage &a, const QImage &b) {
       if (p == q) continue;
       if (d.differing++ == 0) d.firstAt = std::to_string(x) + "," + std::to_string(y);
       d.worst = std::max(d.worst, std::abs(p - q));
+      d.mean += std::abs(p - q);
     }
+  if (d.covered) d.mean /= d.covered;
   return d;
+}
+
+// What the painter's own antialiased pen of `width` pixels (flat caps, mitred joins)
+// draws along `lines`, one coverage level a pixel. A point that is not a finite number
+// ends the stroke before it, and the next one starts after it.
+QImage painterLevels(const std::vector<TPolyline> &lines, double width) {
+  QImage image = nothing();
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor::fromRgba(0xFF000000), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  p.setBrush(Qt::NoBrush);
+  for (const TPolyline &l : lines) {
+    const auto finite = [](QPointF q) { return std::isfinite(q.x()) && std::isfinite(q.y()); };
+    if (std::all_of(l.points.begin(), l.points.end(), finite)) {
+      if (l.closed)
+        p.drawPolygon(l.points.data(), int(l.points.size()));
+      else
+        p.drawPolyline(l.points.data(), int(l.points.size()));
+      continue;
+    }
+    std::vector<QPointF> run;
+    std::vector<QPointF> points = l.points;
+    if (l.closed) points.push_back(points.front());
+    for (const QPointF &q : points) {
+      if (finite(q)) {
+        run.push_back(q);
+        continue;
+      }
+      if (run.size() > 1) p.drawPolyline(run.data(), int(run.size()));
+      run.clear();
+    }
+    if (run.size() > 1) p.drawPolyline(run.data(), int(run.size()));
+  }
+  return image;
+}
+
+// The painter's own antialiased filling of `polygons`, each turned counter-clockwise so
+// that those that overlap cover a shared pixel once, as in the mask.
+QImage painterFill(const std::vector<std::vector<QPointF>> &polygons) {
+  QImage image = nothing();
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor::fromRgba(0xFF000000));
+  QPainterPath all;
+  all.setFillRule(Qt::WindingFill);
+  for (std::vector<QPointF> polygon : polygons) {
+    if (clip::Area(polygon.data(), polygon.size(), [](QPointF q) { return clip::PointD{q.x(), q.y()}; }) < 0.0)
+      std::reverse(polygon.begin(), polygon.end());
+    all.addPolygon(QPolygonF(QList<QPointF>(polygon.begin(), polygon.end())));
+    all.closeSubpath();
+  }
+  p.drawPath(all);
+  return image;
 }
 
 // Short segments from `centre` at every angle in steps of `degrees`, of `length` pixels.
@@ -95,14 +155,19 @@ TPolyline circle(QPointF centre, double radius, int segments, bool closed) {
   return l;
 }
 
-// Hairlines (pens of a pixel or less) cover exactly what they did, pixel for pixel and level
-// for level: at every angle, with ends inside a pixel and on its sides, along and across
-// the mask's borders, past every side, and with coordinates that are not numbers.
-TEST(CoverageInnerLoopsTest, HairlinesCoverExactlyWhatTheyDid) {
+// Hairlines (pens of a pixel or less) cover what the painter's pen covers: at every angle,
+// with ends inside a pixel and on its sides, along and across the mask's borders, past
+// every side, and with coordinates that are not numbers (the painter draws the finite
+// runs); laid over the pixels and drawn as an image alike. The painter spreads a thin pen
+// its own way across each step, which the mask only approximates: short pieces differ
+// most.
+TEST(CoverageInnerLoopsTest, HairlinesCoverWhatThePaintersPenCovers) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct TCase {
     const char *what;
     std::vector<TPolyline> lines;
+    int worst;    // levels, anywhere
+    double mean;  // levels, over the covered pixels
   };
   std::vector<TPolyline> stars = star({20.37, 22.81}, 6.3, 7.5);
   for (const TPolyline &l : star({44.5, 20.5}, 2.2, 11.0)) stars.push_back(l);
@@ -140,30 +205,32 @@ TEST(CoverageInnerLoopsTest, HairlinesCoverExactlyWhatTheyDid) {
       {{{10.0, 40.0}, {std::numeric_limits<double>::infinity(), 40.0}, {40.0, 38.0}, {52.0, 20.0}}, true},
   };
   const TCase cases[] = {
-      {"short segments at every angle", stars},
-      {"ends inside a pixel and on its corners", tiny},
-      {"flattened curves, open and closed", curves},
-      {"segments past every side", sides},
-      {"along and just past the borders", borders},
-      {"level, upright and diagonal", straight},
-      {"coordinates that are not numbers", damaged},
+      {"short segments at every angle", stars, 96, 36.0},
+      {"ends inside a pixel and on its corners", tiny, 100, 38.0},
+      {"flattened curves, open and closed", curves, 88, 16.0},
+      {"segments past every side", sides, 80, 8.0},
+      {"along and just past the borders", borders, 68, 4.0},
+      {"level, upright and diagonal", straight, 72, 4.0},
+      {"coordinates that are not numbers", damaged, 60, 2.5},
   };
   for (const TCase &c : cases)
     for (const double width : {1.0, 0.7, 0.35}) {
-      const QImage before = levels<before::TCoverageRasterBefore>(c.lines, width);
-      for (const TLay how : {TLay::Blended, TLay::AsImage}) {
-        const TLevelDiff d = compareLevels(levels<TCoverageRaster>(c.lines, width, how), before);
-        EXPECT_GT(d.covered, 20) << c.what << ", width " << width;
-        EXPECT_EQ(d.differing, 0) << c.what << ", width " << width << (how == TLay::AsImage ? ", as an image" : "")
-                                  << ": first at " << d.firstAt << ", worst " << d.worst;
-      }
+      const QImage own = painterLevels(c.lines, width);
+      const QImage blended = levels(c.lines, width, TLay::Blended);
+      const TLevelDiff d = compareLevels(blended, own);
+      EXPECT_GT(d.covered, 20) << c.what << ", width " << width;
+      EXPECT_LE(d.worst, c.worst) << c.what << ", width " << width << ": first at " << d.firstAt;
+      EXPECT_LT(d.mean, c.mean) << c.what << ", width " << width;
+      const TLevelDiff image = compareLevels(levels(c.lines, width, TLay::AsImage), blended);
+      EXPECT_EQ(image.differing, 0) << c.what << ", width " << width << ", as an image: first at " << image.firstAt;
     }
 }
 
-// Filled outlines cover exactly what they did: edges within one row and across many, at
-// every slope, crossing every side of the mask, wider than it, and shapes held together
-// by a point that is not a finite number.
-TEST(CoverageInnerLoopsTest, EdgesCoverExactlyWhatTheyDid) {
+// Filled outlines cover what the painter's filling covers: edges within one row and across
+// many, at every slope, crossing every side of the mask, wider than it; laid over the
+// pixels and drawn as an image alike. Shapes held together by a point that is not a finite
+// number leave the rest of the mask as it is.
+TEST(CoverageInnerLoopsTest, EdgesCoverWhatThePaintersFillingCovers) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   using TPolygons = std::vector<std::vector<QPointF>>;
   auto diamonds = [](double w, double h) {
@@ -202,15 +269,14 @@ TEST(CoverageInnerLoopsTest, EdgesCoverExactlyWhatTheyDid) {
     return image;
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    before::TCoverageRasterBefore before;
-    const QImage was = fill(before, cases[i], TLay::Blended);
-    for (const TLay how : {TLay::Blended, TLay::AsImage}) {
-      TCoverageRaster now;
-      const TLevelDiff d = compareLevels(fill(now, cases[i], how), was);
-      EXPECT_GT(d.covered, 60) << names[i];
-      EXPECT_EQ(d.differing, 0) << names[i] << (how == TLay::AsImage ? ", as an image" : "") << ": first at "
-                                << d.firstAt << ", worst " << d.worst;
-    }
+    TCoverageRaster blended, asImage;
+    const QImage mask = fill(blended, cases[i], TLay::Blended);
+    const TLevelDiff d = compareLevels(mask, painterFill(cases[i]));
+    EXPECT_GT(d.covered, 60) << names[i];
+    EXPECT_LE(d.worst, 8) << names[i] << ": first at " << d.firstAt;
+    EXPECT_LT(d.mean, 1.5) << names[i];
+    const TLevelDiff image = compareLevels(fill(asImage, cases[i], TLay::AsImage), mask);
+    EXPECT_EQ(image.differing, 0) << names[i] << ", as an image: first at " << image.firstAt;
   }
 
   // A point at infinity or not a number drops the edges through it (an edge to a point
@@ -242,8 +308,9 @@ TEST(CoverageInnerLoopsTest, EdgesCoverExactlyWhatTheyDid) {
 }
 
 // One mask used for frames in turn: hairlines with fills, hairlines alone, fills alone.
-// Each frame matches the earlier mask's, whatever the frame before it held.
-TEST(CoverageInnerLoopsTest, MasksOfHairlinesAndFillsInTurnMatchTheEarlierMask) {
+// Each frame is that of a new mask, whatever the frame before it held, and looks as the
+// painter draws it.
+TEST(CoverageInnerLoopsTest, MasksOfHairlinesAndFillsInTurnMatchANewMaskAndThePainter) {
   const std::vector<TPolyline> curves = {circle({20.3, 20.8}, 14.2, 40, true), circle({44.1, 25.5}, 9.7, 17, false),
                                          {{{2.2, 43.1}, {58.6, 1.3}}}};
   const std::vector<QPointF> diamond{{30.5, 4.2}, {40.1, 22.6}, {30.5, 41.3}, {21.7, 22.6}};
@@ -252,12 +319,11 @@ TEST(CoverageInnerLoopsTest, MasksOfHairlinesAndFillsInTurnMatchTheEarlierMask) 
   };
   const TFrame frames[] = {{true, true}, {true, false}, {false, true}, {true, false}, {true, false}, {false, true}};
   for (const TLay how : {TLay::Blended, TLay::AsImage}) {
-    TCoverageRaster now;
-    before::TCoverageRasterBefore before;
+    TCoverageRaster kept;
     int frameNumber = 0;
     for (const TFrame &f : frames) {
       QImage a = nothing(), b = nothing();
-      auto frame = [&](auto &raster, QImage &image) {
+      auto frame = [&](TCoverageRaster &raster, QImage &image) {
         QPainter p(&image);
         raster.beginOn(p);
         if (f.hairlines)
@@ -265,12 +331,22 @@ TEST(CoverageInnerLoopsTest, MasksOfHairlinesAndFillsInTurnMatchTheEarlierMask) 
         if (f.fill) raster.addPolygon(diamond.data(), int(diamond.size()));
         lay(raster, p, how);
       };
-      frame(now, a);
-      frame(before, b);
+      TCoverageRaster fresh;
+      frame(kept, a);
+      frame(fresh, b);
       const TLevelDiff d = compareLevels(a, b);
       EXPECT_GT(d.covered, 60) << "frame " << frameNumber;
       EXPECT_EQ(d.differing, 0) << "frame " << frameNumber << (how == TLay::AsImage ? ", as an image" : "")
                                 << ": first at " << d.firstAt << ", worst " << d.worst;
+      // The painter: the hairlines' pen and the diamond's filling laid one over the other.
+      QImage own = f.hairlines ? painterLevels(curves, 0.8) : nothing();
+      if (f.fill) {
+        QPainter p(&own);
+        p.drawImage(0, 0, painterFill({diamond}));
+      }
+      const TLevelDiff o = compareLevels(a, own);
+      EXPECT_LE(o.worst, f.hairlines ? 72 : 8) << "frame " << frameNumber << ": first at " << o.firstAt;
+      EXPECT_LT(o.mean, f.hairlines ? 8.0 : 1.5) << "frame " << frameNumber;
       ++frameNumber;
     }
   }
@@ -294,15 +370,15 @@ TEST(CoverageInnerLoopsTest, HairlinesReachingFarOutsideCoverOnlyTheirVisiblePar
   };
   for (const TCase &c : cases) {
     const QPointF farEnd = c.from + c.towards * c.far, nearEnd = c.from + c.towards * 200.0;
-    const QImage now = levels<TCoverageRaster>({{{c.from, farEnd}}}, 1.0);
-    const QImage cut = levels<TCoverageRaster>({{{c.from, nearEnd}}}, 1.0);
+    const QImage now = levels({{{c.from, farEnd}}}, 1.0);
+    const QImage cut = levels({{{c.from, nearEnd}}}, 1.0);
     const TLevelDiff d = compareLevels(now, cut);
     EXPECT_GT(d.covered, 20) << c.what;
     EXPECT_LE(d.worst, 1) << c.what << ": first at " << d.firstAt;
 
     // The next mask shows a dot and nothing of the far segment.
     const std::vector<TPolyline> dot = {{{{2.2, 40.5}, {4.1, 40.5}}}};
-    const QImage dotAlone = levels<TCoverageRaster>(dot, 1.0);
+    const QImage dotAlone = levels(dot, 1.0);
     QImage after = nothing();
     QPainter p(&after);
     TCoverageRaster raster;

@@ -38,10 +38,4 @@ class LintTest : public EditorTest {
   }
 };
 
-// Near-equal points, with the coordinates in the failure message.
-inline ::testing::AssertionResult nearPoint(TPointF a, TPointF b, double tolerance = 1e-4) {
-  if (std::hypot(double(a.X) - b.X, double(a.Y) - b.Y) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.X << ", " << a.Y << ") is not (" << b.X << ", " << b.Y << ")";
-}
-
 }  // namespace quillon::test

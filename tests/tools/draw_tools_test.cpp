@@ -8,11 +8,14 @@
 
 #include "model/point_helpers.h"
 #include "support/editor_fixture.h"
+#include "support/near_points.h"
 #include "tools/draw_tools.h"
 #include "tools/pointer.h"
 
 namespace quillon {
 namespace {
+
+using test::pointNear;
 
 constexpr float kTol = 1e-3f;
 
@@ -47,10 +50,6 @@ class DrawToolsTest : public test::EditorTest {
   }
 };
 
-void expectPoint(TPointF actual, TPointF expected, float tol = kTol) {
-  EXPECT_NEAR(actual.X, expected.X, tol);
-  EXPECT_NEAR(actual.Y, expected.Y, tol);
-}
 
 // ---- Line tool ----
 
@@ -81,8 +80,8 @@ TEST_F(DrawToolsTest, LineShiftConstraintIsHorizontalOrVertical) {
     clickMm(c.second.X, c.second.Y, c.shift);
     TQN_Path *line = onlyShape(TShapeKind::Line);
     ASSERT_NE(line, nullptr);
-    expectPoint(line->FStartPt, {10.0f, 10.0f});
-    expectPoint(line->FEndPt, c.end);
+    EXPECT_TRUE(pointNear(line->FStartPt, {10.0f, 10.0f}, kTol));
+    EXPECT_TRUE(pointNear(line->FEndPt, c.end, kTol));
     EXPECT_TRUE(line->FSelected);
     EXPECT_EQ(line->FColor, editor.pen().FCurrentColor);
     EXPECT_TRUE(editor.tool().Clicked_Points.empty());
@@ -100,8 +99,8 @@ TEST_F(DrawToolsTest, LineFixedLengthKeepsTheDirection) {
   clickMm(80.0f, 55.0f, ssShift);  // constrained horizontal first, then 10 mm long
   const std::vector<TQN_Path *> lines = shapesOfKind(TShapeKind::Line);
   ASSERT_EQ(lines.size(), 2u);
-  expectPoint(lines[0]->FEndPt, {6.0f, 8.0f});
-  expectPoint(lines[1]->FEndPt, {60.0f, 50.0f});
+  EXPECT_TRUE(pointNear(lines[0]->FEndPt, {6.0f, 8.0f}, kTol));
+  EXPECT_TRUE(pointNear(lines[1]->FEndPt, {60.0f, 50.0f}, kTol));
   EXPECT_NE(lines[0]->ID(), lines[1]->ID());
 }
 
@@ -166,9 +165,11 @@ TEST_F(RelativeAngleTest, NearestCandidateOverBothLinesAndSigns) {
     editor.panel().nbLineAngle = c.angle;
     const TLineToolInput in = applyLineToolInput(editor, {10.0f, 10.0f}, c.pointer);
     EXPECT_EQ(in.Relative, c.relative);
-    expectPoint(in.Direction, c.direction);
+    EXPECT_TRUE(pointNear(in.Direction, c.direction, kTol));
     EXPECT_NEAR(in.Angle, c.signedAngle, kTol);
-    if (c.relative) expectPoint(in.EdgeDirection, c.edge);
+    if (c.relative) {
+      EXPECT_TRUE(pointNear(in.EdgeDirection, c.edge, kTol));
+    }
 
     // The committed line: the same direction, as long as the distance to the pointer.
     use(TTool::Line);
@@ -176,7 +177,7 @@ TEST_F(RelativeAngleTest, NearestCandidateOverBothLinesAndSigns) {
     clickMm(c.pointer.X, c.pointer.Y);
     TQN_Path *line = doc()[doc().Count() - 1];
     const float length = calcDistance({10.0f, 10.0f}, c.pointer);
-    expectPoint(line->FEndPt, TPointF(10.0f, 10.0f) + c.direction * length, 2e-3f);
+    EXPECT_TRUE(pointNear(line->FEndPt, TPointF(10.0f, 10.0f) + c.direction * length, 2e-3f));
   }
 }
 
@@ -184,16 +185,16 @@ TEST_F(RelativeAngleTest, NoLineAtTheStartFollowsThePointer) {
   editor.panel().nbLineAngle = 30.0f;
   const TLineToolInput in = applyLineToolInput(editor, {80.0f, 80.0f}, {90.0f, 85.0f});
   EXPECT_FALSE(in.Relative);
-  expectPoint(in.End, {90.0f, 85.0f});
+  EXPECT_TRUE(pointNear(in.End, {90.0f, 85.0f}, kTol));
 }
 
 TEST_F(DrawToolsTest, ShiftConstraintOfOtherToolsIsASquare) {
   use(TTool::Bezier);
-  expectPoint(constrainWithShift(editor, {10.0f, 10.0f}, {14.0f, 1.0f}), {19.0f, 1.0f});
+  EXPECT_TRUE(pointNear(constrainWithShift(editor, {10.0f, 10.0f}, {14.0f, 1.0f}), {19.0f, 1.0f}, kTol));
   // Level on x: the negative way.
-  expectPoint(constrainWithShift(editor, {10.0f, 10.0f}, {10.0f, 16.0f}), {4.0f, 16.0f});
+  EXPECT_TRUE(pointNear(constrainWithShift(editor, {10.0f, 10.0f}, {10.0f, 16.0f}), {4.0f, 16.0f}, kTol));
   use(TTool::Line);
-  expectPoint(constrainWithShift(editor, {10.0f, 10.0f}, {14.0f, 1.0f}), {10.0f, 1.0f});
+  EXPECT_TRUE(pointNear(constrainWithShift(editor, {10.0f, 10.0f}, {14.0f, 1.0f}), {10.0f, 1.0f}, kTol));
 }
 
 // ---- Rectangle tool ----
@@ -210,8 +211,8 @@ TEST_F(DrawToolsTest, RectangleIsFourLinesAndOneSnapshot) {
   const TPointF corners[] = {{10.0f, 10.0f}, {40.0f, 10.0f}, {40.0f, 30.0f}, {10.0f, 30.0f}};
   std::set<int> ids;
   for (int i = 0; i < 4; ++i) {
-    expectPoint(lines[i]->FStartPt, corners[i]);
-    expectPoint(lines[i]->FEndPt, corners[(i + 1) % 4]);
+    EXPECT_TRUE(pointNear(lines[i]->FStartPt, corners[i], kTol));
+    EXPECT_TRUE(pointNear(lines[i]->FEndPt, corners[(i + 1) % 4], kTol));
     EXPECT_TRUE(lines[i]->FSelected);
     EXPECT_GT(lines[i]->ID(), idBefore);
     ids.insert(lines[i]->ID());
@@ -249,11 +250,11 @@ TEST_F(DrawToolsTest, RectangleCornerRules) {
     clickMm(c.second.X, c.second.Y, c.shift);
     const std::vector<TQN_Path *> lines = shapesOfKind(TShapeKind::Line);
     ASSERT_EQ(lines.size(), c.lines);
-    expectPoint(lines[0]->FStartPt, c.first);
+    EXPECT_TRUE(pointNear(lines[0]->FStartPt, c.first, kTol));
     if (c.lines == 4)
-      expectPoint(lines[1]->FEndPt, c.corner);
+      EXPECT_TRUE(pointNear(lines[1]->FEndPt, c.corner, kTol));
     else
-      expectPoint(lines[0]->FEndPt, c.corner);
+      EXPECT_TRUE(pointNear(lines[0]->FEndPt, c.corner, kTol));
   }
 }
 
@@ -271,10 +272,10 @@ TEST_F(DrawToolsTest, BezierNeedsFourClicksInOrder) {
   clickMm(40.0f, 10.0f);
   TQN_Path *curve = onlyShape(TShapeKind::Bezier);
   ASSERT_NE(curve, nullptr);
-  expectPoint(curve->FStartPt, {10.0f, 10.0f});
-  expectPoint(curve->FBezierCp1, {20.0f, 0.0f});
-  expectPoint(curve->FBezierCp2, {30.0f, 20.0f});
-  expectPoint(curve->FEndPt, {40.0f, 10.0f});
+  EXPECT_TRUE(pointNear(curve->FStartPt, {10.0f, 10.0f}, kTol));
+  EXPECT_TRUE(pointNear(curve->FBezierCp1, {20.0f, 0.0f}, kTol));
+  EXPECT_TRUE(pointNear(curve->FBezierCp2, {30.0f, 20.0f}, kTol));
+  EXPECT_TRUE(pointNear(curve->FEndPt, {40.0f, 10.0f}, kTol));
   EXPECT_TRUE(editor.tool().Clicked_Points.empty());
   EXPECT_EQ(undoStates(), before + 1);
 }
@@ -317,8 +318,8 @@ TEST_F(ArcToolTest, RadiusModeCutsTheChordToADiameterAndTheThirdClickPicksTheSid
     ASSERT_EQ(doc().Count(), count + 1);
     TQN_Path *arc = doc()[count];
     ASSERT_TRUE(arc->isKind(TShapeKind::Arc));
-    expectPoint(arc->FStartPt, {10.0f, 10.0f});
-    expectPoint(arc->FEndPt, {50.0f, 10.0f});
+    EXPECT_TRUE(pointNear(arc->FStartPt, {10.0f, 10.0f}, kTol));
+    EXPECT_TRUE(pointNear(arc->FEndPt, {50.0f, 10.0f}, kTol));
     EXPECT_NEAR(arc->FWidth, 20.0f, kTol);
     EXPECT_NEAR(std::fabs(arc->FSweepAngle), 180.0f, 0.01f);
     const auto [top, bottom] = yRange(*arc);
@@ -348,7 +349,7 @@ TEST_F(ArcToolTest, HalfMoonRatioSetsHowFullTheArcIs) {
     TQN_Path *arc = doc()[count];
     EXPECT_NEAR(arc->FWidth, c.radius, kTol);
     EXPECT_NEAR(std::fabs(arc->FSweepAngle), c.sweep, 0.01f);
-    expectPoint(arc->FEndPt, {50.0f, 10.0f});
+    EXPECT_TRUE(pointNear(arc->FEndPt, {50.0f, 10.0f}, kTol));
     EXPECT_NEAR(yRange(*arc).second, c.bottom, 0.01f);
     EXPECT_NEAR(yRange(*arc).first, 10.0f, 0.01f);
   }
@@ -362,7 +363,7 @@ TEST_F(ArcToolTest, ThreePointCollinearClicksDropTheThirdPoint) {
   clickMm(40.0f, 10.0f);
   EXPECT_EQ(doc().Count(), 0);
   ASSERT_EQ(editor.tool().Clicked_Points.size(), 2u);
-  expectPoint(editor.tool().Clicked_Points[1], {20.0f, 10.0f});
+  EXPECT_TRUE(pointNear(editor.tool().Clicked_Points[1], {20.0f, 10.0f}, kTol));
   EXPECT_EQ(undoStates(), before);
   // Another third click completes the arc.
   clickMm(15.0f, 15.0f);
@@ -396,9 +397,9 @@ TEST_F(ArcToolTest, ThreePointArcs) {
     clickMm(c.third.X, c.third.Y);
     ASSERT_EQ(doc().Count(), count + 1);
     TQN_Path *arc = doc()[count];
-    expectPoint(arc->FStartPt, {10.0f, 10.0f});
-    expectPoint(arc->FEndPt, c.end);
-    expectPoint(arc->FCenter, c.centre, 2e-3f);
+    EXPECT_TRUE(pointNear(arc->FStartPt, {10.0f, 10.0f}, kTol));
+    EXPECT_TRUE(pointNear(arc->FEndPt, c.end, kTol));
+    EXPECT_TRUE(pointNear(arc->FCenter, c.centre, 2e-3f));
     EXPECT_NEAR(arc->FWidth, calcDistance({10.0f, 10.0f}, c.centre), 2e-3f);
     EXPECT_NEAR(std::fabs(arc->FSweepAngle), c.sweep, 0.01f);
     EXPECT_NEAR(yRange(*arc).second, c.bottom, 0.02f);
@@ -418,7 +419,7 @@ TEST_F(ArcToolTest, ThreePointHalfCircleStillGivesAFiniteArc) {
   EXPECT_TRUE(std::isfinite(arc->FSweepAngle));
   EXPECT_NEAR(std::fabs(arc->FSweepAngle), 180.0f, 0.1f);
   EXPECT_NEAR(arc->FWidth, 20.0f, kTol);
-  expectPoint(arc->FEndPt, {50.0f, 10.0f});
+  EXPECT_TRUE(pointNear(arc->FEndPt, {50.0f, 10.0f}, kTol));
   // A half circle on one side of the chord or the other.
   const auto [top, bottom] = yRange(*arc);
   EXPECT_NEAR(bottom - top, 20.0f, 0.01f);
@@ -440,13 +441,13 @@ TEST_F(ArcToolTest, PreviewOnlyBuildsWithoutAdding) {
 
 TEST_F(DrawToolsTest, EllipseSizeInput) {
   const TPointF centre(20.0f, 20.0f), corner(31.0f, 27.0f);
-  expectPoint(applyEllipseSizeInput(editor, centre, corner), corner);
+  EXPECT_TRUE(pointNear(applyEllipseSizeInput(editor, centre, corner), corner, kTol));
   editor.panel().chkEllipseXlen = true;
   editor.panel().nbEllipseXlen1 = 10.0f;
-  expectPoint(applyEllipseSizeInput(editor, centre, corner), {25.0f, 25.0f});
+  EXPECT_TRUE(pointNear(applyEllipseSizeInput(editor, centre, corner), {25.0f, 25.0f}, kTol));
   editor.panel().chkEllipseYlen = true;
   editor.panel().nbEllipseYlen1 = 4.0f;
-  expectPoint(applyEllipseSizeInput(editor, centre, corner), {25.0f, 22.0f});
+  EXPECT_TRUE(pointNear(applyEllipseSizeInput(editor, centre, corner), {25.0f, 22.0f}, kTol));
 }
 
 // ---- Text tool ----
@@ -461,7 +462,7 @@ TEST_F(DrawToolsTest, TextEntryStartsAtTheStickyPointOrThePointer) {
   beginTextEntry(editor);
   TQN_Path *text = editor.tool().FEditingText.get();
   ASSERT_NE(text, nullptr);
-  expectPoint(text->FStartPt, {12.3f, 45.6f});
+  EXPECT_TRUE(pointNear(text->FStartPt, {12.3f, 45.6f}, kTol));
   EXPECT_FALSE(text->FTextFill);
   EXPECT_FALSE(text->isKind(TShapeKind::Text));
   EXPECT_EQ(doc().IndexOf(text), -1);
@@ -476,7 +477,7 @@ TEST_F(DrawToolsTest, TextEntryStartsAtTheStickyPointOrThePointer) {
   editor.snap().FStickyPoint = {3.0f, 4.0f};
   beginTextEntry(editor);
   ASSERT_NE(editor.tool().FEditingText, nullptr);
-  expectPoint(editor.tool().FEditingText.get()->FStartPt, {3.0f, 4.0f});
+  EXPECT_TRUE(pointNear(editor.tool().FEditingText.get()->FStartPt, {3.0f, 4.0f}, kTol));
   EXPECT_EQ(doc().Count(), 0);
 }
 

@@ -17,7 +17,7 @@ namespace quillon {
 namespace {
 
 using test::EditorTest;
-using test::expectNear;
+using test::pointNear;
 
 class OffsetTest : public EditorTest {
  protected:
@@ -37,8 +37,8 @@ TEST_F(OffsetTest, LineGoesToThePointerSide) {
   pointerAt({5, 7});  // below (larger y)
   const std::size_t before = undoStates();
   EXPECT_EQ(runOffsetTool(editor, nullptr), 1);
-  expectNear(last()->FStartPt, {0, 3});
-  expectNear(last()->FEndPt, {10, 3});
+  EXPECT_TRUE(pointNear(last()->FStartPt, {0, 3}, 1e-3));
+  EXPECT_TRUE(pointNear(last()->FEndPt, {10, 3}, 1e-3));
   EXPECT_FALSE(line->FSelected);
   EXPECT_FALSE(last()->FSelected);
   EXPECT_EQ(undoStates(), before + 1);
@@ -57,7 +57,7 @@ TEST_F(OffsetTest, CircleGrowsOrShrinksByThePointerDistance) {
     runOffsetTool(editor, nullptr);
     ASSERT_EQ(doc().Count(), 2);
     EXPECT_FLOAT_EQ(last()->FWidth, c.Expected);
-    expectNear(last()->FCenter, {0, 0});
+    EXPECT_TRUE(pointNear(last()->FCenter, {0, 0}, 1e-3));
   }
   // Inward by more than half the size: no copy (never a negative diameter).
   editor.doc().clear();
@@ -96,10 +96,10 @@ TEST_F(OffsetTest, OutsideCornerExtendsBothLinesToOnePoint) {
   TQN_Path *b = addLine({10, 0}, {10, 10});
   const auto copies = offsetChain({a, b}, 3.0f, {20, -5}, false, offsetPen(editor, true));
   ASSERT_EQ(copies.size(), 2u);  // no bridging line
-  expectNear(copies[0]->FStartPt, {0, -3});
-  expectNear(copies[0]->FEndPt, {13, -3});
-  expectNear(copies[1]->FStartPt, {13, -3});
-  expectNear(copies[1]->FEndPt, {13, 10});
+  EXPECT_TRUE(pointNear(copies[0]->FStartPt, {0, -3}, 1e-3));
+  EXPECT_TRUE(pointNear(copies[0]->FEndPt, {13, -3}, 1e-3));
+  EXPECT_TRUE(pointNear(copies[1]->FStartPt, {13, -3}, 1e-3));
+  EXPECT_TRUE(pointNear(copies[1]->FEndPt, {13, 10}, 1e-3));
   EXPECT_EQ(copies[0]->ID(), -1);
 }
 
@@ -110,7 +110,7 @@ TEST_F(OffsetTest, ArcTooSmallForTheInwardOffsetDropsOut) {
   const auto grown = offsetChainPiece(*s, 3.0f, offsetPen(editor, true));
   ASSERT_NE(grown, nullptr);
   EXPECT_FLOAT_EQ(grown->FWidth, 5.0f);
-  expectNear(grown->FStartPt, {5, 0});
+  EXPECT_TRUE(pointNear(grown->FStartPt, {5, 0}, 1e-3));
 }
 
 TEST_F(OffsetTest, PreviewAddsNothingAndUsesNoId) {
@@ -128,13 +128,6 @@ TEST_F(OffsetTest, PreviewAddsNothingAndUsesNoId) {
   EXPECT_EQ(doc().Count(), 2);
   EXPECT_EQ(doc().LastID, lastId);
   EXPECT_TRUE(a->FSelected);
-}
-
-TEST(OffsetPolygon, EvenOddRule) {
-  const std::vector<TPointF> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-  EXPECT_TRUE(isPointInPolygon({5, 5}, square));
-  EXPECT_FALSE(isPointInPolygon({15, 5}, square));
-  EXPECT_FALSE(isPointInPolygon({5, 5}, {{0, 0}, {10, 0}}));
 }
 
 }  // namespace
