@@ -11,6 +11,7 @@
 #include <random>
 
 #include "bench_editor.h"
+#include "pattern_pieces.h"
 #include "model/document.h"
 #include "model/intersection.h"
 #include "model/shape.h"
@@ -137,5 +138,43 @@ void BM_AddOneLineWithUndo(benchmark::State &state) {
   state.counters["records"] = editor.doc().FIntersections.Count();
 }
 BENCHMARK(BM_AddOneLineWithUndo)->Unit(benchmark::kMicrosecond);
+
+// A drawing of pattern pieces built shape by shape as the user draws it: each shape
+// added with its records and followed by an undo snapshot. Arg: the number of shapes.
+void BM_BuildPatternShapeByShape(benchmark::State &state) {
+  for (auto _ : state) {
+    bench::TBenchEditor drawing;
+    bench::addPatternPieces(*drawing.editor, static_cast<int>(state.range(0)), true);
+    state.counters["records"] = drawing.editor->doc().FIntersections.Count();
+    state.PauseTiming();  // tearing the editor down is not part of the build
+    drawing.editor.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildPatternShapeByShape)->Arg(40000)->Arg(80000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One line added as the line tool adds it to a drawing of 80,000 pattern-piece shapes:
+// the line, its records and the undo snapshot.
+void BM_AddOneLineToLargePattern(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  TEditor &editor = *drawing.editor;
+  bench::addPatternPieces(editor, 80000);
+  takeUndoSnapshot(editor, QStringLiteral("bench"));
+  int i = 0;
+  for (auto _ : state) {
+    // Across a side of a piece, so that the line has records.
+    const float x = static_cast<float>((i * 7) % 100) * 60.0f + 20.0f, y = static_cast<float>((i * 3) % 100) * 60.0f;
+    ++i;
+    auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid,
+                                        editor.doc().PathList().getNextID());
+    s->drawLinePath({x, y - 3.0f}, {x + 1.0f, y + 3.0f});
+    TQN_Path *line = editor.doc().add(std::move(s), editor.FActiveLayer);
+    editor.calcIntersectionsOfShape(line);
+    takeUndoSnapshot(editor, QStringLiteral("bench"));
+  }
+  state.counters["shapes"] = editor.doc().PathList().Count();
+  state.counters["records"] = editor.doc().FIntersections.Count();
+}
+BENCHMARK(BM_AddOneLineToLargePattern)->Unit(benchmark::kMillisecond);
 
 }  // namespace
