@@ -22,8 +22,7 @@ inline void addPatternPieces(TEditor &editor, int count, bool snapshotEach = fal
   const auto add = [&](const auto &draw) {
     auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, list.getNextID());
     draw(*s);
-    TQN_Path *shape = editor.doc().add(std::move(s), 0);
-    editor.calcIntersectionsOfShape(shape);
+    editor.addShape(std::move(s), 0);
     if (snapshotEach) takeUndoSnapshot(editor, QStringLiteral("bench"));
   };
   const int columns = static_cast<int>(std::ceil(std::sqrt(count / 8.0)));
