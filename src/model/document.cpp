@@ -34,6 +34,17 @@ TQN_Path *TDocument::add(std::unique_ptr<TQN_Path> shape, int layer, Records rec
   return s;
 }
 
+void TDocument::addAll(std::vector<std::unique_ptr<TQN_Path>> shapes) {
+  for (const auto &s : shapes)
+    if (!s) throw std::invalid_argument("document: no shape to add");
+  FPathList->FItems.reserve(FPathList->FItems.size() + shapes.size());
+  for (auto &s : shapes) {
+    if (s->FGroupID > 0) FGroupBoundary.erase(s->FGroupID);
+    FPathList->Append(s.release());
+  }
+  FShapeIndex.rebuild(*FPathList);
+}
+
 TQN_Path *TDocument::insert(int index, std::unique_ptr<TQN_Path> shape, Records records) {
   if (!shape) throw std::invalid_argument("document: no shape to insert");
   FPathList->Insert(index, shape.get());  // throws on a bad index, the shape still ours

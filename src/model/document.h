@@ -67,6 +67,9 @@ class TDocument {
 
   // Appends the shape on the layer (its FLayerID is set) and returns it.
   TQN_Path *add(std::unique_ptr<TQN_Path> shape, int layer, Records records = Records::Leave);
+  // Appends the shapes, their layers as they are, without records, and lists them all in
+  // the spatial index at once: how a document rebuilt from a stored state gets its shapes.
+  void addAll(std::vector<std::unique_ptr<TQN_Path>> shapes);
   // Inserts the shape at a position of the stacking order, its layer as it is.
   TQN_Path *insert(int index, std::unique_ptr<TQN_Path> shape, Records records = Records::Leave);
   // Puts `shape` in the place of `old`, which goes as with remove. Returns the new shape,

@@ -71,6 +71,7 @@ class TShapePositions {
       FPlaces.reserve(static_cast<std::size_t>(shapes.Count()));
       for (const TQN_Path *shape : shapes) add(shape);
     } else {
+      FPlaces.reserve(2 * static_cast<std::size_t>(records.Count()));
       for (const TIntersection *ict : records) {
         add(ict->FPath1);
         add(ict->FPath2);
@@ -220,11 +221,13 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
   editor.setDocumentChanged(true);
   doc.LastOperatedTime = doc.LastChangeTime;
 
+  std::vector<std::unique_ptr<TQN_Path>> copies;
+  copies.reserve(state.Shapes.size());
   for (const auto &stored : state.Shapes) {
-    std::unique_ptr<TQN_Path> copy(stored->createCopy());
-    if (!keepSelection) copy->SetSelected(false);
-    editor.doc().add(std::move(copy), stored->FLayerID);
+    copies.emplace_back(stored->createCopy());
+    if (!keepSelection) copies.back()->SetSelected(false);
   }
+  editor.doc().addAll(std::move(copies));
 
   // Records are linked again by the position of their shapes in the state, so copies
   // that share an ID (radial repeats) find the right shape; a record whose shape cannot

@@ -349,6 +349,13 @@ TEST_F(DocumentEditTest, EditsKeepRecordsAndIndexAsComputingThemAfresh) {
          t.mirrorCompute(old);
          t.mirrorCompute(added);
        }},
+      {"addAll appends shapes without records and lists them at once",
+       [](DocumentEditTest &t) {
+         std::vector<std::unique_ptr<TQN_Path>> more;
+         more.push_back(t.newLine({2, 2}, {18, 14}));
+         more.push_back(t.newLine({2, 14}, {18, 2}));
+         t.document.addAll(std::move(more));
+       }},
       {"remove from the middle",
        [](DocumentEditTest &t) {
          TQN_Path *s = t.shapes()[3];
