@@ -310,8 +310,7 @@ BENCHMARK(BM_McpNewClientBesideSlowConnections)->Arg(0)->Arg(200)->Unit(benchmar
 void addShortLine(TEditor &editor, float x, float y) {
   auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
   s->drawLinePath({x, y}, {x + 5.0f, y + 4.0f});
-  editor.calcIntersectionsOfShape(s.get());
-  editor.doc().add(std::move(s), 0);
+  editor.doc().add(std::move(s), 0, TDocument::Records::Compute);
 }
 
 // POST /ruler on the drawing of dense crossings from the end of a short line that crosses
@@ -364,7 +363,7 @@ void BM_McpRulerOnDenseCrossingsWithShortLines(benchmark::State &state) {
     }
   });
   runRulerFromTheShortLine(state, drawing);
-  state.counters["records"] = drawing.editor->doc().FIntersections.Count();
+  state.counters["records"] = drawing.editor->doc().intersections().Count();
 }
 BENCHMARK(BM_McpRulerOnDenseCrossingsWithShortLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -576,7 +575,7 @@ void BM_McpEightClientsOnDenseCrossings(benchmark::State &state) {
     state.counters["slowest_other_ms"] = slowestOther;
     state.counters["p99_ms"] = all[all.size() * 99 / 100];
     state.counters["median_ms"] = all[all.size() / 2];
-    state.counters["records"] = drawing.editor->doc().FIntersections.Count();
+    state.counters["records"] = drawing.editor->doc().intersections().Count();
     state.counters["resident_mb"] = residentMegabytes();
     std::sort(largeRulers.begin(), largeRulers.end());
     state.counters["large_rulers"] = static_cast<double>(largeRulers.size());

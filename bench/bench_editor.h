@@ -44,8 +44,7 @@ inline void addShapeGrid(TEditor &editor, int count, bool withIntersections) {
       case 2: s->drawEllipsePath({x, y}, 3, 2); break;
       case 3: s->drawBezierPath({x, y}, {x + 1, y - 1}, {x + 2, y + 1}, {x + 3, y}); break;
     }
-    if (withIntersections) editor.calcIntersectionsOfShape(s.get());
-    editor.doc().add(std::move(s), 0);
+    editor.doc().add(std::move(s), 0, withIntersections ? TDocument::Records::Compute : TDocument::Records::Leave);
   }
 }
 
@@ -77,7 +76,7 @@ inline void addDenseCrossingsListed(TEditor &editor, unsigned shuffledBy) {
     std::mt19937 random(shuffledBy);
     std::shuffle(records.begin(), records.end(), random);
   }
-  doc.FIntersections.AddEach(records);
+  doc.addIntersections(records);
 }
 inline void addDenseCrossings(TEditor &editor) { addDenseCrossingsListed(editor, 0); }
 

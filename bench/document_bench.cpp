@@ -11,6 +11,7 @@
 #include <random>
 
 #include "bench_editor.h"
+#include "pattern_pieces.h"
 #include "model/document.h"
 #include "model/intersection.h"
 #include "model/shape.h"
@@ -48,8 +49,7 @@ void addOutlinesAndHoles(TEditor &editor, float side) {
       }
       case 3: s->drawBezierPath(p, {p.X + step(rng), p.Y + step(rng)}, {q.X + step(rng), q.Y + step(rng)}, q); break;
     }
-    editor.calcIntersectionsOfShape(s.get());
-    doc.add(std::move(s), 0);
+    doc.add(std::move(s), 0, TDocument::Records::Compute);
   }
   bench::addHoleRows(editor, 10000, 200, side + 10.0f, TStrokeDash::Dot);
 }
@@ -74,7 +74,7 @@ void BM_OpenDocument(benchmark::State &state) {
   addOutlinesAndHoles(editor, static_cast<float>(state.range(0)));
   openSavedDrawing(state, drawing, QStringLiteral("large.qnd"));
   state.counters["shapes"] = editor.doc().PathList().Count();
-  state.counters["records"] = editor.doc().FIntersections.Count();
+  state.counters["records"] = editor.doc().intersections().Count();
 }
 BENCHMARK(BM_OpenDocument)->Arg(4000)->Arg(150)->Unit(benchmark::kMillisecond);
 
@@ -90,8 +90,7 @@ void addSidePanelTwice(TEditor &editor, float scale) {
     const auto add = [&](const auto &draw) {
       auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, doc.PathList().getNextID());
       draw(*s);
-      editor.calcIntersectionsOfShape(s.get());
-      doc.add(std::move(s), 0);
+      doc.add(std::move(s), 0, TDocument::Records::Compute);
     };
     const float r = 30 * scale;
     add([&](TQN_Path &s) { s.drawLinePath(at(0, 0), at(360, 0)); });
@@ -129,13 +128,56 @@ void BM_AddOneLineWithUndo(benchmark::State &state) {
     auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid,
                                         editor.doc().PathList().getNextID());
     s->drawLinePath({x + 0.3f, y + 0.2f}, {x + 9.1f, y + 5.3f});
-    editor.calcIntersectionsOfShape(s.get());
-    editor.doc().add(std::move(s), editor.FActiveLayer);
+    editor.addShape(std::move(s), editor.FActiveLayer);
     takeUndoSnapshot(editor, QStringLiteral("bench"));
   }
   state.counters["shapes"] = editor.doc().PathList().Count();
-  state.counters["records"] = editor.doc().FIntersections.Count();
+  state.counters["records"] = editor.doc().intersections().Count();
 }
 BENCHMARK(BM_AddOneLineWithUndo)->Unit(benchmark::kMicrosecond);
+
+// A drawing of pattern pieces built shape by shape as the user draws it: each shape
+// added with its records and followed by an undo snapshot. Args: the number of shapes,
+// and 0 to leave the snapshots out (the adds and their upkeep alone).
+void BM_BuildPatternShapeByShape(benchmark::State &state) {
+  for (auto _ : state) {
+    bench::TBenchEditor drawing;
+    bench::addPatternPieces(*drawing.editor, static_cast<int>(state.range(0)), state.range(1) != 0);
+    state.counters["records"] = drawing.editor->doc().intersections().Count();
+    state.PauseTiming();  // tearing the editor down is not part of the build
+    drawing.editor.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildPatternShapeByShape)
+    ->Args({40000, 1})
+    ->Args({80000, 1})
+    ->Args({40000, 0})
+    ->Args({80000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// One line added as the line tool adds it to a drawing of 80,000 pattern-piece shapes:
+// the line, its records and the undo snapshot.
+void BM_AddOneLineToLargePattern(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  TEditor &editor = *drawing.editor;
+  bench::addPatternPieces(editor, 80000);
+  takeUndoSnapshot(editor, QStringLiteral("bench"));
+  int i = 0;
+  for (auto _ : state) {
+    // Across a side of a piece, so that the line has records.
+    const float x = static_cast<float>((i * 7) % 100) * 60.0f + 20.0f, y = static_cast<float>((i * 3) % 100) * 60.0f;
+    ++i;
+    auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid,
+                                        editor.doc().PathList().getNextID());
+    s->drawLinePath({x, y - 3.0f}, {x + 1.0f, y + 3.0f});
+    editor.addShape(std::move(s), editor.FActiveLayer);
+    takeUndoSnapshot(editor, QStringLiteral("bench"));
+  }
+  state.counters["shapes"] = editor.doc().PathList().Count();
+  state.counters["records"] = editor.doc().intersections().Count();
+}
+BENCHMARK(BM_AddOneLineToLargePattern)->Unit(benchmark::kMillisecond);
 
 }  // namespace

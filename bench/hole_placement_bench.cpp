@@ -42,16 +42,14 @@ struct LoopDrawing : bench::TBenchEditor {
     const auto line = [&](TPointF a, TPointF b) {
       auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, doc.PathList().getNextID());
       s->drawLinePath(a, b);
-      editor->calcIntersectionsOfShape(s.get());
-      loop.push_back(doc.add(std::move(s), 0));
+      loop.push_back(doc.add(std::move(s), 0, TDocument::Records::Compute));
     };
     const auto arc = [&](TPointF c, float from) {
       const double t0 = from * M_PI / 180.0, t1 = (from + 90.0) * M_PI / 180.0;
       auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, doc.PathList().getNextID());
       s->drawArcPath(c, {r, r}, {float(c.X + r * std::cos(t0)), float(c.Y + r * std::sin(t0))},
                      {float(c.X + r * std::cos(t1)), float(c.Y + r * std::sin(t1))}, 90.0f);
-      editor->calcIntersectionsOfShape(s.get());
-      loop.push_back(doc.add(std::move(s), 0));
+      loop.push_back(doc.add(std::move(s), 0, TDocument::Records::Compute));
     };
     line({x0 + r, y0}, {x0 + w - r, y0});
     arc({x0 + w - r, y0 + r}, -90.0f);

@@ -21,15 +21,18 @@ namespace {
 
 using namespace quillon;
 
-// The document owns the shapes and the intersection records and frees them.
+// The document owns the shapes; the drawing keeps the intersection records the upkeep
+// makes for them and frees them.
 class Drawing {
  public:
+  ~Drawing() { FRecords.FreeAll(); }
+
   TQN_Path *add() {
     return doc.add(std::make_unique<TQN_Path>(0, 0xFF000000, 0.3f, TStrokeDash::Solid, shapes().getNextID()), 0);
   }
 
   TShapeList &shapes() { return doc.PathList(); }
-  TIntersections &intersections() { return doc.FIntersections; }
+  TIntersections &intersections() { return FRecords; }
 
   float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
 
@@ -74,6 +77,7 @@ class Drawing {
 
   TMultiLang lang;
   TDocument doc{&lang, QStringLiteral("en")};
+  TIntersections FRecords;
   std::mt19937 rng{12345};
 };
 
@@ -97,7 +101,8 @@ void addOneShape(benchmark::State &state, bool indexed) {
     const auto t1 = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     records += d.intersections().Count() - before;
-    d.doc.remove(s);  // with its records
+    removeIntersectionsOf(d.intersections(), s);
+    d.doc.remove(s);
   }
   state.counters["records_per_add"] = benchmark::Counter(static_cast<double>(records) / state.iterations());
   state.counters["document_records"] = static_cast<double>(d.intersections().Count());

@@ -9,19 +9,21 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"
+#include "shell/undo.h"
 
 namespace quillon::bench {
 
 // About `count` shapes: pieces of 8 shapes 60 mm apart, every 7th with a gap of 0.1 mm,
 // every 11th with a side tilted 0.3 degree, every 13th with a line ending 0.1 mm short
-// of its bottom side. Intersections are recorded.
-inline void addPatternPieces(TEditor &editor, int count) {
+// of its bottom side. Intersections are recorded; with `snapshotEach`, an undo snapshot
+// is taken after each shape, as the line tool takes one after each line it draws.
+inline void addPatternPieces(TEditor &editor, int count, bool snapshotEach = false) {
   TShapeList &list = editor.doc().PathList();
   const auto add = [&](const auto &draw) {
     auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, list.getNextID());
     draw(*s);
-    TQN_Path *shape = editor.doc().add(std::move(s), 0);
-    editor.calcIntersectionsOfShape(shape);
+    editor.addShape(std::move(s), 0);
+    if (snapshotEach) takeUndoSnapshot(editor, QStringLiteral("bench"));
   };
   const int columns = static_cast<int>(std::ceil(std::sqrt(count / 8.0)));
   for (int piece = 0; list.Count() < count; ++piece) {

@@ -70,7 +70,7 @@ void BM_SnapToNearest(benchmark::State &state) {
     TPointF target;
     benchmark::DoNotOptimize(snapToNearest(e, x, y, 5.0f, e.doc().PathList(), false, target, false));
   }
-  state.counters["intersections"] = double(e.doc().FIntersections.Count());
+  state.counters["intersections"] = double(e.doc().intersections().Count());
 }
 BENCHMARK(BM_SnapToNearest)->Unit(benchmark::kMicrosecond);
 

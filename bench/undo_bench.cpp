@@ -45,8 +45,7 @@ BENCHMARK(BM_UndoThenRedo)->Unit(benchmark::kMillisecond);
 void addShortLine(TEditor &editor, TPointF from) {
   auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
   s->drawLinePath(from, {from.X + 5.0f, from.Y + 4.0f});
-  editor.calcIntersectionsOfShape(s.get());
-  editor.doc().add(std::move(s), 0);
+  editor.doc().add(std::move(s), 0, TDocument::Records::Compute);
 }
 
 // An undo and a redo as often as the benchmark asks.
@@ -55,7 +54,7 @@ void undoAndRedo(benchmark::State &state, TEditor &editor) {
     undo(editor);
     redo(editor);
   }
-  state.counters["records"] = editor.doc().FIntersections.Count();
+  state.counters["records"] = editor.doc().intersections().Count();
   state.SetItemsProcessed(state.iterations() * 2);
 }
 
@@ -90,7 +89,7 @@ void BM_UndoSnapshotDenseCrossings(benchmark::State &state) {
   bench::addDenseCrossings(*drawing.editor);
   takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
   for (auto _ : state) takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
-  state.counters["records"] = drawing.editor->doc().FIntersections.Count();
+  state.counters["records"] = drawing.editor->doc().intersections().Count();
 }
 BENCHMARK(BM_UndoSnapshotDenseCrossings)->Unit(benchmark::kMillisecond);
 

@@ -117,8 +117,7 @@ std::vector<int> addOffsetCopies(TEditor &editor, std::vector<std::unique_ptr<TQ
   std::vector<int> created;
   for (auto &copy : copies) {
     copy->updateId(editor.doc().PathList().getNextID());
-    TQN_Path *added = editor.doc().add(std::move(copy), layer);
-    editor.calcIntersectionsOfShape(added);
+    TQN_Path *added = editor.addShape(std::move(copy), layer);
     created.push_back(added->ID());
   }
   if (!created.empty()) {

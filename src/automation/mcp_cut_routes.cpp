@@ -74,7 +74,7 @@ std::string mcpSplitAtIntersection(TEditor &editor, const TMcpRequest &request) 
 
   const TIntersection *nearest = nullptr;
   float best = kSplitRouteReach;
-  for (const TIntersection *r : editor.doc().FIntersections) {
+  for (const TIntersection *r : editor.doc().intersections()) {
     if (r->FPath1 != shape && r->FPath2 != shape) continue;
     const float d = calcDistance(r->FPoint, near);
     if (d < best) {

@@ -286,7 +286,7 @@ std::string mcpGetPaths(TEditor &editor, const TMcpRequest &) {
 
 std::string mcpGetIntersections(TEditor &editor, const TMcpRequest &) {
   TJson list = TJson::array();
-  for (const TIntersection *ict : editor.doc().FIntersections) {
+  for (const TIntersection *ict : editor.doc().intersections()) {
     TJson o = TJson::object();
     o["point"] = mcpPointJson(ict->FPoint);
     o["path1Id"] = shapeIdOrNull(ict->FPath1);
@@ -334,8 +334,8 @@ class TDrawingCopy {
       return last.Copy;
     };
     TLast last1, last2;
-    FRecords.reserve(static_cast<std::size_t>(doc.FIntersections.Count()));
-    for (const TIntersection *record : doc.FIntersections) {
+    FRecords.reserve(static_cast<std::size_t>(doc.intersections().Count()));
+    for (const TIntersection *record : doc.intersections()) {
       FRecords.push_back(*record);
       FRecords.back().FPath1 = copied(record->FPath1, last1);
       FRecords.back().FPath2 = copied(record->FPath2, last2);

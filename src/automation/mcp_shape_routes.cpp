@@ -45,10 +45,12 @@ std::string shapeNotFoundReply(int id) {
   return "{\"ok\":false,\"error\":\"shape not found\",\"id\":" + std::to_string(id) + "}";
 }
 
-// Records of the shape with every other shape, whether or not a pointer drag is under way.
-void recordIntersections(TEditor &editor, TQN_Path *shape) {
-  calcIntersectionsOfShape(editor.doc().PathList(), editor.doc().FIntersections, shape, false,
-                           &editor.doc().FShapeIndex);
+// Adds the shape on the layer with its records, whether or not a pointer drag is under
+// way. The records are those of the shape as drawn, before it joins the document (its
+// layer still the one it was made with), as the routes have always recorded them.
+void addWithRecords(TEditor &editor, std::unique_ptr<TQN_Path> shape, int layer) {
+  editor.doc().beginEdit().recompute(shape.get());
+  editor.doc().add(std::move(shape), layer);
 }
 
 // A sweep in degrees folded into one turn: whole turns beyond the first are dropped, so
@@ -149,8 +151,7 @@ std::string createShape(TEditor &editor, const TJson &body, const TDraw &draw, c
   const int id = editor.doc().PathList().getNextID();
   auto shape = std::make_unique<TQN_Path>(index, pallet->Color(), pallet->FThickness, pallet->FDash, id);
   draw(*shape);
-  recordIntersections(editor, shape.get());
-  editor.doc().add(std::move(shape), *layer);
+  addWithRecords(editor, std::move(shape), *layer);
   takeUndoSnapshot(editor, QString::fromLatin1(undoReason));
   editor.ui().refreshCanvas();
   return okIdReply(id);
@@ -287,9 +288,9 @@ std::string mcpUpdateShape(TEditor &editor, const TMcpRequest &request) {
     shape->FThickness = pallet->FThickness;
     shape->FDash = pallet->FDash;
   }
-  removeIntersectionsOf(editor.doc().FIntersections, shape);
-  if (reshape) reshape(*shape);
-  recordIntersections(editor, shape);
+  editor.doc().modify(shape, [&](TQN_Path &s) {
+    if (reshape) reshape(s);
+  });
   takeUndoSnapshot(editor, QStringLiteral("mcpUpdateShape"));
   editor.ui().refreshCanvas();
   if (keptHoleLineType)

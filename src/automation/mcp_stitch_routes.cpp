@@ -297,7 +297,7 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
 
   const TQN_Options defaults;
   const TQN_Options &options = editor.FOptions ? *editor.FOptions : defaults;
-  TVertexNetwork network(editor.doc().PathList(), editor.doc().FIntersections);
+  TVertexNetwork network(editor.doc().PathList(), editor.doc().intersections());
   TBladeOverride blade(editor, type);
   if (!network.dpConnect(startPoint, endPoint))
     return mcpOkFalseReply("no route found between startPoint and endPoint");

@@ -68,12 +68,12 @@ bool findJoint(const TQN_Path &A, const TQN_Path &B, TPointF &J) {
 
 // Sets the Bezier's handle at the joint and rebuilds it with fresh intersections.
 void setHandle(TEditor &editor, TQN_Path &s, TPointF J, TPointF handle, int &count) {
-  removeIntersectionsOf(editor.doc().FIntersections, &s);
-  if (jointAtStart(s, J))
-    s.drawBezierPath(s.FStartPt, handle, s.FBezierCp2, s.FEndPt);
-  else
-    s.drawBezierPath(s.FStartPt, s.FBezierCp1, handle, s.FEndPt);
-  editor.calcIntersectionsOfShape(&s);
+  editor.modify(&s, [&](TQN_Path &b) {
+    if (jointAtStart(b, J))
+      b.drawBezierPath(b.FStartPt, handle, b.FBezierCp2, b.FEndPt);
+    else
+      b.drawBezierPath(b.FStartPt, b.FBezierCp1, handle, b.FEndPt);
+  });
   ++count;
 }
 
@@ -94,10 +94,8 @@ void adjustOpponentHandle(TEditor &editor, TOpponentHandle how) {
 
   if (O.p->isKind(TShapeKind::Line)) {
     TQN_Path &line = *O.p;
-    removeIntersectionsOf(editor.doc().FIntersections, &line);
-    line.drawLinePath(J, J + u * L);
+    editor.modify(&line, [&](TQN_Path &l) { l.drawLinePath(J, J + u * L); });
     editor.pointer().FBezierEditInfo.IsBezierEditing = false;
-    editor.calcIntersectionsOfShape(&line);
     editor.ui().refreshCanvas();
     takeUndoSnapshot(editor, QStringLiteral("L2677"));
     return;

@@ -33,7 +33,6 @@ std::unique_ptr<TQN_Path> splitBezierAtPoint(TEditor &editor, TQN_Path &bezier, 
   const TPointF R1 = mix(N, 1.0 + u / t, R0, -u / t);
   const TPointF Q2 = mix(P3, t, P2, u);
 
-  removeIntersectionsOf(editor.doc().FIntersections, &bezier);
   bezier.drawBezierPath(P0, Q0, R0, N);
   std::unique_ptr<TQN_Path> piece = makePieceLike(editor, bezier);
   piece->drawBezierPath(N, R1, Q2, P3);
@@ -43,10 +42,9 @@ std::unique_ptr<TQN_Path> splitBezierAtPoint(TEditor &editor, TQN_Path &bezier, 
 TQN_Path *splitBezierAtPointInDocument(TEditor &editor, TQN_Path &bezier, TPointF p) {
   std::unique_ptr<TQN_Path> piece = splitBezierAtPoint(editor, bezier, p);
   if (!piece) return nullptr;
-  TQN_Path *added = editor.doc().add(std::move(piece), bezier.FLayerID);
-  editor.calcIntersectionsOfShape(&bezier);
-  editor.calcIntersectionsOfShape(added);
-  return added;
+  TDocument::Edit edit = editor.beginEdit();
+  edit.changed(&bezier);
+  return edit.add(std::move(piece), bezier.FLayerID);
 }
 
 }  // namespace quillon

@@ -20,8 +20,9 @@ std::unique_ptr<TQN_Path> makePieceLike(TEditor &editor, const TQN_Path &source)
 
 // Cuts the BEZIER at the curve point N nearest `p`: the shape keeps the part from its
 // start to N and the part from N to its end is returned as a new BEZIER (makePieceLike).
-// The intersection records of the shape are removed; the piece is outside the document
-// and has no records, so the caller adds it or drops it and recomputes the records.
+// The shape is changed in place, so the caller cuts it inside an edit of the document that
+// names it (see TDocument::Edit); the piece is outside the document and has no records,
+// and the caller adds it or drops it.
 // Empty, with the shape unchanged, when `p` is farther than kBezierSplitReach from the
 // curve, when N is one of the curve's ends (after rounding to 0.01 mm) or when the shape
 // is not a BEZIER.

@@ -101,23 +101,28 @@ TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float R
   auto arc = std::make_unique<TQN_Path>(line1->FPalletIndex, line1->FColor, line1->FThickness, line1->FDash,
                                         editor.doc().PathList().getNextID());
   arc->drawArcPath(c.Centre, {R, R}, c.T1, c.T2, calcAngleAtVertex(c.Centre, c.T1, c.T2, false, 0));
+  TDocument::Edit edit = editor.beginEdit();
   TQN_Path *added = editor.doc().add(std::move(arc), editor.FActiveLayer);
 
   for (auto [line, T] : {std::pair{line1, c.T1}, std::pair{line2, c.T2}}) {
+    edit.moved(line);
     if (calcDistance(line->FStartPt, T) > calcDistance(line->FStartPt, I))
       redrawLine(*line, T, line->FEndPt);
     else
       redrawLine(*line, line->FStartPt, T);
     line->resetBoundary();
   }
+  // Each line's records come before the next line's go, as the arc's come last.
   for (TQN_Path *line : {line1, line2}) {
-    removeIntersectionsOf(editor.doc().FIntersections, line);
-    if (isSamePoint(line->FStartPt, line->FEndPt, 0.0f))
+    if (isSamePoint(line->FStartPt, line->FEndPt, 0.0f)) {
       editor.doc().remove(line);
-    else
-      editor.calcIntersectionsOfShape(line);
+    } else {
+      edit.dropRecords(line);
+      edit.computeRecords(line);
+    }
   }
-  editor.calcIntersectionsOfShape(added);
+  edit.computeRecords(added);
+  edit.commit();
   takeUndoSnapshot(editor, QStringLiteral("L19954"));
   deselectAll(editor);
   editor.ui().refreshCanvas();
@@ -133,8 +138,8 @@ bool areLinesParallel(const TQN_Path &line, const TQN_Path &other) {
 
 void mergeCollinearLine(TEditor &editor, TQN_Path &line, TQN_Path *other) {
   if (!other || !areLinesParallel(line, *other)) return;
-  removeIntersectionsOf(editor.doc().FIntersections, &line);
-  removeIntersectionsOf(editor.doc().FIntersections, other);
+  TDocument::Edit edit = editor.beginEdit();
+  edit.changed(&line);
   TPointF st = line.FStartPt, ep = line.FEndPt;
   if (isSamePoint(st, other->FStartPt, 0.0f)) st = other->FEndPt;
   else if (isSamePoint(st, other->FEndPt, 0.0f)) st = other->FStartPt;
@@ -142,7 +147,6 @@ void mergeCollinearLine(TEditor &editor, TQN_Path &line, TQN_Path *other) {
   else ep = other->FEndPt;
   editor.doc().remove(other);
   redrawLine(line, st, ep);
-  editor.calcIntersectionsOfShape(&line);
 }
 
 bool mergeCollinearNeighbours(TEditor &editor, TQN_Path &line) {
@@ -169,7 +173,9 @@ bool extendOrTrimLinesToMeet(TEditor &editor, TQN_Path &line1, TQN_Path &line2, 
   P = crossings.front();
   const auto atEnd = [&](const TQN_Path &l) { return isSamePoint(P, l.FStartPt, 0.0f) || isSamePoint(P, l.FEndPt, 0.0f); };
   if (atEnd(line1) && atEnd(line2)) return false;
+  TDocument::Edit edit = editor.beginEdit();
   for (TQN_Path *l : {&line1, &line2}) {
+    edit.moved(l);
     if (calcDistance(l->FEndPt, P) > calcDistance(l->FStartPt, P))
       redrawLine(*l, P, l->FEndPt);
     else
@@ -177,8 +183,8 @@ bool extendOrTrimLinesToMeet(TEditor &editor, TQN_Path &line1, TQN_Path &line2, 
   }
   if (recompute) {
     for (TQN_Path *l : {&line1, &line2}) {
-      removeIntersectionsOf(editor.doc().FIntersections, l);
-      editor.calcIntersectionsOfShape(l);
+      edit.dropRecords(l);
+      edit.computeRecords(l);
     }
   }
   return true;

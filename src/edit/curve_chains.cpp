@@ -63,12 +63,12 @@ void weldCurveEnds(TEditor &editor) {
       else moved = true;
     }
     if (!moved) continue;
-    removeIntersectionsOf(editor.doc().FIntersections, s);
-    if (s->isKind(TShapeKind::Bezier))
-      s->drawBezierPath(st, s->FBezierCp1, s->FBezierCp2, ep);
-    else
-      s->drawArcPath(s->GetCenter(), TPointF(s->FWidth, s->FHeight), st, ep, s->FSweepAngle);
-    editor.calcIntersectionsOfShape(s);
+    editor.modify(s, [&](TQN_Path &shape) {
+      if (shape.isKind(TShapeKind::Bezier))
+        shape.drawBezierPath(st, shape.FBezierCp1, shape.FBezierCp2, ep);
+      else
+        shape.drawArcPath(shape.GetCenter(), TPointF(shape.FWidth, shape.FHeight), st, ep, shape.FSweepAngle);
+    });
   }
 }
 

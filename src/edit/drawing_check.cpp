@@ -616,7 +616,7 @@ class TIncrementalLint final : public TLintMemo {
     for (int id : FOrder)
       for (const TFinding &f : slot(id).Gap) add(TLintKind::lkGap, f.Point, f.Info);
     const TShapeList &doc = FEditor->doc().PathList();
-    for (const TIntersection *ict : FEditor->doc().FIntersections) {
+    for (const TIntersection *ict : FEditor->doc().intersections()) {
       // The cheap tests first; all must hold.
       if (!ict->FIsCrossing || !ict->FPath1 || !ict->FPath2) continue;
       const TPointF p = ict->FPoint;
@@ -776,7 +776,7 @@ bool hasDrawingIssue(const TEditor &editor, const TQN_Path *shape) {
         (curveOrLine || partner->isKind(TShapeKind::Line)))
       return true;
   }
-  for (const TIntersection *ict : editor.doc().FIntersections) {
+  for (const TIntersection *ict : editor.doc().intersections()) {
     if (!ict->FIsCrossing || !ict->FPath1 || !ict->FPath2) continue;
     const TQN_Path *other = ict->FPath1 == shape ? ict->FPath2 : (ict->FPath2 == shape ? ict->FPath1 : nullptr);
     if (!other || !isLintCandidate(doc, other)) continue;

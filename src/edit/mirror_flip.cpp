@@ -81,9 +81,7 @@ void actFlipSelectedPathsExecute(TEditor &editor, bool horizontal) {
   const TPointF c = getShapesCenter(sel);
   int count = 0;
   for (TQN_Path *s : sel) {
-    removeIntersectionsOf(editor.doc().FIntersections, s);
-    flipShape(editor, *s, c, horizontal);
-    editor.calcIntersectionsOfShape(s);
+    editor.modify(s, [&](TQN_Path &shape) { flipShape(editor, shape, c, horizontal); });
     ++count;
   }
   editor.ui().refreshCanvas();
@@ -127,8 +125,7 @@ void commitLineSymmetry(TEditor &editor, TQN_Path &line) {
 
 bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQN_Path &line) {
   if (straightenToAxis(line, TAxisMode::Automatic, false, 0.5f)) {
-    removeIntersectionsOf(editor.doc().FIntersections, &line);
-    editor.calcIntersectionsOfShape(&line);
+    editor.renew(&line);
   }
   TPointF u = calcUnitVector(line.FStartPt, line.FEndPt);
   if (std::fabs(u.X) < 0.00001f && std::fabs(u.Y) > 0.99999f) u = {0.0f, 1.0f};
@@ -168,10 +165,9 @@ bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQ
     }
     c->SetSelected(true);
     const int sourceId = s->ID();
-    TQN_Path *added = editor.doc().add(std::move(c), editor.FActiveLayer);
+    TQN_Path *added = editor.addShape(std::move(c), editor.FActiveLayer);
     copyOf[sourceId] = added;
     copies.push_back(added);
-    editor.calcIntersectionsOfShape(added);
   }
   // A mirrored seam is linked among its own holes, never to the seam it came from.
   const auto relink = [&](int id) {

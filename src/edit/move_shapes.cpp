@@ -56,10 +56,11 @@ void translateShape(TEditor &editor, TQN_Path &shape, TPointF offset, bool follo
 void moveSelectedShapes(TEditor &editor, float dx, float dy) {
   const std::vector<TQN_Path *> shapes = getSelectedPaths(editor, false, false);
   if (shapes.empty()) return;
-  removeIntersectionsOf(editor.doc().FIntersections,
-                        std::unordered_set<const TQN_Path *>(shapes.begin(), shapes.end()));
-  for (TQN_Path *shape : shapes) translateShape(editor, *shape, {dx, dy}, true);
-  for (TQN_Path *shape : shapes) editor.calcIntersectionsOfShape(shape);
+  {
+    TDocument::Edit edit = editor.beginEdit();
+    edit.changed(shapes);
+    for (TQN_Path *shape : shapes) translateShape(editor, *shape, {dx, dy}, true);
+  }
   invalidateGroupBounds(editor, shapes);
   takeUndoSnapshot(editor, QStringLiteral("L38332"));
   editor.ui().refreshCanvas();
@@ -71,9 +72,8 @@ void moveSelectionToLayer(TEditor &editor, int layer) {
   // A member of a radial repeat carries the layer to its copies once the radial-repeat
   // tool regenerates them.
   for (TQN_Path *shape : shapes) shape->FLayerID = layer;
-  removeIntersectionsOf(editor.doc().FIntersections,
-                        std::unordered_set<const TQN_Path *>(shapes.begin(), shapes.end()));
-  for (TQN_Path *shape : shapes) editor.calcIntersectionsOfShape(shape);
+  // The layer rule decides which shapes meet: the records are made again.
+  editor.beginEdit().changed(shapes);
   takeUndoSnapshot(editor, QStringLiteral("L38352"));
 }
 

@@ -26,12 +26,12 @@ TQN_Path *otherShapeOf(const TIntersection &record, const TQN_Path *arm) {
   return record.FPath1 == arm ? record.FPath2 : record.FPath1;
 }
 
-TQN_Path *addArm(TEditor &editor, TPointF from, TPointF to) {
+std::unique_ptr<TQN_Path> makeArm(TEditor &editor, TPointF from, TPointF to) {
   const TPenState &pen = editor.pen();
   auto arm = std::make_unique<TQN_Path>(getCurrentPaletteIndex(pen), pen.FCurrentColor, pen.FCurrentThickness,
                                         pen.FCurrentDash, editor.doc().PathList().getNextID());
   arm->drawLinePath(from, to);
-  return editor.doc().add(std::move(arm), editor.FActiveLayer);
+  return arm;
 }
 
 // Cuts the arm where it meets the notched edge and gives it the edge's pen.
@@ -41,9 +41,7 @@ void endArm(TEditor &editor, const TNotchGeometry &notch, TQN_Path *arm, const s
   if (!end) return;
   const TPointF at = end->FPoint;
   TQN_Path *edge = otherShapeOf(*end, arm);
-  removeIntersectionsOf(editor.doc().FIntersections, arm);
-  arm->drawLinePath(notch.Apex, at);
-  editor.calcIntersectionsOfShape(arm);
+  editor.modify(arm, [&](TQN_Path &line) { line.drawLinePath(notch.Apex, at); });
   if (edge) arm->copyPalletValuesFrom(*edge);
 }
 
@@ -93,10 +91,12 @@ bool applyNotch(TEditor &editor, const TNotchGeometry &notch) {
   const std::vector<TQN_Path *> atNotch =
       hitTestShapes(editor, editor.doc().PathList(), false, notch.P0, false, false, false);
   if (atNotch.empty()) return false;
-  TQN_Path *armA = addArm(editor, notch.Apex, notch.ArmEnd1);
-  TQN_Path *armB = addArm(editor, notch.Apex, notch.ArmEnd2);
-  editor.calcIntersectionsOfShape(armA);
-  editor.calcIntersectionsOfShape(armB);
+  TQN_Path *armA = nullptr, *armB = nullptr;
+  {
+    TDocument::Edit edit = editor.beginEdit();
+    armA = edit.add(makeArm(editor, notch.Apex, notch.ArmEnd1), editor.FActiveLayer);
+    armB = edit.add(makeArm(editor, notch.Apex, notch.ArmEnd2), editor.FActiveLayer);
+  }
   // Both lists are filtered before either arm is cut back: cutting an arm frees its own
   // records, and only the records that join the two arms name both, which the filter
   // drops from both lists.

@@ -21,8 +21,7 @@ namespace quillon {
 namespace {
 
 void reshaped(TEditor &editor, TQN_Path &shape) {
-  removeIntersectionsOf(editor.doc().FIntersections, &shape);
-  editor.calcIntersectionsOfShape(&shape);
+  editor.renew(&shape);
 }
 
 // The direction of a line away from the joint.
@@ -70,9 +69,7 @@ void actEditLineAngleExecute(TEditor &editor) {
   const TPointF probe = J + rotateVector(R, A) * L;
   const float side = isSamePoint(probe, moving->FStartPt, 0.0f) || isSamePoint(probe, moving->FEndPt, 0.0f) ? 1.0f : -1.0f;
 
-  removeIntersectionsOf(editor.doc().FIntersections, moving);
-  moving->drawLinePath(J, J + rotateVector(R, side * B) * L);
-  editor.calcIntersectionsOfShape(moving);
+  editor.modify(moving, [&](TQN_Path &line) { line.drawLinePath(J, J + rotateVector(R, side * B) * L); });
   editor.ui().refreshCanvas();
   showShapeInfo(editor, *moving);
   showLineAngleInfo(editor);

@@ -335,7 +335,7 @@ void actSeparateTemplateIntoShapesExecute(TEditor &editor) {
     // tool exists; until then they join the document as they are.
     for (std::unique_ptr<TQN_Path> &s : made) {
       s->SetSelected(true);
-      editor.calcIntersectionsOfShape(editor.doc().add(std::move(s), editor.FActiveLayer));
+      editor.addShape(std::move(s), editor.FActiveLayer);
     }
     ++separated;
   }
@@ -353,11 +353,11 @@ void actConvertArcToBezierExecute(TEditor &editor) {
       arc->convertArcToBezier();
       continue;
     }
-    removeIntersectionsOf(editor.doc().FIntersections, arc);
     std::vector<std::unique_ptr<TQN_Path>> pieces;
-    for (TQN_Path *piece : arc->splitArc()) pieces.emplace_back(piece);
-    arc->convertArcToBezier();
-    editor.calcIntersectionsOfShape(arc);
+    editor.modify(arc, [&](TQN_Path &shape) {
+      for (TQN_Path *piece : shape.splitArc()) pieces.emplace_back(piece);
+      shape.convertArcToBezier();
+    });
     // The pieces are copies of the arc: each gets an ID and a GUID of its own, and stays
     // on the arc's layer.
     for (std::unique_ptr<TQN_Path> &piece : pieces) {
@@ -365,7 +365,7 @@ void actConvertArcToBezierExecute(TEditor &editor) {
       piece->FGUID = TGUID::newGuid();
       piece->convertArcToBezier();
       const int layer = arc->FLayerID;
-      editor.calcIntersectionsOfShape(editor.doc().add(std::move(piece), layer));
+      editor.addShape(std::move(piece), layer);
     }
   }
   if (converted == 0) return;

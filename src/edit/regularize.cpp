@@ -230,7 +230,7 @@ int regularizeJoints(TEditor &editor) {
   const std::vector<float> newX = clusterValues(fx, xs, anchor), newY = clusterValues(fy, ys, anchor);
 
   int edits = 0;
-  std::vector<TQN_Path *> changed;
+  TDocument::Edit edit = editor.beginEdit();
   const auto movedFar = [](TPointF a, TPointF b) { return double(calcDistance(a, b)) > 0.001; };
   for (TQN_Path *s : doc) {
     const auto it = firstRecord.find(s);
@@ -241,23 +241,20 @@ int regularizeJoints(TEditor &editor) {
     if (isCoincident(st, ep)) continue;
     if (s->isKind(TShapeKind::Line)) {
       if (!moved && !isSlightlyOffAxis(calcLineAngle(*s))) continue;
-      removeIntersectionsOf(editor.doc().FIntersections, s);
+      edit.changed(s);
       s->drawLinePath(st, ep);
-      changed.push_back(s);
       if (moved) ++edits;
     } else if (moved && s->isKind(TShapeKind::Bezier)) {
       const TPointF cp1 = s->FBezierCp1 + (st - s->FStartPt), cp2 = s->FBezierCp2 + (ep - s->FEndPt);
-      removeIntersectionsOf(editor.doc().FIntersections, s);
+      edit.changed(s);
       s->drawBezierPath(st, cp1, cp2, ep);
-      changed.push_back(s);
       ++edits;
     } else if (moved && s->isKind(TShapeKind::Arc)) {
-      removeIntersectionsOf(editor.doc().FIntersections, s);
+      edit.changed(s);
       if (refitArcToEnds(*s, st, ep)) ++edits;
-      changed.push_back(s);
     }
   }
-  for (TQN_Path *s : changed) editor.calcIntersectionsOfShape(s);
+  edit.commit();
   return edits;
 }
 
@@ -279,9 +276,9 @@ int attachEndsToArcs(TEditor &editor) {
       if (joined) continue;
       TPointF foot;
       if (!findArcTGapPartner(doc, p, s, foot)) continue;
-      removeIntersectionsOf(editor.doc().FIntersections, s);
-      if (moveShapeEnd(*s, atStart, foot)) ++edits;
-      editor.calcIntersectionsOfShape(s);
+      editor.modify(s, [&](TQN_Path &shape) {
+        if (moveShapeEnd(shape, atStart, foot)) ++edits;
+      });
     }
   }
   return edits;
@@ -309,9 +306,9 @@ int meetObliqueLines(TEditor &editor) {
       const double forward = (double(p.X) - other.X) * (double(end.X) - other.X) +
                              (double(p.Y) - other.Y) * (double(end.Y) - other.Y);
       if (forward <= 0.0) continue;
-      removeIntersectionsOf(editor.doc().FIntersections, s);
-      if (moveShapeEnd(*s, atStart, p)) ++edits;
-      editor.calcIntersectionsOfShape(s);
+      editor.modify(s, [&](TQN_Path &shape) {
+        if (moveShapeEnd(shape, atStart, p)) ++edits;
+      });
     }
   }
   return edits;
@@ -323,9 +320,7 @@ int resyncBezierEnds(TEditor &editor) {
     if (!s->isKind(TShapeKind::Bezier) || s->Data().Count() < 1) continue;
     const TPointF first = s->Data()[0].Point, last = s->Data()[s->Data().Count() - 1].Point;
     if (double(calcDistance(s->FStartPt, first)) <= 0.01 && double(calcDistance(s->FEndPt, last)) <= 0.01) continue;
-    removeIntersectionsOf(editor.doc().FIntersections, s);
-    s->drawBezierPath(s->FStartPt, s->FBezierCp1, s->FBezierCp2, s->FEndPt);
-    editor.calcIntersectionsOfShape(s);
+    editor.modify(s, [](TQN_Path &b) { b.drawBezierPath(b.FStartPt, b.FBezierCp1, b.FBezierCp2, b.FEndPt); });
     ++count;
   }
   return count;

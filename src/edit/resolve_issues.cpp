@@ -20,10 +20,11 @@ namespace {
 
 constexpr const char *kResolveUndoReason = "L10335";
 
-// One run of the repair: the shapes touched so far, each once, in the order first touched.
+// One run of the repair: the shapes touched so far, each once, in the order first touched,
+// as one edit of the document.
 class TRepairRun {
  public:
-  explicit TRepairRun(TEditor &editor) : FEditor(editor) {}
+  explicit TRepairRun(TEditor &editor) : FEdit(editor.beginEdit()) {}
 
   // Moves an end of a LINE, ARC or BEZIER to p, touching it first; other kinds stay.
   void moveEnd(TQN_Path &shape, bool atStart, TPointF p) {
@@ -37,13 +38,15 @@ class TRepairRun {
   }
   void touch(TQN_Path &shape) {
     if (std::find(FTouched.begin(), FTouched.end(), &shape) != FTouched.end()) return;
-    removeIntersectionsOf(FEditor.doc().FIntersections, &shape);
+    FEdit.changed(&shape);
     FTouched.push_back(&shape);
   }
   const std::vector<TQN_Path *> &touched() const { return FTouched; }
+  // The touched shapes get their index entries, frames and records.
+  void commit() { FEdit.commit(); }
 
  private:
-  TEditor &FEditor;
+  TDocument::Edit FEdit;
   std::vector<TQN_Path *> FTouched;
 };
 
@@ -63,7 +66,7 @@ void resolveIssues(TEditor &editor, TQN_Path *shape) {
   // Crossings at an end of S and of another LINE, ARC or BEZIER, noted before anything moves.
   std::vector<TCrossing> crossings;
   if (isLineArcOrBezier(&S)) {
-    for (const TIntersection *ict : editor.doc().FIntersections) {
+    for (const TIntersection *ict : editor.doc().intersections()) {
       if (!ict->FIsCrossing || !ict->FPath1 || !ict->FPath2) continue;
       TQN_Path *other = ict->FPath1 == &S ? ict->FPath2 : (ict->FPath2 == &S ? ict->FPath1 : nullptr);
       if (!other || !isLintCandidate(doc, other) || !isLineArcOrBezier(other)) continue;
@@ -122,7 +125,7 @@ void resolveIssues(TEditor &editor, TQN_Path *shape) {
   }
 
   if (run.touched().empty()) return;
-  for (TQN_Path *t : run.touched()) editor.calcIntersectionsOfShape(t);
+  run.commit();
   invalidateSelectedGroupBounds(editor);
   editor.ui().refreshCanvas();
   takeUndoSnapshot(editor, QString::fromLatin1(kResolveUndoReason));

@@ -37,11 +37,10 @@ bool allHoles(const std::vector<TQN_Path *> &shapes) {
 
 // The common end of a rotation or scaling: group frames dropped, intersections of every
 // shape recomputed, and the snapshot or the status line's note.
-void finishTransform(TEditor &editor, const std::vector<TQN_Path *> &shapes, bool changed, bool takeSnapshot,
-                     const char *reason) {
+void finishTransform(TEditor &editor, TDocument::Edit &edit, bool changed, bool takeSnapshot, const char *reason) {
   invalidateSelectedGroupBounds(editor);
   if (changed) editor.ui().refreshCanvas();
-  for (TQN_Path *s : shapes) editor.calcIntersectionsOfShape(s);
+  edit.commit();
   if (!changed)
     editor.ui().setStatusText(editor.tr(QStringLiteral("RotationLimitation")));
   else if (takeSnapshot)
@@ -91,7 +90,8 @@ TPointF scalePointAbout(TPointF p, float sx, float sy, TPointF centre) {
 
 void rotateShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float angle, bool takeSnapshot) {
   const TPointF c = chooseRotationPivot(editor, shapes);
-  for (TQN_Path *s : shapes) removeIntersectionsOf(editor.doc().FIntersections, s);
+  TDocument::Edit edit = editor.beginEdit();
+  for (TQN_Path *s : shapes) edit.changed(s);
   const bool holesOnly = allHoles(shapes);
   const auto turn = [&](TPointF p) { return rotatePointWithMatrix(p, angle, c); };
   bool changed = false;
@@ -126,7 +126,7 @@ void rotateShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float 
     }
     changed = true;
   }
-  finishTransform(editor, shapes, changed, takeSnapshot, "L27508");
+  finishTransform(editor, edit, changed, takeSnapshot, "L27508");
 }
 
 void rotateSelection(TEditor &editor, float angle, bool takeSnapshot) {
@@ -135,7 +135,8 @@ void rotateSelection(TEditor &editor, float angle, bool takeSnapshot) {
 
 void scaleShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float sx, float sy, bool takeSnapshot) {
   const TPointF c = chooseRotationPivot(editor, shapes);
-  for (TQN_Path *s : shapes) removeIntersectionsOf(editor.doc().FIntersections, s);
+  TDocument::Edit edit = editor.beginEdit();
+  for (TQN_Path *s : shapes) edit.changed(s);
   const bool holesOnly = allHoles(shapes);
   const auto scale = [&](TPointF p) { return scalePointAbout(p, sx, sy, c); };
   bool changed = false;
@@ -170,7 +171,7 @@ void scaleShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float s
     }
     changed = true;
   }
-  finishTransform(editor, shapes, changed, takeSnapshot, "L29394");
+  finishTransform(editor, edit, changed, takeSnapshot, "L29394");
 }
 
 void scaleSelection(TEditor &editor, float sx, float sy, bool takeSnapshot) {
@@ -225,9 +226,7 @@ void alignSelection(TEditor &editor, TAlignment alignment) {
       case TAlignment::Top: d = {0.0f, S.Top - R.Top}; break;
       case TAlignment::Bottom: d = {0.0f, S.Bottom - R.Bottom}; break;
     }
-    removeIntersectionsOf(editor.doc().FIntersections, s);
-    translateShape(editor, *s, d, true);
-    editor.calcIntersectionsOfShape(s);
+    editor.modify(s, [&](TQN_Path &shape) { translateShape(editor, shape, d, true); });
   }
   editor.pointer().FFirstSelection = nullptr;
   editor.ui().refreshCanvas();

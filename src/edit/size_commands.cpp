@@ -18,8 +18,7 @@ namespace {
 
 // A reshaped shape's records go and come again; its group's frame is measured anew.
 void reshaped(TEditor &editor, TQN_Path *shape) {
-  removeIntersectionsOf(editor.doc().FIntersections, shape);
-  editor.calcIntersectionsOfShape(shape);
+  editor.renew(shape);
   invalidateGroupBounds(editor, std::vector<TQN_Path *>{shape});
 }
 

@@ -32,9 +32,7 @@ bool splitCircle(TEditor &editor, TQN_Path &circle, TPointF p) {
   const float r = circle.FWidth / 2.0f;
   if (!(r > 0.0f) || !(calcDistance(circle.FCenter, p) > 0.0f)) return false;
   const TPointF onRim = nearestPointOnShape(circle, p);
-  removeIntersectionsOf(editor.doc().FIntersections, &circle);
-  circle.drawArcPath(circle.FCenter, {r, r}, onRim, onRim, 360.0f);
-  editor.calcIntersectionsOfShape(&circle);
+  editor.modify(&circle, [&](TQN_Path &c) { c.drawArcPath(c.FCenter, {r, r}, onRim, onRim, 360.0f); });
   selectParts(circle, nullptr);
   return true;
 }
@@ -44,11 +42,13 @@ bool splitLine(TEditor &editor, TQN_Path &line, TPointF p) {
   copy->updateId(editor.doc().PathList().getNextID());
   const TPointF end = line.FEndPt;
   copy->drawLinePath(p, end);
-  removeIntersectionsOf(editor.doc().FIntersections, &line);
-  line.drawLinePath(line.FStartPt, p);
-  TQN_Path *added = editor.doc().add(std::move(copy), line.FLayerID);
-  editor.calcIntersectionsOfShape(&line);
-  editor.calcIntersectionsOfShape(added);
+  TQN_Path *added = nullptr;
+  {
+    TDocument::Edit edit = editor.beginEdit();
+    edit.changed(&line);
+    line.drawLinePath(line.FStartPt, p);
+    added = edit.add(std::move(copy), line.FLayerID);
+  }
   selectParts(line, added);
   return true;
 }
@@ -57,12 +57,14 @@ bool splitArc(TEditor &editor, TQN_Path &arc, TPointF p) {
   std::unique_ptr<TQN_Path> first, second;
   trimArcBetween(editor, arc, first, second, p, p);
   if (!first || !second) return false;
-  removeIntersectionsOf(editor.doc().FIntersections, &arc);
-  arc.drawArcPath(first->FCenter, {first->FWidth, first->FHeight}, first->FStartPt, first->FEndPt,
-                  first->FSweepAngle);
-  TQN_Path *added = editor.doc().add(std::move(second), arc.FLayerID);
-  editor.calcIntersectionsOfShape(&arc);
-  editor.calcIntersectionsOfShape(added);
+  TQN_Path *added = nullptr;
+  {
+    TDocument::Edit edit = editor.beginEdit();
+    edit.changed(&arc);
+    arc.drawArcPath(first->FCenter, {first->FWidth, first->FHeight}, first->FStartPt, first->FEndPt,
+                    first->FSweepAngle);
+    added = edit.add(std::move(second), arc.FLayerID);
+  }
   selectParts(arc, added);
   return true;
 }
@@ -86,7 +88,7 @@ bool nearestIntersectionOnShape(const TEditor &editor, const TQN_Path &shape, fl
   const TPointF click{x, y};
   bool found = false;
   float best = kSplitIntersectionReachPx;
-  for (const TIntersection *r : editor.doc().FIntersections) {
+  for (const TIntersection *r : editor.doc().intersections()) {
     if (r->FPath1 != &shape && r->FPath2 != &shape) continue;
     const float d = calcDistance(realToVirtual(editor.view(), r->FPoint), click);
     if (d < best) {

@@ -101,8 +101,7 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
   TQN_Path *S = hits.front();
   if (S->FMandalaID > 0) {
     // A copy of a radial repeat may not have its records yet.
-    removeIntersectionsOf(editor.doc().FIntersections, S);
-    editor.calcIntersectionsOfShape(S);
+    editor.renew(S);
   }
 
   std::unique_ptr<TQN_Path> pieceA, pieceB;
@@ -132,15 +131,13 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
   // The radial-repeat copies of the pieces come with the radial-repeat tool; until then
   // the pieces of a member stay where they are cut, like those of any other shape.
   if (S && S->isKind(TShapeKind::Bezier)) {
-    removeIntersectionsOf(editor.doc().FIntersections, S);
-    editor.calcIntersectionsOfShape(S);
+    editor.renew(S);
   } else if (S) {
     editor.doc().remove(S);
   }
   for (std::unique_ptr<TQN_Path> *piece : {&pieceA, &pieceB}) {
     if (!*piece) continue;
-    TQN_Path *added = editor.doc().add(std::move(*piece), editor.FActiveLayer);
-    editor.calcIntersectionsOfShape(added);
+    editor.addShape(std::move(*piece), editor.FActiveLayer);
   }
   takeUndoSnapshot(editor, QStringLiteral("L28437"));
   return true;
@@ -211,7 +208,7 @@ void collectHoleCutPoints(const TEditor &editor, const TQN_Path &shape, std::vec
 
 std::vector<TIntersection *> getShapeIntersections(const TEditor &editor, const TQN_Path *shape) {
   std::vector<TIntersection *> records;
-  for (TIntersection *r : editor.doc().FIntersections)
+  for (TIntersection *r : editor.doc().intersections())
     if (r->FPath1 == shape || r->FPath2 == shape) records.push_back(r);
   return records;
 }

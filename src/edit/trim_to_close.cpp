@@ -141,7 +141,7 @@ std::vector<TQN_Path *> getConnectedSameLineType(const TEditor &editor, TQN_Path
   std::vector<TQN_Path *> result{S};
   for (std::size_t next = 0; next < result.size(); ++next) {
     const TQN_Path *C = result[next];
-    for (const TIntersection *r : editor.doc().FIntersections) {
+    for (const TIntersection *r : editor.doc().intersections()) {
       if (!r->FPath1 || !r->FPath2 || (r->FPath1 != C && r->FPath2 != C)) continue;
       TQN_Path *O = r->FPath1 == C ? r->FPath2 : r->FPath1;
       if (O == C || !isLineArcOrBezier(O) || O->FPalletIndex != S->FPalletIndex || !doc.GetlayerVisible(O->FLayerID))
@@ -190,14 +190,16 @@ bool trimToClose(TEditor &editor, std::vector<TQN_Path *> &set, std::vector<std:
 bool trimToCloseCommand(TEditor &editor, TQN_Path *shape) {
   std::vector<TQN_Path *> group = getConnectedSameLineType(editor, shape);
   if (group.empty()) return false;
-  for (const TQN_Path *s : group) removeIntersectionsOf(editor.doc().FIntersections, s);
+  TDocument::Edit edit = editor.beginEdit();
+  for (TQN_Path *s : group) edit.changed(s);
   std::vector<std::unique_ptr<TQN_Path>> made;
   const bool closed = trimToClose(editor, group, made);
   for (std::unique_ptr<TQN_Path> &line : made) {
     const int layer = line->FLayerID;
     editor.doc().add(std::move(line), layer);
   }
-  for (TQN_Path *s : group) editor.calcIntersectionsOfShape(s);
+  // The lines made keep no records of their own; the group's shapes meet them.
+  edit.commit();
   invalidateSelectedGroupBounds(editor);
   editor.ui().refreshCanvas();
   takeUndoSnapshot(editor, QStringLiteral("L35424"));

@@ -38,9 +38,7 @@ void snapshot(TEditor &editor, const char *reason) { takeUndoSnapshot(editor, QS
 // A shape changes layer: its records go, then come again for its new layer (an
 // independent layer's shapes meet only shapes on the same layer).
 void moveShapeToLayer(TEditor &editor, TQN_Path *shape, int layer) {
-  removeIntersectionsOf(editor.doc().FIntersections, shape);
-  shape->FLayerID = layer;
-  editor.calcIntersectionsOfShape(shape);
+  editor.modify(shape, [layer](TQN_Path &s) { s.FLayerID = layer; });
 }
 
 std::vector<TQN_Path *> shapesOnLayer(const TEditor &editor, int layer) {
@@ -127,7 +125,7 @@ void actLayer_DeleteLayerExecute(TEditor &editor) {
   const int last = static_cast<int>(doc.Layers().size()) - 1;
   editor.FActiveLayer = doc.Layers()[static_cast<std::size_t>(std::clamp(p, 0, last))];
   editor.layers().FOldActiveLayer = editor.FActiveLayer;
-  repairStitchLinks(doc);
+  editor.doc().repairStitchLinks();
   rebuildLayerList(editor);
   editor.ui().refreshCanvas();
   snapshot(editor, kDeleteLayerReason);

@@ -14,22 +14,43 @@ TDocument::TDocument(const TMultiLang *multiLang, const QString &langId)
     : FPathList(std::make_unique<TShapeList>(multiLang, langId)) {}
 
 TDocument::~TDocument() {
+  for (Edit *edit : FOpenEdits) edit->FDocument = nullptr;
   FStitchIntersections.FreeAll();
   FIntersections.FreeAll();
   FPathList->clearAll();
 }
 
-TQN_Path *TDocument::add(std::unique_ptr<TQN_Path> shape, int layer) {
+void TDocument::came(TQN_Path *shape, int index, Records records) {
+  FShapeIndex.place(*FPathList, shape, index);
+  if (shape->FGroupID > 0) FGroupBoundary.erase(shape->FGroupID);
+  if (records == Records::Compute) computeRecordsOf(shape);
+}
+
+TQN_Path *TDocument::add(std::unique_ptr<TQN_Path> shape, int layer, Records records) {
   if (!shape) throw std::invalid_argument("document: no shape to add");
   TQN_Path *s = shape.release();
-  FPathList->add(s, layer);
+  const int index = FPathList->add(s, layer);
+  came(s, index, records);
   return s;
 }
 
-TQN_Path *TDocument::insert(int index, std::unique_ptr<TQN_Path> shape) {
+void TDocument::addAll(std::vector<std::unique_ptr<TQN_Path>> shapes) {
+  for (const auto &s : shapes)
+    if (!s) throw std::invalid_argument("document: no shape to add");
+  FPathList->FItems.reserve(FPathList->FItems.size() + shapes.size());
+  for (auto &s : shapes) {
+    if (s->FGroupID > 0) FGroupBoundary.erase(s->FGroupID);
+    FPathList->Append(s.release());
+  }
+  FShapeIndex.rebuild(*FPathList);
+}
+
+TQN_Path *TDocument::insert(int index, std::unique_ptr<TQN_Path> shape, Records records) {
   if (!shape) throw std::invalid_argument("document: no shape to insert");
   FPathList->Insert(index, shape.get());  // throws on a bad index, the shape still ours
-  return shape.release();
+  TQN_Path *s = shape.release();
+  came(s, index, records);
+  return s;
 }
 
 TQN_Path *TDocument::replace(TQN_Path *old, std::unique_ptr<TQN_Path> shape) {
@@ -41,6 +62,7 @@ TQN_Path *TDocument::replace(TQN_Path *old, std::unique_ptr<TQN_Path> shape) {
   TQN_Path *s = shape.release();
   FPathList->FItems[static_cast<std::size_t>(index)] = s;
   delete old;
+  FShapeIndex.place(*FPathList, s, index);
   return s;
 }
 
@@ -49,6 +71,14 @@ void TDocument::letGo(const TQN_Path &shape) {
   removeIntersectionsOf(FIntersections, &shape);
   removeIntersectionsOf(FStitchIntersections, &shape);
   if (shape.FGroupID > 0) FGroupBoundary.erase(shape.FGroupID);
+  FShapeIndex.unlist(&shape);
+  for (Edit *edit : FOpenEdits) {
+    if (edit->FInShapes.erase(&shape)) std::erase(edit->FShapes, &shape);
+    if (edit->FInTouched.erase(&shape)) {
+      std::erase(edit->FTouched, &shape);
+      std::erase(edit->FPending, &shape);
+    }
+  }
 }
 
 std::unique_ptr<TQN_Path> TDocument::take(TQN_Path *shape) {
@@ -85,6 +115,16 @@ void TDocument::remove(const std::vector<TQN_Path *> &shapes) {
   for (const TQN_Path *s : removed) {
     for (TDocumentListener *listener : FListeners) listener->shapeGoing(*s);
     if (s->FGroupID > 0) FGroupBoundary.erase(s->FGroupID);
+    FShapeIndex.unlist(s);
+  }
+  for (Edit *edit : FOpenEdits) {
+    std::erase_if(edit->FShapes, [&](const TQN_Path *s) { return going.count(s) != 0; });
+    std::erase_if(edit->FTouched, [&](const TQN_Path *s) { return going.count(s) != 0; });
+    std::erase_if(edit->FPending, [&](const TQN_Path *s) { return going.count(s) != 0; });
+    for (const TQN_Path *s : removed) {
+      edit->FInShapes.erase(s);
+      edit->FInTouched.erase(s);
+    }
   }
   const std::unordered_set<const TQN_Path *> freed(removed.begin(), removed.end());
   removeIntersectionsOf(FIntersections, freed);
@@ -98,6 +138,14 @@ void TDocument::clear() {
   FStitchIntersections.FreeAll();
   // A document read next may reuse group IDs of this one.
   FGroupBoundary.clear();
+  FShapeIndex.clear();
+  for (Edit *edit : FOpenEdits) {
+    edit->FShapes.clear();
+    edit->FInShapes.clear();
+    edit->FTouched.clear();
+    edit->FInTouched.clear();
+    edit->FPending.clear();
+  }
   FPathList->clearAll();
 }
 
@@ -112,6 +160,8 @@ void TDocument::adopt(TDocument &other) {
   other.FShapeIndex.rebuild(*other.FPathList);
 }
 
+void TDocument::repairStitchLinks() { quillon::repairStitchLinks(*FPathList); }
+
 void TDocument::addListener(TDocumentListener *listener) {
   if (listener && std::find(FListeners.begin(), FListeners.end(), listener) == FListeners.end())
     FListeners.push_back(listener);
@@ -121,8 +171,149 @@ void TDocument::removeListener(TDocumentListener *listener) {
   FListeners.erase(std::remove(FListeners.begin(), FListeners.end(), listener), FListeners.end());
 }
 
-void TDocument::calcIntersectionsOfShape(TQN_Path *shape, bool shapeEditUnderWay) {
-  quillon::calcIntersectionsOfShape(*FPathList, FIntersections, shape, shapeEditUnderWay, &FShapeIndex);
+void TDocument::computeRecordsOf(TQN_Path *shape) {
+  calcIntersectionsOfShapeWithKeptIndex(*FPathList, FIntersections, shape, FShapeIndex);
+}
+
+std::optional<TRectF> TDocument::groupBoundary(int groupId) const {
+  const auto it = FGroupBoundary.find(groupId);
+  if (it == FGroupBoundary.end()) return std::nullopt;
+  return it->second;
+}
+
+void TDocument::recalcAllIntersections() { quillon::recalcAllIntersections(*FPathList, FIntersections); }
+
+void TDocument::computeRecordsOfAppendedShapes(int first) {
+  calcIntersectionsOfAppendedShapes(*FPathList, FIntersections, first, FShapeIndex);
+}
+
+std::vector<TIntersection *> TDocument::takeIntersections() {
+  std::vector<TIntersection *> records = FIntersections.Items();
+  FIntersections.Clear();
+  return records;
+}
+
+void TDocument::computeStitchIntersectionsOf(TQN_Path &probe, bool underWay) {
+  FStitchIntersections.FreeAll();
+  if (underWay) return;
+  calcIntersectionsOfShapeWithKeptIndex(*FPathList, FStitchIntersections, &probe, FShapeIndex);
+  // The probe goes: its records keep their points and the shapes it crossed.
+  for (TIntersection *record : FStitchIntersections) {
+    if (record->FPath1 == &probe) record->FPath1 = nullptr;
+    if (record->FPath2 == &probe) record->FPath2 = nullptr;
+  }
+}
+
+// ---- Edit ----
+
+TDocument::Edit TDocument::beginEdit(bool underWay) { return Edit(*this, underWay); }
+
+TDocument::Edit::Edit(TDocument &document, bool underWay) : FDocument(&document), FUnderWay(underWay) {
+  FDocument->FOpenEdits.push_back(this);
+}
+
+TDocument::Edit::Edit(Edit &&other) noexcept
+    : FDocument(other.FDocument),
+      FUnderWay(other.FUnderWay),
+      FShapes(std::move(other.FShapes)),
+      FInShapes(std::move(other.FInShapes)),
+      FTouched(std::move(other.FTouched)),
+      FInTouched(std::move(other.FInTouched)),
+      FPending(std::move(other.FPending)) {
+  other.FDocument = nullptr;
+  if (FDocument) std::replace(FDocument->FOpenEdits.begin(), FDocument->FOpenEdits.end(), &other, this);
+}
+
+TDocument::Edit::~Edit() { commit(); }
+
+void TDocument::Edit::touch(TQN_Path *shape) {
+  if (!FInTouched.insert(shape).second) return;
+  FTouched.push_back(shape);
+  FPending.push_back(shape);
+}
+
+void TDocument::Edit::relist(const std::vector<TQN_Path *> &shapes) {
+  for (TQN_Path *shape : shapes) {
+    if (!FDocument->FShapeIndex.holds(shape)) continue;  // a shape not (yet) in the document
+    FDocument->FShapeIndex.relist(shape);
+    if (shape->FGroupID > 0) FDocument->FGroupBoundary.erase(shape->FGroupID);
+  }
+}
+
+void TDocument::Edit::changed(TQN_Path *shape) {
+  if (!FDocument || !shape) return;
+  touch(shape);
+  if (!FInShapes.insert(shape).second) return;
+  removeIntersectionsOf(FDocument->FIntersections, shape);
+  FShapes.push_back(shape);
+}
+
+void TDocument::Edit::changed(const std::vector<TQN_Path *> &shapes) {
+  if (!FDocument) return;
+  std::unordered_set<const TQN_Path *> going;
+  for (TQN_Path *shape : shapes) {
+    if (!shape) continue;
+    touch(shape);
+    if (!FInShapes.insert(shape).second) continue;
+    going.insert(shape);
+    FShapes.push_back(shape);
+  }
+  removeIntersectionsOf(FDocument->FIntersections, going);
+}
+
+void TDocument::Edit::recompute(TQN_Path *shape) {
+  if (!FDocument || !shape) return;
+  touch(shape);
+  if (FInShapes.insert(shape).second) FShapes.push_back(shape);
+}
+
+void TDocument::Edit::moved(TQN_Path *shape) {
+  if (FDocument && shape) touch(shape);
+}
+
+void TDocument::Edit::dropRecords(TQN_Path *shape) {
+  if (!FDocument || !shape) return;
+  touch(shape);
+  removeIntersectionsOf(FDocument->FIntersections, shape);
+}
+
+void TDocument::Edit::computeRecords(TQN_Path *shape) {
+  if (!FDocument || !shape) return;
+  touch(shape);
+  // The shape itself may have changed again since it was first named.
+  FPending.push_back(shape);
+  relist(FPending);
+  FPending.clear();
+  if (!FUnderWay) FDocument->computeRecordsOf(shape);
+}
+
+TQN_Path *TDocument::Edit::add(std::unique_ptr<TQN_Path> shape, int layer) {
+  TQN_Path *s = FDocument->add(std::move(shape), layer);
+  recompute(s);
+  return s;
+}
+
+TQN_Path *TDocument::Edit::insert(int index, std::unique_ptr<TQN_Path> shape) {
+  TQN_Path *s = FDocument->insert(index, std::move(shape));
+  recompute(s);
+  return s;
+}
+
+void TDocument::Edit::commit() {
+  if (!FDocument) return;
+  // Every shape named is listed again before any records are computed: the records of
+  // the first are computed with the others where they are now.
+  relist(FTouched);
+  TDocument &document = *FDocument;
+  FDocument = nullptr;
+  std::erase(document.FOpenEdits, this);
+  if (!FUnderWay)
+    for (TQN_Path *shape : FShapes) document.computeRecordsOf(shape);
+  FShapes.clear();
+  FInShapes.clear();
+  FTouched.clear();
+  FInTouched.clear();
+  FPending.clear();
 }
 
 void repairStitchLinks(const TShapeList &shapes) {

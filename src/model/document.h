@@ -5,15 +5,22 @@
 //
 // Every change of which shapes the drawing holds goes through the one mutation API below:
 // add, insert, replace, remove (or take) and clear. Removing a shape through it removes
-// the records and clicked crossings that refer to it, drops the frame of its group and
-// tells every listener that the shape is going, before it is freed; so nothing outside
-// the document needs to keep a list of pointers to forget. The sewing links of the holes
-// that remain are left as they are: the commands that repair them call repairStitchLinks.
-// Shapes themselves (their geometry, style and flags) are changed in place by the commands.
+// the records and clicked crossings that refer to it, drops it from the spatial index and
+// the frame of its group and tells every listener that the shape is going, before it is
+// freed; so nothing outside the document needs to keep a list of pointers to forget. The
+// sewing links of the holes that remain are repaired only when the caller asks.
+//
+// Shapes themselves are changed in place by the commands. A change of geometry is made
+// inside modify (one shape) or an Edit (many shapes, or a drag that lasts several pointer
+// events): when it ends, the document has listed the changed shapes again in its spatial
+// index, dropped their groups' frames and computed their records. The records, the index
+// and the frames are read through const accessors; nothing else writes them.
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "model/intersection.h"
@@ -51,13 +58,22 @@ class TDocument {
   const TShapeList &PathList() const { return *FPathList; }
 
   // Whether the shape is one of the document's.
-  bool contains(const TQN_Path *shape) const { return shape && FPathList->IndexOf(shape) >= 0; }
+  bool contains(const TQN_Path *shape) const { return shape && FShapeIndex.holds(shape); }
+
+  // Whether add and insert compute the records of the new shape with every other shape.
+  // Records::Leave is for shapes whose records come otherwise (a document rebuilt from a
+  // stored state, or read from a file, gets them all at once).
+  enum class Records { Leave, Compute };
 
   // Appends the shape on the layer (its FLayerID is set) and returns it.
-  TQN_Path *add(std::unique_ptr<TQN_Path> shape, int layer);
+  TQN_Path *add(std::unique_ptr<TQN_Path> shape, int layer, Records records = Records::Leave);
+  // Appends the shapes, their layers as they are, without records, and lists them all in
+  // the spatial index at once: how a document rebuilt from a stored state gets its shapes.
+  void addAll(std::vector<std::unique_ptr<TQN_Path>> shapes);
   // Inserts the shape at a position of the stacking order, its layer as it is.
-  TQN_Path *insert(int index, std::unique_ptr<TQN_Path> shape);
-  // Puts `shape` in the place of `old`, which goes as with remove. Returns the new shape.
+  TQN_Path *insert(int index, std::unique_ptr<TQN_Path> shape, Records records = Records::Leave);
+  // Puts `shape` in the place of `old`, which goes as with remove. Returns the new shape,
+  // without records.
   TQN_Path *replace(TQN_Path *old, std::unique_ptr<TQN_Path> shape);
   // Takes the shapes out of the document and frees them. Shapes not in the document are
   // passed over; the listed shapes may repeat. The others keep their order.
@@ -76,30 +92,159 @@ class TDocument {
   // Moves a shape within the stacking order (stitching holes, layers and records untouched).
   void moveShape(int from, int to) { FPathList->Move(from, to); }
 
+  // Repairs the sewing links of the stitching holes after holes were removed (see
+  // repairStitchLinks below).
+  void repairStitchLinks();
+
+  // ---- Geometry edits ----
+
+  // One edit of the geometry of several shapes. Each shape is named with changed before
+  // it is changed; its records go at once. When the edit ends (commit, or the end of its
+  // scope) every shape named still in the document is listed again in the spatial index
+  // and its group's frame is dropped; then, unless the edit is under way (a drag or a
+  // handle edit whose end computes them once), the records of the changed shapes are
+  // computed one shape after the other in the order they were named, each with every
+  // other shape. A command whose records depend on the order of its steps (some records
+  // computed before other shapes' records go) names the shapes it reshapes with moved and
+  // drops and computes records where it needs to with dropRecords and computeRecords.
+  class Edit {
+   public:
+    Edit(Edit &&other) noexcept;
+    Edit &operator=(Edit &&) = delete;
+    Edit(const Edit &) = delete;
+    Edit &operator=(const Edit &) = delete;
+    ~Edit();
+
+    // The shape's geometry changes (shapes named twice count once, at their first naming).
+    void changed(TQN_Path *shape);
+    // The same for several shapes, their records removed in one pass.
+    void changed(const std::vector<TQN_Path *> &shapes);
+    // The shape keeps its records as they are but gets those of its new geometry at the
+    // end, in turn with the changed shapes (a shape added or reshaped whose old records
+    // the command keeps).
+    void recompute(TQN_Path *shape);
+    // The shape's geometry changes; its records are left to the command.
+    void moved(TQN_Path *shape);
+    // The shape's records go now (the shape counts as moved).
+    void dropRecords(TQN_Path *shape);
+    // Unless the edit is under way, the shape's records with every other shape are
+    // computed now, after the shapes named so far are listed again (the shape counts as
+    // moved).
+    void computeRecords(TQN_Path *shape);
+    // Adds a shape as TDocument::add and insert do; its records are computed at the end,
+    // in turn with the changed shapes.
+    TQN_Path *add(std::unique_ptr<TQN_Path> shape, int layer);
+    TQN_Path *insert(int index, std::unique_ptr<TQN_Path> shape);
+    // Ends the edit now; later calls add nothing.
+    void commit();
+    // Whether the edit is still open.
+    bool open() const { return FDocument != nullptr; }
+
+   private:
+    friend class TDocument;
+    Edit(TDocument &document, bool underWay);
+
+    // Marks the shape for listing again.
+    void touch(TQN_Path *shape);
+    // Lists the shapes again and drops their groups' frames.
+    void relist(const std::vector<TQN_Path *> &shapes);
+
+    TDocument *FDocument;
+    bool FUnderWay;
+    std::vector<TQN_Path *> FShapes;  // whose records come at the end, in that order
+    std::unordered_set<const TQN_Path *> FInShapes;
+    std::vector<TQN_Path *> FTouched;  // every shape named
+    std::unordered_set<const TQN_Path *> FInTouched;
+    std::vector<TQN_Path *> FPending;  // named since the shapes were last listed again
+  };
+
+  // Opens an edit; with `underWay` its end computes no records (the shapes' index entries
+  // and frames are still done).
+  Edit beginEdit(bool underWay = false);
+
+  // Changes one shape's geometry with `edit(shape)` inside an edit of its own.
+  template <class Fn>
+  void modify(TQN_Path *shape, Fn &&edit, bool underWay = false) {
+    Edit scope = beginEdit(underWay);
+    scope.changed(shape);
+    edit(*shape);
+  }
+
+  // Lists the shape again in the spatial index after a change of its geometry that leaves
+  // its records and its group's frame as they are (the undo snapshot's rounding of line
+  // ends, the STL export's shift of the shapes it exports).
+  void reindex(TQN_Path *shape) { FShapeIndex.relist(shape); }
+
+  // Makes the shape's index entry, frame and records again, as after an edit of it.
+  void renew(TQN_Path *shape, bool underWay = false) {
+    modify(shape, [](TQN_Path &) {}, underWay);
+  }
+
+  // ---- Records, index and frames ----
+
+  // The records of the crossings and touchings of the shapes; the document frees them.
+  const TIntersections &intersections() const { return FIntersections; }
+  // The crossings the stitching tool has clicked, until the tool ends.
+  const TIntersections &stitchIntersections() const { return FStitchIntersections; }
+  // The boundaries of the shapes, kept in step with every add, removal and edit.
+  const TShapeSpatialIndex &shapeIndex() const { return FShapeIndex; }
+  // The cached frame of a group, if there is one.
+  std::optional<TRectF> groupBoundary(int groupId) const;
+  // Remembers a group's frame until a member moves or goes.
+  void cacheGroupBoundary(int groupId, const TRectF &frame) { FGroupBoundary[groupId] = frame; }
+  // Drops a group's cached frame (its members changed otherwise than by an edit).
+  void dropGroupBoundary(int groupId) { FGroupBoundary.erase(groupId); }
+
+  // Records made elsewhere, offered as TIntersections::Add and AddEach do: a record the
+  // list refuses stays the caller's (Add) or is freed (AddEach).
+  int addIntersection(TIntersection *record) { return FIntersections.Add(record); }
+  void addIntersections(const std::vector<TIntersection *> &records) { FIntersections.AddEach(records); }
+  // Frees every record.
+  void clearIntersections() { FIntersections.FreeAll(); }
+  // Throws every record away and computes every pair again (the "Recalc Intersections"
+  // command's body, see recalcAllIntersections).
+  void recalcAllIntersections();
+  // The records of the shapes from position `first` on, each with the shapes before it,
+  // in one pass (see calcIntersectionsOfAppendedShapes): how a document read from a file
+  // gets its records.
+  void computeRecordsOfAppendedShapes(int first);
+  // Hands over the record objects (the list is left empty) for the undo to use again.
+  std::vector<TIntersection *> takeIntersections();
+  // Puts records back as they were stored (undo and redo): their keys differ from each
+  // other's and from those of the list's records (see TIntersections::AddEachDistinct).
+  void restoreIntersections(const std::vector<TIntersection *> &records) {
+    FIntersections.AddEachDistinct(records);
+  }
+
+  // The clicked crossings of the stitching tool.
+  int addStitchIntersection(TIntersection *record) { return FStitchIntersections.Add(record); }
+  void clearStitchIntersections() { FStitchIntersections.FreeAll(); }
+  // Replaces the clicked crossings with those of `probe` (a shape not in the document)
+  // with the document's shapes, none while `underWay`; the records name no shape in the
+  // probe's place, since it goes.
+  void computeStitchIntersectionsOf(TQN_Path &probe, bool underWay);
+
   // Listeners are not owned and must unregister before they are destroyed.
   void addListener(TDocumentListener *listener);
   void removeListener(TDocumentListener *listener);
 
-  // The records of the crossings and touchings of the shapes; the document frees them.
-  TIntersections FIntersections;
-  // The crossings the stitching tool has clicked, until the tool ends.
-  TIntersections FStitchIntersections;
-  // The boundaries of the shapes, for the intersection upkeep; it follows the shapes by
-  // itself (see TShapeSpatialIndex::sync).
-  TShapeSpatialIndex FShapeIndex;
-  // Cached frames of the groups by group ID, until a member moves or goes.
-  std::map<int, TRectF> FGroupBoundary;
-
-  // Adds the records of a new or reshaped shape with every other shape (none while
-  // `shapeEditUnderWay`).
-  void calcIntersectionsOfShape(TQN_Path *shape, bool shapeEditUnderWay);
-
  private:
   // The steps of remove and take before the shape leaves the list.
   void letGo(const TQN_Path &shape);
+  // Lists a shape that came at `index` and computes its records if asked.
+  void came(TQN_Path *shape, int index, Records records);
+  // The records of a new or reshaped shape with every other shape.
+  void computeRecordsOf(TQN_Path *shape);
+  // The end of an edit.
+  void finishEdit(Edit &edit);
 
   std::unique_ptr<TShapeList> FPathList;
+  TIntersections FIntersections;
+  TIntersections FStitchIntersections;
+  TShapeSpatialIndex FShapeIndex;
+  std::map<int, TRectF> FGroupBoundary;
   std::vector<TDocumentListener *> FListeners;
+  std::vector<Edit *> FOpenEdits;  // edits not yet ended, told of shapes that go
 };
 
 // Repairs the sewing links of the stitching holes after holes were removed: a link to an

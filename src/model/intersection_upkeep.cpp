@@ -196,6 +196,18 @@ void calcIntersectionsOfShape(const TShapeList &shapes, TIntersections &intersec
   offerEach(intersections, offered);
 }
 
+void calcIntersectionsOfShapeWithKeptIndex(const TShapeList &shapes, TIntersections &intersections, TQN_Path *S,
+                                           TShapeSpatialIndex &index) {
+  if (S == nullptr || isSkippedByIntersectionUpkeep(*S)) return;
+  const TRectF boxS = sortedBoundary(*S);
+  std::vector<TIntersection *> offered;
+  TBezierPieces pieces;
+  std::vector<int> candidates;
+  index.candidatesOf(shapes, *S, kUpkeepQueryMargin, candidates);
+  for (const int position : candidates) upkeepPair(shapes, offered, S, boxS, shapes[position], pieces);
+  offerEach(intersections, offered);
+}
+
 void calcIntersectionsOfAppendedShapes(const TShapeList &shapes, TIntersections &intersections, int first,
                                        TShapeSpatialIndex &index) {
   index.sync(shapes);

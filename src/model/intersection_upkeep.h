@@ -42,6 +42,12 @@ bool isSkippedByIntersectionUpkeep(const TQN_Path &shape);
 void calcIntersectionsOfShape(const TShapeList &shapes, TIntersections &intersections, TQN_Path *S,
                               bool shapeEditUnderWay, TShapeSpatialIndex *index = nullptr);
 
+// The same with an index its owner keeps in step shape by shape (see
+// TShapeSpatialIndex::place): the index is not brought in step with the whole list first,
+// and its positions are read again from `shapes` only when one is found wrong.
+void calcIntersectionsOfShapeWithKeptIndex(const TShapeList &shapes, TIntersections &intersections, TQN_Path *S,
+                                           TShapeSpatialIndex &index);
+
 // The same for the shapes from position `first` on, each with the shapes before it, as
 // calling it with the index right after each shape was appended would add them (the same
 // records in the same order), but with the index brought in step once and the refused

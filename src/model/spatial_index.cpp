@@ -183,22 +183,65 @@ float TRectGrid::chooseCellSize(const std::vector<TRectF> &rects) {
 
 TShapeSpatialIndex::TShapeSpatialIndex(bool IncludeEnds) : FIncludeEnds(IncludeEnds) {}
 
-void TShapeSpatialIndex::list(int position, TQN_Path *shape) {
-  FGrid.remove(position);
-  Entry &e = FEntries[static_cast<std::size_t>(position)];
-  e = Entry{};
-  e.Shape = shape;
+void TShapeSpatialIndex::list(int slot) {
+  FGrid.remove(slot);
+  Entry &e = FEntries[static_cast<std::size_t>(slot)];
+  TQN_Path *shape = e.Shape;
   e.Listed = !isNonIntersectingKind(*shape);
   if (!e.Listed) return;
   e.RawBox = shape->getBoundary(false);
   e.Box = sorted(e.RawBox);
   e.StartPt = shape->FStartPt;
   e.EndPt = shape->FEndPt;
-  FGrid.insert(position, e.Box);
+  FGrid.insert(slot, e.Box);
   if (FIncludeEnds) {
-    FGrid.insert(position, TRectF(e.StartPt, e.StartPt));
-    FGrid.insert(position, TRectF(e.EndPt, e.EndPt));
+    FGrid.insert(slot, TRectF(e.StartPt, e.StartPt));
+    FGrid.insert(slot, TRectF(e.EndPt, e.EndPt));
   }
+}
+
+int TShapeSpatialIndex::newSlot(TQN_Path *shape, int position) {
+  int slot;
+  if (!FFreeSlots.empty()) {
+    slot = FFreeSlots.back();
+    FFreeSlots.pop_back();
+  } else {
+    slot = static_cast<int>(FEntries.size());
+    FEntries.emplace_back();
+  }
+  Entry &e = FEntries[static_cast<std::size_t>(slot)];
+  e = Entry{};
+  e.Shape = shape;
+  e.Position = position;
+  e.Seen = FStamp;
+  FSlotOf.emplace(shape, slot);
+  list(slot);
+  return slot;
+}
+
+void TShapeSpatialIndex::freeSlot(int slot) {
+  FGrid.remove(slot);
+  FEntries[static_cast<std::size_t>(slot)] = Entry{};
+  FFreeSlots.push_back(slot);
+}
+
+bool TShapeSpatialIndex::movedSinceListed(const Entry &e) const {
+  TQN_Path *s = e.Shape;
+  const bool listable = !isNonIntersectingKind(*s);
+  if (listable != e.Listed) return true;
+  if (!listable) return false;
+  // The cached boundary is read directly when there is one: a pass visits every shape.
+  const TRectF raw = s->FIsBoundaryCalculated ? s->FBoundaryCache : s->getBoundary(false);
+  return !(raw == e.RawBox) ||
+         (FIncludeEnds && (!s->FStartPt.exactlyEquals(e.StartPt) || !s->FEndPt.exactlyEquals(e.EndPt)));
+}
+
+void TShapeSpatialIndex::clear() {
+  FGrid.Clear();
+  FEntries.clear();
+  FFreeSlots.clear();
+  FSlotOf.clear();
+  FCountAtRebuild = 0;
 }
 
 void TShapeSpatialIndex::rebuild(const TShapeList &shapes) {
@@ -207,41 +250,112 @@ void TShapeSpatialIndex::rebuild(const TShapeList &shapes) {
   for (TQN_Path *s : shapes)
     if (!isNonIntersectingKind(*s)) boxes.push_back(sortedBoundary(*s));
   FGrid.Clear(TRectGrid::chooseCellSize(boxes));
-  FEntries.assign(static_cast<std::size_t>(shapes.Count()), Entry{});
-  for (int i = 0; i < shapes.Count(); ++i) list(i, shapes[i]);
+  FEntries.clear();
+  FFreeSlots.clear();
+  FSlotOf.clear();
+  FEntries.reserve(static_cast<std::size_t>(shapes.Count()));
+  FSlotOf.reserve(static_cast<std::size_t>(shapes.Count()));
+  for (int i = 0; i < shapes.Count(); ++i)
+    if (!FSlotOf.count(shapes[i])) newSlot(shapes[i], i);  // a shape listed twice counts at its first place
   FCountAtRebuild = shapes.Count();
+}
+
+void TShapeSpatialIndex::renumber(const TShapeList &shapes) {
+  if (++FStamp == 0) {  // the stamp wrapped round: forget every old mark
+    for (Entry &e : FEntries) e.Seen = 0;
+    FStamp = 1;
+  }
+  const std::vector<TQN_Path *> &items = shapes.Items();
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    TQN_Path *s = items[static_cast<std::size_t>(i)];
+    const auto it = FSlotOf.find(s);
+    if (it == FSlotOf.end()) {
+      newSlot(s, i);
+      continue;
+    }
+    Entry &e = FEntries[static_cast<std::size_t>(it->second)];
+    if (e.Seen == FStamp) continue;  // a shape listed twice counts at its first place
+    e.Seen = FStamp;
+    e.Position = i;
+    if (movedSinceListed(e)) list(it->second);
+  }
+  // Shapes no longer in the list: only their addresses are compared, they may be freed.
+  for (std::size_t slot = 0; slot < FEntries.size(); ++slot) {
+    const Entry &e = FEntries[slot];
+    if (e.Shape == nullptr || e.Seen == FStamp) continue;
+    FSlotOf.erase(e.Shape);
+    freeSlot(static_cast<int>(slot));
+  }
 }
 
 void TShapeSpatialIndex::sync(const TShapeList &shapes) {
   const int n = shapes.Count();
-  // A document that grew or shrank a lot since the cell size was chosen is listed
-  // afresh, so the cells keep fitting its shapes.
-  if ((FEntries.empty() && n > 0) || n > 2 * FCountAtRebuild + 64 || 2 * n + 64 < FCountAtRebuild) {
+  // A list that grew or shrank a lot since the cell size was chosen is listed afresh, so
+  // the cells keep fitting its shapes.
+  if ((FSlotOf.empty() && n > 0) || n > 2 * FCountAtRebuild + 64 || 2 * n + 64 < FCountAtRebuild) {
     rebuild(shapes);
     return;
   }
-  for (int i = static_cast<int>(FEntries.size()) - 1; i >= n; --i) FGrid.remove(i);
-  FEntries.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    TQN_Path *s = shapes[i];
-    const Entry &e = FEntries[static_cast<std::size_t>(i)];
-    const bool listable = !isNonIntersectingKind(*s);
-    if (e.Shape != s || e.Listed != listable) {
-      list(i, s);
-      continue;
-    }
-    if (!listable) continue;
-    // The cached boundary is read directly when there is one: this loop visits every shape.
-    const TRectF raw = s->FIsBoundaryCalculated ? s->FBoundaryCache : s->getBoundary(false);
-    const bool moved = !(raw == e.RawBox) ||
-                       (FIncludeEnds && (!s->FStartPt.exactlyEquals(e.StartPt) || !s->FEndPt.exactlyEquals(e.EndPt)));
-    if (moved) list(i, s);
+  renumber(shapes);
+}
+
+void TShapeSpatialIndex::place(const TShapeList &shapes, TQN_Path *shape, int position) {
+  const int n = shapes.Count();
+  if ((FSlotOf.empty() && n > 0) || n > 2 * FCountAtRebuild + 64) {
+    rebuild(shapes);
+    return;
   }
+  const auto it = FSlotOf.find(shape);
+  if (it == FSlotOf.end()) {
+    newSlot(shape, position);
+    return;
+  }
+  FEntries[static_cast<std::size_t>(it->second)].Position = position;
+  list(it->second);
+}
+
+void TShapeSpatialIndex::relist(TQN_Path *shape) {
+  const auto it = FSlotOf.find(shape);
+  if (it != FSlotOf.end()) list(it->second);
+}
+
+void TShapeSpatialIndex::unlist(const TQN_Path *shape) {
+  const auto it = FSlotOf.find(shape);
+  if (it == FSlotOf.end()) return;
+  const int slot = it->second;
+  FSlotOf.erase(it);
+  freeSlot(slot);
+}
+
+void TShapeSpatialIndex::slotsToPositions(const std::vector<int> &listed, std::vector<int> &out) const {
+  out.clear();
+  out.reserve(listed.size());
+  for (const int slot : listed) out.push_back(FEntries[static_cast<std::size_t>(slot)].Position);
+  std::sort(out.begin(), out.end());
+}
+
+void TShapeSpatialIndex::candidatesOf(const TShapeList &shapes, TQN_Path &S, float margin, std::vector<int> &out) {
+  const TRectF rects[3] = {sortedBoundary(S), TRectF(S.FStartPt, S.FStartPt), TRectF(S.FEndPt, S.FEndPt)};
+  const std::size_t count = FIncludeEnds ? 3 : 1;
+  FGrid.query(rects, count, margin, FSlots);
+  const std::vector<TQN_Path *> &items = shapes.Items();
+  const bool placesRight = std::all_of(FSlots.begin(), FSlots.end(), [&](int slot) {
+    const Entry &e = FEntries[static_cast<std::size_t>(slot)];
+    return e.Position >= 0 && static_cast<std::size_t>(e.Position) < items.size() &&
+           items[static_cast<std::size_t>(e.Position)] == e.Shape;
+  });
+  if (!placesRight) {
+    renumber(shapes);
+    FGrid.query(rects, count, margin, FSlots);
+  }
+  slotsToPositions(FSlots, out);
 }
 
 void TShapeSpatialIndex::candidatesOf(TQN_Path &S, float margin, std::vector<int> &out) const {
   const TRectF rects[3] = {sortedBoundary(S), TRectF(S.FStartPt, S.FStartPt), TRectF(S.FEndPt, S.FEndPt)};
-  FGrid.query(rects, FIncludeEnds ? 3 : 1, margin, out);
+  std::vector<int> listed;
+  FGrid.query(rects, FIncludeEnds ? 3 : 1, margin, listed);
+  slotsToPositions(listed, out);
 }
 
 }  // namespace quillon

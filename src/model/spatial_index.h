@@ -9,10 +9,14 @@
 // that do not come within the margin, never misses one that does; callers make the exact
 // test themselves.
 //
-// TShapeSpatialIndex lists the shapes of a document under their positions in it, so that
-// candidates come out in document order. It keeps itself in step with the document:
-// `sync` compares the listed shapes and boundaries with the document's and re-lists only
-// the positions that changed, so the owner need not report each edit.
+// TShapeSpatialIndex lists the shapes of a document by the shapes themselves, and gives
+// its candidates in document order. Its owner either tells it of each shape that comes,
+// changes or goes (`place`, `relist`, `unlist`), so that one edit costs what that shape
+// costs, or brings it in step with the whole list at once (`sync`, `rebuild`). The
+// positions of the shapes are remembered as they were last seen; a position found wrong
+// when candidates are sorted (a shape inserted, removed or moved before it) makes the
+// positions be read again from the list, so only an edit that reorders the document
+// costs a pass over it.
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -82,20 +86,37 @@ class TShapeSpatialIndex {
   // compares shapes' ends as well as their outlines.
   explicit TShapeSpatialIndex(bool IncludeEnds = false);
 
-  // Brings the index in step with the document: positions whose shape, boundary, ends
-  // or kind changed are listed again, positions past the end are dropped. Shapes of kind
-  // OTHER, TEXT and S_HOLE are not listed (no intersection involves them), and their
-  // boundaries are never computed here.
+  // Brings the index in step with the list by visiting every shape: shapes that came are
+  // listed, shapes whose boundary, ends or kind changed are listed again, shapes that
+  // went are dropped. Shapes of kind OTHER, TEXT and S_HOLE are held but not listed (no
+  // intersection involves them), and their boundaries are never computed here.
   void sync(const TShapeList &shapes);
-  // Lists the whole document afresh, choosing a new cell size.
+  // Lists the whole list afresh, choosing a new cell size.
   void rebuild(const TShapeList &shapes);
+  // Forgets every shape.
+  void clear();
+
+  // Shape by shape. `place` lists a shape that came to `shapes` at `position` (or lists
+  // it again, when it is held already); `relist` lists a held shape again after its
+  // geometry or kind changed (a shape not held is passed over); `unlist` drops a shape
+  // that is leaving. A list that grew far beyond the size the cell size was chosen for is
+  // listed afresh, which happens once for every doubling.
+  void place(const TShapeList &shapes, TQN_Path *shape, int position);
+  void relist(TQN_Path *shape);
+  void unlist(const TQN_Path *shape);
 
   // Positions (ascending) of listed shapes whose rectangles may come within `margin`
   // of S's boundary (and of its ends, when the index includes ends). S need not be in
-  // the document. Candidates only: the caller makes the exact test.
+  // the list. Candidates only: the caller makes the exact test. The positions are read
+  // again from `shapes` when one of them is found wrong.
+  void candidatesOf(const TShapeList &shapes, TQN_Path &S, float margin, std::vector<int> &out);
+  // The same straight after sync or rebuild, when every position is known to be right.
   void candidatesOf(TQN_Path &S, float margin, std::vector<int> &out) const;
 
-  int Count() const { return static_cast<int>(FEntries.size()); }
+  // How many shapes the index holds (listed or not).
+  int Count() const { return static_cast<int>(FSlotOf.size()); }
+  // Whether the index holds the shape.
+  bool holds(const TQN_Path *shape) const { return FSlotOf.count(shape) != 0; }
 
  private:
   struct Entry {
@@ -104,13 +125,28 @@ class TShapeSpatialIndex {
     TRectF RawBox;  // the boundary as getBoundary gave it
     TRectF Box;     // the same, corners sorted
     TPointF StartPt, EndPt;
+    int Position = -1;       // where the shape was last seen in the list
+    std::uint32_t Seen = 0;  // stamp of the last pass that found it in the list
   };
-  void list(int position, TQN_Path *shape);
+  // A slot for a new shape, listed; its grid item is the slot number.
+  int newSlot(TQN_Path *shape, int position);
+  void freeSlot(int slot);
+  void list(int slot);
+  // Whether the shape's boundary, ends or kind differ from its listing.
+  bool movedSinceListed(const Entry &e) const;
+  // Reads every position again from the list, holding the shapes that came, dropping
+  // those that went and listing again those that moved.
+  void renumber(const TShapeList &shapes);
+  void slotsToPositions(const std::vector<int> &listed, std::vector<int> &out) const;
 
   bool FIncludeEnds;
   TRectGrid FGrid;
-  std::vector<Entry> FEntries;
+  std::vector<Entry> FEntries;  // by slot
+  std::vector<int> FFreeSlots;
+  std::unordered_map<const TQN_Path *, int> FSlotOf;
   int FCountAtRebuild = 0;
+  std::uint32_t FStamp = 0;
+  std::vector<int> FSlots;  // the slots of the last query, kept for their storage
 };
 
 // The boundary of a shape with its corners sorted (getBoundary of an empty outline is

@@ -92,7 +92,7 @@ void paintIntersectionDots(const TEditor &editor, QPainter &canvas) {
     return idx >= 0 && static_cast<std::size_t>(idx) < editor.pen().FPalletList.size() &&
            !editor.pen().FPalletList[static_cast<std::size_t>(idx)]->FIsVisible;
   };
-  for (const TIntersection *ict : editor.doc().FIntersections) {
+  for (const TIntersection *ict : editor.doc().intersections()) {
     if (hides(ict->FPath1) || hides(ict->FPath2)) continue;
     const QColor color = QColor::fromRgba(ict->FIsCrossing ? kRed : 0xFF0000FF);
     canvas.setPen(QPen(color));

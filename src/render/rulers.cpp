@@ -422,7 +422,7 @@ TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas) {
       angle = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
     distance = std::hypot(dx, dy);
 
-    TVertexNetwork network(editor.doc().PathList(), editor.doc().FIntersections);
+    TVertexNetwork network(editor.doc().PathList(), editor.doc().intersections());
     network.dpConnect(start, end);
     setCanvasStroke(canvas, scaleColor, lineType ? lineType->FThickness : 1.0f,
                     lineType ? lineType->FDash : TStrokeDash::Solid);

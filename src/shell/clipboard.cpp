@@ -196,13 +196,14 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
     }
 
     c->SetSelected(true);
-    editor.doc().add(std::move(copy), editor.FActiveLayer);
+    if (withIntersections)
+      editor.addShape(std::move(copy), editor.FActiveLayer);
+    else
+      editor.doc().add(std::move(copy), editor.FActiveLayer);
     result.Pasted.push_back(c);
 
     // Outside radial-repeat mode a member of a repeat arrives as a plain shape.
     if (c->FMandalaID > 0) c->FMandalaID = 0;
-
-    if (withIntersections) editor.calcIntersectionsOfShape(c);
   }
 
   auto remap = [&holeMap](int id) {

@@ -170,7 +170,7 @@ void deleteSelectedShapes(TEditor &editor) {
     listed.erase(std::find(listed.begin(), listed.end(), typed));
   }
   document.remove(listed);
-  repairStitchLinks(document.PathList());
+  document.repairStitchLinks();
   takeUndoSnapshot(editor, QStringLiteral("L16679"));
   editor.ui().refreshCanvas();
 }
@@ -196,7 +196,7 @@ int deleteDuplicateShapes(TEditor &editor, bool countOnly) {
   editor.doc().remove(listed);
   for (int id : repeatIds) deleteMandalaMembers(editor, id);
   if (result > 0) {
-    repairStitchLinks(editor.doc().PathList());
+    editor.doc().repairStitchLinks();
     editor.ui().refreshCanvas();
     takeUndoSnapshot(editor, QStringLiteral("L22548"));
   }
@@ -261,7 +261,7 @@ TQN_Path *findShapeById(const TShapeList &shapes, int id) {
 
 std::vector<TIntersection *> getIntersectionsAt(const TEditor &editor, TPointF point) {
   std::vector<TIntersection *> found;
-  for (TIntersection *ict : editor.doc().FIntersections)
+  for (TIntersection *ict : editor.doc().intersections())
     if (isSamePoint(ict->FPoint, point, 0.0f)) found.push_back(ict);
   return found;
 }

@@ -134,12 +134,15 @@ void TEditor::shutDown() {
   FMultiLang.reset();
 }
 
-void TEditor::calcIntersectionsOfShape(TQN_Path *shape) {
-  FDocument->calcIntersectionsOfShape(shape, FPointer.FIsShapeDragging);
+TDocument::Edit TEditor::beginEdit() { return FDocument->beginEdit(FPointer.FIsShapeDragging); }
+
+TQN_Path *TEditor::addShape(std::unique_ptr<TQN_Path> shape, int layer) {
+  return FDocument->add(std::move(shape), layer,
+                        FPointer.FIsShapeDragging ? TDocument::Records::Leave : TDocument::Records::Compute);
 }
 
 void TEditor::btnRecalcIntersectionsClick() {
-  recalcAllIntersections(FDocument->PathList(), FDocument->FIntersections);
+  FDocument->recalcAllIntersections();
   FDisplay.FShow_intersections = true;
   FUi.refreshCanvas();
   takeUndoSnapshot(*this, QString::fromLatin1(kRecalcIntersectionsUndoReason));

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/document.h"
@@ -70,9 +71,18 @@ class TEditor {
   // an English phrase in the built-in table is logged, see reportKeyWithoutEnglishPhrase).
   QString tr(const QString &key) const;
 
-  // Intersections: records of one new or reshaped shape (none during a drag), and the
-  // whole document again ("Recalc Intersections").
-  void calcIntersectionsOfShape(TQN_Path *shape);
+  // Geometry edits of the document (see TDocument::Edit) as the commands make them: while
+  // a shape is dragged or a Bezier handle edited, their end computes no records (the end
+  // of the drag computes them once).
+  TDocument::Edit beginEdit();
+  template <class Fn>
+  void modify(TQN_Path *shape, Fn &&edit) {
+    FDocument->modify(shape, std::forward<Fn>(edit), FPointer.FIsShapeDragging);
+  }
+  void renew(TQN_Path *shape) { FDocument->renew(shape, FPointer.FIsShapeDragging); }
+  // Appends a new shape of a command on the layer with its records (none during a drag).
+  TQN_Path *addShape(std::unique_ptr<TQN_Path> shape, int layer);
+  // The records of the whole document again ("Recalc Intersections").
   void btnRecalcIntersectionsClick();
 
   // Data folders.

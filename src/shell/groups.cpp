@@ -49,12 +49,12 @@ void restackSelection(TEditor &editor, bool toFront, const QString &reason) {
 }  // namespace
 
 void invalidateGroupBounds(TEditor &editor, const std::vector<int> &groupIds) {
-  for (int id : groupIds) editor.doc().FGroupBoundary.erase(id);
+  for (int id : groupIds) editor.doc().dropGroupBoundary(id);
 }
 
 void invalidateGroupBounds(TEditor &editor, const std::vector<TQN_Path *> &shapes) {
   for (const TQN_Path *s : shapes)
-    if (s->FGroupID > 0) editor.doc().FGroupBoundary.erase(s->FGroupID);
+    if (s->FGroupID > 0) editor.doc().dropGroupBoundary(s->FGroupID);
 }
 
 void invalidateSelectedGroupBounds(TEditor &editor) { invalidateGroupBounds(editor, getSelectedGroupIds(editor)); }
@@ -66,7 +66,7 @@ void actCreateGroupExecute(TEditor &editor) {
   for (TQN_Path *s : doc) {
     if (!s->FSelected) continue;
     // The group the shape leaves keeps its other members; its frame must be recomputed.
-    if (s->FGroupID > 0) editor.doc().FGroupBoundary.erase(s->FGroupID);
+    if (s->FGroupID > 0) editor.doc().dropGroupBoundary(s->FGroupID);
     s->FGroupID = g;
   }
   editor.ui().refreshCanvas();
@@ -120,10 +120,9 @@ std::vector<TQN_Path *> getShapesOfGroup(const TEditor &editor, int groupID) {
 }
 
 TRectF getGroupBounds(TEditor &editor, int groupID) {
-  const auto cached = editor.doc().FGroupBoundary.find(groupID);
-  if (cached != editor.doc().FGroupBoundary.end()) return cached->second;
+  if (const std::optional<TRectF> cached = editor.doc().groupBoundary(groupID)) return *cached;
   const TRectF bounds = calcShapesBoundary(getShapesOfGroup(editor, groupID));
-  editor.doc().FGroupBoundary[groupID] = bounds;
+  editor.doc().cacheGroupBoundary(groupID, bounds);
   return bounds;
 }
 

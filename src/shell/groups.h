@@ -3,8 +3,8 @@
 //
 // A group has no object of its own: the shapes with the same positive FGroupID form it.
 // Group IDs come from the document's one ID counter. Each group's bounding rectangle is
-// cached in TEditor::FGroupBoundary until an operation that moves, resizes or restores
-// its members drops the entry.
+// cached by the document (TDocument::groupBoundary) until an edit that moves, resizes or
+// restores its members drops the entry.
 //
 // The stacking order is the order of the document list: later shapes are painted over
 // earlier ones.

@@ -254,7 +254,7 @@ void readShapes(const TEditor &editor, const TJson &root, TProjectContent &conte
     }
   }
   // Each shape's records with the shapes before it, as if each had been drawn in turn.
-  calcIntersectionsOfAppendedShapes(doc, document.FIntersections, 0, document.FShapeIndex);
+  document.computeRecordsOfAppendedShapes(0);
 
   // IDs beyond the limit go first, so the counter is not set from them; a hole's sewing
   // links follow its new ID when its old one was unique.
@@ -510,7 +510,7 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   editor.updateCaption(fileName);
   actResetViewExecute(editor);
 
-  repairStitchLinks(doc);
+  editor.doc().repairStitchLinks();
   doc.countNumOfAlwaysShowStitchSimulator();
   // The active layer must be one of the document's.
   const std::vector<int> &layers = doc.Layers();

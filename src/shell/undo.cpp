@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "model/intersection.h"
@@ -26,8 +27,8 @@ TUndoState::~TUndoState() = default;
 TUndoState::TUndoState(TUndoState &&) noexcept = default;
 TUndoState &TUndoState::operator=(TUndoState &&) noexcept = default;
 
-void roundLineEnds(TQN_Path &shape) {
-  if (!shape.isKind(TShapeKind::Line)) return;
+bool roundLineEnds(TQN_Path &shape) {
+  if (!shape.isKind(TShapeKind::Line)) return false;
   const bool freeAngle = shape.FIsFreeAngle;
   const TPointF st = roundPoint4(shape.FStartPt);
   const TPointF ep = roundPoint4(shape.FEndPt);
@@ -37,10 +38,11 @@ void roundLineEnds(TQN_Path &shape) {
   if (st.exactlyEquals(shape.FStartPt) && ep.exactlyEquals(shape.FEndPt) && mid.exactlyEquals(shape.FCenter) &&
       d.Count() == 2 && d[0].Kind == TPathPointKind::MoveTo && d[0].Point.exactlyEquals(st) &&
       d[1].Kind == TPathPointKind::LineTo && d[1].Point.exactlyEquals(ep))
-    return;
+    return false;
   shape.drawLinePath(st, ep);
   shape.FCenter = mid;
   shape.FIsFreeAngle = freeAngle;
+  return true;
 }
 
 std::int64_t estimateSnapshotBytes(const TShapeList *shapes, const TIntersections *intersections) {
@@ -57,29 +59,28 @@ std::int64_t storedIntersectionBytes(const TUndoState &state) {
   return 72 * static_cast<std::int64_t>(state.Intersections.size());
 }
 
-// The positions in the document of the shapes the records name, by address, for the
-// records' look-ups (two per record, hundreds of thousands in a drawing of dense
-// crossings): an open-addressed table of the shapes, with their IDs. With fewer records
-// than shapes it holds just the shapes the records name, so that a snapshot of a large
-// drawing with few records does not fill a table of every shape; with more it is made
-// from the shapes, without a pass over the records.
+// The positions in the document of the shapes the records name, by address, with their
+// IDs. With fewer records than shapes it holds just the shapes the records name, so that
+// a snapshot of a large drawing with few records does not fill a table of every shape;
+// with more it is made from the shapes, without a pass over the records.
 class TShapePositions {
  public:
   TShapePositions(const TShapeList &shapes, const TIntersections &records) {
-    FSlots.assign(16, Slot{});
     const bool fromShapes = records.Count() >= shapes.Count();
     if (fromShapes) {
+      FPlaces.reserve(static_cast<std::size_t>(shapes.Count()));
       for (const TQN_Path *shape : shapes) add(shape);
     } else {
+      FPlaces.reserve(2 * static_cast<std::size_t>(records.Count()));
       for (const TIntersection *ict : records) {
         add(ict->FPath1);
         add(ict->FPath2);
       }
     }
-    if (FUsed == 0) return;
+    if (FPlaces.empty()) return;
     for (int i = 0; i < shapes.Count(); ++i) {
-      Slot &slot = FSlots[find(shapes[i])];
-      if (slot.Shape != nullptr && slot.Position < 0) slot.Position = i;  // the first position of a shape counts
+      const auto it = FPlaces.find(shapes[i]);
+      if (it != FPlaces.end() && it->second.Position < 0) it->second.Position = i;  // the first position counts
     }
   }
 
@@ -89,69 +90,33 @@ class TShapePositions {
   };
   Place of(const TQN_Path *shape) const {
     if (shape == nullptr) return {-1, -1};
-    const Slot &slot = FSlots[find(shape)];
-    return {slot.Position, slot.Shape != nullptr ? slot.ID : shape->ID()};
+    const auto it = FPlaces.find(shape);
+    return it != FPlaces.end() ? it->second : Place{-1, shape->ID()};
   }
 
  private:
-  struct Slot {
-    const TQN_Path *Shape = nullptr;
-    int Position = -1;
-    int ID = -1;
-  };
-  std::size_t slotOf(const TQN_Path *shape) const {
-    const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(shape)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 20) & (FSlots.size() - 1);
-  }
-  // The slot that holds the shape, or the empty slot where it would go.
-  std::size_t find(const TQN_Path *shape) const {
-    std::size_t at = slotOf(shape);
-    while (FSlots[at].Shape != nullptr && FSlots[at].Shape != shape) at = (at + 1) & (FSlots.size() - 1);
-    return at;
-  }
   void add(const TQN_Path *shape) {
-    if (shape == nullptr) return;
-    const std::size_t at = find(shape);
-    if (FSlots[at].Shape != nullptr) return;
-    FSlots[at] = {shape, -1, shape->ID()};
-    if (2 * ++FUsed <= FSlots.size()) return;
-    std::vector<Slot> old(2 * FSlots.size(), Slot{});  // kept at most half full
-    old.swap(FSlots);
-    for (const Slot &slot : old)
-      if (slot.Shape != nullptr) FSlots[find(slot.Shape)] = slot;
+    if (shape != nullptr) FPlaces.try_emplace(shape, Place{-1, shape->ID()});
   }
-  std::vector<Slot> FSlots;
-  std::size_t FUsed = 0;
+  std::unordered_map<const TQN_Path *, Place> FPlaces;
 };
 
 // The copies of a stored state by shape ID (the first copy of an ID counts), as positions
-// in the state: an open-addressed table, made only when a shape is not found where it was.
+// in the state; made only when a shape is not found where it was.
 class TCopiesById {
  public:
   explicit TCopiesById(const std::vector<std::shared_ptr<const TQN_Path>> &copies) {
-    std::size_t size = 16;
-    while (size < 2 * copies.size()) size *= 2;
-    FSlots.assign(size, Slot{0, -1});
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-      Slot &slot = FSlots[find(copies[i]->ID())];
-      if (slot.Position < 0) slot = {copies[i]->ID(), static_cast<int>(i)};
-    }
+    FPositions.reserve(copies.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) FPositions.try_emplace(copies[i]->ID(), static_cast<int>(i));
   }
   // The position of the first copy with the ID, or -1.
-  int of(int id) const { return FSlots[find(id)].Position; }
+  int of(int id) const {
+    const auto it = FPositions.find(id);
+    return it != FPositions.end() ? it->second : -1;
+  }
 
  private:
-  struct Slot {
-    int ID;
-    int Position;
-  };
-  std::size_t find(int id) const {
-    const std::size_t mask = FSlots.size() - 1;
-    std::size_t at = static_cast<std::size_t>(static_cast<std::uint32_t>(id) * 0x9E3779B1u) & mask;
-    while (FSlots[at].Position >= 0 && FSlots[at].ID != id) at = (at + 1) & mask;
-    return at;
-  }
-  std::vector<Slot> FSlots;
+  std::unordered_map<int, int> FPositions;
 };
 
 // Starts loading a shape's object into the cache ahead of its comparison.
@@ -204,17 +169,18 @@ TUndoState storeDocument(TEditor &editor) {
       if (ahead >= 0 && ahead < previousCount) prefetchShape(previous->Shapes[static_cast<std::size_t>(ahead)].get());
     }
     TQN_Path *live = doc[i];
-    roundLineEnds(*live);
+    if (roundLineEnds(*live)) editor.doc().reindex(live);
     std::shared_ptr<const TQN_Path> stored = reuse(*live, i);
     if (!stored) stored.reset(live->createCopy());
     state.MaxShapeID = std::max(state.MaxShapeID, live->ID());
     shapeBytes += 536 + 16 * static_cast<std::int64_t>(live->Data().Count());
     state.Shapes.push_back(std::move(stored));
   }
-  const TShapePositions position(doc, editor.doc().FIntersections);
+  const TIntersections &records = editor.doc().intersections();
+  const TShapePositions position(doc, records);
 
-  state.Intersections.reserve(static_cast<std::size_t>(editor.doc().FIntersections.Count()));
-  for (const TIntersection *ict : editor.doc().FIntersections) {
+  state.Intersections.reserve(static_cast<std::size_t>(records.Count()));
+  for (const TIntersection *ict : records) {
     TStoredIntersection stored;
     stored.Point = ict->FPoint;
     stored.IsCrossing = ict->FIsCrossing;
@@ -242,8 +208,7 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
   // The records' objects are used again for the state's records (a large drawing has
   // hundreds of thousands, and freeing them all only to make as many again costs more
   // than the rest of the rebuild); their old shapes go with the document's below.
-  TIntersections reused;
-  reused.Swap(editor.doc().FIntersections);
+  const std::vector<TIntersection *> spare = editor.doc().takeIntersections();
   editor.doc().clear();
   doc.copyLayersFrom(*state.Layers);
   doc.Memo = memo;
@@ -256,18 +221,19 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
   editor.setDocumentChanged(true);
   doc.LastOperatedTime = doc.LastChangeTime;
 
+  std::vector<std::unique_ptr<TQN_Path>> copies;
+  copies.reserve(state.Shapes.size());
   for (const auto &stored : state.Shapes) {
-    std::unique_ptr<TQN_Path> copy(stored->createCopy());
-    if (!keepSelection) copy->SetSelected(false);
-    editor.doc().add(std::move(copy), stored->FLayerID);
+    copies.emplace_back(stored->createCopy());
+    if (!keepSelection) copies.back()->SetSelected(false);
   }
+  editor.doc().addAll(std::move(copies));
 
   // Records are linked again by the position of their shapes in the state, so copies
   // that share an ID (radial repeats) find the right shape; a record whose shape cannot
   // be found is dropped rather than left with an empty side.
   std::vector<TIntersection *> records;
   records.reserve(state.Intersections.size());
-  const std::vector<TIntersection *> &spare = reused.Items();
   std::size_t used = 0;
   for (const TStoredIntersection &stored : state.Intersections) {
     if (stored.Index1 < 0 || stored.Index2 < 0 || stored.Index1 >= doc.Count() || stored.Index2 >= doc.Count())
@@ -278,13 +244,12 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
     ict->FIsCrossing = stored.IsCrossing;
     records.push_back(ict);
   }
-  // Those not needed are freed; the list no longer owns those that are.
+  // Those not needed are freed.
   for (std::size_t k = used; k < spare.size(); ++k) delete spare[k];
-  reused.Clear();
   // The stored records were those of a list, whose keys differ: so do theirs now, each
   // shape of the state being a shape of its own. Their key table is made when next needed
   // (an undo followed by another undo, a redo or a deletion never needs it).
-  editor.doc().FIntersections.AddEachDistinct(records);
+  editor.doc().restoreIntersections(records);
   doc.countNumOfAlwaysShowStitchSimulator();
 }
 

@@ -93,7 +93,7 @@ bool canRedo(const TEditor &editor);
 
 // Rounds a LINE's ends to 0.0001 mm (halves away from zero), puts its centre on the
 // rounded midpoint and rebuilds its outline, keeping its free-angle flag. Other kinds are
-// left as they are.
-void roundLineEnds(TQN_Path &shape);
+// left as they are. Whether the shape changed.
+bool roundLineEnds(TQN_Path &shape);
 
 }  // namespace quillon

@@ -101,7 +101,7 @@ namespace {
 void endPrickedRoute(TEditor &editor, const char *tag) {
   editor.tool().Clicked_Points.clear();
   editor.tool().FStitchingCount = 0;
-  editor.doc().FStitchIntersections.FreeAll();
+  editor.doc().clearStitchIntersections();
   editor.ui().refreshCanvas();
   takeUndoSnapshot(editor, QString::fromLatin1(tag));
 }

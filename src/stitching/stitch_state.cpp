@@ -41,20 +41,14 @@ void updateIronReach(TEditor &editor) {
     tool.FNextHoleCnt = tool.FStitchingCount == 1 || editor.panel().ReduceOneBlade ? blades - 1 : blades;
 
   TDocument &doc = editor.doc();
-  doc.FStitchIntersections.FreeAll();
+  doc.clearStitchIntersections();
   const TPrickingIron *iron = prickingIron(editor);
   if (!iron) return;
   const float diameter = 2.0f * iron->Pitch * float(tool.FNextHoleCnt);
   TQN_Path circle(-1, editor.display().FColor_StitchingHole, 1.0f, TStrokeDash::Dot, -1);
   circle.FLayerID = editor.FActiveLayer;
   circle.drawEllipsePath(tool.FStitchRealLastPos, diameter, diameter);
-  calcIntersectionsOfShape(doc.PathList(), doc.FStitchIntersections, &circle, editor.pointer().FIsShapeDragging,
-                           &doc.FShapeIndex);
-  // The circle goes: its records keep their points and the shapes it crossed.
-  for (TIntersection *record : doc.FStitchIntersections) {
-    if (record->FPath1 == &circle) record->FPath1 = nullptr;
-    if (record->FPath2 == &circle) record->FPath2 = nullptr;
-  }
+  doc.computeStitchIntersectionsOf(circle, editor.pointer().FIsShapeDragging);
 }
 
 void ClickedPrickingIron(TEditor &editor, TPrickingIronGroup &group, int blades) {

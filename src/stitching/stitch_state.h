@@ -24,7 +24,7 @@ TPrickingIron *prickingIron(TEditor &editor);
 // How many pitch steps the next press reaches (FNextHoleCnt: the prong count, one less
 // when the iron has several prongs and the route has its first click or "Reduce 1 Blade"
 // is ticked), and the points where the reach circle (radius FNextHoleCnt pitches about
-// FStitchRealLastPos) crosses the document's shapes (FStitchIntersections).
+// FStitchRealLastPos) crosses the document's shapes (stitchIntersections()).
 void updateIronReach(TEditor &editor);
 
 // A prong item of the iron tree was clicked: that group's iron with `blades` prongs

@@ -122,8 +122,8 @@ void placeStitchingHoles(TEditor &editor, float X, float Y) {
   TToolState &tool = editor.tool();
   TDocument &doc = editor.doc();
   TPointF P = editor.snap().FStickyExists ? editor.snap().FStickyPoint : virtualToRealXY(editor, X, Y, true);
-  if (doc.FIntersections.Count() > 0) {
-    const TPointF near = nearestIntersectionPoint(doc.FIntersections, P);
+  if (doc.intersections().Count() > 0) {
+    const TPointF near = nearestIntersectionPoint(doc.intersections(), P);
     const float scale = editor.view().FScale > 0.0f ? editor.view().FScale : 1.0f;
     if (calcDistance(near, P) <= kIntersectionPullPx / scale) P = near;
   }
@@ -144,10 +144,10 @@ void placeStitchingHoles(TEditor &editor, float X, float Y) {
   std::unique_ptr<TVertexNetwork> network;
   const TRouteVertex *vertex = nullptr;
   if (tool.FStitchingCount > 0) {
-    network = std::make_unique<TVertexNetwork>(doc.PathList(), doc.FIntersections);
+    network = std::make_unique<TVertexNetwork>(doc.PathList(), doc.intersections());
     network->dpConnect(tool.FStitchRealOrigin, P);
     vertex = network->GetVertex(P);
-    if (!isOnStitchIntersection(doc.FStitchIntersections, P) && !vertex) return;
+    if (!isOnStitchIntersection(doc.stitchIntersections(), P) && !vertex) return;
   }
 
   ++tool.FStitchingCount;
@@ -164,7 +164,7 @@ void placeStitchingHoles(TEditor &editor, float X, float Y) {
     }
     if (pressPrickingIron(editor, P, pitchBoxValue(editor))) takeUndoSnapshot(editor, QStringLiteral("L28243"));
   }
-  doc.FStitchIntersections.FreeAll();
+  doc.clearStitchIntersections();
   updateIronReach(editor);
 }
 
@@ -181,7 +181,7 @@ void drawPrickingIronPreview(TEditor &editor, QPainter &canvas) {
   canvas.save();
   TDocument &doc = editor.doc();
   if (editor.snap().FStickyExists) {
-    TVertexNetwork network(doc.PathList(), doc.FIntersections);
+    TVertexNetwork network(doc.PathList(), doc.intersections());
     network.dpConnect(tool.FStitchRealOrigin, editor.snap().FStickyPoint);
     if (const TRouteVertex *v = network.GetVertex(editor.snap().FStickyPoint)) drawRoutePath(editor, canvas, network, v);
   }

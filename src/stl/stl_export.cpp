@@ -55,6 +55,7 @@ void actExportAsSTLExecute(TEditor &editor, ISTLExportDialog &dialog) {
   input.Pen.Dash = editor.pen().FCurrentDash;
   input.ShiftProc = [&editor](TQN_Path *shape, TPointF offset, bool processMandala) {
     translateShape(editor, *shape, offset, processMandala);
+    editor.doc().reindex(shape);
   };
   input.UnitMode = editor.FOptions->UnitMode;
   dialog.setMultiLang(editor.FMultiLang.get(), editor.FLangID);

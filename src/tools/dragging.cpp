@@ -153,7 +153,7 @@ TEdgeDraggingList collectEdgeDragInfos(const TEditor &editor, TPointF p) {
     const float de = cappedDistance(shape->FEndPt, p, kCollectRadiusMm);
     if (de >= 0.0f) add(shape, nullptr, false, true, de);
   }
-  for (TIntersection *ict : editor.doc().FIntersections) {
+  for (TIntersection *ict : editor.doc().intersections()) {
     const float d = cappedDistance(ict->FPoint, p, kCollectRadiusMm);
     if (d >= 0.0f) add(nullptr, ict, false, false, d);
   }
@@ -378,16 +378,23 @@ void dragSelectedShapes(TEditor &editor, float x, float y, TShiftState shift) {
 void endShapeDrag(TEditor &editor) {
   editor.pointer().FIsShapeDragging = false;
   TQN_Path *single = singleSelectedShape(editor);
-  for (TQN_Path *shape : editor.doc().PathList()) {
-    if (!shape->FSelected) continue;
-    if (shape == single && shape->isKind(TShapeKind::Ellipse)) {
-      TPointF pixelShift, realShift;
-      snapDraggedCircleToLines(editor, *shape, nullptr, pixelShift, realShift);
-      if (round2(realShift.X) != 0.0f || round2(realShift.Y) != 0.0f)
-        shape->drawEllipsePath(shape->FCenter + realShift, shape->FWidth, shape->FHeight);
+  {
+    // The dragged shapes lost their records when the drag began; each gets them now, in
+    // document order, with the others where the drag left them.
+    TDocument::Edit edit = editor.beginEdit();
+    for (TQN_Path *shape : editor.doc().PathList())
+      if (shape->FSelected) edit.moved(shape);
+    for (TQN_Path *shape : editor.doc().PathList()) {
+      if (!shape->FSelected) continue;
+      if (shape == single && shape->isKind(TShapeKind::Ellipse)) {
+        TPointF pixelShift, realShift;
+        snapDraggedCircleToLines(editor, *shape, nullptr, pixelShift, realShift);
+        if (round2(realShift.X) != 0.0f || round2(realShift.Y) != 0.0f)
+          shape->drawEllipsePath(shape->FCenter + realShift, shape->FWidth, shape->FHeight);
+      }
+      edit.computeRecords(shape);
+      // The shape information labels come with the main window.
     }
-    editor.calcIntersectionsOfShape(shape);
-    // The shape information labels come with the main window.
   }
   // Radial repeats are brought in line here once the radial-repeat tool exists.
   // The line-angle and selection-count labels come with the main window.
@@ -472,13 +479,13 @@ void mirrorOppositeBezierHandle(TEditor &editor, const TBezierEditingInfo &info)
     // The neighbour's radial repeat is updated here once the radial-repeat tool exists.
     return;
   }
-  removeIntersectionsOf(editor.doc().FIntersections, &n);
-  editor.calcIntersectionsOfShape(&n);
+  editor.renew(&n);
 }
 
 void applyEdgeDragging(TEditor &editor) {
+  TDocument::Edit edit = editor.beginEdit();
   for (const auto &rec : editor.pointer().FDraggingEdges)
-    if (rec->QNPath) removeIntersectionsOf(editor.doc().FIntersections, rec->QNPath);
+    if (rec->QNPath) edit.dropRecords(rec->QNPath);
 
   for (const auto &rec : editor.pointer().FDraggingEdges) {
     TQN_Path *S = rec->QNPath;
@@ -493,23 +500,24 @@ void applyEdgeDragging(TEditor &editor) {
         K2 += N2 - S->FEndPt;
       }
       S->drawBezierPath(N1, K1, K2, N2);
-      if (S->FMandalaID == 0) editor.calcIntersectionsOfShape(S);
+      if (S->FMandalaID == 0) edit.computeRecords(S);
     } else if (S->isKind(TShapeKind::Line)) {
       S->drawLinePath(N1, N2);
-      editor.calcIntersectionsOfShape(S);
+      edit.computeRecords(S);
     } else if (S->isKind(TShapeKind::Hole)) {
       remakeHole(*S, N1, S->FRotation);
-      editor.calcIntersectionsOfShape(S);
+      edit.computeRecords(S);
     } else if (S->isKind(TShapeKind::Arc)) {
       S->drawArcPath(S->FCenter, {S->FWidth, S->FHeight}, N1, N2, sweep);
-      editor.calcIntersectionsOfShape(S);
+      edit.computeRecords(S);
     } else if (S->isKind(TShapeKind::Dot)) {
       S->drawDotPath(N1, editor.display().FStrokeDefs.DotRadius);
-      editor.calcIntersectionsOfShape(S);
+      edit.computeRecords(S);
     }
     // Radial-repeat copies follow here once the radial-repeat tool exists.
     // The shape information labels come with the main window.
   }
+  edit.commit();
   // One drag is one undo step, however many shapes met at the dragged point.
   if (!editor.pointer().FDraggingEdges.empty()) takeUndoSnapshot(editor, QStringLiteral("L33814"));
 }
@@ -574,13 +582,11 @@ void applyBezierControlPoint(TEditor &editor, const TBezierEditingInfo &info, TP
   if (!S) return;
   const TPointF cp1 = info.IsCP1 ? P : S->FBezierCp1;
   const TPointF cp2 = info.IsCP1 ? S->FBezierCp2 : P;
-  removeIntersectionsOf(editor.doc().FIntersections, S);
-  S->drawBezierPath(S->FStartPt, cp1, cp2, S->FEndPt);
   // A member of a radial repeat carries the change to its copies here once the
   // radial-repeat tool exists; its own intersections are recomputed like any other's.
   // Cleared first: the intersection upkeep waits while a handle is being edited.
   editor.pointer().FBezierEditInfo.IsBezierEditing = false;
-  editor.calcIntersectionsOfShape(S);
+  editor.modify(S, [&](TQN_Path &b) { b.drawBezierPath(b.FStartPt, cp1, cp2, b.FEndPt); });
 }
 
 

@@ -28,13 +28,13 @@ bool sameLength(float a, float b) {
   return std::fabs(double(a) - double(b)) <= tol;
 }
 
-// A new shape of the document: selection, list, shape info and its intersection records
-// (the radial-repeat copier, which skips them, comes with the radial-repeat mode).
+// A new shape of the document: selection, list with its intersection records, and shape
+// info (the radial-repeat copier, which skips the records, comes with the radial-repeat
+// mode).
 void addToDocument(TEditor &editor, TQN_Path *shape, bool select) {
   shape->SetSelected(select);
-  editor.doc().add(std::unique_ptr<TQN_Path>(shape), editor.FActiveLayer);
+  editor.addShape(std::unique_ptr<TQN_Path>(shape), editor.FActiveLayer);
   showShapeInfo(editor, *shape);
-  editor.calcIntersectionsOfShape(shape);
 }
 
 bool isLineShape(const TQN_Path *shape) { return shape != nullptr && shape->isKind(TShapeKind::Line); }
@@ -197,10 +197,9 @@ TQN_Path *commitBezierTool(TEditor &editor, TPointF point, bool takeSnapshot, bo
   TQN_Path *curve = newShapeWithCurrentPen(editor);
   curve->drawBezierPath(points[0], points[1], points[2], points[3]);
   curve->SetSelected(select);
-  editor.doc().add(std::unique_ptr<TQN_Path>(curve), editor.FActiveLayer);
+  editor.addShape(std::unique_ptr<TQN_Path>(curve), editor.FActiveLayer);
   showShapeInfo(editor, *curve);
   points.clear();
-  editor.calcIntersectionsOfShape(curve);
   if (takeSnapshot) takeUndoSnapshot(editor, QStringLiteral("L12705"));
   if (refresh) editor.ui().refreshCanvas();
   return curve;
@@ -319,8 +318,7 @@ TQN_Path *commitArcTool(TEditor &editor, TPointF point, bool select, bool previe
 
   if (previewOnly || arc == nullptr) return arc;
   arc->SetSelected(select);
-  editor.doc().add(std::unique_ptr<TQN_Path>(arc), editor.FActiveLayer);
-  editor.calcIntersectionsOfShape(arc);
+  editor.addShape(std::unique_ptr<TQN_Path>(arc), editor.FActiveLayer);
   showShapeInfo(editor, *arc);
   takeUndoSnapshot(editor, QStringLiteral("L7535"));
   points.clear();

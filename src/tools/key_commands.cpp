@@ -240,7 +240,7 @@ void escapeWithSelectTool(TEditor &editor) {
   t.Clicked_Points.clear();
   deselectAll(editor);
   t.FStitchingCount = 0;
-  editor.doc().FStitchIntersections.FreeAll();
+  editor.doc().clearStitchIntersections();
   editor.ui().refreshCanvas();
 }
 
@@ -283,7 +283,7 @@ void escapeCascadeEnd(TEditor &editor) {
     editor.ui().refreshCanvas();
   } else if (t.FTool == TTool::Stitch && t.FStitchingCount > 0) {
     t.FStitchingCount = 0;
-    editor.doc().FStitchIntersections.FreeAll();
+    editor.doc().clearStitchIntersections();
     editor.ui().refreshCanvas();
   } else if (countSelected(editor, false, false) > 0) {
     deselectAll(editor);

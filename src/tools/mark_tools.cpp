@@ -52,8 +52,7 @@ void addToDocument(TEditor &editor, TQN_Path *shape) {
 }
 
 void addWithIntersections(TEditor &editor, TQN_Path *shape) {
-  addToDocument(editor, shape);
-  editor.calcIntersectionsOfShape(shape);
+  editor.addShape(std::unique_ptr<TQN_Path>(shape), editor.FActiveLayer);
 }
 
 void pushOnce(std::vector<TQN_Path *> &list, TQN_Path *shape) {
@@ -132,9 +131,8 @@ std::vector<TQN_Path *> commitEllipseTool(TEditor &editor, TPointF point, TShift
       circle->SetSelected(select);
       created.push_back(circle);
       if (!noAdd) {
-        addToDocument(editor, circle);
+        addWithIntersections(editor, circle);
         showShapeInfo(editor, *circle);
-        editor.calcIntersectionsOfShape(circle);
       }
     } else {
       created = ellipticalArcToBeziers(editor, centre, centre + TPointF(0.0f, ry), centre + TPointF(rx, 0.0f), 0.0f,
@@ -142,9 +140,8 @@ std::vector<TQN_Path *> commitEllipseTool(TEditor &editor, TPointF point, TShift
       if (!noAdd) {
         for (TQN_Path *quarter : created) {
           quarter->SetSelected(select);
-          addToDocument(editor, quarter);
+          addWithIntersections(editor, quarter);
           showShapeInfo(editor, *quarter);
-          editor.calcIntersectionsOfShape(quarter);
         }
       }
     }
@@ -200,7 +197,7 @@ void addDividingTicks(TEditor &editor, TPointF p, TPointF q, float tickLength, i
 
 void collectTouchingPaths(const TEditor &editor, const TQN_Path *shape, std::vector<TQN_Path *> &list,
                           bool withCrossings) {
-  for (const TIntersection *ict : editor.doc().FIntersections) {
+  for (const TIntersection *ict : editor.doc().intersections()) {
     if (ict->FIsCrossing && !withCrossings) continue;
     if (ict->FPath1 == shape)
       pushOnce(list, ict->FPath2);

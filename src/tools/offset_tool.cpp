@@ -168,8 +168,7 @@ int runOffsetTool(TEditor &editor, QPainter *canvas) {
   const int made = int(copies.size());
   for (auto &c : copies) {
     c->SetSelected(false);
-    TQN_Path *added = editor.doc().add(std::move(c), editor.FActiveLayer);
-    editor.calcIntersectionsOfShape(added);
+    editor.addShape(std::move(c), editor.FActiveLayer);
   }
   weldCurveEnds(editor);
   if (made > 0) takeUndoSnapshot(editor, QStringLiteral("L21243"));

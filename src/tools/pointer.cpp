@@ -90,8 +90,12 @@ void detectDragStart(TEditor &editor, float x, float y) {
   editor.pointer().FDragPrintValid = true;
   editor.display().FShow_intersections = true;
   leaveMentoriMode(editor);
-  for (TQN_Path *shape : editor.doc().PathList())
-    if (shape->FSelected) removeIntersectionsOf(editor.doc().FIntersections, shape);
+  {
+    // Under way: the dragged shapes' records come when the drag ends (endShapeDrag).
+    TDocument::Edit edit = editor.beginEdit();
+    for (TQN_Path *shape : editor.doc().PathList())
+      if (shape->FSelected) edit.dropRecords(shape);
+  }
   if (!editor.pointer().FIsRotationCenterSpecified) pickDragAnchor(editor, hits);
   if (editor.pointer().FIsRotationCenterSpecified) {
     editor.pointer().FDragSnapValid = true;

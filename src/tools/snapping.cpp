@@ -165,18 +165,18 @@ bool snapToNearest(const TEditor &editor, float x, float y, float tolerancePx, c
   bool haveNear = false;
   TPointF nearPoint;
   float nearDistance = 0.0f;
-  competeIntersections(search, editor.doc().FIntersections, skipSelected, t, haveNear, nearPoint, nearDistance);
-  if (editor.doc().FStitchIntersections.Count() > 20000 && !editor.snap().FStitchIsecOverflowLogged) {
+  competeIntersections(search, editor.doc().intersections(), skipSelected, t, haveNear, nearPoint, nearDistance);
+  if (editor.doc().stitchIntersections().Count() > 20000 && !editor.snap().FStitchIsecOverflowLogged) {
     // Reported once: the list has grown far beyond what the stitching tool collects. The
     // report is the search's only side effect, so it is made on the shared editor.
     TEditor &shared = const_cast<TEditor &>(editor);
     shared.snap().FStitchIsecOverflowLogged = true;
     const std::runtime_error report(QStringLiteral("FStitchIntersections grew to %1 entries")
-                                        .arg(editor.doc().FStitchIntersections.Count())
+                                        .arg(editor.doc().stitchIntersections().Count())
                                         .toStdString());
     logPaintError(shared.display().FLastPaintError, report, nullptr);
   }
-  competeIntersections(search, editor.doc().FStitchIntersections, false, t, haveNear, nearPoint, nearDistance);
+  competeIntersections(search, editor.doc().stitchIntersections(), false, t, haveNear, nearPoint, nearDistance);
 
   // 4. An intersection within the tolerance wins outright.
   if (haveNear) {

@@ -265,7 +265,7 @@ bool prefixLineAngle(TEditor &editor) {
   if (selected.size() != 2 || !isLine(selected[0]) || !isLine(selected[1])) return false;
 
   bool changed = false;
-  for (const TIntersection *ict : editor.doc().FIntersections) {
+  for (const TIntersection *ict : editor.doc().intersections()) {
     if (!ict->FPath1 || !ict->FPath2 || !ict->FPath1->FSelected || !ict->FPath2->FSelected) continue;
     const TPointF d1 = awayFrom(*ict->FPath1, ict->FPoint);
     const TPointF d2 = awayFrom(*ict->FPath2, ict->FPoint);

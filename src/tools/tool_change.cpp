@@ -69,7 +69,7 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
 
   editor.tool().Clicked_Points.clear();
   editor.snap().FSnapPoints.clear();
-  editor.doc().FStitchIntersections.FreeAll();
+  editor.doc().clearStitchIntersections();
 
   // 2. The new tool's own step.
   TToolPanels panels;

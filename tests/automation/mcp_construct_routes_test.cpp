@@ -105,8 +105,8 @@ TEST_F(McpConstructTest, OffsetOfSingleShapes) {
 TEST_F(McpConstructTest, SmartOffsetChamferMirrorAndCentreLine) {
   TQN_Path *a = addLine({0, 0}, {10, 0});
   TQN_Path *b = addLine({10, 10}, {10, 0});  // listed out of order and reversed
-  editor.calcIntersectionsOfShape(a);
-  editor.calcIntersectionsOfShape(b);
+  editor.beginEdit().computeRecords(a);
+  editor.beginEdit().computeRecords(b);
   const std::string smart = ok("/shapes/offset/smart", R"({"shapeIds":[)" + id(b) + "," + id(a) +
                                                            R"(],"directionPoint":{"x":20,"y":-5},"distanceMm":3})");
   EXPECT_EQ(smart.rfind(R"({"ok":true,"createdIds":[)", 0), 0u) << smart;

@@ -17,8 +17,8 @@ namespace {
 class McpCutTest : public McpServerTest {
  protected:
   void recordAll() {
-    editor.doc().FIntersections.FreeAll();
-    for (TQN_Path *s : doc().Items()) editor.calcIntersectionsOfShape(s);
+    editor.doc().clearIntersections();
+    for (TQN_Path *s : doc().Items()) editor.beginEdit().computeRecords(s);
   }
 };
 

@@ -106,7 +106,7 @@ TEST_F(McpQueryTest, DocumentTotalsAndBoundingBox) {
 TEST_F(McpQueryTest, IntersectionsNameBothShapesOrNull) {
   EXPECT_EQ(ok200("GET", "/intersections"), R"({"intersections":[],"count":0})");
   TQN_Path *a = addLine({0, 0}, {10, 0});
-  editor.doc().FIntersections.Add(new TIntersection({4, 0}, a, nullptr));
+  editor.doc().addIntersection(new TIntersection({4, 0}, a, nullptr));
   EXPECT_EQ(ok200("GET", "/intersections"),
             R"({"intersections":[{"point":{"x":4.0,"y":0.0},"path1Id":)" + std::to_string(a->ID()) +
                 R"(,"path2Id":null}],"count":1})");
@@ -148,7 +148,7 @@ TEST_F(McpQueryTest, RulerBetweenEqualPointsAndItsErrors) {
 // The ruler's reply built as a JSON value and written by the value writer, as the route
 // wrote it before it wrote its text straight: the reference for the text the route gives.
 std::string rulerReplyAsValue(TEditor &editor, TPointF rp1, TPointF rp2) {
-  TVertexNetwork network(editor.doc().PathList(), editor.doc().FIntersections);
+  TVertexNetwork network(editor.doc().PathList(), editor.doc().intersections());
   const bool connected = network.dpConnect(rp1, rp2);
   std::unordered_map<const TRouteVertex *, int> vertexIndex;
   for (int i = 0; i < network.Count(); ++i) vertexIndex.emplace(network[i], i);
@@ -221,7 +221,7 @@ TEST_F(McpQueryTest, RulerReplyTextIsTheTextOfTheReplyValue) {
   // ellipse across them, and shapes no route uses: holes and a text with characters the
   // writer escapes.
   const auto withRecords = [this](TQN_Path *shape) {
-    editor.calcIntersectionsOfShape(shape);
+    editor.beginEdit().computeRecords(shape);
     return shape;
   };
   for (int i = 0; i < 6; ++i) {
@@ -246,7 +246,7 @@ TEST_F(McpQueryTest, RulerReplyTextIsTheTextOfTheReplyValue) {
   TQN_Path *text = addLine({3, 21}, {9, 21});
   text->FShapeType = TShapeKind::Text;
   text->FText = QString::fromUtf8("a \"quoted\" / back\\slash \xC3\xA9\n");
-  ASSERT_GT(editor.doc().FIntersections.Count(), 50);
+  ASSERT_GT(editor.doc().intersections().Count(), 50);
 
   struct TCase {
     const char *name;
@@ -284,12 +284,12 @@ TEST_F(McpQueryTest, RulerReplyTextIsTheTextOfTheReplyValue) {
 // thread when it was prepared: shapes removed (and freed) before it runs are still listed,
 // records and all, as they were.
 TEST_F(McpQueryTest, RulerWorkListsTheDrawingAsItWasWhenPrepared) {
-  const auto withRecords = [this](TQN_Path *shape) { editor.calcIntersectionsOfShape(shape); };
+  const auto withRecords = [this](TQN_Path *shape) { editor.beginEdit().computeRecords(shape); };
   withRecords(addLine({0, 0}, {10, 0}));
   withRecords(addLine({10, 0}, {10, 5}));
   withRecords(addLine({2, -3}, {2, 8}));
   withRecords(addLine({-1, 4}, {12, 4}));
-  ASSERT_GE(editor.doc().FIntersections.Count(), 4);
+  ASSERT_GE(editor.doc().intersections().Count(), 4);
   const std::string body = R"({"x1":2,"y1":8,"x2":10,"y2":5})";
   const std::string before = rulerReplyAsValue(editor, {2, 8}, {10, 5});
   ASSERT_EQ(parseJsonText(before)["connected"], true);
@@ -297,7 +297,7 @@ TEST_F(McpQueryTest, RulerWorkListsTheDrawingAsItWasWhenPrepared) {
   const TMcpWork work = mcpPrepareRuler(editor, {"POST", "/ruler", body});
   ok200("DELETE", "/shapes", "");
   ASSERT_EQ(editor.doc().PathList().Count(), 0);
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 0);
+  ASSERT_EQ(editor.doc().intersections().Count(), 0);
   EXPECT_EQ(work().joined(), before);
   EXPECT_EQ(parseJsonText(ok200("POST", "/ruler", body))["connected"], false);
 
@@ -310,7 +310,7 @@ TEST_F(McpQueryTest, RulerWorkListsTheDrawingAsItWasWhenPrepared) {
 // the cells' edges (at whole and tenth millimetres, on both sides of zero) and lines
 // crossing there must name the same vertices as a scan of all of them.
 TEST_F(McpQueryTest, RulerReplyNamesJointEndsNearCellEdges) {
-  const auto withRecords = [this](TQN_Path *shape) { editor.calcIntersectionsOfShape(shape); };
+  const auto withRecords = [this](TQN_Path *shape) { editor.beginEdit().computeRecords(shape); };
   withRecords(addLine({-2.0f, 3.0f}, {0.98f, 3.0f}));
   withRecords(addLine({1.01f, 3.02f}, {3.999f, 3.0f}));
   withRecords(addLine({4.03f, 2.97f}, {4.0f, -0.01f}));
@@ -320,7 +320,7 @@ TEST_F(McpQueryTest, RulerReplyNamesJointEndsNearCellEdges) {
   withRecords(addLine({0.499f, 4.0f}, {0.501f, -1.0f}));
   withRecords(addLine({-1.0f, 1.099f}, {5.0f, 1.101f}));
   withRecords(addLine({2.0f, 2.999f}, {2.0f, 3.0f + 0.049f}));
-  ASSERT_GT(editor.doc().FIntersections.Count(), 4);
+  ASSERT_GT(editor.doc().intersections().Count(), 4);
   for (const TPointF from : {TPointF{-2.0f, 3.0f}, TPointF{0.499f, 4.0f}, TPointF{-1.0f, 1.099f}}) {
     const TPointF to{4.0f, -0.01f};
     const std::string body = "{\"x1\":" + formatGeneral15(from.X) + ",\"y1\":" + formatGeneral15(from.Y) +
@@ -399,13 +399,13 @@ TEST_F(McpQueryTest, RulerOverAGridOfCrossingsGivesTheRecordedReplies) {
   for (TQN_Path *a : across)
     for (TQN_Path *d : down)
       for (TIntersection *r : IntersectShapes(a, d)) records.push_back(r);
-  editor.doc().FIntersections.AddEach(records);
-  editor.calcIntersectionsOfShape(addLine({0.2f, 1.3f}, {5.7f, 5.9f}));
-  editor.calcIntersectionsOfShape(addLine({3, 3}, {3.8f, 3.7f}));
+  editor.doc().addIntersections(records);
+  editor.beginEdit().computeRecords(addLine({0.2f, 1.3f}, {5.7f, 5.9f}));
+  editor.beginEdit().computeRecords(addLine({3, 3}, {3.8f, 3.7f}));
   auto ellipse = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
   ellipse->drawEllipsePath({3, 3}, 2.2f, 1.4f);
-  editor.calcIntersectionsOfShape(editor.doc().add(std::move(ellipse), 0));
-  ASSERT_GT(editor.doc().FIntersections.Count(), 50);
+  editor.beginEdit().computeRecords(editor.doc().add(std::move(ellipse), 0));
+  ASSERT_GT(editor.doc().intersections().Count(), 50);
 
   const TRecordedRuler cases[] = {
       {R"({"x1":3,"y1":3,"x2":3.8,"y2":3.7})", "grid_short_line"},
@@ -426,23 +426,23 @@ TEST_F(McpQueryTest, RulerOverACrowdedGridGivesTheRecordedReplies) {
   constexpr float kFrom = -kLines / 2, kTo = kLines / 2;
   for (int i = 0; i < 2 * kLines; ++i) {
     const float at = kFrom + static_cast<float>(i % kLines) + 0.5f;
-    editor.calcIntersectionsOfShape(i < kLines ? addLine({kFrom, at}, {kTo, at}) : addLine({at, kFrom}, {at, kTo}));
+    editor.beginEdit().computeRecords(i < kLines ? addLine({kFrom, at}, {kTo, at}) : addLine({at, kFrom}, {at, kTo}));
   }
-  editor.calcIntersectionsOfShape(addLine({1.52f, kFrom}, {1.52f, kTo}));
-  editor.calcIntersectionsOfShape(addLine({kFrom, -2.47f}, {kTo, -2.47f}));
-  editor.calcIntersectionsOfShape(addLine({-3.5f, -3.5f}, {3.5f, 3.5f}));
+  editor.beginEdit().computeRecords(addLine({1.52f, kFrom}, {1.52f, kTo}));
+  editor.beginEdit().computeRecords(addLine({kFrom, -2.47f}, {kTo, -2.47f}));
+  editor.beginEdit().computeRecords(addLine({-3.5f, -3.5f}, {3.5f, 3.5f}));
   for (int k = -3; k <= 3; k += 3) {
     const float x = static_cast<float>(k) + 0.5f;
-    editor.calcIntersectionsOfShape(addLine({x + 0.03f, 1.52f}, {x + 0.03f, 3.7f}));
-    editor.calcIntersectionsOfShape(addLine({x - 0.02f, -0.47f}, {x - 1.3f, -0.47f}));
+    editor.beginEdit().computeRecords(addLine({x + 0.03f, 1.52f}, {x + 0.03f, 3.7f}));
+    editor.beginEdit().computeRecords(addLine({x - 0.02f, -0.47f}, {x - 1.3f, -0.47f}));
   }
   for (int k = -3; k <= 1; k += 4) {
     const float x = static_cast<float>(k) + 0.5f;
-    editor.calcIntersectionsOfShape(addLine({x + 0.03f, 2.52f}, {x + 1.23f, 3.7f}));
-    editor.calcIntersectionsOfShape(addLine({x + 0.2f, -3.2f}, {x + 1.7f, -1.1f}));
-    editor.calcIntersectionsOfShape(addLine({x + 0.23f, -3.21f}, {x - 0.4f, -3.9f}));
+    editor.beginEdit().computeRecords(addLine({x + 0.03f, 2.52f}, {x + 1.23f, 3.7f}));
+    editor.beginEdit().computeRecords(addLine({x + 0.2f, -3.2f}, {x + 1.7f, -1.1f}));
+    editor.beginEdit().computeRecords(addLine({x + 0.23f, -3.21f}, {x - 0.4f, -3.9f}));
   }
-  ASSERT_GT(editor.doc().FIntersections.Count(), 80);
+  ASSERT_GT(editor.doc().intersections().Count(), 80);
 
   const TRecordedRuler cases[] = {
       {R"({"x1":1.5,"y1":1.5,"x2":-2.5,"y2":2.5})", "crowded_across"},

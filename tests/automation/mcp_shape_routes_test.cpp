@@ -54,8 +54,8 @@ TEST_F(McpShapeTest, LineTakesTheCurrentPenAndLayerAndIsOneUndoStep) {
   EXPECT_EQ(undoStates(), states + 1);
   EXPECT_GT(ui.canvasRefreshes, 0);
   // Its crossing with the other line is recorded.
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 1);
-  const TIntersection *ict = editor.doc().FIntersections[0];
+  ASSERT_EQ(editor.doc().intersections().Count(), 1);
+  const TIntersection *ict = editor.doc().intersections()[0];
   EXPECT_TRUE((ict->FPath1 == line && ict->FPath2 == crossing) || (ict->FPath1 == crossing && ict->FPath2 == line));
   EXPECT_NEAR(ict->FPoint.X, 5.0f, 1e-4f);
   EXPECT_NEAR(ict->FPoint.Y, 0.0f, 1e-4f);
@@ -263,8 +263,8 @@ TEST_F(McpShapeTest, ArcSweepsAreFoldedIntoOneTurn) {
 TEST_F(McpShapeTest, UpdateReshapesByKindAndRenewsIntersections) {
   TQN_Path *line = addLine({0, 0}, {10, 0});
   addLine({5, -5}, {5, 5});
-  editor.calcIntersectionsOfShape(line);
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 1);
+  editor.beginEdit().computeRecords(line);
+  ASSERT_EQ(editor.doc().intersections().Count(), 1);
   const std::size_t states = undoStates();
 
   EXPECT_EQ(ok200("PUT", path(line), R"({"paletteIdx":4,"x1":20,"y1":0,"x2":30,"y2":0})"), okId(line->ID()));
@@ -272,11 +272,11 @@ TEST_F(McpShapeTest, UpdateReshapesByKindAndRenewsIntersections) {
   EXPECT_TRUE(line->FEndPt.exactlyEquals({30, 0}));
   EXPECT_EQ(line->FPalletIndex, 3);
   EXPECT_EQ(line->FColor, editor.pen().FPalletList[3]->Color());
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
   EXPECT_EQ(undoStates(), states + 1);
 
   ok200("PUT", path(line), R"({"x1":0,"y1":1,"x2":10,"y2":1})");
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 1);
+  EXPECT_EQ(editor.doc().intersections().Count(), 1);
 
   auto oval = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
   oval->drawEllipsePath({0, 0}, 2, 2);
@@ -308,7 +308,7 @@ TEST_F(McpShapeTest, UpdateReshapesByKindAndRenewsIntersections) {
 TEST_F(McpShapeTest, RejectedUpdatesChangeNothing) {
   TQN_Path *line = addLine({0, 0}, {10, 0});
   addLine({5, -5}, {5, 5});
-  editor.calcIntersectionsOfShape(line);
+  editor.beginEdit().computeRecords(line);
   auto bezier = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
   bezier->drawBezierPath({0, 0}, {1, 2}, {3, 2}, {4, 0});
   TQN_Path *curve = editor.doc().add(std::move(bezier), 0);
@@ -359,7 +359,7 @@ TEST_F(McpShapeTest, RejectedUpdatesChangeNothing) {
   EXPECT_TRUE(line->FEndPt.exactlyEquals({10, 0}));
   EXPECT_TRUE(curve->FBezierCp1.exactlyEquals({1, 2}));
   EXPECT_EQ(ellipse->FWidth, 2.0f);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 1);
+  EXPECT_EQ(editor.doc().intersections().Count(), 1);
   EXPECT_EQ(undoStates(), states);
 
   EXPECT_EQ(ok200("PUT", "/shapes/424242", "{}"), R"({"ok":false,"error":"shape not found","id":424242})");
@@ -398,7 +398,7 @@ TEST_F(McpShapeTest, UpdatesKeepWhatTheReaderKeeps) {
 TEST_F(McpShapeTest, DeleteOneShapeWithItsRecords) {
   TQN_Path *line = addLine({0, 0}, {10, 0});
   TQN_Path *other = addLine({5, -5}, {5, 5});
-  editor.calcIntersectionsOfShape(line);
+  editor.beginEdit().computeRecords(line);
   editor.pointer().FFirstSelection = line;
   const int id = line->ID();
   const std::size_t states = undoStates();
@@ -406,7 +406,7 @@ TEST_F(McpShapeTest, DeleteOneShapeWithItsRecords) {
   EXPECT_EQ(ok200("DELETE", "/shapes/" + std::to_string(id)), "{\"ok\":true,\"deletedId\":" + std::to_string(id) + "}");
   EXPECT_EQ(doc().Count(), 1);
   EXPECT_EQ(doc()[0], other);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
   EXPECT_EQ(editor.pointer().FFirstSelection, nullptr);
   EXPECT_EQ(undoStates(), states + 1);
 
@@ -458,13 +458,13 @@ TEST_F(McpShapeTest, DeleteEverythingKeepsLayersAndCounterAndCanBeUndone) {
   doc().addLayer(1, QStringLiteral("second"), true);
   TQN_Path *line = addLine({0, 0}, {10, 0});
   addLine({5, -5}, {5, 5}, 1);
-  editor.calcIntersectionsOfShape(line);
+  editor.beginEdit().computeRecords(line);
   takeUndoSnapshot(editor, QStringLiteral("test"));
   const int lastId = doc().LastID;
 
   EXPECT_EQ(ok200("DELETE", "/shapes"), R"({"ok":true,"deletedCount":2,"notFoundIds":[]})");
   EXPECT_EQ(doc().Count(), 0);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
   EXPECT_EQ(doc().Layers().size(), 2u);
   EXPECT_EQ(doc().LastID, lastId);
 
@@ -480,8 +480,8 @@ TEST_F(McpShapeTest, DeleteEverythingKeepsLayersAndCounterAndCanBeUndone) {
 TEST_F(McpShapeTest, EveryRemovalLetsGoOfTheShapeEverywhere) {
   TQN_Path *a = addLine({0, 0}, {10, 10});
   TQN_Path *b = addLine({0, 10}, {10, 0});
-  editor.calcIntersectionsOfShape(a);
-  editor.calcIntersectionsOfShape(b);
+  editor.beginEdit().computeRecords(a);
+  editor.beginEdit().computeRecords(b);
   takeUndoSnapshot(editor, QStringLiteral("setup"));
   const auto pointAtEverything = [&](TQN_Path *shape) {
     editor.pointer().FFirstSelection = shape;
@@ -489,7 +489,7 @@ TEST_F(McpShapeTest, EveryRemovalLetsGoOfTheShapeEverywhere) {
     editor.pointer().FBezierEditInfo = {true, shape, true};
     auto edge = std::make_unique<TEdgeDraggingInfo>();
     edge->QNPath = shape;
-    edge->FIntersection = editor.doc().FIntersections.Count() ? editor.doc().FIntersections[0] : nullptr;
+    edge->FIntersection = editor.doc().intersections().Count() ? editor.doc().intersections()[0] : nullptr;
     editor.pointer().FDraggingEdges.push_back(std::move(edge));
     editor.tool().FLastStitch = shape;
   };
@@ -505,7 +505,7 @@ TEST_F(McpShapeTest, EveryRemovalLetsGoOfTheShapeEverywhere) {
   pointAtEverything(a);
   deleteSelectedShapes(editor);
   nothingPoints();
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
 
   actUndoExecute(editor);
   ASSERT_EQ(doc().Count(), 2);

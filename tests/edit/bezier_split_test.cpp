@@ -29,7 +29,7 @@ class BezierSplitTest : public test::EditorTest {
   static TCubicBezier curveOf(const TQN_Path &s) { return {s.FStartPt, s.FBezierCp1, s.FBezierCp2, s.FEndPt}; }
   int recordsOf(const TQN_Path *s) const {
     int n = 0;
-    for (const TIntersection *r : editor.doc().FIntersections)
+    for (const TIntersection *r : editor.doc().intersections())
       if (r->FPath1 == s || r->FPath2 == s) ++n;
     return n;
   }
@@ -78,7 +78,7 @@ TEST_F(BezierSplitTest, APointOffTheCurveOrAtAnEndCutsNothing) {
   for (const Case &c : cases) {
     TQN_Path *arch = addArch();
     addLine({30, -5}, {30, 40});  // crosses the arch, so it has a record to keep
-    editor.calcIntersectionsOfShape(arch);
+    editor.beginEdit().computeRecords(arch);
     const int records = recordsOf(arch);
     ASSERT_GT(records, 0);
     const TCubicBezier before = curveOf(*arch);
@@ -104,7 +104,7 @@ TEST_F(BezierSplitTest, IntoTheDocumentThePieceJoinsTheLayerAndBothGetTheirCross
   TQN_Path *arch = addArch();
   TQN_Path *left = addLine({10, -5}, {10, 40});
   TQN_Path *right = addLine({50, -5}, {50, 40});
-  for (TQN_Path *s : {arch, left, right}) editor.calcIntersectionsOfShape(s);
+  for (TQN_Path *s : {arch, left, right}) editor.beginEdit().computeRecords(s);
   ASSERT_EQ(recordsOf(arch), 2);
 
   TQN_Path *piece = splitBezierAtPointInDocument(editor, *arch, {30, 22.5f});
@@ -115,7 +115,7 @@ TEST_F(BezierSplitTest, IntoTheDocumentThePieceJoinsTheLayerAndBothGetTheirCross
   // Each half crosses one of the two lines, and the halves touch where they were cut.
   ASSERT_EQ(recordsOf(arch), 2);
   ASSERT_EQ(recordsOf(piece), 2);
-  for (const TIntersection *r : editor.doc().FIntersections) {
+  for (const TIntersection *r : editor.doc().intersections()) {
     const bool halves = (r->FPath1 == arch && r->FPath2 == piece) || (r->FPath1 == piece && r->FPath2 == arch);
     if (halves) {
       EXPECT_TRUE(pointNear(r->FPoint, arch->FEndPt, 0.01));

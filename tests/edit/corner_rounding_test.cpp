@@ -31,7 +31,7 @@ TEST_F(EditorTest, AnLCornerRoundedWithRadiusFive) {
   TQN_Path *h = addLine({0, 0}, {20, 0}, 0, 2);
   TQN_Path *v = addLine({20, 0}, {20, 20}, 0, 5);  // the vertical leg's line type
   for (TQN_Path *s : {h, v}) {
-    editor.calcIntersectionsOfShape(s);
+    editor.beginEdit().computeRecords(s);
     s->SetSelected(true);
   }
   editor.panel().nbR = 5.0f;
@@ -87,7 +87,7 @@ TEST_F(EditorTest, CollinearSelectedLinesMergeWithoutLosingEitherPointer) {
   TQN_Path *a = addLine({0, 0}, {10, 0});
   TQN_Path *b = addLine({10, 0}, {20, 0});
   for (TQN_Path *s : {a, b}) {
-    editor.calcIntersectionsOfShape(s);
+    editor.beginEdit().computeRecords(s);
     s->SetSelected(true);
   }
   applyMentori(editor);
@@ -101,7 +101,7 @@ TEST_F(EditorTest, FourRectangleSidesRoundAsOneUndoStep) {
   const TPointF corners[] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}};
   std::vector<TQN_Path *> sides;
   for (int i = 0; i < 4; ++i) sides.push_back(addLine(corners[i], corners[(i + 1) % 4]));
-  for (TQN_Path *s : sides) editor.calcIntersectionsOfShape(s);
+  for (TQN_Path *s : sides) editor.beginEdit().computeRecords(s);
   takeUndoSnapshot(editor, QStringLiteral("drawn"));
   for (TQN_Path *s : sides) s->SetSelected(true);
   editor.panel().nbR = 5.0f;

@@ -21,8 +21,8 @@ class CuttingTest : public EditorTest {
   }
   // The records of every shape of the document, made afresh.
   void recordAll() {
-    editor.doc().FIntersections.FreeAll();
-    for (TQN_Path *s : doc().Items()) editor.calcIntersectionsOfShape(s);
+    editor.doc().clearIntersections();
+    for (TQN_Path *s : doc().Items()) editor.beginEdit().computeRecords(s);
   }
   // A shape of line type 2 on layer 0, drawn by `draw`.
   template <typename Draw>

@@ -266,7 +266,7 @@ std::vector<TLintWarning> plainCheck(const TEditor &editor) {
         }
     }
   const auto nearEnd = [](TPointF p, const TQN_Path *s) { return isNearPoint(p, s->FStartPt) || isNearPoint(p, s->FEndPt); };
-  for (const TIntersection *x : editor.doc().FIntersections)
+  for (const TIntersection *x : editor.doc().intersections())
     if (x->FIsCrossing && isLintCandidate(doc, x->FPath1) && isLintCandidate(doc, x->FPath2) &&
         nearEnd(x->FPoint, x->FPath1) && nearEnd(x->FPoint, x->FPath2))
       add(TLintKind::lkOverlap, x->FPoint, "lintInfoOverlap", {x->FPoint.X, x->FPoint.Y});

@@ -136,7 +136,7 @@ TEST_F(EditorTest, MakeTheRightClickedLineHorizontalOrVertical) {
 TEST_F(EditorTest, ReversePathIsOneUndoStep) {
   TQN_Path *line = addLine({0, 0}, {10, 0});
   TQN_Path *crossing = addLine({5, -5}, {5, 5});
-  for (TQN_Path *s : {line, crossing}) editor.calcIntersectionsOfShape(s);
+  for (TQN_Path *s : {line, crossing}) editor.beginEdit().computeRecords(s);
   takeUndoSnapshot(editor, QStringLiteral("drawn"));
   line->SetSelected(true);
   const std::size_t before = undoStates();

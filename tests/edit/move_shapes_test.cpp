@@ -24,7 +24,7 @@ class MoveShapesTest : public test::EditorTest {
   }
   std::vector<TPointF> crossings() const {
     std::vector<TPointF> points;
-    for (const TIntersection *r : editor.doc().FIntersections) points.push_back(r->FPoint);
+    for (const TIntersection *r : editor.doc().intersections()) points.push_back(r->FPoint);
     return points;
   }
 };
@@ -46,7 +46,7 @@ TEST_F(MoveShapesTest, TheSelectionMovesWithItsCrossingsAsOneUndoStep) {
   hole->SetRotation(30.0f);
   hole->FPrevStitchID = 4;
   hole->FNextStitchID = 9;
-  for (TQN_Path *s : {still, moved}) editor.calcIntersectionsOfShape(s);
+  for (TQN_Path *s : {still, moved}) editor.beginEdit().computeRecords(s);
   moved->SetSelected(true);
   hole->SetSelected(true);
   const std::size_t states = undoStates();
@@ -81,7 +81,7 @@ TEST_F(MoveShapesTest, TheSelectionGoesToALayerAsOneUndoStep) {
   TQN_Path *a = addLine({0, 0}, {10, 0});
   TQN_Path *b = addLine({5, -5}, {5, 5});
   TQN_Path *other = addLine({0, 3}, {10, 3});
-  for (TQN_Path *s : {a, b, other}) editor.calcIntersectionsOfShape(s);
+  for (TQN_Path *s : {a, b, other}) editor.beginEdit().computeRecords(s);
   a->SetSelected(true);
   b->SetSelected(true);
   const std::size_t states = undoStates();

@@ -28,7 +28,7 @@ class NotchTest : public test::CuttingTest {
     edge = addLine({-20, 0}, {20, 0}, 0, 4);
     edge->FColor = 0xFF00FF00;
     edge->FThickness = 0.8f;
-    editor.calcIntersectionsOfShape(edge);
+    editor.beginEdit().computeRecords(edge);
     editor.panel().NotchDepth = 2.0f;
     editor.panel().NotchAngle = 45.0f;
   }
@@ -107,7 +107,7 @@ TEST_F(NotchTest, AnArmCrossingAnotherColourEndsOnTheNotchedEdge) {
   // A stitching line of another colour 1 mm inside, crossed by both arms before the edge.
   TQN_Path *stitchLine = addLine({-20, 1}, {20, 1}, 0, 7);
   stitchLine->FColor = 0xFF0000FF;
-  editor.calcIntersectionsOfShape(stitchLine);
+  editor.beginEdit().computeRecords(stitchLine);
   ASSERT_TRUE(notchClick(editor, {0, 0}));
   ASSERT_TRUE(notchClick(editor, {0, 5}));
   int made = 0;

@@ -22,7 +22,7 @@ TEST_F(EditorTest, SizeDialogGivesEverySelectedLineTheLength) {
   TQN_Path *l20 = addLine({0, 10}, {20, 10});
   TQN_Path *l30 = addLine({0, 20}, {0, 50});
   TQN_Path *tie = addLine({20, 10}, {20, 30});  // meets l20's end: that end stays
-  for (TQN_Path *s : {l10, l20, l30, tie}) editor.calcIntersectionsOfShape(s);
+  for (TQN_Path *s : {l10, l20, l30, tie}) editor.beginEdit().computeRecords(s);
   for (TQN_Path *s : {l10, l20, l30}) s->SetSelected(true);
   const std::size_t before = undoStates();
 
@@ -83,7 +83,7 @@ TEST_F(EditorTest, LineAngleTurnsTheLessTiedLine) {
   TQN_Path *a = addLine({0, 0}, {10, 0});
   TQN_Path *b = addLine({0, 10}, {0, 0});  // meets the joint with its end; the newer line
   for (TQN_Path *s : {a, b}) {
-    editor.calcIntersectionsOfShape(s);
+    editor.beginEdit().computeRecords(s);
     s->SetSelected(true);
   }
   TShapeSizeValues v;

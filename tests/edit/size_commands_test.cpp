@@ -18,8 +18,8 @@ TEST_F(EditorTest, TypedLengthGoesToEverySelectedLineKeepingStartAndDirection) {
   TQN_Path *b = addLine({5, 5}, {5, 25});      // pointing down
   TQN_Path *c = addLine({-3, -3}, {-13, -3});  // not selected
   TQN_Path *cross = addLine({20, -5}, {20, 5});
-  for (TQN_Path *s : {a, b, c, cross}) editor.calcIntersectionsOfShape(s);
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 0);
+  for (TQN_Path *s : {a, b, c, cross}) editor.beginEdit().computeRecords(s);
+  ASSERT_EQ(editor.doc().intersections().Count(), 0);
   a->SetSelected(true);
   b->SetSelected(true);
   const std::size_t before = undoStates();
@@ -32,7 +32,7 @@ TEST_F(EditorTest, TypedLengthGoesToEverySelectedLineKeepingStartAndDirection) {
   EXPECT_EQ(c->FEndPt, TPointF(-13, -3));
   EXPECT_EQ(undoStates(), before + 1);
   // The longer line now crosses the vertical one: its records were made again.
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 1);
+  EXPECT_EQ(editor.doc().intersections().Count(), 1);
 
   // The same length again changes nothing and takes no step.
   setSelectedLinesLength(editor, 25.0f);

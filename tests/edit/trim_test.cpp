@@ -67,7 +67,7 @@ TEST_F(TrimTest, ALineCrossedTwiceLosesThePieceBetweenTheCrossingsInOneUndoStep)
   }
   EXPECT_EQ(undoStates(), states + 1);
   // The pieces meet the crossing lines at their cut ends; no record names the old line.
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 2);
+  EXPECT_EQ(editor.doc().intersections().Count(), 2);
   EXPECT_EQ(ui.boxKeys.size(), boxes);
 }
 

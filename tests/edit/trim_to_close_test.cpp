@@ -44,7 +44,7 @@ TEST_F(TrimToCloseTest, AHashSignOfOneLineTypeBecomesAClosedSquare) {
   EXPECT_EQ(undoStates(), states + 1);
   // The records follow the new ends: each corner joins two sides, and the other line type
   // still crosses the top and bottom.
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 6);
+  EXPECT_EQ(editor.doc().intersections().Count(), 6);
 }
 
 TEST_F(TrimToCloseTest, AVIsClosedByALineWithThePenLayerAndGroupOfItsFirstLine) {

@@ -193,9 +193,9 @@ TEST_F(LayerCommandsTest, MovingALayerIsOneUndoStepThatChangesNoShape) {
 
 TEST_F(LayerCommandsTest, AnIndependentLayerMeetsNoOtherLayerAndIsMarkedInItsRow) {
   actLayer_AddNewLayerExecute(editor);
-  editor.calcIntersectionsOfShape(addLine({0, 0}, {10, 10}, 0));
-  editor.calcIntersectionsOfShape(addLine({0, 10}, {10, 0}, 1));
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 1);
+  editor.beginEdit().computeRecords(addLine({0, 0}, {10, 10}, 0));
+  editor.beginEdit().computeRecords(addLine({0, 10}, {10, 0}, 1));
+  ASSERT_EQ(editor.doc().intersections().Count(), 1);
   clickRow(1);
   takeUndoSnapshot(editor, QStringLiteral("test"));
   const std::size_t states = undoStates();
@@ -203,12 +203,12 @@ TEST_F(LayerCommandsTest, AnIndependentLayerMeetsNoOtherLayerAndIsMarkedInItsRow
   EXPECT_TRUE(doc().GetIsIndependentLayer(1));
   EXPECT_EQ(rowTexts(), (std::vector<QString>{QStringLiteral("Layer 1"), QStringLiteral("** Layer 2 **")}));
   EXPECT_TRUE(list().Rows[1].Independent);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
   EXPECT_EQ(undoStates(), states + 1);
   // One undo brings back the flag and the crossing.
   actUndoExecute(editor);
   EXPECT_FALSE(doc().GetIsIndependentLayer(1));
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 1);
+  EXPECT_EQ(editor.doc().intersections().Count(), 1);
   EXPECT_EQ(rowTexts()[1], QStringLiteral("Layer 2"));
 }
 
@@ -252,17 +252,17 @@ TEST_F(LayerCommandsTest, MergeKeepsTheUpperLayerAndMeetsTheLowerOnesShapes) {
   actLayer_AddNewLayerExecute(editor);
   doc().SetLayerName(0, QStringLiteral("Upper"));
   doc().SetIsIndependentLayer(1, true);
-  editor.calcIntersectionsOfShape(addLine({0, 0}, {10, 10}, 0));
+  editor.beginEdit().computeRecords(addLine({0, 0}, {10, 10}, 0));
   TQN_Path *lower = addLine({0, 10}, {10, 0}, 1);
-  editor.calcIntersectionsOfShape(lower);
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 0);
+  editor.beginEdit().computeRecords(lower);
+  ASSERT_EQ(editor.doc().intersections().Count(), 0);
   rebuildLayerList(editor);
   const std::size_t states = undoStates();
   actLayer_MergeIntoBelowExecute(editor);
   EXPECT_EQ(order(), (std::vector<int>{0}));
   EXPECT_EQ(doc().GetLayerName(0), QStringLiteral("Upper"));
   EXPECT_EQ(lower->FLayerID, 0);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 1);
+  EXPECT_EQ(editor.doc().intersections().Count(), 1);
   EXPECT_EQ(undoStates(), states + 1);
   actLayer_MergeIntoBelowExecute(editor);  // nothing below
   EXPECT_EQ(undoStates(), states + 1);

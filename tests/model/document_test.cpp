@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "i18n/multi_lang.h"
 #include "model/intersection.h"
+#include "model/intersection_upkeep.h"
 #include "model/shape.h"
+#include "model/spatial_index.h"
 
 namespace quillon {
 namespace {
@@ -37,9 +41,7 @@ class DocumentTest : public ::testing::Test {
   TQN_Path *line(TPointF a, TPointF b, int layer = 0) {
     auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, shapes().getNextID());
     s->drawLinePath(a, b);
-    TQN_Path *added = document.add(std::move(s), layer);
-    document.calcIntersectionsOfShape(added, false);
-    return added;
+    return document.add(std::move(s), layer, TDocument::Records::Compute);
   }
   TQN_Path *hole(TPointF c) {
     auto s = std::make_unique<TQN_Path>(36, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, shapes().getNextID());
@@ -56,7 +58,7 @@ class DocumentTest : public ::testing::Test {
   }
   // Whether any record (of either list) still refers to the shape.
   bool referenced(const TQN_Path *shape) const {
-    for (const TIntersections *list : {&document.FIntersections, &document.FStitchIntersections})
+    for (const TIntersections *list : {&document.intersections(), &document.stitchIntersections()})
       for (const TIntersection *r : *list)
         if (r->FPath1 == shape || r->FPath2 == shape) return true;
     return false;
@@ -73,19 +75,19 @@ TEST_F(DocumentTest, RemovingAShapeTakesItsRecordsAndTellsTheListeners) {
   TQN_Path *a = line({0, 0}, {10, 10});
   TQN_Path *b = line({0, 10}, {10, 0});
   TQN_Path *c = line({0, 5}, {10, 5});
-  ASSERT_EQ(document.FIntersections.Count(), 3);
+  ASSERT_EQ(document.intersections().Count(), 3);
   auto *clicked = new TIntersection({5, 5}, a, c);
-  ASSERT_GE(document.FStitchIntersections.Add(clicked), 0);
-  document.FGroupBoundary[7] = TRectF{0, 0, 1, 1};
+  ASSERT_GE(document.addStitchIntersection(clicked), 0);
+  document.cacheGroupBoundary(7, TRectF{0, 0, 1, 1});
   a->FGroupID = 7;
 
   const int aId = a->ID();
   const TQN_Path *removed = a;
   document.remove(a);
   EXPECT_EQ(listener.Going, std::vector<int>{aId});
-  EXPECT_EQ(document.FIntersections.Count(), 1);  // b with c stays
-  EXPECT_EQ(document.FStitchIntersections.Count(), 0);
-  EXPECT_FALSE(document.FGroupBoundary.count(7));
+  EXPECT_EQ(document.intersections().Count(), 1);  // b with c stays
+  EXPECT_EQ(document.stitchIntersections().Count(), 0);
+  EXPECT_FALSE(document.groupBoundary(7).has_value());
   EXPECT_EQ(ids(), (std::vector<int>{b->ID(), c->ID()}));
   EXPECT_FALSE(referenced(removed));
 
@@ -100,7 +102,7 @@ TEST_F(DocumentTest, RemovingSeveralKeepsTheOrderOfTheRestAndTellsOfEachOnce) {
   std::vector<TQN_Path *> all;
   for (int i = 0; i < 6; ++i) all.push_back(line({float(i), 0}, {float(i), 10}));
   TQN_Path *across = line({-1, 5}, {7, 5});
-  ASSERT_EQ(document.FIntersections.Count(), 6);
+  ASSERT_EQ(document.intersections().Count(), 6);
 
   // Listed twice, and with a shape that is not in the document.
   TQN_Path stranger(0, 0, 1.0f, TStrokeDash::Solid, 500);
@@ -108,8 +110,8 @@ TEST_F(DocumentTest, RemovingSeveralKeepsTheOrderOfTheRestAndTellsOfEachOnce) {
   EXPECT_EQ(ids(), (std::vector<int>{all[0]->ID(), all[2]->ID(), all[3]->ID(), all[5]->ID(), across->ID()}));
   EXPECT_EQ(std::set<int>(listener.Going.begin(), listener.Going.end()).size(), listener.Going.size());
   EXPECT_EQ(listener.Going.size(), 2u);
-  EXPECT_EQ(document.FIntersections.Count(), 4);
-  for (const TIntersection *r : document.FIntersections) EXPECT_TRUE(r->FPath2 == across || r->FPath1 == across);
+  EXPECT_EQ(document.intersections().Count(), 4);
+  for (const TIntersection *r : document.intersections()) EXPECT_TRUE(r->FPath2 == across || r->FPath1 == across);
 }
 
 TEST_F(DocumentTest, TakeHandsTheShapeOverAndReplaceKeepsThePosition) {
@@ -176,7 +178,7 @@ TEST_F(DocumentTest, ClearAndAdoptTellEveryoneOnceAndKeepTheIdCounter) {
   EXPECT_EQ(listener.AllGoing, 1);
   EXPECT_TRUE(listener.Going.empty());
   EXPECT_EQ(ids(), std::vector<int>{5});
-  EXPECT_EQ(document.FIntersections.Count(), 0);
+  EXPECT_EQ(document.intersections().Count(), 0);
   EXPECT_EQ(shapes().Memo, QStringLiteral("read from a file"));
   EXPECT_EQ(other.PathList().Count(), 0);
 
@@ -186,6 +188,275 @@ TEST_F(DocumentTest, ClearAndAdoptTellEveryoneOnceAndKeepTheIdCounter) {
   EXPECT_EQ(shapes().Count(), 0);
   EXPECT_EQ(shapes().Layers().size(), 1u);
   EXPECT_EQ(shapes().getNextID(), 41);
+}
+
+// ---- Geometry edits: records, spatial index and group frames ----
+
+// A small sheet of lines across and down, an arc and a circle over them. Beside the
+// document the test keeps a mirror of its records, made by the plain upkeep (every shape
+// visited, no index) in the order the edit API promises: the document, which finds the
+// other shapes through the index it keeps shape by shape, must end with the same records
+// in the same order, and its index must offer every shape that comes near.
+class DocumentEditTest : public ::testing::Test {
+ public:
+  DocumentEditTest() {
+    for (int i = 0; i < 4; ++i) add(newLine({0, 4.0f * i + 1}, {20, 4.0f * i + 2}));
+    for (int i = 0; i < 4; ++i) add(newLine({5.0f * i + 2, 0}, {5.0f * i + 1, 16}));
+    auto arc = newShape();
+    arc->drawArcPath({10, 8}, {6, 6}, {16, 8}, {10, 14}, 90);
+    add(std::move(arc));
+    auto circle = newShape();
+    circle->drawEllipsePath({4, 12}, 5, 5);
+    add(std::move(circle));
+    shapes()[0]->FGroupID = shapes()[5]->FGroupID = kGroup;
+    shapes()[1]->FGroupID = kOtherGroup;
+  }
+  ~DocumentEditTest() override { mirror.FreeAll(); }
+
+  static constexpr int kGroup = 500, kOtherGroup = 501;
+
+  std::unique_ptr<TQN_Path> newShape() {
+    return std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, shapes().getNextID());
+  }
+  std::unique_ptr<TQN_Path> newLine(TPointF a, TPointF b) {
+    auto s = newShape();
+    s->drawLinePath(a, b);
+    return s;
+  }
+  // Appends with records, and the mirror does as the upkeep does for a new shape.
+  TQN_Path *add(std::unique_ptr<TQN_Path> s) {
+    TQN_Path *added = document.add(std::move(s), 0, TDocument::Records::Compute);
+    mirrorCompute(added);
+    return added;
+  }
+  void mirrorCompute(TQN_Path *s) { calcIntersectionsOfShape(shapes(), mirror, s, false); }
+  void mirrorDrop(const TQN_Path *s) { removeIntersectionsOf(mirror, s); }
+  static void shift(TQN_Path &s, float dx, float dy) {
+    s.drawLinePath({s.FStartPt.X + dx, s.FStartPt.Y + dy}, {s.FEndPt.X + dx, s.FEndPt.Y + dy});
+  }
+
+  ::testing::AssertionResult recordsAsMirror() const {
+    const TIntersections &records = document.intersections();
+    if (records.Count() != mirror.Count())
+      return ::testing::AssertionFailure() << records.Count() << " records, the plain upkeep has " << mirror.Count();
+    for (int i = 0; i < records.Count(); ++i) {
+      const TIntersection &a = *records[i], &b = *mirror[i];
+      if (a.FPath1 != b.FPath1 || a.FPath2 != b.FPath2 || !a.FPoint.exactlyEquals(b.FPoint) ||
+          a.FIsCrossing != b.FIsCrossing)
+        return ::testing::AssertionFailure() << "record " << i << " differs";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Every shape's candidates from (a copy of) the document's index, narrowed to those
+  // whose boundaries truly come within the margin, against a visit of every shape.
+  ::testing::AssertionResult indexFindsEveryNeighbour() const {
+    constexpr float kMargin = 0.25f;
+    const auto near = [](const TRectF &a, const TRectF &b) {
+      return !(a.Left - kMargin > b.Right || b.Left - kMargin > a.Right || a.Top - kMargin > b.Bottom ||
+               b.Top - kMargin > a.Bottom);
+    };
+    if (document.shapeIndex().Count() != shapes().Count())
+      return ::testing::AssertionFailure() << "the index holds " << document.shapeIndex().Count() << " of "
+                                           << shapes().Count() << " shapes";
+    TShapeSpatialIndex index = document.shapeIndex();
+    for (int i = 0; i < shapes().Count(); ++i) {
+      TQN_Path &probe = *shapes()[i];
+      const TRectF box = sortedBoundary(probe);
+      std::vector<int> offered, expected;
+      index.candidatesOf(shapes(), probe, kMargin, offered);
+      std::erase_if(offered, [&](int j) { return !near(box, sortedBoundary(*shapes()[j])); });
+      for (int j = 0; j < shapes().Count(); ++j)
+        if (!isNonIntersectingKind(*shapes()[j]) && near(box, sortedBoundary(*shapes()[j]))) expected.push_back(j);
+      if (offered != expected)
+        return ::testing::AssertionFailure() << "the neighbours of shape " << i << " differ";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  TShapeList &shapes() { return document.PathList(); }
+  const TShapeList &shapes() const { return document.PathList(); }
+
+  TMultiLang lang;
+  TDocument document{&lang, QStringLiteral("en")};
+  TIntersections mirror;
+};
+
+// One edit after another on the same sheet; after each the records are those of the plain
+// upkeep and the index offers every neighbour in document order.
+TEST_F(DocumentEditTest, EditsKeepRecordsAndIndexAsComputingThemAfresh) {
+  ASSERT_GT(mirror.Count(), 16);
+  ASSERT_TRUE(recordsAsMirror());
+  struct Case {
+    const char *name;
+    std::function<void(DocumentEditTest &)> apply;
+  };
+  const Case cases[] = {
+      {"modify moves a line across others",
+       [](DocumentEditTest &t) {
+         TQN_Path *s = t.shapes()[2];
+         t.mirrorDrop(s);
+         t.document.modify(s, [](TQN_Path &line) { shift(line, 1.5f, 7.0f); });
+         t.mirrorCompute(s);
+       }},
+      {"an edit of two shapes computes their records in turn at its end",
+       [](DocumentEditTest &t) {
+         TQN_Path *a = t.shapes()[4], *b = t.shapes()[1];
+         {
+           TDocument::Edit edit = t.document.beginEdit();
+           edit.changed(a);
+           edit.changed(b);
+           shift(*a, 3.0f, 0.5f);
+           shift(*b, -2.0f, 5.0f);
+         }
+         t.mirrorDrop(a);
+         t.mirrorDrop(b);
+         t.mirrorCompute(a);
+         t.mirrorCompute(b);
+       }},
+      {"records computed in between see the shapes moved so far",
+       [](DocumentEditTest &t) {
+         TQN_Path *a = t.shapes()[3], *b = t.shapes()[6];
+         TDocument::Edit edit = t.document.beginEdit();
+         edit.moved(a);
+         edit.moved(b);
+         shift(*a, 0.0f, -2.5f);
+         shift(*b, 4.0f, 0.0f);
+         for (TQN_Path *s : {a, b}) {
+           edit.dropRecords(s);
+           t.mirrorDrop(s);
+           edit.computeRecords(s);
+           t.mirrorCompute(s);
+         }
+       }},
+      {"add appends with records", [](DocumentEditTest &t) { t.add(t.newLine({-1, 7}, {22, 9})); }},
+      {"insert in the middle of the stacking order",
+       [](DocumentEditTest &t) {
+         TQN_Path *s = t.document.insert(2, t.newLine({3, -1}, {9, 17}), TDocument::Records::Compute);
+         t.mirrorCompute(s);
+       }},
+      {"an edit adds a shape and reshapes another",
+       [](DocumentEditTest &t) {
+         TQN_Path *old = t.shapes()[7];
+         TQN_Path *added = nullptr;
+         {
+           TDocument::Edit edit = t.document.beginEdit();
+           edit.changed(old);
+           shift(*old, -1.0f, 1.0f);
+           added = edit.add(t.newLine({0, 15}, {21, 3}), 0);
+         }
+         t.mirrorDrop(old);
+         t.mirrorCompute(old);
+         t.mirrorCompute(added);
+       }},
+      {"addAll appends shapes without records and lists them at once",
+       [](DocumentEditTest &t) {
+         std::vector<std::unique_ptr<TQN_Path>> more;
+         more.push_back(t.newLine({2, 2}, {18, 14}));
+         more.push_back(t.newLine({2, 14}, {18, 2}));
+         t.document.addAll(std::move(more));
+       }},
+      {"remove from the middle",
+       [](DocumentEditTest &t) {
+         TQN_Path *s = t.shapes()[3];
+         t.mirrorDrop(s);
+         t.document.remove(s);
+       }},
+      {"replace puts a shape without records in the place of another",
+       [](DocumentEditTest &t) {
+         TQN_Path *old = t.shapes()[5];
+         t.mirrorDrop(old);
+         TQN_Path *put = t.document.replace(old, t.newLine({1, 3}, {19, 13}));
+         t.document.renew(put);
+         t.mirrorCompute(put);
+       }},
+      {"restacking moves a shape to the front",
+       [](DocumentEditTest &t) {
+         t.document.moveShape(0, t.shapes().Count() - 1);
+         TQN_Path *s = t.shapes()[1];
+         t.mirrorDrop(s);
+         t.document.modify(s, [](TQN_Path &line) { shift(line, 0.5f, 0.5f); });
+         t.mirrorCompute(s);
+       }},
+      {"an edit under way computes no records; renew does later",
+       [](DocumentEditTest &t) {
+         TQN_Path *s = t.shapes()[2];
+         t.document.modify(s, [](TQN_Path &line) { shift(line, -3.0f, 2.0f); }, true);
+         t.mirrorDrop(s);
+         EXPECT_TRUE(t.recordsAsMirror());
+         t.document.renew(s);
+         t.mirrorCompute(s);
+       }},
+      {"a changed shape removed before its edit ends is forgotten by the edit",
+       [](DocumentEditTest &t) {
+         TQN_Path *gone = t.shapes()[4], *kept = t.shapes()[6];
+         {
+           TDocument::Edit edit = t.document.beginEdit();
+           edit.changed(gone);
+           edit.changed(kept);
+           shift(*kept, 1.0f, 1.0f);
+           t.document.remove(gone);
+         }
+         t.mirrorDrop(gone);
+         t.mirrorDrop(kept);
+         t.mirrorCompute(kept);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.apply(*this);
+    EXPECT_TRUE(recordsAsMirror());
+    EXPECT_TRUE(indexFindsEveryNeighbour());
+  }
+  // Adopting a document read elsewhere lists its shapes afresh.
+  TDocument read(&lang, QStringLiteral("en"));
+  for (int i = 0; i < 3; ++i)
+    read.add(newLine({7.0f * i, 0}, {7.0f * i + 2, 9}), 0, TDocument::Records::Compute);
+  document.adopt(read);
+  mirror.FreeAll();
+  for (TQN_Path *s : shapes()) mirrorCompute(s);
+  EXPECT_EQ(read.shapeIndex().Count(), 0);
+  EXPECT_TRUE(indexFindsEveryNeighbour());
+}
+
+// Only the frames of the groups whose members an edit changed are dropped.
+TEST_F(DocumentEditTest, AnEditDropsTheFramesOfTheChangedShapesGroups) {
+  const TRectF frame{0, 0, 1, 1};
+  const auto cacheBoth = [&] {
+    document.cacheGroupBoundary(kGroup, frame);
+    document.cacheGroupBoundary(kOtherGroup, frame);
+  };
+  cacheBoth();
+  document.modify(shapes()[5], [](TQN_Path &line) { shift(line, 1.0f, 0.0f); });
+  EXPECT_FALSE(document.groupBoundary(kGroup).has_value());
+  ASSERT_TRUE(document.groupBoundary(kOtherGroup).has_value());
+  EXPECT_TRUE(*document.groupBoundary(kOtherGroup) == frame);
+
+  cacheBoth();
+  {
+    TDocument::Edit edit = document.beginEdit(true);
+    edit.moved(shapes()[1]);
+    shift(*shapes()[1], 0.0f, 1.0f);
+    EXPECT_TRUE(document.groupBoundary(kOtherGroup).has_value()) << "dropped only when the edit ends";
+  }
+  EXPECT_FALSE(document.groupBoundary(kOtherGroup).has_value());
+  EXPECT_TRUE(document.groupBoundary(kGroup).has_value());
+}
+
+// Undo hands the record objects over and puts the stored ones back: the list keeps their
+// order, and still refuses a twin of a record it holds.
+TEST_F(DocumentEditTest, RecordsTakenAndRestoredKeepTheirOrderAndRefuseTwins) {
+  const std::vector<TIntersection *> before = document.intersections().Items();
+  ASSERT_FALSE(before.empty());
+  const std::vector<TIntersection *> taken = document.takeIntersections();
+  EXPECT_EQ(taken, before);
+  EXPECT_EQ(document.intersections().Count(), 0);
+  document.restoreIntersections(taken);
+  EXPECT_EQ(document.intersections().Items(), before);
+
+  std::unique_ptr<TIntersection> twin(before.front()->createCopy());
+  EXPECT_EQ(document.addIntersection(twin.get()), -1);
+  EXPECT_TRUE(recordsAsMirror());
 }
 
 TEST(ShapeListIds, TheCounterRefusesToRunPastThe32BitRange) {

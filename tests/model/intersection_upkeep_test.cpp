@@ -24,7 +24,7 @@ namespace {
 
 using test::pointNear;
 
-// The document owns the shapes and the records; the upkeep works on its list.
+// The document owns the shapes; the upkeep works on a list of records of its own.
 class IntersectionUpkeepTest : public ::testing::Test {
  public:
   TQN_Path *newShape(int layer = 0) {
@@ -46,10 +46,18 @@ class IntersectionUpkeepTest : public ::testing::Test {
     return s;
   }
 
+  ~IntersectionUpkeepTest() override { intersections.FreeAll(); }
+  // Empties the document and the records the upkeep made for its shapes.
+  void clearDrawing() {
+    document.clear();
+    intersections.FreeAll();
+  }
+
   TMultiLang lang;
   TDocument document{&lang, QStringLiteral("en")};
   TShapeList &doc = document.PathList();
-  TIntersections &intersections = document.FIntersections;
+  // The upkeep's own list, apart from the document's.
+  TIntersections intersections;
 };
 
 // ---- Which pairs take part ----
@@ -126,7 +134,7 @@ TEST_F(IntersectionUpkeepTest, WhichPairsTakePart) {
   for (const bool indexed : {false, true}) {
     for (const SkipCase &c : cases) {
       SCOPED_TRACE(std::string(c.name) + (indexed ? " (indexed)" : " (plain)"));
-      document.clear();
+      clearDrawing();
       TQN_Path *S = line({0, 0}, {10, 10});
       TQN_Path *O = line({0, 10}, {10, 0});
       c.setup(doc, *S, *O);
@@ -252,7 +260,7 @@ TEST_F(IntersectionUpkeepTest, JointAndTeePoints) {
   for (const bool indexed : {false, true}) {
     for (const Case &c : cases) {
       SCOPED_TRACE(std::string(c.name) + (indexed ? " (indexed)" : " (plain)"));
-      document.clear();
+      clearDrawing();
       const auto [S, O] = c.make(*this);
       TShapeSpatialIndex index;
       calcIntersectionsOfShape(doc, intersections, S, false, indexed ? &index : nullptr);
@@ -363,7 +371,7 @@ TEST_F(IntersectionUpkeepTest, RecalcCirclePairPrefilter) {
   for (const bool indexed : {false, true}) {
     for (const Case &c : cases) {
       SCOPED_TRACE(std::string(c.name) + (indexed ? " (indexed)" : " (plain)"));
-      document.clear();
+      clearDrawing();
       c.make(*this);
       recalcAllIntersections(doc, intersections, indexed);
       ASSERT_EQ(intersections.Count(), static_cast<int>(c.expected.size()));
@@ -511,15 +519,16 @@ TEST_F(IntersectionUpkeepTest, AppendedShapesGetTheRecordsOfAddingThemOneByOne) 
   std::vector<TQN_Path *> copies;
   for (TQN_Path *s : doc) {
     copies.push_back(growing.add(std::unique_ptr<TQN_Path>(s->createCopy()), s->FLayerID));
-    growing.calcIntersectionsOfShape(copies.back(), false);
+    growing.beginEdit().computeRecords(copies.back());
   }
-  calcIntersectionsOfAppendedShapes(doc, intersections, 0, document.FShapeIndex);
+  TShapeSpatialIndex index;
+  calcIntersectionsOfAppendedShapes(doc, intersections, 0, index);
 
   ASSERT_GT(intersections.Count(), 300);
-  ASSERT_EQ(intersections.Count(), growing.FIntersections.Count());
+  ASSERT_EQ(intersections.Count(), growing.intersections().Count());
   const auto position = [](const TShapeList &list, const TQN_Path *s) { return list.IndexOf(s); };
   for (int i = 0; i < intersections.Count(); ++i) {
-    const TIntersection &x = *intersections[i], &y = *growing.FIntersections[i];
+    const TIntersection &x = *intersections[i], &y = *growing.intersections()[i];
     EXPECT_EQ(position(doc, x.FPath1), position(growing.PathList(), y.FPath1)) << "record " << i;
     EXPECT_EQ(position(doc, x.FPath2), position(growing.PathList(), y.FPath2)) << "record " << i;
     EXPECT_TRUE(x.FPoint.exactlyEquals(y.FPoint)) << "record " << i;

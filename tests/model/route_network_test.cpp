@@ -40,7 +40,7 @@ class RouteNetworkTest : public ::testing::Test {
   TIntersection *crossing(TPointF p, TQN_Path *a, TQN_Path *b) {
     auto *record = new TIntersection(p, a, b);
     record->FIsCrossing = true;
-    intersections.Add(record);
+    document.addIntersection(record);
     return record;
   }
 
@@ -65,7 +65,7 @@ class RouteNetworkTest : public ::testing::Test {
   TMultiLang lang;
   TDocument document{&lang, QStringLiteral("en")};
   TShapeList &doc = document.PathList();
-  TIntersections &intersections = document.FIntersections;
+  const TIntersections &intersections = document.intersections();
 };
 
 // The best way into v, as the vertices it passes from v back to the start.
@@ -312,8 +312,8 @@ TEST_F(RouteNetworkTest, RoutesChangeShapesWhereTheyCrossInTheirMiddles) {
        [&] {
          TQN_Path *arc = newShape();
          arc->drawArcPath({0, 0}, {r, r}, {r, 0}, {0, r}, 90);
-         document.calcIntersectionsOfShape(arc, false);
-         document.calcIntersectionsOfShape(line({0, 0}, {10, 10}), false);
+         document.beginEdit().computeRecords(arc);
+         document.beginEdit().computeRecords(line({0, 0}, {10, 10}));
        },
        {10, 10},
        {10, 0},

@@ -456,7 +456,7 @@ TEST_F(PaintTest, IntersectionDotsAreRedWhereShapesCrossAndBlueWhereTheyTouch) {
   auto add = [&](TPointF p, TQN_Path *x, TQN_Path *y, bool crossing) {
     auto *ict = new TIntersection(p, x, y);
     ict->FIsCrossing = crossing;
-    editor.doc().FIntersections.Add(ict);
+    editor.doc().addIntersection(ict);
   };
   add({5, 5}, a, b, true);
   add({15, 5}, a, c, false);

@@ -161,7 +161,7 @@ TEST_F(ToolPreviewsTest, CentreLinePreviewShowsTheTicks) {
 
 TEST_F(ToolPreviewsTest, DistanceMarkingPreviewDrawsTheMark) {
   TQN_Path *line = addLine({0.0f, 10.0f}, {10.0f, 10.0f});
-  editor.calcIntersectionsOfShape(line);
+  editor.beginEdit().computeRecords(line);
   editor.tool().FTool = TTool::DistMarkLine;
   editor.panel().nbMarkingDistance1 = 3.0f;
   editor.panel().nbMarkLen1 = 3.0f;

@@ -164,7 +164,7 @@ TEST_F(ClipboardTest, EachPasteGivesFreshIdsAndFreshGroupsCentredOnThePointer) {
   // The pasted shapes are handed to the drag code, whose drop records intersections.
   EXPECT_TRUE(editor.pointer().FIsShapeDragging);
   EXPECT_TRUE(editor.display().FShow_intersections);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
   editor.pointer().FIsShapeDragging = false;  // the drop
 
   ASSERT_TRUE(actPasteFromClipboardExecute(editor, buffer, {100, 50}));
@@ -237,10 +237,10 @@ TEST_F(ClipboardTest, PasteWithIntersectionsRecordsThemAndLandsOnTheActiveLayer)
   EXPECT_EQ(pasted->FLayerID, 0);  // copied from layer 3, pasted onto the active layer
   EXPECT_EQ(pasted->FStartPt, TPointF(5, 0));
   EXPECT_EQ(pasted->FEndPt, TPointF(5, 8));
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 1);
-  EXPECT_EQ(editor.doc().FIntersections[0]->FPoint, TPointF(5, 5));
-  EXPECT_TRUE(editor.doc().FIntersections[0]->FPath1 == pasted || editor.doc().FIntersections[0]->FPath2 == pasted);
-  EXPECT_TRUE(editor.doc().FIntersections[0]->FPath1 == across || editor.doc().FIntersections[0]->FPath2 == across);
+  ASSERT_EQ(editor.doc().intersections().Count(), 1);
+  EXPECT_EQ(editor.doc().intersections()[0]->FPoint, TPointF(5, 5));
+  EXPECT_TRUE(editor.doc().intersections()[0]->FPath1 == pasted || editor.doc().intersections()[0]->FPath2 == pasted);
+  EXPECT_TRUE(editor.doc().intersections()[0]->FPath1 == across || editor.doc().intersections()[0]->FPath2 == across);
   EXPECT_EQ(undoStates(), states + 1);
   // The buffer keeps its shapes for the next paste.
   ASSERT_EQ(buffer.Shapes.size(), 1u);
@@ -256,9 +256,9 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionWithItsRecordsOnEveryLayerInOneStep)
   TQN_Path *h2 = addHole({24, 0});
   h1->FNextStitchID = h2->ID();
   h2->FPrevStitchID = h1->ID();
-  ASSERT_GE(editor.doc().FIntersections.Add(new TIntersection({5, 0}, a, b)), 0);
-  ASSERT_GE(editor.doc().FIntersections.Add(new TIntersection({5, 3}, b, c)), 0);
-  ASSERT_GE(editor.doc().FIntersections.Add(new TIntersection({0, 0}, a, c)), 0);
+  ASSERT_GE(editor.doc().addIntersection(new TIntersection({5, 0}, a, b)), 0);
+  ASSERT_GE(editor.doc().addIntersection(new TIntersection({5, 3}, b, c)), 0);
+  ASSERT_GE(editor.doc().addIntersection(new TIntersection({0, 0}, a, c)), 0);
   a->SetSelected(true);
   h2->SetSelected(true);
   editor.pointer().FFirstSelection = a;
@@ -268,9 +268,9 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionWithItsRecordsOnEveryLayerInOneStep)
 
   actCutToClipboardExecute(editor, buffer);
   EXPECT_EQ(order(), (std::vector<TQN_Path *>{b, c, h1}));
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 1);
-  EXPECT_EQ(editor.doc().FIntersections[0]->FPath1, b);
-  EXPECT_EQ(editor.doc().FIntersections[0]->FPath2, c);
+  ASSERT_EQ(editor.doc().intersections().Count(), 1);
+  EXPECT_EQ(editor.doc().intersections()[0]->FPath1, b);
+  EXPECT_EQ(editor.doc().intersections()[0]->FPath2, c);
   EXPECT_EQ(editor.pointer().FFirstSelection, nullptr);
   EXPECT_EQ(h1->FNextStitchID, h2Id);  // Cut does not repair the links of the holes left
   EXPECT_EQ(undoStates(), states + 1);
@@ -281,7 +281,7 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionWithItsRecordsOnEveryLayerInOneStep)
 
   undo(editor);
   EXPECT_EQ(doc().Count(), 5);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 3);
+  EXPECT_EQ(editor.doc().intersections().Count(), 3);
 }
 
 TEST_F(ClipboardTest, CuttingARepeatMemberTakesTheWholeRepeatAndPastesOnePlainShape) {

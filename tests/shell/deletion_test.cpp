@@ -23,10 +23,10 @@ namespace {
 class DeletionTest : public test::EditorTest {
  protected:
   void addRecord(TPointF p, TQN_Path *a, TQN_Path *b) {
-    ASSERT_GE(editor.doc().FIntersections.Add(new TIntersection(p, a, b)), 0);
+    ASSERT_GE(editor.doc().addIntersection(new TIntersection(p, a, b)), 0);
   }
   bool hasRecordOf(const TQN_Path *s) const {
-    for (const TIntersection *ict : editor.doc().FIntersections)
+    for (const TIntersection *ict : editor.doc().intersections())
       if (ict->FPath1 == s || ict->FPath2 == s) return true;
     return false;
   }
@@ -51,9 +51,9 @@ TEST_F(DeletionTest, DeleteRemovesOnlyActiveLayerShapesWithTheirRecordsInOneStep
 
   actDeleteSelectedShapesExecute(editor);
   EXPECT_EQ(order(), (std::vector<TQN_Path *>{b, c}));
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 1);
-  EXPECT_EQ(editor.doc().FIntersections[0]->FPath1, b);
-  EXPECT_EQ(editor.doc().FIntersections[0]->FPath2, c);
+  ASSERT_EQ(editor.doc().intersections().Count(), 1);
+  EXPECT_EQ(editor.doc().intersections()[0]->FPath1, b);
+  EXPECT_EQ(editor.doc().intersections()[0]->FPath2, c);
   EXPECT_EQ(editor.pointer().FFirstSelection, nullptr);
   EXPECT_EQ(undoStates(), states + 1);
 
@@ -64,7 +64,7 @@ TEST_F(DeletionTest, DeleteRemovesOnlyActiveLayerShapesWithTheirRecordsInOneStep
 
   undo(editor);  // the deletion is one step
   EXPECT_EQ(doc().Count(), 3);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 3);
+  EXPECT_EQ(editor.doc().intersections().Count(), 3);
 }
 
 TEST_F(DeletionTest, DeletingOneMemberRemovesTheRepeatOnTheActiveLayer) {
@@ -303,7 +303,7 @@ TEST_F(DeletionTest, DeleteMandalaMembersTakesEveryMemberAndItsRecords) {
   editor.pointer().FFirstSelection = m2;
   deleteMandalaMembers(editor, 5);
   EXPECT_EQ(order(), (std::vector<TQN_Path *>{a, b}));
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
   EXPECT_EQ(editor.pointer().FFirstSelection, nullptr);
 }
 
@@ -320,14 +320,14 @@ TEST_F(DeletionTest, ClearAllAsksAndNoKeepsEverything) {
   btnClearAllClick(editor);
   EXPECT_EQ(ui.boxKeys, QStringList{QStringLiteral("OK2RemoveAll")});
   EXPECT_EQ(doc().Count(), 2);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 1);
+  EXPECT_EQ(editor.doc().intersections().Count(), 1);
   EXPECT_EQ(undoStates(), states);
 
   ui.yesNoAnswers = {true};
   editor.tool().Clicked_Points = {{1, 1}};
   btnClearAllClick(editor);
   EXPECT_EQ(doc().Count(), 0);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
   EXPECT_EQ(doc().Layers(), std::vector<int>{0});
   EXPECT_TRUE(editor.tool().Clicked_Points.empty());
   EXPECT_EQ(undoStates(), states + 1);
@@ -336,7 +336,7 @@ TEST_F(DeletionTest, ClearAllAsksAndNoKeepsEverything) {
 
   undo(editor);
   EXPECT_EQ(doc().Count(), 2);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 1);
+  EXPECT_EQ(editor.doc().intersections().Count(), 1);
   EXPECT_EQ(doc().Layers(), (std::vector<int>{0, 1}));
 }
 
@@ -363,12 +363,12 @@ TEST_F(DeletionTest, ShapeLookupsAndIntersectionQueries) {
   };
   const Case cases[] = {{{10.001f, 0}, {10.004f, 0}, true}, {{10.004f, 0}, {10.006f, 0}, false}};
   for (const Case &k : cases) {
-    editor.doc().FIntersections.FreeAll();
+    editor.doc().clearIntersections();
     addRecord(k.recordAt, a, b);
     EXPECT_EQ(getIntersectionsAt(editor, k.query).size(), k.match ? 1u : 0u) << k.recordAt.X << " " << k.query.X;
   }
 
-  editor.doc().FIntersections.FreeAll();
+  editor.doc().clearIntersections();
   addRecord({0, 0}, a, c);
   addRecord({0.001f, 0}, c, twin);  // a second record at the start (rounded)
   addRecord({10, 0}, a, b);

@@ -109,28 +109,28 @@ TEST(EditorIntersections, NewShapesAndTheWholeDocument) {
                                            editor.doc().PathList().getNextID());
     line->drawLinePath(a, b);
     TQN_Path *s = editor.doc().add(std::move(line), 0);
-    editor.calcIntersectionsOfShape(s);
+    editor.beginEdit().computeRecords(s);
     return s;
   };
   TQN_Path *a = addLine({0, 0}, {10, 0});
   TQN_Path *b = addLine({5, -5}, {5, 5});
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 1);
-  EXPECT_FLOAT_EQ(editor.doc().FIntersections[0]->FPoint.X, 5);
-  EXPECT_TRUE(editor.doc().FIntersections[0]->FIsCrossing);
+  ASSERT_EQ(editor.doc().intersections().Count(), 1);
+  EXPECT_FLOAT_EQ(editor.doc().intersections()[0]->FPoint.X, 5);
+  EXPECT_TRUE(editor.doc().intersections()[0]->FIsCrossing);
 
   editor.pointer().FIsShapeDragging = true;  // nothing is computed during a drag
   addLine({8, -5}, {8, 5});
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 1);
+  EXPECT_EQ(editor.doc().intersections().Count(), 1);
   editor.pointer().FIsShapeDragging = false;
 
   const std::size_t states = editor.FUndoStore.FUndoList.size();
   editor.btnRecalcIntersectionsClick();
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 2);
+  EXPECT_EQ(editor.doc().intersections().Count(), 2);
   EXPECT_TRUE(editor.display().FShow_intersections);
   EXPECT_EQ(editor.FUndoStore.FUndoList.size(), states + 1);
-  removeIntersectionsOf(editor.doc().FIntersections, b);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 1);
-  EXPECT_TRUE(editor.doc().FIntersections[0]->FPath1 == a || editor.doc().FIntersections[0]->FPath2 == a);
+  editor.beginEdit().dropRecords(b);
+  EXPECT_EQ(editor.doc().intersections().Count(), 1);
+  EXPECT_TRUE(editor.doc().intersections()[0]->FPath1 == a || editor.doc().intersections()[0]->FPath2 == a);
 }
 
 TEST(EditorShutDown, WritesTheSettingsFile) {

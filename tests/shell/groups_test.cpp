@@ -198,11 +198,11 @@ TEST_F(GroupsTest, GroupBoundsAreCachedUntilInvalidated) {
 
   // The shape-list form drops the entries of the listed shapes' groups only.
   getGroupBounds(editor, 40);
-  editor.doc().FGroupBoundary[41] = TRectF(1, 1, 2, 2);
+  editor.doc().cacheGroupBoundary(41, TRectF(1, 1, 2, 2));
   TQN_Path *ungrouped = addLine({0, 0}, {1, 1});
   invalidateGroupBounds(editor, std::vector<TQN_Path *>{ungrouped, doc()[0]});
-  EXPECT_EQ(editor.doc().FGroupBoundary.count(40), 0u);
-  EXPECT_EQ(editor.doc().FGroupBoundary.count(41), 1u);
+  EXPECT_FALSE(editor.doc().groupBoundary(40).has_value());
+  EXPECT_TRUE(editor.doc().groupBoundary(41).has_value());
 }
 
 TEST_F(GroupsTest, RegroupingDropsTheFrameOfTheGroupLeft) {

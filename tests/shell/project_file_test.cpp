@@ -100,7 +100,7 @@ class ProjectFileTest : public EditorTest {
     doc().PrintOffset() = {{0.0f, 0.0f}, {180.25f, -12.5f}};
     doc().PrintTarget() = {true, false};
     doc().PrintScalePos() = {0, 3};
-    for (TQN_Path *s : doc()) editor.calcIntersectionsOfShape(s);
+    for (TQN_Path *s : doc()) editor.beginEdit().computeRecords(s);
     takeUndoSnapshot(editor, QStringLiteral("test"));
   }
   // The open document, to check that a failed open left it alone.
@@ -114,7 +114,7 @@ class ProjectFileTest : public EditorTest {
   };
   TSnapshot snapshot() {
     return {&editor.doc().PathList(), doc().Items(), editor.FFilename, doc().IsChanged, undoStates(),
-            editor.doc().FIntersections.Count()};
+            editor.doc().intersections().Count()};
   }
 };
 
@@ -171,7 +171,7 @@ TEST_F(ProjectFileTest, SaveOpenSaveGivesIdenticalBytesAndTheSameDocument) {
   second.FPrickingIronGroups.push_back(std::move(group));
   ASSERT_TRUE(openProject(second, documentPath("first.qnd")));
   EXPECT_EQ(second.doc().PathList().Count(), shapes);
-  EXPECT_GT(second.doc().FIntersections.Count(), 0);
+  EXPECT_GT(second.doc().intersections().Count(), 0);
   EXPECT_EQ(second.doc().PathList().Layers(), (std::vector<int>{0, 3, 1}));
   EXPECT_EQ(second.doc().PathList().Memo, doc().Memo);
   EXPECT_EQ(second.doc().PathList().Items()[4]->PrickingIron(), second.FPrickingIronGroups[0]->PrickingIron.get());
@@ -286,8 +286,8 @@ TEST_F(ProjectFileRepairs, OpensNamedUnchangedWithOneUndoState) {
   EXPECT_EQ(doc().Memo, QStringLiteral("Gürtel ✓"));
   // The line without ID, from (40, 50) to (60, 50), crosses the circle of diameter 10
   // about (50, 50) at both sides; the curves lie on a hidden layer and meet nothing.
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 2);
-  for (const TIntersection *ict : editor.doc().FIntersections) {
+  ASSERT_EQ(editor.doc().intersections().Count(), 2);
+  for (const TIntersection *ict : editor.doc().intersections()) {
     EXPECT_EQ(std::set<int>({ict->FPath1->ID(), ict->FPath2->ID()}), std::set<int>({8, 46}));
     EXPECT_NEAR(std::fabs(ict->FPoint.X - 50.0f), 5.0f, 0.01f);
   }
@@ -499,7 +499,7 @@ TEST_P(ProjectFileBadFiles, OpenNothingAndLeaveTheOpenDocumentAlone) {
   // An open, changed, titled document with a record between its lines.
   addLine({0.0f, 0.0f}, {10.0f, 10.0f});
   addLine({0.0f, 10.0f}, {10.0f, 0.0f});
-  for (TQN_Path *s : doc()) editor.calcIntersectionsOfShape(s);
+  for (TQN_Path *s : doc()) editor.beginEdit().computeRecords(s);
   takeUndoSnapshot(editor, QStringLiteral("test"));
   editor.FFilename = documentPath("keep.qnd");
   const TSnapshot before = snapshot();
@@ -586,7 +586,7 @@ TEST_F(ProjectFileTest, LongThinEllipsesOpenWithTheirFourCrossingsAndSaveAsTheyO
 
     const auto crossingsOf = [this] {
       std::vector<TPointF> crossings;
-      for (const TIntersection *r : editor.doc().FIntersections)
+      for (const TIntersection *r : editor.doc().intersections())
         if (r->FPath1->FLayerID != r->FPath2->FLayerID) crossings.push_back(r->FPoint);
       return crossings;
     };
@@ -623,7 +623,7 @@ TEST_F(ProjectFileTest, ALongEllipseDrawnTwiceOpensWithoutItsCopy) {
   EXPECT_EQ(editor.loadReport().duplicatesRemoved(), 4);
   ASSERT_EQ(doc().Count(), 8);
   std::set<std::pair<bool, bool>> quadrants;
-  for (const TIntersection *r : editor.doc().FIntersections) {
+  for (const TIntersection *r : editor.doc().intersections()) {
     if (!r->FIsCrossing) continue;
     EXPECT_NEAR(std::fabs(r->FPoint.X), 5.0, 0.01) << r->FPoint.X << " " << r->FPoint.Y;
     EXPECT_NEAR(std::fabs(r->FPoint.Y), 5.0, 0.01) << r->FPoint.X << " " << r->FPoint.Y;
@@ -882,7 +882,7 @@ TEST_F(ProjectFileTest, NewProjectStartsAnEmptyUntitledDocument) {
   EXPECT_EQ(doc().Count(), 0);
   EXPECT_EQ(doc().Layers(), (std::vector<int>{0}));
   EXPECT_TRUE(doc().Memo.isEmpty());
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
   EXPECT_TRUE(editor.FFilename.isEmpty());
   EXPECT_EQ(ui.caption, "Quillon ver3.7.9");
   EXPECT_EQ(editor.FActiveLayer, 0);

@@ -104,19 +104,19 @@ TEST_F(UndoTest, IntersectionsAreRelinkedByPositionEvenWithSharedIds) {
   copy->updateId(a->ID());  // a radial-repeat copy carries its source's ID
   auto *ab = new TIntersection({5, 0}, a, b);
   ab->FIsCrossing = true;
-  editor.doc().FIntersections.Add(ab);
-  editor.doc().FIntersections.Add(new TIntersection({5, 8}, copy, b));
+  editor.doc().addIntersection(ab);
+  editor.doc().addIntersection(new TIntersection({5, 8}, copy, b));
   takeUndoSnapshot(editor, QStringLiteral("draw"));
   addLine({20, 20}, {30, 30});
 
   undo(editor);
   ASSERT_EQ(doc().Count(), 3);
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 2);
-  EXPECT_EQ(editor.doc().FIntersections[0]->FPath1, doc()[0]);
-  EXPECT_EQ(editor.doc().FIntersections[0]->FPath2, doc()[1]);
-  EXPECT_TRUE(editor.doc().FIntersections[0]->FIsCrossing);
-  EXPECT_EQ(editor.doc().FIntersections[1]->FPath1, doc()[2]);  // the copy, not its source
-  EXPECT_EQ(editor.doc().FIntersections[1]->FPath2, doc()[1]);
+  ASSERT_EQ(editor.doc().intersections().Count(), 2);
+  EXPECT_EQ(editor.doc().intersections()[0]->FPath1, doc()[0]);
+  EXPECT_EQ(editor.doc().intersections()[0]->FPath2, doc()[1]);
+  EXPECT_TRUE(editor.doc().intersections()[0]->FIsCrossing);
+  EXPECT_EQ(editor.doc().intersections()[1]->FPath1, doc()[2]);  // the copy, not its source
+  EXPECT_EQ(editor.doc().intersections()[1]->FPath2, doc()[1]);
 }
 
 // Undo and redo through states with more and with fewer records than the document has
@@ -136,7 +136,7 @@ TEST_F(UndoTest, RecordsOfEachStateComeBackThroughUndoAndRedo) {
   };
   const auto live = [&] {
     std::vector<Record> out;
-    for (const TIntersection *r : editor.doc().FIntersections) {
+    for (const TIntersection *r : editor.doc().intersections()) {
       EXPECT_EQ(r->FPathID1, -1);
       EXPECT_EQ(r->FPathID2, -1);
       out.push_back({r->FPoint, positionOf(r->FPath1), positionOf(r->FPath2), r->FIsCrossing});
@@ -146,11 +146,11 @@ TEST_F(UndoTest, RecordsOfEachStateComeBackThroughUndoAndRedo) {
   std::mt19937 rng(5);
   std::vector<std::vector<Record>> states;
   for (const int count : {0, 5, 40, 3, 0, 17, 2}) {
-    editor.doc().FIntersections.FreeAll();
+    editor.doc().clearIntersections();
     for (int k = 0; k < count; ++k) {
       auto *r = new TIntersection({float(rng() % 1000) / 7.0f, float(k)}, lines[rng() % 6], lines[rng() % 6]);
       r->FIsCrossing = (rng() % 2) == 0;
-      ASSERT_GE(editor.doc().FIntersections.Add(r), 0);
+      ASSERT_GE(editor.doc().addIntersection(r), 0);
     }
     takeUndoSnapshot(editor, QStringLiteral("records"));
     states.push_back(live());
@@ -163,9 +163,9 @@ TEST_F(UndoTest, RecordsOfEachStateComeBackThroughUndoAndRedo) {
     redo(editor);
     EXPECT_EQ(live(), states[k]) << "redone to state " << k;
     // Each record is the list's own: adding its twin is refused.
-    for (const TIntersection *r : editor.doc().FIntersections) {
+    for (const TIntersection *r : editor.doc().intersections()) {
       TIntersection twin(r->FPoint, r->FPath2, r->FPath1);
-      EXPECT_EQ(editor.doc().FIntersections.Add(&twin), -1);
+      EXPECT_EQ(editor.doc().addIntersection(&twin), -1);
     }
   }
 }
@@ -303,7 +303,7 @@ TEST_F(UndoTest, EachSnapshotOfARandomSeriesHoldsTheDocumentAsItIs) {
 
     const TUndoState &after = editor.FUndoStore.FUndoList.back();
     ASSERT_EQ(after.Shapes.size(), static_cast<std::size_t>(doc().Count())) << step;
-    EXPECT_EQ(after.Bytes, estimateSnapshotBytes(&doc(), &editor.doc().FIntersections)) << step;
+    EXPECT_EQ(after.Bytes, estimateSnapshotBytes(&doc(), &editor.doc().intersections())) << step;
     for (int i = 0; i < doc().Count(); ++i) {
       const TQN_Path &live = *doc()[i];
       ASSERT_TRUE(after.Shapes[std::size_t(i)]->sameContent(live)) << "step " << step << " shape " << i;
@@ -342,15 +342,15 @@ TEST_F(UndoTest, StoredRecordsNameTheFirstPositionsOfTheirShapes) {
   outside.drawLinePath({0, 0}, {1, 1});
   // Records of every crossing (more records than shapes), then of the first row only (fewer).
   for (const std::size_t rows : {across.size(), std::size_t(1)}) {
-    editor.doc().FIntersections.FreeAll();
+    editor.doc().clearIntersections();
     for (std::size_t r = 0; r < rows; ++r)
       for (TQN_Path *d : down)
-        editor.doc().FIntersections.Add(new TIntersection({d->FStartPt.X, across[r]->FStartPt.Y}, across[r], d));
-    editor.doc().FIntersections.Add(new TIntersection({0, 0}, across[3], &outside));
+        editor.doc().addIntersection(new TIntersection({d->FStartPt.X, across[r]->FStartPt.Y}, across[r], d));
+    editor.doc().addIntersection(new TIntersection({0, 0}, across[3], &outside));
     takeUndoSnapshot(editor, QStringLiteral("draw"));
 
     const TUndoState &state = editor.FUndoStore.FUndoList.back();
-    const TIntersections &records = editor.doc().FIntersections;
+    const TIntersections &records = editor.doc().intersections();
     ASSERT_EQ(state.Intersections.size(), static_cast<std::size_t>(records.Count()));
     for (int k = 0; k < records.Count(); ++k) {
       const TStoredIntersection &stored = state.Intersections[std::size_t(k)];
@@ -362,7 +362,7 @@ TEST_F(UndoTest, StoredRecordsNameTheFirstPositionsOfTheirShapes) {
     EXPECT_EQ(state.Intersections.back().Index2, -1);
     EXPECT_EQ(state.Intersections.back().PathID2, 999);
   }
-  editor.doc().FIntersections.FreeAll();  // the record naming `outside` goes before it
+  editor.doc().clearIntersections();  // the record naming `outside` goes before it
 }
 
 TEST_F(UndoTest, SizeEstimate) {
@@ -370,9 +370,9 @@ TEST_F(UndoTest, SizeEstimate) {
   auto oval = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1, TStrokeDash::Solid, doc().getNextID());
   oval->drawEllipsePath({5, 5}, 10, 4);
   TQN_Path *ellipse = editor.doc().add(std::move(oval), 0);
-  editor.doc().FIntersections.Add(new TIntersection({5, 0}, line, ellipse));
+  editor.doc().addIntersection(new TIntersection({5, 0}, line, ellipse));
   const std::int64_t expected = 2 * 536 + 16 * (2 + ellipse->Data().Count()) + 72;
-  EXPECT_EQ(estimateSnapshotBytes(&doc(), &editor.doc().FIntersections), expected);
+  EXPECT_EQ(estimateSnapshotBytes(&doc(), &editor.doc().intersections()), expected);
   takeUndoSnapshot(editor, QStringLiteral("draw"));
   EXPECT_EQ(editor.FUndoStore.FUndoList.back().Bytes, expected);
   EXPECT_EQ(estimateSnapshotBytes(nullptr, nullptr), 0);

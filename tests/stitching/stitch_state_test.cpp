@@ -108,7 +108,7 @@ TEST_F(StitchStateTest, TheReachFollowsTheProngsAndCrossesTheShapes) {
   ClickedPrickingIron(editor, d4, 4);
   editor.tool().FStitchingCount = 2;
   chkReduceOneBladeChange(editor, false);
-  const TIntersections &crossings = editor.doc().FStitchIntersections;
+  const TIntersections &crossings = editor.doc().stitchIntersections();
   ASSERT_EQ(crossings.Count(), 2);
   const double y = std::sqrt(16.0 * 16.0 - 12.0 * 12.0);
   EXPECT_TRUE(pointNear(nearestIntersectionPoint(crossings, {12, 11}), {12.0f, float(y)}, 1e-3));

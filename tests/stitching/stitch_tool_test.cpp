@@ -198,7 +198,7 @@ TEST_F(StitchToolTest, PressesMakeTheProngCountOfHoles) {
     ASSERT_EQ(editor.tool().FStitchingCount, 1);
     // The reach circle crosses the line one reach away.
     const float reach1 = float(editor.tool().FNextHoleCnt) * 4.0f;
-    ASSERT_TRUE(isOnStitchIntersection(editor.doc().FStitchIntersections, {reach1, 0}));
+    ASSERT_TRUE(isOnStitchIntersection(editor.doc().stitchIntersections(), {reach1, 0}));
     click({reach1, 0});
     EXPECT_EQ(holes().size(), c.afterFirst);
     EXPECT_TRUE(pointNear(holes().front()->FCenter, {0, 0}));
@@ -266,7 +266,7 @@ TEST_F(StitchToolTest, RoutePrickingSearchesThePitchOnlyWhenAsked) {
     editor.panel().NumOfStitchingHoles = 10;
     editor.tool().FStitchingCount = 2;
     editor.tool().FStitchRealOrigin = editor.tool().FStitchRealLastPos = {0, 0};
-    TVertexNetwork network(doc(), editor.doc().FIntersections);
+    TVertexNetwork network(doc(), editor.doc().intersections());
     ASSERT_TRUE(network.dpConnect({0, 0}, {30.5f, 0}));
     const TRoutePricking r = prickRouteToVertex(editor, network, network.GetVertex({30.5f, 0}), {30.5f, 0});
     EXPECT_TRUE(r.Done);

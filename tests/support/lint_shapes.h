@@ -25,7 +25,7 @@ class LintTest : public EditorTest {
   }
   // Records of every shape, as the drawing tools leave them.
   void recordIntersections() {
-    for (TQN_Path *s : doc()) editor.calcIntersectionsOfShape(s);
+    for (TQN_Path *s : doc()) editor.beginEdit().computeRecords(s);
   }
   std::vector<TLintWarning> check() {
     recordIntersections();

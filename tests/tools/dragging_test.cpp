@@ -107,7 +107,7 @@ TEST_F(DraggingTest, CollectKeepsOnlyTheNearestRecordsOfEveryLayerAndSelection) 
   TQN_Path *a = addLine({0, 10}, J);
   TQN_Path *b = addLine(J, {10, 20}, 1);  // on a hidden layer, unselected: still taken
   TIntersection *near = new TIntersection({10.05f, 10.0f}, a, b);
-  editor.doc().FIntersections.Add(near);
+  editor.doc().addIntersection(near);
 
   struct Case {
     TPointF p;
@@ -144,7 +144,7 @@ TEST_F(DraggingTest, CollectKeepsTiesIncludingAnIntersectionAtTheSamePoint) {
   const TPointF J{10.0f, 10.0f};
   TQN_Path *a = addLine({0, 10}, J);
   TQN_Path *b = addLine(J, {10, 20});
-  editor.doc().FIntersections.Add(new TIntersection(J, a, b));
+  editor.doc().addIntersection(new TIntersection(J, a, b));
   const TEdgeDraggingList records = collectEdgeDragInfos(editor, {10.03f, 10.0f});
   ASSERT_EQ(records.size(), 3u);
   for (const auto &r : records) EXPECT_NEAR(r->Distance, 0.03f, 1e-5f);
@@ -536,10 +536,10 @@ TEST_F(DraggingTest, EndOfShapeDragRecomputesTheIntersectionsOfTheMovedShapes) {
   moving->SetSelected(true);
   beginShapeDrag({0, 0});
   moveTo(px({30, 0}));  // now crossing `cross` at (30, 0)
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
   endShapeDrag(editor);
   bool found = false;
-  for (const TIntersection *ict : editor.doc().FIntersections)
+  for (const TIntersection *ict : editor.doc().intersections())
     found = found || (pointNear(ict->FPoint, {30, 0}, 1e-3) && ((ict->FPath1 == moving && ict->FPath2 == cross) ||
                                                                 (ict->FPath1 == cross && ict->FPath2 == moving)));
   EXPECT_TRUE(found);
@@ -790,7 +790,7 @@ TEST_F(DraggingTest, ApplyBezierControlPointMovesOneHandleAndEndsTheEdit) {
   EXPECT_FALSE(editor.pointer().FBezierEditInfo.IsBezierEditing);
   // The S-shaped curve now crosses the line at its middle, (5, 0).
   int withLine = 0;
-  for (const TIntersection *ict : editor.doc().FIntersections)
+  for (const TIntersection *ict : editor.doc().intersections())
     if ((ict->FPath1 == bz && ict->FPath2 == line) || (ict->FPath1 == line && ict->FPath2 == bz)) {
       ++withLine;
       EXPECT_TRUE(pointNear(ict->FPoint, {5, 0}, 0.05));

@@ -221,7 +221,7 @@ TEST_F(DrawToolsTest, RectangleIsFourLinesAndOneSnapshot) {
   EXPECT_EQ(undoStates(), before + 1);
   EXPECT_TRUE(editor.tool().Clicked_Points.empty());
   // The sides meet: the upkeep recorded their corners.
-  EXPECT_GE(editor.doc().FIntersections.Count(), 4);
+  EXPECT_GE(editor.doc().intersections().Count(), 4);
 }
 
 struct RectCase {

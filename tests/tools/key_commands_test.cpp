@@ -199,8 +199,8 @@ TEST_F(EditorTest, CtrlArrowsNudgeTheSelectionWithItsIntersectionsAsOneStepEach)
   TQN_Path *moved = addLine({0, 0}, {10, 0});
   TQN_Path *hole = addHole({2, 2});
   TQN_Path *still = addLine({12, -5}, {12, 5});
-  for (TQN_Path *s : {moved, still}) editor.calcIntersectionsOfShape(s);
-  ASSERT_EQ(editor.doc().FIntersections.Count(), 0);
+  for (TQN_Path *s : {moved, still}) editor.beginEdit().computeRecords(s);
+  ASSERT_EQ(editor.doc().intersections().Count(), 0);
   moved->SetSelected(true);
   hole->SetSelected(true);
   const std::size_t before = undoStates();
@@ -219,7 +219,7 @@ TEST_F(EditorTest, CtrlArrowsNudgeTheSelectionWithItsIntersectionsAsOneStepEach)
   EXPECT_EQ(still->FStartPt, TPointF(12, -5));
   EXPECT_EQ(undoStates(), before + 5);
   // The moved line now crosses the one left in place: its records were made again.
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 1);
+  EXPECT_EQ(editor.doc().intersections().Count(), 1);
 }
 
 TEST_F(EditorTest, AutoRepeatedFunctionKeysToggleOnce) {

@@ -45,7 +45,7 @@ class MarkToolsTest : public test::EditorTest {
   }
   TQN_Path *addLineWithIntersections(TPointF a, TPointF b) {
     TQN_Path *line = addLine(a, b);
-    editor.calcIntersectionsOfShape(line);
+    editor.beginEdit().computeRecords(line);
     return line;
   }
   std::vector<TQN_Path *> shapes() const { return editor.doc().PathList().Items(); }
@@ -104,7 +104,7 @@ TEST_F(MarkToolsTest, LinearDimensionOfThreeClicks) {
     EXPECT_EQ(s->FPalletIndex, editor.panel().DimPalletIndex);
     EXPECT_NE(s->ID(), group);
   }
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
 }
 
 TEST_F(MarkToolsTest, DimensionOptionsDecideTheShapes) {
@@ -273,7 +273,7 @@ TEST_F(MarkToolsTest, CentreLineTickOnASlantedLineIsPerpendicular) {
   EXPECT_POINT_NEAR(tick->FStartPt, 11.0f, 23.0f, kEps);
   EXPECT_POINT_NEAR(tick->FEndPt, 19.0f, 17.0f, kEps);
   // The tick crosses the line: its intersection is recorded.
-  EXPECT_GE(editor.doc().FIntersections.Count(), 1);
+  EXPECT_GE(editor.doc().intersections().Count(), 1);
 }
 
 TEST_F(MarkToolsTest, CentreLineIgnoresClicksAwayFromAnchors) {
@@ -373,7 +373,7 @@ TEST_F(MarkToolsTest, DotToolDropsASelectedDotWithoutIntersections) {
   EXPECT_TRUE(dot->FSelected);
   EXPECT_FALSE(doc()[0]->FSelected);
   EXPECT_EQ(undoStates(), before + 1);
-  EXPECT_EQ(editor.doc().FIntersections.Count(), 0);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
 }
 
 class StampTest : public MarkToolsTest {
@@ -473,7 +473,7 @@ TEST_F(DistanceMarkingTest, MarkAtTheDistanceFromALineEnd) {
   EXPECT_EQ(undoStates(), before + 1);
   // Its crossing with the line is recorded.
   bool crossing = false;
-  for (const TIntersection *ict : editor.doc().FIntersections)
+  for (const TIntersection *ict : editor.doc().intersections())
     crossing = crossing ||
                ((ict->FPath1 == mark || ict->FPath2 == mark) && (ict->FPath1 == line || ict->FPath2 == line));
   EXPECT_TRUE(crossing);
@@ -535,7 +535,7 @@ TEST_F(DistanceMarkingTest, StartInTheMiddleOfALineLeavesARedMarkUntilTheNextMar
   ASSERT_EQ(doc().Count(), 2);  // the red mark is gone with its records
   EXPECT_EQ(doc()[0], line);
   EXPECT_EQ(doc()[1], mark);
-  for (const TIntersection *ict : editor.doc().FIntersections) {
+  for (const TIntersection *ict : editor.doc().intersections()) {
     EXPECT_TRUE(ict->FPath1 == line || ict->FPath1 == mark);
     EXPECT_TRUE(ict->FPath2 == line || ict->FPath2 == mark);
   }

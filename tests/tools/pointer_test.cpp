@@ -111,7 +111,7 @@ TEST_F(PointerTest, PlainDragOnEmptyCanvasSelectsByRangeInTheSelectTool) {
 
 TEST_F(PointerTest, ARangeSelectionInTheCornerToolRoundsAClosedRectangleAsOneStep) {
   const TPointF corners[] = {{10, 10}, {50, 10}, {50, 40}, {10, 40}};
-  for (int i = 0; i < 4; ++i) editor.calcIntersectionsOfShape(addLine(corners[i], corners[(i + 1) % 4]));
+  for (int i = 0; i < 4; ++i) editor.beginEdit().computeRecords(addLine(corners[i], corners[(i + 1) % 4]));
   takeUndoSnapshot(editor, QStringLiteral("drawn"));
   sbToolsClick(editor, TTool::Mentori);
   ASSERT_TRUE(editor.tool().FIsMentoriMode);

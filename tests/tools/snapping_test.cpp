@@ -17,7 +17,7 @@ class SnapTest : public test::EditorTest {
  protected:
   void SetUp() override { editor.display().FShowGrid = false; }
   void addIntersection(TPointF p, TQN_Path *a, TQN_Path *b) {
-    ASSERT_GE(editor.doc().FIntersections.Add(new TIntersection(p, a, b)), 0);
+    ASSERT_GE(editor.doc().addIntersection(new TIntersection(p, a, b)), 0);
   }
   bool snap(TPointF pixel, TPointF &target, float tol = 5.0f) {
     return snapToNearest(editor, pixel.X, pixel.Y, tol, doc(), false, target, false);
@@ -58,7 +58,7 @@ TEST_F(SnapTest, IntersectionsCompeteWithinTwiceTheToleranceAsADistance) {
   } cases[] = {{{51.0f, 50.0f}, true},  {{50.0f, 49.0f}, true},   {{51.001f, 50.0f}, false},
                {{50.0f, 48.99f}, false}, {{50.75f, 50.75f}, false}, {{50.7f, 50.7f}, true}};
   for (const Case &c : cases) {
-    editor.doc().FIntersections.FreeAll();
+    editor.doc().clearIntersections();
     addIntersection(c.isec, a, b);
     TPointF target{-1.0f, -1.0f};
     EXPECT_EQ(snap({500.0f, 500.0f}, target), c.caught) << c.isec.X << "," << c.isec.Y;

@@ -200,15 +200,15 @@ TEST_F(StatusInfoTest, LineAngleIsPutInFrontOfTheIdForEveryJointOfTwoSelectedLin
   // Joined at their starts, 60 degrees apart.
   line({0.0f, 0.0f}, {10.0f, 0.0f});
   TQN_Path *b = line({0.0f, 0.0f}, {5.0f, 8.660254f});
-  editor.calcIntersectionsOfShape(b);
-  ASSERT_GT(editor.doc().FIntersections.Count(), 0);
+  editor.beginEdit().computeRecords(b);
+  ASSERT_GT(editor.doc().intersections().Count(), 0);
   editor.FIDText = QStringLiteral("ID=2; ");
   showLineAngleInfo(editor);
   EXPECT_EQ(editor.FIDText, QStringLiteral("Angle=60.00 degree, ID=2; "));
 
   // Joined where a ends and b starts: a points back from its end.
   TQN_Path *c = line({10.0f, 0.0f}, {10.0f, 10.0f});
-  editor.calcIntersectionsOfShape(c);
+  editor.beginEdit().computeRecords(c);
   b->SetSelected(false);
   editor.FIDText = QStringLiteral("ID=1; ");
   showLineAngleInfo(editor);
@@ -219,7 +219,7 @@ TEST_F(StatusInfoTest, LineAngleIsPutInFrontOfTheIdForEveryJointOfTwoSelectedLin
   TQN_Path *arc = newShape();
   arc->drawArcPath({0.0f, 10.0f}, {10.0f, 10.0f}, {0.0f, 0.0f}, {10.0f, 10.0f}, 90.0f);
   add(arc);
-  editor.calcIntersectionsOfShape(arc);
+  editor.beginEdit().computeRecords(arc);
   editor.FIDText = QStringLiteral("ID=1; ");
   showLineAngleInfo(editor);
   EXPECT_EQ(editor.FIDText, QStringLiteral("ID=1; "));

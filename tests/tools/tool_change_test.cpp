@@ -32,7 +32,7 @@ class ToolChangeTest : public ::testing::Test {
   void leaveToolState() {
     editor.tool().Clicked_Points = {{1.0f, 1.0f}, {2.0f, 2.0f}};
     editor.snap().FSnapPoints = {{3.0f, 3.0f}};
-    editor.doc().FStitchIntersections.Add(new TIntersection({4.0f, 4.0f}, nullptr, nullptr));
+    editor.doc().addStitchIntersection(new TIntersection({4.0f, 4.0f}, nullptr, nullptr));
     editor.tool().FIsNotchMode = true;
     editor.tool().FSplitNotSelectedWarning = true;
     editor.tool().FShowDblClickLilneTypeChangeWarning = true;
@@ -95,7 +95,7 @@ TEST_F(ToolChangeTest, EachToolShowsItsPanelsSetsItsFlagsAndClearsTheToolState) 
 
     EXPECT_TRUE(editor.tool().Clicked_Points.empty());
     EXPECT_TRUE(editor.snap().FSnapPoints.empty());
-    EXPECT_EQ(editor.doc().FStitchIntersections.Count(), 0);
+    EXPECT_EQ(editor.doc().stitchIntersections().Count(), 0);
     EXPECT_FALSE(editor.tool().FIsNotchMode);
     EXPECT_FALSE(editor.tool().FSplitNotSelectedWarning);
     EXPECT_FALSE(editor.tool().FShowDblClickLilneTypeChangeWarning);

@@ -85,7 +85,7 @@ class RibbonTest : public ::testing::Test {
     auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
     s->drawLinePath(a, b);
     TQN_Path *line = editor().doc().add(std::move(s), 0);
-    editor().calcIntersectionsOfShape(line);
+    editor().beginEdit().computeRecords(line);
     return line;
   }
 
