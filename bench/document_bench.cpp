@@ -129,7 +129,7 @@ void BM_AddOneLineWithUndo(benchmark::State &state) {
                                         editor.doc().PathList().getNextID());
     s->drawLinePath({x + 0.3f, y + 0.2f}, {x + 9.1f, y + 5.3f});
     editor.addShape(std::move(s), editor.FActiveLayer);
-    takeUndoSnapshot(editor, QStringLiteral("bench"));
+    takeUndoSnapshotAfterAdding(editor, QStringLiteral("bench"));
   }
   state.counters["shapes"] = editor.doc().PathList().Count();
   state.counters["records"] = editor.doc().intersections().Count();
@@ -173,7 +173,7 @@ void BM_AddOneLineToLargePattern(benchmark::State &state) {
                                         editor.doc().PathList().getNextID());
     s->drawLinePath({x, y - 3.0f}, {x + 1.0f, y + 3.0f});
     editor.addShape(std::move(s), editor.FActiveLayer);
-    takeUndoSnapshot(editor, QStringLiteral("bench"));
+    takeUndoSnapshotAfterAdding(editor, QStringLiteral("bench"));
   }
   state.counters["shapes"] = editor.doc().PathList().Count();
   state.counters["records"] = editor.doc().intersections().Count();

@@ -152,7 +152,7 @@ std::string createShape(TEditor &editor, const TJson &body, const TDraw &draw, c
   auto shape = std::make_unique<TQN_Path>(index, pallet->Color(), pallet->FThickness, pallet->FDash, id);
   draw(*shape);
   addWithRecords(editor, std::move(shape), *layer);
-  takeUndoSnapshot(editor, QString::fromLatin1(undoReason));
+  takeUndoSnapshotAfterAdding(editor, QString::fromLatin1(undoReason));
   editor.ui().refreshCanvas();
   return okIdReply(id);
 }

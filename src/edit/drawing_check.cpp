@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "i18n/phrase_format.h"
@@ -17,6 +19,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
+#include "shell/undo.h"
 
 namespace quillon {
 
@@ -79,9 +82,11 @@ TRectF sortedRect(TPointF a, TPointF b) {
 // The grids of the check: square cells, each listing the items whose rectangles touch it,
 // kept as plain vectors. The listings (cell, item) lie sorted by cell, row after row, with
 // where each row begins, so that the cells of one row of a range are one run found by a
-// binary search within the row, and a whole drawing is listed with one sort. Listings added since the last sort wait unsorted in a
-// short vector; an item taken out only gets a new generation, and its old listings are
-// skipped, then dropped at the next sort. A rectangle not finite or over kMaxCells cells
+// binary search within the row, and a whole drawing is listed with one sort. Listings added
+// since the last sort wait unsorted in a short vector, then in a sorted tree until they
+// make up a quarter of the sorted ones, when all are sorted together; so a drawing built
+// shape by shape is sorted a few times in all. An item taken out only gets a new
+// generation, and its old listings are skipped, then dropped at the next sort. A rectangle not finite or over kMaxCells cells
 // lists its item as near everything. A search gives candidates only, each once, ascending.
 class TPlainGrid {
  public:
@@ -89,6 +94,7 @@ class TPlainGrid {
 
   void clear() {
     FSorted.clear();
+    FTree.clear();
     FRows.clear();
     FWaiting.clear();
     FEverywhere.clear();
@@ -162,6 +168,17 @@ class TPlainGrid {
           for (; at != rowEnd && at->Cell <= last; ++at) visit(*at);
         }
       }
+      if (!bounded || range.y1 - range.y0 >= std::int64_t(FTree.size())) {
+        for (const TListing &l : FTree)
+          if (inRange(l)) visit(l);
+      } else {
+        for (std::int64_t y = range.y0; y <= range.y1; ++y) {
+          const std::uint64_t last = cellKey(range.x1, y);
+          for (auto at = FTree.lower_bound(TListing{cellKey(range.x0, y), std::numeric_limits<int>::min(), 0});
+               at != FTree.end() && at->Cell <= last; ++at)
+            visit(*at);
+        }
+      }
       for (const TListing &l : FWaiting)
         if (inRange(l)) visit(l);
     }
@@ -173,6 +190,13 @@ class TPlainGrid {
     std::uint64_t Cell;
     int Item;
     std::uint32_t Generation;
+  };
+  struct TByCell {
+    bool operator()(const TListing &a, const TListing &b) const {
+      if (a.Cell != b.Cell) return a.Cell < b.Cell;
+      if (a.Item != b.Item) return a.Item < b.Item;
+      return a.Generation < b.Generation;
+    }
   };
   // Where the listings of a row of cells begin in FSorted.
   struct TRow {
@@ -222,9 +246,16 @@ class TPlainGrid {
   // taken out when they make up half.
   void settle() {
     if (FWaiting.size() <= kMaxWaiting && FStale <= FSorted.size() / 2) return;
+    if (FStale <= FSorted.size() / 2 && 4 * (FTree.size() + FWaiting.size()) < FSorted.size()) {
+      FTree.insert(FWaiting.begin(), FWaiting.end());
+      FWaiting.clear();
+      return;
+    }
     const auto byCell = [](const TListing &a, const TListing &b) {
       return a.Cell != b.Cell ? a.Cell < b.Cell : a.Item < b.Item;
     };
+    FWaiting.insert(FWaiting.end(), FTree.begin(), FTree.end());
+    FTree.clear();
     std::sort(FWaiting.begin(), FWaiting.end(), byCell);
     const std::size_t middle = FSorted.size();
     FSorted.insert(FSorted.end(), FWaiting.begin(), FWaiting.end());
@@ -251,6 +282,7 @@ class TPlainGrid {
 
   float FCellSize;
   std::vector<TListing> FSorted, FWaiting, FEverywhere;
+  std::set<TListing, TByCell> FTree;  // sorted listings not yet in FSorted
   std::vector<TRow> FRows;  // the rows that have listings, in order
   std::vector<std::uint32_t> FGeneration;  // per item: listings of another generation are old
   std::vector<std::uint32_t> FListed;      // per item: its listings, counted
@@ -327,20 +359,51 @@ TRectF arcCircleRect(const TShapeKey &k) {
 // order, pass by pass, with the overlaps read from the records, de-duplicated as always.
 class TIncrementalLint final : public TLintMemo {
  public:
-  std::vector<TLintWarning> run(const TEditor &editor) {
+  // Runs the check; the warnings are then last(). Whether they differ from the last run's.
+  bool run(const TEditor &editor) {
     FEditor = &editor;
     const std::array<QString, 4> templates = {phraseTemplate("lintInfoAxis"), phraseTemplate("lintInfoGap"),
                                               phraseTemplate("lintInfoOverlap"), phraseTemplate("lintInfoTGap")};
-    if (templates != FTemplates) {  // another language: every text is made again
+    const bool sameTexts = templates == FTemplates;
+    if (!sameTexts) {  // another language: every text is made again
       forgetAll();
       FTemplates = templates;
     }
-    collectCandidates(editor.doc().PathList());
-    updateCandidates();
-    std::vector<TLintWarning> warnings = assemble();
+    const TShapeList &doc = editor.doc().PathList();
+    std::vector<std::pair<int, bool>> visibility;
+    for (const int layer : doc.Layers()) visibility.emplace_back(layer, doc.GetlayerVisible(layer));
+    // When the document only got shapes at its end since the state the last run saw (the
+    // undo store knows), and no layer was shown or hidden, only the new shapes are read.
+    const int firstNew = sameTexts && visibility == FVisibility ? firstShapeAppendedSince(editor, FSeenMark) : -1;
+    bool unchanged = false;
+    if (firstNew >= 0) {
+      collectCandidates(doc, firstNew);
+      unchanged = appendCandidates();
+      // Positions stay; the candidates computed again may have gained or lost findings.
+      for (int id : FDirty) {
+        const TSlot &s = slot(id);
+        FWithFindings.erase({s.Position, id});
+        if (!s.Axis.empty() || !s.Gap.empty() || !s.TGap.empty()) FWithFindings.emplace(s.Position, id);
+      }
+    } else {
+      collectCandidates(doc, 0);
+      updateCandidates();
+      FWithFindingsKnown = false;
+      FOverlaps.clear();
+      FOverlapRecords = 0;
+    }
+    const std::size_t overlaps = FOverlaps.size();
+    readNewOverlaps();
+    FSeenMark = markOfCurrentState(editor);
+    FVisibility = std::move(visibility);
+    // New shapes that changed no finding and brought no overlap leave the warnings as
+    // they were.
+    const bool changed = !(unchanged && overlaps == FOverlaps.size());
+    if (changed) FLast = assemble();
     FEditor = nullptr;
-    return warnings;
+    return changed;
   }
+  const std::vector<TLintWarning> &last() const { return FLast; }
 
  private:
   struct TFinding {
@@ -369,13 +432,14 @@ class TIncrementalLint final : public TLintMemo {
     FArcs.clear();
   }
 
-  // The candidates of the document in list order; the same test as isLintCandidate with
-  // the visibility of the last layer asked about remembered.
-  void collectCandidates(const TShapeList &doc) {
+  // The candidates of the document in list order from position `first` on; the same test
+  // as isLintCandidate with the visibility of the last layer asked about remembered.
+  void collectCandidates(const TShapeList &doc, int first) {
     FNew.clear();
     int layer = 0;
     bool visible = false, known = false;
-    for (TQN_Path *s : doc) {
+    for (int i = first; i < doc.Count(); ++i) {
+      TQN_Path *s = doc[i];
       if (!s || s->isKind(TShapeKind::Hole) || s->isKind(TShapeKind::Other) || s->isKind(TShapeKind::Text) ||
           s->FIsDimensionLine)
         continue;
@@ -397,11 +461,7 @@ class TIncrementalLint final : public TLintMemo {
            sameKey(slot(FOrder[oldN - 1 - tail]).Key, FNew[newN - 1 - tail].second))
       ++tail;
 
-    if (++FStamp == 0) {  // the stamp wrapped round: forget every old mark
-      std::fill(FMarks.begin(), FMarks.end(), 0u);
-      FStamp = 1;
-    }
-    FDirty.clear();
+    nextStamp();
     // Only candidates that stay need their neighbours' comings and goings marked: when
     // none stays (the first run), every candidate is computed anyway.
     const bool someStay = head + tail > 0;
@@ -429,6 +489,50 @@ class TIncrementalLint final : public TLintMemo {
     }
     for (int id : FDirty)
       if (slot(id).Position >= 0) compute(id);
+  }
+
+  // The new candidates follow those of the last run, which all stay as they were: what
+  // updateCandidates does when the changed stretch is the end. Whether every candidate
+  // computed again kept the findings it had.
+  bool appendCandidates() {
+    const std::size_t oldN = FOrder.size();
+    nextStamp();
+    for (const auto &[shape, key] : FNew) {
+      const int id = acquire(key);
+      TSlot &s = slot(id);
+      s.Shape = shape;
+      s.Position = static_cast<int>(FOrder.size());
+      FOrder.push_back(id);
+    }
+    for (std::size_t k = oldN; k < FOrder.size(); ++k) {
+      if (oldN > 0) markNeighbours(slot(FOrder[k]).Key);
+      mark(FOrder[k]);
+    }
+    bool same = true;
+    for (int id : FDirty) {
+      if (slot(id).Position < 0) continue;
+      const TSlot before = slot(id);
+      compute(id);
+      const TSlot &after = slot(id);
+      same = same && sameFindings(before.Axis, after.Axis) && sameFindings(before.Gap, after.Gap) &&
+             sameFindings(before.TGap, after.TGap);
+    }
+    return same;
+  }
+
+  static bool sameFindings(const std::vector<TFinding> &a, const std::vector<TFinding> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TFinding &x, const TFinding &y) {
+      return sameBits(x.Point, y.Point) && x.Info == y.Info;
+    });
+  }
+
+  // A new stamp for the marks of a run; no candidate is marked yet.
+  void nextStamp() {
+    if (++FStamp == 0) {  // the stamp wrapped round: forget every old mark
+      std::fill(FMarks.begin(), FMarks.end(), 0u);
+      FStamp = 1;
+    }
+    FDirty.clear();
   }
 
   TSlot &slot(int id) { return FSlots[static_cast<std::size_t>(id)]; }
@@ -597,6 +701,21 @@ class TIncrementalLint final : public TLintMemo {
     s.TGap.push_back({f, phrase(kTGap, {d, e.X, e.Y})});
   }
 
+  // The overlaps of the records not read yet (after a run that did not just append, all).
+  void readNewOverlaps() {
+    const TShapeList &doc = FEditor->doc().PathList();
+    const TIntersections &records = FEditor->doc().intersections();
+    for (; FOverlapRecords < records.Count(); ++FOverlapRecords) {
+      const TIntersection *ict = records[FOverlapRecords];
+      // The cheap tests first; all must hold.
+      if (!ict->FIsCrossing || !ict->FPath1 || !ict->FPath2) continue;
+      const TPointF p = ict->FPoint;
+      if (!nearAnEnd(p, *ict->FPath1) || !nearAnEnd(p, *ict->FPath2)) continue;
+      if (!isLintCandidate(doc, ict->FPath1) || !isLintCandidate(doc, ict->FPath2)) continue;
+      FOverlaps.push_back({p, phrase(kOverlap, {p.X, p.Y})});
+    }
+  }
+
   // The warnings: the findings pass by pass in list order, the overlaps from the records;
   // a warning near (0.05) one of the same kind already listed is left out.
   std::vector<TLintWarning> assemble() {
@@ -611,20 +730,20 @@ class TIncrementalLint final : public TLintMemo {
       grid.insert(static_cast<int>(out.size()), pointRect(p));
       out.push_back({p, kind, info});
     };
-    for (int id : FOrder)
-      for (const TFinding &f : slot(id).Axis) add(TLintKind::lkAxis, f.Point, f.Info);
-    for (int id : FOrder)
-      for (const TFinding &f : slot(id).Gap) add(TLintKind::lkGap, f.Point, f.Info);
-    const TShapeList &doc = FEditor->doc().PathList();
-    for (const TIntersection *ict : FEditor->doc().intersections()) {
-      // The cheap tests first; all must hold.
-      if (!ict->FIsCrossing || !ict->FPath1 || !ict->FPath2) continue;
-      const TPointF p = ict->FPoint;
-      if (!nearAnEnd(p, *ict->FPath1) || !nearAnEnd(p, *ict->FPath2)) continue;
-      if (!isLintCandidate(doc, ict->FPath1) || !isLintCandidate(doc, ict->FPath2)) continue;
-      add(TLintKind::lkOverlap, p, phrase(kOverlap, {p.X, p.Y}));
+    if (!FWithFindingsKnown) {
+      FWithFindings.clear();
+      for (std::size_t k = 0; k < FOrder.size(); ++k) {
+        const TSlot &s = slot(FOrder[k]);
+        if (!s.Axis.empty() || !s.Gap.empty() || !s.TGap.empty()) FWithFindings.emplace(static_cast<int>(k), FOrder[k]);
+      }
+      FWithFindingsKnown = true;
     }
-    for (int id : FOrder)
+    for (const auto &[position, id] : FWithFindings)
+      for (const TFinding &f : slot(id).Axis) add(TLintKind::lkAxis, f.Point, f.Info);
+    for (const auto &[position, id] : FWithFindings)
+      for (const TFinding &f : slot(id).Gap) add(TLintKind::lkGap, f.Point, f.Info);
+    for (const TFinding &f : FOverlaps) add(TLintKind::lkOverlap, f.Point, f.Info);
+    for (const auto &[position, id] : FWithFindings)
       for (const TFinding &f : slot(id).TGap) add(TLintKind::lkTGap, f.Point, f.Info);
     return out;
   }
@@ -633,6 +752,15 @@ class TIncrementalLint final : public TLintMemo {
 
   const TEditor *FEditor = nullptr;
   std::array<QString, 4> FTemplates;
+  std::uint64_t FSeenMark = 0;
+  // The candidates with findings by position (kept by a run that only appends, made again
+  // after any other), and the overlaps of the first FOverlapRecords records.
+  std::set<std::pair<int, int>> FWithFindings;
+  bool FWithFindingsKnown = false;
+  std::vector<TFinding> FOverlaps;
+  int FOverlapRecords = 0;
+  std::vector<TLintWarning> FLast;  // the warnings of the last run  // the document's mark when the last run saw a stored state
+  std::vector<std::pair<int, bool>> FVisibility;  // the layers' visibility at the last run
   std::vector<TSlot> FSlots;
   std::vector<int> FFree;
   std::vector<int> FOrder;  // slots in candidate order
@@ -793,12 +921,21 @@ bool hasDrawingIssue(const TEditor &editor, const TQN_Path *shape) {
   return false;
 }
 
-std::vector<TLintWarning> collectLintWarnings(const TEditor &editor) { return TIncrementalLint().run(editor); }
+std::vector<TLintWarning> collectLintWarnings(const TEditor &editor) {
+  TIncrementalLint check;
+  check.run(editor);
+  return check.last();
+}
 
 void runDrawingCheck(TEditor &editor) {
   std::unique_ptr<TLintMemo> &memo = editor.lint().FMemo;
   if (!memo) memo = std::make_unique<TIncrementalLint>();
-  editor.lint().FLintWarnings = static_cast<TIncrementalLint &>(*memo).run(editor);
+  auto &check = static_cast<TIncrementalLint &>(*memo);
+  const bool changed = check.run(editor);
+  // The editor's list is only ever replaced whole or emptied (when the check is off): one
+  // of the last run's length is that run's list.
+  std::vector<TLintWarning> &warnings = editor.lint().FLintWarnings;
+  if (changed || warnings.size() != check.last().size()) warnings = check.last();
 }
 
 void refreshDrawingCheck(TEditor &editor) {

@@ -1,6 +1,7 @@
 #include "model/document.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,7 +21,39 @@ TDocument::~TDocument() {
   FPathList->clearAll();
 }
 
+void TDocument::hold(TQN_Path *shape) { shape->FSelectionTally = &FSelectionChanges; }
+void TDocument::release(TQN_Path *shape) { shape->FSelectionTally = nullptr; }
+
+std::uint64_t TDocument::mark() {
+  FAppended.clear();
+  FAppendOnly = true;
+  FShapesAtMark = FPathList->Count();
+  FRecordsAtMark = FIntersections.Count();
+  FSelectionAtMark = FSelectionChanges;
+  // Serials are unique across documents, so a mark of one is never taken for another's.
+  static std::atomic<std::uint64_t> serials{0};
+  FMarkSerial = ++serials;
+  return FMarkSerial;
+}
+
+bool TDocument::onlyAppendedSince(std::uint64_t serial) const {
+  return serial == FMarkSerial && FAppendOnly && FSelectionChanges == FSelectionAtMark &&
+         FPathList->Count() >= FShapesAtMark && FIntersections.Count() >= FRecordsAtMark;
+}
+
+int TDocument::positionOf(const TQN_Path *shape) const {
+  if (!contains(shape)) return -1;
+  const int hint = FShapeIndex.lastPosition(shape);
+  if (hint >= 0 && hint < FPathList->Count() && (*FPathList)[hint] == shape) return hint;
+  return FPathList->IndexOf(shape);
+}
+
 void TDocument::came(TQN_Path *shape, int index, Records records) {
+  hold(shape);
+  if (index == FPathList->Count() - 1 && FAppendOnly)
+    FAppended.insert(shape);
+  else
+    changedOtherwise();
   FShapeIndex.place(*FPathList, shape, index);
   if (shape->FGroupID > 0) FGroupBoundary.erase(shape->FGroupID);
   if (records == Records::Compute) computeRecordsOf(shape);
@@ -38,7 +71,9 @@ void TDocument::addAll(std::vector<std::unique_ptr<TQN_Path>> shapes) {
   for (const auto &s : shapes)
     if (!s) throw std::invalid_argument("document: no shape to add");
   FPathList->FItems.reserve(FPathList->FItems.size() + shapes.size());
+  changedOtherwise();
   for (auto &s : shapes) {
+    hold(s.get());
     if (s->FGroupID > 0) FGroupBoundary.erase(s->FGroupID);
     FPathList->Append(s.release());
   }
@@ -60,6 +95,7 @@ TQN_Path *TDocument::replace(TQN_Path *old, std::unique_ptr<TQN_Path> shape) {
   letGo(*old);
   if (shape->FGroupID > 0) FGroupBoundary.erase(shape->FGroupID);
   TQN_Path *s = shape.release();
+  hold(s);
   FPathList->FItems[static_cast<std::size_t>(index)] = s;
   delete old;
   FShapeIndex.place(*FPathList, s, index);
@@ -67,6 +103,7 @@ TQN_Path *TDocument::replace(TQN_Path *old, std::unique_ptr<TQN_Path> shape) {
 }
 
 void TDocument::letGo(const TQN_Path &shape) {
+  changedOtherwise();
   for (TDocumentListener *listener : FListeners) listener->shapeGoing(shape);
   removeIntersectionsOf(FIntersections, &shape);
   removeIntersectionsOf(FStitchIntersections, &shape);
@@ -86,6 +123,7 @@ std::unique_ptr<TQN_Path> TDocument::take(TQN_Path *shape) {
   if (index < 0) return nullptr;
   letGo(*shape);
   FPathList->Delete(index);
+  release(shape);
   return std::unique_ptr<TQN_Path>(shape);
 }
 
@@ -111,6 +149,7 @@ void TDocument::remove(const std::vector<TQN_Path *> &shapes) {
   }
   items.erase(kept, items.end());
   if (removed.empty()) return;
+  changedOtherwise();
 
   for (const TQN_Path *s : removed) {
     for (TDocumentListener *listener : FListeners) listener->shapeGoing(*s);
@@ -133,6 +172,7 @@ void TDocument::remove(const std::vector<TQN_Path *> &shapes) {
 }
 
 void TDocument::clear() {
+  changedOtherwise();
   for (TDocumentListener *listener : FListeners) listener->allShapesGoing();
   FIntersections.FreeAll();
   FStitchIntersections.FreeAll();
@@ -156,11 +196,16 @@ void TDocument::adopt(TDocument &other) {
   FIntersections.Swap(other.FIntersections);
   FStitchIntersections.Swap(other.FStitchIntersections);
   std::swap(FGroupBoundary, other.FGroupBoundary);
+  for (TQN_Path *s : *FPathList) hold(s);
+  for (TQN_Path *s : *other.FPathList) other.hold(s);
   FShapeIndex.rebuild(*FPathList);
   other.FShapeIndex.rebuild(*other.FPathList);
 }
 
-void TDocument::repairStitchLinks() { quillon::repairStitchLinks(*FPathList); }
+void TDocument::repairStitchLinks() {
+  changedOtherwise();
+  quillon::repairStitchLinks(*FPathList);
+}
 
 void TDocument::addListener(TDocumentListener *listener) {
   if (listener && std::find(FListeners.begin(), FListeners.end(), listener) == FListeners.end())
@@ -181,13 +226,15 @@ std::optional<TRectF> TDocument::groupBoundary(int groupId) const {
   return it->second;
 }
 
-void TDocument::recalcAllIntersections() { quillon::recalcAllIntersections(*FPathList, FIntersections); }
+void TDocument::recalcAllIntersections() {
+  changedOtherwise(); quillon::recalcAllIntersections(*FPathList, FIntersections); }
 
 void TDocument::computeRecordsOfAppendedShapes(int first) {
   calcIntersectionsOfAppendedShapes(*FPathList, FIntersections, first, FShapeIndex);
 }
 
 std::vector<TIntersection *> TDocument::takeIntersections() {
+  changedOtherwise();
   std::vector<TIntersection *> records = FIntersections.Items();
   FIntersections.Clear();
   return records;
@@ -227,6 +274,8 @@ TDocument::Edit::Edit(Edit &&other) noexcept
 TDocument::Edit::~Edit() { commit(); }
 
 void TDocument::Edit::touch(TQN_Path *shape) {
+  // A shape not yet in the document (one whose records come before it) changes nothing.
+  if (!FDocument->FAppended.count(shape) && FDocument->contains(shape)) FDocument->changedOtherwise();
   if (!FInTouched.insert(shape).second) return;
   FTouched.push_back(shape);
   FPending.push_back(shape);

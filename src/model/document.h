@@ -17,6 +17,7 @@
 // and the frames are read through const accessors; nothing else writes them.
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -90,7 +91,10 @@ class TDocument {
   void adopt(TDocument &other);
 
   // Moves a shape within the stacking order (stitching holes, layers and records untouched).
-  void moveShape(int from, int to) { FPathList->Move(from, to); }
+  void moveShape(int from, int to) {
+    changedOtherwise();
+    FPathList->Move(from, to);
+  }
 
   // Repairs the sewing links of the stitching holes after holes were removed (see
   // repairStitchLinks below).
@@ -173,7 +177,10 @@ class TDocument {
   // Lists the shape again in the spatial index after a change of its geometry that leaves
   // its records and its group's frame as they are (the undo snapshot's rounding of line
   // ends, the STL export's shift of the shapes it exports).
-  void reindex(TQN_Path *shape) { FShapeIndex.relist(shape); }
+  void reindex(TQN_Path *shape) {
+    if (!FAppended.count(shape)) changedOtherwise();
+    FShapeIndex.relist(shape);
+  }
 
   // Makes the shape's index entry, frame and records again, as after an edit of it.
   void renew(TQN_Path *shape, bool underWay = false) {
@@ -200,7 +207,10 @@ class TDocument {
   int addIntersection(TIntersection *record) { return FIntersections.Add(record); }
   void addIntersections(const std::vector<TIntersection *> &records) { FIntersections.AddEach(records); }
   // Frees every record.
-  void clearIntersections() { FIntersections.FreeAll(); }
+  void clearIntersections() {
+    changedOtherwise();
+    FIntersections.FreeAll();
+  }
   // Throws every record away and computes every pair again (the "Recalc Intersections"
   // command's body, see recalcAllIntersections).
   void recalcAllIntersections();
@@ -213,6 +223,7 @@ class TDocument {
   // Puts records back as they were stored (undo and redo): their keys differ from each
   // other's and from those of the list's records (see TIntersections::AddEachDistinct).
   void restoreIntersections(const std::vector<TIntersection *> &records) {
+    changedOtherwise();
     FIntersections.AddEachDistinct(records);
   }
 
@@ -223,6 +234,31 @@ class TDocument {
   // with the document's shapes, none while `underWay`; the records name no shape in the
   // probe's place, since it goes.
   void computeStitchIntersectionsOf(TQN_Path &probe, bool underWay);
+
+  // ---- What changed since a mark ----
+
+  // The undo store marks the document when it stores a state. Until the next mark the
+  // document notes whether the only changes made through it were new shapes at the end of
+  // the list with their new records, which come at the end of the record list, and counts
+  // the selection changes of its shapes: a state that only appended to the marked one can
+  // then be stored without comparing the whole drawing. Other fields of a shape changed in
+  // place outside an edit are not seen here (the caller that asks knows its own command).
+  // Returns the mark's serial.
+  std::uint64_t mark();
+  // Whether, since the mark with this serial (and no later one), shapes and records were
+  // only appended and no shape's selection changed.
+  bool onlyAppendedSince(std::uint64_t serial) const;
+  // Whether nothing at all changed through the document since the mark with this serial.
+  bool unchangedSince(std::uint64_t serial) const {
+    return onlyAppendedSince(serial) && FPathList->Count() == FShapesAtMark && FIntersections.Count() == FRecordsAtMark;
+  }
+  // The numbers of shapes and records at the last mark.
+  int shapesAtMark() const { return FShapesAtMark; }
+  int recordsAtMark() const { return FRecordsAtMark; }
+  // The shape's position in the list; -1 for a shape the document does not hold.
+  int positionOf(const TQN_Path *shape) const;
+  // How many times a shape of the document was selected or deselected.
+  std::uint64_t selectionChanges() const { return FSelectionChanges; }
 
   // Listeners are not owned and must unregister before they are destroyed.
   void addListener(TDocumentListener *listener);
@@ -237,6 +273,14 @@ class TDocument {
   void computeRecordsOf(TQN_Path *shape);
   // The end of an edit.
   void finishEdit(Edit &edit);
+  // A change other than appending (see mark).
+  void changedOtherwise() {
+    FAppendOnly = false;
+    FAppended.clear();
+  }
+  // A shape came into or leaves the document: its selection changes count here or no more.
+  void hold(TQN_Path *shape);
+  static void release(TQN_Path *shape);
 
   std::unique_ptr<TShapeList> FPathList;
   TIntersections FIntersections;
@@ -245,6 +289,14 @@ class TDocument {
   std::map<int, TRectF> FGroupBoundary;
   std::vector<TDocumentListener *> FListeners;
   std::vector<Edit *> FOpenEdits;  // edits not yet ended, told of shapes that go
+
+  std::uint64_t FMarkSerial = 0;
+  bool FAppendOnly = false;  // since the mark, only appended
+  int FShapesAtMark = 0;
+  int FRecordsAtMark = 0;
+  std::uint64_t FSelectionChanges = 0;
+  std::uint64_t FSelectionAtMark = 0;
+  std::unordered_set<const TQN_Path *> FAppended;  // the shapes appended since the mark
 };
 
 // Repairs the sewing links of the stitching holes after holes were removed: a link to an

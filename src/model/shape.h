@@ -8,6 +8,7 @@
 // Fields are public under their own names (FColor, FStartPt, ...) and may be read and
 // written directly, except those that only the builders and readers change: the
 // outline, the ID, the pricking iron and the line parameters, which have accessors.
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -79,7 +80,13 @@ class TQN_Path {
   void copyPalletValuesFrom(const TQN_Path &src);
   void clearTempParams();
   void updateId(int newId) { FID = newId; }
-  void SetSelected(bool value) { FSelected = value; }
+  // Selects or deselects the shape; a shape of a document counts the change in the
+  // document's tally of selection changes (see TDocument::selectionChanges).
+  void SetSelected(bool value) {
+    if (FSelected == value) return;
+    FSelected = value;
+    if (FSelectionTally) ++*FSelectionTally;
+  }
   void SetRotation(float value) { FRotation = value; }
 
   // Read-only fields.
@@ -194,6 +201,9 @@ class TQN_Path {
   }
 
   // Fields, in declared order.
+  // The tally of selection changes of the document holding the shape; none while no
+  // document holds it. Set by the document only, never copied.
+  std::uint64_t *FSelectionTally = nullptr;
   TAlphaColor FColor;
   bool FSelected = false;
   TStrokeDash FDash;

@@ -117,6 +117,12 @@ class TShapeSpatialIndex {
   int Count() const { return static_cast<int>(FSlotOf.size()); }
   // Whether the index holds the shape.
   bool holds(const TQN_Path *shape) const { return FSlotOf.count(shape) != 0; }
+  // Where the shape was last seen in the list (it may have moved since); -1 when the
+  // index does not hold it.
+  int lastPosition(const TQN_Path *shape) const {
+    const auto it = FSlotOf.find(shape);
+    return it == FSlotOf.end() ? -1 : FEntries[static_cast<std::size_t>(it->second)].Position;
+  }
 
  private:
   struct Entry {

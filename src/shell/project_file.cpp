@@ -399,7 +399,7 @@ TProjectSnapshot takeProjectSnapshot(const TEditor &editor) {
   // snapshot, in document order: usually each shape is still equal to the copy in its
   // place, and only the others are copied.
   const std::vector<TUndoState> &states = editor.FUndoStore.FUndoList;
-  const std::vector<std::shared_ptr<const TQN_Path>> *stored = states.empty() ? nullptr : &states.back().Shapes;
+  const TSharedBlocks<std::shared_ptr<const TQN_Path>> *stored = states.empty() ? nullptr : &states.back().Shapes;
   const int count = doc.Count();
   snapshot.Shapes.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {

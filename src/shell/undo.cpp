@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -105,7 +107,7 @@ class TShapePositions {
 // in the state; made only when a shape is not found where it was.
 class TCopiesById {
  public:
-  explicit TCopiesById(const std::vector<std::shared_ptr<const TQN_Path>> &copies) {
+  explicit TCopiesById(const TSharedBlocks<std::shared_ptr<const TQN_Path>> &copies) {
     FPositions.reserve(copies.size());
     for (std::size_t i = 0; i < copies.size(); ++i) FPositions.try_emplace(copies[i]->ID(), static_cast<int>(i));
   }
@@ -195,9 +197,49 @@ TUndoState storeDocument(TEditor &editor) {
   return state;
 }
 
+// The state after shapes and records were only appended to the document since `previous`
+// was stored (the document's mark says so): `previous` shares its blocks, and only the new
+// shapes are copied and the new records stored.
+TUndoState storeAppended(TEditor &editor, const TUndoState &previous) {
+  TDocument &document = editor.doc();
+  TShapeList &doc = document.PathList();
+  TUndoState state;
+  state.Layers = std::make_unique<TShapeList>(editor.FMultiLang.get(), editor.FLangID);
+  state.Layers->copyLayersFrom(doc);
+  state.Shapes = previous.Shapes;
+  state.MaxShapeID = previous.MaxShapeID;
+  std::int64_t bytes = previous.Bytes;
+  for (int i = document.shapesAtMark(); i < doc.Count(); ++i) {
+    TQN_Path *live = doc[i];
+    if (roundLineEnds(*live)) document.reindex(live);
+    state.Shapes.push_back(std::shared_ptr<const TQN_Path>(live->createCopy()));
+    state.MaxShapeID = std::max(state.MaxShapeID, live->ID());
+    bytes += 536 + 16 * static_cast<std::int64_t>(live->Data().Count());
+  }
+  const auto place = [&](const TQN_Path *shape) -> std::pair<int, int> {
+    if (shape == nullptr) return {-1, -1};
+    return {document.positionOf(shape), shape->ID()};
+  };
+  state.Intersections = previous.Intersections;
+  const TIntersections &records = document.intersections();
+  for (int k = document.recordsAtMark(); k < records.Count(); ++k) {
+    const TIntersection *ict = records[k];
+    TStoredIntersection stored;
+    stored.Point = ict->FPoint;
+    stored.IsCrossing = ict->FIsCrossing;
+    std::tie(stored.Index1, stored.PathID1) = place(ict->FPath1);
+    std::tie(stored.Index2, stored.PathID2) = place(ict->FPath2);
+    state.Intersections.push_back(stored);
+    bytes += 72;
+  }
+  state.Bytes = bytes;
+  return state;
+}
+
 // Rebuilds the document from a stored state. The print pages and the memo are the
 // document's own and are kept (the states do not hold them).
-void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelection) {
+// Whether the document is the state again in full (no record was dropped).
+bool restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelection) {
   TShapeList &doc = editor.doc().PathList();
   const QString memo = doc.Memo;
   const double savedTime = doc.LastSavedTime;
@@ -223,8 +265,8 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
 
   std::vector<std::unique_ptr<TQN_Path>> copies;
   copies.reserve(state.Shapes.size());
-  for (const auto &stored : state.Shapes) {
-    copies.emplace_back(stored->createCopy());
+  for (std::size_t i = 0; i < state.Shapes.size(); ++i) {
+    copies.emplace_back(state.Shapes[i]->createCopy());
     if (!keepSelection) copies.back()->SetSelected(false);
   }
   editor.doc().addAll(std::move(copies));
@@ -235,7 +277,8 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
   std::vector<TIntersection *> records;
   records.reserve(state.Intersections.size());
   std::size_t used = 0;
-  for (const TStoredIntersection &stored : state.Intersections) {
+  for (std::size_t i = 0; i < state.Intersections.size(); ++i) {
+    const TStoredIntersection &stored = state.Intersections[i];
     if (stored.Index1 < 0 || stored.Index2 < 0 || stored.Index1 >= doc.Count() || stored.Index2 >= doc.Count())
       continue;
     const TIntersection record(stored.Point, doc[stored.Index1], doc[stored.Index2]);
@@ -251,6 +294,7 @@ void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
   // (an undo followed by another undo, a redo or a deletion never needs it).
   editor.doc().restoreIntersections(records);
   doc.countNumOfAlwaysShowStitchSimulator();
+  return records.size() == state.Intersections.size();
 }
 
 // What undo and redo end before the document is rebuilt (the document itself tells
@@ -278,9 +322,50 @@ void takeUndoSnapshot(TEditor &editor, const QString &reason) {
   editor.setDocumentChanged(true);
 
   store.FUndoList.push_back(storeDocument(editor));
+  store.FMark = editor.doc().mark();
+  store.FUndoList.back().StoredAtMark = store.FMark;
   clearRedoHistory(editor);
   trimUndoHistory(editor);
   refreshDrawingCheckOrCanvas(editor);
+}
+
+void takeUndoSnapshotAfterAdding(TEditor &editor, const QString &reason) {
+  TUndoStore &store = editor.FUndoStore;
+  const TDocument &document = editor.doc();
+  const bool appendable = store.FUndoGroupDepth == 0 && !hasPendingSnapshots(editor) && !store.FUndoList.empty() &&
+                          store.FMark != 0 && document.onlyAppendedSince(store.FMark) &&
+                          store.FUndoList.back().Shapes.size() == static_cast<std::size_t>(document.shapesAtMark()) &&
+                          store.FUndoList.back().Intersections.size() ==
+                              static_cast<std::size_t>(document.recordsAtMark());
+  if (!appendable) {
+    takeUndoSnapshot(editor, reason);
+    return;
+  }
+  editor.doc().PathList().LastOperatedTime = dateTimeNow();
+  editor.setDocumentChanged(true);
+  TUndoState state = storeAppended(editor, store.FUndoList.back());
+  state.AppendedToMark = store.FMark;
+  state.FirstNewShape = document.shapesAtMark();
+  store.FMark = editor.doc().mark();
+  state.StoredAtMark = store.FMark;
+  store.FUndoList.push_back(std::move(state));
+  clearRedoHistory(editor);
+  trimUndoHistory(editor);
+  refreshDrawingCheckOrCanvas(editor);
+}
+
+std::uint64_t markOfCurrentState(const TEditor &editor) {
+  const TUndoStore &store = editor.FUndoStore;
+  if (store.FUndoList.empty() || store.FMark == 0 || !editor.doc().unchangedSince(store.FMark)) return 0;
+  return store.FMark;
+}
+
+int firstShapeAppendedSince(const TEditor &editor, std::uint64_t before) {
+  if (before == 0 || markOfCurrentState(editor) == 0) return -1;
+  const TUndoState &state = editor.FUndoStore.FUndoList.back();
+  // A state restored by undo or redo since it was stored holds other shape objects.
+  if (state.StoredAtMark != editor.FUndoStore.FMark || state.AppendedToMark != before) return -1;
+  return state.FirstNewShape;
 }
 
 void undo(TEditor &editor) {
@@ -292,7 +377,8 @@ void undo(TEditor &editor) {
 
   store.FRedoList.push_back(std::move(store.FUndoList.back()));
   store.FUndoList.pop_back();
-  restoreDocument(editor, store.FUndoList.back(), false);
+  const bool whole = restoreDocument(editor, store.FUndoList.back(), false);
+  store.FMark = whole ? editor.doc().mark() : 0;
   rebuildLayerList(editor);
   editor.pointer().FFirstSelection = nullptr;
   refreshDrawingCheckOrCanvas(editor);
@@ -305,7 +391,8 @@ void redo(TEditor &editor) {
 
   store.FUndoList.push_back(std::move(store.FRedoList.back()));
   store.FRedoList.pop_back();
-  restoreDocument(editor, store.FUndoList.back(), true);
+  const bool whole = restoreDocument(editor, store.FUndoList.back(), true);
+  store.FMark = whole ? editor.doc().mark() : 0;
   rebuildLayerList(editor);
   editor.pointer().FFirstSelection = nullptr;
   refreshDrawingCheckOrCanvas(editor);
@@ -344,7 +431,10 @@ void flushPendingSnapshots(TEditor &editor) {
 }
 
 void clearRedoHistory(TEditor &editor) { editor.FUndoStore.FRedoList.clear(); }
-void clearUndoHistory(TEditor &editor) { editor.FUndoStore.FUndoList.clear(); }
+void clearUndoHistory(TEditor &editor) {
+  editor.FUndoStore.FUndoList.clear();
+  editor.FUndoStore.FMark = 0;
+}
 
 void dropOldestUndo(TEditor &editor) {
   auto &list = editor.FUndoStore.FUndoList;

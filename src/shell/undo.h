@@ -5,7 +5,9 @@
 // are coalesced into one snapshot, and composite commands open an undo group.
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,68 @@ struct TStoredIntersection {
   int PathID2 = -1;
 };
 
+// A sequence kept in blocks that copies of it share. Copying it copies the list of
+// blocks; a block is copied only when a copy that shares it appends to it. Stored states
+// share the blocks of what one state only appended to the state before.
+template <class T>
+class TSharedBlocks {
+ public:
+  static constexpr std::size_t kBlockSize = 512;
+
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  const T &operator[](std::size_t i) const { return (*FBlocks[i / kBlockSize])[i % kBlockSize]; }
+  const T &back() const { return (*this)[FSize - 1]; }
+  void reserve(std::size_t count) { FBlocks.reserve((count + kBlockSize - 1) / kBlockSize); }
+
+  // Reading in order.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T *;
+    using reference = const T &;
+    const_iterator() = default;
+    const_iterator(const TSharedBlocks *owner, std::size_t index) : FOwner(owner), FIndex(index) {}
+    const T &operator*() const { return (*FOwner)[FIndex]; }
+    const T *operator->() const { return &(*FOwner)[FIndex]; }
+    const_iterator &operator++() {
+      ++FIndex;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++FIndex;
+      return before;
+    }
+    bool operator==(const const_iterator &other) const { return FIndex == other.FIndex; }
+
+   private:
+    const TSharedBlocks *FOwner = nullptr;
+    std::size_t FIndex = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, FSize}; }
+  void push_back(T value) {
+    if (FSize % kBlockSize == 0) {
+      FBlocks.push_back(std::make_shared<std::vector<T>>());
+      FBlocks.back()->reserve(kBlockSize);
+    } else if (FBlocks.back().use_count() > 1) {
+      auto own = std::make_shared<std::vector<T>>();
+      own->reserve(kBlockSize);
+      own->assign(FBlocks.back()->begin(), FBlocks.back()->end());
+      FBlocks.back() = std::move(own);
+    }
+    FBlocks.back()->push_back(std::move(value));
+    ++FSize;
+  }
+
+ private:
+  std::vector<std::shared_ptr<std::vector<T>>> FBlocks;
+  std::size_t FSize = 0;
+};
+
 // One stored document state: copies of the shapes in document order, the layers and the
 // intersections. A shape that did not change between two states is one stored copy
 // shared by both, so a snapshot of a large drawing allocates only for what changed.
@@ -38,11 +102,17 @@ struct TUndoState {
   TUndoState(TUndoState &&) noexcept;
   TUndoState &operator=(TUndoState &&) noexcept;
 
-  std::vector<std::shared_ptr<const TQN_Path>> Shapes;
+  TSharedBlocks<std::shared_ptr<const TQN_Path>> Shapes;
   int MaxShapeID = -1;  // the highest ID of the shapes; -1 when there are none
   std::unique_ptr<TShapeList> Layers;  // layer order, names and flags; holds no shapes
-  std::vector<TStoredIntersection> Intersections;
+  TSharedBlocks<TStoredIntersection> Intersections;
   std::int64_t Bytes = 0;
+  // The document's mark taken when the state was stored, and, for a state that only
+  // appended shapes to the one before, the mark of that one and the position of its
+  // first new shape (0 and 0 otherwise).
+  std::uint64_t StoredAtMark = 0;
+  std::uint64_t AppendedToMark = 0;
+  int FirstNewShape = 0;
 };
 
 struct TUndoStore {
@@ -53,12 +123,28 @@ struct TUndoStore {
   int FRequireSnapshotRotate = 0;
   int FRequireSnapshotScale = 0;
   int FRequireSnapshotText = 0;
+  // The document's mark (TDocument::mark) taken when the last state of FUndoList was
+  // stored or restored; 0 when the document may differ from that state otherwise.
+  std::uint64_t FMark = 0;
 };
 
 // The memory budget of the history, in bytes of the size estimate.
 inline constexpr std::int64_t kUndoBudgetBytes = 268435456;
 
 void takeUndoSnapshot(TEditor &editor, const QString &reason);
+// The snapshot after a command that only added shapes (a drawing tool, an add route):
+// when the document confirms that it only got shapes and records at the end since the
+// last state, and no selection changed, the state is that one with the new shapes and
+// records appended; otherwise it is taken as takeUndoSnapshot takes it.
+void takeUndoSnapshotAfterAdding(TEditor &editor, const QString &reason);
+
+// The document's mark when the document is still the last stored state (nothing changed
+// through it since the state was stored or restored); 0 otherwise.
+std::uint64_t markOfCurrentState(const TEditor &editor);
+// When the document is still the last stored state and that state only appended shapes to
+// a state the document was at under the mark `before`: the position of its first new
+// shape. -1 otherwise.
+int firstShapeAppendedSince(const TEditor &editor, std::uint64_t before);
 void undo(TEditor &editor);
 void redo(TEditor &editor);
 // The undo and redo commands: flush waiting coalesced changes first.

@@ -100,7 +100,7 @@ TQN_Path *commitLineOrRectTool(TEditor &editor, TPointF point, bool isRect, TShi
       if (!noConstraints) end = applyLineToolInput(editor, first, end).End;
       addLine(first, end);
     }
-    if (takeSnapshot) takeUndoSnapshot(editor, QStringLiteral("L8485"));
+    if (takeSnapshot) takeUndoSnapshotAfterAdding(editor, QStringLiteral("L8485"));
     points.clear();
     editor.snap().FSnapPoints.clear();
   } else if (!isRect) {
@@ -200,7 +200,7 @@ TQN_Path *commitBezierTool(TEditor &editor, TPointF point, bool takeSnapshot, bo
   editor.addShape(std::unique_ptr<TQN_Path>(curve), editor.FActiveLayer);
   showShapeInfo(editor, *curve);
   points.clear();
-  if (takeSnapshot) takeUndoSnapshot(editor, QStringLiteral("L12705"));
+  if (takeSnapshot) takeUndoSnapshotAfterAdding(editor, QStringLiteral("L12705"));
   if (refresh) editor.ui().refreshCanvas();
   return curve;
 }
@@ -320,7 +320,7 @@ TQN_Path *commitArcTool(TEditor &editor, TPointF point, bool select, bool previe
   arc->SetSelected(select);
   editor.addShape(std::unique_ptr<TQN_Path>(arc), editor.FActiveLayer);
   showShapeInfo(editor, *arc);
-  takeUndoSnapshot(editor, QStringLiteral("L7535"));
+  takeUndoSnapshotAfterAdding(editor, QStringLiteral("L7535"));
   points.clear();
   editor.ui().refreshCanvas();
   return arc;

@@ -328,8 +328,9 @@ TEST_F(DrawingCheckTest, GridSearchesGiveThePlainLoopsWarningsInOrder) {
 }
 
 // The check that runs after every edit keeps its findings and redoes only the shapes an
-// edit reaches; after each of a series of edits of every sort it must give what the plain
-// loops give on the drawing as it then is.
+// edit reaches (after a command that only added shapes, it reads only those); after each
+// of a series of edits of every sort it must give what the plain loops give on the drawing
+// as it then is.
 TEST_F(DrawingCheckTest, AfterEachEditTheKeptCheckGivesThePlainLoopsWarnings) {
   std::mt19937 rng(7);
   const float jitter[] = {0.0f, 0.03f, -0.08f, 0.1f, 0.15f, -0.19f, 0.3f};
@@ -357,9 +358,13 @@ TEST_F(DrawingCheckTest, AfterEachEditTheKeptCheckGivesThePlainLoopsWarnings) {
   };
   std::size_t seen = 0;
   for (int step = 0; step < 80; ++step) {
-    const unsigned edit = rng() % 9;
+    const unsigned edit = rng() % 11;
+    // A drawing tool's add: the shape with its records, nothing else.
+    const auto draw = [&] {
+      if (TQN_Path *s = addSome()) editor.renew(s);
+    };
     switch (edit) {
-      case 0: addSome(); break;
+      case 0: draw(); break;
       case 1: if (TQN_Path *s = pick()) moveShapeEnd(*s, rng() % 2 == 0, lattice()); break;
       case 2: if (TQN_Path *s = pick()) editor.doc().remove(s); break;
       case 3: {  // a shape moved up or down the stacking order
@@ -376,9 +381,19 @@ TEST_F(DrawingCheckTest, AfterEachEditTheKeptCheckGivesThePlainLoopsWarnings) {
       }
       case 6: if (TQN_Path *s = pick()) s->FIsFreeAngle = !s->FIsFreeAngle; break;
       case 7: undo(editor); break;  // every shape a new copy
-      default: redo(editor); break;
+      case 8: redo(editor); break;
+      case 9: {  // layers shown or hidden with no undo step, then a shape drawn
+        doc().SetlayerVisible(side, !doc().GetlayerVisible(side));
+        draw();
+        break;
+      }
+      default: draw(); draw(); break;
     }
-    if (edit < 7) takeUndoSnapshot(editor, QStringLiteral("test"));  // runs the kept check
+    // Both snapshots run the kept check.
+    if (edit == 0 || edit >= 9)
+      takeUndoSnapshotAfterAdding(editor, QStringLiteral("draw"));
+    else if (edit < 7)
+      takeUndoSnapshot(editor, QStringLiteral("test"));
     const std::vector<TLintWarning> plain = plainCheck(editor);
     const std::vector<TLintWarning> &kept = editor.lint().FLintWarnings;
     seen += plain.size();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <random>
 #include <memory>
@@ -297,7 +298,8 @@ TEST_F(UndoTest, EachSnapshotOfARandomSeriesHoldsTheDocumentAsItIs) {
         break;
       }
     }
-    std::vector<std::shared_ptr<const TQN_Path>> previousCopies = before.Shapes;
+    std::vector<std::shared_ptr<const TQN_Path>> previousCopies;
+    for (std::size_t k = 0; k < before.Shapes.size(); ++k) previousCopies.push_back(before.Shapes[k]);
     takeUndoSnapshot(editor, QStringLiteral("edit"));
     remember();
 
@@ -363,6 +365,98 @@ TEST_F(UndoTest, StoredRecordsNameTheFirstPositionsOfTheirShapes) {
     EXPECT_EQ(state.Intersections.back().PathID2, 999);
   }
   editor.doc().clearIntersections();  // the record naming `outside` goes before it
+}
+
+// The state after a command that only added shapes is the document as a full snapshot
+// would store it, whether the document confirms that only shapes and records came at the
+// end (the state is then made from the last one) or something else changed before.
+TEST_F(UndoTest, StateAfterAddingIsTheDocument) {
+  struct Case {
+    const char *name;
+    std::function<void()> before;  // what happens after the last state
+    bool appendedOnly;                       // whether the document says only shapes came
+  };
+  const auto addCrossing = [this] {
+    TQN_Path *line = addLine({2, -5}, {2, 25}, false);
+    editor.doc().beginEdit().recompute(line);
+  };
+  const std::vector<Case> cases = {
+      {"nothing else", [] {}, true},
+      {"an earlier add in the same step", addCrossing, true},
+      {"records offered before the shape comes",
+       [this] {
+         auto line = std::make_unique<TQN_Path>(0, 0xFF000000, 1, TStrokeDash::Solid, doc().getNextID());
+         line->drawLinePath({6, -5}, {6, 25});
+         editor.doc().beginEdit().recompute(line.get());
+         editor.doc().add(std::move(line), 0);
+       },
+       true},
+      {"a shape selected", [this] { doc()[1]->SetSelected(true); }, false},
+      {"a shape reshaped",
+       [this] { editor.modify(doc()[0], [](TQN_Path &s) { s.drawLinePath({0, 1}, {30, 1}); }); }, false},
+      {"a shape removed", [this] { editor.doc().remove(doc()[2]); }, false},
+      {"a shape inserted first",
+       [this] {
+         auto line = std::make_unique<TQN_Path>(0, 0xFF000000, 1, TStrokeDash::Solid, doc().getNextID());
+         line->drawLinePath({0, 3}, {30, 3});
+         editor.doc().insert(0, std::move(line), TDocument::Records::Compute);
+       },
+       false},
+      {"records computed again", [this] { editor.doc().recalcAllIntersections(); }, false},
+      {"an undo and a redo", [this] {
+         addLine({0, 7}, {30, 7});
+         undo(editor);
+         redo(editor);
+       },
+       true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    clearUndoHistory(editor);
+    editor.doc().clear();
+    for (int i = 0; i < 3; ++i) addLine({0, float(i) * 10}, {30, float(i) * 10}, false);
+    editor.doc().recalcAllIntersections();
+    takeUndoSnapshot(editor, QStringLiteral("start"));
+
+    c.before();
+    const std::size_t states = undoStates();
+    EXPECT_EQ(editor.doc().onlyAppendedSince(editor.FUndoStore.FMark), c.appendedOnly);
+    const std::size_t previousCount = editor.FUndoStore.FUndoList.back().Shapes.size();
+    // The command: a line down across the three, with its records.
+    auto line = std::make_unique<TQN_Path>(0, 0xFF000000, 1, TStrokeDash::Solid, doc().getNextID());
+    line->drawLinePath({15.00004f, -5}, {15, 25});  // its end is rounded by the snapshot
+    line->SetSelected(true);
+    editor.addShape(std::move(line), 0);
+    takeUndoSnapshotAfterAdding(editor, QStringLiteral("draw"));
+
+    ASSERT_EQ(undoStates(), states + 1);
+    const TUndoState &state = editor.FUndoStore.FUndoList.back();
+    ASSERT_EQ(state.Shapes.size(), static_cast<std::size_t>(doc().Count()));
+    for (int i = 0; i < doc().Count(); ++i)
+      EXPECT_TRUE(state.Shapes[std::size_t(i)]->sameContent(*doc()[i])) << "shape " << i;
+    EXPECT_FLOAT_EQ(doc()[doc().Count() - 1]->FStartPt.X, 15.0f);
+    const TIntersections &records = editor.doc().intersections();
+    ASSERT_GE(records.Count(), 2);
+    ASSERT_EQ(state.Intersections.size(), static_cast<std::size_t>(records.Count()));
+    for (int k = 0; k < records.Count(); ++k) {
+      const TStoredIntersection &stored = state.Intersections[std::size_t(k)];
+      EXPECT_EQ(stored.Index1, doc().IndexOf(records[k]->FPath1)) << k;
+      EXPECT_EQ(stored.Index2, doc().IndexOf(records[k]->FPath2)) << k;
+      EXPECT_EQ(stored.PathID1, records[k]->FPath1->ID()) << k;
+      EXPECT_EQ(stored.PathID2, records[k]->FPath2->ID()) << k;
+      EXPECT_TRUE(stored.Point.exactlyEquals(records[k]->FPoint)) << k;
+    }
+    EXPECT_EQ(state.Bytes, estimateSnapshotBytes(&doc(), &records));
+
+    // Undo goes back to the state before; redo brings the line back with its records.
+    const int count = doc().Count(), recordCount = records.Count();
+    undo(editor);
+    EXPECT_EQ(static_cast<std::size_t>(doc().Count()), previousCount);
+    redo(editor);
+    ASSERT_EQ(doc().Count(), count);
+    EXPECT_EQ(editor.doc().intersections().Count(), recordCount);
+    EXPECT_TRUE(doc()[doc().Count() - 1]->FSelected);
+  }
 }
 
 TEST_F(UndoTest, SizeEstimate) {
