@@ -117,7 +117,8 @@ void chooseAutosaveNumber(TEditor &editor) {
 }
 
 QString autosaveFileName(const TEditor &editor) {
-  return QDir(editor.appDataPath()).filePath(QStringLiteral("autosave_") + editor.autoSave().number() + QStringLiteral(".tmp"));
+  return QDir(editor.appDataPath())
+      .filePath(QStringLiteral("autosave_") + editor.autoSave().number() + QStringLiteral(".tmp"));
 }
 
 void deleteAutosaveFile(TEditor &editor) {

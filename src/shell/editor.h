@@ -123,6 +123,7 @@ class TEditor {
   TPrickingIronFileState &prickingIronFile() { return FPrickingIronFile; }
   const TPrickingIronFileState &prickingIronFile() const { return FPrickingIronFile; }
 
+  // The information lines and what they describe; tools/status_info.h changes them.
   TStatusInfoState &statusInfo() { return FStatusInfo; }
   const TStatusInfoState &statusInfo() const { return FStatusInfo; }
 

@@ -229,9 +229,9 @@ void fillShapeInfo(TEditor &editor, const TQN_Path &shape) {
   // now: the shape shown is usually one of them already, so adding one to the last count
   // told "(Sel=2)" for a single selected line.)
   A::setSelectionCount(editor, countSelected(editor, false, false));
-  const QString prefix = editor.statusInfo().selectionCount() > 1
-                             ? QStringLiteral("(Sel=") + QString::number(editor.statusInfo().selectionCount()) + QStringLiteral(") ")
-                             : QString();
+  const int selected = editor.statusInfo().selectionCount();
+  const QString prefix =
+      selected > 1 ? QStringLiteral("(Sel=") + QString::number(selected) + QStringLiteral(") ") : QString();
   A::texts(editor).ID = prefix + QStringLiteral("ID=") + QString::number(shape.ID()) + QStringLiteral("; ");
 
   if (!shape.isKind(TShapeKind::Ellipse)) {
@@ -280,7 +280,8 @@ bool prefixLineAngle(TEditor &editor) {
     if (!ict->FPath1 || !ict->FPath2 || !ict->FPath1->FSelected || !ict->FPath2->FSelected) continue;
     const TPointF d1 = awayFrom(*ict->FPath1, ict->FPoint);
     const TPointF d2 = awayFrom(*ict->FPath2, ict->FPoint);
-    A::texts(editor).ID = QString::asprintf("Angle=%.2f degree, ", double(calcAngleBetween(d1, d2))) + editor.statusInfo().texts().ID;
+    QString &id = A::texts(editor).ID;
+    id = QString::asprintf("Angle=%.2f degree, ", double(calcAngleBetween(d1, d2))) + id;
     changed = true;
   }
   return changed;

@@ -78,7 +78,8 @@ struct TSelectionActions {
   void forEach(const std::function<void(const QString &, bool)> &f) const;
 };
 
-// The enabling for the current selection and undo state. Recounts the selected shapes (TStatusInfoState::selectionCount).
+// The enabling for the current selection and undo state. Recounts the selected shapes
+// (TStatusInfoState::selectionCount).
 TSelectionActions computeSelectionActions(TEditor &editor);
 
 // Re-derives the enabling (handed to the window) and the total-length line; with no
