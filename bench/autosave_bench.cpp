@@ -78,7 +78,7 @@ BENCHMARK(BM_AutoSaveWhole)->Unit(benchmark::kMillisecond);
 void BM_SaveOnUiThread(benchmark::State &state) {
   TAutoSaveDrawing drawing;
   TEditor &editor = *drawing.editor;
-  editor.FFilename = QDir(drawing.dir.path()).filePath(QStringLiteral("pieces.qnd"));
+  editor.setFileName(QDir(drawing.dir.path()).filePath(QStringLiteral("pieces.qnd")));
   const TJson values = buildProjectJson(editor);
   const QByteArray bytes = projectFileBytes(editor);
   for (auto _ : state) {
@@ -86,7 +86,7 @@ void BM_SaveOnUiThread(benchmark::State &state) {
       case 0: writeProjectFile(editor, 0.0); break;
       case 1: benchmark::DoNotOptimize(buildProjectJson(editor)); break;
       case 2: benchmark::DoNotOptimize(writeJsonText(values)); break;
-      case 3: writeFileAtomically(editor.FFilename, bytes); break;
+      case 3: writeFileAtomically(editor.fileName(), bytes); break;
     }
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());

@@ -59,9 +59,9 @@ void addOutlinesAndHoles(TEditor &editor, float side) {
 // Saves the drawing as `name` and times opening it again, as the user opens a file.
 void openSavedDrawing(benchmark::State &state, bench::TBenchEditor &drawing, const QString &name) {
   TEditor &editor = *drawing.editor;
-  editor.FFilename = QDir(drawing.dir.path()).filePath(name);
+  editor.setFileName(QDir(drawing.dir.path()).filePath(name));
   writeProjectFile(editor, 0.0);
-  const QString file = editor.FFilename;
+  const QString file = editor.fileName();
   for (auto _ : state) {
     QString error;
     if (!openProjectQuietly(editor, file, &error)) state.SkipWithError(error.toStdString().c_str());
@@ -128,7 +128,7 @@ void BM_AddOneLineWithUndo(benchmark::State &state) {
     auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid,
                                         editor.doc().PathList().getNextID());
     s->drawLinePath({x + 0.3f, y + 0.2f}, {x + 9.1f, y + 5.3f});
-    editor.addShape(std::move(s), editor.FActiveLayer);
+    editor.addShape(std::move(s), editor.activeLayer());
     takeUndoSnapshotAfterAdding(editor, QStringLiteral("bench"));
   }
   state.counters["shapes"] = editor.doc().PathList().Count();
@@ -172,7 +172,7 @@ void BM_AddOneLineToLargePattern(benchmark::State &state) {
     auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid,
                                         editor.doc().PathList().getNextID());
     s->drawLinePath({x, y - 3.0f}, {x + 1.0f, y + 3.0f});
-    editor.addShape(std::move(s), editor.FActiveLayer);
+    editor.addShape(std::move(s), editor.activeLayer());
     takeUndoSnapshotAfterAdding(editor, QStringLiteral("bench"));
   }
   state.counters["shapes"] = editor.doc().PathList().Count();

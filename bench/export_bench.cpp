@@ -64,7 +64,7 @@ void BM_ExportVisibleShapes(benchmark::State &state) {
   ExportDrawing drawing;
   TEditor &editor = *drawing.editor;
   const int kind = static_cast<int>(state.range(0));
-  editor.FOptions->UseDXFR14 = kind == 2;
+  editor.changeOptions().UseDXFR14 = kind == 2;
   const QString format = kind == 0 ? QStringLiteral("SVG") : QStringLiteral("DXF");
   const QString file = QDir(drawing.dir.path()).filePath(kind == 0 ? "out.svg" : "out.dxf");
   state.SetLabel(kind == 0 ? "SVG" : kind == 1 ? "DXF R12" : "DXF R14");
@@ -104,7 +104,7 @@ void BM_ExportFifteenThousandLines(benchmark::State &state) {
   LinesDrawing drawing;
   TEditor &editor = *drawing.editor;
   const int kind = static_cast<int>(state.range(0));
-  editor.FOptions->UseDXFR14 = kind == 2;
+  editor.changeOptions().UseDXFR14 = kind == 2;
   const QString format = kind == 0 ? QStringLiteral("SVG") : QStringLiteral("DXF");
   const QString file = outputFile(drawing, kind == 0 ? "lines.svg" : kind == 1 ? "lines_r12.dxf" : "lines_r14.dxf");
   state.SetLabel(kind == 0 ? "SVG" : kind == 1 ? "DXF R12" : "DXF R14");

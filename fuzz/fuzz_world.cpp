@@ -73,7 +73,7 @@ TFuzzWorld::TFuzzWorld(int *argc, char ***argv) {
   FReader = std::make_unique<TEditor>(Ui, QStringList{QStringLiteral("--instance-id"), QStringLiteral("2")});
   installCommandHooks(*FReader);
 
-  FStartOptions = *Editor->FOptions;
+  FStartOptions = Editor->options();
   FStartPanel = Editor->panel();
   for (const auto &pallet : Editor->pen().FPalletList) FStartPallets.push_back(pallet ? *pallet : TDrawPallet());
 
@@ -99,7 +99,7 @@ std::string TFuzzWorld::send(const TFuzzRequest &request, int &status) {
 }
 
 void TFuzzWorld::restoreStartSettings() {
-  *Editor->FOptions = FStartOptions;
+  Editor->changeOptions() = FStartOptions;
   Editor->panel() = FStartPanel;
   TPalletList &pallets = Editor->pen().FPalletList;
   for (std::size_t i = 0; i < std::min(pallets.size(), FStartPallets.size()); ++i)

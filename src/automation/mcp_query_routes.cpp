@@ -400,7 +400,7 @@ std::string mcpGetDoc(TEditor &editor, const TMcpRequest &) {
   root["layerCount"] = doc.Layers().size();
   root["paletteCount"] = editor.pen().FPalletList.size();
   root["activePaletteIdx"] = getCurrentPaletteIndex(editor.pen()) + 1;
-  root["activeLayerId"] = editor.FActiveLayer;
+  root["activeLayerId"] = editor.activeLayer();
   if (any) {
     TJson bbox = TJson::object();
     bbox["xMin"] = number(xMin);

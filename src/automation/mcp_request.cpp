@@ -89,7 +89,7 @@ TDrawPallet *mcpPaletteFromBody(const TEditor &editor, const TJson *body, int &i
 
 std::optional<int> mcpLayerFromBody(const TEditor &editor, const TJson &body) {
   const TJson *asked = mcpMember(body, "layerId");
-  if (!asked || !asked->is_number()) return editor.FActiveLayer;
+  if (!asked || !asked->is_number()) return editor.activeLayer();
   const int layer = mcpInteger(*asked, "layerId");
   const std::vector<int> &layers = editor.doc().PathList().Layers();
   if (std::find(layers.begin(), layers.end(), layer) == layers.end()) return std::nullopt;

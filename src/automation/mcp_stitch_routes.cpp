@@ -153,10 +153,10 @@ std::unordered_set<int> documentIds(const TEditor &editor) {
 class TPanelOverride {
  public:
   explicit TPanelOverride(TEditor &editor)
-      : FEditor(editor), FLayer(editor.FActiveLayer), FPitchMode(editor.panel().PitchMode),
+      : FEditor(editor), FLayer(editor.activeLayer()), FPitchMode(editor.panel().PitchMode),
         FPitch(editor.panel().FixedPitchLen), FCornerMode(editor.panel().CornerModeIndex) {}
   ~TPanelOverride() {
-    FEditor.FActiveLayer = FLayer;
+    FEditor.setActiveLayer(FLayer);
     nbFixedPitchLen1Change(FEditor, FPitch);
     prickPitchChange(FEditor, FPitchMode);
     cmbCornerModeChange(FEditor, FCornerMode);
@@ -249,7 +249,7 @@ std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request) {
   {
     TBladeOverride blade(editor, type);
     TPanelOverride panel(editor);
-    editor.FActiveLayer = *layer;
+    editor.setActiveLayer(*layer);
     nbFixedPitchLen1Change(editor, float(pitch));
     if (mode == "count") nbNumOfStitchingHolesChange(editor, holeCount);
     prickPitchChange(editor, mode == "count"   ? TPitchMode::NumOfHoles
@@ -295,8 +295,7 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
   if (auto refusal = checkPitch(pitch)) return mcpErrorReply(*refusal);
   if (mode == "count" && holeCount > kMaxHoles) return mcpErrorReply("holeCount must be at most 1000");
 
-  const TQN_Options defaults;
-  const TQN_Options &options = editor.FOptions ? *editor.FOptions : defaults;
+  const TQN_Options &options = editor.options();
   TVertexNetwork network(editor.doc().PathList(), editor.doc().intersections());
   TBladeOverride blade(editor, type);
   if (!network.dpConnect(startPoint, endPoint))

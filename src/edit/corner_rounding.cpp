@@ -102,7 +102,7 @@ TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float R
                                         editor.doc().PathList().getNextID());
   arc->drawArcPath(c.Centre, {R, R}, c.T1, c.T2, calcAngleAtVertex(c.Centre, c.T1, c.T2, false, 0));
   TDocument::Edit edit = editor.beginEdit();
-  TQN_Path *added = editor.doc().add(std::move(arc), editor.FActiveLayer);
+  TQN_Path *added = editor.doc().add(std::move(arc), editor.activeLayer());
 
   for (auto [line, T] : {std::pair{line1, c.T1}, std::pair{line2, c.T2}}) {
     edit.moved(line);

@@ -940,7 +940,7 @@ void runDrawingCheck(TEditor &editor) {
 
 void refreshDrawingCheck(TEditor &editor) {
   TLintState &lint = editor.lint();
-  if (editor.FOptions->ShowLintWarnings) {
+  if (editor.options().ShowLintWarnings) {
     runDrawingCheck(editor);
     lint.ResolveAllEnabled = !lint.FLintWarnings.empty();
     if (!lint.FLintWarnings.empty()) editor.display().FShow_intersections = true;
@@ -956,7 +956,7 @@ void refreshDrawingCheck(TEditor &editor) {
 }
 
 void toggleLintWarnings(TEditor &editor) {
-  editor.FOptions->ShowLintWarnings = !editor.FOptions->ShowLintWarnings;
+  editor.changeOptions().ShowLintWarnings = !editor.options().ShowLintWarnings;
   refreshDrawingCheck(editor);
 }
 

@@ -165,7 +165,7 @@ bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQ
     }
     c->SetSelected(true);
     const int sourceId = s->ID();
-    TQN_Path *added = editor.addShape(std::move(c), editor.FActiveLayer);
+    TQN_Path *added = editor.addShape(std::move(c), editor.activeLayer());
     copyOf[sourceId] = added;
     copies.push_back(added);
   }

@@ -94,8 +94,8 @@ bool applyNotch(TEditor &editor, const TNotchGeometry &notch) {
   TQN_Path *armA = nullptr, *armB = nullptr;
   {
     TDocument::Edit edit = editor.beginEdit();
-    armA = edit.add(makeArm(editor, notch.Apex, notch.ArmEnd1), editor.FActiveLayer);
-    armB = edit.add(makeArm(editor, notch.Apex, notch.ArmEnd2), editor.FActiveLayer);
+    armA = edit.add(makeArm(editor, notch.Apex, notch.ArmEnd1), editor.activeLayer());
+    armB = edit.add(makeArm(editor, notch.Apex, notch.ArmEnd2), editor.activeLayer());
   }
   // Both lists are filtered before either arm is cut back: cutting an arm frees its own
   // records, and only the records that join the two arms name both, which the filter

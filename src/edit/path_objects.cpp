@@ -180,7 +180,7 @@ std::unique_ptr<TQN_Path> convertSelection(TEditor &editor, bool keepSources) {
 
 void finishConversion(TEditor &editor, std::unique_ptr<TQN_Path> object) {
   if (!object) return;
-  editor.doc().add(std::move(object), editor.FActiveLayer);
+  editor.doc().add(std::move(object), editor.activeLayer());
   editor.ui().refreshCanvas();
   takeUndoSnapshot(editor, QStringLiteral("L3331"));
 }
@@ -335,7 +335,7 @@ void actSeparateTemplateIntoShapesExecute(TEditor &editor) {
     // tool exists; until then they join the document as they are.
     for (std::unique_ptr<TQN_Path> &s : made) {
       s->SetSelected(true);
-      editor.addShape(std::move(s), editor.FActiveLayer);
+      editor.addShape(std::move(s), editor.activeLayer());
     }
     ++separated;
   }

@@ -137,7 +137,7 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
   }
   for (std::unique_ptr<TQN_Path> *piece : {&pieceA, &pieceB}) {
     if (!*piece) continue;
-    editor.addShape(std::move(*piece), editor.FActiveLayer);
+    editor.addShape(std::move(*piece), editor.activeLayer());
   }
   takeUndoSnapshot(editor, QStringLiteral("L28437"));
   return true;

@@ -307,7 +307,7 @@ TExportRunOptions runOptionsOf(const TSVGExportOptionsValues &v) {
 }
 
 void fillSVGExportOptions(const TEditor &editor, TExportFormat format, TSVGExportOptionsValues &v) {
-  const TQN_Options &o = *editor.FOptions;
+  const TQN_Options &o = editor.options();
   v.Caption = exportFormatText(format) + QStringLiteral(" Export Options");
   v.DxfControlsVisible = format == TExportFormat::DXF;
   v.chkSVG_Out_Text = o.SVG_with_text_shapes;
@@ -321,7 +321,7 @@ void fillSVGExportOptions(const TEditor &editor, TExportFormat format, TSVGExpor
 }
 
 void applySVGExportOptions(TEditor &editor, const TSVGExportOptionsValues &v) {
-  TQN_Options &o = *editor.FOptions;
+  TQN_Options &o = editor.changeOptions();
   o.SVGDotRadius = static_cast<float>(kSVGDotRadius.clamp(v.nbSVGDotRadius / 2.0));
   o.SVG_as_dots = v.rbHole_AsDot;
   o.UseDXFR14 = v.rbDxfR14;
@@ -345,8 +345,8 @@ void actExportAsSVGExecute(TEditor &editor, TExportFormat format, ISVGExportOpti
   applySVGExportOptions(editor, values);
 
   QString suggested = documentsDir();  // an untitled document exports to the Documents folder
-  if (!editor.FFilename.isEmpty()) {
-    const QFileInfo doc(editor.FFilename);
+  if (!editor.fileName().isEmpty()) {
+    const QFileInfo doc(editor.fileName());
     suggested = QDir(doc.absolutePath()).filePath(doc.completeBaseName());
   }
   QString fileName = editor.ui().saveFileDialog(formatText + QStringLiteral(" Export"),
@@ -368,7 +368,7 @@ void actExportAsSVGExecute(TEditor &editor, TExportFormat format, ISVGExportOpti
 int exportVisibleShapes(TEditor &editor, const QString &fileName, bool AsDots, bool WithTemplates,
                         bool WithTextShapes, const QString &format, const TExportRunOptions &run) {
   TShapeList &doc = editor.doc().PathList();
-  const TQN_Options &options = *editor.FOptions;
+  const TQN_Options &options = editor.options();
 
   // The shapes to write, in document order.
   std::vector<TQN_Path *> exportList;

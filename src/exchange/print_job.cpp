@@ -105,7 +105,7 @@ void drawPageCornerMarks(const TEditor &editor, QPainter &canvas, const TPrintPr
   const TPointF d = preview.getOffsetRealPt(pageIdx);
   const TPointF s(preview.PageWidth() / cal.X - float(m.Left + m.Right),
                   preview.PageHeight() / cal.Y - float(m.Top + m.Bottom));
-  const bool inside = editor.FOptions->PrintRulerInside;
+  const bool inside = editor.options().PrintRulerInside;
   const TPointF tl = inside ? d : d - TPointF(5.0f, 5.0f);
   const TPointF br = inside ? d + s : d + s + TPointF(5.0f, 5.0f);
   TPointF c;
@@ -139,8 +139,8 @@ void drawPageCornerMarks(const TEditor &editor, QPainter &canvas, const TPrintPr
 }  // namespace
 
 TPointF getPrintCalibrationFactors(const TEditor &editor, double pageWidthPx, double pageHeightPx) {
-  const float x = 100.0f / measuredLength(editor.FOptions->PrintCalibration.X);
-  const float y = 100.0f / measuredLength(editor.FOptions->PrintCalibration.Y);
+  const float x = 100.0f / measuredLength(editor.options().PrintCalibration.X);
+  const float y = 100.0f / measuredLength(editor.options().PrintCalibration.Y);
   return pageWidthPx < pageHeightPx ? TPointF(x, y) : TPointF(y, x);
 }
 

@@ -50,7 +50,7 @@ std::vector<TQN_Path *> shapesOnLayer(const TEditor &editor, int layer) {
 
 // The layer below the active one, if there is one.
 std::optional<int> positionBelowActive(const TEditor &editor) {
-  const int p = layerPosition(editor, editor.FActiveLayer);
+  const int p = layerPosition(editor, editor.activeLayer());
   if (p < 0 || p + 1 >= static_cast<int>(editor.doc().PathList().Layers().size())) return std::nullopt;
   return p + 1;
 }
@@ -100,7 +100,7 @@ void duplicateSelectionToLayer(TEditor &editor, int layer) {
 
 void actLayer_AddNewLayerExecute(TEditor &editor) {
   TShapeList &doc = editor.doc().PathList();
-  const int a = layerPosition(editor, editor.FActiveLayer);
+  const int a = layerPosition(editor, editor.activeLayer());
   const int id = doc.addLayer(-1, QString(), true);
   // Directly below the active layer.
   std::vector<int> &order = doc.Layers();
@@ -115,7 +115,7 @@ void actLayer_AddNewLayerExecute(TEditor &editor) {
 void actLayer_DeleteLayerExecute(TEditor &editor) {
   TShapeList &doc = editor.doc().PathList();
   if (doc.Layers().size() < 2) return;
-  const int active = editor.FActiveLayer;
+  const int active = editor.activeLayer();
   if (countShapesOnLayer(editor, active) > 0 &&
       !editor.ui().confirmYesNo(QStringLiteral("confirmDeleteLayer"), editor.tr(QStringLiteral("confirmDeleteLayer"))))
     return;
@@ -123,8 +123,8 @@ void actLayer_DeleteLayerExecute(TEditor &editor) {
   const int p = layerPosition(editor, active);
   doc.deleteLayer(active);
   const int last = static_cast<int>(doc.Layers().size()) - 1;
-  editor.FActiveLayer = doc.Layers()[static_cast<std::size_t>(std::clamp(p, 0, last))];
-  editor.layers().FOldActiveLayer = editor.FActiveLayer;
+  editor.setActiveLayer(doc.Layers()[static_cast<std::size_t>(std::clamp(p, 0, last))]);
+  editor.layers().FOldActiveLayer = editor.activeLayer();
   editor.doc().repairStitchLinks();
   rebuildLayerList(editor);
   editor.ui().refreshCanvas();
@@ -136,9 +136,9 @@ void actLayer_ChangeNameExecute(TEditor &editor) {
   const std::optional<QString> name = editor.ui().inputBox(
       QStringLiteral("CaptionLayerChangeName"), editor.tr(QStringLiteral("CaptionLayerChangeName")),
       QStringLiteral("QLayerChangeName"), editor.tr(QStringLiteral("QLayerChangeName")),
-      doc.GetLayerName(editor.FActiveLayer));
-  if (name && !name->isEmpty() && layerPosition(editor, editor.FActiveLayer) >= 0)
-    doc.SetLayerName(editor.FActiveLayer, *name);
+      doc.GetLayerName(editor.activeLayer()));
+  if (name && !name->isEmpty() && layerPosition(editor, editor.activeLayer()) >= 0)
+    doc.SetLayerName(editor.activeLayer(), *name);
   rebuildLayerList(editor);
   snapshot(editor, kRenameLayerReason);
 }
@@ -149,7 +149,7 @@ void actLayer_MoveDownExecute(TEditor &editor) { moveActiveLayer(editor, 1); }
 
 void actLayer_ToggleIndependentLayerExecute(TEditor &editor) {
   const TLayerListState &list = editor.layers();
-  const int target = list.Selected >= 0 ? list.Rows[static_cast<std::size_t>(list.Selected)].ID : editor.FActiveLayer;
+  const int target = list.Selected >= 0 ? list.Rows[static_cast<std::size_t>(list.Selected)].ID : editor.activeLayer();
   if (layerPosition(editor, target) < 0) return;
   TShapeList &doc = editor.doc().PathList();
   // The flag and the intersections it changes are one undo step.
@@ -162,7 +162,7 @@ void actLayer_ToggleIndependentLayerExecute(TEditor &editor) {
 }
 
 void actLayer_HideOtherLayersExecute(TEditor &editor) {
-  const int active = editor.FActiveLayer;
+  const int active = editor.activeLayer();
   setVisibilities(editor, [active](int id) { return id == active; });
 }
 
@@ -184,7 +184,7 @@ void actLayer_MergeIntoBelowExecute(TEditor &editor) {
   const int i = editor.layers().Selected;
   if (i < 0 || i + 1 >= static_cast<int>(doc.Layers().size())) return;
   const int below = doc.Layers()[static_cast<std::size_t>(i + 1)];
-  const int active = editor.FActiveLayer;
+  const int active = editor.activeLayer();
   for (TQN_Path *s : shapesOnLayer(editor, below)) moveShapeToLayer(editor, s, active);
   doc.deleteLayer(below);
   editor.layers().FOldActiveLayer = active;
@@ -200,7 +200,7 @@ void actLayer_FlattenAllLayersExecute(TEditor &editor) {
   for (TQN_Path *s : doc)
     if (s->FLayerID != top) moveShapeToLayer(editor, s, top);
   while (doc.Layers().size() > 1) doc.deleteLayer(doc.Layers().back());
-  editor.FActiveLayer = top;
+  editor.setActiveLayer(top);
   editor.layers().FOldActiveLayer = top;
   rebuildLayerList(editor);
   editor.ui().refreshCanvas();
@@ -252,13 +252,13 @@ void lbLayersChange(TEditor &editor) {
   TLayerListState &list = editor.layers();
   if (list.Selected < 0 || list.Updating) return;
   const int chosen = list.Rows[static_cast<std::size_t>(list.Selected)].ID;
-  if (chosen == editor.FActiveLayer) return;
-  if (!list.FLayerItemClicked) list.FOldActiveLayer = editor.FActiveLayer;
+  if (chosen == editor.activeLayer()) return;
+  if (!list.FLayerItemClicked) list.FOldActiveLayer = editor.activeLayer();
   if (list.FIsLayerMoveMode) {
     moveSelectionToLayer(editor, chosen);
     list.FIsLayerMoveMode = false;
   }
-  editor.FActiveLayer = chosen;
+  editor.setActiveLayer(chosen);
   if (list.FLayerItemClicked) {
     list.FOldActiveLayer = chosen;
     list.FLayerItemClicked = false;

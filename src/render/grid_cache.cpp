@@ -34,8 +34,7 @@ QString fixed(double value, int decimals) { return QLocale::c().toString(value, 
 }  // namespace
 
 QString gridCacheKey(const TEditor &editor, float Width, float Height, float BitmapScale) {
-  if (!editor.FOptions) return {};
-  const TQN_Options &o = *editor.FOptions;
+  const TQN_Options &o = editor.options();
   const TLengthFormatSettings &lf = o.LengthFormatSettings;
   return fixed(Width, 1) + QLatin1Char(';') + fixed(Height, 1) + QLatin1Char(';') + fixed(BitmapScale, 3) +
          QLatin1Char(';') + QString::number(int(o.UnitMode)) + QLatin1Char(';') +
@@ -47,7 +46,7 @@ TGridCache::TGridCache() = default;
 TGridCache::~TGridCache() = default;
 
 void TGridCache::drawGrid(TEditor &editor, QPainter &canvas, float W, float H, float BitmapScale) {
-  if (!editor.FOptions || !(W > 0.0f) || !(H > 0.0f)) return;
+  if (!(W > 0.0f) || !(H > 0.0f)) return;
   const float s = BitmapScale > 0.0f ? BitmapScale : 1.0f;
   const float CW = W + 2.0f * kMargin, CH = H + 2.0f * kMargin;
   const QString key = gridCacheKey(editor, CW, CH, s);
@@ -116,7 +115,7 @@ void TGridCache::settleTick() {
 }
 
 float gridTickForScale(const TEditor &editor) {
-  const bool inch = editor.FOptions && editor.FOptions->UnitMode == umIN;
+  const bool inch = editor.options().UnitMode == umIN;
   const double *series = inch ? kInchSteps : kMmSteps;
   float tick = 0.0f;
   for (int k = 0; k < kStepCount; ++k) {
@@ -164,8 +163,7 @@ TAxisTicks axisTicks(double scale, double offset, double origin, double step, do
 }
 
 void TGridCache::drawGridLines(TEditor &editor, QPainter &canvas, float X, float Y, float W, float H) {
-  if (!editor.FOptions) return;
-  const TQN_Options &o = *editor.FOptions;
+  const TQN_Options &o = editor.options();
   const TAlphaColor color = editor.display().FIsBlackBackgroundMode ? 0xFFFFFFFF : 0xFF000000;
   setCanvasStroke(canvas, color, 0.5f, TStrokeDash::Solid);
 

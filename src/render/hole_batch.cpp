@@ -436,7 +436,7 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, TQN_Path &shape, cons
   const float sx = editor.view().FScale;
   const bool isHole = shape.isKind(TShapeKind::Hole);
   const bool onScreen = !state.IsPrinting && !state.IsPrintPreviewing;
-  const bool showPattern = editor.FOptions && editor.FOptions->ShowStitchPattern;
+  const bool showPattern = editor.options().ShowStitchPattern;
   const bool simulation = showPattern || shape.FAlwaysShowStitchSimulator;
 
   // 1. Where the hole is painted: its live start while it is dragged.

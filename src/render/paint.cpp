@@ -49,7 +49,7 @@ QPointF pixelOf(const TEditor &editor, TPointF real) {
 
 // Step 1: paper is white, the screen and the preview show the scheme's background.
 void paintBackground(const TEditor &editor, QPainter &canvas, const TPaintTarget &target) {
-  TAlphaColor color = editor.FOptions->WhiteBGColor;
+  TAlphaColor color = editor.options().WhiteBGColor;
   if (target.IsPrinting)
     color = 0xFFFFFFFF;
   else if (editor.display().FIsBlackBackgroundMode)
@@ -75,7 +75,7 @@ bool isShapeShown(const TEditor &editor, const TQN_Path &shape) {
   const bool leather = !shape.FCatalogGUID.isEmpty();
   const bool plain = editor.display().HideStrokeLines && !leather && !hole;
   if (plain) return false;
-  const bool simulatedHole = hole && (editor.FOptions->ShowStitchPattern || shape.FAlwaysShowStitchSimulator);
+  const bool simulatedHole = hole && (editor.options().ShowStitchPattern || shape.FAlwaysShowStitchSimulator);
   const TDrawPallet *lineType = lineTypeOf(editor, shape);
   const bool visible = simulatedHole || !lineType || lineType->FIsVisible ||
                        (leather && editor.display().SimulatorOn && editor.display().FillOn);
@@ -105,7 +105,7 @@ void paintIntersectionDots(const TEditor &editor, QPainter &canvas) {
 
 // Whether the drawing-check overlay (rings, banner, hint) is shown at all.
 bool lintOverlayShown(const TEditor &editor) {
-  return editor.display().FShow_intersections && editor.FOptions->ShowLintWarnings &&
+  return editor.display().FShow_intersections && editor.options().ShowLintWarnings &&
          !editor.lint().FLintWarnings.empty();
 }
 
@@ -326,7 +326,7 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
     if (w.Kind == TLintKind::lkTGap) color = 0xFF008080;
     out.push_back({9, getLintHint(editor, w.Kind) + QStringLiteral("  ") + w.Info, color});
   }
-  if (!doc.GetlayerVisible(editor.FActiveLayer))
+  if (!doc.GetlayerVisible(editor.activeLayer()))
     out.push_back({10, editor.tr(QStringLiteral("LayerIsNotVisible")), kRed});
   if (editor.display().IgnoreLayer)
     out.push_back({11,
@@ -334,14 +334,14 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
                        editor.tr(QStringLiteral("Cancel_LayerIgnored_win")) + QLatin1Char(')'),
                    kRed});
   if (editor.layers().FIsLayerMoveMode) out.push_back({14, editor.tr(QStringLiteral("LayerMoveModeOn")), 0xFFFFA500});
-  if (doc.GetIsIndependentLayer(editor.FActiveLayer))
+  if (doc.GetIsIndependentLayer(editor.activeLayer()))
     out.push_back({15, QStringLiteral("** ") + editor.tr(QStringLiteral("IndependentLayer")) + QStringLiteral(" **"),
                    0xFF008000});
   return out;
 }
 
 void paintCanvas(TEditor &editor, QPainter &canvas, const TPaintTarget &target, TCanvasState &state) {
-  if (!editor.FOptions || !canvas.isActive()) return;
+  if (!canvas.isActive()) return;
   PainterStateGuard guard(canvas);
   try {
     paintFrame(editor, canvas, target, state);

@@ -50,7 +50,7 @@ void drawLabel(QPainter &canvas, QPointF at, const QString &text, bool centred, 
 }
 
 QString lengthText(const TEditor &editor, float mm) {
-  return FormatLength(mm, editor.FOptions->LengthFormatSettings);
+  return FormatLength(mm, editor.options().LengthFormatSettings);
 }
 
 // A temporary arc drawn through a pixel copy in the current stroke.
@@ -117,7 +117,6 @@ void drawDrawingToolRubberBand(TEditor &editor, QPainter &canvas, TPointF cur) {
   const TTool tool = editor.tool().FTool;
   if (points.empty()) return;
   if (tool != TTool::Line && tool != TTool::Bezier && tool != TTool::Rect && tool != TTool::Arc) return;
-  if (!editor.FOptions) return;
 
   const TPointF P0 = points.front();
   if ((tool == TTool::Line && editor.panel().rbLineHorizontal) || hasShift(editor.pointer().FLastShiftState))

@@ -231,7 +231,7 @@ QRectF drawCanvasText(QPainter &canvas, TPointF point, const QString &text, floa
 TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int height, bool horizontal,
                               TRulerLabelCache &cache) {
   TRulerPaintInfo info;
-  if (!editor.FOptions || width <= 0 || height <= 0 || !canvas.isActive())
+  if (width <= 0 || height <= 0 || !canvas.isActive())
     return info;
   info.Painted = true;
   canvas.save();
@@ -240,7 +240,7 @@ TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int 
   canvas.setOpacity(1.0);
 
   const float t = static_cast<float>(std::min(width, height));
-  TLengthFormatSettings format = editor.FOptions->LengthFormatSettings;
+  TLengthFormatSettings format = editor.options().LengthFormatSettings;
   const bool inches = format.UnitMode == umIN;
   if (inches)
     format.InchDisplayMode = idmFraction;
@@ -257,7 +257,7 @@ TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int 
     canvas.save();
     canvas.setCompositionMode(QPainter::CompositionMode_Source);
     canvas.fillRect(QRectF(0, 0, width, height),
-                    QColor::fromRgba(dark ? kDarkRulerBackground : editor.FOptions->WhiteBGColor));
+                    QColor::fromRgba(dark ? kDarkRulerBackground : editor.options().WhiteBGColor));
     canvas.restore();
   }
 
@@ -346,8 +346,8 @@ TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int 
 TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, float boxWidth) {
   TScaleBarInfo info;
   const TDrawPallet *lineType = scaleLineType(editor);
-  if (!editor.FOptions || !lineType || !(boxWidth > 0.0f)) return info;
-  TLengthFormatSettings format = editor.FOptions->LengthFormatSettings;
+  if (!lineType || !(boxWidth > 0.0f)) return info;
+  TLengthFormatSettings format = editor.options().LengthFormatSettings;
   const bool inches = format.UnitMode == umIN;
   if (!inches) format.MmDecimalDigits = 0;
   const double tick = rulerStep(editor);
@@ -391,8 +391,7 @@ TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, float boxWidth) {
 
 TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas) {
   TMeasuringRulerInfo info;
-  if (!editor.FOptions) return info;
-  const TLengthFormatSettings &format = editor.FOptions->LengthFormatSettings;
+  const TLengthFormatSettings &format = editor.options().LengthFormatSettings;
   const TDrawPallet *lineType = scaleLineType(editor);
   const TAlphaColor scaleColor =
       lineType ? lineType->Color() : (editor.display().FIsBlackBackgroundMode ? kWhite : kBlack);

@@ -146,7 +146,7 @@ void setCanvasStroke(QPainter &canvas, TAlphaColor color, float thickness, TStro
 }
 
 float layerOpacity(const TEditor &editor, const TQN_Path &shape, const TShapePaintState &state) {
-  if (!state.onScreen() || state.HighlightActiveLayer || state.IgnoreLayer || shape.FLayerID == editor.FActiveLayer)
+  if (!state.onScreen() || state.HighlightActiveLayer || state.IgnoreLayer || shape.FLayerID == editor.activeLayer())
     return 1.0f;
   return 0.5f;
 }

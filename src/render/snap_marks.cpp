@@ -81,7 +81,7 @@ void drawPointerMark(TEditor &editor, QPainter &canvas) {
   if (editor.pointer().FIsShapeDragging) ring(canvas, px(editor, p), 10.0);
 
   // The tangent-circle mode, when it exists, switches the highlight off.
-  if (!editor.FOptions || !editor.FOptions->HighlightSnapTargets) return;
+  if (!editor.options().HighlightSnapTargets) return;
   bool single = false;
   std::vector<TPointF> candidates = snapCandidatesNear(editor, p, single);
   if (candidates.empty() || hasCtrl(editor.pointer().FLastShiftState)) return;

@@ -105,7 +105,7 @@ TQN_Path *addDimensionLine(TEditor &editor, const TDrawPallet &L, TStrokeDash da
   line->FGroupID = groupId;
   line->FShowArrowSt = arrowSt;
   line->FShowArrowEd = arrowEd;
-  editor.doc().add(std::unique_ptr<TQN_Path>(line), editor.FActiveLayer);
+  editor.doc().add(std::unique_ptr<TQN_Path>(line), editor.activeLayer());
   return line;
 }
 
@@ -127,7 +127,7 @@ TTextSize measureTextSize(const QString &fontFamily, float fontSize, const QStri
 }
 
 QString dimensionLengthText(const TEditor &editor, double mm) {
-  TLengthFormatSettings format = editor.FOptions ? editor.FOptions->LengthFormatSettings : TLengthFormatSettings{};
+  TLengthFormatSettings format = editor.options().LengthFormatSettings;
   format.InchDisplayMode = idmHybrid;
   const int digits = editor.panel().DimPrecision;
   if (format.UnitMode == umIN)
@@ -192,7 +192,7 @@ void drawLinearDimension(TEditor &editor, QPainter *canvas, TPointF point) {
   if (canvas)
     drawPreviewText(editor, *canvas, *text, L);
   else
-    editor.doc().add(std::move(text), editor.FActiveLayer);
+    editor.doc().add(std::move(text), editor.activeLayer());
 
   const TPointF e = calcUnitVector(E1, E2);
   if (panel.chkDms_SingleLine) {
@@ -262,7 +262,7 @@ void drawRadiusDimension(TEditor &editor, QPainter *canvas, TPointF point) {
     drawPreviewText(editor, *canvas, *text, L);
     return;
   }
-  editor.doc().add(std::move(text), editor.FActiveLayer);
+  editor.doc().add(std::move(text), editor.activeLayer());
   addDimensionLine(editor, L, TStrokeDash::Solid, T, K, 0, true, false);
 }
 

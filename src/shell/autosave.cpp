@@ -117,7 +117,8 @@ void chooseAutosaveNumber(TEditor &editor) {
 }
 
 QString autosaveFileName(const TEditor &editor) {
-  return QDir(editor.FAppDataPath).filePath(QStringLiteral("autosave_") + editor.autoSave().number() + QStringLiteral(".tmp"));
+  return QDir(editor.appDataPath())
+      .filePath(QStringLiteral("autosave_") + editor.autoSave().number() + QStringLiteral(".tmp"));
 }
 
 void deleteAutosaveFile(TEditor &editor) {
@@ -150,8 +151,8 @@ bool autoSaveTick(TEditor &editor, double now) {
     return false;
 
   auto write = std::make_shared<TAutoSaveWrite>();
-  const bool toAutosaveFile = !editor.FOptions->UseAutoSave || editor.FFilename.isEmpty();
-  write->FileName = toAutosaveFile ? autosaveFileName(editor) : editor.FFilename;
+  const bool toAutosaveFile = !editor.options().UseAutoSave || editor.fileName().isEmpty();
+  write->FileName = toAutosaveFile ? autosaveFileName(editor) : editor.fileName();
   write->Time = now;
   write->Snapshot = takeProjectSnapshot(editor);
   write->Editor = &editor;
@@ -175,7 +176,7 @@ bool waitForAutoSave(TEditor &editor) {
   // The document on disk is only a safety copy: it still counts as changed (the change
   // time stays, so the next tick does not write again until the next edit).
   editor.doc().PathList().IsChanged = true;
-  editor.updateCaption(editor.FFilename);
+  editor.updateCaption(editor.fileName());
   return written;
 }
 
@@ -219,7 +220,7 @@ bool recoverAutosave(TEditor &editor) {
   // A recovered file becomes this window's own auto-save file, which a running write
   // must not replace afterwards.
   dropAutoSave(editor);
-  const QDir folder(editor.FAppDataPath);
+  const QDir folder(editor.appDataPath());
   const QStringList names = folder.entryList({QStringLiteral("autosave*.tmp")},
                                              QDir::Files | QDir::CaseSensitive, QDir::Name);
   for (const QString &name : names) {
@@ -256,7 +257,7 @@ bool recoverAutosave(TEditor &editor) {
     // user saves or discards the document. When it cannot be renamed, it keeps the name
     // it was opened under.
     QFile::rename(openedPath, autosaveFileName(editor));
-    editor.FFilename.clear();
+    editor.setFileName(QString());
     editor.updateCaption(QString());
     editor.setDocumentChanged(true);
     return true;

@@ -69,7 +69,7 @@ class TAutoSaveState {
 
 // Draws the auto-save number, a number from 0 to 9999 whose auto-save file is not in the data
 // folder yet (the next free one after a random start), so that a new window never writes
-// over a file a crashed one left. Needs FAppDataPath.
+// over a file a crashed one left. Needs the data folder.
 void chooseAutosaveNumber(TEditor &editor);
 // The data folder joined with "autosave_" + the auto-save number + ".tmp".
 QString autosaveFileName(const TEditor &editor);

@@ -98,7 +98,7 @@ std::vector<TQN_Path *> TCopyBuffer::items() const {
 }
 
 QString shapeClipboardPath(const TEditor &editor) {
-  return QDir(editor.FAppDataPath).filePath(QString::fromLatin1(kShapeClipboardFileName));
+  return QDir(editor.appDataPath()).filePath(QString::fromLatin1(kShapeClipboardFileName));
 }
 
 void writeShapeClipboard(const TEditor &editor, const TCopyBuffer &buffer) {
@@ -141,7 +141,7 @@ QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer) {
     TPrickingIron *iron = nullptr;
     if (element.is_object())
       if (const auto pr = element.find("pr"); pr != element.end())
-        iron = ironOfReference(editor.FPrickingIronGroups, *pr);
+        iron = ironOfReference(editor.prickingIronFile().groups(), *pr);
     auto shape = std::make_unique<TQN_Path>(-1, editor.pen().FCurrentColor, editor.pen().FCurrentThickness,
                                             editor.pen().FCurrentDash, -1);
     try {
@@ -173,7 +173,7 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
   }
 
   deselectAll(editor);
-  editor.FCommandHooks.SwitchToSelectTool(editor);
+  editor.commandHooks().SwitchToSelectTool(editor);
 
   std::map<int, int> groupMap{{0, 0}};
   std::unordered_map<int, int> holeMap;
@@ -197,9 +197,9 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
 
     c->SetSelected(true);
     if (withIntersections)
-      editor.addShape(std::move(copy), editor.FActiveLayer);
+      editor.addShape(std::move(copy), editor.activeLayer());
     else
-      editor.doc().add(std::move(copy), editor.FActiveLayer);
+      editor.doc().add(std::move(copy), editor.activeLayer());
     result.Pasted.push_back(c);
 
     // Outside radial-repeat mode a member of a repeat arrives as a plain shape.

@@ -153,7 +153,7 @@ void deleteSelectedShapes(TEditor &editor) {
 
   std::vector<TQN_Path *> listed;
   for (TQN_Path *s : document.PathList()) {
-    if (s->FLayerID != editor.FActiveLayer) continue;
+    if (s->FLayerID != editor.activeLayer()) continue;
     if (!s->FSelected && !(s->FMandalaID >= 1 && repeats.count(s->FMandalaID))) continue;
     listed.push_back(s);
   }

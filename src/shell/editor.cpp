@@ -32,7 +32,7 @@ TEditor::TEditor(TEditorUi &ui, const QStringList &args) : FUi(ui) { startUp(arg
 TEditor::~TEditor() { shutDown(); }
 
 QString TEditor::tr(const QString &key) const {
-  QString phrase = FMultiLang ? FMultiLang->getTranslation(FLangID, key) : QString();
+  QString phrase = FLanguage.FMultiLang ? FLanguage.FMultiLang->getTranslation(FLanguage.FLangID, key) : QString();
   if (phrase.isEmpty()) reportKeyWithoutEnglishPhrase(key);
   return phrase;
 }
@@ -58,9 +58,9 @@ void TEditor::TShapeReleaser::allShapesGoing() {
 void TEditor::startUp(const QStringList &args) {
   resetView();
 
-  FMultiLang = std::make_unique<TMultiLang>();
+  FLanguage.FMultiLang = std::make_unique<TMultiLang>();
   FOptions = std::make_unique<TQN_Options>();
-  FDocument = std::make_unique<TDocument>(FMultiLang.get(), FLangID);
+  FDocument = std::make_unique<TDocument>(FLanguage.FMultiLang.get(), FLanguage.FLangID);
   FDocument->addListener(&FShapeReleaser);
 
   initDataFolders();
@@ -85,7 +85,7 @@ void TEditor::startUp(const QStringList &args) {
   FPanel.NotchDepth = FOptions->NotchDepth;
 
   chooseLanguage();
-  translatePrickingIronNames(FPrickingIronGroups, FLangID);
+  translatePrickingIronsAtStartUp(*this);
   chooseDefaultFont();
 
   // The first document: the one named on the command line, else a crashed run's
@@ -128,10 +128,10 @@ void TEditor::shutDown() {
   FToolState.FEditingText.reset();
   FDocument->removeListener(&FShapeReleaser);
   FDocument.reset();
-  FPrickingIronGroups.clear();
+  freePrickingIronGroups(*this);
   FPen.FPalletList.clear();
   FOptions.reset();
-  FMultiLang.reset();
+  FLanguage.FMultiLang.reset();
 }
 
 TDocument::Edit TEditor::beginEdit() { return FDocument->beginEdit(FPointer.FIsShapeDragging); }
@@ -200,18 +200,22 @@ void TEditor::setDocumentChanged(bool changed) {
 
 void TEditor::chooseLanguage() {
   QString code = FOptions->LangID;
-  if (code.isEmpty() || !FMultiLang->isSupported(code)) {
+  if (code.isEmpty() || !FLanguage.FMultiLang->isSupported(code)) {
     const QString system = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
-    code = FMultiLang->isSupported(system) ? system : QStringLiteral("en");
+    code = FLanguage.FMultiLang->isSupported(system) ? system : QStringLiteral("en");
   }
-  FLangID = code;
+  switchLanguage(code);
+}
+
+void TEditor::switchLanguage(const QString &code) {
+  FLanguage.FLangID = code;
   FOptions->LangID = code;
   FDocument->PathList().LangID = code;
 }
 
 void TEditor::chooseDefaultFont() {
   if (FOptions->DefaultFont.isEmpty()) {
-    if (FLangID == QLatin1String("ja"))
+    if (FLanguage.FLangID == QLatin1String("ja"))
       FOptions->DefaultFont = QStringLiteral("メイリオ");
     else
       FOptions->DefaultFont = FPanel.FontNames.contains(QStringLiteral("Helvetica")) ? QStringLiteral("Helvetica")
@@ -237,12 +241,12 @@ void TEditor::askAutoDownload() {
 void resetToSelectTool(TEditor &editor) {
   // The hide-strokes box of the leather simulation is unticked here once it exists.
   if (editor.tool().FTool == TTool::Select) return;
-  editor.FCommandHooks.SwitchToSelectTool(editor);
+  editor.commandHooks().SwitchToSelectTool(editor);
 }
 
 void refreshDrawingCheckOrCanvas(TEditor &editor) {
-  if (editor.FCommandHooks.RefreshDrawingCheck)
-    editor.FCommandHooks.RefreshDrawingCheck(editor);
+  if (editor.commandHooks().RefreshDrawingCheck)
+    editor.commandHooks().RefreshDrawingCheck(editor);
   else
     editor.ui().refreshCanvas();
 }

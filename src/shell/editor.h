@@ -14,11 +14,13 @@
 #include "model/draw_pallet.h"
 #include "shell/autosave.h"
 #include "shell/display_state.h"
+#include "shell/language.h"
 #include "shell/layer_list.h"
 #include "shell/lint_state.h"
 #include "shell/load_report.h"
 #include "shell/pointer_state.h"
 #include "shell/pricking_iron_file.h"
+#include "shell/status_info_state.h"
 #include "shell/throttle.h"
 #include "shell/tool_panel.h"
 #include "shell/tool_state.h"
@@ -29,9 +31,7 @@ namespace quillon {
 
 class TEditor;
 class TEditorUi;
-class TMultiLang;
 class TQN_Options;
-class TPrickingIronGroup;
 class TQN_Path;
 
 // Steps of the command layer that commands of the editor core take: the core lies below
@@ -90,7 +90,9 @@ class TEditor {
   // The command line: true when it opened a document or carried "--instance-id".
   bool openFromCommandLine(const QStringList &args);
 
-  TCommandHooks FCommandHooks;
+  // The command layer's hooks: installed once by installCommandHooks (tools/command_hooks.h).
+  const TCommandHooks &commandHooks() const { return FCommandHooks; }
+  void setCommandHooks(TCommandHooks hooks) { FCommandHooks = std::move(hooks); }
 
   // The editor state by concern. Commands take the parts they need.
   TDocument &doc() { return *FDocument; }
@@ -121,29 +123,34 @@ class TEditor {
   TPrickingIronFileState &prickingIronFile() { return FPrickingIronFile; }
   const TPrickingIronFileState &prickingIronFile() const { return FPrickingIronFile; }
 
-  // Settings, language and stores.
-  std::unique_ptr<TMultiLang> FMultiLang;
-  QString FLangID = QStringLiteral("en");
-  std::unique_ptr<TQN_Options> FOptions;
+  // The information lines and what they describe; tools/status_info.h changes them.
+  TStatusInfoState &statusInfo() { return FStatusInfo; }
+  const TStatusInfoState &statusInfo() const { return FStatusInfo; }
+
+  // The user's settings (shell/options.h), made at start-up and freed at shutdown.
+  const TQN_Options &options() const { return *FOptions; }
+  // The settings to change: the settings file, the options dialog and the commands that
+  // switch one setting.
+  TQN_Options &changeOptions() { return *FOptions; }
+
+  // The phrase dictionary and the language shown.
+  const TLanguage &language() const { return FLanguage; }
+  TLanguage &language() { return FLanguage; }
+  // Shows the language of that code: the settings and the document's layer captions
+  // follow it.
+  void switchLanguage(const QString &code);
+
   TUndoStore FUndoStore;
-  int FActiveLayer = 0;
-  // The pricking-iron groups (shell/pricking_iron_file.h): never freed before shutdown,
-  // since holes point at their irons.
-  std::vector<std::unique_ptr<TPrickingIronGroup>> FPrickingIronGroups;
 
-  // Files and folders.
-  QString FAppDataPath;
-  QString FFilename;
+  // The layer new shapes go to and commands work on.
+  int activeLayer() const { return FActiveLayer; }
+  void setActiveLayer(int layer) { FActiveLayer = layer; }
 
-  int FSelectionCount = 0;  // selected shapes at the last count
-  int FInfoShapeID = -1;    // the shape the ID, range and length lines describe
-  // The information lines under the drawing (see tools/status_info.h).
-  QString FIDText;             // lblID
-  QString FRangeText;          // lblRange
-  QString FLengthText;         // lblLength
-  QString FNumOfStitchesText;  // lblNumOfStitches
-  QString FTotalLengthText;    // lblTotalLength
-
+  // The data folder, fixed at start-up.
+  const QString &appDataPath() const { return FAppDataPath; }
+  // The document's file; empty while it has none. Open, save as and new set it.
+  const QString &fileName() const { return FFilename; }
+  void setFileName(const QString &fileName) { FFilename = fileName; }
 
  private:
   void startUp(const QStringList &args);
@@ -165,6 +172,13 @@ class TEditor {
   };
 
   TEditorUi &FUi;
+  TCommandHooks FCommandHooks;
+  std::unique_ptr<TQN_Options> FOptions;
+  TLanguage FLanguage;
+  int FActiveLayer = 0;
+  QString FAppDataPath;
+  QString FFilename;
+  TStatusInfoState FStatusInfo;
   QString FRepositoryPath;
   QString FCatalogPath;
   QString FCaption;

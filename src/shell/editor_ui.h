@@ -16,7 +16,7 @@ namespace quillon {
 enum class TModalResult { OK, Cancel, Yes, No };
 
 struct TToolPanels;        // tools/tool_change.h
-struct TInfoTexts;         // tools/status_info.h
+struct TInfoTexts;         // shell/status_info_state.h
 struct TSelectionActions;  // tools/status_info.h
 
 // The context menus of the drawing box.

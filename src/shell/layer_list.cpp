@@ -28,14 +28,14 @@ void rebuildLayerList(TEditor &editor) {
   for (const int id : doc.Layers()) {
     const bool independent = doc.GetIsIndependentLayer(id);
     list.Rows.push_back({id, layerRowText(doc.GetLayerName(id), independent), doc.GetlayerVisible(id), independent});
-    if (id == editor.FActiveLayer) list.Selected = static_cast<int>(list.Rows.size()) - 1;
+    if (id == editor.activeLayer()) list.Selected = static_cast<int>(list.Rows.size()) - 1;
   }
   // The active layer is gone: the first visible layer takes its place, else the first.
   if (list.Selected < 0) {
     const auto visible =
         std::find_if(list.Rows.begin(), list.Rows.end(), [](const TLayerRow &row) { return row.Visible; });
     list.Selected = visible == list.Rows.end() ? 0 : static_cast<int>(visible - list.Rows.begin());
-    editor.FActiveLayer = list.Rows[static_cast<std::size_t>(list.Selected)].ID;
+    editor.setActiveLayer(list.Rows[static_cast<std::size_t>(list.Selected)].ID);
   }
   list.Updating = false;
   updateLayerActions(editor);

@@ -1,5 +1,5 @@
 #pragma once
-// TQN_Options: the user's preferences. One object lives in the editor (FOptions); the
+// TQN_Options: the user's preferences. One object lives in the editor (options()); the
 // settings file fills it at start-up and stores it at shutdown (shell/settings_file.h).
 #include <QString>
 

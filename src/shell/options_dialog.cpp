@@ -27,7 +27,7 @@ int wholeInRange(double value, const TSettingRange &setting) {
 }  // namespace
 
 TOptionsDialogValues fillOptionsDialog(const TEditor &editor) {
-  const TQN_Options &o = *editor.FOptions;
+  const TQN_Options &o = editor.options();
   TOptionsDialogValues v;
   v.rbAutoPitchFixed = o.IsFixedPitchDefault;
   v.rbAutoPitchAuto = !o.IsFixedPitchDefault;
@@ -56,7 +56,7 @@ TOptionsDialogValues fillOptionsDialog(const TEditor &editor) {
 }
 
 bool applyOptionsDialog(TEditor &editor, const TOptionsDialogValues &v) {
-  TQN_Options &o = *editor.FOptions;
+  TQN_Options &o = editor.changeOptions();
   o.IsFixedPitchDefault = !v.rbAutoPitchAuto;
   o.ForceFitLastPrick = v.chkForceFitLastPrick;
   o.AutoPitchPrecision = floatInRange(v.nbOP_AutoPitchPrecision, kAutoPitchPrecision);

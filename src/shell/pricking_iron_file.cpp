@@ -55,7 +55,7 @@ void tell(TEditor &editor, const char *key, const QStringList &args) {
 }  // namespace
 
 QString prickingIronGroupsPath(const TEditor &editor) {
-  return QDir(editor.FAppDataPath).filePath(QString::fromLatin1(kPrickingIronsFileName));
+  return QDir(editor.appDataPath()).filePath(QString::fromLatin1(kPrickingIronsFileName));
 }
 
 QByteArray prickingIronGroupsFileBytes(const TPrickingIronGroups &groups) {
@@ -79,7 +79,7 @@ void loadPrickingIronGroups(TEditor &editor) {
     // Read into a list of its own: a file that does not read adds nothing.
     TPrickingIronGroups groups;
     read = readPrickingIronGroups(parseJsonText(fileText(readWholeFile(path))), groups);
-    for (auto &g : groups) editor.FPrickingIronGroups.push_back(std::move(g));
+    for (auto &g : groups) editor.prickingIronFile().addGroup(std::move(g));
   } catch (const std::exception &e) {
     const QString problem = QString::fromStdString(e.what());
     try {
@@ -102,25 +102,35 @@ void loadPrickingIronGroups(TEditor &editor) {
 
 void savePrickingIronGroups(const TEditor &editor) {
   if (editor.prickingIronFile().keepsFile()) return;
-  writeFileAtomically(prickingIronGroupsPath(editor), prickingIronGroupsFileBytes(editor.FPrickingIronGroups));
+  writeFileAtomically(prickingIronGroupsPath(editor), prickingIronGroupsFileBytes(editor.prickingIronFile().groups()));
 }
 
 void loadPrickingIronsAtStartUp(TEditor &editor) {
   loadPrickingIronGroups(editor);
-  editor.prickingIronFile().FFromDefaults = editor.FPrickingIronGroups.empty();
-  if (editor.prickingIronFile().fromDefaults())
-    addDefaultPrickingIrons(editor.FPrickingIronGroups, false, editor.FLangID);
+  TPrickingIronFileState &state = editor.prickingIronFile();
+  state.FFromDefaults = state.FGroups.empty();
+  if (state.FFromDefaults) addDefaultPrickingIrons(state.FGroups, false, editor.language().id());
 }
 
 void finishPrickingIronsAtStartUp(TEditor &editor) {
-  if (!editor.prickingIronFile().fromDefaults() && !editor.FOptions->NewPrickingIronsAdded)
-    addDefaultPrickingIrons(editor.FPrickingIronGroups, true, editor.FLangID);
-  editor.FOptions->NewPrickingIronsAdded = true;
+  TPrickingIronFileState &state = editor.prickingIronFile();
+  if (!state.FFromDefaults && !editor.options().NewPrickingIronsAdded)
+    addDefaultPrickingIrons(state.FGroups, true, editor.language().id());
+  editor.changeOptions().NewPrickingIronsAdded = true;
   selectDefaultPrickingIron(editor);
 }
 
+void translatePrickingIronsAtStartUp(TEditor &editor) {
+  translatePrickingIronNames(editor.prickingIronFile().FGroups, editor.language().id());
+}
+
+void freePrickingIronGroups(TEditor &editor) {
+  editor.tool().FSelectedPrickingIron = nullptr;
+  editor.prickingIronFile().FGroups.clear();
+}
+
 void selectDefaultPrickingIron(TEditor &editor) {
-  TPrickingIronGroup *group = findPrickingIronGroup(editor.FPrickingIronGroups, "D", 4.0f, false);
+  TPrickingIronGroup *group = findPrickingIronGroup(editor.prickingIronFile().groups(), "D", 4.0f, false);
   if (!group) return;
   editor.tool().FSelectedPrickingIron = group->PrickingIron.get();
   editor.tool().FSelectedNumOfBlades = 1;

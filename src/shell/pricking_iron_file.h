@@ -14,6 +14,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+#include <utility>
+
 #include "stitching/pricking_iron_store.h"
 
 namespace quillon {
@@ -23,10 +26,15 @@ class TEditor;
 inline constexpr const char *kPrickingIronsFileName = "prickingirons.qndp";
 inline constexpr const char *kPrickingIronsFileType = "Quillon_PrickingIronGroups";
 
-// How the editor's groups came about, which decides what start-up adds and whether the
-// groups file is written at shutdown. Set only by the loading functions below.
+// The editor's pricking-iron groups and how they came about, which decides what start-up
+// adds and whether the groups file is written at shutdown. The groups are never freed
+// before shutdown, since holes and the stitching tool point at their irons: groups are
+// only added, and freed all at once by freePrickingIronGroups.
 class TPrickingIronFileState {
  public:
+  const TPrickingIronGroups &groups() const { return FGroups; }
+  // Appends a group after the others.
+  void addGroup(std::unique_ptr<TPrickingIronGroup> group) { FGroups.push_back(std::move(group)); }
   // Start-up made the built-in groups: the file gave none.
   bool fromDefaults() const { return FFromDefaults; }
   // A damaged groups file could not be kept aside, so it is never overwritten.
@@ -35,6 +43,10 @@ class TPrickingIronFileState {
  private:
   friend void loadPrickingIronGroups(TEditor &editor);
   friend void loadPrickingIronsAtStartUp(TEditor &editor);
+  friend void finishPrickingIronsAtStartUp(TEditor &editor);
+  friend void translatePrickingIronsAtStartUp(TEditor &editor);
+  friend void freePrickingIronGroups(TEditor &editor);
+  TPrickingIronGroups FGroups;
   bool FFromDefaults = false;
   bool FKeepFile = false;
 };
@@ -56,6 +68,12 @@ void loadPrickingIronsAtStartUp(TEditor &editor);
 // Start-up, after the settings file is read: the later built-in irons once for groups
 // from a file, then the default iron.
 void finishPrickingIronsAtStartUp(TEditor &editor);
+
+// Start-up, once the language is chosen: the built-in groups' names in that language.
+void translatePrickingIronsAtStartUp(TEditor &editor);
+// Frees every group, and the stitching tool lets go of its iron: at shutdown after the
+// document, or before any hole uses one of their irons.
+void freePrickingIronGroups(TEditor &editor);
 
 // The diamond iron of exactly 4 mm with one prong, its pitch shown in the fixed-pitch
 // box; nothing is selected when there is no such group.

@@ -233,7 +233,7 @@ void readShapes(const TEditor &editor, const TJson &root, TProjectContent &conte
       TPrickingIron *iron = nullptr;
       if (element.is_object())
         if (const auto pr = element.find("pr"); pr != element.end())
-          iron = ironOfReference(editor.FPrickingIronGroups, *pr);
+          iron = ironOfReference(editor.prickingIronFile().groups(), *pr);
       shape->loadJson(element, iron);
     } catch (const TShapeRangeError &e) {
       // A shape beyond single precision is left out; the rest of the document opens.
@@ -426,9 +426,9 @@ QByteArray projectFileBytes(const TProjectSnapshot &snapshot) { return fileBytes
 
 void writeProjectFile(TEditor &editor, double now) {
   waitForAutoSave(editor);
-  if (editor.FFilename.isEmpty()) throw std::runtime_error("project file: no file name to write to");
-  writeFileAtomically(editor.FFilename, projectFileBytes(editor));
-  noteProjectWritten(editor, editor.FFilename, now);
+  if (editor.fileName().isEmpty()) throw std::runtime_error("project file: no file name to write to");
+  writeFileAtomically(editor.fileName(), projectFileBytes(editor));
+  noteProjectWritten(editor, editor.fileName(), now);
 }
 
 void noteProjectWritten(TEditor &editor, const QString &fileName, double now) {
@@ -440,7 +440,7 @@ void noteProjectWritten(TEditor &editor, const QString &fileName, double now) {
 }
 
 bool saveProject(TEditor &editor) {
-  if (editor.FFilename.isEmpty()) return saveProjectAs(editor);
+  if (editor.fileName().isEmpty()) return saveProjectAs(editor);
   try {
     writeProjectFile(editor, dateTimeNow());
     return true;
@@ -454,16 +454,16 @@ bool saveProjectAs(TEditor &editor) {
   // An untitled document is proposed in the Documents folder, not wherever the program
   // was started.
   QString proposed = documentsDir();
-  if (!editor.FFilename.isEmpty()) {
-    const QFileInfo current(editor.FFilename);
+  if (!editor.fileName().isEmpty()) {
+    const QFileInfo current(editor.fileName());
     proposed = current.completeBaseName();
-    if (editor.FFilename.contains(QLatin1Char('/'))) proposed = QDir(current.path()).filePath(proposed);
+    if (editor.fileName().contains(QLatin1Char('/'))) proposed = QDir(current.path()).filePath(proposed);
   }
   QString chosen = editor.ui().saveFileDialog(editor.tr(QStringLiteral("actSaveProjectAs")),
                                               QString::fromLatin1(kProjectFileFilter), proposed);
   if (chosen.isEmpty()) return false;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QLatin1Char('.') + QString::fromLatin1(kProjectFileExtension);
-  editor.FFilename = chosen;
+  editor.setFileName(chosen);
   return saveProject(editor);
 }
 
@@ -479,7 +479,7 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
   if (!root.is_object()) fail("the file is not a JSON object");
 
   auto content = std::make_unique<TProjectContent>();
-  content->Document = std::make_unique<TDocument>(editor.FMultiLang.get(), editor.FLangID);
+  content->Document = std::make_unique<TDocument>(editor.language().dictionary(), editor.language().id());
   TShapeList &doc = content->Document->PathList();
   // A new list has one default layer and no print page; the file's layers replace the
   // layer, and a file without pages gets the one default page.
@@ -506,7 +506,7 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   editor.display().FBackdropAlpha = 0.8f;
 
   TShapeList &doc = editor.doc().PathList();
-  editor.FFilename = fileName;
+  editor.setFileName(fileName);
   editor.updateCaption(fileName);
   actResetViewExecute(editor);
 
@@ -514,8 +514,8 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   doc.countNumOfAlwaysShowStitchSimulator();
   // The active layer must be one of the document's.
   const std::vector<int> &layers = doc.Layers();
-  if (std::find(layers.begin(), layers.end(), editor.FActiveLayer) == layers.end())
-    editor.FActiveLayer = layers.front();
+  if (std::find(layers.begin(), layers.end(), editor.activeLayer()) == layers.end())
+    editor.setActiveLayer(layers.front());
   editor.display().HighlightActiveLayer = false;
   rebuildLayerList(editor);
 
@@ -530,8 +530,8 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   const int duplicates = deleteDuplicateShapes(editor, true);
   if (duplicates > 0) deleteDuplicateShapes(editor, false);
   editor.loadReport().record(duplicates, content->UnknownKinds, content->ShapesOutOfRange);
-  if (editor.FCommandHooks.DocumentOpened)
-    editor.FCommandHooks.DocumentOpened(editor);
+  if (editor.commandHooks().DocumentOpened)
+    editor.commandHooks().DocumentOpened(editor);
   else
     editor.ui().refreshCanvas();
   returnFreeMemoryToSystem();  // what the old document and its history took
@@ -600,10 +600,10 @@ void newDocument(TEditor &editor) {
   editor.pointer().FIsRotationCenterSpecified = false;
   editor.pointer().FIsSnapPointManuallySet = false;
   editor.display().FIsPrintAreaAvailable = false;
-  editor.FFilename.clear();
+  editor.setFileName(QString());
   setAllPalettesVisible(editor, true);
   editor.updateCaption(QString());
-  editor.FActiveLayer = 0;
+  editor.setActiveLayer(0);
   editor.display().HighlightActiveLayer = false;
   rebuildLayerList(editor);
   // The first state of the new history; the ID counter runs on from the old document.
@@ -641,9 +641,9 @@ void actSaveProjectAsExecute(TEditor &editor) {
 }
 
 QString demoProjectFileName(const TEditor &editor) {
-  const QString name = editor.FLangID == QLatin1String("ja") ? QStringLiteral("demo_2.0.8_ja.qnd")
+  const QString name = editor.language().id() == QLatin1String("ja") ? QStringLiteral("demo_2.0.8_ja.qnd")
                                                               : QStringLiteral("demo_2.0.8_en.qnd");
-  return QDir(QDir(editor.FAppDataPath).filePath(QStringLiteral("demo"))).filePath(name);
+  return QDir(QDir(editor.appDataPath()).filePath(QStringLiteral("demo"))).filePath(name);
 }
 
 void actOpenDemoProjectExecute(TEditor &editor) {
@@ -660,7 +660,7 @@ void actOpenDemoProjectExecute(TEditor &editor) {
     return;
   }
   if (!openProject(editor, fileName)) return;
-  if (editor.FCommandHooks.RegularizeAllShapes) editor.FCommandHooks.RegularizeAllShapes(editor);
+  if (editor.commandHooks().RegularizeAllShapes) editor.commandHooks().RegularizeAllShapes(editor);
   editor.display().FShow_intersections = false;
   editor.setDocumentChanged(false);
   editor.ui().refreshCanvas();

@@ -74,24 +74,24 @@ TJson buildProjectJson(const TProjectSnapshot &snapshot);
 QByteArray projectFileBytes(const TEditor &editor);
 QByteArray projectFileBytes(const TProjectSnapshot &snapshot);
 
-// Writes the document to FFilename (through a temporary file renamed over the old one),
-// then notes it written (noteProjectWritten). Waits first for a running auto-save write.
-// Throws std::runtime_error when the file cannot be written (the document then stays as
-// it was, marked changed). FFilename must not be empty.
+// Writes the document to the editor's fileName() (through a temporary file renamed over
+// the old one), then notes it written (noteProjectWritten). Waits first for a running
+// auto-save write. Throws std::runtime_error when the file cannot be written (the document
+// then stays as it was, marked changed). fileName() must not be empty.
 void writeProjectFile(TEditor &editor, double now);
 // What follows a written document file `fileName` whose content is the document as it
 // was at `now`: caption, unchanged mark, status "Saved <name>", LastSavedTime := `now`,
 // auto-save timer restarted.
 void noteProjectWritten(TEditor &editor, const QString &fileName, double now);
 
-// saveProject: with an empty FFilename runs saveProjectAs; otherwise writeProjectFile at
+// saveProject: with an empty fileName() runs saveProjectAs; otherwise writeProjectFile at
 // the current time. A write error is shown in an error box (kSaveErrorKey) and gives
 // false; the document stays marked changed.
 bool saveProject(TEditor &editor);
 // saveProjectAs: asks for a file name (proposing the current name without folder and
 // extension, in its folder; for an untitled document the Documents folder); Cancel gives
 // false. A name without extension gets ".qnd".
-// FFilename becomes the chosen name (also when the write then fails).
+// fileName() becomes the chosen name (also when the write then fails).
 bool saveProjectAs(TEditor &editor);
 
 // ---------------------------------------------------------------------------------

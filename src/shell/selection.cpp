@@ -50,7 +50,7 @@ void finishTextEditing(TEditor &editor) {
 void actSelectAllExecute(TEditor &editor) {
   const TShapeList &doc = editor.doc().PathList();
   for (TQN_Path *s : doc) {
-    if (s->FLayerID != editor.FActiveLayer || !doc.GetlayerVisible(s->FLayerID)) continue;
+    if (s->FLayerID != editor.activeLayer() || !doc.GetlayerVisible(s->FLayerID)) continue;
     if (!isVisibleForSelection(editor, *s)) continue;
     s->SetSelected(true);
   }
@@ -85,7 +85,7 @@ void selectShapesInRect(TEditor &editor, TPointF corner1, TPointF corner2, TSele
   if (!keys.Ctrl) deselectAll(editor);
   const TRectF rect(std::min(corner1.X, corner2.X), std::min(corner1.Y, corner2.Y), std::max(corner1.X, corner2.X),
                     std::max(corner1.Y, corner2.Y));
-  const bool simulationShown = editor.FOptions->ShowStitchPattern || editor.tool().FTool == TTool::LeatherSimulator;
+  const bool simulationShown = editor.options().ShowStitchPattern || editor.tool().FTool == TTool::LeatherSimulator;
   const TShapeList &doc = editor.doc().PathList();
 
   for (TQN_Path *s : doc) {
@@ -96,7 +96,7 @@ void selectShapesInRect(TEditor &editor, TPointF corner1, TPointF corner2, TSele
     const bool layerVisible = doc.GetlayerVisible(s->FLayerID);
     if (!keys.Shift || isHole) {
       const bool eligible = isVisibleForSelection(editor, *s) || !s->FCatalogGUID.isEmpty();
-      if (eligible && s->FLayerID == editor.FActiveLayer && layerVisible) s->SetSelected(true);
+      if (eligible && s->FLayerID == editor.activeLayer() && layerVisible) s->SetSelected(true);
     }
     if (!s->FSelected && keys.Alt && layerVisible) s->SetSelected(true);
   }

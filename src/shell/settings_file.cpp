@@ -145,7 +145,7 @@ int readIntSetting(const TIniFile &ini, const TSettingRange &setting) {
 }  // namespace
 
 QString optionsFilePath(const TEditor &editor) {
-  return QDir(editor.FAppDataPath).filePath(QStringLiteral("qn_options.ini"));
+  return QDir(editor.appDataPath()).filePath(QStringLiteral("qn_options.ini"));
 }
 
 float readIniFloat(const TIniFile &ini, const QString &section, const QString &key, float def) {
@@ -173,7 +173,7 @@ void loadOptions(TEditor &editor) {
     editor.ui().messageBox(key, editor.tr(key) + ini.ReadProblem());
     return;
   }
-  TQN_Options &o = *editor.FOptions;
+  TQN_Options &o = editor.changeOptions();
   TPanelValues &panel = editor.panel();
 
   o.UseAutoSave = readBool(ini, "AutoSave", "UseAutoSave", false);
@@ -256,7 +256,7 @@ void loadOptions(TEditor &editor) {
 void saveOptions(TEditor &editor) {
   // The file is opened with its present contents, so keys that are only read stay.
   TIniFile ini(optionsFilePath(editor));
-  TQN_Options &o = *editor.FOptions;
+  TQN_Options &o = editor.changeOptions();
   const TPanelValues &panel = editor.panel();
 
   ini.WriteString("Version", "AppVersion", QString::fromLatin1(kQuillonVersion));
@@ -297,7 +297,7 @@ void saveOptions(TEditor &editor) {
   ini.WriteBool("Stitch", "ShowStitchPattern", o.ShowStitchPattern);
   ini.WriteBool("ZoomScroll", "ReverseMouseWheelZoomDirection", o.ReverseMouseWheelZoomDirection);
   ini.WriteBool("ZoomScroll", "ReverseCursorKeyGridAreaMove", o.ReverseCursorKeyGridAreaMove);
-  ini.WriteString("General", "LangID", editor.FLangID);
+  ini.WriteString("General", "LangID", editor.language().id());
   ini.WriteBool("General", "PinSidebar", panel.PinSideBar);
   ini.WriteInteger("General", "Unit", static_cast<int>(o.UnitMode));
   ini.WriteBool("Demo", "LoadAtStartup", panel.OpenDemoAtStartup);

@@ -8,7 +8,7 @@ namespace quillon {
 class TEditor;
 class TIniFile;
 
-// FAppDataPath + "/qn_options.ini".
+// The data folder + "/qn_options.ini".
 QString optionsFilePath(const TEditor &editor);
 
 // Reads the settings file when it exists. A missing key, or one whose text is not a

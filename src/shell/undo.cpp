@@ -133,7 +133,7 @@ void prefetchShape(const TQN_Path *shape) {
 TUndoState storeDocument(TEditor &editor) {
   TShapeList &doc = editor.doc().PathList();
   TUndoState state;
-  state.Layers = std::make_unique<TShapeList>(editor.FMultiLang.get(), editor.FLangID);
+  state.Layers = std::make_unique<TShapeList>(editor.language().dictionary(), editor.language().id());
   state.Layers->copyLayersFrom(doc);
 
   const TUndoState *previous = editor.FUndoStore.FUndoList.empty() ? nullptr : &editor.FUndoStore.FUndoList.back();
@@ -204,7 +204,7 @@ TUndoState storeAppended(TEditor &editor, const TUndoState &previous) {
   TDocument &document = editor.doc();
   TShapeList &doc = document.PathList();
   TUndoState state;
-  state.Layers = std::make_unique<TShapeList>(editor.FMultiLang.get(), editor.FLangID);
+  state.Layers = std::make_unique<TShapeList>(editor.language().dictionary(), editor.language().id());
   state.Layers->copyLayersFrom(doc);
   state.Shapes = previous.Shapes;
   state.MaxShapeID = previous.MaxShapeID;
@@ -442,8 +442,8 @@ void dropOldestUndo(TEditor &editor) {
 }
 
 void trimUndoHistory(TEditor &editor) {
-  if (!editor.FOptions->TrimUndoHistory) return;
-  const std::size_t keep = static_cast<std::size_t>(std::max(editor.FOptions->GuaranteedUndoSteps + 1, 2));
+  if (!editor.options().TrimUndoHistory) return;
+  const std::size_t keep = static_cast<std::size_t>(std::max(editor.options().GuaranteedUndoSteps + 1, 2));
   auto &undoList = editor.FUndoStore.FUndoList;
   std::int64_t total = 0;
   for (const TUndoState &s : undoList) total += s.Bytes;

@@ -19,7 +19,7 @@ constexpr float kHoleCellSize = 4.0f;
 
 THoleFinder::THoleFinder(const TEditor &editor) : FGrid(kHoleCellSize) {
   for (TQN_Path *shape : editor.doc().PathList())
-    if (shape->isKind(TShapeKind::Hole) && shape->FLayerID == editor.FActiveLayer) addHole(shape);
+    if (shape->isKind(TShapeKind::Hole) && shape->FLayerID == editor.activeLayer()) addHole(shape);
 }
 
 void THoleFinder::addHole(TQN_Path *hole) {
@@ -52,7 +52,7 @@ std::unique_ptr<TQN_Path> THolePlacer::newHole(TPointF center, float rotation) c
 }
 
 TQN_Path *THolePlacer::addHole(std::unique_ptr<TQN_Path> hole) {
-  TQN_Path *added = FEditor.doc().add(std::move(hole), FEditor.FActiveLayer);
+  TQN_Path *added = FEditor.doc().add(std::move(hole), FEditor.activeLayer());
   FEditor.tool().FLastStitch = added;
   FFinder.addHole(added);
   return added;
@@ -60,7 +60,7 @@ TQN_Path *THolePlacer::addHole(std::unique_ptr<TQN_Path> hole) {
 
 TQN_Path *THolePlacer::addUnlinkedHole(std::unique_ptr<TQN_Path> hole, int layer) {
   TQN_Path *added = FEditor.doc().add(std::move(hole), layer);
-  if (layer == FEditor.FActiveLayer) FFinder.addHole(added);
+  if (layer == FEditor.activeLayer()) FFinder.addHole(added);
   return added;
 }
 

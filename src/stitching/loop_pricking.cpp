@@ -57,8 +57,7 @@ TLoopPricking placeHolesOnLoop(THolePlacer &placer, const std::vector<TQN_Path *
   if (!placer.Ready() || loop.empty()) return result;
   TEditor &editor = placer.editor();
   const TPanelValues &panel = editor.panel();
-  const TQN_Options defaults;
-  const TQN_Options &options = editor.FOptions ? *editor.FOptions : defaults;
+  const TQN_Options &options = editor.options();
   const TPitchMode mode = panel.PitchMode;
 
   if (loop.size() >= 2 && mode == TPitchMode::Auto && (panel.CornerModeIndex == 0 || panel.CornerModeIndex == 1) &&

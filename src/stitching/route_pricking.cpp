@@ -90,8 +90,9 @@ void TRouteTrialSearch::search(float base, float precision, int steps, float sto
 }
 
 void showPrickedHoles(TEditor &editor, int count, const QString &pitchKey, float pitch) {
-  editor.FNumOfStitchesText = editor.tr(QStringLiteral("#ofAutoPricks")) + QString::number(count) + QStringLiteral("  ");
-  editor.FLengthText = editor.tr(pitchKey) + lengthWithUnit(editor, pitch) + QStringLiteral("  ");
+  setInfoNumOfStitchesText(editor,
+                           editor.tr(QStringLiteral("#ofAutoPricks")) + QString::number(count) + QStringLiteral("  "));
+  setInfoLengthText(editor, editor.tr(pitchKey) + lengthWithUnit(editor, pitch) + QStringLiteral("  "));
   showInfoTexts(editor);
 }
 
@@ -135,8 +136,7 @@ TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network
   TWaitCursor wait;
   TRoutePricking result;
   const TPanelValues &panel = editor.panel();
-  const TQN_Options defaults;
-  const TQN_Options &options = editor.FOptions ? *editor.FOptions : defaults;
+  const TQN_Options &options = editor.options();
   TToolState &tool = editor.tool();
   const TPointF start = tool.FStitchRealLastPos;
   const TRoutePieces route = collectRoutePieces(network, vertex, start, clicked);

@@ -24,8 +24,8 @@ constexpr float kLinkReach = 1.8f;  // pitches within which a new hole links to 
 
 TPrickingIron *prickingIron(TEditor &editor) {
   TToolState &tool = editor.tool();
-  if (!tool.FSelectedPrickingIron && !editor.FPrickingIronGroups.empty()) {
-    tool.FSelectedPrickingIron = editor.FPrickingIronGroups.front()->PrickingIron.get();
+  if (!tool.FSelectedPrickingIron && !editor.prickingIronFile().groups().empty()) {
+    tool.FSelectedPrickingIron = editor.prickingIronFile().groups().front()->PrickingIron.get();
     tool.FSelectedNumOfBlades = 1;
     editor.panel().FixedPitchLen = tool.FSelectedPrickingIron->Pitch;
   }
@@ -46,7 +46,7 @@ void updateIronReach(TEditor &editor) {
   if (!iron) return;
   const float diameter = 2.0f * iron->Pitch * float(tool.FNextHoleCnt);
   TQN_Path circle(-1, editor.display().FColor_StitchingHole, 1.0f, TStrokeDash::Dot, -1);
-  circle.FLayerID = editor.FActiveLayer;
+  circle.FLayerID = editor.activeLayer();
   circle.drawEllipsePath(tool.FStitchRealLastPos, diameter, diameter);
   doc.computeStitchIntersectionsOf(circle, editor.pointer().FIsShapeDragging);
 }
@@ -77,7 +77,7 @@ void nbNumOfStitchingHolesChange(TEditor &editor, int count) {
 void cmbCornerModeChange(TEditor &editor, int index) {
   index = std::clamp(index, 0, 2);
   editor.panel().CornerModeIndex = index;
-  if (editor.FOptions) editor.FOptions->AutoPrickMode = index;
+  editor.changeOptions().AutoPrickMode = index;
 }
 
 void nbCornerAngleChange(TEditor &editor, float degrees) {

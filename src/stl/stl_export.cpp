@@ -57,8 +57,8 @@ void actExportAsSTLExecute(TEditor &editor, ISTLExportDialog &dialog) {
     translateShape(editor, *shape, offset, processMandala);
     editor.doc().reindex(shape);
   };
-  input.UnitMode = editor.FOptions->UnitMode;
-  dialog.setMultiLang(editor.FMultiLang.get(), editor.FLangID);
+  input.UnitMode = editor.options().UnitMode;
+  dialog.setMultiLang(editor.language().dictionary(), editor.language().id());
   dialog.SetupForExport(input);
   dialog.ShowModal();
 }

@@ -1,5 +1,7 @@
 #include "tools/command_hooks.h"
 
+#include <utility>
+
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
 #include "shell/editor.h"
@@ -8,13 +10,15 @@
 namespace quillon {
 
 void installCommandHooks(TEditor &editor) {
-  editor.FCommandHooks.SwitchToSelectTool = [](TEditor &e) { switchToSelectTool(e); };
-  editor.FCommandHooks.RefreshDrawingCheck = [](TEditor &e) { refreshDrawingCheck(e); };
-  editor.FCommandHooks.DocumentOpened = [](TEditor &e) {
+  TCommandHooks hooks;
+  hooks.SwitchToSelectTool = [](TEditor &e) { switchToSelectTool(e); };
+  hooks.RefreshDrawingCheck = [](TEditor &e) { refreshDrawingCheck(e); };
+  hooks.DocumentOpened = [](TEditor &e) {
     resyncBezierEnds(e);
     refreshDrawingCheck(e);
   };
-  editor.FCommandHooks.RegularizeAllShapes = [](TEditor &e) { regularizeAllShapes(e); };
+  hooks.RegularizeAllShapes = [](TEditor &e) { regularizeAllShapes(e); };
+  editor.setCommandHooks(std::move(hooks));
 }
 
 }  // namespace quillon

@@ -33,7 +33,7 @@ bool sameLength(float a, float b) {
 // mode).
 void addToDocument(TEditor &editor, TQN_Path *shape, bool select) {
   shape->SetSelected(select);
-  editor.addShape(std::unique_ptr<TQN_Path>(shape), editor.FActiveLayer);
+  editor.addShape(std::unique_ptr<TQN_Path>(shape), editor.activeLayer());
   showShapeInfo(editor, *shape);
 }
 
@@ -197,7 +197,7 @@ TQN_Path *commitBezierTool(TEditor &editor, TPointF point, bool takeSnapshot, bo
   TQN_Path *curve = newShapeWithCurrentPen(editor);
   curve->drawBezierPath(points[0], points[1], points[2], points[3]);
   curve->SetSelected(select);
-  editor.addShape(std::unique_ptr<TQN_Path>(curve), editor.FActiveLayer);
+  editor.addShape(std::unique_ptr<TQN_Path>(curve), editor.activeLayer());
   showShapeInfo(editor, *curve);
   points.clear();
   if (takeSnapshot) takeUndoSnapshotAfterAdding(editor, QStringLiteral("L12705"));
@@ -318,7 +318,7 @@ TQN_Path *commitArcTool(TEditor &editor, TPointF point, bool select, bool previe
 
   if (previewOnly || arc == nullptr) return arc;
   arc->SetSelected(select);
-  editor.addShape(std::unique_ptr<TQN_Path>(arc), editor.FActiveLayer);
+  editor.addShape(std::unique_ptr<TQN_Path>(arc), editor.activeLayer());
   showShapeInfo(editor, *arc);
   takeUndoSnapshotAfterAdding(editor, QStringLiteral("L7535"));
   points.clear();
@@ -369,7 +369,7 @@ void edTextTyping(TEditor &editor) {
   rebuildEditedText(editor, *shape, s);
   if (shape->Data().IsEmpty()) return;
   if (editor.tool().FEditingText.isOutsideDocument()) {
-    editor.doc().add(editor.tool().FEditingText.release(), editor.FActiveLayer);
+    editor.doc().add(editor.tool().FEditingText.release(), editor.activeLayer());
     shape->SetSelected(true);
   }
   ++editor.FUndoStore.FRequireSnapshotText;
@@ -388,7 +388,7 @@ void edTextChange(TEditor &editor) {
       takeUndoSnapshot(editor, QStringLiteral("edTextChange"));
     }
   } else if (!inDocument) {
-    editor.doc().add(editor.tool().FEditingText.release(), editor.FActiveLayer);
+    editor.doc().add(editor.tool().FEditingText.release(), editor.activeLayer());
     takeUndoSnapshot(editor, QStringLiteral("edTextChange"));
     shape->SetSelected(true);
   } else {

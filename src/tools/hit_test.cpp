@@ -36,7 +36,7 @@ std::vector<TQN_Path *> hitTestShapes(const TEditor &editor, const TShapeList &s
     TQN_Path *shape = shapes[k];
     if (hiddenLineType(editor, *shape)) continue;
     if (!shapes.GetlayerVisible(shape->FLayerID)) continue;
-    if (!allLayers && shape->FLayerID != editor.FActiveLayer) continue;
+    if (!allLayers && shape->FLayerID != editor.activeLayer()) continue;
 
     // Cheap rejection: a point farther than the tolerance from the outline's bounds can
     // hit no segment (the inside tests and the dot distance still run below).
@@ -118,7 +118,7 @@ bool shapeOnOtherLayerAt(const TEditor &editor, float x, float y, TQN_Path *&sha
   std::vector<TQN_Path *> hits = shapesAtScreenPoint(editor, editor.doc().PathList(), false, x, y, false, false, true);
   if (hits.empty()) hits = shapesAtScreenPoint(editor, editor.doc().PathList(), false, x, y, false, true, true);
   for (TQN_Path *hit : hits) {
-    if (hit->FLayerID != editor.FActiveLayer) {
+    if (hit->FLayerID != editor.activeLayer()) {
       shape = hit;
       return true;
     }

@@ -158,12 +158,12 @@ std::optional<TKeyAction> byCharacter(const TEditor &editor, QChar c) {
 // nothing selected, they step the simulated thread's thickness; otherwise the opacity of
 // the selected templates.
 bool stepsThreadThickness(const TEditor &editor) {
-  if (!editor.FOptions || !editor.FOptions->ShowStitchPattern) return false;
+  if (!editor.options().ShowStitchPattern) return false;
   return editor.tool().FTool == TTool::LeatherSimulator || countSelected(editor, false, false) == 0;
 }
 
 void stepThreadThickness(TEditor &editor, bool thicker) {
-  float &thickness = editor.FOptions->StitchThickness;
+  float &thickness = editor.changeOptions().StitchThickness;
   if (thicker && thickness < kThreadThickness.Max)
     thickness += 1.0f;
   else if (!thicker && thickness > kThreadThickness.Min)
@@ -322,8 +322,8 @@ void runKeyAction(TEditor &editor, const TKeyAction &a, const TKeyInput &in) {
     case TKeyCommand::ToggleDimensionLines: actShowHideDimensionLinesExecute(editor); break;
     case TKeyCommand::ToggleStitchSimulation:
       if (isThrottled(editor, QStringLiteral("F6"), kRepeatGuardMs)) break;
-      editor.FOptions->ShowStitchPattern = !editor.FOptions->ShowStitchPattern;
-      panel.ShowStitchPattern = editor.FOptions->ShowStitchPattern;
+      editor.changeOptions().ShowStitchPattern = !editor.options().ShowStitchPattern;
+      panel.ShowStitchPattern = editor.options().ShowStitchPattern;
       editor.ui().refreshCanvas();
       break;
     case TKeyCommand::TogglePrintAreas: actShowHidePrintAreasExecute(editor); break;

@@ -48,11 +48,11 @@ bool isMarkableKind(const TQN_Path &shape) {
 }
 
 void addToDocument(TEditor &editor, TQN_Path *shape) {
-  editor.doc().add(std::unique_ptr<TQN_Path>(shape), editor.FActiveLayer);
+  editor.doc().add(std::unique_ptr<TQN_Path>(shape), editor.activeLayer());
 }
 
 void addWithIntersections(TEditor &editor, TQN_Path *shape) {
-  editor.addShape(std::unique_ptr<TQN_Path>(shape), editor.FActiveLayer);
+  editor.addShape(std::unique_ptr<TQN_Path>(shape), editor.activeLayer());
 }
 
 void pushOnce(std::vector<TQN_Path *> &list, TQN_Path *shape) {
@@ -298,7 +298,7 @@ TQN_Path *commitDistanceMarkingTool(TEditor &editor, TPointF point, bool preview
     TQN_Path circle(getCurrentPaletteIndex(editor.pen()), editor.pen().FCurrentColor, editor.pen().FCurrentThickness,
                     editor.pen().FCurrentDash, -1);
     circle.drawEllipsePath(first, 2.0f * panel.nbMarkingDistance1, 2.0f * panel.nbMarkingDistance1);
-    circle.FLayerID = editor.FActiveLayer;
+    circle.FLayerID = editor.activeLayer();
     const std::unique_ptr<TShapeList> others = TShapeList::borrowing(editor.doc().PathList(), candidates);
     TIntersections crossings;
     calcIntersectionsOfShape(*others, crossings, &circle, false, nullptr);

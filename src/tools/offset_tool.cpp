@@ -120,7 +120,7 @@ std::unique_ptr<TQN_Path> offsetBezierShape(const TOffsetPen &pen, const TQN_Pat
 std::unique_ptr<TQN_Path> offsetEllipseShape(TEditor &editor, const TOffsetPen &pen, const TQN_Path &ellipse,
                                              TPointF p, float distance) {
   const float r = calcDistance(p, ellipse.FCenter);
-  editor.FLengthText = editor.tr(QStringLiteral("radius")) + QString::fromStdString(floatToTextNoDotZero(r));
+  setInfoLengthText(editor, editor.tr(QStringLiteral("radius")) + QString::fromStdString(floatToTextNoDotZero(r)));
   showInfoTexts(editor);
   const float d = r > ellipse.FWidth / 2.0f ? distance : -distance;
   const float w = ellipse.FWidth + 2.0f * d, h = ellipse.FHeight + 2.0f * d;
@@ -168,7 +168,7 @@ int runOffsetTool(TEditor &editor, QPainter *canvas) {
   const int made = int(copies.size());
   for (auto &c : copies) {
     c->SetSelected(false);
-    editor.addShape(std::move(c), editor.FActiveLayer);
+    editor.addShape(std::move(c), editor.activeLayer());
   }
   weldCurveEnds(editor);
   if (made > 0) takeUndoSnapshot(editor, QStringLiteral("L21243"));

@@ -361,14 +361,14 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
     return;
   }
   if (!hasShift(Shift) && !hasCtrl(Shift)) {
-    const bool keep = editor.tool().FIsOffsetMode || (editor.FOptions && editor.FOptions->IncrementalSelectionMode) ||
-                      (toolIs(editor, TTool::Mentori) && editor.FOptions && editor.FOptions->MentoriWithoutCtrl);
+    const bool keep = editor.tool().FIsOffsetMode || (editor.options().IncrementalSelectionMode) ||
+                      (toolIs(editor, TTool::Mentori) && editor.options().MentoriWithoutCtrl);
     if (!keep) deselectAll(editor);
   }
   if (!click) {
-    editor.FRangeText = QStringLiteral("Mouse up pos is not same as the first pos. ") +
-                        QString::number(double(calcDistance(editor.pointer().FFirstMousePos, {X, Y})));
-    editor.ui().setRangeText(editor.FRangeText);
+    setInfoRangeText(editor, QStringLiteral("Mouse up pos is not same as the first pos. ") +
+                                 QString::number(double(calcDistance(editor.pointer().FFirstMousePos, {X, Y}))));
+    editor.ui().setRangeText(editor.statusInfo().texts().Range);
     releaseTail(editor);
     return;
   }
@@ -420,7 +420,7 @@ bool selectByClick(TEditor &editor, TShiftState Shift, float x, float y, TPointF
     if (editor.tool().FIsOffsetMode && (hit->isKind(TShapeKind::Other) || hit->isKind(TShapeKind::Text))) continue;
     if (hasCtrl(Shift)) {
       if (isVisibleForSelection(editor, *hit) &&
-          (hit->FLayerID == editor.FActiveLayer || hasAlt(Shift) || canvas.IgnoreLayer))
+          (hit->FLayerID == editor.activeLayer() || hasAlt(Shift) || canvas.IgnoreLayer))
         hit->SetSelected(!hit->FSelected);
     } else {
       hit->SetSelected(true);

@@ -26,10 +26,7 @@ namespace quillon {
 
 namespace {
 
-const TLengthFormatSettings &lengthFormat(const TEditor &editor) {
-  static const TLengthFormatSettings millimetres;
-  return editor.FOptions ? editor.FOptions->LengthFormatSettings : millimetres;
-}
+const TLengthFormatSettings &lengthFormat(const TEditor &editor) { return editor.options().LengthFormatSettings; }
 
 QString withUnit(const TEditor &editor, double mm) { return lengthWithUnit(editor, mm); }
 
@@ -56,13 +53,27 @@ TPointF awayFrom(const TQN_Path &line, TPointF p) {
 
 }  // namespace
 
+// The status-line code's hold on the editor's part of it (TStatusInfoState).
+struct TStatusInfoAccess {
+  static TInfoTexts &texts(TEditor &editor) { return editor.statusInfo().FTexts; }
+  static void setSelectionCount(TEditor &editor, int count) { editor.statusInfo().FSelectionCount = count; }
+  static void setInfoShapeID(TEditor &editor, int id) { editor.statusInfo().FInfoShapeID = id; }
+};
+
+namespace {
+using A = TStatusInfoAccess;
+}  // namespace
+
 QString lengthWithUnit(const TEditor &editor, double mm) { return FormatLength(mm, lengthFormat(editor), true); }
 
-TInfoTexts infoTextsOf(const TEditor &editor) {
-  return {editor.FIDText, editor.FRangeText, editor.FLengthText, editor.FNumOfStitchesText, editor.FTotalLengthText};
-}
+TInfoTexts infoTextsOf(const TEditor &editor) { return editor.statusInfo().texts(); }
 
 void showInfoTexts(TEditor &editor) { editor.ui().showInfo(infoTextsOf(editor)); }
+
+void setInfoIDText(TEditor &editor, const QString &text) { A::texts(editor).ID = text; }
+void setInfoRangeText(TEditor &editor, const QString &text) { A::texts(editor).Range = text; }
+void setInfoLengthText(TEditor &editor, const QString &text) { A::texts(editor).Length = text; }
+void setInfoNumOfStitchesText(TEditor &editor, const QString &text) { A::texts(editor).NumOfStitches = text; }
 
 void TSelectionActions::forEach(const std::function<void(const QString &, bool)> &f) const {
   const auto put = [&](const char *name, bool value) { f(QString::fromLatin1(name), value); };
@@ -113,7 +124,7 @@ void TSelectionActions::forEach(const std::function<void(const QString &, bool)>
 TSelectionActions computeSelectionActions(TEditor &editor) {
   TSelectionActions a;
   const std::vector<TQN_Path *> paths = getSelectedPaths(editor, false, false);
-  editor.FSelectionCount = countSelected(editor, false, false);
+  A::setSelectionCount(editor, countSelected(editor, false, false));
   const std::size_t n = paths.size();
 
   a.actConvertToPath = a.actCountNumOfStitchingHolesOnSelectedPaths = a.actCopyToClipboard = a.actCutToClipboard =
@@ -175,11 +186,11 @@ void updateSelectionInfo(TEditor &editor) {
   double total = 0.0;
   const TQN_Path *described = nullptr;  // the shape the ID, range and length lines describe
   for (const TQN_Path *s : paths) {
-    if (editor.FInfoShapeID >= 0 && s->ID() == editor.FInfoShapeID) described = s;
+    if (editor.statusInfo().infoShapeID() >= 0 && s->ID() == editor.statusInfo().infoShapeID()) described = s;
     if (!hasLength(*s)) continue;
     ++m;
     total += double(s->calcTotalLength());
-    if (!described || described->ID() != editor.FInfoShapeID) described = s;
+    if (!described || described->ID() != editor.statusInfo().infoShapeID()) described = s;
   }
   if (m > 0) {
     // The lines describe the selection as it is now (after a drag, a paste, a change of
@@ -189,18 +200,18 @@ void updateSelectionInfo(TEditor &editor) {
     prefixLineAngle(editor);
   }
   if (m == 1) {
-    editor.FTotalLengthText.clear();
+    A::texts(editor).TotalLength.clear();
   } else if (m > 1) {
-    editor.FTotalLengthText = QStringLiteral("Total Length=") + withUnit(editor, total) + QStringLiteral("  ");
+    A::texts(editor).TotalLength = QStringLiteral("Total Length=") + withUnit(editor, total) + QStringLiteral("  ");
   } else {
-    editor.FIDText.clear();
-    editor.FLengthText.clear();
-    editor.FRangeText.clear();
-    editor.FNumOfStitchesText.clear();
-    editor.FTotalLengthText.clear();
+    A::texts(editor).ID.clear();
+    A::texts(editor).Length.clear();
+    A::texts(editor).Range.clear();
+    A::texts(editor).NumOfStitches.clear();
+    A::texts(editor).TotalLength.clear();
     if (!paths.empty() && paths.back()->FPalletIndex >= 0) {
       const TQN_Path &last = *paths.back();
-      editor.FRangeText = QStringLiteral("ID=") + QString::number(last.ID()) + QStringLiteral("; ") +
+      A::texts(editor).Range = QStringLiteral("ID=") + QString::number(last.ID()) + QStringLiteral("; ") +
                           paletteAndColor(last);
     }
   }
@@ -209,7 +220,7 @@ void updateSelectionInfo(TEditor &editor) {
 
 void showShapeInfo(TEditor &editor, const TQN_Path &shape) {
   fillShapeInfo(editor, shape);
-  editor.FInfoShapeID = shape.ID();
+  A::setInfoShapeID(editor, shape.ID());
   showInfoTexts(editor);
 }
 
@@ -217,27 +228,27 @@ void fillShapeInfo(TEditor &editor, const TQN_Path &shape) {
   // The count of the selected shapes when there are others besides this one. (Counted
   // now: the shape shown is usually one of them already, so adding one to the last count
   // told "(Sel=2)" for a single selected line.)
-  editor.FSelectionCount = countSelected(editor, false, false);
-  const QString prefix = editor.FSelectionCount > 1
-                             ? QStringLiteral("(Sel=") + QString::number(editor.FSelectionCount) + QStringLiteral(") ")
-                             : QString();
-  editor.FIDText = prefix + QStringLiteral("ID=") + QString::number(shape.ID()) + QStringLiteral("; ");
+  A::setSelectionCount(editor, countSelected(editor, false, false));
+  const int selected = editor.statusInfo().selectionCount();
+  const QString prefix =
+      selected > 1 ? QStringLiteral("(Sel=") + QString::number(selected) + QStringLiteral(") ") : QString();
+  A::texts(editor).ID = prefix + QStringLiteral("ID=") + QString::number(shape.ID()) + QStringLiteral("; ");
 
   if (!shape.isKind(TShapeKind::Ellipse)) {
     // The range always in decimal inches when inches are shown.
     TLengthFormatSettings decimal = lengthFormat(editor);
     decimal.InchDisplayMode = idmDecimal;
     const auto coord = [&](float v) { return FormatLength(v, decimal, false, true); };
-    editor.FRangeText = QStringLiteral("Range=(") + coord(shape.FStartPt.X) + QStringLiteral(", ") +
+    A::texts(editor).Range = QStringLiteral("Range=(") + coord(shape.FStartPt.X) + QStringLiteral(", ") +
                         coord(shape.FStartPt.Y) + QStringLiteral(")-(") + coord(shape.FEndPt.X) +
                         QStringLiteral(", ") + coord(shape.FEndPt.Y) + QStringLiteral("); ");
     if (shape.isKind(TShapeKind::Arc)) {
-      editor.FLengthText = QStringLiteral("R=") + withUnit(editor, shape.FWidth) + QStringLiteral(", ") +
+      A::texts(editor).Length = QStringLiteral("R=") + withUnit(editor, shape.FWidth) + QStringLiteral(", ") +
                            QString::asprintf("%.1f", std::fabs(double(shape.FSweepAngle))) +
                            QStringLiteral("deg, ") + editor.tr(QStringLiteral("rounddist")) +
                            withUnit(editor, shape.calcTotalLength()) + QStringLiteral(" ");
     } else {
-      editor.FLengthText =
+      A::texts(editor).Length =
           QStringLiteral("Length=") + withUnit(editor, shape.calcTotalLength()) + QStringLiteral("; ");
     }
   } else {
@@ -245,12 +256,12 @@ void fillShapeInfo(TEditor &editor, const TQN_Path &shape) {
                              ? withUnit(editor, shape.FWidth)
                              : QStringLiteral("dx=") + withUnit(editor, shape.FWidth) + QStringLiteral(";dy=") +
                                    withUnit(editor, shape.FHeight) + QStringLiteral("; ");
-    editor.FLengthText = editor.tr(QStringLiteral("diameter")) + size + QStringLiteral("; ") +
+    A::texts(editor).Length = editor.tr(QStringLiteral("diameter")) + size + QStringLiteral("; ") +
                          editor.tr(QStringLiteral("rounddist")) + withUnit(editor, shape.calcTotalLength()) +
                          QStringLiteral(" ");
-    editor.FRangeText.clear();
+    A::texts(editor).Range.clear();
   }
-  editor.FRangeText += QStringLiteral(" ") + paletteAndColor(shape);
+  A::texts(editor).Range += QStringLiteral(" ") + paletteAndColor(shape);
 }
 
 void showLineAngleInfo(TEditor &editor) {
@@ -269,7 +280,8 @@ bool prefixLineAngle(TEditor &editor) {
     if (!ict->FPath1 || !ict->FPath2 || !ict->FPath1->FSelected || !ict->FPath2->FSelected) continue;
     const TPointF d1 = awayFrom(*ict->FPath1, ict->FPoint);
     const TPointF d2 = awayFrom(*ict->FPath2, ict->FPoint);
-    editor.FIDText = QString::asprintf("Angle=%.2f degree, ", double(calcAngleBetween(d1, d2))) + editor.FIDText;
+    QString &id = A::texts(editor).ID;
+    id = QString::asprintf("Angle=%.2f degree, ", double(calcAngleBetween(d1, d2))) + id;
     changed = true;
   }
   return changed;

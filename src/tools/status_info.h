@@ -2,31 +2,33 @@
 // What the main window shows about the selection and the pointer: the enabling of the
 // commands that follow the selection, the information lines under the drawing (lblID,
 // lblRange, lblLength, lblNumOfStitches, lblTotalLength) and the status line (lblStatus).
-// The texts are computed here and kept in the editor; the window shows them when told
-// through TEditorUi (showInfo, applySelectionActions, setStatusText).
+// The texts are computed here and kept in the editor (shell/status_info_state.h), which
+// only the functions here change; the window shows them when told through TEditorUi
+// (showInfo, applySelectionActions, setStatusText).
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+#include "shell/status_info_state.h"
 
 namespace quillon {
 
 class TEditor;
 class TQN_Path;
 
-// The information lines, as the editor keeps them.
-struct TInfoTexts {
-  QString ID;             // lblID
-  QString Range;          // lblRange
-  QString Length;         // lblLength
-  QString NumOfStitches;  // lblNumOfStitches
-  QString TotalLength;    // lblTotalLength
-};
+// The editor's information lines.
 TInfoTexts infoTextsOf(const TEditor &editor);
 // A length in the unit of the settings, with the unit's suffix.
 QString lengthWithUnit(const TEditor &editor, double mm);
 // Hands the editor's information lines to the window.
 void showInfoTexts(TEditor &editor);
+// One information line as a command words it; showInfoTexts then hands the lines to the
+// window.
+void setInfoIDText(TEditor &editor, const QString &text);
+void setInfoRangeText(TEditor &editor, const QString &text);
+void setInfoLengthText(TEditor &editor, const QString &text);
+void setInfoNumOfStitchesText(TEditor &editor, const QString &text);
 
 // The enabling that updateSelectionInfo derives, one member per command or control,
 // named after it. A member without a value is not decided here (its subsystem decides)
@@ -76,7 +78,8 @@ struct TSelectionActions {
   void forEach(const std::function<void(const QString &, bool)> &f) const;
 };
 
-// The enabling for the current selection and undo state. Recounts FSelectionCount.
+// The enabling for the current selection and undo state. Recounts the selected shapes
+// (TStatusInfoState::selectionCount).
 TSelectionActions computeSelectionActions(TEditor &editor);
 
 // Re-derives the enabling (handed to the window) and the total-length line; with no
@@ -88,7 +91,7 @@ TSelectionActions computeSelectionActions(TEditor &editor);
 void updateSelectionInfo(TEditor &editor);
 
 // The ID, range and length lines of one shape, which becomes the shape the lines follow
-// (FInfoShapeID); the window is told. The ID line starts with "(Sel=n) " when n shapes,
+// (TStatusInfoState::infoShapeID); the window is told. The ID line starts with "(Sel=n) " when n shapes,
 // more than one, are selected.
 void showShapeInfo(TEditor &editor, const TQN_Path &shape);
 // The same lines, without telling the window or remembering the shape.

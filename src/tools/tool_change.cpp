@@ -157,9 +157,8 @@ void switchToSelectTool(TEditor &editor) { sbToolsClick(editor, TTool::Select); 
 void applyLeatherSimulatorMode(TEditor &editor, bool active) {
   // The hide-strokes box and its stroke hiding follow the mode once the leather simulation
   // exists.
-  if (!editor.FOptions) return;
-  if (editor.FOptions->ShowStitchPattern == active) return;
-  editor.FOptions->ShowStitchPattern = active;
+  if (editor.options().ShowStitchPattern == active) return;
+  editor.changeOptions().ShowStitchPattern = active;
   editor.panel().ShowStitchPattern = active;
   editor.ui().refreshCanvas();
 }

@@ -45,7 +45,7 @@ bool insideBox(const TEditor &editor, TPointF p) {
 
 void pboxMouseWheel(TEditor &editor, TShiftState Shift, int WheelDelta, TPointF pointer) {
   int d = WheelDelta;
-  if (editor.FOptions && editor.FOptions->ReverseMouseWheelZoomDirection) d = -d;
+  if (editor.options().ReverseMouseWheelZoomDirection) d = -d;
 
   // A single leather-filled shape with Shift or Ctrl: scale its leather texture.
   const std::vector<TQN_Path *> selected = getSelectedPaths(editor, true, true);
@@ -146,7 +146,7 @@ void actShowHideScaleExecute(TEditor &editor) {
 }
 
 void panByArrowKey(TEditor &editor, int dx, int dy) {
-  const float sign = (editor.FOptions && editor.FOptions->ReverseCursorKeyGridAreaMove) ? -1.0f : 1.0f;
+  const float sign = (editor.options().ReverseCursorKeyGridAreaMove) ? -1.0f : 1.0f;
   const TPointF step{50.0f * float(dx) * sign, 50.0f * float(dy) * sign};
   editor.view().FOffset = {editor.view().FOffset.X + step.X, editor.view().FOffset.Y + step.Y};
   editor.pointer().FLastMousePos = {editor.pointer().FLastMousePos.X + step.X,

@@ -14,8 +14,8 @@ TEST_F(McpDocumentTest, NewDocumentStartsAFreshHistoryAndKeepsTheIdCounter) {
   doc().addLayer(1, QStringLiteral("second"), true);
   addLine({0, 0}, {10, 0}, 1);
   doc().Memo = QStringLiteral("notes");
-  editor.FActiveLayer = 1;
-  editor.FFilename = QStringLiteral("/tmp/old.qnd");
+  editor.setActiveLayer(1);
+  editor.setFileName(QStringLiteral("/tmp/old.qnd"));
   editor.pen().FPalletList[5]->FIsVisible = false;
   for (auto &pallet : editor.pen().FPalletList) pallet->FIsSelected = false;
   editor.pen().FPalletList[7]->FIsSelected = true;
@@ -28,8 +28,8 @@ TEST_F(McpDocumentTest, NewDocumentStartsAFreshHistoryAndKeepsTheIdCounter) {
   EXPECT_EQ(doc().Count(), 0);
   EXPECT_EQ(doc().Layers().size(), 1u);
   EXPECT_EQ(doc().Memo, QString());
-  EXPECT_EQ(editor.FActiveLayer, 0);
-  EXPECT_TRUE(editor.FFilename.isEmpty());
+  EXPECT_EQ(editor.activeLayer(), 0);
+  EXPECT_TRUE(editor.fileName().isEmpty());
   EXPECT_EQ(ui.caption, QStringLiteral("Quillon ver3.7.9"));
   EXPECT_TRUE(editor.pen().FPalletList[5]->FIsVisible);
   EXPECT_TRUE(editor.pen().FPalletList[0]->FIsSelected);

@@ -16,7 +16,7 @@ class McpLintTest : public McpServerTest {
 TEST_F(McpLintTest, LintListsTheWarningsEvenWithTheOptionOff) {
   addLine({0, 0}, {10, 0});
   addLine({10.2f, 0}, {10.2f, 10});
-  editor.FOptions->ShowLintWarnings = false;
+  editor.changeOptions().ShowLintWarnings = false;
   const std::string body = ok200("GET", "/lint");
   EXPECT_EQ(body, R"j({"ok":true,"count":1,"warnings":[{"kind":"gap","x":10.1000003814697,"y":0.0,)j"
                   R"j("info":"Gap 0.2000 mm  endpoints (10.00000, 0.00000)\/(10.20000, 0.00000)"}]})j");

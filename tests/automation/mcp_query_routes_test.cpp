@@ -95,7 +95,7 @@ TEST_F(McpQueryTest, DocumentTotalsAndBoundingBox) {
   addLine({1, 2}, {11, 2});
   addLine({-3, 5}, {-3, 9}, 1);
   doc().addLayer(1, QStringLiteral("second"), true);
-  editor.FActiveLayer = 1;
+  editor.setActiveLayer(1);
   // A shape without extent (a point-like line) does not count toward the box.
   addLine({50, 50}, {50, 50});
   EXPECT_EQ(ok200("GET", "/doc"),

@@ -37,7 +37,7 @@ class McpShapeTest : public McpServerTest {
 
 TEST_F(McpShapeTest, LineTakesTheCurrentPenAndLayerAndIsOneUndoStep) {
   TQN_Path *crossing = addLine({5, -5}, {5, 5});
-  editor.FActiveLayer = 3;
+  editor.setActiveLayer(3);
   const int expectedId = doc().LastID + 1;
   const std::size_t states = undoStates();
 

@@ -25,7 +25,7 @@ class McpStitchTest : public EditorTest {
     group->PrickingIron->BladeType = "D";
     group->PrickingIron->Pitch = 4.0f;
     TPrickingIronGroup &g = *group;
-    editor.FPrickingIronGroups.push_back(std::move(group));
+    editor.prickingIronFile().addGroup(std::move(group));
     ClickedPrickingIron(editor, g, 1);
   }
 
@@ -87,7 +87,7 @@ TEST_F(McpStitchTest, ALoopOnACircleIsTheCircleAndThePanelIsPutBack) {
 TEST_F(McpStitchTest, ThePitchIsTakenInMillimetresWhateverTheDisplayUnit) {
   for (const TUnitMode unit : {umMM, umIN}) {
     SCOPED_TRACE(int(unit));
-    editor.FOptions->SetUnitMode(unit);
+    editor.changeOptions().SetUnitMode(unit);
     editor.doc().clear();
     addCircle({0, 0}, 40.0f);
     const TJson r = okJson("/stitch/loop", R"({"pointOnLoop":{"x":20,"y":0},"pitchMm":4,"mode":"fixed"})");
@@ -186,7 +186,7 @@ TEST_F(McpStitchTest, ALayerIdThatNamesNoLayerIsRefused) {
   addLine({21, 0}, {21, 13});
   addCircle({100, 0}, 20.0f);
   const std::vector<int> layers = editor.doc().PathList().Layers();
-  const int active = editor.FActiveLayer;
+  const int active = editor.activeLayer();
   struct Case {
     const char *path;
     const char *body;
@@ -206,7 +206,7 @@ TEST_F(McpStitchTest, ALayerIdThatNamesNoLayerIsRefused) {
   EXPECT_TRUE(holes().empty());
   EXPECT_EQ(undoStates(), states);
   EXPECT_EQ(editor.doc().PathList().Layers(), layers);
-  EXPECT_EQ(editor.FActiveLayer, active);
+  EXPECT_EQ(editor.activeLayer(), active);
 }
 
 TEST_F(McpStitchTest, OneHoleTakesTheBladeOfItsType) {

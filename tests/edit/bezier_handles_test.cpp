@@ -115,7 +115,7 @@ TEST_F(BezierTest, SmoothingCommandShowsTheReplyAndOffsetSupportToggles) {
   EXPECT_FALSE(b1->FShowBezierOffsetSupport);
   EXPECT_TRUE(b2->FShowBezierOffsetSupport);
   actBezierSmoothingExecute(editor, false);
-  EXPECT_EQ(editor.FIDText, QStringLiteral(R"({"ok":true,"updatedCount":0,"closedLoop":false,"chainLength":2})"));
+  EXPECT_EQ(editor.statusInfo().texts().ID, QStringLiteral(R"({"ok":true,"updatedCount":0,"closedLoop":false,"chainLength":2})"));
 }
 
 }  // namespace

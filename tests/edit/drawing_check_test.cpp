@@ -194,7 +194,7 @@ TEST_F(DrawingCheckTest, RefreshFollowsTheOptionAndEveryUndoStep) {
   EXPECT_EQ(editor.lint().FLintWarnings.size(), 1u);
 
   toggleLintWarnings(editor);  // off: empty, and the whole-drawing fix stays offered
-  EXPECT_FALSE(editor.FOptions->ShowLintWarnings);
+  EXPECT_FALSE(editor.options().ShowLintWarnings);
   EXPECT_TRUE(editor.lint().FLintWarnings.empty());
   EXPECT_TRUE(editor.lint().ResolveAllEnabled);
   runDrawingCheck(editor);  // the automation route runs it whatever the option says

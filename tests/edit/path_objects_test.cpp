@@ -205,7 +205,7 @@ TEST_F(PathObjectsTest, ThePlainVariantKeepsEveryPieceApartAndCanMoveToTheOrigin
 }
 
 TEST_F(PathObjectsTest, ConvertReplacesTheSelectionAndUndoBringsItBack) {
-  editor.FActiveLayer = doc().addLayer(1, QStringLiteral("cut"), true);
+  editor.setActiveLayer(doc().addLayer(1, QStringLiteral("cut"), true));
   std::vector<TQN_Path *> square = addPolyline({{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 10.0f}, {0.0f, 10.0f}}, true);
   TQN_Path *other = addLine({50.0f, 50.0f}, {60.0f, 50.0f});
   select(square);

@@ -214,7 +214,7 @@ TEST_F(TrimTest, KindsThatCannotBeTrimmedAreRefusedAndStay) {
 TEST_F(TrimTest, OnlyTheActiveLayerIsTrimmed) {
   TQN_Path *line = addLine({0, 0}, {100, 0}, 1);
   recordAll();
-  editor.FActiveLayer = 0;
+  editor.setActiveLayer(0);
   EXPECT_FALSE(trimAtPoint(editor, {50, 0}));
   EXPECT_TRUE(editor.doc().contains(line));
 }

@@ -79,8 +79,8 @@ class DxfExport : public EditorTest {
   TQN_Path *add(TQN_Path *s) { return addBuilt(s, 0); }
 
   int exportDxf(bool r14, bool invertY = true, bool asDots = true, TExportRunOptions run = {}) {
-    editor.FOptions->UseDXFR14 = r14;
-    editor.FOptions->DXFExportInvertY = invertY;
+    editor.changeOptions().UseDXFR14 = r14;
+    editor.changeOptions().DXFExportInvertY = invertY;
     const int n = exportVisibleShapes(editor, path, asDots, true, true, QStringLiteral("DXF"), run);
     bytes.clear();
     lines.clear();

@@ -168,7 +168,7 @@ class ExportStoredBytes : public EditorTest, public ::testing::WithParamInterfac
 TEST_P(ExportStoredBytes, APatternDrawingIsWrittenAsStored) {
   const TStoredExport &c = GetParam();
   buildDrawing();
-  editor.FOptions->UseDXFR14 = c.r14;
+  editor.changeOptions().UseDXFR14 = c.r14;
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("out"));
   const int written = exportVisibleShapes(editor, path, c.asDots, true, true, QString::fromLatin1(c.format),

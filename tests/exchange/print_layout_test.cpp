@@ -185,7 +185,7 @@ TEST_F(PrintLayoutTest, CalibrationFactorsSwapOnLandscapeAndIgnoreUnusableLength
       {0, -5, 2480, 3508, {1, 1}},                      // damaged settings: no correction
   };
   for (const Case &c : cases) {
-    editor.FOptions->PrintCalibration = {c.X, c.Y};
+    editor.changeOptions().PrintCalibration = {c.X, c.Y};
     const TPointF f = getPrintCalibrationFactors(editor, c.W, c.H);
     EXPECT_NEAR(f.X, c.Want.X, 1e-6) << c.X << " " << c.Y << " " << c.W;
     EXPECT_NEAR(f.Y, c.Want.Y, 1e-6) << c.X << " " << c.Y << " " << c.W;

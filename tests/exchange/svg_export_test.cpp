@@ -529,7 +529,7 @@ TEST_F(SvgExport, CommandOnAnEmptyDocumentShowsNoDialog) {
 
 TEST_F(SvgExport, CommandStoresTheChoicesAndExports) {
   addLine({0, 0}, {10, 0});
-  TQN_Options &o = *editor.FOptions;
+  TQN_Options &o = editor.changeOptions();
   o.SVGDotRadius = 0.75f;
   o.SVG_as_dots = false;
   o.UseDXFR14 = false;

@@ -54,7 +54,7 @@ class LayerCommandsTest : public EditorTest {
       EXPECT_EQ(list().Rows[i].Visible, doc().GetlayerVisible(doc().Layers()[i]));
     }
     ASSERT_GE(list().Selected, 0);
-    EXPECT_EQ(list().Rows[static_cast<std::size_t>(list().Selected)].ID, editor.FActiveLayer);
+    EXPECT_EQ(list().Rows[static_cast<std::size_t>(list().Selected)].ID, editor.activeLayer());
   }
 };
 
@@ -66,7 +66,7 @@ TEST_F(LayerCommandsTest, ANewLayerGoesDirectlyBelowTheActiveOneWhichStaysActive
   EXPECT_EQ(order(), (std::vector<int>{0, 1, 3, 2}));
   EXPECT_EQ(list().Rows[2].Text, QStringLiteral("Layer 4"));  // "Layer " + (ID + 1)
   EXPECT_TRUE(list().Rows[2].Visible);
-  EXPECT_EQ(editor.FActiveLayer, 1);
+  EXPECT_EQ(editor.activeLayer(), 1);
   EXPECT_EQ(list().Selected, 1);
   EXPECT_EQ(undoStates(), states + 1);
   expectListInStep();
@@ -77,7 +77,7 @@ TEST_F(LayerCommandsTest, ANewLayerGoesDirectlyBelowTheActiveOneWhichStaysActive
   // One undo removes it again; the active layer is kept.
   actUndoExecute(editor);
   EXPECT_EQ(order(), (std::vector<int>{0, 1, 3, 2}));
-  EXPECT_EQ(editor.FActiveLayer, 2);
+  EXPECT_EQ(editor.activeLayer(), 2);
   expectListInStep();
 }
 
@@ -101,7 +101,7 @@ TEST_F(LayerCommandsTest, DeletingALayerActivatesTheOneBelowOrTheNewLast) {
     actLayer_DeleteLayerExecute(editor);  // empty: no question
     EXPECT_FALSE(ui.boxKeys.contains(QStringLiteral("confirmDeleteLayer")));
     EXPECT_EQ(order(), c.order);
-    EXPECT_EQ(editor.FActiveLayer, c.active);
+    EXPECT_EQ(editor.activeLayer(), c.active);
     EXPECT_EQ(list().FOldActiveLayer, c.active);
     expectListInStep();
   }
@@ -173,7 +173,7 @@ TEST_F(LayerCommandsTest, MovingALayerIsOneUndoStepThatChangesNoShape) {
   const std::size_t states = undoStates();
   actLayer_MoveUpExecute(editor);
   EXPECT_EQ(order(), (std::vector<int>{1, 0, 2}));
-  EXPECT_EQ(editor.FActiveLayer, 1);
+  EXPECT_EQ(editor.activeLayer(), 1);
   EXPECT_EQ(list().Selected, 0);
   EXPECT_FALSE(list().Actions.MoveUp);
   actLayer_MoveUpExecute(editor);  // already on top: nothing
@@ -228,7 +228,7 @@ TEST_F(LayerCommandsTest, VisibilityByHideShowCheckBoxAndDoubleClick) {
   // The check box of another row: that layer only, the active layer and its row stay.
   lbLayersChangeCheck(editor, 2, false);
   EXPECT_EQ(visible(), (std::vector<bool>{true, true, false}));
-  EXPECT_EQ(editor.FActiveLayer, 1);
+  EXPECT_EQ(editor.activeLayer(), 1);
   EXPECT_EQ(list().Selected, 1);
   EXPECT_EQ(undoStates(), ++states);
   lbLayersChangeCheck(editor, 2, false);  // no change: no undo step
@@ -237,7 +237,7 @@ TEST_F(LayerCommandsTest, VisibilityByHideShowCheckBoxAndDoubleClick) {
   clickRow(0);
   lbLayersDblClick(editor);
   EXPECT_EQ(visible(), (std::vector<bool>{true, false, false}));
-  EXPECT_EQ(editor.FActiveLayer, 0);
+  EXPECT_EQ(editor.activeLayer(), 0);
 
   actLayer_ShowAllLayersExecute(editor);
   EXPECT_EQ(visible(), (std::vector<bool>{true, true, true}));
@@ -279,7 +279,7 @@ TEST_F(LayerCommandsTest, FlattenLeavesOnlyTheTopLayerWhateverWasActive) {
   actLayer_FlattenAllLayersExecute(editor);
   EXPECT_EQ(order(), (std::vector<int>{0}));
   EXPECT_EQ(shapesOn(0), 3);
-  EXPECT_EQ(editor.FActiveLayer, 0);
+  EXPECT_EQ(editor.activeLayer(), 0);
   EXPECT_FALSE(doc().GetlayerVisible(0));  // the top layer keeps its own flags
   EXPECT_FALSE(list().Actions.FlattenAllLayers);
   expectListInStep();
@@ -299,7 +299,7 @@ TEST_F(LayerCommandsTest, DuplicatingOnTheLayerBelowIsOneUndoStepOfCopies) {
   ASSERT_EQ(doc().Count(), 6);
   EXPECT_TRUE(doc().GetIsIndependentLayer(1));
   EXPECT_EQ(list().Rows[1].Text, QStringLiteral("** Layer 2 **"));
-  EXPECT_EQ(editor.FActiveLayer, 1);
+  EXPECT_EQ(editor.activeLayer(), 1);
   EXPECT_EQ(list().Selected, 1);
   EXPECT_EQ(countSelected(editor, false, false), 0);
   const TQN_Path *copyA = doc()[3], *copyB = doc()[4], *copyAlone = doc()[5];
@@ -327,7 +327,7 @@ TEST_F(LayerCommandsTest, MovingTheSelectionBelowAndInMoveMode) {
   actLayer_MoveSelectedShapesToTheLayerBelowExecute(editor);
   EXPECT_EQ(line->FLayerID, 1);
   EXPECT_EQ(other->FLayerID, 0);
-  EXPECT_EQ(editor.FActiveLayer, 1);
+  EXPECT_EQ(editor.activeLayer(), 1);
   EXPECT_FALSE(line->FSelected);
   EXPECT_EQ(undoStates(), states + 1);
 
@@ -341,7 +341,7 @@ TEST_F(LayerCommandsTest, MovingTheSelectionBelowAndInMoveMode) {
   clickRow(2);
   EXPECT_FALSE(list().FIsLayerMoveMode);
   EXPECT_EQ(line->FLayerID, 2);
-  EXPECT_EQ(editor.FActiveLayer, 2);
+  EXPECT_EQ(editor.activeLayer(), 2);
   // Esc ends the mode without moving.
   line->SetSelected(true);
   actLayer_MoveToAnotherLayerExecute(editor);
@@ -360,20 +360,20 @@ TEST_F(LayerCommandsTest, ThePointedShapesLayerBecomesActive) {
   addLine({0, 20}, {10, 20}, 1);
   editor.pointer().FLastMousePos = realToVirtual(editor.view(), {5, 0});  // a shape of the active layer
   actLayer_ActivateLayerOfSelectedShapeExecute(editor);
-  EXPECT_EQ(editor.FActiveLayer, 0);
+  EXPECT_EQ(editor.activeLayer(), 0);
   editor.pointer().FLastMousePos = realToVirtual(editor.view(), {5, 20});
   actLayer_ActivateLayerOfSelectedShapeExecute(editor);
-  EXPECT_EQ(editor.FActiveLayer, 1);
+  EXPECT_EQ(editor.activeLayer(), 1);
   expectListInStep();
 }
 
 TEST_F(LayerCommandsTest, UndoRepairsAnActiveLayerThatNoLongerExists) {
   actLayer_AddNewLayerExecute(editor);
   clickRow(1);
-  ASSERT_EQ(editor.FActiveLayer, 1);
+  ASSERT_EQ(editor.activeLayer(), 1);
   actUndoExecute(editor);
   EXPECT_EQ(order(), (std::vector<int>{0}));
-  EXPECT_EQ(editor.FActiveLayer, 0);
+  EXPECT_EQ(editor.activeLayer(), 0);
   expectListInStep();
   // Ignore mode and highlighting leave the layer data alone.
   actLayer_IgnoreLayerExecute(editor);

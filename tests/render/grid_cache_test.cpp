@@ -59,7 +59,7 @@ TEST_F(GridCacheTest, StepIsTheFirstOfTheSeriesAtLeastTenPixelsWide) {
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.scale << " unit " << int(c.unit));
     TCanvasState fresh;
-    editor.FOptions->SetUnitMode(c.unit);
+    editor.changeOptions().SetUnitMode(c.unit);
     view(c.scale, {0.0f, 0.0f});
     QImage img(100, 100, QImage::Format_ARGB32);
     QPainter p(&img);
@@ -118,7 +118,7 @@ TEST_F(GridCacheTest, FarFromTheOriginTheLinesKeepTheirSpacing) {
 
 TEST_F(GridCacheTest, LinesAreBlackOnTheLightBackground) {
   editor.display().FIsBlackBackgroundMode = false;
-  editor.FOptions->WhiteBGColor = 0xFFFFFFFF;
+  editor.changeOptions().WhiteBGColor = 0xFFFFFFFF;
   view(10.0f, {37.5f, 3.5f});
   const QImage img = render();
   EXPECT_NEAR(qRed(img.pixel(37, 8)), 0.6 * 255, 4);  // black at opacity 0.4 over white
@@ -126,12 +126,12 @@ TEST_F(GridCacheTest, LinesAreBlackOnTheLightBackground) {
 }
 
 TEST_F(GridCacheTest, KeyListsSizeScaleUnitTicksAndBackground) {
-  editor.FOptions->LengthFormatSettings.SmallTickInterval = 5;
-  editor.FOptions->LengthFormatSettings.LargeTickInterval = 10;
+  editor.changeOptions().LengthFormatSettings.SmallTickInterval = 5;
+  editor.changeOptions().LengthFormatSettings.LargeTickInterval = 10;
   EXPECT_EQ(gridCacheKey(editor, 1600.0f, 1200.0f, 1.0f), QStringLiteral("1600.0;1200.0;1.000;0;5;10;1"));
-  editor.FOptions->SetUnitMode(umIN);
-  editor.FOptions->LengthFormatSettings.SmallTickInterval = 8;
-  editor.FOptions->LengthFormatSettings.LargeTickInterval = 16;
+  editor.changeOptions().SetUnitMode(umIN);
+  editor.changeOptions().LengthFormatSettings.SmallTickInterval = 8;
+  editor.changeOptions().LengthFormatSettings.LargeTickInterval = 16;
   editor.display().FIsBlackBackgroundMode = false;
   EXPECT_EQ(gridCacheKey(editor, 900.5f, 700.0f, 1.25f), QStringLiteral("900.5;700.0;1.250;1;8;16;0"));
 }
@@ -185,9 +185,9 @@ TEST_F(GridCacheTest, SettingsThatShapeTheGridRebuildItAtOnce) {
   const Change changes[] = {
       {"background", [&] { editor.display().FIsBlackBackgroundMode = false; }, 300, 120},
       {"size", [] {}, 310, 120},
-      {"small tick", [&] { editor.FOptions->LengthFormatSettings.SmallTickInterval = 4; }, 310, 120},
-      {"large tick", [&] { editor.FOptions->LengthFormatSettings.LargeTickInterval = 8; }, 310, 120},
-      {"unit", [&] { editor.FOptions->UnitMode = umIN; }, 310, 120},
+      {"small tick", [&] { editor.changeOptions().LengthFormatSettings.SmallTickInterval = 4; }, 310, 120},
+      {"large tick", [&] { editor.changeOptions().LengthFormatSettings.LargeTickInterval = 8; }, 310, 120},
+      {"unit", [&] { editor.changeOptions().UnitMode = umIN; }, 310, 120},
   };
   int expected = 1;
   for (const Change &c : changes) {

@@ -287,7 +287,7 @@ TEST_F(HoleBatchTest, APreviewHoleIsYellowTwoPixelsWideAndNotBatched) {
 }
 
 TEST_F(HoleBatchTest, StitchSimulationPaintsShadowsThenFaintOutlinesThenFaintDots) {
-  editor.FOptions->ShowStitchPattern = true;
+  editor.changeOptions().ShowStitchPattern = true;
   addRow(50);
   const auto runs = record();
   ASSERT_EQ(runs.size(), 3u);
@@ -309,7 +309,7 @@ TEST_F(HoleBatchTest, StitchSimulationPaintsShadowsThenFaintOutlinesThenFaintDot
 }
 
 TEST_F(HoleBatchTest, SimulationOutlineThicknessFollowsTheHoleWidth) {
-  editor.FOptions->ShowStitchPattern = true;
+  editor.changeOptions().ShowStitchPattern = true;
   const auto holes = addRow(1);
   holes[0]->FWidth = 0.4f;  // 0.4 mm x 10 px/mm x 0.15 = 0.6 px
   auto runs = record();
@@ -326,7 +326,7 @@ TEST_F(HoleBatchTest, SimulationOutlineThicknessFollowsTheHoleWidth) {
 }
 
 TEST_F(HoleBatchTest, ASelectedHoleKeepsItsLineTypeStyleInTheSimulation) {
-  editor.FOptions->ShowStitchPattern = true;
+  editor.changeOptions().ShowStitchPattern = true;
   const auto holes = addRow(1);
   holes[0]->FSelected = true;
   const auto runs = record();
@@ -338,7 +338,7 @@ TEST_F(HoleBatchTest, ASelectedHoleKeepsItsLineTypeStyleInTheSimulation) {
 
 TEST_F(HoleBatchTest, AnUnbatchableShadowedHoleFillsItsShadowAtOnce) {
   // A hole marked by the box-stitch command bypasses the batch but still casts a shadow.
-  editor.FOptions->ShowStitchPattern = true;
+  editor.changeOptions().ShowStitchPattern = true;
   TQN_Path line(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 99);
   const auto holes = addRow(1);
   holes[0]->FTemp_OnPath = &line;
@@ -361,7 +361,7 @@ TEST_F(HoleBatchTest, AnUnbatchableShadowedHoleFillsItsShadowAtOnce) {
 }
 
 TEST_F(HoleBatchTest, SelectNextHoleModeShowsNoSimulation) {
-  editor.FOptions->ShowStitchPattern = true;
+  editor.changeOptions().ShowStitchPattern = true;
   state.SelectNextStitchingHoleMode = true;
   addRow(5);
   const auto runs = record();
@@ -410,7 +410,7 @@ TEST_F(HoleBatchTest, DotsGrowWithTheLogarithmOfTheZoom) {
   addRow(1);
   for (const Case &c : cases) {
     editor.view().FScale = c.scale;
-    editor.FOptions->ShowStitchPattern = c.simulation;
+    editor.changeOptions().ShowStitchPattern = c.simulation;
     const auto runs = record();
     ASSERT_FALSE(runs.empty());
     const QRectF dot = runs.back().path.boundingRect();
@@ -614,7 +614,7 @@ TEST_F(HoleBatchTest, OverlappingDotsCoverASharedPixelOnceWithinABatch) {
 // The shadows of the stitch simulation overlap the same way: black at 0.45 once over white
 // where two holes' outlines overlap (twice would be 77).
 TEST_F(HoleBatchTest, OverlappingShadowsDarkenASharedPixelOnce) {
-  editor.FOptions->ShowStitchPattern = true;
+  editor.changeOptions().ShowStitchPattern = true;
   setGridBackground(editor, false);
   addHole({5.0f, 10.0f});  // outlines of radius 5 px at (50, 100) and (54, 100)
   addHole({5.4f, 10.0f});
@@ -665,7 +665,7 @@ TEST_F(HoleBatchTest, CompositedOverlapsLookLikeCombinedPaths) {
   for (const Case &c : cases) {
     editor.view().FScale = c.scale;
     editor.view().FOffset = {5.0f, -c.top * c.scale};
-    editor.FOptions->ShowStitchPattern = c.simulation;
+    editor.changeOptions().ShowStitchPattern = c.simulation;
     state.LayerOpacity = c.layerOpacity;
     const int w = c.scale > 10.0f ? 400 : 200, h = w;
 

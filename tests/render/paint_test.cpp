@@ -132,7 +132,7 @@ TEST_F(PaintTest, PathToVirtualMovesTheOutlineAndForgetsTheBoundary) {
 // --- background, grid on paper ---
 
 TEST_F(PaintTest, BackgroundFollowsTheSchemeAndPaperIsWhite) {
-  editor.FOptions->WhiteBGColor = 0xFFE0D0C0;
+  editor.changeOptions().WhiteBGColor = 0xFFE0D0C0;
   struct Case {
     bool dark, printing, previewing;
     QRgb expected;
@@ -407,7 +407,7 @@ TEST_F(PaintTest, HiddenLayersLineTypesAndStrokesDecideWhatIsPainted) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    editor.FOptions->ShowStitchPattern = c.stitchPattern;
+    editor.changeOptions().ShowStitchPattern = c.stitchPattern;
     editor.display().HideStrokeLines = c.hideStrokes;
     editor.display().FillOn = c.fillOn;
     editor.display().SimulatorOn = c.simulatorOn;
@@ -601,7 +601,7 @@ TEST_F(PaintTest, DrawingCheckRingsBlinkWithTheirKindsColour) {
   EXPECT_NE(img.pixel(162, 50) & 0xFFFFFF, 0xFFA500u);
   // Switched off, nothing is drawn even in a visible phase.
   editor.display().FLintAnimPhase = 2;
-  editor.FOptions->ShowLintWarnings = false;
+  editor.changeOptions().ShowLintWarnings = false;
   EXPECT_NE(render().pixel(62, 50) & 0xFFFFFF, 0x00FFFFu);
 }
 

@@ -56,7 +56,7 @@ class RulersTest : public test::EditorTest {
     editor.view().FScale = scale;
     editor.view().FOffset = offset;
   }
-  void inches() { editor.FOptions->SetUnitMode(umIN); }
+  void inches() { editor.changeOptions().SetUnitMode(umIN); }
 
   // One ruler painted into a fresh image of w x h pixels.
   QImage ruler(bool horizontal, int w, int h, TRulerPaintInfo *info = nullptr) {
@@ -154,7 +154,7 @@ TEST_F(RulersTest, TickStepIsTheFirstCandidateAtLeastTenPixelsLong) {
       {umIN, 0.01f, 25.4 * 24},
   };
   for (const Case &c : cases) {
-    editor.FOptions->SetUnitMode(c.unit);
+    editor.changeOptions().SetUnitMode(c.unit);
     view(c.scale, {0.5f, 0.5f});
     TRulerPaintInfo info;
     ruler(true, 300, kRulerThickness, &info);
@@ -241,7 +241,7 @@ TEST_F(RulersTest, LabelsNeverTouchAtAnyZoom) {
   const Case cases[] = {{umMM, 10.0f}, {umMM, 9.3f}, {umMM, 4.4f},  {umMM, 1.0f}, {umMM, 0.1f},
                         {umMM, 37.0f}, {umMM, 200.0f}, {umIN, 10.0f}, {umIN, 3.0f}, {umIN, 0.5f}};
   for (const Case &c : cases) {
-    editor.FOptions->SetUnitMode(c.unit);
+    editor.changeOptions().SetUnitMode(c.unit);
     for (const bool horizontal : {true, false}) {
       SCOPED_TRACE(testing::Message() << "unit " << c.unit << " scale " << c.scale << " horizontal " << horizontal);
       view(c.scale, {-3000.5f, -3000.5f});  // negative and positive numbers of several digits
@@ -370,16 +370,6 @@ TEST_F(RulersTest, BackgroundAndInkFollowTheCanvasScheme) {
     const int tick = qRed(img.pixel(100, 30)), bg = qRed(c.background);
     EXPECT_TRUE(c.tickBrighter ? tick > bg + 25 : tick < bg - 25) << c.dark;
   }
-}
-
-TEST_F(RulersTest, NothingIsPaintedWithoutSettings) {
-  std::unique_ptr<TQN_Options> saved = std::move(editor.FOptions);
-  TRulerPaintInfo info;
-  info.Painted = true;
-  const QImage img = ruler(true, 100, kRulerThickness, &info);
-  editor.FOptions = std::move(saved);
-  EXPECT_FALSE(info.Painted);
-  EXPECT_EQ(img.pixel(50, 10), kUnpainted);
 }
 
 // ---- Text and the label cache ----
@@ -512,7 +502,7 @@ TEST_F(RulersTest, ScaleBarLengthAndText) {
       {umIN, 10.0f, 400.0f, 63.5f, "1/4 in (0.250000)"},
   };
   for (const Case &c : cases) {
-    editor.FOptions->SetUnitMode(c.unit);
+    editor.changeOptions().SetUnitMode(c.unit);
     view(c.scale, {0.0f, 0.0f});
     TScaleBarInfo info;
     canvas(int(c.boxWidth), 40, [&](QPainter &p) { info = drawScaleBar(editor, p, c.boxWidth); });

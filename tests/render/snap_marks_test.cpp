@@ -71,7 +71,7 @@ TEST_F(SnapMarksTest, PointerMarkAndHighlightRings) {
     drawPointerMark(editor, p);
   }
   EXPECT_EQ(at(107, 100), qRgb(255, 255, 0));
-  editor.FOptions->HighlightSnapTargets = false;
+  editor.changeOptions().HighlightSnapTargets = false;
   image.fill(Qt::black);
   {
     QPainter p(&image);
@@ -84,7 +84,7 @@ TEST_F(SnapMarksTest, ShapeDragShowsARingAtTheAnchor) {
   editor.pointer().FIsShapeDragging = true;
   editor.pointer().FIsRotationCenterSpecified = true;
   editor.pointer().FRotationCenter = {10.0f, 10.0f};
-  editor.FOptions->HighlightSnapTargets = false;
+  editor.changeOptions().HighlightSnapTargets = false;
   {
     QPainter p(&image);
     drawPointerMark(editor, p);

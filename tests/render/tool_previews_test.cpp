@@ -97,7 +97,7 @@ TEST_F(ToolPreviewsTest, DimensionTextFormat) {
       {umIN, 4, 1.503 * 25.4, "1.5030 in"},  // off the fraction grid: decimals
   };
   for (const Case &c : cases) {
-    editor.FOptions->SetUnitMode(c.unit);
+    editor.changeOptions().SetUnitMode(c.unit);
     editor.panel().DimPrecision = c.precision;
     EXPECT_EQ(dimensionLengthText(editor, c.mm).toStdString(), c.expected) << c.mm;
   }

@@ -162,7 +162,7 @@ TEST_F(WholeFrameTest, MaskedFramesLookAsThePainterDrawsThem) {
     editor.doc().clear();
     bounds = {1e9f, 1e9f, -1e9f, -1e9f};
     buildPieces(c.shapes, c.holes);
-    editor.FOptions->ShowStitchPattern = c.simulation;
+    editor.changeOptions().ShowStitchPattern = c.simulation;
     c.closeUp ? closeUp() : viewAll();
     const QImage masked = maskFrame(), own = painterFrame();
     const test::TImageDiff d = diff(masked, own);

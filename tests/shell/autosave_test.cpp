@@ -115,7 +115,7 @@ TEST_F(AutoSaveTest, WritesOnceAfterThreeIdleSecondsAndStaysUntitledAndChanged) 
   EXPECT_TRUE(save(t0 + seconds(3.0)));
   ASSERT_TRUE(QFile::exists(autosaveFileName(editor)));
   EXPECT_TRUE(readBytes(autosaveFileName(editor)).startsWith("\xEF\xBB\xBF{\"meta\":{\"file_type\":\"Quillon\""));
-  EXPECT_TRUE(editor.FFilename.isEmpty());
+  EXPECT_TRUE(editor.fileName().isEmpty());
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_EQ(ui.caption, "Quillon ver3.7.9");
   EXPECT_EQ(ui.statusTexts, QStringList{QStringLiteral("Saved autosave_") + editor.autoSave().number() + ".tmp"});
@@ -137,19 +137,19 @@ TEST_F(AutoSaveTest, NothingIsWrittenForAnUnchangedDocument) {
 
 TEST_F(AutoSaveTest, WithUseAutoSaveATitledDocumentIsWrittenIntoItsOwnFile) {
   const QString project = QDir(test::testDocumentsDir()).filePath(QStringLiteral("belt.qnd"));
-  editor.FOptions->UseAutoSave = true;
-  editor.FFilename = project;
+  editor.changeOptions().UseAutoSave = true;
+  editor.setFileName(project);
   const double t0 = edit();
   EXPECT_TRUE(save(t0 + seconds(3.0)));
   EXPECT_TRUE(QFile::exists(project));
   EXPECT_FALSE(QFile::exists(autosaveFileName(editor)));
-  EXPECT_EQ(editor.FFilename, project);
+  EXPECT_EQ(editor.fileName(), project);
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_EQ(ui.caption, "belt.qnd - Quillon ver3.7.9");
 
   // Without the setting the project file is left alone.
   QFile::remove(project);
-  editor.FOptions->UseAutoSave = false;
+  editor.changeOptions().UseAutoSave = false;
   doc().LastChangeTime = doc().LastOperatedTime = t0 + seconds(10.0);
   EXPECT_TRUE(save(t0 + seconds(13.0)));
   EXPECT_FALSE(QFile::exists(project));
@@ -167,8 +167,10 @@ TEST_F(AutoSaveTest, SaveDeletesTheAutosaveFile) {
 }
 
 TEST_F(AutoSaveTest, AFailedWriteIsReportedOnceAndRetriedQuietly) {
-  const QString dataPath = editor.FAppDataPath;
-  editor.FAppDataPath = dataFile(QStringLiteral("gone/quillon"));  // a folder that does not exist
+  // The data folder is moved away, so the auto-save file's folder does not exist.
+  const QString dataPath = editor.appDataPath();
+  const QString away = dataPath + QStringLiteral("_away");
+  ASSERT_TRUE(QDir().rename(dataPath, away));
   const double t0 = edit();
   ui.statusTexts.clear();
   ui.boxKeys.clear();
@@ -180,11 +182,11 @@ TEST_F(AutoSaveTest, AFailedWriteIsReportedOnceAndRetriedQuietly) {
   ASSERT_EQ(ui.statusTexts.size(), 1);
   EXPECT_TRUE(ui.statusTexts[0].startsWith(kAutosaveFailedText));
   EXPECT_TRUE(ui.boxKeys.isEmpty());
-  EXPECT_TRUE(editor.FFilename.isEmpty());
+  EXPECT_TRUE(editor.fileName().isEmpty());
   EXPECT_TRUE(doc().IsChanged);
 
   // Once writing works again the next tick saves.
-  editor.FAppDataPath = dataPath;
+  ASSERT_TRUE(QDir().rename(away, dataPath));
   EXPECT_TRUE(save(t0 + seconds(6.0)));
   EXPECT_TRUE(QFile::exists(autosaveFileName(editor)));
   EXPECT_FALSE(editor.autoSave().failureReported());
@@ -380,7 +382,7 @@ class AutoSaveFailingWrite : public AutoSaveTest {
 };
 
 TEST_F(AutoSaveFailingWrite, InAReadOnlyFolder) {
-  expectFailuresReportedOnceAndTheOldFileKept<TFolderReadOnly>(editor.FAppDataPath);
+  expectFailuresReportedOnceAndTheOldFileKept<TFolderReadOnly>(editor.appDataPath());
 }
 
 TEST_F(AutoSaveFailingWrite, OnAFullDisk) { expectFailuresReportedOnceAndTheOldFileKept<TDiskFull>(); }
@@ -414,7 +416,7 @@ TEST(AutoSaveRecovery, ANewWindowReopensTheFileACrashedOneLeft) {
   TEditor editor(ui, {});
   EXPECT_EQ(editor.doc().PathList().Count(), shapes);
   EXPECT_EQ(editor.doc().PathList().Memo, "unsaved work");
-  EXPECT_TRUE(editor.FFilename.isEmpty());
+  EXPECT_TRUE(editor.fileName().isEmpty());
   EXPECT_EQ(ui.caption, "Quillon ver3.7.9");
   EXPECT_TRUE(editor.doc().PathList().IsChanged);
   EXPECT_EQ(editor.FUndoStore.FUndoList.size(), 1u);
@@ -479,7 +481,7 @@ TEST(AutoSaveRecovery, AnUnreadableFileKeepsItsDeleteAnytimeNameAndTheNextIsTrie
   EXPECT_EQ(dataFolderEntries(), expected);
   EXPECT_EQ(readBytes(autosaveFileName(editor)), readBytes(dataFile("autosave_3.tmp")));
   EXPECT_EQ(editor.doc().PathList().Count(), 12);
-  EXPECT_TRUE(editor.FFilename.isEmpty());
+  EXPECT_TRUE(editor.fileName().isEmpty());
   EXPECT_TRUE(editor.doc().PathList().IsChanged);
 }
 

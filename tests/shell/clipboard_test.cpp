@@ -74,8 +74,8 @@ class ClipboardTest : public test::EditorTest {
     auto group = std::make_unique<TPrickingIronGroup>(false);
     group->PrickingIron->BladeType = blade;
     group->PrickingIron->Pitch = pitch;
-    window.FPrickingIronGroups.push_back(std::move(group));
-    return window.FPrickingIronGroups.back()->PrickingIron.get();
+    window.prickingIronFile().addGroup(std::move(group));
+    return window.prickingIronFile().groups().back()->PrickingIron.get();
   }
   // The shape object of a stitching hole at the origin with the iron reference `pr`.
   static TJson holeObject(const TJson &pr) {
@@ -381,7 +381,7 @@ TEST_F(ClipboardTest, IronReferencesFindTheWindowsGroupsOrGetAnIronOfTheirOwn) {
   EXPECT_EQ(own->BladeType, "R");
   EXPECT_EQ(own->Pitch, 3.85f);
   EXPECT_EQ(own->Name, "Unknown 3.85mm");
-  EXPECT_EQ(editor.FPrickingIronGroups.size(), 3u);  // not added to the window's groups
+  EXPECT_EQ(editor.prickingIronFile().groups().size(), 3u);  // not added to the window's groups
 
   // A pasted hole keeps its own iron after the buffer that read it is gone, and reading
   // the reference again gives that same iron.
@@ -434,7 +434,7 @@ TEST_F(ClipboardTest, ADocumentAndTheClipboardGiveAReferenceTheSameIron) {
       EXPECT_EQ(iron->Name, cases[i].name);
     }
   }
-  EXPECT_EQ(editor.FPrickingIronGroups.size(), 2u);
+  EXPECT_EQ(editor.prickingIronFile().groups().size(), 2u);
 }
 
 // What the program writes reads back to the same shape objects through a document and
@@ -442,7 +442,7 @@ TEST_F(ClipboardTest, ADocumentAndTheClipboardGiveAReferenceTheSameIron) {
 TEST_F(ClipboardTest, ShapesReadBackEqualThroughTheDocumentAndTheClipboard) {
   constexpr float kMax = std::numeric_limits<float>::max();
   TPrickingIron *d385 = addIronGroup(editor, "D", 3.85f);
-  TPrickingIron *unknown = ironOfReference(editor.FPrickingIronGroups, {{"bt", "R"}, {"p", "2.7"}});
+  TPrickingIron *unknown = ironOfReference(editor.prickingIronFile().groups(), {{"bt", "R"}, {"p", "2.7"}});
   TQN_Path *line = addLine({0, 0}, {12.5f, -3.25f}, 0, 2);
   line->FCenter = {6.25f, -1.625f};  // where the document reader puts a line's centre
   line->FIsFreeAngle = true;
@@ -463,13 +463,13 @@ TEST_F(ClipboardTest, ShapesReadBackEqualThroughTheDocumentAndTheClipboard) {
   };
 
   // A document opened in a second window with the same groups.
-  editor.FFilename = QDir(test::testDocumentsDir()).filePath(QStringLiteral("round_trip.qnd"));
+  editor.setFileName(QDir(test::testDocumentsDir()).filePath(QStringLiteral("round_trip.qnd")));
   ASSERT_TRUE(saveProject(editor));
   test::TScriptedUi ui2;
   TEditor second{ui2, {QStringLiteral("--instance-id"), QStringLiteral("2")}};
   test::dropIronGroups(second);
   TPrickingIron *secondD385 = addIronGroup(second, "D", 3.85f);
-  ASSERT_TRUE(openProject(second, editor.FFilename));
+  ASSERT_TRUE(openProject(second, editor.fileName()));
   const std::vector<TQN_Path *> opened = second.doc().PathList().Items();
   expectWritten(opened);
   ASSERT_EQ(opened.size(), 3u);
@@ -652,9 +652,9 @@ TEST_F(ClipboardTest, PastingShapesBeyondSinglePrecisionPastesNothing) {
   EXPECT_TRUE(ui.boxKeys.isEmpty());
   ASSERT_EQ(doc().Count(), 4);
   for (const TQN_Path *p : doc()) EXPECT_TRUE(p->fitsFloatRange());
-  editor.FFilename = QDir(test::testDocumentsDir()).filePath(QStringLiteral("far.qnd"));
+  editor.setFileName(QDir(test::testDocumentsDir()).filePath(QStringLiteral("far.qnd")));
   ASSERT_TRUE(saveProject(editor));
-  ASSERT_TRUE(openProject(editor, editor.FFilename));
+  ASSERT_TRUE(openProject(editor, editor.fileName()));
   EXPECT_EQ(doc().Count(), 4);
   EXPECT_TRUE(editor.loadReport().shapesOutOfRange().isEmpty());
 }
@@ -690,7 +690,8 @@ TEST_F(ClipboardTest, AFileThatCannotBeWrittenIsReportedAndCutStillTakesItsStep)
   TQN_Path *a = addLine({0, 0}, {10, 0});
   addLine({0, 5}, {10, 5});
   a->SetSelected(true);
-  editor.FAppDataPath = QDir(test::testDataDir()).filePath(QStringLiteral("no/such/folder"));
+  // The data folder is moved away, so the clipboard file's folder does not exist.
+  ASSERT_TRUE(QDir().rename(editor.appDataPath(), editor.appDataPath() + QStringLiteral("_away")));
   takeUndoSnapshot(editor, QStringLiteral("draw"));
   const std::size_t states = undoStates();
 

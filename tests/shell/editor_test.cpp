@@ -40,7 +40,7 @@ TEST(EditorStartUp, FirstRunCreatesTheDataFoldersAndAnEmptyDocument) {
     EXPECT_TRUE(QDir(data).exists());
     EXPECT_TRUE(QDir(data + "/repository").exists());
     EXPECT_TRUE(QDir(data + "/catalogs").exists());
-    EXPECT_EQ(editor.FAppDataPath, data);
+    EXPECT_EQ(editor.appDataPath(), data);
     EXPECT_EQ(ui.caption, "Quillon ver3.7.9");
     EXPECT_EQ(editor.doc().PathList().Count(), 0);
     EXPECT_FALSE(editor.doc().PathList().IsChanged);
@@ -61,9 +61,9 @@ TEST(EditorStartUp, DownloadQuestionIsAskedOnlyUntilAnswered) {
   ui.yesNoAnswers = {true};
   {
     TEditor editor(ui, kNoDocument);
-    EXPECT_TRUE(editor.FOptions->AutomaticallyDownloadLeatherSimImages);
-    EXPECT_FALSE(editor.FOptions->NotifyNewOrUpdatedSimImages);
-    EXPECT_TRUE(editor.FOptions->LeatherSimImageChoiseMade);
+    EXPECT_TRUE(editor.options().AutomaticallyDownloadLeatherSimImages);
+    EXPECT_FALSE(editor.options().NotifyNewOrUpdatedSimImages);
+    EXPECT_TRUE(editor.options().LeatherSimImageChoiseMade);
   }
   EXPECT_TRUE(readSettings().contains("ChoiseMade=1"));
   TScriptedUi again;
@@ -77,11 +77,23 @@ TEST(EditorStartUp, LanguageFallsBackToEnglishAndPicksTheDefaultFont) {
   TEditor editor(ui, kNoDocument);
   // "xx" has no table; the system language of the test machine has none either except
   // English, which is the last resort.
-  EXPECT_TRUE(editor.FMultiLang->isSupported(editor.FLangID));
-  EXPECT_EQ(editor.FOptions->LangID, editor.FLangID);
-  EXPECT_EQ(editor.doc().PathList().LangID, editor.FLangID);
+  EXPECT_TRUE(editor.language().dictionary()->isSupported(editor.language().id()));
+  EXPECT_EQ(editor.options().LangID, editor.language().id());
+  EXPECT_EQ(editor.doc().PathList().LangID, editor.language().id());
   const bool hasHelvetica = editor.panel().FontNames.contains(QStringLiteral("Helvetica"));
-  EXPECT_EQ(editor.FOptions->DefaultFont, hasHelvetica ? "Helvetica" : "Arial");
+  EXPECT_EQ(editor.options().DefaultFont, hasHelvetica ? "Helvetica" : "Arial");
+}
+
+TEST(EditorStartUp, SwitchingTheLanguageReachesTheSettingsAndTheDocument) {
+  writeSettings("[General]\nLangID=en\n[LeatherSim]\nChoiseMade=1\n");
+  TScriptedUi ui;
+  TEditor editor(ui, kNoDocument);
+  for (const char *code : {"ja", "en"}) {
+    editor.switchLanguage(QString::fromLatin1(code));
+    EXPECT_EQ(editor.language().id(), code);
+    EXPECT_EQ(editor.options().LangID, code);
+    EXPECT_EQ(editor.doc().PathList().LangID, code);
+  }
 }
 
 TEST(EditorStartUp, CaptionAndChangedMark) {

@@ -110,7 +110,7 @@ class OptionsDialogTest : public ::testing::Test {
 };
 
 TEST_F(OptionsDialogTest, FillShowsTheSettings) {
-  TQN_Options &o = *editor->FOptions;
+  TQN_Options &o = editor->changeOptions();
   o.IsFixedPitchDefault = true;
   o.ForceFitLastPrick = false;
   o.AutoPitchPrecision = 0.005f;
@@ -169,10 +169,10 @@ TEST_F(OptionsDialogTest, OkStoresEveryValueAndRounds) {
   v.chkOP_ReverseKeyboardPanDirection = false;
   v.chkAutoDownload = false;
   v.chkNotifyNewImages = true;
-  editor->FOptions->MentoriWithoutCtrl = false;  // not on the dialog: stays
+  editor->changeOptions().MentoriWithoutCtrl = false;  // not on the dialog: stays
 
   EXPECT_FALSE(applyOptionsDialog(*editor, v));
-  const TQN_Options &o = *editor->FOptions;
+  const TQN_Options &o = editor->options();
   EXPECT_TRUE(o.IsFixedPitchDefault);
   EXPECT_EQ(editor->panel().PitchMode, TPitchMode::Fixed);
   EXPECT_FALSE(o.ForceFitLastPrick);
@@ -199,9 +199,9 @@ TEST_F(OptionsDialogTest, OkStoresEveryValueAndRounds) {
   v.rbAutoPitchAuto = true;
   v.nbOP_GuaranteedUndoSteps = 0.4;
   applyOptionsDialog(*editor, v);
-  EXPECT_FALSE(editor->FOptions->IsFixedPitchDefault);
+  EXPECT_FALSE(editor->options().IsFixedPitchDefault);
   EXPECT_EQ(editor->panel().PitchMode, TPitchMode::Auto);
-  EXPECT_EQ(editor->FOptions->GuaranteedUndoSteps, 1);
+  EXPECT_EQ(editor->options().GuaranteedUndoSteps, 1);
 }
 
 TEST_F(OptionsDialogTest, OkTakesNumbersBeyondTheBoxesIntoTheSettingsRanges) {
@@ -222,7 +222,7 @@ TEST_F(OptionsDialogTest, OkTakesNumbersBeyondTheBoxesIntoTheSettingsRanges) {
     v.nbOP_AutoPitchPrecision = v.nbOP_AutoPitchGapAllowance = v.nbPrintCalibrationX = v.nbPrintCalibrationY =
         v.nbBoxStitchDistance = v.nbOP_AutoPitchSteps = v.nbOP_GuaranteedUndoSteps = c.number;
     applyOptionsDialog(*editor, v);
-    const TQN_Options &o = *editor->FOptions;
+    const TQN_Options &o = editor->options();
     EXPECT_EQ(o.AutoPitchPrecision, c.precision) << c.number;
     EXPECT_EQ(o.AutoPitchStopGap, c.stopGap) << c.number;
     EXPECT_EQ(o.PrintCalibration.X, c.calibration) << c.number;
@@ -241,14 +241,14 @@ TEST_F(OptionsDialogTest, UnitSwitchConvertsOnceAndSetsTheDimensionPrecision) {
   v.rbUnitModeMetrics = false;
   v.rbUnitModeImperial = true;
   EXPECT_TRUE(applyOptionsDialog(*editor, v));
-  EXPECT_EQ(editor->FOptions->UnitMode, umIN);
-  EXPECT_EQ(editor->FOptions->LengthFormatSettings.LargeTickInterval, 8);
-  EXPECT_EQ(editor->FOptions->BoxStitchDistance, 100.0f);
+  EXPECT_EQ(editor->options().UnitMode, umIN);
+  EXPECT_EQ(editor->options().LengthFormatSettings.LargeTickInterval, 8);
+  EXPECT_EQ(editor->options().BoxStitchDistance, 100.0f);
   EXPECT_EQ(editor->panel().DimPrecision, 4);
   EXPECT_EQ(ui.refreshes, 1);
 
   // Now the box shows inches: 127 mm is 5 in, with the inch decimals; 2 in back is 50.8 mm.
-  editor->FOptions->BoxStitchDistance = 127.0f;
+  editor->changeOptions().BoxStitchDistance = 127.0f;
   v = fillOptionsDialog(*editor);
   EXPECT_TRUE(v.rbUnitModeImperial);
   EXPECT_DOUBLE_EQ(v.nbBoxStitchDistance, 5.0);
@@ -257,15 +257,15 @@ TEST_F(OptionsDialogTest, UnitSwitchConvertsOnceAndSetsTheDimensionPrecision) {
   EXPECT_DOUBLE_EQ(v.nbBoxStitchDistanceMax, 1000 / 25.4);
   v.nbBoxStitchDistance = 2.0;
   EXPECT_FALSE(applyOptionsDialog(*editor, v));  // same unit: nothing more happens
-  EXPECT_EQ(editor->FOptions->BoxStitchDistance, 50.8f);
+  EXPECT_EQ(editor->options().BoxStitchDistance, 50.8f);
   EXPECT_EQ(editor->panel().DimPrecision, 4);
   EXPECT_EQ(ui.refreshes, 1);
 
   v.rbUnitModeImperial = false;
   v.rbUnitModeMetrics = true;
   EXPECT_TRUE(applyOptionsDialog(*editor, v));
-  EXPECT_EQ(editor->FOptions->UnitMode, umMM);
-  EXPECT_EQ(editor->FOptions->LengthFormatSettings.SmallTickInterval, 5);
+  EXPECT_EQ(editor->options().UnitMode, umMM);
+  EXPECT_EQ(editor->options().LengthFormatSettings.SmallTickInterval, 5);
   EXPECT_EQ(editor->panel().DimPrecision, 2);
   EXPECT_EQ(ui.refreshes, 2);
 }

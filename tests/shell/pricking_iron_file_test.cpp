@@ -48,7 +48,7 @@ const std::string kOtherUserGroup =
 
 std::vector<std::string> names(const TEditor &editor) {
   std::vector<std::string> n;
-  for (const auto &g : editor.FPrickingIronGroups) n.push_back(g->PrickingIron->Name);
+  for (const auto &g : editor.prickingIronFile().groups()) n.push_back(g->PrickingIron->Name);
   return n;
 }
 
@@ -66,13 +66,13 @@ TEST_F(PrickingIronFileTest, AFirstStartWritesTheTwentyBuiltInGroupsAndSelectsDi
       "French 3.85mm",     "French 4mm",      "French 1/8 inch", "French 5/32 inch", "Flat 3mm",
       "Flat 4mm",          "Flat 5mm",        "Round 3mm",       "Round 4mm",       "Round 5mm"};
   EXPECT_EQ(names(*editor), expected);
-  for (const auto &g : editor->FPrickingIronGroups) EXPECT_TRUE(g->IsSystemGroup);
-  EXPECT_EQ(editor->FPrickingIronGroups[3]->AvailableBlades, (std::vector<int>{1, 2, 4, 6}));
-  EXPECT_EQ(editor->FPrickingIronGroups[2]->AvailableBlades, (std::vector<int>{1, 2, 5, 9}));
-  EXPECT_EQ(editor->FPrickingIronGroups[6]->PrickingIron->Pitch, 3.175f);
+  for (const auto &g : editor->prickingIronFile().groups()) EXPECT_TRUE(g->IsSystemGroup);
+  EXPECT_EQ(editor->prickingIronFile().groups()[3]->AvailableBlades, (std::vector<int>{1, 2, 4, 6}));
+  EXPECT_EQ(editor->prickingIronFile().groups()[2]->AvailableBlades, (std::vector<int>{1, 2, 5, 9}));
+  EXPECT_EQ(editor->prickingIronFile().groups()[6]->PrickingIron->Pitch, 3.175f);
 
   // The tree: the Diamond 4mm item with its prong items; the iron in use is that one.
-  const std::vector<TIronTreeItem> tree = prickingIronTreeItems(editor->FPrickingIronGroups);
+  const std::vector<TIronTreeItem> tree = prickingIronTreeItems(editor->prickingIronFile().groups());
   ASSERT_EQ(tree.size(), 20u);
   EXPECT_EQ(tree[3].Text, QStringLiteral("Diamond 4mm"));
   EXPECT_EQ(tree[3].Tag, 0);
@@ -80,7 +80,7 @@ TEST_F(PrickingIronFileTest, AFirstStartWritesTheTwentyBuiltInGroupsAndSelectsDi
   for (const TIronTreeItem &c : tree[3].Children) children << c.Text;
   EXPECT_EQ(children, (QStringList{"Diamond 4mm(1)", "Diamond 4mm(2)", "Diamond 4mm(4)", "Diamond 4mm(6)"}));
   EXPECT_EQ(tree[3].Children[2].Tag, 4);
-  EXPECT_EQ(editor->tool().FSelectedPrickingIron, editor->FPrickingIronGroups[3]->PrickingIron.get());
+  EXPECT_EQ(editor->tool().FSelectedPrickingIron, editor->prickingIronFile().groups()[3]->PrickingIron.get());
   EXPECT_EQ(editor->tool().FSelectedNumOfBlades, 1);
   EXPECT_EQ(editor->panel().FixedPitchLen, 4.0f);
   EXPECT_FALSE(ui.boxKeys.contains(QStringLiteral("prickingIronsFileDamaged")));
@@ -99,7 +99,7 @@ TEST_F(PrickingIronFileTest, AFirstStartWritesTheTwentyBuiltInGroupsAndSelectsDi
   // The next start reads the same groups back and writes the same bytes.
   editor = start();
   EXPECT_EQ(names(*editor), expected);
-  EXPECT_TRUE(editor->FPrickingIronGroups[0]->IsSystemGroup);
+  EXPECT_TRUE(editor->prickingIronFile().groups()[0]->IsSystemGroup);
   editor.reset();
   EXPECT_EQ(readBytes(groupsFile()), bytes);
 }
@@ -115,13 +115,13 @@ TEST_F(PrickingIronFileTest, AnOlderFileGetsTheLaterBuiltInIronsOnce) {
       expected.insert(expected.end(), {"Diamond 4.5mm", "Diamond 5mm", "Diamond 1/8 inch", "Diamond 5/32 inch",
                                        "French 1/8 inch", "French 5/32 inch"});
     EXPECT_EQ(names(*editor), expected);
-    EXPECT_EQ(editor->FPrickingIronGroups[0]->PrickingIron->Pitch, 3.5f);  // "3,5"
-    EXPECT_EQ(editor->FPrickingIronGroups[0]->AvailableBlades, (std::vector<int>{1, 3}));
-    EXPECT_TRUE(editor->FOptions->NewPrickingIronsAdded);
+    EXPECT_EQ(editor->prickingIronFile().groups()[0]->PrickingIron->Pitch, 3.5f);  // "3,5"
+    EXPECT_EQ(editor->prickingIronFile().groups()[0]->AvailableBlades, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(editor->options().NewPrickingIronsAdded);
     // No diamond iron of exactly 4 mm: none is selected at start-up; pricking then takes
     // the first group's iron with one prong.
     EXPECT_EQ(editor->tool().FSelectedPrickingIron, nullptr);
-    EXPECT_EQ(prickingIron(*editor), editor->FPrickingIronGroups[0]->PrickingIron.get());
+    EXPECT_EQ(prickingIron(*editor), editor->prickingIronFile().groups()[0]->PrickingIron.get());
     EXPECT_EQ(editor->tool().FSelectedNumOfBlades, 1);
     EXPECT_EQ(editor->panel().FixedPitchLen, 3.5f);
     editor.reset();

@@ -76,8 +76,8 @@ class ProjectFileTest : public EditorTest {
     group->PrickingIron->BladeType = blade;
     group->PrickingIron->Pitch = pitch;
     group->PrickingIron->Name = name;
-    editor.FPrickingIronGroups.push_back(std::move(group));
-    return editor.FPrickingIronGroups.back()->PrickingIron.get();
+    editor.prickingIronFile().addGroup(std::move(group));
+    return editor.prickingIronFile().groups().back()->PrickingIron.get();
   }
   // A document with a bit of everything the file holds.
   void buildSampleDocument() {
@@ -113,7 +113,7 @@ class ProjectFileTest : public EditorTest {
     int Intersections;
   };
   TSnapshot snapshot() {
-    return {&editor.doc().PathList(), doc().Items(), editor.FFilename, doc().IsChanged, undoStates(),
+    return {&editor.doc().PathList(), doc().Items(), editor.fileName(), doc().IsChanged, undoStates(),
             editor.doc().intersections().Count()};
   }
 };
@@ -123,7 +123,7 @@ class ProjectFileTest : public EditorTest {
 
 TEST_F(ProjectFileTest, SavedFileIsOneBomLineEndingInCrLfWithEscapesAndMembersInOrder) {
   buildSampleDocument();
-  editor.FFilename = documentPath("sample.qnd");
+  editor.setFileName(documentPath("sample.qnd"));
   ASSERT_TRUE(saveProject(editor));
 
   const QByteArray bytes = readBytes(documentPath("sample.qnd"));
@@ -157,7 +157,7 @@ TEST_F(ProjectFileTest, SavedFileIsOneBomLineEndingInCrLfWithEscapesAndMembersIn
 
 TEST_F(ProjectFileTest, SaveOpenSaveGivesIdenticalBytesAndTheSameDocument) {
   buildSampleDocument();
-  editor.FFilename = documentPath("first.qnd");
+  editor.setFileName(documentPath("first.qnd"));
   ASSERT_TRUE(saveProject(editor));
   const int shapes = doc().Count();
 
@@ -168,15 +168,15 @@ TEST_F(ProjectFileTest, SaveOpenSaveGivesIdenticalBytesAndTheSameDocument) {
   auto group = std::make_unique<TPrickingIronGroup>(false);
   group->PrickingIron->BladeType = "D";
   group->PrickingIron->Pitch = 3.85f;
-  second.FPrickingIronGroups.push_back(std::move(group));
+  second.prickingIronFile().addGroup(std::move(group));
   ASSERT_TRUE(openProject(second, documentPath("first.qnd")));
   EXPECT_EQ(second.doc().PathList().Count(), shapes);
   EXPECT_GT(second.doc().intersections().Count(), 0);
   EXPECT_EQ(second.doc().PathList().Layers(), (std::vector<int>{0, 3, 1}));
   EXPECT_EQ(second.doc().PathList().Memo, doc().Memo);
-  EXPECT_EQ(second.doc().PathList().Items()[4]->PrickingIron(), second.FPrickingIronGroups[0]->PrickingIron.get());
+  EXPECT_EQ(second.doc().PathList().Items()[4]->PrickingIron(), second.prickingIronFile().groups()[0]->PrickingIron.get());
 
-  second.FFilename = documentPath("second.qnd");
+  second.setFileName(documentPath("second.qnd"));
   ASSERT_TRUE(saveProject(second));
   EXPECT_EQ(readBytes(documentPath("second.qnd")), readBytes(documentPath("first.qnd")));
 }
@@ -188,13 +188,13 @@ TEST_F(ProjectFileTest, SaveAsAsksForANameAndAddsTheExtension) {
   // Cancelling the dialog leaves the document changed and untitled. The dialog opened in
   // the Documents folder, not in the folder the program was started from.
   EXPECT_FALSE(saveProject(editor));
-  EXPECT_TRUE(editor.FFilename.isEmpty());
+  EXPECT_TRUE(editor.fileName().isEmpty());
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_EQ(ui.savePropositions, QStringList{test::testDocumentsDir()});
 
   ui.fileAnswers = {documentPath("belt")};
   EXPECT_TRUE(saveProject(editor));
-  EXPECT_EQ(editor.FFilename, documentPath("belt.qnd"));
+  EXPECT_EQ(editor.fileName(), documentPath("belt.qnd"));
   EXPECT_TRUE(QFile::exists(documentPath("belt.qnd")));
   EXPECT_FALSE(doc().IsChanged);
   EXPECT_EQ(ui.caption, "belt.qnd - Quillon ver3.7.9");
@@ -259,7 +259,7 @@ TEST_F(ProjectFileTest, AFailedWriteIsShownAndLeavesTheDocumentChanged) {
   EXPECT_EQ(ui.boxKeys.last(), kSaveErrorKey);
   EXPECT_TRUE(doc().IsChanged);
   // Save As keeps the new name although the write failed.
-  EXPECT_EQ(editor.FFilename, documentPath("no/such/folder/belt.qnd"));
+  EXPECT_EQ(editor.fileName(), documentPath("no/such/folder/belt.qnd"));
 }
 
 // ---------------------------------------------------------------------------------
@@ -277,7 +277,7 @@ class ProjectFileRepairs : public ProjectFileTest {
 };
 
 TEST_F(ProjectFileRepairs, OpensNamedUnchangedWithOneUndoState) {
-  EXPECT_EQ(editor.FFilename, path);
+  EXPECT_EQ(editor.fileName(), path);
   EXPECT_EQ(ui.caption, "repairs.qnd - Quillon ver3.7.9");
   EXPECT_FALSE(doc().IsChanged);
   EXPECT_EQ(doc().LastChangeTime, 0.0);
@@ -469,7 +469,7 @@ TEST_F(ProjectFileTest, DuplicatesAreRemovedOnOpenAndCounted) {
   addLine({0.0f, 0.0f}, {10.0f, 0.0f});
   addLine({10.0f, 0.0f}, {0.0f, 0.0f});  // the same line the other way round
   addLine({0.0f, 0.0f}, {10.0f, 0.0f}, 1);  // on another layer: not a duplicate
-  editor.FFilename = documentPath("dups.qnd");
+  editor.setFileName(documentPath("dups.qnd"));
   ASSERT_TRUE(saveProject(editor));
   ASSERT_TRUE(openProject(editor, documentPath("dups.qnd")));
   EXPECT_EQ(doc().Count(), 2);
@@ -501,7 +501,7 @@ TEST_P(ProjectFileBadFiles, OpenNothingAndLeaveTheOpenDocumentAlone) {
   addLine({0.0f, 10.0f}, {10.0f, 0.0f});
   for (TQN_Path *s : doc()) editor.beginEdit().computeRecords(s);
   takeUndoSnapshot(editor, QStringLiteral("test"));
-  editor.FFilename = documentPath("keep.qnd");
+  editor.setFileName(documentPath("keep.qnd"));
   const TSnapshot before = snapshot();
   ASSERT_EQ(before.Intersections, 1);
 
@@ -759,7 +759,7 @@ TEST_F(ProjectFileTest, EllipsesBeyondSinglePrecisionDoNotCostTheAutoSaveItsShap
 // file on disk keeps every byte, also when the auto-save writes into the document itself.
 TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas) {
   buildSampleDocument();
-  editor.FFilename = documentPath("belt.qnd");
+  editor.setFileName(documentPath("belt.qnd"));
   ASSERT_TRUE(saveProject(editor));
   const QByteArray before = readBytes(documentPath("belt.qnd"));
 
@@ -789,7 +789,7 @@ TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas)
     // The auto-save into the document refuses the same way, and says so once. (The edit
     // is dated after the save, which the clock may not tell apart.)
     doc().LastChangeTime = doc().LastOperatedTime = doc().LastSavedTime + 1.0 / 86400.0;
-    editor.FOptions->UseAutoSave = true;
+    editor.changeOptions().UseAutoSave = true;
     ui.statusTexts.clear();
     // The write starts on a worker, which fails.
     EXPECT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
@@ -797,9 +797,9 @@ TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas)
     ASSERT_EQ(ui.statusTexts.size(), 1);
     EXPECT_TRUE(ui.statusTexts[0].startsWith(kAutosaveFailedText));
     EXPECT_EQ(readBytes(documentPath("belt.qnd")), before);
-    EXPECT_EQ(editor.FFilename, documentPath("belt.qnd"));
+    EXPECT_EQ(editor.fileName(), documentPath("belt.qnd"));
     // And so does the window's own auto-save file.
-    editor.FOptions->UseAutoSave = false;
+    editor.changeOptions().UseAutoSave = false;
     EXPECT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
     EXPECT_FALSE(waitForAutoSave(editor));
     EXPECT_FALSE(QFile::exists(autosaveFileName(editor)));
@@ -850,7 +850,7 @@ TEST_F(ProjectFileTest, ConfirmSaveChangesFollowsTheAnswer) {
     SCOPED_TRACE(c.Name);
     const QString file = documentPath("confirm.qnd");
     QFile::remove(file);
-    editor.FFilename = c.Titled ? file : QString();
+    editor.setFileName(c.Titled ? file : QString());
     editor.setDocumentChanged(c.Changed);
     writeBytes(autosaveFileName(editor), "left-over");
     ui.boxKeys.clear();
@@ -869,8 +869,8 @@ TEST_F(ProjectFileTest, ConfirmSaveChangesFollowsTheAnswer) {
 
 TEST_F(ProjectFileTest, NewProjectStartsAnEmptyUntitledDocument) {
   buildSampleDocument();
-  editor.FFilename = documentPath("old.qnd");
-  editor.FActiveLayer = 3;
+  editor.setFileName(documentPath("old.qnd"));
+  editor.setActiveLayer(3);
   editor.pen().FPalletList[5]->FIsVisible = false;
 
   ui.yesNoCancelAnswers = {TModalResult::Cancel};
@@ -883,9 +883,9 @@ TEST_F(ProjectFileTest, NewProjectStartsAnEmptyUntitledDocument) {
   EXPECT_EQ(doc().Layers(), (std::vector<int>{0}));
   EXPECT_TRUE(doc().Memo.isEmpty());
   EXPECT_EQ(editor.doc().intersections().Count(), 0);
-  EXPECT_TRUE(editor.FFilename.isEmpty());
+  EXPECT_TRUE(editor.fileName().isEmpty());
   EXPECT_EQ(ui.caption, "Quillon ver3.7.9");
-  EXPECT_EQ(editor.FActiveLayer, 0);
+  EXPECT_EQ(editor.activeLayer(), 0);
   EXPECT_TRUE(editor.pen().FPalletList[5]->FIsVisible);
   EXPECT_EQ(undoStates(), 1u);
   EXPECT_FALSE(doc().IsChanged);
@@ -898,7 +898,7 @@ TEST_F(ProjectFileTest, OpenCommandAsksForAFileAfterTheQuestion) {
   ui.fileAnswers = {test::fixturePath(QStringLiteral("documents/repairs.qnd"))};
   actLoadProjectExecute(editor);
   EXPECT_EQ(doc().Count(), 12);
-  EXPECT_EQ(editor.FFilename, test::fixturePath(QStringLiteral("documents/repairs.qnd")));
+  EXPECT_EQ(editor.fileName(), test::fixturePath(QStringLiteral("documents/repairs.qnd")));
   EXPECT_FALSE(doc().IsChanged);
 }
 
@@ -906,24 +906,24 @@ TEST_F(ProjectFileTest, SaveCommandDeletesTheAutosaveFile) {
   addLine({0.0f, 0.0f}, {1.0f, 0.0f});
   takeUndoSnapshot(editor, QStringLiteral("test"));
   writeBytes(autosaveFileName(editor), "left-over");
-  editor.FFilename = documentPath("saved.qnd");
+  editor.setFileName(documentPath("saved.qnd"));
   actSaveProjectExecute(editor);
   EXPECT_TRUE(QFile::exists(documentPath("saved.qnd")));
   EXPECT_FALSE(QFile::exists(autosaveFileName(editor)));
 }
 
 TEST_F(ProjectFileTest, OpenDemoOpensTheLanguagesDemoFileWhenItIsThere) {
-  EXPECT_EQ(demoProjectFileName(editor), QDir(editor.FAppDataPath).filePath("demo/demo_2.0.8_en.qnd"));
+  EXPECT_EQ(demoProjectFileName(editor), QDir(editor.appDataPath()).filePath("demo/demo_2.0.8_en.qnd"));
   actOpenDemoProjectExecute(editor);
   EXPECT_EQ(ui.boxKeys.last(), kDemoNotFoundText);
   EXPECT_EQ(doc().Count(), 0);
 
-  QDir(editor.FAppDataPath).mkpath(QStringLiteral("demo"));
+  QDir(editor.appDataPath()).mkpath(QStringLiteral("demo"));
   ASSERT_TRUE(QFile::copy(test::fixturePath(QStringLiteral("documents/repairs.qnd")), demoProjectFileName(editor)));
   editor.display().FShow_intersections = true;
   actOpenDemoProjectExecute(editor);
   EXPECT_EQ(doc().Count(), 12);
-  EXPECT_EQ(editor.FFilename, demoProjectFileName(editor));  // saving writes into the demo
+  EXPECT_EQ(editor.fileName(), demoProjectFileName(editor));  // saving writes into the demo
   EXPECT_FALSE(editor.display().FShow_intersections);
   EXPECT_FALSE(doc().IsChanged);
 }
@@ -935,7 +935,7 @@ TEST(ProjectFileCommandLine, ADocumentNamedOnTheCommandLineIsOpened) {
   const QString file = test::fixturePath(QStringLiteral("documents/repairs.qnd"));
   TScriptedUi ui;
   TEditor editor(ui, {file});
-  EXPECT_EQ(editor.FFilename, file);
+  EXPECT_EQ(editor.fileName(), file);
   EXPECT_EQ(editor.doc().PathList().Count(), 12);
   EXPECT_FALSE(editor.doc().PathList().IsChanged);
   EXPECT_EQ(editor.FUndoStore.FUndoList.size(), 1u);
@@ -946,7 +946,7 @@ TEST(ProjectFileCommandLine, ABadDocumentLeavesAnEmptyUntitledOneWithItsFirstSta
   TScriptedUi ui;
   TEditor editor(ui, {test::fixturePath(QStringLiteral("documents/not_json.qnd")), QStringLiteral("extra")});
   EXPECT_EQ(ui.boxKeys.count("NotQNDFile"), 1);  // tried once only
-  EXPECT_TRUE(editor.FFilename.isEmpty());
+  EXPECT_TRUE(editor.fileName().isEmpty());
   EXPECT_EQ(editor.doc().PathList().Count(), 0);
   EXPECT_EQ(editor.FUndoStore.FUndoList.size(), 1u);
   EXPECT_FALSE(editor.doc().PathList().IsChanged);

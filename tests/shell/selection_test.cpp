@@ -104,7 +104,7 @@ TEST_F(SelectionTest, SelectAllTakesTheActiveVisibleLayerAndVisibleLineTypesOnly
 
   // The other layer once active.
   doc().SetlayerVisible(0, true);
-  editor.FActiveLayer = 1;
+  editor.setActiveLayer(1);
   actSelectAllExecute(editor);
   EXPECT_EQ(selected(), (std::set<const TQN_Path *>{otherLayer}));
 }
@@ -167,7 +167,7 @@ TEST_F(SelectionRangeTest, AltSkipsHiddenLayers) {
 }
 
 TEST_F(SelectionTest, WithTheStitchSimulationHolesAreTakenByTheirThread) {
-  editor.FOptions->ShowStitchPattern = true;
+  editor.changeOptions().ShowStitchPattern = true;
   // A thread from (0,0) to (10,0) crosses the rectangle (4,-1)-(6,1); neither hole is in it.
   TQN_Path *h1 = addHole({0, 0});
   TQN_Path *h2 = addHole({10, 0});
@@ -187,7 +187,7 @@ TEST_F(SelectionTest, WithTheStitchSimulationHolesAreTakenByTheirThread) {
   EXPECT_FALSE(h4->FSelected);
 
   // Without the simulation the holes themselves must lie in the rectangle.
-  editor.FOptions->ShowStitchPattern = false;
+  editor.changeOptions().ShowStitchPattern = false;
   selectShapesInRect(editor, {4, -1}, {6, 1}, {});
   EXPECT_EQ(selected(), (std::set<const TQN_Path *>{lonely}));
 }

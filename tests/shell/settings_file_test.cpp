@@ -52,7 +52,7 @@ class SettingsFileTest : public ::testing::Test {
   }
 
   void resetState() {
-    editor->FOptions = std::make_unique<TQN_Options>();
+    editor->changeOptions() = TQN_Options();
     editor->panel() = TPanelValues();
   }
 
@@ -77,7 +77,7 @@ class SettingsFileTest : public ::testing::Test {
 
 TEST_F(SettingsFileTest, PathIsInTheDataFolder) {
   EXPECT_EQ(path(), QDir(test::testDataDir()).filePath("qn_options.ini"));
-  EXPECT_EQ(path(), editor->FAppDataPath + "/qn_options.ini");
+  EXPECT_EQ(path(), editor->appDataPath() + "/qn_options.ini");
 }
 
 TEST(ReadIniFloat, CommaDefaultAndMalformedText) {
@@ -126,7 +126,7 @@ TEST_F(SettingsFileTest, ReadsEveryKeyOfAFullFile) {
        "[LinePallet5]\nThickness=0.75\nColor=4294901760\nColorW=4278255360\nDash=Dot\nNotForPrint=1\n"
        "[Font]\nRequireReset=0\ncount=2\nfamily0=DejaVu Sans\nfamily1=Noto Sans\n"
        "[LeatherSim]\nChoiseMade=1\nAutoDownload=1\nNotifyNew=1\n");
-  const TQN_Options &o = *editor->FOptions;
+  const TQN_Options &o = editor->options();
   const TPanelValues &p = editor->panel();
   EXPECT_EQ(o.LastVersion, "3.7.0");
   EXPECT_TRUE(o.UseAutoSave);
@@ -207,36 +207,36 @@ TEST_F(SettingsFileTest, EdgeValuesOfTheReadRules) {
   };
   for (const Case &c : cases) {
     load(c.text);
-    EXPECT_EQ(editor->FOptions->GuaranteedUndoSteps, c.guaranteedUndoSteps) << c.text;
-    EXPECT_EQ(editor->FOptions->AutoPrickMode, c.autoPrickMode) << c.text;
+    EXPECT_EQ(editor->options().GuaranteedUndoSteps, c.guaranteedUndoSteps) << c.text;
+    EXPECT_EQ(editor->options().AutoPrickMode, c.autoPrickMode) << c.text;
     EXPECT_EQ(editor->panel().CornerModeIndex, c.cornerModeIndex) << c.text;
   }
 
   // Zero diameter and an empty thread code keep the defaults; a stored pattern switch
   // does not switch the stitch pattern on.
   load("[Stitch]\nThreadDiameterMm=0\nLastThreadCode=\nShowStitchPattern=1\n");
-  EXPECT_EQ(editor->FOptions->ThreadDiameterMm, 0.45f);
-  EXPECT_EQ(editor->FOptions->LastThreadCode, "MEISI_SF:MS101");
-  EXPECT_FALSE(editor->FOptions->ShowStitchPattern);
+  EXPECT_EQ(editor->options().ThreadDiameterMm, 0.45f);
+  EXPECT_EQ(editor->options().LastThreadCode, "MEISI_SF:MS101");
+  EXPECT_FALSE(editor->options().ShowStitchPattern);
   EXPECT_FALSE(editor->panel().ShowStitchPattern);
   load("[Stitch]\nThreadDiameterMm=-1\n");
-  EXPECT_EQ(editor->FOptions->ThreadDiameterMm, 0.45f);
+  EXPECT_EQ(editor->options().ThreadDiameterMm, 0.45f);
 
   // Booleans are integers: any non-zero number is true.
   load("[AutoSave]\nUseAutoSave=2\n[AutoPitch]\nForceFitLastPrick=-1\n[Edit]\nShowLintWarnings=0\n");
-  EXPECT_TRUE(editor->FOptions->UseAutoSave);
-  EXPECT_TRUE(editor->FOptions->ForceFitLastPrick);
-  EXPECT_FALSE(editor->FOptions->ShowLintWarnings);
+  EXPECT_TRUE(editor->options().UseAutoSave);
+  EXPECT_TRUE(editor->options().ForceFitLastPrick);
+  EXPECT_FALSE(editor->options().ShowLintWarnings);
 
   // A float written with a decimal comma.
   load("[BoxStitch]\nDistance=1,5\n");
-  EXPECT_EQ(editor->FOptions->BoxStitchDistance, 1.5f);
+  EXPECT_EQ(editor->options().BoxStitchDistance, 1.5f);
 }
 
 TEST_F(SettingsFileTest, CornerModeSevenIsWrittenAsTheBoxIndex) {
   load("[AutoPricking]\nCornerMode=7\n");
   saveOptions(*editor);
-  EXPECT_EQ(editor->FOptions->AutoPrickMode, 2);
+  EXPECT_EQ(editor->options().AutoPrickMode, 2);
   EXPECT_EQ(TIniFile(path()).ReadString("AutoPricking", "CornerMode", ""), "2");
 }
 
@@ -249,7 +249,7 @@ TEST_F(SettingsFileTest, GarbageInOneKeyGivesItsDefaultAndTheRestIsRead) {
        "[LinePallet3]\nThickness=thick\nColor=red\nColorW=12abc\nNotForPrint=maybe\nDash=Wavy\n"
        "[Font]\nRequireReset=0\ncount=lots\nfamily0=Ignored\n"
        "[LeatherSim]\nChoiseMade=1\n");
-  const TQN_Options &o = *editor->FOptions;
+  const TQN_Options &o = editor->options();
   const TQN_Options defaults;
   EXPECT_EQ(o.UseAutoSave, defaults.UseAutoSave);
   EXPECT_EQ(o.AutoPitchSteps, 50);
@@ -293,20 +293,20 @@ TEST_F(SettingsFileTest, BadLineTypeKeysKeepTheCurrentValues) {
 
 TEST_F(SettingsFileTest, MissingFileChangesNothing) {
   ASSERT_TRUE(QFile::remove(path()) || !QFile::exists(path()));
-  editor->FOptions->UseAutoSave = true;
-  editor->FOptions->GuaranteedUndoSteps = 7;
+  editor->changeOptions().UseAutoSave = true;
+  editor->changeOptions().GuaranteedUndoSteps = 7;
   editor->panel().FontNames = QStringList{"Only"};
   editor->panel().PinSideBar = false;
   loadOptions(*editor);
-  EXPECT_TRUE(editor->FOptions->UseAutoSave);
-  EXPECT_EQ(editor->FOptions->GuaranteedUndoSteps, 7);
+  EXPECT_TRUE(editor->options().UseAutoSave);
+  EXPECT_EQ(editor->options().GuaranteedUndoSteps, 7);
   EXPECT_EQ(editor->panel().FontNames, QStringList{"Only"});
   EXPECT_FALSE(editor->panel().PinSideBar);
 
   // A folder in the file's place cannot be read either.
   ASSERT_TRUE(QDir().mkdir(path()));
   loadOptions(*editor);
-  EXPECT_EQ(editor->FOptions->GuaranteedUndoSteps, 7);
+  EXPECT_EQ(editor->options().GuaranteedUndoSteps, 7);
   ASSERT_TRUE(QDir().rmdir(path()));
 }
 
@@ -322,8 +322,8 @@ TEST_F(SettingsFileTest, BinaryGarbageFileDoesNotStopStartUp) {
     f.write(junk);
   }
   editor = std::make_unique<TEditor>(ui, kNoDocument);
-  EXPECT_EQ(editor->FOptions->GuaranteedUndoSteps, 9);
-  EXPECT_EQ(editor->FOptions->AutoPitchSteps, 50);
+  EXPECT_EQ(editor->options().GuaranteedUndoSteps, 9);
+  EXPECT_EQ(editor->options().AutoPitchSteps, 50);
 }
 
 TEST_F(SettingsFileTest, AFileTooLargeToBeSettingsIsNotReadAndTheUserIsTold) {
@@ -338,7 +338,7 @@ TEST_F(SettingsFileTest, AFileTooLargeToBeSettingsIsNotReadAndTheUserIsTold) {
   test::TScriptedUi told;
   {
     TEditor started(told, kNoDocument);
-    EXPECT_EQ(started.FOptions->GuaranteedUndoSteps, 20);
+    EXPECT_EQ(started.options().GuaranteedUndoSteps, 20);
     const qsizetype box = told.boxKeys.indexOf("OptionsFileNotRead");
     ASSERT_GE(box, 0);
     EXPECT_TRUE(told.boxTexts[box].contains("larger than 256 MB")) << told.boxTexts[box].toStdString();
@@ -381,7 +381,7 @@ TEST_F(SettingsFileTest, FontListFromSystemUntilFirstWriteThenStoredList) {
 TEST_F(SettingsFileTest, WritesTheTableOrderAndValueForms) {
   ASSERT_TRUE(QFile::remove(path()));
   resetState();
-  editor->FLangID = "en";
+  editor->switchLanguage("en");
   editor->panel().FontNames = QStringList{"Alpha Sans", "Beta Serif"};
   editor->panel().SelectedFontIndex = 1;
   TDrawPallet &lt = *editor->pen().FPalletList[0];
@@ -437,9 +437,9 @@ TEST_F(SettingsFileTest, RewriteKeepsUnwrittenKeysAndRoundTrips) {
   editor->panel().SelectedFontIndex = -1;
   editor->panel().CornerAngle = 95.0f;
   editor->panel().DimGapMm = 5.0f;
-  editor->FOptions->SetUnitMode(umIN);
-  editor->FOptions->BoxStitchDistance = 12.7f;
-  editor->FOptions->LastThreadCode = "X:Y";
+  editor->changeOptions().SetUnitMode(umIN);
+  editor->changeOptions().BoxStitchDistance = 12.7f;
+  editor->changeOptions().LastThreadCode = "X:Y";
   saveOptions(*editor);
 
   const TIniFile written(path());
@@ -449,16 +449,16 @@ TEST_F(SettingsFileTest, RewriteKeepsUnwrittenKeysAndRoundTrips) {
   EXPECT_EQ(written.ReadString("Text", "FontFace", ""), "Arial");  // nothing selected
   EXPECT_EQ(written.ReadString("Dimension", "Gap", ""), "5");      // millimetres, whatever the unit
   EXPECT_EQ(written.ReadString("General", "Unit", ""), "1");
-  EXPECT_EQ(editor->FOptions->CornerAngleThreshold, 95.0f);  // stored from the box before writing
+  EXPECT_EQ(editor->options().CornerAngleThreshold, 95.0f);  // stored from the box before writing
 
   resetState();
   loadOptions(*editor);
-  EXPECT_EQ(editor->FOptions->UnitMode, umIN);
+  EXPECT_EQ(editor->options().UnitMode, umIN);
   EXPECT_EQ(editor->panel().DimGapMm, 5.0f);
   EXPECT_EQ(editor->panel().CornerAngle, 95.0f);
-  EXPECT_EQ(editor->FOptions->BoxStitchDistance, 12.7f);
-  EXPECT_EQ(editor->FOptions->LastThreadCode, "X:Y");
-  EXPECT_EQ(editor->FOptions->DefaultFont, "Arial");
+  EXPECT_EQ(editor->options().BoxStitchDistance, 12.7f);
+  EXPECT_EQ(editor->options().LastThreadCode, "X:Y");
+  EXPECT_EQ(editor->options().DefaultFont, "Arial");
   EXPECT_EQ(editor->panel().FontNames, QStringList{"Only"});
 }
 
@@ -482,7 +482,7 @@ TEST_F(SettingsFileTest, McpEnableServerIsANonZeroInteger) {
 TEST_F(SettingsFileTest, PanelValuesTakeTheirBoxRanges) {
   load("[AutoPricking]\nCornerAngleThreshold=200\n[Dimension]\nFontSize=0.1\nPrecision=9\nLineType=40\n"
        "[Text]\nFontSize=0.5\n");
-  EXPECT_EQ(editor->FOptions->CornerAngleThreshold, 179.0f);
+  EXPECT_EQ(editor->options().CornerAngleThreshold, 179.0f);
   EXPECT_EQ(editor->panel().CornerAngle, 179.0f);
   EXPECT_EQ(editor->panel().DimFontSize, 0.5f);
   EXPECT_EQ(editor->panel().DimPrecision, 6);
@@ -493,7 +493,7 @@ TEST_F(SettingsFileTest, PanelValuesTakeTheirBoxRanges) {
 
 // Where loadOptions puts the value of each numeric setting of the table.
 double loadedValue(const TEditor &editor, const TSettingRange &setting) {
-  const TQN_Options &o = *editor.FOptions;
+  const TQN_Options &o = editor.options();
   const TPanelValues &p = editor.panel();
   const std::pair<const TSettingRange *, double> fields[] = {
       {&kAutoPitchPrecision, o.AutoPitchPrecision},   {&kAutoPitchSteps, o.AutoPitchSteps},
@@ -526,7 +526,7 @@ class HostileSettingsTest : public test::EditorTest {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       f.write(text);
     }
-    editor.FOptions = std::make_unique<TQN_Options>();
+    editor.changeOptions() = TQN_Options();
     editor.panel() = TPanelValues();
     loadOptions(editor);
   }
@@ -605,9 +605,9 @@ TEST_F(HostileSettingsTest, AHugeSearchWithANegativeStopGapIsBoundedByTheDialogs
   };
   for (const Case &c : cases) {
     load(c.text);
-    EXPECT_EQ(editor.FOptions->AutoPitchSteps, c.steps) << c.text.constData();
-    EXPECT_EQ(editor.FOptions->AutoPitchPrecision, c.precision) << c.text.constData();
-    EXPECT_EQ(editor.FOptions->AutoPitchStopGap, c.stopGap) << c.text.constData();
+    EXPECT_EQ(editor.options().AutoPitchSteps, c.steps) << c.text.constData();
+    EXPECT_EQ(editor.options().AutoPitchPrecision, c.precision) << c.text.constData();
+    EXPECT_EQ(editor.options().AutoPitchStopGap, c.stopGap) << c.text.constData();
     expectStitchingEnds(c.text);
   }
 }

@@ -29,7 +29,7 @@ class UndoTest : public ::testing::Test {
     auto line = std::make_unique<TQN_Path>(0, editor.pen().FCurrentColor, editor.pen().FCurrentThickness,
                                            editor.pen().FCurrentDash, doc().getNextID());
     line->drawLinePath(a, b);
-    TQN_Path *s = editor.doc().add(std::move(line), editor.FActiveLayer);
+    TQN_Path *s = editor.doc().add(std::move(line), editor.activeLayer());
     if (snapshot) takeUndoSnapshot(editor, QStringLiteral("test"));
     return s;
   }
@@ -479,8 +479,8 @@ TEST_F(UndoTest, BudgetKeepsTheGuaranteedSteps) {
     std::size_t kept;
   };
   for (const Case c : {Case{1, true, 2}, Case{0, true, 2}, Case{20, true, 21}, Case{20, false, 30}}) {
-    editor.FOptions->GuaranteedUndoSteps = c.guaranteed;
-    editor.FOptions->TrimUndoHistory = c.trim;
+    editor.changeOptions().GuaranteedUndoSteps = c.guaranteed;
+    editor.changeOptions().TrimUndoHistory = c.trim;
     auto &list = editor.FUndoStore.FUndoList;
     list.clear();
     for (int i = 0; i < 30; ++i) {
@@ -495,8 +495,8 @@ TEST_F(UndoTest, BudgetKeepsTheGuaranteedSteps) {
     EXPECT_EQ(list.back().Bytes, 201 * 1024 * 1024);  // the newest states stay
   }
   // The oldest go only until the estimate fits: 30 states of 20 MiB keep 12 (240 MiB).
-  editor.FOptions->TrimUndoHistory = true;
-  editor.FOptions->GuaranteedUndoSteps = 1;
+  editor.changeOptions().TrimUndoHistory = true;
+  editor.changeOptions().GuaranteedUndoSteps = 1;
   auto &states = editor.FUndoStore.FUndoList;
   states.clear();
   for (int i = 0; i < 30; ++i) {
@@ -508,8 +508,8 @@ TEST_F(UndoTest, BudgetKeepsTheGuaranteedSteps) {
   trimUndoHistory(editor);
   EXPECT_EQ(states.size(), 12u);
   // Under the budget nothing is dropped.
-  editor.FOptions->TrimUndoHistory = true;
-  editor.FOptions->GuaranteedUndoSteps = 1;
+  editor.changeOptions().TrimUndoHistory = true;
+  editor.changeOptions().GuaranteedUndoSteps = 1;
   auto &list = editor.FUndoStore.FUndoList;
   for (auto &s : list) s.Bytes = 1000;
   const std::size_t before = list.size();

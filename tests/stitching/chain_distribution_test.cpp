@@ -136,7 +136,7 @@ TEST_F(ChainDistributionTest, AllJunctionsOnAnOpenLine) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(pointNear(h[std::size_t(i)]->FCenter, {5.0f * i, 0})) << i;
     EXPECT_NEAR(h[std::size_t(i)]->FRotation, -90.0f, 1e-4);  // along +x
-    EXPECT_EQ(h[std::size_t(i)]->PrickingIron(), editor.FPrickingIronGroups[3]->PrickingIron.get());
+    EXPECT_EQ(h[std::size_t(i)]->PrickingIron(), editor.prickingIronFile().groups()[3]->PrickingIron.get());
     EXPECT_EQ(h[std::size_t(i)]->FPalletIndex, kStitchingHolePalletIndex);
   }
   expectSeam(h, false);

@@ -17,7 +17,7 @@ using test::pointNear;
 
 class StitchStateTest : public test::EditorTest {
  protected:
-  TPrickingIronGroup &group(std::size_t i) { return *editor.FPrickingIronGroups.at(i); }
+  TPrickingIronGroup &group(std::size_t i) { return *editor.prickingIronFile().groups().at(i); }
 };
 
 TEST_F(StitchStateTest, ANewHoleLinksToTheLastOneWithinOnePointEightPitches) {
@@ -85,7 +85,7 @@ TEST_F(StitchStateTest, FindHoleNearSeesTheActiveLayersHolesWhateverTheView) {
   editor.doc().PathList().SetlayerVisible(0, false);
   editor.pen().FPalletList[kStitchingHolePalletIndex]->FIsVisible = false;
   EXPECT_EQ(findHoleNear(editor, {11.0f, 10.0f}, 1.0f), far);
-  editor.FActiveLayer = 3;
+  editor.setActiveLayer(3);
   EXPECT_EQ(findHoleNear(editor, {10.0f, 10.0f}, 1.0f), other);
 }
 
@@ -152,7 +152,7 @@ TEST_F(StitchStateTest, TheControlsStoreTheirValues) {
   EXPECT_EQ(editor.panel().PitchMode, TPitchMode::NumOfHoles);
   cmbCornerModeChange(editor, 1);
   EXPECT_EQ(editor.panel().CornerModeIndex, 1);
-  EXPECT_EQ(editor.FOptions->AutoPrickMode, 1);
+  EXPECT_EQ(editor.options().AutoPrickMode, 1);
   nbCornerAngleChange(editor, 179.6f);
   EXPECT_EQ(editor.panel().CornerAngle, 179.0f);
   nbCornerAngleChange(editor, 120.5f);

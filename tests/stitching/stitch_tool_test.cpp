@@ -40,7 +40,7 @@ class StitchToolTest : public test::EditorTest {
     group->PrickingIron->Pitch = 4.0f;
     group->addPrickingIron(blades);
     TPrickingIronGroup &g = *group;
-    editor.FPrickingIronGroups.push_back(std::move(group));
+    editor.prickingIronFile().addGroup(std::move(group));
     ClickedPrickingIron(editor, g, blades);
   }
 
@@ -157,8 +157,8 @@ TEST_F(StitchToolTest, AClickOnAClosedRectanglePricksItsLoop) {
   click({20.0f, 0.0f});  // the middle of the bottom side
   const std::size_t n = holes().size();
   ASSERT_GT(n, 10u);
-  EXPECT_EQ(editor.FNumOfStitchesText, QStringLiteral("# of Pricked Holes:") + QString::number(n) + QStringLiteral("  "));
-  EXPECT_TRUE(editor.FLengthText.startsWith(QStringLiteral("Auto pitch: ")));
+  EXPECT_EQ(editor.statusInfo().texts().NumOfStitches, QStringLiteral("# of Pricked Holes:") + QString::number(n) + QStringLiteral("  "));
+  EXPECT_TRUE(editor.statusInfo().texts().Length.startsWith(QStringLiteral("Auto pitch: ")));
   EXPECT_EQ(editor.tool().FTool, TTool::Select);
   EXPECT_EQ(undoStates(), states + 1);
   EXPECT_EQ(editor.tool().FStitchingCount, 0);
@@ -244,8 +244,8 @@ TEST_F(StitchToolTest, AClickOnTheRouteEndPricksTheWholeRoute) {
     EXPECT_EQ(undoStates(), states + 1);
     EXPECT_TRUE(pointNear(holes().front()->FCenter, {0, 0}));
     EXPECT_TRUE(pointNear(holes().back()->FCenter, {31, 0}));
-    EXPECT_TRUE(editor.FLengthText.startsWith(QString::fromLatin1(c.pitchPhrase))) << editor.FLengthText.toStdString();
-    EXPECT_EQ(editor.FNumOfStitchesText, QStringLiteral("# of Pricked Holes:%1  ").arg(c.holes));
+    EXPECT_TRUE(editor.statusInfo().texts().Length.startsWith(QString::fromLatin1(c.pitchPhrase))) << editor.statusInfo().texts().Length.toStdString();
+    EXPECT_EQ(editor.statusInfo().texts().NumOfStitches, QStringLiteral("# of Pricked Holes:%1  ").arg(c.holes));
   }
 }
 
@@ -331,8 +331,8 @@ TEST_F(StitchToolTest, APitchSearchNeverTriesPitchesBelowHalfItsBase) {
   TQN_Path *circle = addCircle({0, 0}, 40.0f);
   editor.panel().FixedPitchLen = 4.0f;
   editor.panel().PitchMode = TPitchMode::Auto;
-  editor.FOptions->AutoPitchPrecision = 0.1f;
-  editor.FOptions->AutoPitchSteps = 100;
+  editor.changeOptions().AutoPitchPrecision = 0.1f;
+  editor.changeOptions().AutoPitchSteps = 100;
   TPointF start, second;
   circle->getFirstTwoPoints(start, second);
   EXPECT_EQ(prickLoop({circle}, start).Trials, 1 + 100 + 10);

@@ -89,14 +89,14 @@ class STLExport : public EditorTest {
 TEST_F(STLExport, TheCommandHandsOverTheSelectionPenAndUnitOrRefusesAnEmptySelection) {
   TQN_Path *hole = addHole({10, 10});
   hole->SetSelected(true);
-  editor.FOptions->SetUnitMode(umIN);
+  editor.changeOptions().SetUnitMode(umIN);
   TRecordingSTLDialog dialog;
   actExportAsSTLExecute(editor, dialog);
   EXPECT_EQ(dialog.Shown, 1);
   EXPECT_EQ(dialog.Input.SelList.size(), 5u);  // holes are kept
   EXPECT_EQ(dialog.Input.UnitMode, umIN);
   EXPECT_EQ(dialog.Input.Pen.Color, editor.pen().FCurrentColor);
-  EXPECT_EQ(dialog.LangID, editor.FLangID);
+  EXPECT_EQ(dialog.LangID, editor.language().id());
   EXPECT_TRUE(static_cast<bool>(dialog.Input.ShiftProc));
 
   for (TQN_Path *p : doc().Items()) p->SetSelected(false);

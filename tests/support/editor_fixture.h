@@ -18,10 +18,7 @@ namespace quillon::test {
 
 // Takes the editor's pricking-iron groups away (no hole may use their irons), so that a
 // test resolves iron references against the groups it sets up itself.
-inline void dropIronGroups(TEditor &editor) {
-  editor.tool().FSelectedPrickingIron = nullptr;
-  editor.FPrickingIronGroups.clear();
-}
+inline void dropIronGroups(TEditor &editor) { freePrickingIronGroups(editor); }
 
 class EditorTest : public ::testing::Test {
  protected:

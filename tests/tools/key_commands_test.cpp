@@ -225,7 +225,7 @@ TEST_F(EditorTest, CtrlArrowsNudgeTheSelectionWithItsIntersectionsAsOneStepEach)
 TEST_F(EditorTest, AutoRepeatedFunctionKeysToggleOnce) {
   const bool dimensions = editor.display().FShowDimensionShapes;
   const bool printAreas = editor.display().FShowPrintAreas;
-  const bool simulation = editor.FOptions->ShowStitchPattern;
+  const bool simulation = editor.options().ShowStitchPattern;
   // A held key repeats every 30 ms or so: each press comes well inside 400 ms.
   for (int i = 0; i < 10; ++i) {
     FormKeyDown(editor, keyInput(TKey::F5));
@@ -234,18 +234,18 @@ TEST_F(EditorTest, AutoRepeatedFunctionKeysToggleOnce) {
   }
   EXPECT_EQ(editor.display().FShowDimensionShapes, !dimensions);
   EXPECT_EQ(editor.display().FShowPrintAreas, !printAreas);
-  EXPECT_EQ(editor.FOptions->ShowStitchPattern, !simulation);
+  EXPECT_EQ(editor.options().ShowStitchPattern, !simulation);
   EXPECT_EQ(editor.panel().ShowStitchPattern, !simulation);
 }
 
 TEST_F(EditorTest, PlusAndMinusStepTheSimulatedThreadWithinOneToFive) {
-  editor.FOptions->ShowStitchPattern = true;
-  editor.FOptions->StitchThickness = 3.0f;
+  editor.changeOptions().ShowStitchPattern = true;
+  editor.changeOptions().StitchThickness = 3.0f;
   const std::pair<char, float> steps[] = {{'+', 4}, {'+', 5}, {'+', 5}, {'-', 4}, {'-', 3},
                                           {'-', 2}, {'-', 1}, {'-', 1}};
   for (const auto &[key, thickness] : steps) {
     FormKeyDown(editor, charInput(key));
-    EXPECT_FLOAT_EQ(editor.FOptions->StitchThickness, thickness) << key;
+    EXPECT_FLOAT_EQ(editor.options().StitchThickness, thickness) << key;
   }
   // With a template selected the keys step its opacity instead.
   auto tpl = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
@@ -255,7 +255,7 @@ TEST_F(EditorTest, PlusAndMinusStepTheSimulatedThreadWithinOneToFive) {
   tpl->SetSelected(true);
   TQN_Path *other = editor.doc().add(std::move(tpl), 0);
   FormKeyDown(editor, charInput('+'));
-  EXPECT_FLOAT_EQ(editor.FOptions->StitchThickness, 1);
+  EXPECT_FLOAT_EQ(editor.options().StitchThickness, 1);
   EXPECT_NEAR(other->FOpacity, 0.6f, 1e-6);
 }
 

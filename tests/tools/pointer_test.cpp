@@ -51,7 +51,7 @@ TEST_F(PointerTest, AReleaseLessThanOnePixelAwayIsAClick) {
   pointerDown(editor, TMouseButton::Left, 0, 300.0f, 100.0f);
   pointerUp(editor, TMouseButton::Left, 0, 301.0f, 100.0f);
   EXPECT_FALSE(line->FSelected);
-  EXPECT_TRUE(editor.FRangeText.startsWith(QStringLiteral("Mouse up pos is not same as the first pos. ")));
+  EXPECT_TRUE(editor.statusInfo().texts().Range.startsWith(QStringLiteral("Mouse up pos is not same as the first pos. ")));
 }
 
 TEST_F(PointerTest, ClickSelectsAndClickOnNothingDeselects) {

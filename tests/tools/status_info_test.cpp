@@ -32,7 +32,7 @@ class StatusInfoTest : public ::testing::Test {
                                                              {"diameter", "Diameter="}};
     for (const auto &[key, text] : phrases)
       if (editor.tr(QString::fromLatin1(key)).isEmpty())
-        editor.FMultiLang->addTranslation(QStringLiteral("en"), QString::fromLatin1(key), QString::fromLatin1(text));
+        editor.language().dictionary()->addTranslation(QStringLiteral("en"), QString::fromLatin1(key), QString::fromLatin1(text));
   }
 
   TQN_Path *add(TQN_Path *s, bool selected = true) {
@@ -55,7 +55,7 @@ class StatusInfoTest : public ::testing::Test {
     s->drawEllipsePath(c, w, h);
     return add(s);
   }
-  TLengthFormatSettings &format() { return editor.FOptions->LengthFormatSettings; }
+  TLengthFormatSettings &format() { return editor.changeOptions().LengthFormatSettings; }
   std::map<QString, bool> enabling() {
     updateSelectionInfo(editor);
     std::map<QString, bool> m;
@@ -87,7 +87,7 @@ TEST_F(StatusInfoTest, StatusLineShowsTheTruncatedScaleAndThePointerInTheUnit) {
   EXPECT_EQ(statusBarText(editor, 123.0f, 45.0f), QStringLiteral("Scale 10, Pos: (10.30 mm, 5.00 mm)"));
 
   // Inches: the hybrid display is cut short to its fraction.
-  editor.FOptions->SetUnitMode(umIN);
+  editor.changeOptions().SetUnitMode(umIN);
   format().InchDisplayMode = idmHybrid;
   editor.view().FOffset = {0.0f, 0.0f};
   EXPECT_EQ(statusBarText(editor, 254.0f, 127.0f), QStringLiteral("Scale 10, Pos: (1 in, 1/2 in)"));
@@ -115,22 +115,23 @@ TEST_F(StatusInfoTest, ShapeInfoOfALineGivesIdRangeLengthPaletteAndColour) {
   TQN_Path *s = line({0.0f, 0.0f}, {30.0f, 40.0f});
   showShapeInfo(editor, *s);
   const QString id = QString::number(s->ID());
-  EXPECT_EQ(editor.FIDText, QStringLiteral("ID=") + id + QStringLiteral("; "));
-  EXPECT_EQ(editor.FRangeText, QStringLiteral("Range=(0.00, 0.00)-(30.00, 40.00);  Palette=1; Color=FFFFFFFF; "));
-  EXPECT_EQ(editor.FLengthText, QStringLiteral("Length=50.00 mm; "));
+  EXPECT_EQ(editor.statusInfo().texts().ID, QStringLiteral("ID=") + id + QStringLiteral("; "));
+  EXPECT_EQ(editor.statusInfo().texts().Range, QStringLiteral("Range=(0.00, 0.00)-(30.00, 40.00);  Palette=1; Color=FFFFFFFF; "));
+  EXPECT_EQ(editor.statusInfo().texts().Length, QStringLiteral("Length=50.00 mm; "));
   ASSERT_FALSE(ui.infos.empty());
-  EXPECT_EQ(ui.infos.back().Range, editor.FRangeText);
+  EXPECT_EQ(ui.infos.back().Range, editor.statusInfo().texts().Range);
 
   // The count is that of the selected shapes, this one among them: a lone selected line
   // has none, whatever an earlier count said (a press on it counts it already).
-  editor.FSelectionCount = 1;
+  computeSelectionActions(editor);
+  ASSERT_EQ(editor.statusInfo().selectionCount(), 1);
   showShapeInfo(editor, *s);
-  EXPECT_EQ(editor.FIDText, QStringLiteral("ID=") + id + QStringLiteral("; "));
+  EXPECT_EQ(editor.statusInfo().texts().ID, QStringLiteral("ID=") + id + QStringLiteral("; "));
   // With others selected besides it, the count comes first.
   line({0.0f, 5.0f}, {10.0f, 5.0f});
   line({0.0f, 9.0f}, {10.0f, 9.0f});
   showShapeInfo(editor, *s);
-  EXPECT_EQ(editor.FIDText, QStringLiteral("(Sel=3) ID=") + id + QStringLiteral("; "));
+  EXPECT_EQ(editor.statusInfo().texts().ID, QStringLiteral("(Sel=3) ID=") + id + QStringLiteral("; "));
 }
 
 // The lines describe the selection as it is after each command, not as it was when a
@@ -143,23 +144,23 @@ TEST_F(StatusInfoTest, ShapeLinesFollowTheSelectionAfterEveryChange) {
   // Moved (as a drag moves it): the range is the new one.
   a->drawLinePath({5.0f, 5.0f}, {15.0f, 5.0f});
   updateSelectionInfo(editor);
-  EXPECT_TRUE(editor.FRangeText.startsWith(QStringLiteral("Range=(5.00, 5.00)-(15.00, 5.00); ")))
-      << editor.FRangeText.toStdString();
-  EXPECT_EQ(ui.infos.back().Range, editor.FRangeText);
+  EXPECT_TRUE(editor.statusInfo().texts().Range.startsWith(QStringLiteral("Range=(5.00, 5.00)-(15.00, 5.00); ")))
+      << editor.statusInfo().texts().Range.toStdString();
+  EXPECT_EQ(ui.infos.back().Range, editor.statusInfo().texts().Range);
 
   // Another line type: the palette and colour are the new ones.
   a->FPalletIndex = 3;
   a->FColor = 0xFFFF0000;
   updateSelectionInfo(editor);
-  EXPECT_TRUE(editor.FRangeText.endsWith(QStringLiteral("Palette=4; Color=FFFF0000; ")))
-      << editor.FRangeText.toStdString();
+  EXPECT_TRUE(editor.statusInfo().texts().Range.endsWith(QStringLiteral("Palette=4; Color=FFFF0000; ")))
+      << editor.statusInfo().texts().Range.toStdString();
 
   // The shape shown leaves the selection (a paste selects the copies instead): the lines
   // describe a shape still selected.
   a->SetSelected(false);
   updateSelectionInfo(editor);
-  EXPECT_EQ(editor.FIDText, QStringLiteral("ID=") + QString::number(other->ID()) + QStringLiteral("; "));
-  EXPECT_EQ(editor.FLengthText, QStringLiteral("Length=5.00 mm; "));
+  EXPECT_EQ(editor.statusInfo().texts().ID, QStringLiteral("ID=") + QString::number(other->ID()) + QStringLiteral("; "));
+  EXPECT_EQ(editor.statusInfo().texts().Length, QStringLiteral("Length=5.00 mm; "));
 }
 
 TEST_F(StatusInfoTest, ShapeInfoOfArcsCirclesAndEllipses) {
@@ -167,33 +168,33 @@ TEST_F(StatusInfoTest, ShapeInfoOfArcsCirclesAndEllipses) {
   arc->drawArcPath({0.0f, 0.0f}, {10.0f, 10.0f}, {10.0f, 0.0f}, {0.0f, -10.0f}, -90.0f);
   add(arc);
   showShapeInfo(editor, *arc);
-  EXPECT_TRUE(editor.FLengthText.startsWith(QStringLiteral("R=10.00 mm, 90.0deg, Circumference=15.")))
-      << editor.FLengthText.toStdString();
-  EXPECT_TRUE(editor.FRangeText.endsWith(QStringLiteral(";  Palette=3; Color=FFFF0000; ")));
+  EXPECT_TRUE(editor.statusInfo().texts().Length.startsWith(QStringLiteral("R=10.00 mm, 90.0deg, Circumference=15.")))
+      << editor.statusInfo().texts().Length.toStdString();
+  EXPECT_TRUE(editor.statusInfo().texts().Range.endsWith(QStringLiteral(";  Palette=3; Color=FFFF0000; ")));
 
   TQN_Path *circle = ellipse({0.0f, 0.0f}, 20.0f, 20.005f);  // within 0.01 mm: a circle
   showShapeInfo(editor, *circle);
-  EXPECT_TRUE(editor.FLengthText.startsWith(QStringLiteral("Diameter=20.00 mm; Circumference=62.")))
-      << editor.FLengthText.toStdString();
-  EXPECT_EQ(editor.FRangeText, QStringLiteral(" Palette=2; Color=FF00FF00; "));
+  EXPECT_TRUE(editor.statusInfo().texts().Length.startsWith(QStringLiteral("Diameter=20.00 mm; Circumference=62.")))
+      << editor.statusInfo().texts().Length.toStdString();
+  EXPECT_EQ(editor.statusInfo().texts().Range, QStringLiteral(" Palette=2; Color=FF00FF00; "));
 
   TQN_Path *oval = ellipse({0.0f, 0.0f}, 30.0f, 20.0f);
   showShapeInfo(editor, *oval);
-  EXPECT_TRUE(editor.FLengthText.startsWith(QStringLiteral("Diameter=dx=30.00 mm;dy=20.00 mm; ")))
-      << editor.FLengthText.toStdString();
+  EXPECT_TRUE(editor.statusInfo().texts().Length.startsWith(QStringLiteral("Diameter=dx=30.00 mm;dy=20.00 mm; ")))
+      << editor.statusInfo().texts().Length.toStdString();
 }
 
 TEST_F(StatusInfoTest, RangeIsInDecimalInchesWhateverTheInchDisplay) {
-  editor.FOptions->SetUnitMode(umIN);
+  editor.changeOptions().SetUnitMode(umIN);
   format().InchDisplayMode = idmFraction;
   format().InchDecimalDigits = 3;
   TQN_Path *s = line({0.0f, 0.0f}, {25.4f, 12.7f});
   showShapeInfo(editor, *s);
-  EXPECT_TRUE(editor.FRangeText.startsWith(QStringLiteral("Range=(0.000, 0.000)-(1.000, 0.500); ")))
-      << editor.FRangeText.toStdString();
+  EXPECT_TRUE(editor.statusInfo().texts().Range.startsWith(QStringLiteral("Range=(0.000, 0.000)-(1.000, 0.500); ")))
+      << editor.statusInfo().texts().Range.toStdString();
   // The length keeps the chosen display, with its unit.
-  EXPECT_TRUE(editor.FLengthText.startsWith(QStringLiteral("Length=1 1/8 in")))
-      << editor.FLengthText.toStdString();
+  EXPECT_TRUE(editor.statusInfo().texts().Length.startsWith(QStringLiteral("Length=1 1/8 in")))
+      << editor.statusInfo().texts().Length.toStdString();
 }
 
 TEST_F(StatusInfoTest, LineAngleIsPutInFrontOfTheIdForEveryJointOfTwoSelectedLines) {
@@ -202,17 +203,17 @@ TEST_F(StatusInfoTest, LineAngleIsPutInFrontOfTheIdForEveryJointOfTwoSelectedLin
   TQN_Path *b = line({0.0f, 0.0f}, {5.0f, 8.660254f});
   editor.beginEdit().computeRecords(b);
   ASSERT_GT(editor.doc().intersections().Count(), 0);
-  editor.FIDText = QStringLiteral("ID=2; ");
+  setInfoIDText(editor, QStringLiteral("ID=2; "));
   showLineAngleInfo(editor);
-  EXPECT_EQ(editor.FIDText, QStringLiteral("Angle=60.00 degree, ID=2; "));
+  EXPECT_EQ(editor.statusInfo().texts().ID, QStringLiteral("Angle=60.00 degree, ID=2; "));
 
   // Joined where a ends and b starts: a points back from its end.
   TQN_Path *c = line({10.0f, 0.0f}, {10.0f, 10.0f});
   editor.beginEdit().computeRecords(c);
   b->SetSelected(false);
-  editor.FIDText = QStringLiteral("ID=1; ");
+  setInfoIDText(editor, QStringLiteral("ID=1; "));
   showLineAngleInfo(editor);
-  EXPECT_EQ(editor.FIDText, QStringLiteral("Angle=90.00 degree, ID=1; "));
+  EXPECT_EQ(editor.statusInfo().texts().ID, QStringLiteral("Angle=90.00 degree, ID=1; "));
 
   // A line and an arc: no angle.
   c->SetSelected(false);
@@ -220,9 +221,9 @@ TEST_F(StatusInfoTest, LineAngleIsPutInFrontOfTheIdForEveryJointOfTwoSelectedLin
   arc->drawArcPath({0.0f, 10.0f}, {10.0f, 10.0f}, {0.0f, 0.0f}, {10.0f, 10.0f}, 90.0f);
   add(arc);
   editor.beginEdit().computeRecords(arc);
-  editor.FIDText = QStringLiteral("ID=1; ");
+  setInfoIDText(editor, QStringLiteral("ID=1; "));
   showLineAngleInfo(editor);
-  EXPECT_EQ(editor.FIDText, QStringLiteral("ID=1; "));
+  EXPECT_EQ(editor.statusInfo().texts().ID, QStringLiteral("ID=1; "));
 }
 
 // ---------------------------------------------------------------------------------
@@ -280,7 +281,7 @@ TEST_F(StatusInfoTest, GroupCommandsCountGroupsAndLooseShapes) {
 TEST_F(StatusInfoTest, OneMemberStandsForEachRadialRepeat) {
   for (int i = 0; i < 3; ++i) line({0.0f, float(i)}, {10.0f, float(i)})->FMandalaID = 4;
   auto m = enabling();
-  EXPECT_EQ(editor.FSelectionCount, 3);
+  EXPECT_EQ(editor.statusInfo().selectionCount(), 3);
   EXPECT_FALSE(m[QStringLiteral("actAlignLeft")]);  // one path for the repeat
   EXPECT_TRUE(m[QStringLiteral("actMirrorMandalaItem")]);
 }
@@ -327,28 +328,28 @@ TEST_F(StatusInfoTest, HoleCommandsNeedExactlyOneSelectedHole) {
 TEST_F(StatusInfoTest, TotalLengthLineAndTheLinesOfADot) {
   line({0.0f, 0.0f}, {30.0f, 0.0f});
   updateSelectionInfo(editor);
-  EXPECT_EQ(editor.FTotalLengthText, QString());  // one shape: its own line says it
+  EXPECT_EQ(editor.statusInfo().texts().TotalLength, QString());  // one shape: its own line says it
 
   line({0.0f, 5.0f}, {40.0f, 5.0f});
   updateSelectionInfo(editor);
-  EXPECT_EQ(editor.FTotalLengthText, QStringLiteral("Total Length=70.00 mm  "));
+  EXPECT_EQ(editor.statusInfo().texts().TotalLength, QStringLiteral("Total Length=70.00 mm  "));
   ASSERT_FALSE(ui.infos.empty());
-  EXPECT_EQ(ui.infos.back().TotalLength, editor.FTotalLengthText);
+  EXPECT_EQ(ui.infos.back().TotalLength, editor.statusInfo().texts().TotalLength);
 
   // Only a dot: the shape lines are cleared and the range line names the dot.
   for (TQN_Path *s : editor.doc().PathList()) s->SetSelected(false);
   TQN_Path *dot = newShape(4, 0x80112233);
   dot->drawDotPath({1.0f, 1.0f}, 0.5f);
   add(dot);
-  editor.FIDText = QStringLiteral("ID=1; ");
-  editor.FLengthText = QStringLiteral("Length=30.00 mm; ");
-  editor.FNumOfStitchesText = QStringLiteral("x");
+  setInfoIDText(editor, QStringLiteral("ID=1; "));
+  setInfoLengthText(editor, QStringLiteral("Length=30.00 mm; "));
+  setInfoNumOfStitchesText(editor, QStringLiteral("x"));
   updateSelectionInfo(editor);
-  EXPECT_EQ(editor.FIDText, QString());
-  EXPECT_EQ(editor.FLengthText, QString());
-  EXPECT_EQ(editor.FNumOfStitchesText, QString());
-  EXPECT_EQ(editor.FTotalLengthText, QString());
-  EXPECT_EQ(editor.FRangeText,
+  EXPECT_EQ(editor.statusInfo().texts().ID, QString());
+  EXPECT_EQ(editor.statusInfo().texts().Length, QString());
+  EXPECT_EQ(editor.statusInfo().texts().NumOfStitches, QString());
+  EXPECT_EQ(editor.statusInfo().texts().TotalLength, QString());
+  EXPECT_EQ(editor.statusInfo().texts().Range,
             QStringLiteral("ID=") + QString::number(dot->ID()) + QStringLiteral("; Palette=5; Color=80112233; "));
 }
 

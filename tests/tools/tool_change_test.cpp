@@ -170,16 +170,16 @@ TEST_F(ToolChangeTest, TheRadialRepeatModeKeepsTheRightPanelUntilTheSelectTool) 
 }
 
 TEST_F(ToolChangeTest, TheStitchPatternDisplayFollowsTheLeatherSimulator) {
-  editor.FOptions->ShowStitchPattern = true;  // switched on by the user
+  editor.changeOptions().ShowStitchPattern = true;  // switched on by the user
   sbToolsClick(editor, TTool::Line);
-  EXPECT_FALSE(editor.FOptions->ShowStitchPattern);
+  EXPECT_FALSE(editor.options().ShowStitchPattern);
   EXPECT_FALSE(editor.panel().ShowStitchPattern);
 
   sbToolsClick(editor, TTool::LeatherSimulator);
-  EXPECT_TRUE(editor.FOptions->ShowStitchPattern);
+  EXPECT_TRUE(editor.options().ShowStitchPattern);
   EXPECT_TRUE(editor.panel().ShowStitchPattern);
   sbToolsClick(editor, TTool::Select);
-  EXPECT_FALSE(editor.FOptions->ShowStitchPattern);
+  EXPECT_FALSE(editor.options().ShowStitchPattern);
 }
 
 TEST_F(ToolChangeTest, AnotherToolEndsTextTypingTheTextToolDoesNot) {

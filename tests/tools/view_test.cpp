@@ -106,7 +106,7 @@ TEST_F(ViewTest, ShiftWheelPansAndTheReverseSettingNegates) {
   EXPECT_FLOAT_EQ(editor.view().FOffset.Y, -60.0f);
   pboxMouseWheel(editor, ssShift, 121, {10.0f, 10.0f});  // 121 div 2 = 60
   EXPECT_FLOAT_EQ(editor.view().FOffset.X, 120.0f);
-  editor.FOptions->ReverseMouseWheelZoomDirection = true;
+  editor.changeOptions().ReverseMouseWheelZoomDirection = true;
   pboxMouseWheel(editor, ssShift, 120, {10.0f, 10.0f});
   EXPECT_FLOAT_EQ(editor.view().FOffset.X, 60.0f);
   EXPECT_FLOAT_EQ(editor.view().FScale, 10.0f);  // no zoom happened
@@ -142,12 +142,12 @@ TEST_F(ViewTest, ZoomGestureStartsByRecordingTheDistance) {
 }
 
 TEST_F(ViewTest, ArrowKeysMoveOffsetAndPointerTogether) {
-  ASSERT_TRUE(editor.FOptions->ReverseCursorKeyGridAreaMove);  // the default
+  ASSERT_TRUE(editor.options().ReverseCursorKeyGridAreaMove);  // the default
   editor.pointer().FLastMousePos = {5.0f, 5.0f};
   panByArrowKey(editor, 1, 0);
   EXPECT_EQ(editor.view().FOffset, (TPointF{-50.0f, 0.0f}));
   EXPECT_EQ(editor.pointer().FLastMousePos, (TPointF{-45.0f, 5.0f}));
-  editor.FOptions->ReverseCursorKeyGridAreaMove = false;
+  editor.changeOptions().ReverseCursorKeyGridAreaMove = false;
   panByArrowKey(editor, 0, 1);
   EXPECT_EQ(editor.view().FOffset, (TPointF{-50.0f, 50.0f}));
 }

@@ -63,17 +63,17 @@ TEST_F(LayerPanelTest, RowsFollowTheLayersAndPressesChooseOrShow) {
 
   // The text of a row makes its layer active.
   pressText(2);
-  EXPECT_EQ(editor.FActiveLayer, 1);
+  EXPECT_EQ(editor.activeLayer(), 1);
   EXPECT_EQ(list()->currentRow(), 2);
   // A check box changes that layer's visibility only.
   pressCheckBox(0);
   EXPECT_FALSE(doc().GetlayerVisible(0));
   EXPECT_EQ(list()->item(0)->checkState(), Qt::Unchecked);
-  EXPECT_EQ(editor.FActiveLayer, 1);
+  EXPECT_EQ(editor.activeLayer(), 1);
   EXPECT_EQ(list()->currentRow(), 2);
   // A double click with a layer hidden shows only the clicked one.
   pressText(1, true);
-  EXPECT_EQ(editor.FActiveLayer, 2);
+  EXPECT_EQ(editor.activeLayer(), 2);
   EXPECT_FALSE(doc().GetlayerVisible(0) || doc().GetlayerVisible(1));
   EXPECT_TRUE(doc().GetlayerVisible(2));
   EXPECT_EQ(list()->item(1)->checkState(), Qt::Checked);

@@ -120,8 +120,8 @@ TEST(OptionsWindow, OkAppliesAndCancelChangesNothing) {
   bool unitChanged = true;
   EXPECT_FALSE(form.execute(editor, &unitChanged));
   EXPECT_FALSE(unitChanged);
-  EXPECT_FALSE(editor.FOptions->UseAutoSave);
-  EXPECT_EQ(editor.FOptions->UnitMode, umMM);
+  EXPECT_FALSE(editor.options().UseAutoSave);
+  EXPECT_EQ(editor.options().UnitMode, umMM);
 
   // OK: the controls' values reach the settings; the form was refilled from them first.
   QTimer::singleShot(0, &form, [&form] {
@@ -132,8 +132,8 @@ TEST(OptionsWindow, OkAppliesAndCancelChangesNothing) {
   });
   EXPECT_TRUE(form.execute(editor, &unitChanged));
   EXPECT_TRUE(unitChanged);
-  EXPECT_TRUE(editor.FOptions->UseAutoSave);
-  EXPECT_EQ(editor.FOptions->UnitMode, umIN);
+  EXPECT_TRUE(editor.options().UseAutoSave);
+  EXPECT_EQ(editor.options().UnitMode, umIN);
 }
 
 }  // namespace

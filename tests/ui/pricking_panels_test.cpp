@@ -129,7 +129,7 @@ TEST_F(PrickingPanelsTest, TheRibbonControlsSetTheStitchingState) {
   mode->setCurrentIndex(1);
   settle();
   EXPECT_EQ(editor().panel().CornerModeIndex, 1);
-  EXPECT_EQ(editor().FOptions->AutoPrickMode, 1);
+  EXPECT_EQ(editor().options().AutoPrickMode, 1);
   EXPECT_FALSE(angle->isEnabled());
   mode->setCurrentIndex(0);
   angle->setValue(150);

@@ -93,7 +93,7 @@ class RibbonTest : public ::testing::Test {
 };
 
 TEST_F(RibbonTest, TheBoxesOfStoredSettingsHaveTheRangesTheSettingsAreReadInto) {
-  ASSERT_EQ(editor().FOptions->UnitMode, umMM);
+  ASSERT_EQ(editor().options().UnitMode, umMM);
   const std::pair<const char *, const TSettingRange *> boxes[] = {
       {"nbFontSize", &kTextFontSize},           {"nbNotchDepth1", &kNotchDepth},
       {"nbNotchAngle", &kNotchAngle},           {"nbDim_Gap1", &kDimensionGap},

@@ -126,8 +126,8 @@ bool TPrintCommands::showPrintDialog() {
 
 QString TPrintCommands::choosePdfFile() {
   QString suggested = QDir(documentsDir()).filePath(QStringLiteral("quillon"));
-  if (!FEditor.FFilename.isEmpty()) {
-    const QFileInfo doc(FEditor.FFilename);
+  if (!FEditor.fileName().isEmpty()) {
+    const QFileInfo doc(FEditor.fileName());
     suggested = QDir(doc.absolutePath()).filePath(doc.completeBaseName());
   }
   QString fileName = FEditor.ui().saveFileDialog(FEditor.tr(QStringLiteral("actExportAsPDF")),
@@ -203,8 +203,8 @@ void TPrintCommands::runPrintJob() {
   const QRect px = FPrinter->pageLayout().fullRectPixels(FPrinter->resolution());
   const TPointF calibration = getPrintCalibrationFactors(FEditor, px.width(), px.height());
   preview.CalibrationRatio = calibration;
-  preview.Options.chkPrintInColor = FEditor.FOptions->PrintInColor;
-  preview.Options.chkPreview_RulerInside = FEditor.FOptions->PrintRulerInside;
+  preview.Options.chkPrintInColor = FEditor.options().PrintInColor;
+  preview.Options.chkPreview_RulerInside = FEditor.options().PrintRulerInside;
   FPreview->showOptions();
   FPreview->setRemoveEnabled(preview.pageCount() > 1);
   FPreview->readBoxes();
@@ -213,8 +213,8 @@ void TPrintCommands::runPrintJob() {
   const bool print = FPreview->exec() == QDialog::Accepted;
 
   FPreview->readBoxes();
-  FEditor.FOptions->PrintInColor = preview.Options.chkPrintInColor;
-  FEditor.FOptions->PrintRulerInside = preview.Options.chkPreview_RulerInside;
+  FEditor.changeOptions().PrintInColor = preview.Options.chkPrintInColor;
+  FEditor.changeOptions().PrintRulerInside = preview.Options.chkPreview_RulerInside;
   if (FFrames) FFrames->TilePrint = preview.Options.chkTilePrint;
   if (!print) return;
 

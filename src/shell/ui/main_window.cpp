@@ -702,7 +702,7 @@ void TfrmQuil::syncWidgets() {
                                                     {"actShowHideDimensionLines", ed.display().FShowDimensionShapes},
                                                     {"actShowHidePrintAreas", ed.display().FShowPrintAreas},
                                                     {"actShowHideScale", ed.display().FShowRuler},
-                                                    {"FMiShowLintWarnings", ed.FOptions->ShowLintWarnings}};
+                                                    {"FMiShowLintWarnings", ed.options().ShowLintWarnings}};
   for (const auto &[name, on] : switches)
     if (QAction *a = findAction(QString::fromLatin1(name))) a->setChecked(on);
   if (QAction *a = findAction(QStringLiteral("actResolveAll"))) a->setEnabled(ed.lint().ResolveAllEnabled);

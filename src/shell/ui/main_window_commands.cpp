@@ -84,10 +84,10 @@ class TTwoUnitHint : public QObject {
   TTwoUnitHint(TEditor &editor, QObject *parent) : QObject(parent), FEditor(editor) {}
 
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() == QEvent::Enter && FEditor.FOptions)
+    if (event->type() == QEvent::Enter)
       if (auto *box = qobject_cast<TNumberBox *>(watched))
         guarded(FEditor.ui(), "nbLineLength1MouseEnter",
-                [&] { ShowBothUnitsHint(*box, FEditor.FOptions->LengthFormatSettings); });
+                [&] { ShowBothUnitsHint(*box, FEditor.options().LengthFormatSettings); });
     return QObject::eventFilter(watched, event);
   }
 
@@ -173,14 +173,14 @@ void TfrmQuil::actEditFontListExecute() {
   if (!FFontList) FFontList = new TfrmFontList(this);
   TPanelValues &panel = FEditor->panel();
   QStringList families = panel.FontNames;
-  if (!FFontList->execute(families, FEditor->FLangID)) return;
+  if (!FFontList->execute(families, FEditor->language().id())) return;
   panel.FontNames = families;
   panel.SelectedFontIndex = families.isEmpty() ? -1 : 0;
 }
 
 void TfrmQuil::actMoveOrCopyWithSetDistanceExecute() {
   if (!FMoveOrCopy) FMoveOrCopy = new TfrmMoveOrCopy(this);
-  FMoveOrCopy->setUnitMode(*FEditor->FOptions);
+  FMoveOrCopy->setUnitMode(FEditor->options());
   if (FMoveOrCopy->exec() != QDialog::Accepted) return;
   const TPointF offset(float(FMoveOrCopy->boxMm(FMoveOrCopy->nbDistanceX)),
                        float(FMoveOrCopy->boxMm(FMoveOrCopy->nbDistanceY)));
@@ -195,9 +195,9 @@ void TfrmQuil::actShowAboutExecute() {
 void TfrmQuil::actShowDocumentExecute(bool licence) {
   TfrmDocuments documents(this);
   if (licence)
-    documents.showLicense(FEditor->FLangID);
+    documents.showLicense(FEditor->language().id());
   else
-    documents.showReadMe(FEditor->FLangID);
+    documents.showReadMe(FEditor->language().id());
   documents.exec();
 }
 
@@ -290,6 +290,6 @@ void TfrmQuil::initNumberBoxes() {
   convertNumberBoxes();
 }
 
-void TfrmQuil::convertNumberBoxes() { FRibbon->followUnit(FNBList, FEditor->FOptions->LengthFormatSettings); }
+void TfrmQuil::convertNumberBoxes() { FRibbon->followUnit(FNBList, FEditor->options().LengthFormatSettings); }
 
 }  // namespace quillon

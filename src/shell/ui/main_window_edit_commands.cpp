@@ -136,7 +136,7 @@ void TfrmQuil::buildEditingCommands() {
 
 std::optional<TShapeSizeValues> TfrmQuil::shapeSizeDialog(TShapeSizeTab tab, const TShapeSizeValues &values) {
   TfrmChangeShapeSize &d = *frmChangeShapeSize;
-  d.setUnitMode(*FEditor->FOptions);
+  d.setUnitMode(FEditor->options());
   d.setBoxMm(d.nbLineLength, values.LineLength);
   d.nbLineAngle->setValue(values.LineAngle);
   d.setBoxMm(d.nbEllipseXlen, values.EllipseWidth);

@@ -118,7 +118,7 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
   pitchButton(rbSetNumOfHoles, TPitchMode::NumOfHoles, "rbSetNumOfHolesChange");
   connect(nbFixedPitchLen1, &QDoubleSpinBox::valueChanged, this, [this] {
     change("nbFixedPitchLen1Change", [&] {
-      nbFixedPitchLen1Change(FEditor, float(GetNumberBoxMm(*nbFixedPitchLen1, FEditor.FOptions->UnitMode)));
+      nbFixedPitchLen1Change(FEditor, float(GetNumberBoxMm(*nbFixedPitchLen1, FEditor.options().UnitMode)));
     });
   });
   connect(nbNumOfStitchingHoles, &QDoubleSpinBox::valueChanged, this, [this](double v) {
@@ -149,8 +149,8 @@ void TPrickingRibbon::sync() {
   rbSetNumOfHoles->setChecked(panel.PitchMode == TPitchMode::NumOfHoles);
   nbFixedPitchLen1->setEnabled(panel.PitchMode == TPitchMode::Fixed);
   nbNumOfStitchingHoles->setEnabled(panel.PitchMode == TPitchMode::NumOfHoles);
-  const TLengthFormatSettings &format = FEditor.FOptions->LengthFormatSettings;
-  lblFixedPitchUnit->setText(FEditor.FOptions->UnitMode == umIN ? QStringLiteral("in") : QStringLiteral("mm"));
+  const TLengthFormatSettings &format = FEditor.options().LengthFormatSettings;
+  lblFixedPitchUnit->setText(FEditor.options().UnitMode == umIN ? QStringLiteral("in") : QStringLiteral("mm"));
   if (!nbFixedPitchLen1->hasFocus()) SetNumberBoxFromMm(panel.FixedPitchLen, nbFixedPitchLen1, format);
   if (!nbNumOfStitchingHoles->hasFocus()) nbNumOfStitchingHoles->setValue(panel.NumOfStitchingHoles);
   cmbCornerMode->setCurrentIndex(panel.CornerModeIndex);
@@ -180,7 +180,7 @@ TPrickingIronTree::TPrickingIronTree(TEditor &editor, QWidget *page) : QObject(p
 
 void TPrickingIronTree::fillPrickingIronTree() {
   tvPrickingIrons->clear();
-  for (const TIronTreeItem &g : prickingIronTreeItems(FEditor.FPrickingIronGroups)) {
+  for (const TIronTreeItem &g : prickingIronTreeItems(FEditor.prickingIronFile().groups())) {
     auto *top = new QTreeWidgetItem(tvPrickingIrons, {g.Text});
     top->setData(0, kGroupRole, QVariant::fromValue(reinterpret_cast<quintptr>(g.Group)));
     top->setData(0, kTagRole, 0);
@@ -195,7 +195,7 @@ void TPrickingIronTree::fillPrickingIronTree() {
 void TPrickingIronTree::sync() {
   // The groups as they stand: their addresses and item texts.
   std::vector<QString> shown;
-  for (const TIronTreeItem &g : prickingIronTreeItems(FEditor.FPrickingIronGroups)) {
+  for (const TIronTreeItem &g : prickingIronTreeItems(FEditor.prickingIronFile().groups())) {
     QString line = QString::number(reinterpret_cast<quintptr>(g.Group)) + QLatin1Char(' ') + g.Text;
     for (const TIronTreeItem &p : g.Children) line += QLatin1Char('|') + QString::number(p.Tag);
     shown.push_back(line);

@@ -87,8 +87,8 @@ TEST_F(PrintPdfTest, OneSheetPerIncludedPageAtTrueScaleWithAHundredMillimetreRul
     double ArmX, ArmY;  // the printed arms, millimetres
   } cases[] = {{100, 100, 100, 100}, {98, 99, 100.0 * 100 / 98, 100.0 * 100 / 99}};
   for (const Case &c : cases) {
-    editor.FOptions->PrintCalibration = {c.CalibrationX, c.CalibrationY};
-    editor.FOptions->PrintRulerInside = false;
+    editor.changeOptions().PrintCalibration = {c.CalibrationX, c.CalibrationY};
+    editor.changeOptions().PrintRulerInside = false;
     const QString file = printToPdf();
 
     QPdfDocument pdf;

@@ -39,7 +39,7 @@ class STLExportDialog : public EditorTest {
     for (TQN_Path *p : doc().Items())
       if (p->FSelected) input.SelList.push_back(p);
     input.UnitMode = unit;
-    dialog.setMultiLang(editor.FMultiLang.get(), editor.FLangID);
+    dialog.setMultiLang(editor.language().dictionary(), editor.language().id());
     dialog.SetupForExport(input);
     dialog.show();
     QApplication::processEvents();
