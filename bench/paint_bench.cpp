@@ -128,6 +128,7 @@ void paintFrames(benchmark::State &state, Drawing &drawing, int width = kWidth, 
   TPaintTarget target;
   target.Width = width;
   target.Height = height;
+  target.View = drawing.editor->view();
   {
     QPainter p(&image);
     paintCanvas(*drawing.editor, p, target, canvas);  // builds the grid cache
@@ -188,7 +189,7 @@ void BM_GridRebuild(benchmark::State &state) {
   for (auto _ : state) {
     grid.FGridCacheKey.clear();
     QPainter p(&image);
-    grid.drawGrid(*d.editor, p, kWidth, kHeight);
+    grid.drawGrid(*d.editor, p, d.editor->view(), kWidth, kHeight);
   }
 }
 BENCHMARK(BM_GridRebuild)->Unit(benchmark::kMillisecond);

@@ -28,42 +28,32 @@ constexpr double kMmPerInch = 25.4;
 constexpr TAlphaColor kMarkRed = 0xFFFF0000;
 constexpr TAlphaColor kBlack = 0xFF000000;
 
-// Puts the editor's view and print thickness factor back when the job's painting ends,
-// also when it ends by an exception.
-class PrintViewGuard {
- public:
-  explicit PrintViewGuard(TEditor &editor)
-      : e_(editor), scale_(editor.view().FScale), offset_(editor.view().FOffset),
-        factor_(editor.display().FPrintLineFactor) {}
-  ~PrintViewGuard() {
-    e_.view().FScale = scale_;
-    e_.view().FOffset = offset_;
-    e_.display().FPrintLineFactor = factor_;
-  }
-  PrintViewGuard(const PrintViewGuard &) = delete;
-  PrintViewGuard &operator=(const PrintViewGuard &) = delete;
-
- private:
-  TEditor &e_;
-  float scale_;
-  TPointF offset_;
-  float factor_;
-};
-
-QPointF pixel(const TEditor &editor, TPointF real) {
-  const TPointF p = realToVirtual(editor.view(), real);
+QPointF pixel(const TViewState &view, TPointF real) {
+  const TPointF p = realToVirtual(view, real);
   return {p.X, p.Y};
+}
+
+// The view that puts millimetre `origin` of the drawing at pixel (0, 0) at k pixels per
+// millimetre.
+TViewState pageView(double k, TPointF origin) {
+  TViewState v;
+  v.FScale = float(k);
+  v.FOffset = TPointF(float(-origin.X * k), float(-origin.Y * k));
+  return v;
 }
 
 // A measured ruler length usable as a divisor: a length that is not a positive number
 // (a damaged settings file) counts as the 100 mm it should have been.
 float measuredLength(float mm) { return std::isfinite(mm) && mm > 0.0f ? mm : 100.0f; }
 
-// The paint target for the preview or a printed page, from the preview's boxes.
-TPaintTarget printTarget(const TPrintPreview &preview, int width, int height, bool previewing) {
+// The paint target for the preview or a printed page, from the preview's boxes, painted
+// through `view`.
+TPaintTarget printTarget(const TPrintPreview &preview, const TViewState &view, int width, int height,
+                         bool previewing) {
   TPaintTarget t;
   t.Width = width;
   t.Height = height;
+  t.View = view;
   t.IsPrinting = true;
   t.IsPrintPreviewing = previewing;
   t.PrintStroke.PrintInColor = preview.Options.chkPrintInColor;
@@ -94,10 +84,10 @@ void maskPrinterMargins(QPainter &canvas, const TPrintPreview &preview, TPointF 
 
 // The 100 mm calibration ruler of a page at the corner its scale position names: two
 // arms with a tick every 10 mm (4 mm long at 0, 50 and 100 mm, else 2 mm) pointing into
-// the page. Drawn through the editor's view, so the arms print 100 mm long exactly when
+// the page. Drawn through the page's view, so the arms print 100 mm long exactly when
 // the calibration is right.
-void drawPageCornerMarks(const TEditor &editor, QPainter &canvas, const TPrintPreview &preview, TPointF cal,
-                         int pageIdx) {
+void drawPageCornerMarks(const TEditor &editor, QPainter &canvas, const TViewState &view, const TPrintPreview &preview,
+                         TPointF cal, int pageIdx) {
   if (!preview.Project) return;
   const int pos = preview.Project->PrintScalePos()[std::size_t(pageIdx)];
   if (pos < spBottomRight || pos >= spNone) return;
@@ -123,7 +113,7 @@ void drawPageCornerMarks(const TEditor &editor, QPainter &canvas, const TPrintPr
   canvas.save();
   canvas.setPen(pen);
   canvas.setOpacity(1.0);
-  const auto line = [&](TPointF a, TPointF z) { canvas.drawLine(pixel(editor, a), pixel(editor, z)); };
+  const auto line = [&](TPointF a, TPointF z) { canvas.drawLine(pixel(view, a), pixel(view, z)); };
   line(c, c + TPointF(100.0f * b, 0.0f));
   line(c, c + TPointF(0.0f, 100.0f * dir));
   for (int k = 0; k <= 10; ++k) {
@@ -144,7 +134,7 @@ TPointF getPrintCalibrationFactors(const TEditor &editor, double pageWidthPx, do
   return pageWidthPx < pageHeightPx ? TPointF(x, y) : TPointF(y, x);
 }
 
-void drawTileOverlapMarks(const TEditor &editor, QPainter &canvas, const TPrintPreview &preview, int pageIdx) {
+void drawTileOverlapMarks(QPainter &canvas, const TViewState &view, const TPrintPreview &preview, int pageIdx) {
   const TRectF r = preview.getPrintPageRect(pageIdx);
   const float o = float(preview.tileOverlap());
   const float h = o / 2.0f;
@@ -156,7 +146,7 @@ void drawTileOverlapMarks(const TEditor &editor, QPainter &canvas, const TPrintP
   const qreal opacity = canvas.opacity();
   canvas.setOpacity(1.0);
   const auto line = [&](float x1, float y1, float x2, float y2) {
-    canvas.drawLine(pixel(editor, {x1, y1}), pixel(editor, {x2, y2}));
+    canvas.drawLine(pixel(view, {x1, y1}), pixel(view, {x2, y2}));
   };
   line(r.Left - e, r.Top + h, r.Left + e, r.Top + h);
   line(r.Right - e, r.Top + h, r.Right + e, r.Top + h);
@@ -173,14 +163,11 @@ void drawTileOverlapMarks(const TEditor &editor, QPainter &canvas, const TPrintP
 
 void renderPreviewImage(TEditor &editor, const TPrintPreview &preview, QImage &image) {
   if (image.isNull() || preview.DPI() <= 0.0f) return;
-  PrintViewGuard guard(editor);
-  const double k = preview.previewScale();
-  editor.view().FScale = float(k);
-  editor.view().FOffset = TPointF(float(-preview.Boundary.Left * k), float(-preview.Boundary.Top * k));
+  const TViewState view = pageView(preview.previewScale(), preview.Boundary.topLeft());
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   TCanvasState state;
-  paintCanvas(editor, painter, printTarget(preview, image.width(), image.height(), true), state);
+  paintCanvas(editor, painter, printTarget(preview, view, image.width(), image.height(), true), state);
 }
 
 int printPages(TEditor &editor, const TPrintPreview &preview, QPagedPaintDevice &device, TPointF calibration) {
@@ -197,7 +184,6 @@ int printPages(TEditor &editor, const TPrintPreview &preview, QPagedPaintDevice 
   const int width = int(std::ceil(preview.PageWidth() * k / std::max(calibration.X, 0.5f))) + 2;
   const int height = int(std::ceil(preview.PageHeight() * k / std::max(calibration.Y, 0.5f))) + 2;
 
-  PrintViewGuard guard(editor);
   QPainter painter;
   if (!painter.begin(&device)) throw std::runtime_error("The printer could not start the document.");
   int printed = 0;
@@ -205,26 +191,25 @@ int printPages(TEditor &editor, const TPrintPreview &preview, QPagedPaintDevice 
     for (int i = 0; i < preview.pageCount(); ++i) {
       if (!targets[std::size_t(i)]) continue;
       if (++printed > 1) device.newPage();
-      editor.display().FPrintLineFactor = preview.getPrintThicknessFactor();
       const TPointF d = preview.getOffsetRealPt(i);
-      editor.view().FScale = float(k);
-      editor.view().FOffset = TPointF(float(-(d.X - m.Left) * k), float(-(d.Y - m.Top) * k));
       // The view places the page at true size from the paper's corner; the world
       // transform adds the calibration and moves the paper's corner to the device's.
+      const TViewState view = pageView(k, d - TPointF(float(m.Left), float(m.Top)));
       const QTransform paper(calibration.X, 0, 0, calibration.Y, -originMm.x() * k, -originMm.y() * k);
       painter.save();
       painter.setWorldTransform(paper);
       TCanvasState state;
-      paintCanvas(editor, painter, printTarget(preview, width, height, false), state);
+      TPaintTarget target = printTarget(preview, view, width, height, false);
+      target.PrintLineFactor = preview.getPrintThicknessFactor();
+      paintCanvas(editor, painter, target, state);
       painter.restore();
       if (preview.Options.chkTilePrint || !preview.Options.chkPrintIntoMergin)
         maskPrinterMargins(painter, preview, calibration, originMm, k);
       painter.save();
       painter.setWorldTransform(paper);
-      if (preview.Options.chkTilePrint) drawTileOverlapMarks(editor, painter, preview, i);
-      drawPageCornerMarks(editor, painter, preview, calibration, i);
+      if (preview.Options.chkTilePrint) drawTileOverlapMarks(painter, view, preview, i);
+      drawPageCornerMarks(editor, painter, view, preview, calibration, i);
       painter.restore();
-      editor.display().FPrintLineFactor = 1.0f;
     }
   } catch (...) {
     painter.end();

@@ -19,6 +19,7 @@ class QPagedPaintDevice;
 namespace quillon {
 
 class TEditor;
+struct TViewState;
 
 // The calibration factors for a page w x h pixels: 100 / the measured lengths of the
 // printed ruler arms from the settings, the two swapped unless the page is portrait
@@ -26,17 +27,17 @@ class TEditor;
 TPointF getPrintCalibrationFactors(const TEditor &editor, double pageWidthPx, double pageHeightPx);
 
 // The red overlap marks at the four corners of a page, half the overlap inside its edges,
-// through the editor's current view (the drawing box, or a printed page).
-void drawTileOverlapMarks(const TEditor &editor, QPainter &canvas, const TPrintPreview &preview, int pageIdx);
+// through `view` (the drawing box's, or a printed page's).
+void drawTileOverlapMarks(QPainter &canvas, const TViewState &view, const TPrintPreview &preview, int pageIdx);
 
 // Renders the drawing for the preview into `image` (its size is the preview surface) at
-// the preview's scale, the view restored afterwards.
+// the preview's scale. The editor's view and display state are not touched.
 void renderPreviewImage(TEditor &editor, const TPrintPreview &preview, QImage &image);
 
 // Prints every included page of the document, in list order, one sheet each, on
 // `device` (a printer or PDF writer whose page layout is already set). Returns the number
-// of sheets printed. The view and the thickness factor are restored also when painting
-// fails.
+// of sheets printed. Each page is painted through a view of its own: the editor's view
+// and display state are not touched, also when painting fails.
 int printPages(TEditor &editor, const TPrintPreview &preview, QPagedPaintDevice &device, TPointF calibration);
 
 // What the commands ask of the window: the printer dialogs, the PDF file and the timer

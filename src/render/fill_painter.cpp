@@ -46,16 +46,17 @@ class PaintScope {
 
 }  // namespace
 
-void drawFilledShape(TEditor &editor, QPainter &painter, TQN_Path &pixelCopy, const TFillPaintState &state) {
-  drawFilledShape(editor, painter, pixelCopy, toPainterPath(pixelCopy.Data()), state);
+void drawFilledShape(TEditor &editor, QPainter &painter, const TViewState &view, TQN_Path &pixelCopy,
+                     const TFillPaintState &state) {
+  drawFilledShape(editor, painter, view, pixelCopy, toPainterPath(pixelCopy.Data()), state);
 }
 
-void drawFilledShape(TEditor &editor, QPainter &painter, const TQN_Path &shape, const QPainterPath &outline,
-                     const TFillPaintState &state) {
+void drawFilledShape(TEditor &editor, QPainter &painter, const TViewState &view, const TQN_Path &shape,
+                     const QPainterPath &outline, const TFillPaintState &state) {
   // 1. Live corners of the shape's box in pixels; a solid fill of the current colour (a
   // brush that is one already is kept, not made again).
-  const QPointF vs = qp(state.LiveStart.value_or(realToVirtual(editor.view(), shape.FStartPt)));
-  const QPointF ve = qp(state.LiveEnd.value_or(realToVirtual(editor.view(), shape.FEndPt)));
+  const QPointF vs = qp(state.LiveStart.value_or(realToVirtual(view, shape.FStartPt)));
+  const QPointF ve = qp(state.LiveEnd.value_or(realToVirtual(view, shape.FEndPt)));
   if (painter.brush().style() != Qt::SolidPattern || !painter.brush().transform().isIdentity())
     painter.setBrush(QBrush(painter.brush().color()));
 

@@ -13,6 +13,7 @@ namespace quillon {
 class TEditor;
 class TQN_Path;
 class TStrokeBatch;
+struct TViewState;
 
 // What the fill painter reads of the paint in progress besides the editor.
 struct TFillPaintState {
@@ -28,11 +29,13 @@ struct TFillPaintState {
 };
 
 // Fills and strokes one "OTHER" shape. `pixelCopy` is a copy of the shape whose outline
-// is already in drawing-box pixels; its StartPt and EndPt are still in millimetres. The
+// is already in drawing-box pixels; its StartPt and EndPt are still in millimetres and
+// are placed through `view`. The
 // painter's pen and brush hold the shape's line-type style on entry.
-void drawFilledShape(TEditor &editor, QPainter &painter, TQN_Path &pixelCopy, const TFillPaintState &state = {});
-// The same for the shape itself (millimetres) with its outline already in pixels.
-void drawFilledShape(TEditor &editor, QPainter &painter, const TQN_Path &shape, const QPainterPath &pixelOutline,
+void drawFilledShape(TEditor &editor, QPainter &painter, const TViewState &view, TQN_Path &pixelCopy,
                      const TFillPaintState &state = {});
+// The same for the shape itself (millimetres) with its outline already in pixels.
+void drawFilledShape(TEditor &editor, QPainter &painter, const TViewState &view, const TQN_Path &shape,
+                     const QPainterPath &pixelOutline, const TFillPaintState &state = {});
 
 }  // namespace quillon

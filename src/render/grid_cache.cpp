@@ -45,7 +45,8 @@ QString gridCacheKey(const TEditor &editor, float Width, float Height, float Bit
 TGridCache::TGridCache() = default;
 TGridCache::~TGridCache() = default;
 
-void TGridCache::drawGrid(TEditor &editor, QPainter &canvas, float W, float H, float BitmapScale) {
+void TGridCache::drawGrid(TEditor &editor, QPainter &canvas, const TViewState &view, float W, float H,
+                          float BitmapScale) {
   if (!(W > 0.0f) || !(H > 0.0f)) return;
   const float s = BitmapScale > 0.0f ? BitmapScale : 1.0f;
   const float CW = W + 2.0f * kMargin, CH = H + 2.0f * kMargin;
@@ -58,14 +59,14 @@ void TGridCache::drawGrid(TEditor &editor, QPainter &canvas, float W, float H, f
   if (usable) {
     auto cachedToPresent = [&](float vx, float vy) {
       const TPointF mm((vx - FGridCacheOffset.X) / FGridCacheScale, (vy - FGridCacheOffset.Y) / FGridCacheScale);
-      const TPointF p = realToVirtual(editor.view(), mm);
+      const TPointF p = realToVirtual(view, mm);
       return QPointF(p.X, p.Y);
     };
     D = QRectF(cachedToPresent(-kMargin, -kMargin), cachedToPresent(W + kMargin, H + kMargin));
-    ratio = editor.view().FScale / FGridCacheScale;
+    ratio = view.FScale / FGridCacheScale;
   }
   const bool viewChanged =
-      !sameCoordinate(FGridCacheScale, editor.view().FScale) || FGridCacheOffset != editor.view().FOffset;
+      !sameCoordinate(FGridCacheScale, view.FScale) || FGridCacheOffset != view.FOffset;
   const bool moved = usable && viewChanged;
   const bool stale = !usable || key != FGridCacheKey;
   const bool uncovered = ratio < 0.5f || ratio > 2.0f || D.left() > 0 || D.top() > 0 || W > D.right() ||
@@ -75,13 +76,13 @@ void TGridCache::drawGrid(TEditor &editor, QPainter &canvas, float W, float H, f
     FGridCache = QImage(static_cast<int>(std::lround(CW * s)), static_cast<int>(std::lround(CH * s)),
                         QImage::Format_ARGB32_Premultiplied);
     FGridCache.setDevicePixelRatio(s);
-    FGridCacheScale = editor.view().FScale;
-    FGridCacheOffset = editor.view().FOffset;
+    FGridCacheScale = view.FScale;
+    FGridCacheOffset = view.FOffset;
     FGridCache.fill(Qt::transparent);
     {
       QPainter p(&FGridCache);
       p.setRenderHint(QPainter::Antialiasing, true);
-      drawGridLines(editor, p, -kMargin, -kMargin, CW, CH);
+      drawGridLines(editor, p, view, -kMargin, -kMargin, CW, CH);
     }
     FGridCacheKey = key;
     D = QRectF(QPointF(-kMargin, -kMargin), QPointF(W + kMargin, H + kMargin));
@@ -95,7 +96,7 @@ void TGridCache::drawGrid(TEditor &editor, QPainter &canvas, float W, float H, f
   canvas.restore();
 
   // A shifted or stretched cache: render afresh once the view has settled.
-  if (!sameCoordinate(FGridCacheScale, editor.view().FScale) || FGridCacheOffset != editor.view().FOffset) {
+  if (!sameCoordinate(FGridCacheScale, view.FScale) || FGridCacheOffset != view.FOffset) {
     if (!FGridSettleTimer) {
       FGridSettleTimer = std::make_unique<QTimer>();
       FGridSettleTimer->setSingleShot(true);
@@ -114,13 +115,13 @@ void TGridCache::settleTick() {
   if (FSettleEditor) FSettleEditor->ui().refreshCanvas();
 }
 
-float gridTickForScale(const TEditor &editor) {
+float gridTickForScale(const TEditor &editor, float scale) {
   const bool inch = editor.options().UnitMode == umIN;
   const double *series = inch ? kInchSteps : kMmSteps;
   float tick = 0.0f;
   for (int k = 0; k < kStepCount; ++k) {
     tick = static_cast<float>(inch ? series[k] * 25.4 : series[k]);
-    if (tick * editor.view().FScale >= 10.0f) break;
+    if (tick * scale >= 10.0f) break;
   }
   return tick;
 }
@@ -162,16 +163,17 @@ TAxisTicks axisTicks(double scale, double offset, double origin, double step, do
   return t;
 }
 
-void TGridCache::drawGridLines(TEditor &editor, QPainter &canvas, float X, float Y, float W, float H) {
+void TGridCache::drawGridLines(TEditor &editor, QPainter &canvas, const TViewState &view, float X, float Y, float W,
+                               float H) {
   const TQN_Options &o = editor.options();
   const TAlphaColor color = editor.display().FIsBlackBackgroundMode ? 0xFFFFFFFF : 0xFF000000;
   setCanvasStroke(canvas, color, 0.5f, TStrokeDash::Solid);
 
   // The step: the first of the series at least 10 pixels wide, chosen again only when the
   // scale changed.
-  if (!sameCoordinate(editor.view().FScale, FPrevScale)) {
-    FGridTick = gridTickForScale(editor);
-    FPrevScale = editor.view().FScale;
+  if (!sameCoordinate(view.FScale, FPrevScale)) {
+    FGridTick = gridTickForScale(editor, view.FScale);
+    FPrevScale = view.FScale;
   }
   if (!(FGridTick > 0.0f)) return;
   const double tick = FGridTick;
@@ -214,7 +216,7 @@ void TGridCache::drawGridLines(TEditor &editor, QPainter &canvas, float X, float
   // The weight cycle starts at the multiple of ten steps nearest to the first pixel, one
   // cycle of ten further back; the lines are counted from there, but only those on the
   // area are drawn, so their number follows the pixels whatever the coordinates.
-  const double scale = editor.view().FScale;
+  const double scale = view.FScale;
   auto linesOf = [&](double offset, float from, float length) {
     const double m = 10.0 * tick;
     const double start = (double(from) - offset) / scale;
@@ -227,7 +229,7 @@ void TGridCache::drawGridLines(TEditor &editor, QPainter &canvas, float X, float
   };
 
   drawLayer([&](QPainter &p) {  // vertical lines
-    const auto [t, cycle] = linesOf(editor.view().FOffset.X, X, W);
+    const auto [t, cycle] = linesOf(view.FOffset.X, X, W);
     for (int i = 0; i < t.Count; ++i) {
       strokeFor(p, cycle.indexModulo(i, large));
       const double px = t.pixel(i) - X;
@@ -235,7 +237,7 @@ void TGridCache::drawGridLines(TEditor &editor, QPainter &canvas, float X, float
     }
   });
   drawLayer([&](QPainter &p) {  // horizontal lines
-    const auto [t, cycle] = linesOf(editor.view().FOffset.Y, Y, H);
+    const auto [t, cycle] = linesOf(view.FOffset.Y, Y, H);
     for (int i = 0; i < t.Count; ++i) {
       strokeFor(p, cycle.indexModulo(i, large));
       const double py = t.pixel(i) - Y;

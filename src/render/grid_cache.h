@@ -22,15 +22,16 @@ class QTimer;
 namespace quillon {
 
 class TEditor;
+struct TViewState;
 
 // The grid cache key: "%.1f;%.1f;%.3f;%d;%d;%d;%d" of width, height, bitmap scale, unit
 // mode, SmallTickInterval, LargeTickInterval and 1 or 0 for the dark background; empty
 // without settings.
 QString gridCacheKey(const TEditor &editor, float Width, float Height, float BitmapScale);
 
-// The grid step in millimetres at the current scale: the first entry of the series (of
-// the unit mode) that is at least 10 pixels wide.
-float gridTickForScale(const TEditor &editor);
+// The grid step in millimetres at `scale` pixels per millimetre: the first entry of the
+// series (of the unit mode) that is at least 10 pixels wide.
+float gridTickForScale(const TEditor &editor, float scale);
 
 // The ticks of one axis of the view that fall on the pixels from `from` to `to`: the
 // positions origin + k x step (millimetres, k whole) through pixel = mm x scale + offset.
@@ -59,13 +60,14 @@ class TGridCache {
   TGridCache(const TGridCache &) = delete;
   TGridCache &operator=(const TGridCache &) = delete;
 
-  // Draws the grid over a canvas of W x H logical pixels whose bitmap scale (device
-  // pixels per logical pixel) is BitmapScale.
-  void drawGrid(TEditor &editor, QPainter &canvas, float W, float H, float BitmapScale = 1.0f);
+  // Draws the grid of `view` over a canvas of W x H logical pixels whose bitmap scale
+  // (device pixels per logical pixel) is BitmapScale.
+  void drawGrid(TEditor &editor, QPainter &canvas, const TViewState &view, float W, float H,
+                float BitmapScale = 1.0f);
 
-  // Draws grid lines for the drawing-box rectangle (X, Y, W, H) onto a canvas whose
-  // origin stands for the box point (X, Y). Chooses the step when the scale changed.
-  void drawGridLines(TEditor &editor, QPainter &canvas, float X, float Y, float W, float H);
+  // Draws grid lines of `view` for the drawing-box rectangle (X, Y, W, H) onto a canvas
+  // whose origin stands for the box point (X, Y). Chooses the step when the scale changed.
+  void drawGridLines(TEditor &editor, QPainter &canvas, const TViewState &view, float X, float Y, float W, float H);
 
   // The settle tick: stops the timer, empties the key and asks the editor's window to
   // repaint, so the next frame renders the grid afresh.

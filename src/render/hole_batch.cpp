@@ -432,15 +432,16 @@ void flushHoleBatch(TEditor &editor, QPainter &painter) {
   }
 }
 
-void drawStitchingHole(TEditor &editor, QPainter &painter, TQN_Path &shape, const THolePaintState &state) {
-  const float sx = editor.view().FScale;
+void drawStitchingHole(TEditor &editor, QPainter &painter, const TViewState &view, TQN_Path &shape,
+                       const THolePaintState &state) {
+  const float sx = view.FScale;
   const bool isHole = shape.isKind(TShapeKind::Hole);
   const bool onScreen = !state.IsPrinting && !state.IsPrintPreviewing;
   const bool showPattern = editor.options().ShowStitchPattern;
   const bool simulation = showPattern || shape.FAlwaysShowStitchSimulator;
 
   // 1. Where the hole is painted: its live start while it is dragged.
-  const TPointF p0 = realToVirtual(editor.view(), shape.FStartPt);
+  const TPointF p0 = realToVirtual(view, shape.FStartPt);
   const TPointF vs = state.LiveStart.value_or(p0);
   const TPointF shift = vs - p0;
 
@@ -459,8 +460,8 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, TQN_Path &shape, cons
 
   if (printAsDot) {
     // 5. Paper: a 0.5 mm circle and the dot, nothing else.
-    const QRectF circle(qp(realToVirtual(editor.view(), shape.FCenter - TPointF(0.25f, 0.25f))),
-                        qp(realToVirtual(editor.view(), shape.FCenter + TPointF(0.25f, 0.25f))));
+    const QRectF circle(qp(realToVirtual(view, shape.FCenter - TPointF(0.25f, 0.25f))),
+                        qp(realToVirtual(view, shape.FCenter + TPointF(0.25f, 0.25f))));
     QPainterPath circlePath;
     circlePath.addEllipse(circle);
     strokeOnly(painter, circlePath, 1.0);
@@ -473,7 +474,7 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, TQN_Path &shape, cons
   // 4. The outline in pixels, moved with the drag: the stored outline scaled and moved as
   // pathToVirtual does, on a copy of the outline alone (a copy of the whole shape would
   // cost more than painting the hole).
-  const QPainterPath outline = toPixelPath(shape.Data(), sx, editor.view().FOffset + shift);
+  const QPainterPath outline = toPixelPath(shape.Data(), sx, view.FOffset + shift);
 
   // 6. Style of the hole.
   const bool shadowed = isHole && simulation && !shape.FSelected && !state.SelectNextStitchingHoleMode;
@@ -512,8 +513,8 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, TQN_Path &shape, cons
   if (shape.FTemp_OnPath) {
     const TPointF n = rotateVector(shape.FTemp_vector, 90.0f);
     setCanvasStroke(painter, kTickBlue, 1.0f, TStrokeDash::Solid);
-    QPainterPath tick(qp(realToVirtual(editor.view(), shape.FCenter + n * 5.0f)));
-    tick.lineTo(qp(realToVirtual(editor.view(), shape.FCenter - n * 5.0f)));
+    QPainterPath tick(qp(realToVirtual(view, shape.FCenter + n * 5.0f)));
+    tick.lineTo(qp(realToVirtual(view, shape.FCenter - n * 5.0f)));
     strokeOnly(painter, tick, 0.7);
   }
 }

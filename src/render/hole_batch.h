@@ -28,6 +28,7 @@ namespace quillon {
 
 class TEditor;
 class TQN_Path;
+struct TViewState;
 
 // The batch of one window; valid only during one paint.
 struct THoleBatch {
@@ -61,9 +62,10 @@ struct THolePaintState {
   std::optional<TPointF> LiveStart;          // live start in pixels while the hole is dragged
 };
 
-// Paints one "S_HOLE" or "DOT" shape (the stored shape, in millimetres), batched where
-// allowed. The painter's pen and brush hold the shape's line-type style on entry.
-void drawStitchingHole(TEditor &editor, QPainter &painter, TQN_Path &shape, const THolePaintState &state = {});
+// Paints one "S_HOLE" or "DOT" shape (the stored shape, in millimetres) through `view`,
+// batched where allowed. The painter's pen and brush hold the shape's line-type style on entry.
+void drawStitchingHole(TEditor &editor, QPainter &painter, const TViewState &view, TQN_Path &shape,
+                       const THolePaintState &state = {});
 // Adds one hole (outline in pixels, dot rectangle in pixels) to the batch, painting the
 // batch first when the painter's style or the opacities differ from the batch's.
 void addHoleToBatch(TEditor &editor, QPainter &painter, const QPainterPath &outline, const QRectF &dotRect,

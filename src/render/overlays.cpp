@@ -24,7 +24,7 @@ constexpr TAlphaColor kPageFrameBlue = 0xFF0000FF;
 constexpr TAlphaColor kGroupFrameWhite = 0xFFFFFFFF;
 
 QPointF qp(TPointF p) { return {p.X, p.Y}; }
-QPointF pixel(const TEditor &editor, TPointF real) { return qp(realToVirtual(editor.view(), real)); }
+QPointF pixel(const TViewState &view, TPointF real) { return qp(realToVirtual(view, real)); }
 
 
 // The angle in degrees of section k of n sections turned by `rotation` degrees.
@@ -39,7 +39,8 @@ TPointF snappedPointer(const TEditor &editor, const TBezierDragState &drag) {
 // The neighbour Bezier at the edited end, with its handle at the joint mirrored through
 // the joint to the pointer's opposite side, painted dotted in the centre-line colour with
 // all its handles.
-void drawMirroredHandlePreview(TEditor &editor, QPainter &canvas, const TBezierDragState &drag) {
+void drawMirroredHandlePreview(TEditor &editor, QPainter &canvas, const TViewState &view,
+                               const TBezierDragState &drag) {
   if (!drag.OpponentBezierInfo) return;
   const TOpponentBezier o = drag.OpponentBezierInfo(drag.EditInfo);
   if (!o.Bezier) return;
@@ -56,13 +57,13 @@ void drawMirroredHandlePreview(TEditor &editor, QPainter &canvas, const TBezierD
   const QPen saved = canvas.pen();
   setCanvasStroke(canvas, preview.FColor, preview.FThickness, preview.FDash);
   TShapePaintState onScreen;
-  drawBezierShape(editor, canvas, preview, true, onScreen);
+  drawBezierShape(editor, canvas, view, preview, true, onScreen);
   canvas.setPen(saved);
 }
 
 }  // namespace
 
-void drawPrintAreas(TEditor &editor, QPainter &painter, const TPrintAreaState &state) {
+void drawPrintAreas(TEditor &editor, QPainter &painter, const TViewState &view, const TPrintAreaState &state) {
   if (!state.IsPrintAreaAvailable || state.IsPrinting || state.IsPrintPreviewing || !state.PrintPageRect) return;
   const int pages = static_cast<int>(editor.doc().PathList().PrintOffset().size());
   for (int i = 0; i < pages; ++i) {
@@ -70,28 +71,28 @@ void drawPrintAreas(TEditor &editor, QPainter &painter, const TPrintAreaState &s
     setCanvasStroke(painter, kPageFrameBlue, 1.0f, TStrokeDash::DashDotDot);
     {
       StrokeScope scope(painter, 0.9);
-      painter.drawRect(QRectF(pixel(editor, r.topLeft()), pixel(editor, r.bottomRight())));
+      painter.drawRect(QRectF(pixel(view, r.topLeft()), pixel(view, r.bottomRight())));
     }
-    if (state.TilePrint && state.DrawTileOverlapMarks) state.DrawTileOverlapMarks(painter, i);
+    if (state.TilePrint && state.DrawTileOverlapMarks) state.DrawTileOverlapMarks(painter, view, i);
   }
 }
 
-void drawGroupRectangles(TEditor &editor, QPainter &painter) {
+void drawGroupRectangles(TEditor &editor, QPainter &painter, const TViewState &view) {
   const std::vector<int> ids = getSelectedGroupIds(editor);
   if (ids.empty()) return;
   setCanvasStroke(painter, kGroupFrameWhite, 1.0f, TStrokeDash::Dot);
   StrokeScope scope(painter, 1.0);
   for (int id : ids) {
     const TRectF b = getGroupBounds(editor, id);
-    const QPointF tl = pixel(editor, b.topLeft()) - QPointF(2.0, 2.0);
-    const QPointF br = pixel(editor, b.bottomRight()) + QPointF(2.0, 2.0);
+    const QPointF tl = pixel(view, b.topLeft()) - QPointF(2.0, 2.0);
+    const QPointF br = pixel(view, b.bottomRight()) + QPointF(2.0, 2.0);
     painter.drawRect(QRectF(tl, br));
   }
 }
 
-void drawMandalaGuides(TEditor &editor, QPainter &painter, const TMandalaGuideState &state) {
+void drawMandalaGuides(TEditor &editor, QPainter &painter, const TViewState &view, const TMandalaGuideState &state) {
   const TPointF c = state.Center;
-  const QPointF pc = pixel(editor, c);
+  const QPointF pc = pixel(view, c);
 
   // Section borders (even) and the mirror axes halfway between them (odd).
   const int n = 2 * static_cast<int>(roundHalfEven(state.NumSections));
@@ -103,7 +104,7 @@ void drawMandalaGuides(TEditor &editor, QPainter &painter, const TMandalaGuideSt
                       i % 2 == 0 ? editor.display().FMandalaSectionColor : editor.display().FMandalaSectionColor2,
                       0.75f, TStrokeDash::Solid);
       StrokeScope scope(painter, 0.6);
-      painter.drawLine(pc, pixel(editor, c + d * editor.display().FLastMandalaSectionLength));
+      painter.drawLine(pc, pixel(view, c + d * editor.display().FLastMandalaSectionLength));
     }
   }
 
@@ -112,7 +113,7 @@ void drawMandalaGuides(TEditor &editor, QPainter &painter, const TMandalaGuideSt
   StrokeScope scope(painter, 0.6);
   for (float g : state.CircleGuides) {
     const float r = g * editor.display().FMandala_Circle_Factor;
-    painter.drawEllipse(QRectF(pixel(editor, c - TPointF(r, r)), pixel(editor, c + TPointF(r, r))));
+    painter.drawEllipse(QRectF(pixel(view, c - TPointF(r, r)), pixel(view, c + TPointF(r, r))));
   }
 }
 
@@ -129,23 +130,23 @@ TPointF constrainHandleToAxis(const TBezierEditingInfo &EditInfo, TPointF P) {
   return {static_cast<float>(b.X + ux * t), static_cast<float>(b.Y + uy * t)};
 }
 
-void getPaintedBezierControlPoints(TEditor &editor, QPainter &painter, TPointF &Cp1, TPointF &Cp2,
-                                   const TBezierDragState &drag, const TQN_Path &shape) {
-  Cp1 = realToVirtual(editor.view(), shape.FBezierCp1);
-  Cp2 = realToVirtual(editor.view(), shape.FBezierCp2);
+void getPaintedBezierControlPoints(TEditor &editor, QPainter &painter, const TViewState &view, TPointF &Cp1,
+                                   TPointF &Cp2, const TBezierDragState &drag, const TQN_Path &shape) {
+  Cp1 = realToVirtual(view, shape.FBezierCp1);
+  Cp2 = realToVirtual(view, shape.FBezierCp2);
   const TBezierEditingInfo &info = drag.EditInfo;
   if (!(info.IsBezierEditing && drag.IsMouseDown && info.p == &shape)) return;
 
   // The drag position: kept on the handle's axis with Shift alone.
   TPointF pos = drag.LastMousePos;
   if (drag.ShiftHeld && !drag.CtrlHeld)
-    pos = realToVirtual(editor.view(), constrainHandleToAxis(info, snappedPointer(editor, drag)));
+    pos = realToVirtual(view, constrainHandleToAxis(info, snappedPointer(editor, drag)));
   if (info.IsCP1)
     Cp1 = pos;
   else
     Cp2 = pos;
 
-  if (drag.ShiftHeld && drag.CtrlHeld) drawMirroredHandlePreview(editor, painter, drag);
+  if (drag.ShiftHeld && drag.CtrlHeld) drawMirroredHandlePreview(editor, painter, view, drag);
 }
 
 }  // namespace quillon

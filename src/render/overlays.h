@@ -16,6 +16,7 @@ namespace quillon {
 
 class TEditor;
 class TQN_Path;
+struct TViewState;
 
 // What the print-page frames read besides the editor (the document's FPrintOffset gives
 // the number of pages).
@@ -27,22 +28,23 @@ struct TPrintAreaState {
   // The rectangle of page i in millimetres (getPrintPageRect with the printer's
   // calibration factors); without it no frame can be drawn.
   std::function<TRectF(int page)> PrintPageRect;
-  // Draws the tile overlap marks of page i (drawTileOverlapMarks); used with TilePrint.
-  std::function<void(QPainter &, int page)> DrawTileOverlapMarks;
+  // Draws the tile overlap marks of page i through the view of the frame
+  // (drawTileOverlapMarks); used with TilePrint.
+  std::function<void(QPainter &, const TViewState &, int page)> DrawTileOverlapMarks;
 };
 
 // The frames of the print pages, blue and dash-dot-dotted; nothing while printing or
 // previewing or when no pages exist.
-void drawPrintAreas(TEditor &editor, QPainter &painter, const TPrintAreaState &state);
+void drawPrintAreas(TEditor &editor, QPainter &painter, const TViewState &view, const TPrintAreaState &state);
 
 // One white dotted rectangle 2 px outside the bounds of each group that has a selected
 // member.
-void drawGroupRectangles(TEditor &editor, QPainter &painter);
+void drawGroupRectangles(TEditor &editor, QPainter &painter, const TViewState &view);
 
 
 // The section lines (two per section, alternating between the two section colours) and
 // the guide circles of the radial-repeat mode.
-void drawMandalaGuides(TEditor &editor, QPainter &painter, const TMandalaGuideState &state);
+void drawMandalaGuides(TEditor &editor, QPainter &painter, const TViewState &view, const TMandalaGuideState &state);
 
 // The projection (millimetres) of P onto the handle axis of the edited end: the line
 // through the end point and its control point. P itself when nothing is edited or the
@@ -74,7 +76,7 @@ struct TBezierDragState {
 // The two control points (pixels) of a BEZIER as they are to be painted now: the stored
 // ones, or, while one of this shape's handles is dragged, that one at the drag position;
 // with Shift and Ctrl held it also paints the neighbour curve with its mirrored handle.
-void getPaintedBezierControlPoints(TEditor &editor, QPainter &painter, TPointF &Cp1, TPointF &Cp2,
-                                   const TBezierDragState &drag, const TQN_Path &shape);
+void getPaintedBezierControlPoints(TEditor &editor, QPainter &painter, const TViewState &view, TPointF &Cp1,
+                                   TPointF &Cp2, const TBezierDragState &drag, const TQN_Path &shape);
 
 }  // namespace quillon

@@ -42,8 +42,8 @@ class PainterStateGuard {
   QPainter &c_;
 };
 
-QPointF pixelOf(const TEditor &editor, TPointF real) {
-  const TPointF p = realToVirtual(editor.view(), real);
+QPointF pixelOf(const TViewState &view, TPointF real) {
+  const TPointF p = realToVirtual(view, real);
   return {p.X, p.Y};
 }
 
@@ -84,7 +84,7 @@ bool isShapeShown(const TEditor &editor, const TQN_Path &shape) {
 
 // Step 11: the crossing (red) and touching (blue) points of the intersections whose
 // shapes are shown.
-void paintIntersectionDots(const TEditor &editor, QPainter &canvas) {
+void paintIntersectionDots(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   auto hides = [&](const TQN_Path *s) {
     if (!s) return false;
     if (!editor.doc().PathList().GetlayerVisible(s->FLayerID)) return true;
@@ -98,7 +98,7 @@ void paintIntersectionDots(const TEditor &editor, QPainter &canvas) {
     canvas.setPen(QPen(color));
     canvas.setBrush(color);
     QPainterPath dot;
-    dot.addEllipse(pixelOf(editor, ict->FPoint), 3.0, 3.0);
+    dot.addEllipse(pixelOf(view, ict->FPoint), 3.0, 3.0);
     canvas.fillPath(dot, color);
   }
 }
@@ -111,7 +111,7 @@ bool lintOverlayShown(const TEditor &editor) {
 
 // Step 12: a ring of 12 px round each drawing-check warning, coloured by kind, in the
 // visible phases of the blink.
-void paintLintRings(const TEditor &editor, QPainter &canvas) {
+void paintLintRings(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   if (!lintOverlayShown(editor) || !lintRingsVisible(editor)) return;
   canvas.setBrush(Qt::NoBrush);
   for (const TLintWarning &w : editor.lint().FLintWarnings) {
@@ -120,17 +120,17 @@ void paintLintRings(const TEditor &editor, QPainter &canvas) {
     if (w.Kind == TLintKind::lkOverlap) color = 0xFF800080;
     if (w.Kind == TLintKind::lkTGap) color = 0xFF00FFFF;
     setCanvasStroke(canvas, color, 3.0f, TStrokeDash::Solid);
-    canvas.drawEllipse(pixelOf(editor, w.Point), 12.0, 12.0);
+    canvas.drawEllipse(pixelOf(view, w.Point), 12.0, 12.0);
   }
   setCanvasStroke(canvas, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid);
 }
 
 // Step 16: the points clicked so far by the tool in progress, as yellow rings of 1 px.
-void paintClickedPoints(const TEditor &editor, QPainter &canvas) {
+void paintClickedPoints(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   if (editor.tool().Clicked_Points.empty()) return;
   setCanvasStroke(canvas, 0xFFFFFF00, 1.0f, TStrokeDash::Solid);
   canvas.setBrush(Qt::NoBrush);
-  for (const TPointF &p : editor.tool().Clicked_Points) canvas.drawEllipse(pixelOf(editor, p), 1.0, 1.0);
+  for (const TPointF &p : editor.tool().Clicked_Points) canvas.drawEllipse(pixelOf(view, p), 1.0, 1.0);
 }
 
 // Step 22: the banners stacked from the top-left corner.
@@ -166,18 +166,19 @@ void drawSymmetryPrompt(const TEditor &editor, QPainter &canvas, int width) {
 void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, TCanvasState &state) {
   canvas.setRenderHint(QPainter::Antialiasing, true);
   canvas.setOpacity(1.0);
+  const TViewState &view = target.View;
 
   // 1. Background.
   paintBackground(editor, canvas, target);
 
   // 2. The visible drawing area, in millimetres.
-  const TRectF visible = visibleDrawingRect(editor.view(), float(target.Width), float(target.Height));
+  const TRectF visible = visibleDrawingRect(view, float(target.Width), float(target.Height));
 
   // 3. Tracing images (drawBackdrop) are painted here once the tracing images exist.
 
   // 4. Grid: on screen and in the preview, never on paper.
   if (editor.display().FShowGrid && !target.IsPrinting)
-    state.Grid.drawGrid(editor, canvas, float(target.Width), float(target.Height), target.BitmapScale);
+    state.Grid.drawGrid(editor, canvas, view, float(target.Width), float(target.Height), target.BitmapScale);
 
   // 5. Stroke reset.
   setCanvasStroke(canvas, 0xFF00FF00, 1.0f, TStrokeDash::Solid);
@@ -188,7 +189,8 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   printAreas.IsPrinting = target.IsPrinting;
   printAreas.IsPrintPreviewing = target.IsPrintPreviewing;
   printAreas.IsPrintAreaAvailable = editor.display().FIsPrintAreaAvailable;
-  if (editor.display().FShowPrintAreas && printAreas.IsPrintAreaAvailable) drawPrintAreas(editor, canvas, printAreas);
+  if (editor.display().FShowPrintAreas && printAreas.IsPrintAreaAvailable)
+    drawPrintAreas(editor, canvas, view, printAreas);
 
   // 7. An empty hole batch.
   resetHoleBatch(editor);
@@ -201,6 +203,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   shapeState.PrintStroke = target.PrintStroke;
   shapeState.PrintStroke.IsPreviewing = target.IsPrintPreviewing;
   shapeState.PrintStitchingHoleAsDot = target.PrintStitchingHoleAsDot;
+  shapeState.PrintLineFactor = target.PrintLineFactor;
   shapeState.HighlightActiveLayer = editor.display().HighlightActiveLayer;
   shapeState.IgnoreLayer = editor.display().IgnoreLayer;
   shapeState.FillOn = editor.display().FillOn;
@@ -228,7 +231,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
     // sets the shape's own before anything is drawn.
     if (canvas.brush().style() != Qt::SolidPattern) canvas.setBrush(QBrush(canvas.brush().color(), Qt::SolidPattern));
     try {
-      paintShape(editor, canvas, *shape, shapeState);
+      paintShape(editor, canvas, view, *shape, shapeState);
     } catch (const std::exception &e) {
       canvas.setOpacity(1.0);
       logPaintError(editor.display().FLastPaintError, e, shape);
@@ -240,48 +243,48 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   flushHoleBatch(editor, canvas);
 
   // 10. Group rectangles, then the radial-repeat guides.
-  drawGroupRectangles(editor, canvas);
-  if (editor.display().IsMandalaMode) drawMandalaGuides(editor, canvas, editor.display().Mandala);
+  drawGroupRectangles(editor, canvas, view);
+  if (editor.display().IsMandalaMode) drawMandalaGuides(editor, canvas, view, editor.display().Mandala);
 
   // 11. Intersection dots.
-  if (editor.display().FShow_intersections) paintIntersectionDots(editor, canvas);
+  if (editor.display().FShow_intersections) paintIntersectionDots(editor, canvas, view);
 
   // 12. The drawing-check rings.
-  paintLintRings(editor, canvas);
+  paintLintRings(editor, canvas, view);
   // 13. The extra snap points.
-  drawSnapPoints(editor, canvas);
+  drawSnapPoints(editor, canvas, view);
   // 14. The pricking-iron preview of the stitching tool.
   if (target.onScreen()) drawPrickingIronPreview(editor, canvas);
   // 15. The current point of the tool previews, with the sticky point marked.
-  drawCurrentPoint(editor, canvas);
+  drawCurrentPoint(editor, canvas, view);
 
   // 16. The points clicked so far.
-  paintClickedPoints(editor, canvas);
+  paintClickedPoints(editor, canvas, view);
 
   // 17. The rubber bands and previews of the drawing tools, the offset preview and the
   //     text-placement cross come with those tools.
-  drawMarkToolPreviews(editor, canvas, currentToolPoint(editor));
-  drawDrawingToolRubberBand(editor, canvas, currentToolPoint(editor));
+  drawMarkToolPreviews(editor, canvas, view, currentToolPoint(editor));
+  drawDrawingToolRubberBand(editor, canvas, view, currentToolPoint(editor));
   drawRangeSelectionRect(editor, canvas);
   if (editor.tool().FIsOffsetMode) runOffsetTool(editor, &canvas);
-  drawTextPlacementCross(editor, canvas);
+  drawTextPlacementCross(editor, canvas, view);
   // 18. The symmetry prompt.
   if (!target.IsPrinting && editor.tool().FInLineSymmetryMode) drawSymmetryPrompt(editor, canvas, target.Width);
   // 19. The stitch simulation (drawStitchSimulation, drawUnlinkedHoleMarkers).
   // 20. The measuring ruler.
-  if (editor.display().FShowRuler) drawMeasuringRuler(editor, canvas);
+  if (editor.display().FShowRuler) drawMeasuringRuler(editor, canvas, view);
   // 21. The pivot handle of the selected tracing image (drawBackdropPivot).
 
   // 22. Banners.
   paintBanners(editor, canvas);
 
   // 23. The pointer mark and the snap-target highlight.
-  if (target.onScreen()) drawPointerMark(editor, canvas);
+  if (target.onScreen()) drawPointerMark(editor, canvas, view);
   // 24. The tangent construction scenes.
   // 25. The notch preview of the notch tool.
-  drawNotchPreview(editor, canvas);
+  drawNotchPreview(editor, canvas, view);
   // 26. The scale bar (not on paper), then the thread legend (drawThreadList) once it exists.
-  if (!target.IsPrinting) drawScaleBar(editor, canvas, float(target.Width));
+  if (!target.IsPrinting) drawScaleBar(editor, canvas, view, float(target.Width));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "render/overlays.h"
 #include "render/shape_stroke.h"
 #include "render/stroke_batch.h"
+#include "shell/view_transform.h"
 
 class QPainter;
 
@@ -24,16 +25,23 @@ namespace quillon {
 class TEditor;
 class TQN_Path;
 
-// What is painted on: its size and whether it is the screen, the print preview or paper.
+// What is painted on: its size, whether it is the screen, the print preview or paper, and
+// the view transform the frame is painted through. The window gives the editor's view;
+// the preview and the print job give the page's, so printing never touches the editor's.
 struct TPaintTarget {
   int Width = 0;  // logical pixels
   int Height = 0;
+  // Millimetres to the target's logical pixels; the painters read its FScale and FOffset.
+  TViewState View;
   float BitmapScale = 1.0f;        // device pixels per logical pixel
   bool IsPrinting = false;         // FIsPrinting: paper
   bool IsPrintPreviewing = false;  // FIsPrintPreviewing: the print preview
   // The print job's choices (preview switches and line-thickness factor); used while
   // printing or previewing.
   TPrintStrokeContext PrintStroke;
+  // Thickness factor of a shape of a kind no painter knows (stroked in its own colour):
+  // the print job's factor on paper, else 1.
+  float PrintLineFactor = 1.0f;
   bool PrintSelectedShapesOnly = false;  // "Print selected shapes only"
   bool PrintStitchingHoleAsDot = false;  // "Print stitching holes as dots"
 

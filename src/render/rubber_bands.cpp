@@ -21,8 +21,8 @@ namespace {
 
 constexpr float kLabelFontSize = 20.0f;
 
-QPointF pixel(const TEditor &editor, TPointF real) {
-  const TPointF p = realToVirtual(editor.view(), real);
+QPointF pixel(const TViewState &view, TPointF real) {
+  const TPointF p = realToVirtual(view, real);
   return {p.X, p.Y};
 }
 
@@ -54,18 +54,20 @@ QString lengthText(const TEditor &editor, float mm) {
 }
 
 // A temporary arc drawn through a pixel copy in the current stroke.
-void strokeArc(TEditor &editor, QPainter &canvas, TPointF centre, float radius, TPointF s, TPointF e, float sweep) {
+void strokeArc(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF centre, float radius, TPointF s,
+               TPointF e, float sweep) {
   auto arc = std::make_unique<TQN_Path>(0, editor.pen().FCurrentColor, editor.pen().FCurrentThickness,
                                         editor.pen().FCurrentDash, 0);
   arc->drawArcPath(centre, {radius, radius}, s, e, sweep);
-  pathToVirtual(editor.view(), *arc, editor.view().FOffset);
+  pathToVirtual(view, *arc, view.FOffset);
   StrokeScope scope(canvas, 1.0);
   canvas.drawPath(toPainterPath(arc->Data()));
 }
 
 // The arc the next click of the arc tool would create, drawn; its ends and radius go to
 // s, e and radius. False when no arc exists for the current points.
-bool drawArcPreview(TEditor &editor, QPainter &canvas, TPointF cur, TPointF &s, TPointF &e, float &radius) {
+bool drawArcPreview(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur, TPointF &s, TPointF &e,
+                    float &radius) {
   const std::vector<TPointF> &points = editor.tool().Clicked_Points;
   const std::size_t n = points.size();
   const TPanelValues &panel = editor.panel();
@@ -89,8 +91,8 @@ bool drawArcPreview(TEditor &editor, QPainter &canvas, TPointF cur, TPointF &s, 
     const float sw1 = calcAngleAtVertex(c1, s, e, false, 0), sw2 = calcAngleAtVertex(c2, s, e, false, 0);
     if (r > 0.0f && s != e) {
       // With one point both candidates show; with two, the one bulging toward the pointer.
-      if (n == 1 || d1 >= d2) strokeArc(editor, canvas, c1, r, s, e, sw1);
-      if (n == 1 || d2 >= d1) strokeArc(editor, canvas, c2, r, s, e, sw2 == sw1 ? -sw2 : sw2);
+      if (n == 1 || d1 >= d2) strokeArc(editor, canvas, view, c1, r, s, e, sw1);
+      if (n == 1 || d2 >= d1) strokeArc(editor, canvas, view, c2, r, s, e, sw2 == sw1 ? -sw2 : sw2);
     }
     return true;
   }
@@ -98,7 +100,7 @@ bool drawArcPreview(TEditor &editor, QPainter &canvas, TPointF cur, TPointF &s, 
   if (!panel.rbArc_3_points) return false;
   if (n == 1) {
     e = cur;
-    strokeSegment(canvas, pixel(editor, s), pixel(editor, cur), 1.0);
+    strokeSegment(canvas, pixel(view, s), pixel(view, cur), 1.0);
     return false;
   }
   e = points[1];
@@ -106,13 +108,13 @@ bool drawArcPreview(TEditor &editor, QPainter &canvas, TPointF cur, TPointF &s, 
   TThreePointArc arc;
   if (!threePointArc(editor, s, e, m, arc)) return false;
   radius = arc.Radius;
-  if (arc.Radius > 0.0f && s != e) strokeArc(editor, canvas, arc.Centre, arc.Radius, s, e, arc.Sweep);
+  if (arc.Radius > 0.0f && s != e) strokeArc(editor, canvas, view, arc.Centre, arc.Radius, s, e, arc.Sweep);
   return true;
 }
 
 }  // namespace
 
-void drawDrawingToolRubberBand(TEditor &editor, QPainter &canvas, TPointF cur) {
+void drawDrawingToolRubberBand(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur) {
   const std::vector<TPointF> &points = editor.tool().Clicked_Points;
   const TTool tool = editor.tool().FTool;
   if (points.empty()) return;
@@ -129,13 +131,13 @@ void drawDrawingToolRubberBand(TEditor &editor, QPainter &canvas, TPointF cur) {
     cur = in.End;
     if (in.Relative) {
       const TPointF a = P0 + in.EdgeDirection * 3.0f, b = P0 + in.Direction * 3.0f;
-      strokeArc(editor, canvas, P0, 3.0f, a, b, calcAngleAtVertex(P0, a, b, false, 0));
+      strokeArc(editor, canvas, view, P0, 3.0f, a, b, calcAngleAtVertex(P0, a, b, false, 0));
     }
   }
 
   if (tool == TTool::Rect) {
     cur = applyRectSizeInput(editor, cur);
-    const QPointF p0 = pixel(editor, P0), pc = pixel(editor, cur);
+    const QPointF p0 = pixel(view, P0), pc = pixel(view, cur);
     {
       StrokeScope scope(canvas, 1.0);
       canvas.drawRect(QRectF(p0, pc).normalized());
@@ -151,11 +153,11 @@ void drawDrawingToolRubberBand(TEditor &editor, QPainter &canvas, TPointF cur) {
   } else if (tool == TTool::Arc) {
     TPointF s, e;
     float radius = 0.0f;
-    const bool found = drawArcPreview(editor, canvas, cur, s, e, radius);
+    const bool found = drawArcPreview(editor, canvas, view, cur, s, e, radius);
     const float chord = calcDistance(s, e);
     if (found && chord > 0.0f) {
       setLabelColour(editor, canvas, editor.pen().FCurrentThickness * 1.5f);
-      const QPointF p0 = pixel(editor, s), pe = pixel(editor, e);
+      const QPointF p0 = pixel(view, s), pe = pixel(view, e);
       const QPointF mid = (p0 + pe) / 2.0;
       drawLabel(canvas, mid, editor.tr(QStringLiteral("directdist")) + lengthText(editor, chord), true, 0.8);
       drawLabel(canvas, mid - QPointF(0.0, 30.0), QStringLiteral("R = ") + lengthText(editor, radius), true, 0.8);
@@ -166,9 +168,9 @@ void drawDrawingToolRubberBand(TEditor &editor, QPainter &canvas, TPointF cur) {
     TPointF prev = cur;
     for (auto it = points.rbegin(); it != points.rend(); ++it) {
       const TPointF q = *it;
-      strokeSegment(canvas, pixel(editor, prev), pixel(editor, q), 1.0);
+      strokeSegment(canvas, pixel(view, prev), pixel(view, q), 1.0);
       setLabelColour(editor, canvas, editor.pen().FCurrentThickness * 1.5f);
-      drawLabel(canvas, pixel(editor, prev) + QPointF(20.0, 0.0), lengthText(editor, calcDistance(prev, q)), false,
+      drawLabel(canvas, pixel(view, prev) + QPointF(20.0, 0.0), lengthText(editor, calcDistance(prev, q)), false,
                 1.0);
       prev = q;
     }
@@ -185,11 +187,11 @@ void drawRangeSelectionRect(const TEditor &editor, QPainter &canvas) {
   canvas.drawRect(QRectF(a, b).normalized());
 }
 
-void drawTextPlacementCross(const TEditor &editor, QPainter &canvas) {
+void drawTextPlacementCross(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   const TQN_Path *text = editor.tool().FEditingText.get();
   if (text == nullptr || text->isKind(TShapeKind::Text)) return;
   setCanvasStroke(canvas, editor.pen().FCurrentColor, editor.pen().FCurrentThickness, TStrokeDash::Dot);
-  const QPointF p = pixel(editor, text->FStartPt);
+  const QPointF p = pixel(view, text->FStartPt);
   StrokeScope scope(canvas, 1.0);
   canvas.drawLine(p - QPointF(10.0, 10.0), p + QPointF(10.0, 10.0));
   canvas.drawLine(p - QPointF(10.0, -10.0), p + QPointF(10.0, -10.0));

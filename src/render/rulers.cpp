@@ -84,7 +84,9 @@ class PenBrushScope {
 };
 
 // The first of the ruler steps (grid steps) whose screen length is at least 10 pixels.
-double rulerStep(const TEditor &editor) { return gridTickForScale(editor); }
+double rulerStep(const TEditor &editor, const TViewState &view) {
+  return gridTickForScale(editor, view.FScale);
+}
 
 // The labels' step in ticks: a whole number of `period` ticks (the ticks whose labels are
 // wanted; with period 0, the ticks of whole millimetres) times 1, 2, 5, 10, 20, ... (powers
@@ -228,8 +230,8 @@ QRectF drawCanvasText(QPainter &canvas, TPointF point, const QString &text, floa
 
 // ---- The rulers ----
 
-TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int height, bool horizontal,
-                              TRulerLabelCache &cache) {
+TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, const TViewState &view, int width, int height,
+                              bool horizontal, TRulerLabelCache &cache) {
   TRulerPaintInfo info;
   if (width <= 0 || height <= 0 || !canvas.isActive())
     return info;
@@ -249,7 +251,7 @@ TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int 
   const int large = std::max(1, format.LargeTickInterval);
   const int medium = format.SmallTickInterval;
 
-  const TPointF pointer = editor.snap().FStickyExists ? realToVirtual(editor.view(), editor.snap().FStickyPoint)
+  const TPointF pointer = editor.snap().FStickyExists ? realToVirtual(view, editor.snap().FStickyPoint)
                                                       : editor.pointer().FLastMousePos;
   const bool dark = editor.display().FIsBlackBackgroundMode;
 
@@ -265,7 +267,7 @@ TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int 
   setCanvasStroke(canvas, ink, 0.75f, TStrokeDash::Solid);
   canvas.setBrush(QColor::fromRgba(ink));
 
-  const double step = rulerStep(editor);
+  const double step = rulerStep(editor, view);
   info.GridTick = static_cast<float>(step);
 
   // Origin: the first clicked point, else the selection's near edge, else 0.
@@ -275,7 +277,7 @@ TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int 
   } else if (const std::vector<TQN_Path *> sel = selectedShapes(editor); !sel.empty()) {
     const TRectF b = calcShapesBoundary(sel);
     origin = horizontal ? b.Left : b.Top;
-    const TPointF v0 = realToVirtual(editor.view(), b.topLeft()), v1 = realToVirtual(editor.view(), b.bottomRight());
+    const TPointF v0 = realToVirtual(view, b.topLeft()), v1 = realToVirtual(view, b.bottomRight());
     const QRectF band = horizontal ? QRectF(QPointF(v0.X, t - 10.0f), QPointF(v1.X, t - 1.0f))
                                    : QRectF(QPointF(t - 10.0f, v0.Y), QPointF(t - 1.0f, v1.Y));
     canvas.setOpacity(0.6);
@@ -294,8 +296,8 @@ TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int 
 
   // The ticks over the ruler's length, counted from the origin.
   const int length = horizontal ? width : height;
-  const double offset = horizontal ? editor.view().FOffset.X : editor.view().FOffset.Y;
-  const TAxisTicks ticks = axisTicks(editor.view().FScale, offset, origin, step, 0.0, length - 1.0, length + 2);
+  const double offset = horizontal ? view.FOffset.X : view.FOffset.Y;
+  const TAxisTicks ticks = axisTicks(view.FScale, offset, origin, step, 0.0, length - 1.0, length + 2);
 
   // The labels: whole millimetres, or the inch ticks at multiples of SmallTickInterval,
   // every `stride` ticks so that each label ends more than 5 pixels before the next one
@@ -343,20 +345,20 @@ TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int 
 
 // ---- The scale bar ----
 
-TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, float boxWidth) {
+TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &view, float boxWidth) {
   TScaleBarInfo info;
   const TDrawPallet *lineType = scaleLineType(editor);
   if (!lineType || !(boxWidth > 0.0f)) return info;
   TLengthFormatSettings format = editor.options().LengthFormatSettings;
   const bool inches = format.UnitMode == umIN;
   if (!inches) format.MmDecimalDigits = 0;
-  const double tick = rulerStep(editor);
+  const double tick = rulerStep(editor, view);
   double k = inches ? 8.0 : 10.0;
-  double L = tick * k * editor.view().FScale;
+  double L = tick * k * view.FScale;
   if (!(L > 0.0)) return info;
   for (int halvings = 0; L > boxWidth / 4.0 && halvings < 64; ++halvings) {
     k /= 2.0;
-    L = tick * k * editor.view().FScale;
+    L = tick * k * view.FScale;
   }
 
   const double x1 = boxWidth - L - 10.0, x2 = boxWidth - 10.0;
@@ -389,7 +391,7 @@ TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, float boxWidth) {
 
 // ---- The measuring ruler ----
 
-TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas) {
+TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas, const TViewState &view) {
   TMeasuringRulerInfo info;
   const TLengthFormatSettings &format = editor.options().LengthFormatSettings;
   const TDrawPallet *lineType = scaleLineType(editor);
@@ -436,7 +438,7 @@ TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas) {
     }
     if (const TRouteVertex *v = network.GetVertex(end)) {
       info.RouteFound = true;
-      info.RoutePieces = drawRoutePath(editor, canvas, network, v);
+      info.RoutePieces = drawRoutePath(editor, canvas, view, network, v);
     }
   }
   info.Start = start;
@@ -445,29 +447,29 @@ TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas) {
 
   const double R = distance < 150.0 ? 150.0 : (std::floor(distance / 10.0) + 1.0) * 10.0;
   info.RulerLength = static_cast<float>(R);
-  const double s = editor.view().FScale < 0.001f ? 1.0 : editor.view().FScale;
+  const double s = view.FScale < 0.001f ? 1.0 : view.FScale;
   const double major = 36.0 / s, mid = 18.0 / s, minor = 9.0 / s;
   const int large = std::max(1, format.LargeTickInterval);
   const int medium = format.SmallTickInterval;
-  const double tick = rulerStep(editor);
+  const double tick = rulerStep(editor, view);
   if (!(tick > 0.0)) return info;
 
   // The ticks in millimetres about the start, turned by the angle, then scaled to pixels
   // and moved to the start's pixel position.
   const double rad = angle * std::numbers::pi / 180.0;
   const double c = std::cos(rad), sn = std::sin(rad);
-  const TPointF origin = realToVirtual(editor.view(), start);
+  const TPointF origin = realToVirtual(view, start);
   auto toScreen = [&](double x, double y) {
-    return QPointF(origin.X + (x * c - y * sn) * editor.view().FScale,
-                   origin.Y + (x * sn + y * c) * editor.view().FScale);
+    return QPointF(origin.X + (x * c - y * sn) * view.FScale,
+                   origin.Y + (x * sn + y * c) * view.FScale);
   };
   // The ticks along the ruler that can reach the canvas: the stretch of the ruler's line
   // within the painted area grown by the longest tick.
   const double slack = tick * 1e-4;  // keeps the last tick of a whole ruler length
   const double lastTick = std::floor((R + slack) / tick);
   info.TickCount = static_cast<int>(std::min(lastTick + 1.0, 2147483647.0));
-  const double pixelsPerTick = tick * editor.view().FScale;
-  double from = 0.0, to = R * editor.view().FScale;
+  const double pixelsPerTick = tick * view.FScale;
+  double from = 0.0, to = R * view.FScale;
   const QRectF area = canvas.worldTransform().inverted().mapRect(QRectF(canvas.window())).adjusted(-40, -40, 40, 40);
   const auto clip = [&](double p, double d, double low, double high) {
     if (d == 0.0) {
@@ -503,7 +505,8 @@ TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas) {
   return info;
 }
 
-int drawRoutePath(TEditor &editor, QPainter &canvas, const TVertexNetwork &network, const TRouteVertex *vertex) {
+int drawRoutePath(TEditor &editor, QPainter &canvas, const TViewState &view, const TVertexNetwork &network,
+                  const TRouteVertex *vertex) {
   PenBrushScope keep(canvas);
   setCanvasStroke(canvas, editor.display().FStrokeDefs.RulerPathColor, editor.display().FStrokeDefs.SelectionThickness,
                   TStrokeDash::Solid);
@@ -512,7 +515,7 @@ int drawRoutePath(TEditor &editor, QPainter &canvas, const TVertexNetwork &netwo
   // The way back never has more steps than the network has vertices.
   for (int left = network.Count(); vertex && vertex->FMinDistJoint && left > 0; --left) {
     std::unique_ptr<TQN_Path> piece = vertex->FMinDistJoint->getActualPath();
-    pathToVirtual(editor.view(), *piece, editor.view().FOffset);
+    pathToVirtual(view, *piece, view.FOffset);
     canvas.drawPath(toPainterPath(piece->Data()));
     ++pieces;
     vertex = vertex->FMinDistFromVertex;
@@ -522,13 +525,13 @@ int drawRoutePath(TEditor &editor, QPainter &canvas, const TVertexNetwork &netwo
 
 // ---- Offset support ticks ----
 
-bool drawPerpendicularTick(TEditor &editor, QPainter &canvas, const TQN_Path &shape, TPointF point,
+bool drawPerpendicularTick(QPainter &canvas, const TViewState &view, const TQN_Path &shape, TPointF point,
                            float halfLength) {
   TPointF dir;
   if (!carryingSegmentDirection(shape, point, dir)) return false;
   const TPointF across(-dir.Y, dir.X);
-  const TPointF a = realToVirtual(editor.view(), point + across * halfLength);
-  const TPointF b = realToVirtual(editor.view(), point - across * halfLength);
+  const TPointF a = realToVirtual(view, point + across * halfLength);
+  const TPointF b = realToVirtual(view, point - across * halfLength);
   PenBrushScope keep(canvas);
   setCanvasStroke(canvas, kOffsetTick, 1.0f, TStrokeDash::Solid);
   StrokeScope scope(canvas, 1.0);
@@ -536,22 +539,22 @@ bool drawPerpendicularTick(TEditor &editor, QPainter &canvas, const TQN_Path &sh
   return true;
 }
 
-int drawOffsetSupportTicks(TEditor &editor, QPainter &canvas, const TQN_Path &shape, float halfLength,
+int drawOffsetSupportTicks(QPainter &canvas, const TViewState &view, const TQN_Path &shape, float halfLength,
                            float minSpacing) {
-  int drawn = drawPerpendicularTick(editor, canvas, shape, shape.FStartPt, halfLength) ? 1 : 0;
+  int drawn = drawPerpendicularTick(canvas, view, shape, shape.FStartPt, halfLength) ? 1 : 0;
   TPointF last = shape.FStartPt;
   for (const TRectF &segment : shape.getIntervals(false)) {
     const TPointF end = segment.bottomRight();
     if (calcDistance(end, last) < minSpacing) continue;
-    if (drawPerpendicularTick(editor, canvas, shape, end, halfLength)) ++drawn;
+    if (drawPerpendicularTick(canvas, view, shape, end, halfLength)) ++drawn;
     last = end;
   }
-  if (drawPerpendicularTick(editor, canvas, shape, shape.FEndPt, halfLength)) ++drawn;
+  if (drawPerpendicularTick(canvas, view, shape, shape.FEndPt, halfLength)) ++drawn;
   return drawn;
 }
 
-TRectF realRectToVirtual(const TEditor &editor, const TRectF &rect) {
-  return TRectF(realToVirtual(editor.view(), rect.topLeft()), realToVirtual(editor.view(), rect.bottomRight()));
+TRectF realRectToVirtual(const TViewState &view, const TRectF &rect) {
+  return TRectF(realToVirtual(view, rect.topLeft()), realToVirtual(view, rect.bottomRight()));
 }
 
 }  // namespace quillon

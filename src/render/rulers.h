@@ -24,6 +24,7 @@ class TEditor;
 class TQN_Path;
 class TRouteVertex;
 class TVertexNetwork;
+struct TViewState;
 
 // Thickness of both rulers in pixels.
 inline constexpr int kRulerThickness = 25;
@@ -82,8 +83,8 @@ struct TRulerPaintInfo {
 // relative to the first clicked point, else to the selection's left or top edge (whose
 // extent is marked by a blue band), else to 0; a yellow mark at the pointer or the sticky
 // point. The Y ruler's labels come rotated from `cache`.
-TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, int width, int height, bool horizontal,
-                              TRulerLabelCache &cache);
+TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, const TViewState &view, int width, int height,
+                              bool horizontal, TRulerLabelCache &cache);
 
 // What the scale bar drew.
 struct TScaleBarInfo {
@@ -97,7 +98,7 @@ struct TScaleBarInfo {
 // drawScaleBar: a bar of a whole number of grid steps, at most a quarter of the drawing
 // box width (boxWidth pixels), 10 pixels from the top-right corner, labelled with its
 // length. The caller leaves it out on paper.
-TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, float boxWidth);
+TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &view, float boxWidth);
 
 // What the measuring ruler drew.
 struct TMeasuringRulerInfo {
@@ -118,24 +119,25 @@ struct TMeasuringRulerInfo {
 // pointer (or at the pointer, level, while the start is not fixed), the straight length,
 // and the shortest way along the drawn shapes with its length. Only the ticks that can
 // show on the canvas are painted, so a ruler of any length costs what the canvas holds.
-TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas);
+TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas, const TViewState &view);
 
 // drawRoutePath: the route into `vertex`, joint by joint back toward the start, each
 // piece of shape in RulerPathColor at SelectionThickness. Returns the pieces drawn.
-int drawRoutePath(TEditor &editor, QPainter &canvas, const TVertexNetwork &network, const TRouteVertex *vertex);
+int drawRoutePath(TEditor &editor, QPainter &canvas, const TViewState &view, const TVertexNetwork &network,
+                  const TRouteVertex *vertex);
 
 // drawOffsetSupportTicks: perpendicular ticks of halfLength millimetres on both sides of
 // the shape: at its start point, at each end of its flattened outline segments lying at
 // least minSpacing from the last tick, and at its end point. Returns the ticks drawn.
-int drawOffsetSupportTicks(TEditor &editor, QPainter &canvas, const TQN_Path &shape, float halfLength,
+int drawOffsetSupportTicks(QPainter &canvas, const TViewState &view, const TQN_Path &shape, float halfLength,
                            float minSpacing);
 // drawPerpendicularTick: an orange line across the straight piece of the shape's outline
 // that carries `point` (millimetres), halfLength to each side; false (nothing drawn) when
 // no piece carries it.
-bool drawPerpendicularTick(TEditor &editor, QPainter &canvas, const TQN_Path &shape, TPointF point,
+bool drawPerpendicularTick(QPainter &canvas, const TViewState &view, const TQN_Path &shape, TPointF point,
                            float halfLength);
 
 // A real rectangle as a screen rectangle: its two corners through realToVirtual.
-TRectF realRectToVirtual(const TEditor &editor, const TRectF &rect);
+TRectF realRectToVirtual(const TViewState &view, const TRectF &rect);
 
 }  // namespace quillon

@@ -19,7 +19,7 @@ namespace {
 
 QPointF qp(TPointF p) { return {p.X, p.Y}; }
 
-QPointF pixel(const TEditor &editor, TPointF real) { return qp(realToVirtual(editor.view(), real)); }
+QPointF pixel(const TViewState &view, TPointF real) { return qp(realToVirtual(view, real)); }
 
 Qt::PenStyle penStyleOf(TStrokeDash dash) {
   switch (dash) {
@@ -151,7 +151,8 @@ float layerOpacity(const TEditor &editor, const TQN_Path &shape, const TShapePai
   return 0.5f;
 }
 
-void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShapePaintState &state) {
+void paintShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+                const TShapePaintState &state) {
   if (state.OnPaintShape) state.OnPaintShape(shape);
   if (!editor.display().FShowDimensionShapes && shape.FIsDimensionLine) return;
 
@@ -170,10 +171,10 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
   std::unique_ptr<TQN_Path> copy;
   if ((!known && !isOther) || arrow) {
     copy.reset(shape.createCopy());
-    pathToVirtual(editor.view(), *copy, editor.view().FOffset);
+    pathToVirtual(view, *copy, view.FOffset);
   }
 
-  applyShapeStroke(canvas, shapeStroke(editor, shape, state.onScreen() ? nullptr : &state.PrintStroke));
+  applyShapeStroke(canvas, shapeStroke(editor, view, shape, state.onScreen() ? nullptr : &state.PrintStroke));
 
   if (isDot || isHole) {
     THolePaintState hole;
@@ -182,17 +183,17 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
     hole.PrintStitchingHoleAsDot = state.PrintStitchingHoleAsDot;
     hole.SelectNextStitchingHoleMode = state.SelectNextStitchingHoleMode;
     hole.LayerOpacity = layerOpacity(editor, shape, state);
-    drawStitchingHole(editor, canvas, shape, hole);
+    drawStitchingHole(editor, canvas, view, shape, hole);
   } else if (isBezier) {
-    drawBezierShape(editor, canvas, shape, false, state);
+    drawBezierShape(editor, canvas, view, shape, false, state);
   } else if (isLine) {
-    drawLineShape(editor, canvas, shape, state);
+    drawLineShape(editor, canvas, view, shape, state);
   } else if (isEllipse) {
-    drawEllipseShape(editor, canvas, shape, state);
+    drawEllipseShape(editor, canvas, view, shape, state);
   } else if (isArc) {
-    drawArcShape(editor, canvas, shape, state);
+    drawArcShape(editor, canvas, view, shape, state);
   } else if (shape.isKind(TShapeKind::Text)) {
-    drawTextShape(editor, canvas, *copy, state);
+    drawTextShape(editor, canvas, view, *copy, state);
   } else if (isOther) {
     TFillPaintState fill;
     fill.IsPrinting = state.IsPrinting;
@@ -201,21 +202,21 @@ void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShape
     fill.LayerOpacity = layerOpacity(editor, shape, state);
     fill.Strokes = state.Strokes;
     if (copy)
-      drawFilledShape(editor, canvas, *copy, fill);
+      drawFilledShape(editor, canvas, view, *copy, fill);
     else
-      drawFilledShape(editor, canvas, shape, toPixelPath(shape.Data(), editor.view().FScale, editor.view().FOffset),
-                      fill);
+      drawFilledShape(editor, canvas, view, shape, toPixelPath(shape.Data(), view.FScale, view.FOffset), fill);
   } else {
     // A kind no painter knows: stroked in its own colour and dash.
-    setCanvasStroke(canvas, copy->FColor, copy->FThickness * editor.display().FPrintLineFactor, copy->FDash);
+    setCanvasStroke(canvas, copy->FColor, copy->FThickness * state.PrintLineFactor, copy->FDash);
     strokePath(canvas, toPainterPath(copy->Data()), 1.0);
   }
 
   if (arrow) drawPathDirection(canvas, *copy);
 }
 
-void drawLineShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShapePaintState &state) {
-  const QPointF vs = pixel(editor, shape.FStartPt), ve = pixel(editor, shape.FEndPt);
+void drawLineShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+                   const TShapePaintState &state) {
+  const QPointF vs = pixel(view, shape.FStartPt), ve = pixel(view, shape.FEndPt);
   const float opacity = layerOpacity(editor, shape, state);
   if (!state.Strokes || !state.Strokes->addLine(canvas, vs, ve, opacity)) strokeLine(canvas, vs, ve, opacity);
   if (showsHandles(shape, state)) {
@@ -228,7 +229,8 @@ void drawLineShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TSh
   // arrives with the tool previews and dimension drawing.
 }
 
-void drawArcShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShapePaintState &state) {
+void drawArcShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+                  const TShapePaintState &state) {
   const TPointF s = shape.FStartPt, e = shape.FEndPt;
   const float sweep = shape.FSweepAngle;
 
@@ -236,13 +238,13 @@ void drawArcShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TSha
   // its outline (no copy of the shape for each frame).
   thread_local TQN_Path arc(0, 0, 1.0f, TStrokeDash::Solid, 0);
   arc.drawArcPath(shape.FCenter, {shape.FWidth, shape.FHeight}, s, e, sweep);
-  strokeShapePath(canvas, toPixelPath(arc.Data(), editor.view().FScale, editor.view().FOffset),
+  strokeShapePath(canvas, toPixelPath(arc.Data(), view.FScale, view.FOffset),
                   layerOpacity(editor, shape, state), state);
 
   if (shape.FSelected && state.onScreen()) {  // grouped arcs too
     flushStrokes(canvas, state);
     setCanvasStroke(canvas, editor.display().FHandleColor, 1.0f, TStrokeDash::Dot);
-    const QPointF c = pixel(editor, shape.FCenter), ps = pixel(editor, s), pe = pixel(editor, e);
+    const QPointF c = pixel(view, shape.FCenter), ps = pixel(view, s), pe = pixel(view, e);
     roundMark(canvas, c);
     roundMark(canvas, ps);
     roundMark(canvas, pe);
@@ -253,10 +255,11 @@ void drawArcShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TSha
   // tools bring.
 }
 
-void drawEllipseShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShapePaintState &state) {
+void drawEllipseShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+                      const TShapePaintState &state) {
   const TPointF c = shape.FCenter;
   const TPointF half(shape.FWidth / 2.0f, shape.FHeight / 2.0f);
-  const QRectF r(pixel(editor, c - half), pixel(editor, c + half));
+  const QRectF r(pixel(view, c - half), pixel(view, c + half));
   const float opacity = layerOpacity(editor, shape, state);
   // Through the stroke batch as the curves of its outline where the batch takes the pen;
   // otherwise the painter draws the ellipse itself, after what waits beneath it.
@@ -273,7 +276,7 @@ void drawEllipseShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const 
   if (showsHandles(shape, state)) {
     flushStrokes(canvas, state);
     setHandleStroke(editor, canvas);
-    squareMark(canvas, pixel(editor, c));
+    squareMark(canvas, pixel(view, c));
     squareMark(canvas, r.topLeft());
     squareMark(canvas, r.topRight());
     squareMark(canvas, r.bottomRight());
@@ -283,13 +286,13 @@ void drawEllipseShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const 
   }
 }
 
-void drawBezierShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, bool ForceHandles,
+void drawBezierShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape, bool ForceHandles,
                      const TShapePaintState &state) {
-  const QPointF p0 = pixel(editor, shape.FStartPt), p3 = pixel(editor, shape.FEndPt);
+  const QPointF p0 = pixel(view, shape.FStartPt), p3 = pixel(view, shape.FEndPt);
   const QPointF vs = p0, ve = p3;  // live ends: the stored ones until ends can be dragged
 
   TPointF c1, c2;
-  getPaintedBezierControlPoints(editor, canvas, c1, c2, state.BezierDrag, shape);
+  getPaintedBezierControlPoints(editor, canvas, view, c1, c2, state.BezierDrag, shape);
   QPointF cp1 = qp(c1), cp2 = qp(c2);
   if (!state.BezierDrag.ShiftHeld) {  // the handles travel with a dragged end
     cp1 += vs - p0;
@@ -311,7 +314,8 @@ void drawBezierShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, bool Fo
   // measuring tools.
 }
 
-void drawTextShape(TEditor &editor, QPainter &canvas, TQN_Path &pixelCopy, const TShapePaintState &state) {
+void drawTextShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &pixelCopy,
+                   const TShapePaintState &state) {
   const QPainterPath path = toPainterPath(pixelCopy.Data());
   const float opacity = layerOpacity(editor, pixelCopy, state);
   if (pixelCopy.FTextFill) {
@@ -332,7 +336,7 @@ void drawTextShape(TEditor &editor, QPainter &canvas, TQN_Path &pixelCopy, const
     squareMark(canvas, r.bottomLeft());
     dottedFrame(canvas, r);
     if (pixelCopy.FTextRadius != 0.0f)  // text set on an arc: a mark at the arc's reference point
-      squareMark(canvas, pixel(editor, pixelCopy.FStartPt + TPointF(std::fabs(pixelCopy.FTextRadius), 0.0f)));
+      squareMark(canvas, pixel(view, pixelCopy.FStartPt + TPointF(std::fabs(pixelCopy.FTextRadius), 0.0f)));
   }
 }
 

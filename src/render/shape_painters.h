@@ -20,6 +20,7 @@ namespace quillon {
 class TEditor;
 class TQN_Path;
 class TStrokeBatch;
+struct TViewState;
 
 // What the painters read of the paint in progress besides the editor: the kind of
 // target and the window's switches.
@@ -29,6 +30,9 @@ struct TShapePaintState {
   // The print job's stroke choices; used while printing or previewing.
   TPrintStrokeContext PrintStroke;
   bool PrintStitchingHoleAsDot = false;      // print preview: "Print stitching holes as dots"
+  // Thickness factor of a shape of a kind no painter knows (stroked in its own colour):
+  // the print job's factor on paper, else 1.
+  float PrintLineFactor = 1.0f;
   bool HighlightActiveLayer = false;         // chkHighlightActiveLayer ("No layer highlight") checked
   bool IgnoreLayer = false;                  // FIgnoreLayer, layer-ignore mode
   bool FillOn = true;                        // chkFillOn, "Show filled shapes"
@@ -44,21 +48,26 @@ struct TShapePaintState {
   bool onScreen() const { return !IsPrinting && !IsPrintPreviewing; }
 };
 
-// Paints one shape of the document (its outline in millimetres).
-void paintShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShapePaintState &state);
+// Paints one shape of the document (its outline in millimetres) through `view`.
+void paintShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+                const TShapePaintState &state);
 
 // 1 while printing or previewing, with "No layer highlight" checked, in layer-ignore mode
 // or for a shape on the active layer; 0.5 otherwise, so other layers are dimmed.
 float layerOpacity(const TEditor &editor, const TQN_Path &shape, const TShapePaintState &state);
 
-// The painters of the kinds, in the stroke paintShape set.
-void drawLineShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShapePaintState &state);
-void drawArcShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShapePaintState &state);
-void drawEllipseShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, const TShapePaintState &state);
-void drawBezierShape(TEditor &editor, QPainter &canvas, TQN_Path &shape, bool ForceHandles,
+// The painters of the kinds, in the stroke paintShape set, through `view`.
+void drawLineShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+                   const TShapePaintState &state);
+void drawArcShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+                  const TShapePaintState &state);
+void drawEllipseShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+                      const TShapePaintState &state);
+void drawBezierShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape, bool ForceHandles,
                      const TShapePaintState &state);
 // `pixelCopy` is a copy of the shape whose outline is already in pixels.
-void drawTextShape(TEditor &editor, QPainter &canvas, TQN_Path &pixelCopy, const TShapePaintState &state);
+void drawTextShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &pixelCopy,
+                   const TShapePaintState &state);
 // Two 10 px strokes at the last point of the pixel outline, opening back along it by
 // +-30 degrees; nothing for an outline of fewer than two points.
 void drawPathDirection(QPainter &canvas, const TQN_Path &pixelCopy);

@@ -10,6 +10,7 @@
 #include "model/shape.h"
 #include "model/draw_pallet.h"
 #include "shell/editor.h"
+#include "shell/view_transform.h"
 
 namespace quillon {
 
@@ -46,7 +47,8 @@ Qt::PenStyle penStyle(TStrokeDash dash) {
 
 }  // namespace
 
-TShapeStroke shapeStroke(const TEditor &editor, const TQN_Path &path, const TPrintStrokeContext *printing) {
+TShapeStroke shapeStroke(const TEditor &editor, const TViewState &view, const TQN_Path &path,
+                         const TPrintStrokeContext *printing) {
   // The line type the shape is drawn with, holding the shape's own thickness.
   TDrawPallet pallet;
   if (hasValidPalletIndex(editor, path)) {
@@ -74,7 +76,7 @@ TShapeStroke shapeStroke(const TEditor &editor, const TQN_Path &path, const TPri
     stroke.StrokeColor = path.FSelected ? editor.display().FStrokeDefs.SelectionColor : pallet.Color();
     stroke.FillColor = pallet.Color();
     stroke.FillSet = true;
-    stroke.Thickness = pallet.FThickness - 0.5f + static_cast<float>(std::log10(double(editor.view().FScale)) / 2.0);
+    stroke.Thickness = pallet.FThickness - 0.5f + static_cast<float>(std::log10(double(view.FScale)) / 2.0);
     stroke.Dash = pallet.FDash;
   }
   return stroke;

@@ -1,6 +1,6 @@
 #pragma once
 // The stroke and fill of one shape on the canvas, on a printed page or in the print
-// preview, from its line type and the editor's view and colour scheme.
+// preview, from its line type, the view it is painted through and the colour scheme.
 #include "platform/geometry.h"
 
 class QPainter;
@@ -9,6 +9,7 @@ namespace quillon {
 
 class TEditor;
 class TQN_Path;
+struct TViewState;
 
 // The print job's choices that change how shapes are stroked.
 struct TPrintStrokeContext {
@@ -26,7 +27,7 @@ struct TShapeStroke {
   TStrokeDash Dash = TStrokeDash::Solid;
 };
 
-// The stroke of a shape. `printing` is nullptr on screen.
+// The stroke of a shape painted through `view`. `printing` is nullptr on screen.
 //
 // A shape with a line-type index in 0..39 shows the colour and dash of that line type (on
 // screen), never its own stored colour; any other shape shows its own colour and dash. The
@@ -35,7 +36,8 @@ struct TShapeStroke {
 // symmetry target in the centre-line colour, 2.5 wide and dotted. On a page every shape is
 // black (unless printed in colour) with its own dash, and the shapes of a not-for-print
 // line type get thickness 0 unless the preview shows them.
-TShapeStroke shapeStroke(const TEditor &editor, const TQN_Path &path, const TPrintStrokeContext *printing);
+TShapeStroke shapeStroke(const TEditor &editor, const TViewState &view, const TQN_Path &path,
+                         const TPrintStrokeContext *printing);
 
 // Sets the painter's pen to the stroke (no pen when the thickness is 0 or less, so that
 // nothing is drawn) and, when the stroke sets one, the brush to the fill colour. Painters

@@ -13,8 +13,8 @@ namespace quillon {
 
 namespace {
 
-QPointF px(const TEditor &editor, TPointF real) {
-  const TPointF v = realToVirtual(editor.view(), real);
+QPointF px(const TViewState &view, TPointF real) {
+  const TPointF v = realToVirtual(view, real);
   return {v.X, v.Y};
 }
 
@@ -29,9 +29,9 @@ void setFill(QPainter &canvas, TAlphaColor color) { canvas.setBrush(QColor::from
 
 }  // namespace
 
-void drawSnapPoints(const TEditor &editor, QPainter &canvas) {
+void drawSnapPoints(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   for (TPointF p : editor.snap().FSnapPoints) {
-    const QPointF c = px(editor, p);
+    const QPointF c = px(view, p);
     setCanvasStroke(canvas, 0xFF0000FF, 1.0f, TStrokeDash::Solid);
     setFill(canvas, 0xFF0000FF);
     fillCircle(canvas, c, 3.0);
@@ -46,7 +46,7 @@ TPointF currentToolPoint(const TEditor &editor) {
   return editor.snap().FStickyPoint;
 }
 
-TPointF drawCurrentPoint(const TEditor &editor, QPainter &canvas) {
+TPointF drawCurrentPoint(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   const TPointF cur = currentToolPoint(editor);
   if (editor.snap().FStickyExists && !hasCtrl(editor.pointer().FLastShiftState)) {
     // Radial-repeat sections repeat this mark once radial repeats exist.
@@ -54,13 +54,13 @@ TPointF drawCurrentPoint(const TEditor &editor, QPainter &canvas) {
     canvas.setOpacity(0.8);
     setCanvasStroke(canvas, editor.display().FHandleColor, 1.0f, TStrokeDash::Solid);
     setFill(canvas, editor.display().FHandleColor);
-    fillCircle(canvas, px(editor, cur), 4.0);
+    fillCircle(canvas, px(view, cur), 4.0);
     canvas.setOpacity(opacity);
   }
   return cur;
 }
 
-void drawPointerMark(TEditor &editor, QPainter &canvas) {
+void drawPointerMark(TEditor &editor, QPainter &canvas, const TViewState &view) {
   const bool tool = !editor.pointer().FIsShapeDragging && isDrawingTool(editor.tool().FTool);
   const bool clicked = !editor.tool().Clicked_Points.empty();
   if (!editor.pointer().FIsRotationCenterSpecified && !editor.pointer().FIsEdgeDragging && !clicked &&
@@ -78,26 +78,26 @@ void drawPointerMark(TEditor &editor, QPainter &canvas) {
 
   setCanvasStroke(canvas, 0xFF0000FF, 3.0f, TStrokeDash::Solid);
   setFill(canvas, 0xFF0000FF);
-  if (editor.pointer().FIsShapeDragging) ring(canvas, px(editor, p), 10.0);
+  if (editor.pointer().FIsShapeDragging) ring(canvas, px(view, p), 10.0);
 
   // The tangent-circle mode, when it exists, switches the highlight off.
   if (!editor.options().HighlightSnapTargets) return;
   bool single = false;
   std::vector<TPointF> candidates = snapCandidatesNear(editor, p, single);
   if (candidates.empty() || hasCtrl(editor.pointer().FLastShiftState)) return;
-  const TPointF pPx = realToVirtual(editor.view(), p);
+  const TPointF pPx = realToVirtual(view, p);
   bool near = false;
-  for (TPointF c : candidates) near = near || calcDistance(realToVirtual(editor.view(), c), pPx) < 150.0f;
+  for (TPointF c : candidates) near = near || calcDistance(realToVirtual(view, c), pPx) < 150.0f;
   if (!near) return;
 
   const TAlphaColor exact = editor.display().FIsBlackBackgroundMode ? 0xFFFFFF00 : 0xFFFFA500;
   for (TPointF c : candidates) {
     if (single) {
-      const TPointF v = realToVirtual(editor.view(), c);
+      const TPointF v = realToVirtual(view, c);
       const TPointF r = virtualToReal(editor, v, true);
       if (editor.snap().FStickyExists && r != c && calcDistance(v, editor.pointer().FLastMousePos) < 2.0f) {
         editor.snap().FStickyPoint = r;
-        const TPointF rv = realToVirtual(editor.view(), r);
+        const TPointF rv = realToVirtual(view, r);
         editor.pointer().FLastMousePos = {editor.pointer().FLastMousePos.X + (rv.X - v.X),
                                           editor.pointer().FLastMousePos.Y + (rv.Y - v.Y)};
         c = r;
@@ -106,7 +106,7 @@ void drawPointerMark(TEditor &editor, QPainter &canvas) {
     const TAlphaColor color = c == p ? exact : 0xFF008000;
     setCanvasStroke(canvas, color, 2.0f, TStrokeDash::Solid);
     setFill(canvas, color);
-    ring(canvas, px(editor, c), 7.0);
+    ring(canvas, px(view, c), 7.0);
   }
 }
 

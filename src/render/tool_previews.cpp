@@ -31,8 +31,8 @@ constexpr float kArrowAngle = 30.0f;
 constexpr float kArrowLength = 1.0f;
 constexpr TAlphaColor kYellow = 0xFFFFFF00;
 
-QPointF px(const TEditor &editor, TPointF real) {
-  const TPointF v = realToVirtual(editor.view(), real);
+QPointF px(const TViewState &view, TPointF real) {
+  const TPointF v = realToVirtual(view, real);
   return {v.X, v.Y};
 }
 
@@ -49,13 +49,13 @@ const TDrawPallet &dimensionLineType(const TEditor &editor) {
 }
 
 // A ring of 3 px around the screen position of a real point, in the current pen.
-void pointMarker(const TEditor &editor, QPainter &canvas, TPointF p) {
+void pointMarker(QPainter &canvas, const TViewState &view, TPointF p) {
   StrokeScope scope(canvas, canvas.opacity());
-  canvas.drawEllipse(px(editor, p), 3.0, 3.0);
+  canvas.drawEllipse(px(view, p), 3.0, 3.0);
 }
 
-void strokeLine(const TEditor &editor, QPainter &canvas, TPointF a, TPointF b) {
-  canvas.drawLine(px(editor, a), px(editor, b));
+void strokeLine(QPainter &canvas, const TViewState &view, TPointF a, TPointF b) {
+  canvas.drawLine(px(view, a), px(view, b));
 }
 
 // A text shape of the dimension line type (not yet laid out).
@@ -84,8 +84,8 @@ void translateText(TQN_Path &text, TPointF by) {
 }
 
 // The scratch text of a preview, drawn in pixels with a solid pen of the line type.
-void drawPreviewText(const TEditor &editor, QPainter &canvas, TQN_Path &text, const TDrawPallet &L) {
-  pathToVirtual(editor.view(), text, editor.view().FOffset);
+void drawPreviewText(QPainter &canvas, const TViewState &view, TQN_Path &text, const TDrawPallet &L) {
+  pathToVirtual(view, text, view.FOffset);
   setCanvasStroke(canvas, L.Color(), L.FThickness, TStrokeDash::Solid);
   {
     StrokeScope scope(canvas, 1.0);
@@ -111,11 +111,11 @@ TQN_Path *addDimensionLine(TEditor &editor, const TDrawPallet &L, TStrokeDash da
 
 }  // namespace
 
-void drawArrowHead(const TEditor &editor, QPainter &canvas, TPointF point, TPointF direction, float angle,
+void drawArrowHead(QPainter &canvas, const TViewState &view, TPointF point, TPointF direction, float angle,
                    float length) {
-  const QPointF tip = px(editor, point);
-  canvas.drawLine(tip, px(editor, point + rotateVector(direction, angle) * length));
-  canvas.drawLine(tip, px(editor, point + rotateVector(direction, -angle) * length));
+  const QPointF tip = px(view, point);
+  canvas.drawLine(tip, px(view, point + rotateVector(direction, angle) * length));
+  canvas.drawLine(tip, px(view, point + rotateVector(direction, -angle) * length));
 }
 
 TTextSize measureTextSize(const QString &fontFamily, float fontSize, const QString &text) {
@@ -137,14 +137,14 @@ QString dimensionLengthText(const TEditor &editor, double mm) {
   return FormatLength(mm, format, true, true);
 }
 
-void drawLinearDimension(TEditor &editor, QPainter *canvas, TPointF point) {
+void drawLinearDimension(TEditor &editor, QPainter *canvas, const TViewState &view, TPointF point) {
   if (editor.tool().Clicked_Points.empty()) return;
   const TDrawPallet &L = dimensionLineType(editor);
   const TPanelValues &panel = editor.panel();
   const TPointF A = editor.tool().Clicked_Points[0];
   if (canvas) {
     setCanvasStroke(*canvas, L.Color(), L.FThickness, L.FDash);
-    pointMarker(editor, *canvas, A);
+    pointMarker(*canvas, view, A);
   }
 
   // The ends of the dimension line and the starts of the extension lines.
@@ -153,7 +153,7 @@ void drawLinearDimension(TEditor &editor, QPainter *canvas, TPointF point) {
   if (placed) {
     q = virtualToReal(editor, editor.pointer().FLastMousePos);
     const TPointF B = editor.tool().Clicked_Points[1];
-    if (canvas) pointMarker(editor, *canvas, B);
+    if (canvas) pointMarker(*canvas, view, B);
     const TPointF d = calcUnitVector(A, B);
     // Coinciding measured points have no direction: the offset is then taken from A.
     TPointF r = A;
@@ -190,36 +190,36 @@ void drawLinearDimension(TEditor &editor, QPainter *canvas, TPointF point) {
   }
   translateText(*text, shift);
   if (canvas)
-    drawPreviewText(editor, *canvas, *text, L);
+    drawPreviewText(*canvas, view, *text, L);
   else
     editor.doc().add(std::move(text), editor.activeLayer());
 
   const TPointF e = calcUnitVector(E1, E2);
   if (panel.chkDms_SingleLine) {
     if (canvas)
-      strokeLine(editor, *canvas, E1, E2);
+      strokeLine(*canvas, view, E1, E2);
     else
       addDimensionLine(editor, L, L.FDash, E1, E2, groupId, true, true);
   } else {
     const float k = D / 2.0f - w / 2.0f - 0.5f;
     const TPointF G1 = E1 + e * k, G2 = E2 - e * k;
     if (canvas) {
-      strokeLine(editor, *canvas, G1, E1);
-      strokeLine(editor, *canvas, G2, E2);
+      strokeLine(*canvas, view, G1, E1);
+      strokeLine(*canvas, view, G2, E2);
     } else {
       addDimensionLine(editor, L, L.FDash, G1, E1, groupId, false, true);
       addDimensionLine(editor, L, L.FDash, G2, E2, groupId, false, true);
     }
   }
   if (canvas) {
-    drawArrowHead(editor, *canvas, E1, e, kArrowAngle, kArrowLength);
-    drawArrowHead(editor, *canvas, E2, -e, kArrowAngle, kArrowLength);
+    drawArrowHead(*canvas, view, E1, e, kArrowAngle, kArrowLength);
+    drawArrowHead(*canvas, view, E2, -e, kArrowAngle, kArrowLength);
   }
 
   if (placed && !panel.chkDms_ArrowOnly) {
     if (canvas) {
-      strokeLine(editor, *canvas, E1, A2);
-      strokeLine(editor, *canvas, E2, B2);
+      strokeLine(*canvas, view, E1, A2);
+      strokeLine(*canvas, view, E2, B2);
     } else {
       addDimensionLine(editor, L, L.FDash, A2, E1, groupId, false, false);
       addDimensionLine(editor, L, L.FDash, B2, E2, groupId, false, false);
@@ -227,7 +227,7 @@ void drawLinearDimension(TEditor &editor, QPainter *canvas, TPointF point) {
   }
 }
 
-void drawRadiusDimension(TEditor &editor, QPainter *canvas, TPointF point) {
+void drawRadiusDimension(TEditor &editor, QPainter *canvas, const TViewState &view, TPointF point) {
   TQN_Path *arc = editor.tool().FDimensionShape;
   if (editor.tool().Clicked_Points.empty() || !arc || editor.doc().PathList().IndexOf(arc) < 0) return;
   const TDrawPallet &L = dimensionLineType(editor);
@@ -235,12 +235,12 @@ void drawRadiusDimension(TEditor &editor, QPainter *canvas, TPointF point) {
   const TPointF A = editor.tool().Clicked_Points[0];
   if (canvas) {
     setCanvasStroke(*canvas, L.Color(), L.FThickness, L.FDash);
-    pointMarker(editor, *canvas, A);
+    pointMarker(*canvas, view, A);
   }
   TPointF B = point;
   if (editor.tool().Clicked_Points.size() >= 2) {
     B = editor.tool().Clicked_Points[1];
-    if (canvas) pointMarker(editor, *canvas, B);
+    if (canvas) pointMarker(*canvas, view, B);
   }
   const TPointF d = calcUnitVector(A, B);
   const TPointF T = A + d * (2.0f * panel.DimGapMm);
@@ -257,16 +257,16 @@ void drawRadiusDimension(TEditor &editor, QPainter *canvas, TPointF point) {
 
   const TPointF K = T + d * (0.85f * calcDistance(B, T));
   if (canvas) {
-    strokeLine(editor, *canvas, T, K);
-    drawArrowHead(editor, *canvas, T, d, kArrowAngle, kArrowLength);
-    drawPreviewText(editor, *canvas, *text, L);
+    strokeLine(*canvas, view, T, K);
+    drawArrowHead(*canvas, view, T, d, kArrowAngle, kArrowLength);
+    drawPreviewText(*canvas, view, *text, L);
     return;
   }
   editor.doc().add(std::move(text), editor.activeLayer());
   addDimensionLine(editor, L, TStrokeDash::Solid, T, K, 0, true, false);
 }
 
-void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, TPointF cur) {
+void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur) {
   const std::size_t n = editor.tool().Clicked_Points.size();
   const TTool tool = editor.tool().FTool;
   if (n == 1 && (editor.tool().FIsCenterLineMode || tool == TTool::DistMarkLine)) {
@@ -274,13 +274,13 @@ void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, TPointF cur) {
     setCanvasStroke(canvas, kYellow, 1.0f, TStrokeDash::Solid);
     {
       StrokeScope scope(canvas, canvas.opacity());
-      canvas.drawEllipse(px(editor, P0), 5.0, 5.0);
+      canvas.drawEllipse(px(view, P0), 5.0, 5.0);
     }
     setCanvasStroke(canvas, kYellow, 2.0f, TStrokeDash::Dot);
     if (tool == TTool::DistMarkLine) {
       commitDistanceMarkingTool(editor, cur, true, &canvas);
     } else {
-      strokeLine(editor, canvas, cur, P0);
+      strokeLine(canvas, view, cur, P0);
       const TPanelValues &panel = editor.panel();
       const TPointF w = rotateVector(calcUnitVector(cur, P0), 90.0f);
       const float k = std::max(1.0f, panel.nbNumDividingCenter);
@@ -292,16 +292,16 @@ void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, TPointF cur) {
       for (int j = 0; j <= last; ++j) {
         if ((j == 0 || j == last) && !panel.chkDrawEdges) continue;
         const TPointF m = cur + d * float(j);
-        strokeLine(editor, canvas, m + w * (len / 2.0f), m - w * (len / 2.0f));
+        strokeLine(canvas, view, m + w * (len / 2.0f), m - w * (len / 2.0f));
       }
     }
   }
 
   if (tool == TTool::DimensionLine && n > 0) {
     if (editor.tool().FDimensionShape)
-      drawRadiusDimension(editor, &canvas, cur);
+      drawRadiusDimension(editor, &canvas, view, cur);
     else
-      drawLinearDimension(editor, &canvas, cur);
+      drawLinearDimension(editor, &canvas, view, cur);
   }
 }
 
@@ -309,13 +309,13 @@ void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, TPointF cur) {
 
 namespace quillon {
 
-void drawNotchPreview(const TEditor &editor, QPainter &canvas) {
+void drawNotchPreview(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   if (!editor.tool().FIsNotchMode) return;
   const std::optional<TNotchGeometry> notch =
       notchPreview(editor, virtualToReal(editor, editor.pointer().FLastMousePos, true));
   if (!notch) return;
   const auto px = [&](TPointF real) {
-    const TPointF p = realToVirtual(editor.view(), real);
+    const TPointF p = realToVirtual(view, real);
     return QPointF(p.X, p.Y);
   };
   canvas.save();

@@ -13,11 +13,13 @@ class QPainter;
 namespace quillon {
 
 class TEditor;
+struct TViewState;
 
 // Two strokes in the canvas' current pen from the tip `point` to point + rotateVector
-// (direction, +-angle) x length (millimetres and degrees; the ends converted to pixels).
+// (direction, +-angle) x length (millimetres and degrees; the ends converted to pixels
+// through `view`).
 // The head opens towards `direction`.
-void drawArrowHead(const TEditor &editor, QPainter &canvas, TPointF point, TPointF direction, float angle,
+void drawArrowHead(QPainter &canvas, const TViewState &view, TPointF point, TPointF direction, float angle,
                    float length);
 
 // Width and height of the bounding box of `text` laid out as a straight, unrotated
@@ -32,20 +34,21 @@ QString dimensionLengthText(const TEditor &editor, double mm);
 // The linear dimension from the first two clicked points, its dimension line placed
 // through the pointer. With one clicked point `point` is the second end and no offset
 // is applied; with two or more the routine reads the pointer itself. With a canvas it
-// draws the preview; without, it adds the text, the dimension line (one LINE or two
-// halves) and, unless "Arrow Only", the two extension lines to the document, grouped.
-void drawLinearDimension(TEditor &editor, QPainter *canvas, TPointF point);
+// draws the preview through `view`; without, it adds the text, the dimension line (one
+// LINE or two halves) and, unless "Arrow Only", the two extension lines to the document,
+// grouped (`view` is then not read).
+void drawLinearDimension(TEditor &editor, QPainter *canvas, const TViewState &view, TPointF point);
 
 // The radius dimension of FDimensionShape: an arrow from the first clicked point (on the
 // arc) towards the label at the second clicked point (or at `point` while only one is
-// clicked), labelled "R=" and the radius. Preview with a canvas; without, adds the text
-// and the arrow LINE to the document.
-void drawRadiusDimension(TEditor &editor, QPainter *canvas, TPointF point);
+// clicked), labelled "R=" and the radius. Preview with a canvas, through `view`; without,
+// adds the text and the arrow LINE to the document.
+void drawRadiusDimension(TEditor &editor, QPainter *canvas, const TViewState &view, TPointF point);
 
 // The previews of the centre-line and distance-marking tools while one point is clicked,
 // and the dimension preview while the dimension tool has points; `cur` is the tools'
-// current point in millimetres.
-void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, TPointF cur);
+// current point in millimetres. Drawn through `view`.
+void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur);
 
 }  // namespace quillon
 
@@ -54,6 +57,6 @@ namespace quillon {
 // The notch a second click of the notch tool would make, toward the snapped pointer: the
 // line from the notch point to the apex in blue, the arms in yellow, in the canvas' pen
 // width. Nothing unless the notch mode is on and a notch point is fixed.
-void drawNotchPreview(const TEditor &editor, QPainter &canvas);
+void drawNotchPreview(const TEditor &editor, QPainter &canvas, const TViewState &view);
 
 }  // namespace quillon

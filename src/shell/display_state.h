@@ -40,7 +40,6 @@ struct TDisplayState {
   bool FShowDimensionShapes = true;
   bool FShow_intersections = false;
   bool FShowPathDirections = false;
-  float FPrintLineFactor = 1.0f;
   bool FUseMousePasteMode = true;
   float FBackdropAlpha = 0.8f;
   float FLastMandalaSectionLength = 1000.0f;

@@ -183,7 +183,8 @@ void drawPrickingIronPreview(TEditor &editor, QPainter &canvas) {
   if (editor.snap().FStickyExists) {
     TVertexNetwork network(doc.PathList(), doc.intersections());
     network.dpConnect(tool.FStitchRealOrigin, editor.snap().FStickyPoint);
-    if (const TRouteVertex *v = network.GetVertex(editor.snap().FStickyPoint)) drawRoutePath(editor, canvas, network, v);
+    if (const TRouteVertex *v = network.GetVertex(editor.snap().FStickyPoint))
+      drawRoutePath(editor, canvas, editor.view(), network, v);
   }
 
   const TPointF mouse = virtualToReal(editor, editor.pointer().FLastMousePos, true);

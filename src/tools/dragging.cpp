@@ -62,7 +62,7 @@ bool isCircle(const TQN_Path &shape) {
 
 // The grid node nearest to p (millimetres); false when the grid has no step.
 bool nearestGridNode(const TEditor &editor, TPointF p, TPointF &node) {
-  const float tick = gridTickForScale(editor);
+  const float tick = gridTickForScale(editor, editor.view().FScale);
   if (!(tick > 0.0f)) return false;
   node = {static_cast<float>(roundHalfEven(p.X / tick) * tick), static_cast<float>(roundHalfEven(p.Y / tick) * tick)};
   return true;

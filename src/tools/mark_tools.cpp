@@ -225,12 +225,12 @@ bool commitDimensionTool(TEditor &editor, TPointF point, TShiftState) {
         editor.tool().FDimensionShape = top;
     }
   } else if (points.size() == 2 && editor.tool().FDimensionShape) {
-    drawRadiusDimension(editor, nullptr, point);
+    drawRadiusDimension(editor, nullptr, editor.view(), point);
     takeUndoSnapshot(editor, QStringLiteral("L8014"));
     points.clear();
     editor.tool().FDimensionShape = nullptr;
   } else if (points.size() >= 3) {
-    drawLinearDimension(editor, nullptr, point);
+    drawLinearDimension(editor, nullptr, editor.view(), point);
     takeUndoSnapshot(editor, QStringLiteral("L8021"));
     points.clear();
   }

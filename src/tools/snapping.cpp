@@ -191,7 +191,7 @@ bool snapToNearest(const TEditor &editor, float x, float y, float tolerancePx, c
     if (canvas.IsMandalaMode && !editor.tool().FIsMandalaCenterChangeMode) {
       search.compete(canvas.Mandala.Center, t);
     } else if (editor.display().FShowGrid && gridSnapAllowed(editor)) {
-      const float tick = gridTickForScale(editor);
+      const float tick = gridTickForScale(editor, editor.view().FScale);
       if (tick > 0.0f) {
         const TPointF g{static_cast<float>(roundHalfEven(search.P.X / tick) * tick),
                         static_cast<float>(roundHalfEven(search.P.Y / tick) * tick)};

@@ -2,14 +2,20 @@
 // calibration factors, the page marks and the command's road up to the print timer.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <vector>
 
 #include "exchange/print_job.h"
 #include "exchange/print_layout.h"
 #include "model/shape_list.h"
+#include "render/paint.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
 #include "shell/tool_state.h"
@@ -214,7 +220,7 @@ TEST_F(PrintLayoutTest, OverlapMarksCrossEachCornerHalfTheOverlapInside) {
     QImage image(700, 500, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    drawTileOverlapMarks(editor, p, preview, 0);
+    drawTileOverlapMarks(p, editor.view(), preview, 0);
     p.end();
     const auto red = [&](double xmm, double ymm) {
       const QColor px = image.pixelColor(int(40 + xmm * 2), int(40 + ymm * 2));
@@ -227,6 +233,84 @@ TEST_F(PrintLayoutTest, OverlapMarksCrossEachCornerHalfTheOverlapInside) {
     EXPECT_TRUE(red(267 - c.Half, 180 + c.Reach - 1)) << c.Overlap;
     EXPECT_FALSE(red(267 - c.Half, 180 + c.Reach + 2)) << c.Overlap;
   }
+}
+
+namespace {
+
+// A PDF writer that reports each new sheet (and may refuse it) while the job runs.
+class ProbePdfWriter : public QPdfWriter {
+ public:
+  explicit ProbePdfWriter(QIODevice *out) : QPdfWriter(out) { setResolution(72); }
+  bool newPage() override {
+    if (OnNewPage) OnNewPage();
+    return QPdfWriter::newPage();
+  }
+  std::function<void()> OnNewPage;
+};
+
+void expectSameView(const TViewState &seen, const TViewState &want, const char *when) {
+  EXPECT_EQ(seen.FScale, want.FScale) << when;
+  EXPECT_EQ(seen.FOffset, want.FOffset) << when;
+}
+
+}  // namespace
+
+TEST_F(PrintLayoutTest, PrintingAndThePreviewPaintThroughThePagesViewAndLeaveTheEditorsAlone) {
+  setUpA4Landscape();
+  preview.addPage();
+  preview.addPage();
+  doc().PrintTarget() = {true, false, true};  // the middle page is left out
+  editor.display().FShowGrid = true;
+  editor.view().FScale = 3.0f;
+  editor.view().FOffset = {17.0f, 23.0f};
+  const TViewState screen = editor.view();
+  TCanvasState window;
+  const auto windowFrame = [&] {
+    QImage image(160, 120, QImage::Format_ARGB32);
+    QPainter p(&image);
+    TPaintTarget target;
+    target.Width = image.width();
+    target.Height = image.height();
+    target.View = editor.view();
+    paintCanvas(editor, p, target, window);
+    return image;
+  };
+  const QImage shownBefore = windowFrame();
+
+  // Between the sheets (after a page left out, too) the editor still holds the screen's
+  // view, and it holds it when a sheet is refused.
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  ProbePdfWriter pdf(&out);
+  std::vector<TViewState> atNewSheet;
+  pdf.OnNewPage = [&] { atNewSheet.push_back(editor.view()); };
+  EXPECT_EQ(printPages(editor, preview, pdf, {1.0f, 1.0f}), 2);
+  ASSERT_EQ(atNewSheet.size(), 1u);
+  expectSameView(atNewSheet[0], screen, "between sheets");
+  expectSameView(editor.view(), screen, "after the job");
+
+  QBuffer refusedOut;
+  refusedOut.open(QIODevice::WriteOnly);
+  ProbePdfWriter refusing(&refusedOut);
+  refusing.OnNewPage = [] { throw std::runtime_error("out of paper"); };
+  EXPECT_THROW(printPages(editor, preview, refusing, {1.0f, 1.0f}), std::runtime_error);
+  expectSameView(editor.view(), screen, "after a refused sheet");
+
+  // The preview draws the line through its own view: its middle (240, 150) lands at the
+  // page's scale from the drawing area's corner.
+  QImage shot(600, 400, QImage::Format_ARGB32);
+  shot.fill(Qt::transparent);
+  renderPreviewImage(editor, preview, shot);
+  const double k = preview.previewScale();
+  const QPoint mid(int((240 - preview.Boundary.Left) * k), int((150 - preview.Boundary.Top) * k));
+  bool dark = false;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) dark = dark || qGray(shot.pixel(mid + QPoint(dx, dy))) < 128;
+  EXPECT_TRUE(dark) << "the line in the preview";
+  expectSameView(editor.view(), screen, "after the preview");
+
+  // The window paints as it did before the job and the preview.
+  EXPECT_EQ(windowFrame(), shownBefore);
 }
 
 namespace {

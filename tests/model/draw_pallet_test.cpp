@@ -276,13 +276,13 @@ TEST_F(ShapeStrokeTest, ScreenThicknessFollowsTheScale) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.scale);
     editor.view().FScale = c.scale;
-    EXPECT_FLOAT_EQ(shapeStroke(editor, *s, nullptr).Thickness, c.expected);
+    EXPECT_FLOAT_EQ(shapeStroke(editor, editor.view(), *s, nullptr).Thickness, c.expected);
   }
 }
 
 TEST_F(ShapeStrokeTest, ScreenColourAndDashComeFromTheLineType) {
   auto s = shape(3, 0xFF112233, 1.5f, Solid);  // #04: yellow, Dash
-  TShapeStroke st = shapeStroke(editor, *s, nullptr);
+  TShapeStroke st = shapeStroke(editor, editor.view(), *s, nullptr);
   EXPECT_EQ(st.StrokeColor, 0xFFFFFF00u);
   EXPECT_EQ(st.FillColor, 0xFFFFFF00u);
   EXPECT_TRUE(st.FillSet);
@@ -291,13 +291,13 @@ TEST_F(ShapeStrokeTest, ScreenColourAndDashComeFromTheLineType) {
   // Editing the line type restyles the shape.
   pallet(3).FColor_BlackMode = 0xFF445566;
   pallet(3).FDash = DashDot;
-  st = shapeStroke(editor, *s, nullptr);
+  st = shapeStroke(editor, editor.view(), *s, nullptr);
   EXPECT_EQ(st.StrokeColor, 0xFF445566u);
   EXPECT_EQ(st.Dash, DashDot);
 
   // Selected: the selection colour strokes, the line type still fills.
   s->FSelected = true;
-  st = shapeStroke(editor, *s, nullptr);
+  st = shapeStroke(editor, editor.view(), *s, nullptr);
   EXPECT_EQ(st.StrokeColor, 0xFFFF5500u);
   EXPECT_EQ(st.StrokeColor, editor.display().FStrokeDefs.SelectionColor);
   EXPECT_EQ(st.FillColor, 0xFF445566u);
@@ -307,7 +307,7 @@ TEST_F(ShapeStrokeTest, ShapeWithoutLineTypeUsesItsOwnStyle) {
   for (int index : {-1, 40, 99}) {
     SCOPED_TRACE(index);
     auto s = shape(index, 0xFF112233, 0.8f, DashDotDot);
-    const TShapeStroke st = shapeStroke(editor, *s, nullptr);
+    const TShapeStroke st = shapeStroke(editor, editor.view(), *s, nullptr);
     EXPECT_EQ(st.StrokeColor, 0xFF112233u);
     EXPECT_EQ(st.FillColor, 0xFF112233u);
     EXPECT_EQ(st.Dash, DashDotDot);
@@ -320,7 +320,7 @@ TEST_F(ShapeStrokeTest, SymmetryTargetUsesTheCentreLineColour) {
   s->FIsSymmetryTarget = true;
   s->FSelected = true;
   editor.view().FScale = 100.0f;
-  const TShapeStroke st = shapeStroke(editor, *s, nullptr);
+  const TShapeStroke st = shapeStroke(editor, editor.view(), *s, nullptr);
   EXPECT_EQ(st.StrokeColor, editor.display().FColor_Centerline);
   EXPECT_EQ(st.StrokeColor, 0xFFFFC0CBu);
   EXPECT_FLOAT_EQ(st.Thickness, 2.5f);
@@ -333,7 +333,7 @@ TEST_F(ShapeStrokeTest, PrintingInBlackAndWhiteAndInColour) {
   s->FIsSymmetryTarget = true;                    // no effect on a page
   s->FSelected = true;                            // neither
   TPrintStrokeContext print{false, false, false, 2.0f};
-  TShapeStroke st = shapeStroke(editor, *s, &print);
+  TShapeStroke st = shapeStroke(editor, editor.view(), *s, &print);
   EXPECT_EQ(st.StrokeColor, 0xFF000000u);
   EXPECT_EQ(st.FillColor, 0xFF000000u);
   EXPECT_TRUE(st.FillSet);
@@ -341,7 +341,7 @@ TEST_F(ShapeStrokeTest, PrintingInBlackAndWhiteAndInColour) {
   EXPECT_EQ(st.Dash, DashDot);
 
   print.PrintInColor = true;
-  st = shapeStroke(editor, *s, &print);
+  st = shapeStroke(editor, editor.view(), *s, &print);
   EXPECT_EQ(st.StrokeColor, 0xFFFFFF00u);
   EXPECT_EQ(st.FillColor, 0xFFFFFF00u);
   EXPECT_EQ(st.Dash, DashDot);
@@ -378,7 +378,7 @@ TEST_F(ShapeStrokeTest, NotForPrintLineTypes) {
       auto s = shape(c.palletIndex, c.color, c.thickness, c.dash);
       const TPrintStrokeContext print{false, m.previewing, m.showNotForPrint, 2.0f};
       const bool drawn = !c.notForPrint || m.showsHidden;
-      EXPECT_FLOAT_EQ(shapeStroke(editor, *s, &print).Thickness, drawn ? 2.0f * c.thickness : 0.0f);
+      EXPECT_FLOAT_EQ(shapeStroke(editor, editor.view(), *s, &print).Thickness, drawn ? 2.0f * c.thickness : 0.0f);
     }
   }
 }

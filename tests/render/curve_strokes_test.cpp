@@ -44,7 +44,7 @@ class CurveStrokesTest : public test::EditorTest {
     TStrokeBatch batch;
     TShapePaintState state;
     state.Strokes = batched ? &batch : nullptr;
-    for (const auto &s : shapes) paintShape(editor, canvas, *s, state);
+    for (const auto &s : shapes) paintShape(editor, canvas, editor.view(), *s, state);
     if (batched) {
       QImage blank(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
       blank.fill(kPaper);

@@ -45,10 +45,10 @@ class FillPainterTest : public test::EditorTest {
   void paint(TQN_Path &shape, QRgb background = kBlack) {
     image.fill(background);
     QPainter p(&image);
-    applyShapeStroke(p, shapeStroke(editor, shape, nullptr));
+    applyShapeStroke(p, shapeStroke(editor, editor.view(), shape, nullptr));
     std::unique_ptr<TQN_Path> copy(shape.createCopy());
     pathToVirtual(editor.view(), *copy, editor.view().FOffset);
-    drawFilledShape(editor, p, *copy, state);
+    drawFilledShape(editor, p, editor.view(), *copy, state);
   }
 
   // True when some pixel within 1 px of (x, y) has the colour.

@@ -111,16 +111,16 @@ TEST_F(FreeOutlinesTest, FreeOutlinesPaintAsThroughAPixelCopyOfTheShape) {
         state.Strokes = &strokes;
         state.FillOn = c.fillOn;
         if (throughCopy) {
-          applyShapeStroke(p, shapeStroke(editor, *shape, nullptr));
+          applyShapeStroke(p, shapeStroke(editor, editor.view(), *shape, nullptr));
           std::unique_ptr<TQN_Path> copy(shape->createCopy());
           pathToVirtual(editor.view(), *copy, editor.view().FOffset);
           TFillPaintState fill;
           fill.Strokes = &strokes;
           fill.FillOn = c.fillOn;
           fill.LayerOpacity = layerOpacity(editor, *shape, state);
-          drawFilledShape(editor, p, *copy, fill);
+          drawFilledShape(editor, p, editor.view(), *copy, fill);
         } else {
-          paintShape(editor, p, *shape, state);
+          paintShape(editor, p, editor.view(), *shape, state);
         }
         strokes.flush(p);
         return image;

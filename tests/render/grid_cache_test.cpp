@@ -27,6 +27,7 @@ class GridCacheTest : public test::EditorTest {
     TPaintTarget target;
     target.Width = w;
     target.Height = h;
+    target.View = editor.view();
     QImage img(w, h, QImage::Format_ARGB32);
     QPainter p(&img);
     paintCanvas(editor, p, target, state);
@@ -65,6 +66,7 @@ TEST_F(GridCacheTest, StepIsTheFirstOfTheSeriesAtLeastTenPixelsWide) {
     QPainter p(&img);
     TPaintTarget target;
     target.Width = target.Height = 100;
+    target.View = editor.view();
     paintCanvas(editor, p, target, fresh);
     EXPECT_FLOAT_EQ(fresh.Grid.FGridTick, c.step);
   }
@@ -204,7 +206,7 @@ TEST_F(GridCacheTest, CacheCoversThreeHundredPixelsBeyondEachEdgeAtTheBitmapScal
   QImage img(200, 100, QImage::Format_ARGB32);
   img.setDevicePixelRatio(2.0);
   QPainter p(&img);
-  grid().drawGrid(editor, p, 100.0f, 50.0f, 2.0f);
+  grid().drawGrid(editor, p, editor.view(), 100.0f, 50.0f, 2.0f);
   p.end();
   EXPECT_EQ(grid().FGridCache.width(), 1400);
   EXPECT_EQ(grid().FGridCache.height(), 1300);

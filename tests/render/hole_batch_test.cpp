@@ -129,8 +129,8 @@ class HoleBatchTest : public test::EditorTest {
   void paintHoles(QPainter &p) {
     resetHoleBatch(editor);
     for (TQN_Path *s : doc()) {
-      applyShapeStroke(p, shapeStroke(editor, *s, nullptr));
-      drawStitchingHole(editor, p, *s, state);
+      applyShapeStroke(p, shapeStroke(editor, editor.view(), *s, nullptr));
+      drawStitchingHole(editor, p, editor.view(), *s, state);
     }
     flushHoleBatch(editor, p);
   }
@@ -435,8 +435,8 @@ TEST_F(HoleBatchTest, FlushLeavesThePainterStyleAndAnEmptyBatch) {
   QPainter p(&device);
   resetHoleBatch(editor);
   for (TQN_Path *s : doc()) {
-    applyShapeStroke(p, shapeStroke(editor, *s, nullptr));
-    drawStitchingHole(editor, p, *s, state);
+    applyShapeStroke(p, shapeStroke(editor, editor.view(), *s, nullptr));
+    drawStitchingHole(editor, p, editor.view(), *s, state);
   }
   const QPen pen(QColor(1, 2, 3), 4.5, Qt::DashLine);
   p.setPen(pen);

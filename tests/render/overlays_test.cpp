@@ -76,7 +76,7 @@ TEST_F(OverlaysTest, TwoSelectedGroupsShowTwoDottedRectanglesTwoPixelsOutside) {
   clear();
   {
     QPainter p(&image);
-    drawGroupRectangles(editor, p);
+    drawGroupRectangles(editor, p, editor.view());
   }
   struct Frame {
     int left, top, right, bottom;
@@ -103,7 +103,7 @@ TEST_F(OverlaysTest, AGroupRectangleIsWhiteOnTheLightBackgroundToo) {
   clear();
   {
     QPainter p(&image);
-    drawGroupRectangles(editor, p);
+    drawGroupRectangles(editor, p, editor.view());
   }
   EXPECT_GT(countRow(98, 98, 202, kWhite), 20);
 }
@@ -114,7 +114,7 @@ TEST_F(OverlaysTest, ASelectedUngroupedShapeShowsNoRectangle) {
   clear();
   {
     QPainter p(&image);
-    drawGroupRectangles(editor, p);
+    drawGroupRectangles(editor, p, editor.view());
   }
   EXPECT_EQ(countNotBlack(), 0);
 }
@@ -133,7 +133,7 @@ TEST_F(OverlaysTest, SixSectionsDrawTwelveLinesAlternatingColoursFromTheRotation
     clear();
     {
       QPainter p(&image);
-      drawMandalaGuides(editor, p, m);
+      drawMandalaGuides(editor, p, editor.view(), m);
     }
     for (int i = 0; i < 12; ++i) {
       const double a = (i * 30.0 + rotation) * M_PI / 180.0;
@@ -162,7 +162,7 @@ TEST_F(OverlaysTest, GuideCirclesHaveTheTemplateRadiusTimesTheFactor) {
   clear();
   {
     QPainter p(&image);
-    drawMandalaGuides(editor, p, m);
+    drawMandalaGuides(editor, p, editor.view(), m);
   }
   for (double r : {60.0, 100.0}) {
     for (double deg : {45.0, 200.0}) {
@@ -185,7 +185,7 @@ TEST_F(OverlaysTest, PrintPagesAreFramedInBlueOnScreenOnly) {
   pages.IsPrintAreaAvailable = true;
   pages.PrintPageRect = [](int i) { return TRectF(5.0f + 15.0f * float(i), 5.0f, 15.0f + 15.0f * float(i), 30.0f); };
   std::vector<int> marked;
-  pages.DrawTileOverlapMarks = [&](QPainter &, int i) { marked.push_back(i); };
+  pages.DrawTileOverlapMarks = [&](QPainter &, const TViewState &, int i) { marked.push_back(i); };
 
   struct Case {
     bool available, printing, previewing, tile;
@@ -205,7 +205,7 @@ TEST_F(OverlaysTest, PrintPagesAreFramedInBlueOnScreenOnly) {
     clear();
     {
       QPainter p(&image);
-      drawPrintAreas(editor, p, pages);
+      drawPrintAreas(editor, p, editor.view(), pages);
     }
     // Page 0: 50..150 x 50..300 px; page 1: 200..300 x 50..300 px. Blue at 0.9: 230.
     int lit0 = 0, lit1 = 0;
@@ -300,7 +300,7 @@ TEST_F(BezierHandleTest, PaintedControlPointsFollowTheDraggedHandle) {
     d.LastMousePos = {130.0f, 20.0f};
     TPointF p1, p2;
     QPainter p(&image);
-    getPaintedBezierControlPoints(editor, p, p1, p2, d, *s);
+    getPaintedBezierControlPoints(editor, p, editor.view(), p1, p2, d, *s);
     EXPECT_NEAR(p1.X, c.cp1Px.X, 1e-3) << c.what;
     EXPECT_NEAR(p1.Y, c.cp1Px.Y, 1e-3) << c.what;
     EXPECT_NEAR(p2.X, c.cp2Px.X, 1e-3) << c.what;
@@ -316,7 +316,7 @@ TEST_F(BezierHandleTest, TheAxisConstraintUsesTheSnappedPointer) {
   d.VirtualToRealSnapped = [](TPointF) { return TPointF(40.0f, 3.0f); };
   TPointF p1, p2;
   QPainter p(&image);
-  getPaintedBezierControlPoints(editor, p, p1, p2, d, *s);
+  getPaintedBezierControlPoints(editor, p, editor.view(), p1, p2, d, *s);
   EXPECT_NEAR(p1.X, 100.0f, 1e-3);
   EXPECT_NEAR(p1.Y, 30.0f, 1e-3);
 }
@@ -340,7 +340,7 @@ TEST_F(BezierHandleTest, ShiftCtrlAtAJointPreviewsTheNeighbourWithItsMirroredHan
     {
       QPainter p(&image);
       TPointF p1, p2;
-      getPaintedBezierControlPoints(editor, p, p1, p2, d, *a);
+      getPaintedBezierControlPoints(editor, p, editor.view(), p1, p2, d, *a);
     }
     if (!ctrl) {
       EXPECT_EQ(countNotBlack(), 0) << "Shift alone draws no preview";

@@ -65,6 +65,7 @@ class PaintTest : public test::EditorTest {
   QImage render(int w = 200, int h = 100, TPaintTarget target = {}) {
     target.Width = w;
     target.Height = h;
+    target.View = editor.view();
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(kUnpainted);
     QPainter p(&img);

@@ -48,7 +48,7 @@ class RubberBandTest : public test::EditorTest {
     img.fill(0xFF000000);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
-    drawDrawingToolRubberBand(editor, p, cur);
+    drawDrawingToolRubberBand(editor, p, editor.view(), cur);
     p.end();
     return img;
   }
@@ -192,6 +192,7 @@ TEST_F(RubberBandTest, RangeSelectionAndTextCrossThroughThePaintPass) {
     TPaintTarget target;
     target.Width = 300;
     target.Height = 200;
+    target.View = editor.view();
     paintCanvas(editor, p, target, state);
     p.end();
     return img;

@@ -63,7 +63,7 @@ class RulersTest : public test::EditorTest {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(kUnpainted);
     QPainter p(&img);
-    const TRulerPaintInfo i = pbRulerXPaint(editor, p, w, h, horizontal, cache);
+    const TRulerPaintInfo i = pbRulerXPaint(editor, p, editor.view(), w, h, horizontal, cache);
     p.end();
     if (info) *info = i;
     return img;
@@ -83,6 +83,7 @@ class RulersTest : public test::EditorTest {
   QImage frame(int w, int h, TPaintTarget target = {}) {
     target.Width = w;
     target.Height = h;
+    target.View = editor.view();
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(kUnpainted);
     QPainter p(&img);
@@ -93,7 +94,7 @@ class RulersTest : public test::EditorTest {
 
   TMeasuringRulerInfo measure(QImage *out = nullptr, int w = 500, int h = 300) {
     TMeasuringRulerInfo info;
-    const QImage img = canvas(w, h, [&](QPainter &p) { info = drawMeasuringRuler(editor, p); });
+    const QImage img = canvas(w, h, [&](QPainter &p) { info = drawMeasuringRuler(editor, p, editor.view()); });
     if (out) *out = img;
     return info;
   }
@@ -505,7 +506,7 @@ TEST_F(RulersTest, ScaleBarLengthAndText) {
     editor.changeOptions().SetUnitMode(c.unit);
     view(c.scale, {0.0f, 0.0f});
     TScaleBarInfo info;
-    canvas(int(c.boxWidth), 40, [&](QPainter &p) { info = drawScaleBar(editor, p, c.boxWidth); });
+    canvas(int(c.boxWidth), 40, [&](QPainter &p) { info = drawScaleBar(editor, p, editor.view(), c.boxWidth); });
     ASSERT_TRUE(info.Drawn);
     EXPECT_FLOAT_EQ(info.X2, c.boxWidth - 10.0f) << c.text;
     EXPECT_NEAR(info.X2 - info.X1, c.pixels, 1e-3) << c.text;
@@ -707,7 +708,8 @@ TEST_F(RulersTest, OffsetSupportTicksStandAcrossTheShape) {
   view(2.0f, {0.5f, 0.5f});
   TQN_Path *line = addLine({10, 50}, {30, 50});  // pixels y = 100.5, x 20.5 .. 60.5
   int ticks = 0;
-  QImage img = canvas(200, 200, [&](QPainter &p) { ticks = drawOffsetSupportTicks(editor, p, *line, 5.0f, 0.5f); });
+  QImage img =
+      canvas(200, 200, [&](QPainter &p) { ticks = drawOffsetSupportTicks(p, editor.view(), *line, 5.0f, 0.5f); });
   EXPECT_EQ(ticks, 3);  // the start, the end of its one segment, the end point
   EXPECT_TRUE(isOrange(img.pixel(20, 92)));
   EXPECT_TRUE(isOrange(img.pixel(20, 109)));
@@ -716,7 +718,7 @@ TEST_F(RulersTest, OffsetSupportTicksStandAcrossTheShape) {
   EXPECT_FALSE(isOrange(img.pixel(40, 95)));
 
   bool drawn = true;
-  img = canvas(200, 200, [&](QPainter &p) { drawn = drawPerpendicularTick(editor, p, *line, {20, 60}, 5.0f); });
+  img = canvas(200, 200, [&](QPainter &p) { drawn = drawPerpendicularTick(p, editor.view(), *line, {20, 60}, 5.0f); });
   EXPECT_FALSE(drawn);
   EXPECT_FALSE(anyIn(img, 0, 0, 199, 199, isOrange));
 
@@ -726,8 +728,8 @@ TEST_F(RulersTest, OffsetSupportTicksStandAcrossTheShape) {
   TQN_Path *curve = editor.doc().add(std::move(bezier), 0);
   int dense = 0, sparse = 0;
   img = canvas(200, 200, [&](QPainter &p) {
-    dense = drawOffsetSupportTicks(editor, p, *curve, 2.0f, 0.5f);
-    sparse = drawOffsetSupportTicks(editor, p, *curve, 2.0f, 10.0f);
+    dense = drawOffsetSupportTicks(p, editor.view(), *curve, 2.0f, 0.5f);
+    sparse = drawOffsetSupportTicks(p, editor.view(), *curve, 2.0f, 10.0f);
   });
   const float length = curve->calcTotalLength();
   EXPECT_GT(dense, sparse);
@@ -739,7 +741,7 @@ TEST_F(RulersTest, OffsetSupportTicksStandAcrossTheShape) {
 
 TEST_F(RulersTest, RealRectangleToTheScreen) {
   view(10.0f, {0.5f, 0.5f});
-  const TRectF r = realRectToVirtual(editor, TRectF(1, 2, 3, 4));
+  const TRectF r = realRectToVirtual(editor.view(), TRectF(1, 2, 3, 4));
   EXPECT_FLOAT_EQ(r.Left, 10.5f);
   EXPECT_FLOAT_EQ(r.Top, 20.5f);
   EXPECT_FLOAT_EQ(r.Right, 30.5f);

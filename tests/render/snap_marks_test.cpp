@@ -23,7 +23,7 @@ TEST_F(SnapMarksTest, ExtraSnapPointsAreBlueDotsRingedInRed) {
   editor.snap().FSnapPoints = {{5.0f, 5.0f}};  // pixel (50, 50)
   {
     QPainter p(&image);
-    drawSnapPoints(editor, p);
+    drawSnapPoints(editor, p, editor.view());
   }
   EXPECT_EQ(at(50, 50), qRgb(0, 0, 255));
   EXPECT_EQ(at(54, 50), qRgb(255, 0, 0));  // the ring of radius 4
@@ -37,7 +37,7 @@ TEST_F(SnapMarksTest, CurrentPointIsTheStickyPointUnlessCtrlIsHeld) {
   TPointF cur;
   {
     QPainter p(&image);
-    cur = drawCurrentPoint(editor, p);
+    cur = drawCurrentPoint(editor, p, editor.view());
   }
   EXPECT_EQ(cur, (TPointF{10.0f, 10.0f}));
   EXPECT_NE(at(100, 100), qRgb(0, 0, 0));  // the handle-coloured mark
@@ -58,7 +58,7 @@ TEST_F(SnapMarksTest, PointerMarkAndHighlightRings) {
   editor.pointer().FLastMousePos = {100.0f, 100.0f};
   {
     QPainter p(&image);
-    drawPointerMark(editor, p);
+    drawPointerMark(editor, p, editor.view());
   }
   EXPECT_EQ(image.pixel(107, 100), qRgb(0, 0, 0));
 
@@ -68,14 +68,14 @@ TEST_F(SnapMarksTest, PointerMarkAndHighlightRings) {
   editor.display().FIsBlackBackgroundMode = true;
   {
     QPainter p(&image);
-    drawPointerMark(editor, p);
+    drawPointerMark(editor, p, editor.view());
   }
   EXPECT_EQ(at(107, 100), qRgb(255, 255, 0));
   editor.changeOptions().HighlightSnapTargets = false;
   image.fill(Qt::black);
   {
     QPainter p(&image);
-    drawPointerMark(editor, p);
+    drawPointerMark(editor, p, editor.view());
   }
   EXPECT_EQ(at(107, 100), qRgb(0, 0, 0));
 }
@@ -87,7 +87,7 @@ TEST_F(SnapMarksTest, ShapeDragShowsARingAtTheAnchor) {
   editor.changeOptions().HighlightSnapTargets = false;
   {
     QPainter p(&image);
-    drawPointerMark(editor, p);
+    drawPointerMark(editor, p, editor.view());
   }
   EXPECT_EQ(at(110, 100), qRgb(0, 0, 255));
   EXPECT_EQ(at(100, 100), qRgb(0, 0, 0));

@@ -50,7 +50,7 @@ class ToolPreviewsTest : public test::EditorTest {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(Qt::black);
     QPainter p(&img);
-    drawMarkToolPreviews(editor, p, cur);
+    drawMarkToolPreviews(editor, p, editor.view(), cur);
     p.end();
     return img;
   }
@@ -62,7 +62,7 @@ TEST_F(ToolPreviewsTest, ArrowHeadOpensTowardsItsDirection) {
   img.fill(Qt::black);
   QPainter p(&img);
   setCanvasStroke(p, kRed, 1.0f, TStrokeDash::Solid);
-  drawArrowHead(editor, p, {10.0f, 10.0f}, {1.0f, 0.0f}, 30.0f, 2.0f);
+  drawArrowHead(p, editor.view(), {10.0f, 10.0f}, {1.0f, 0.0f}, 30.0f, 2.0f);
   p.end();
   // Strokes from (100, 100) to (117.3, 110) and (117.3, 90).
   EXPECT_TRUE(anyIn(img, 108, 104, 109, 106, isRed));
@@ -183,6 +183,7 @@ TEST_F(ToolPreviewsTest, PaintPassShowsTheDimensionPreview) {
   TPaintTarget target;
   target.Width = 600;
   target.Height = 400;
+  target.View = editor.view();
   QImage img(600, 400, QImage::Format_ARGB32);
   QPainter p(&img);
   TCanvasState state;

@@ -103,6 +103,7 @@ class WholeFrameTest : public test::EditorTest {
     TPaintTarget t;
     t.Width = kWidth;
     t.Height = kHeight;
+    t.View = editor.view();
     return t;
   }
 

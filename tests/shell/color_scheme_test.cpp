@@ -84,16 +84,16 @@ TEST_F(ColorSchemeTest, StartsDarkAndSwitchesBothWays) {
 
 TEST_F(ColorSchemeTest, SwitchingRecoloursShapesThroughTheirLineTypeOnly) {
   TQN_Path first(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, 1);
-  EXPECT_EQ(shapeStroke(editor, first, nullptr).StrokeColor, 0xFF00FFFFu);
+  EXPECT_EQ(shapeStroke(editor, editor.view(), first, nullptr).StrokeColor, 0xFF00FFFFu);
 
   setGridBackground(editor, false);
   EXPECT_EQ(editor.pen().FPalletList[0]->Color(), 0xFF00008Bu);
-  EXPECT_EQ(shapeStroke(editor, first, nullptr).StrokeColor, 0xFF00008Bu);
+  EXPECT_EQ(shapeStroke(editor, editor.view(), first, nullptr).StrokeColor, 0xFF00008Bu);
   EXPECT_EQ(first.FColor, 0xFF00FFFFu);
   EXPECT_EQ(first.FPalletIndex, 0);
 
   setGridBackground(editor, true);
-  EXPECT_EQ(shapeStroke(editor, first, nullptr).StrokeColor, 0xFF00FFFFu);
+  EXPECT_EQ(shapeStroke(editor, editor.view(), first, nullptr).StrokeColor, 0xFF00FFFFu);
 }
 
 TEST_F(ColorSchemeTest, HoleColourComesFromLineTypeThirtySeven) {

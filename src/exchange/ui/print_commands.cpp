@@ -95,8 +95,8 @@ void TPrintCommands::actExportAsPDFExecute() { quillon::actExportAsPDFExecute(FE
 void TPrintCommands::connectPageFrames(TPrintAreaState &frames) {
   FFrames = &frames;
   frames.PrintPageRect = [this](int page) { return FPreview->preview().getPrintPageRect(page); };
-  frames.DrawTileOverlapMarks = [this](QPainter &painter, int page) {
-    drawTileOverlapMarks(FEditor, painter, FPreview->preview(), page);
+  frames.DrawTileOverlapMarks = [this](QPainter &painter, const TViewState &view, int page) {
+    drawTileOverlapMarks(painter, view, FPreview->preview(), page);
   };
 }
 

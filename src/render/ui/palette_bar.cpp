@@ -49,8 +49,9 @@ void TPalletBox::paintEvent(QPaintEvent *) {
   if (FIndex >= static_cast<int>(FEditor.pen().FPalletList.size())) return;
   guarded(FEditor.ui(), "pbPalletPaint", [this] {
     QPainter p(this);
+    // The sample is a screen stroke: line factor 1 (only paper scales its lines).
     paintPalletBox(p, *FEditor.pen().FPalletList[FIndex], width(), height(), FEditor.display().FIsBlackBackgroundMode,
-                   FEditor.display().FPrintLineFactor);
+                   1.0f);
   });
 }
 

@@ -23,7 +23,7 @@ TRulerWidget::TRulerWidget(TEditor &editor, bool horizontal, QWidget *parent)
 void TRulerWidget::paintEvent(QPaintEvent *) {
   guarded(FEditor.ui(), FHorizontal ? "pbRulerXPaint" : "pbRulerYPaint", [this] {
     QPainter painter(this);
-    FLastPaint = pbRulerXPaint(FEditor, painter, width(), height(), FHorizontal, FLabelCache);
+    FLastPaint = pbRulerXPaint(FEditor, painter, FEditor.view(), width(), height(), FHorizontal, FLabelCache);
   });
 }
 

@@ -51,6 +51,7 @@ void TCanvasWidget::paintEvent(QPaintEvent *) {
     target.Width = width();
     target.Height = height();
     target.BitmapScale = static_cast<float>(devicePixelRatioF());
+    target.View = FEditor.view();
     paintCanvas(FEditor, painter, target, FCanvas);
   });
 }
