@@ -93,19 +93,19 @@ BENCHMARK(BM_WalkHolesAroundLoop)->Unit(benchmark::kMillisecond);
 
 void BM_SmartCornerAroundLoop(benchmark::State &state) {
   LoopDrawing &d = drawing();
-  int count = 0;
+  THoleTally tally;
   for (auto _ : state) {
     std::vector<TQN_Path *> chain;
     std::vector<std::unique_ptr<TQN_Path>> created;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     sortChain(d.loop, chain, created, {nan, nan});
     THolePlacer placer(*d.editor);
-    distributeHolesSmartCorner(placer, chain, true, kPitch, 160.0f, count);
+    distributeHolesSmartCorner(placer, chain, true, kPitch, 160.0f, tally);
     state.PauseTiming();
     d.reset();
     state.ResumeTiming();
   }
-  state.counters["holes"] = count;
+  state.counters["holes"] = tally.Made();
 }
 BENCHMARK(BM_SmartCornerAroundLoop)->Unit(benchmark::kMillisecond);
 

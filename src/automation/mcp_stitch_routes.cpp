@@ -315,15 +315,17 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
     std::vector<std::unique_ptr<TQN_Path>> created;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     if (sortChain(fromStart, chain, created, {nan, nan}) && !chain.empty()) {
-      int n = 0;
+      THoleTally tally;
       if (cornerMode == 0)
-        distributeHolesSmartCorner(placer, chain, false, float(pitch), options.CornerAngleThreshold, n);
+        distributeHolesSmartCorner(placer, chain, false, float(pitch), options.CornerAngleThreshold, tally);
       else
-        distributeHolesPerSegment(placer, chain, false, float(pitch), n);
-      if (n > 0) {
+        distributeHolesPerSegment(placer, chain, false, float(pitch), tally);
+      if (tally.Seam() > 0) {
         takeUndoSnapshot(editor, QStringLiteral("mcpStitchAlongPath"));
         editor.ui().refreshCanvas();
-        return "{\"ok\":true,\"holeCount\":" + std::to_string(n) + ",\"actualPitchMm\":" + pitchText(pitch) +
+        const float spacing = tally.meanSpacing(calcChainLength(chain), false, float(pitch));
+        return "{\"ok\":true,\"holeCount\":" + std::to_string(tally.Made()) +
+               ",\"actualPitchMm\":" + pitchText(spacing) +
                ",\"cornerMode\":" + std::to_string(cornerMode) + ",\"createdIds\":" +
                idList(idsOf(newHoles(editor, before))) + "}";
       }

@@ -136,8 +136,21 @@ bool areLinesParallel(const TQN_Path &line, const TQN_Path &other) {
   return isSamePoint(u, v, 0.0f) || isSamePoint(u, v * -1.0f, 0.0f);
 }
 
+bool linesMeetEndToEnd(const TQN_Path &line, const TQN_Path &other) {
+  const TPointF ends[2] = {line.FStartPt, line.FEndPt}, otherEnds[2] = {other.FStartPt, other.FEndPt};
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      if (!isSamePoint(ends[i], otherEnds[j], 0.0f)) continue;
+      // From the shared end, the two far ends lie on opposite sides: the lines do not overlap.
+      const TPointF joint = ends[i], a = ends[1 - i] - joint, b = otherEnds[1 - j] - joint;
+      return double(a.X) * b.X + double(a.Y) * b.Y <= 0.0;
+    }
+  }
+  return false;
+}
+
 void mergeCollinearLine(TEditor &editor, TQN_Path &line, TQN_Path *other) {
-  if (!other || !areLinesParallel(line, *other)) return;
+  if (!other || !areLinesParallel(line, *other) || !linesMeetEndToEnd(line, *other)) return;
   TDocument::Edit edit = editor.beginEdit();
   edit.changed(&line);
   TPointF st = line.FStartPt, ep = line.FEndPt;
@@ -157,7 +170,7 @@ bool mergeCollinearNeighbours(TEditor &editor, TQN_Path &line) {
     collectTouchingPaths(editor, &line, touching, false);
     for (TQN_Path *other : touching) {
       if (other == &line || !editor.doc().PathList().GetlayerVisible(other->FLayerID) ||
-          other->FLayerID != line.FLayerID || !areLinesParallel(line, *other))
+          other->FLayerID != line.FLayerID || !areLinesParallel(line, *other) || !linesMeetEndToEnd(line, *other))
         continue;
       mergeCollinearLine(editor, line, other);
       any = again = true;

@@ -10,9 +10,9 @@ class TEditor;
 class TQN_Path;
 
 // Rounds the corner of the first two selected ungrouped LINEs (document order) with the
-// radius of the corner-rounding box: collinear lines touching either are merged into it
-// first (an undo step of its own), lines whose boxes are apart are extended to meet, and
-// lines that neither meet nor cross get the "CantMentori" message.
+// radius of the corner-rounding box: collinear lines continuing either end to end are
+// merged into it first (an undo step of its own), lines whose boxes are apart are
+// extended to meet, and lines that neither meet nor cross get the "CantMentori" message.
 void applyMentori(TEditor &editor);
 // The rounding itself; `corner` is the crossing of the two lines. Lines within 0.5 degree
 // of an axis are straightened first. The new ARC (pen of the vertical line when there is
@@ -23,9 +23,14 @@ TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float r
 
 // Both LINEs, with unit directions equal or opposite (after rounding to 0.01).
 bool areLinesParallel(const TQN_Path &line, const TQN_Path &other);
-// Extends `line` over the parallel `other`, which leaves the document.
+// Whether an end of `line` is an end of `other` (after rounding to 0.01) and the two lie
+// on either side of it, so that they continue one another without overlapping.
+bool linesMeetEndToEnd(const TQN_Path &line, const TQN_Path &other);
+// Extends `line` over the parallel `other` that meets it end to end; `other` leaves the
+// document. Lines that overlap, or touch elsewhere than at their ends, are left as they are.
 void mergeCollinearLine(TEditor &editor, TQN_Path &line, TQN_Path *other);
-// Absorbs every parallel LINE joined to `line` on its own visible layer; true when any was.
+// Absorbs every parallel LINE on its own visible layer that meets `line` end to end; true
+// when any was.
 bool mergeCollinearNeighbours(TEditor &editor, TQN_Path &line);
 
 // Moves the nearer end of each line to the one crossing of their lines. False (nothing

@@ -7,6 +7,7 @@
 #include "model/point_helpers.h"
 #include "platform/number_text.h"
 #include "shell/editor.h"
+#include "stitching/corner_distribution.h"
 #include "stitching/hole_placement.h"
 #include "stitching/stitch_state.h"
 
@@ -22,6 +23,14 @@ bool meets(TPointF a, TPointF b) {
 }
 
 double segmentLength(const TPathInterval &s) { return std::hypot(double(s.Ed.X) - s.St.X, double(s.Ed.Y) - s.St.Y); }
+
+// Where an ARC or a BEZIER begins: its tangent there; for other shapes, and a curve without
+// a tangent, `outline` (the direction of its first piece of outline).
+TPointF curveStartDirection(const TQN_Path &shape, TPointF outline) {
+  if (!shape.isKind(TShapeKind::Arc) && !shape.isKind(TShapeKind::Bezier)) return outline;
+  const TPointF tangent = startTangent(shape);
+  return tangent.isZero() ? outline : tangent;
+}
 
 // One attempt of sortChain from a first element: the chain and the reversed copies it
 // made.
@@ -139,10 +148,14 @@ void pointAtLength(const std::vector<TPathInterval> &segments, double length, TP
   double walked = 0.0;
   for (const TPathInterval &s : segments) {
     const double len = segmentLength(s);
+    if (len <= kTiny) {
+      position = s.Ed;
+      continue;
+    }
     const double dx = double(s.Ed.X) - s.St.X, dy = double(s.Ed.Y) - s.St.Y;
-    if (len > kTiny) direction = {float(dx / len), float(dy / len)};
+    direction = {float(dx / len), float(dy / len)};
     if (walked + len + kTiny >= length) {
-      const double f = len <= kTiny ? 0.0 : std::clamp((length - walked) / len, 0.0, 1.0);
+      const double f = std::clamp((length - walked) / len, 0.0, 1.0);
       position = {float(s.St.X + f * dx), float(s.St.Y + f * dy)};
       return;
     }
@@ -171,9 +184,9 @@ TPointF bisectorDirection(TPointF a, TPointF b) {
 }
 
 void placeChainHole(TChainDistribution &run, TPointF position, TPointF direction, float spacing) {
-  ++run.Count;
   if (TQN_Path *found = run.Placer.findHoleNear(position, spacing / 2.0f)) {
     run.LastHit = found;
+    run.Tally.found(found);
     return;
   }
   run.LastHit = nullptr;
@@ -187,6 +200,7 @@ void placeChainHole(TChainDistribution &run, TPointF position, TPointF direction
     linkToLastStitch(run.Placer.editor(), *hole, spacing);
   }
   TQN_Path *added = run.Placer.addHole(std::move(hole));
+  run.Tally.made(added);
   if (!run.First) run.First = added;
   run.Previous = added;
 }
@@ -213,8 +227,8 @@ int intervalCount(float length, float pitch, bool evenForArc) {
 }
 
 void distributeHolesPerSegment(THolePlacer &placer, const std::vector<TQN_Path *> &chain, bool closed, float pitch,
-                               int &count) {
-  count = 0;
+                               THoleTally &tally) {
+  tally = THoleTally();
   if (!placer.Ready()) return;
   TChainDistribution run(placer);
   const std::size_t n = chain.size();
@@ -229,6 +243,8 @@ void distributeHolesPerSegment(THolePlacer &placer, const std::vector<TQN_Path *
     for (int j = 0; j < k; ++j) {
       TPointF position, direction;
       pointAtLengthFraction(shape, float(j) / float(k), position, direction);
+      // The outline's first piece is a chord; a curve leaves its start along its tangent.
+      if (j == 0) direction = curveStartDirection(shape, direction);
       // A junction hole follows both shapes; that of a closed chain's start, too.
       if (j == 0 && (s > 0 || closed) && n > 1) {
         TPointF before, endDirection;
@@ -244,7 +260,7 @@ void distributeHolesPerSegment(THolePlacer &placer, const std::vector<TQN_Path *
     placeChainHole(run, position, direction, lastSpacing);
   }
   closeChainLinks(run, closed);
-  count = run.Count;
+  tally = run.Tally;
 }
 
 }  // namespace quillon

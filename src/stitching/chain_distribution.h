@@ -13,10 +13,9 @@
 
 #include "model/shape.h"
 #include "platform/geometry.h"
+#include "stitching/hole_placement.h"
 
 namespace quillon {
-
-class THolePlacer;
 
 // A new shape running the other way (line type, colour, thickness and dash of the
 // source, ID -1): a LINE or BEZIER with its points in reverse order (the control points
@@ -43,9 +42,11 @@ float shapeOutlineLength(const TQN_Path &shape);
 float calcChainLength(const std::vector<TQN_Path *> &chain);
 
 // The point at a length along segments, and the direction of the segment it lies on:
-// from the first segment's start with direction (1, 0), the first segment whose end
-// reaches the length (within 1e-9) holds the point; zero-length segments give no
-// direction. Past the last segment, its end and direction.
+// from the first segment's start, the first segment of some length whose end reaches the
+// length (within 1e-9) holds the point. Zero-length segments are passed over, so a point
+// at the start of a flattened curve (whose outline begins with one) takes the curve's
+// tangent. Past the last segment, its end and direction; (1, 0) when no segment has a
+// length.
 void pointAtLength(const std::vector<TPathInterval> &segments, double length, TPointF &position,
                    TPointF &direction);
 // The point at the fraction t (0..1) of the shape's outline length, with its direction.
@@ -57,7 +58,7 @@ TPointF bisectorDirection(TPointF a, TPointF b);
 struct TChainDistribution {
   explicit TChainDistribution(THolePlacer &placer) : Placer(placer) {}
   THolePlacer &Placer;
-  int Count = 0;               // positions so far, holes found in place included
+  THoleTally Tally;            // the holes made and found in place
   TQN_Path *First = nullptr;     // the first hole made
   TQN_Path *Previous = nullptr;  // the last hole made
   TQN_Path *LastHit = nullptr;   // the hole found at the latest position, if any
@@ -81,9 +82,10 @@ int intervalCount(float length, float pitch, bool evenForArc);
 // "AllJunctions": each shape of length L gets k = intervalCount(L, pitch) equal intervals
 // (an ARC an even k, unless it is the first or last shape of an open chain); a hole at
 // the start of each interval, the junction holes turned along the bisector of the two
-// shapes' directions there, and on an open chain a hole at the end. Shapes shorter than
-// 1e-9 give no holes. `count` receives the number of positions.
+// shapes' directions there (an ARC or BEZIER leaving along its start tangent), and on an
+// open chain a hole at the end. Shapes shorter than
+// 1e-9 give no holes. `tally` receives the holes made and the seam's holes.
 void distributeHolesPerSegment(THolePlacer &placer, const std::vector<TQN_Path *> &chain, bool closed, float pitch,
-                               int &count);
+                               THoleTally &tally);
 
 }  // namespace quillon

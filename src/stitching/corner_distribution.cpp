@@ -120,8 +120,8 @@ std::vector<TPathInterval> halfOutlineIntervals(const TQN_Path &shape, bool seco
 }
 
 void distributeHolesSmartCorner(THolePlacer &placer, const std::vector<TQN_Path *> &chain, bool closed, float pitch,
-                                float threshold, int &count) {
-  count = 0;
+                                float threshold, THoleTally &tally) {
+  tally = THoleTally();
   const std::size_t n = chain.size();
   if (n == 0 || !placer.Ready()) return;
   TChainDistribution run(placer);
@@ -198,6 +198,11 @@ void distributeHolesSmartCorner(THolePlacer &placer, const std::vector<TQN_Path 
       if (before) {
         startDirection = bisectorDirection(endTangent(*before), startTangent(*runFirst));
         useStartDirection = true;
+      } else if ((runFirst->isKind(TShapeKind::Arc) || runFirst->isKind(TShapeKind::Bezier)) &&
+                 !startTangent(*runFirst).isZero()) {
+        // An open chain starting on a curve: its tangent, not the chord of its first piece.
+        startDirection = startTangent(*runFirst);
+        useStartDirection = true;
       }
     }
     placeHolesOnIntervals(run, work, k, float(w / k), startDirection, useStartDirection, firstIndex);
@@ -215,7 +220,7 @@ void distributeHolesSmartCorner(THolePlacer &placer, const std::vector<TQN_Path 
     placeChainHole(run, last.Ed, direction, pitch);
   }
   closeChainLinks(run, closed);
-  count = run.Count;
+  tally = run.Tally;
 }
 
 }  // namespace quillon

@@ -7,10 +7,9 @@
 
 #include "model/shape.h"
 #include "platform/geometry.h"
+#include "stitching/hole_placement.h"
 
 namespace quillon {
-
-class THolePlacer;
 
 // The unit direction in which a shape leaves its start, and arrives at its end: a LINE
 // its chord; a BEZIER towards its first control point (from its second, at the end),
@@ -30,9 +29,10 @@ std::vector<TPathInterval> halfOutlineIntervals(const TQN_Path &shape, bool seco
 // a hole (every shape's start on an open chain's first shape too); an ARC that the pitch
 // divides into 2 gets one hole at its middle (not the first or last shape of an open
 // chain); each run of shapes between these points is divided into the nearest whole
-// number of equal intervals; an open chain gets a hole at its end. A closed chain starts
-// at its first corner. `count` receives the number of positions.
+// number of equal intervals; an open chain gets a hole at its end, and its first hole,
+// where it starts on an ARC or BEZIER, follows the curve's start tangent. A closed chain
+// starts at its first corner. `tally` receives the holes made and the seam's holes.
 void distributeHolesSmartCorner(THolePlacer &placer, const std::vector<TQN_Path *> &chain, bool closed, float pitch,
-                                float threshold, int &count);
+                                float threshold, THoleTally &tally);
 
 }  // namespace quillon

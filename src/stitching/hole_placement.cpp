@@ -69,4 +69,16 @@ void THolePlacer::reportEndlessLoop() {
   if (!FQuiet) FEditor.ui().messageBox(QStringLiteral("endlessloop"), FEditor.tr(QStringLiteral("endlessloop")));
 }
 
+void THoleTally::made(const TQN_Path *hole) { FMade.insert(hole); }
+
+void THoleTally::found(const TQN_Path *hole) {
+  if (!FMade.count(hole)) FFound.insert(hole);
+}
+
+float THoleTally::meanSpacing(float length, bool closed, float otherwise) const {
+  const int holes = Seam();
+  if (holes < 2) return otherwise;
+  return length / float(closed ? holes : holes - 1);
+}
+
 }  // namespace quillon

@@ -8,6 +8,7 @@
 // THoleFinder answers that from a grid of the centres, so placing hundreds of holes in a
 // drawing of thousands stays quick.
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "model/spatial_index.h"
@@ -69,6 +70,27 @@ class THolePlacer {
   THoleFinder FFinder;
   bool FQuiet = false;
   bool FRanAway = false;
+};
+
+// The holes one placing run leaves on its seam: those it made and those it found in place
+// (made before, by another run), each counted once. A pricking reports the holes it made;
+// its mean spacing is the seam's length over the gaps between all the seam's holes.
+class THoleTally {
+ public:
+  // A hole the run made.
+  void made(const TQN_Path *hole);
+  // The hole found at a position of the run: one of its own (a second visit, not counted
+  // again) or one made before (counted once).
+  void found(const TQN_Path *hole);
+
+  int Made() const { return static_cast<int>(FMade.size()); }
+  int Seam() const { return static_cast<int>(FMade.size() + FFound.size()); }
+  // The seam's length over its gaps (as many as holes on a closed seam, one fewer on an
+  // open one); `otherwise` when the seam has fewer than two holes.
+  float meanSpacing(float length, bool closed, float otherwise) const;
+
+ private:
+  std::unordered_set<const TQN_Path *> FMade, FFound;
 };
 
 }  // namespace quillon

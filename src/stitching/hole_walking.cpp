@@ -147,7 +147,7 @@ float stepHolesAlongRoute(THolePlacer &placer, const std::vector<TQN_Path *> &Ro
 }
 
 float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Path *> &Loop, TPointF Start,
-                      bool Trial, float Pitch) {
+                      bool Trial, float Pitch, THoleTally *tally) {
   TEditor &editor = placer.editor();
   Count = 0;
   TPointF centre = Start, previous{0.0f, 0.0f}, next = Start;
@@ -186,13 +186,18 @@ float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Pat
       }
     }
 
-    if (placing && !placer.findHoleNear(centre, Pitch / 2.0f)) {
-      float rotation = 0.0f;
-      unitDirectionAndAngle({0.0f, 0.0f}, direction, rotation);
-      std::unique_ptr<TQN_Path> hole = placer.newHole(centre, rotation);
-      linkToLastStitch(editor, *hole, Pitch);
-      TQN_Path *added = placer.addHole(std::move(hole));
-      if (!first) first = added;
+    if (placing) {
+      if (TQN_Path *found = placer.findHoleNear(centre, Pitch / 2.0f)) {
+        if (tally) tally->found(found);
+      } else {
+        float rotation = 0.0f;
+        unitDirectionAndAngle({0.0f, 0.0f}, direction, rotation);
+        std::unique_ptr<TQN_Path> hole = placer.newHole(centre, rotation);
+        linkToLastStitch(editor, *hole, Pitch);
+        TQN_Path *added = placer.addHole(std::move(hole));
+        if (tally) tally->made(added);
+        if (!first) first = added;
+      }
     }
     ++Count;
     visited.push_back(centre);

@@ -32,13 +32,13 @@ bool placeLoopByCorners(THolePlacer &placer, const std::vector<TQN_Path *> &loop
   const TPointF gap = chain.back()->FEndPt - chain.front()->FStartPt;
   const bool closed = chain.size() >= 2 && std::fabs(gap.X) <= kChainCloseness && std::fabs(gap.Y) <= kChainCloseness;
   const float pitch = panel.FixedPitchLen;
+  THoleTally tally;
   if (panel.CornerModeIndex == 0)
-    distributeHolesSmartCorner(placer, chain, closed, pitch, panel.CornerAngle, result.Count);
+    distributeHolesSmartCorner(placer, chain, closed, pitch, panel.CornerAngle, tally);
   else
-    distributeHolesPerSegment(placer, chain, closed, pitch, result.Count);
-  result.ActualPitch = pitch;
-  if (result.Count >= 2)
-    result.ActualPitch = calcChainLength(chain) / float(closed ? result.Count : result.Count - 1);
+    distributeHolesPerSegment(placer, chain, closed, pitch, tally);
+  result.Count = tally.Made();
+  result.ActualPitch = tally.meanSpacing(calcChainLength(chain), closed, pitch);
   return true;
 }
 
@@ -139,9 +139,11 @@ TLoopPricking placeHolesOnLoop(THolePlacer &placer, const std::vector<TQN_Path *
     }
   }
 
-  walkHolesOnLoop(placer, result.Count, loop, start, false, bestPitch);
-  result.ActualPitch = bestPitch;
-  if (result.Count >= 2) result.ActualPitch = calcChainLength(loop) / float(result.Count);
+  int centres = 0;
+  THoleTally tally;
+  walkHolesOnLoop(placer, centres, loop, start, false, bestPitch, &tally);
+  result.Count = tally.Made();
+  result.ActualPitch = tally.meanSpacing(calcChainLength(loop), true, bestPitch);
   return result;
 }
 

@@ -14,8 +14,8 @@ class THolePlacer;
 class TQN_Path;
 
 struct TLoopPricking {
-  int Count = 0;            // hole positions laid, holes found in place included
-  float ActualPitch = 0.0f; // the mean spacing
+  int Count = 0;            // holes made
+  float ActualPitch = 0.0f; // the mean spacing of the loop's holes (those found in place too)
   int Trials = 0;           // trial walks of the pitch search (the first one included)
 };
 

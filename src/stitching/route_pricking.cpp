@@ -62,8 +62,9 @@ void TRouteTrialSearch::judge(float estimate, float gap, const std::vector<TPoin
   BestDirections = directions;
 }
 
-void TRouteTrialSearch::tryPitch(float pitch) {
-  if (!(pitch > 0.0f) || !std::isfinite(pitch)) return;
+TRouteTrialSearch::TTrial TRouteTrialSearch::trial(float pitch) {
+  TTrial first;
+  if (!(pitch > 0.0f) || !std::isfinite(pitch)) return first;
   std::vector<TPointF> points, directions;
   float gap = 0.0f;
   bool twoWays = false;
@@ -71,12 +72,17 @@ void TRouteTrialSearch::tryPitch(float pitch) {
   float estimate = stepHolesAlongRoute(FPlacer, FPieces, FStart, FEnd, FSecond, pitch, gap, points, directions,
                                        twoWays, false);
   judge(estimate, gap, points, directions);
-  if (!FRule.BothWays || !twoWays) return;
+  first.Estimate = estimate;
+  first.Gaps = static_cast<int>(points.size()) - 1;
+  if (!FRule.BothWays || !twoWays) return first;
   ++Trials;
   estimate = stepHolesAlongRoute(FPlacer, FPieces, FStart, FEnd, FSecond, pitch, gap, points, directions, twoWays,
                                  true);
   judge(estimate, gap, points, directions);
+  return first;
 }
+
+void TRouteTrialSearch::tryPitch(float pitch) { trial(pitch); }
 
 void TRouteTrialSearch::search(float base, float precision, int steps, float stopGap) {
   const float lowest = lowestTrialPitch(base);
@@ -86,6 +92,43 @@ void TRouteTrialSearch::search(float base, float precision, int steps, float sto
     const float d = precision * float(i);
     tryPitch(base + d);
     if (d > 0.0f && base - d >= lowest) tryPitch(base - d);
+  }
+  if (!FRule.SetNum && BestGap >= stopGap) settle(base, steps, stopGap);
+}
+
+// A walk's estimate r is its walked length (the straight steps between its points and what
+// is left to the end) over its gaps, so r - p has the sign of the misfit of its last gap:
+// above 0 when the walk ends short of a whole pitch, below when the end lies further on.
+// Where the route turns, the walk cuts the corner, and by an amount that changes with the
+// pitch, so r is no fixed point to walk towards: taking r as the next pitch can swing
+// between a pitch above and one below the even one. Two walks with as many gaps whose
+// misfits differ in sign hold it between them, and halving that interval closes in on it;
+// until two such walks are found, each step takes the last walk's estimate.
+void TRouteTrialSearch::settle(float base, int steps, float stopGap) {
+  float pa = base;
+  TTrial a = trial(pa);
+  float pb = a.Estimate;
+  TTrial b = trial(pb);
+  for (int i = 0; i < steps && BestGap >= stopGap; ++i) {
+    if (!(a.Estimate > 0.0f) || !(b.Estimate > 0.0f)) return;
+    const bool aShort = a.Estimate > pa, bShort = b.Estimate > pb;
+    if (a.Gaps == b.Gaps && aShort != bShort) {
+      const float pm = (pa + pb) / 2.0f;
+      if (pm == pa || pm == pb) return;
+      const TTrial m = trial(pm);
+      if (m.Gaps == a.Gaps && (m.Estimate > pm) == aShort) {
+        pa = pm;
+        a = m;
+      } else {
+        pb = pm;
+        b = m;
+      }
+    } else {
+      pa = pb;
+      a = b;
+      pb = b.Estimate;
+      b = trial(pb);
+    }
   }
 }
 
@@ -117,15 +160,15 @@ bool prickRouteByCorners(TEditor &editor, THolePlacer &placer, const std::vector
   std::vector<std::unique_ptr<TQN_Path>> created;
   if (!sortChain(fromOrigin, chain, created, editor.tool().FStitchRealLastPos) || chain.empty()) return false;
   const float pitch = panel.FixedPitchLen;
-  int n = 0;
+  THoleTally tally;
   if (panel.CornerModeIndex == 0)
-    distributeHolesSmartCorner(placer, chain, false, pitch, panel.CornerAngle, n);
+    distributeHolesSmartCorner(placer, chain, false, pitch, panel.CornerAngle, tally);
   else
-    distributeHolesPerSegment(placer, chain, false, pitch, n);
-  if (n == 0) return false;
+    distributeHolesPerSegment(placer, chain, false, pitch, tally);
+  if (tally.Seam() == 0) return false;
   result.CornerMode = true;
-  result.Count = n;
-  result.Pitch = n > 1 ? calcChainLength(chain) / float(n - 1) : pitch;
+  result.Count = tally.Made();
+  result.Pitch = tally.meanSpacing(calcChainLength(chain), false, pitch);
   return true;
 }
 
@@ -200,7 +243,7 @@ TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network
 
   result.Done = true;
   endPrickedRoute(editor, "L28196");
-  result.Count = setNum ? static_cast<int>(n) : made;
+  result.Count = made;
   if (panel.PitchMode == TPitchMode::Fixed) {
     result.Estimated = true;
     result.Pitch = base;

@@ -54,8 +54,12 @@ class TRouteTrialSearch {
   void tryPitch(float pitch);
   // Trials at base + d and base - d, d = precision x i for i = 0, 1, ... while i < steps
   // and the best gap is at least stopGap (or, with CountWins, the best count is not
-  // WantedCount). base - d is tried only down to lowestTrialPitch(base).
+  // WantedCount). base - d is tried only down to lowestTrialPitch(base). Without SetNum,
+  // a search that ends with the best gap still at stopGap or more goes on by settle.
   void search(float base, float precision, int steps, float stopGap);
+  // Up to `steps` further trials that close in on the pitch whose walk ends evenly, from
+  // the walk at `base`: see the definition.
+  void settle(float base, int steps, float stopGap);
 
   float BestGap = 2147483648.0f;
   int BestCount = 0;
@@ -64,6 +68,13 @@ class TRouteTrialSearch {
   int Trials = 0;  // walks made
 
  private:
+  // What one trial's first walk gave: its estimated pitch (0 when it gave none) and the
+  // number of gaps between its points.
+  struct TTrial {
+    float Estimate = 0.0f;
+    int Gaps = 0;
+  };
+  TTrial trial(float pitch);
   void judge(float estimate, float gap, const std::vector<TPointF> &points, const std::vector<TPointF> &directions);
 
   THolePlacer &FPlacer;
@@ -75,7 +86,7 @@ class TRouteTrialSearch {
 // What a route pricking did: holes made, the counts and the pitch the labels report.
 struct TRoutePricking {
   bool Done = false;       // the route ended (false: the set-number mode found no length)
-  int Count = 0;           // the count label's number
+  int Count = 0;           // holes made: the count label's number
   float Pitch = 0.0f;      // the pitch label's length
   bool Estimated = false;  // the pitch label reads "Estimated best pitch: "
   int Trials = 0;          // trial walks of the uniform search

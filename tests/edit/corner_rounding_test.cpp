@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <string>
 #include <vector>
 
+#include "automation/mcp_routes.h"
 #include "edit/corner_rounding.h"
 #include "model/point_helpers.h"
+#include "shell/selection.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 
@@ -94,6 +98,73 @@ TEST_F(EditorTest, CollinearSelectedLinesMergeWithoutLosingEitherPointer) {
   ASSERT_EQ(doc().Count(), 1);
   EXPECT_EQ(doc()[0]->FStartPt, TPointF(0, 0));
   EXPECT_EQ(doc()[0]->FEndPt, TPointF(20, 0));
+}
+
+// A card holder on one layer: a 100 x 70 back panel and a 100 x 45 pocket whose bottom
+// line lies on the back panel's and whose sides lie on the panel's sides. Rounding the
+// pocket's two bottom corners, by the corner tool or by the automation route and in either
+// order, cuts only the pocket's lines: a line that overlaps another is no line to merge.
+TEST_F(EditorTest, RoundingAPocketOnItsBackPanelKeepsEveryLine) {
+  struct Way {
+    const char *name;
+    bool http;
+    bool leftFirst;
+  };
+  const Way ways[] = {{"tool, left first", false, true},
+                      {"tool, right first", false, false},
+                      {"http, left first", true, true},
+                      {"http, right first", true, false}};
+  constexpr float r = 5.0f;
+  editor.panel().nbR = r;
+  const auto outline = [&] {
+    double length = 0.0;
+    for (const TQN_Path *s : doc()) {
+      if (s->isKind(TShapeKind::Line)) length += calcDistance(s->FStartPt, s->FEndPt);
+      if (s->isKind(TShapeKind::Arc)) length += s->FWidth * std::fabs(s->FSweepAngle) * std::numbers::pi / 180.0;
+    }
+    return length;
+  };
+  for (const Way &way : ways) {
+    SCOPED_TRACE(way.name);
+    editor.doc().clear();
+    // Each rectangle drawn round from its top left corner; y grows downwards.
+    const auto rectangle = [&](float top) {
+      const TPointF c[] = {{0, top}, {100, top}, {100, 70}, {0, 70}};
+      std::vector<TQN_Path *> sides;
+      for (int i = 0; i < 4; ++i) sides.push_back(addLine(c[i], c[(i + 1) % 4]));
+      return sides;
+    };
+    const std::vector<TQN_Path *> back = rectangle(0), pocket = rectangle(25);
+    for (TQN_Path *s : doc()) editor.beginEdit().computeRecords(s);
+    const double before = outline();
+    ASSERT_NEAR(before, 340.0 + 290.0, 1e-3);
+
+    TQN_Path *bottom = pocket[2];
+    for (TQN_Path *side : way.leftFirst ? std::vector{pocket[3], pocket[1]} : std::vector{pocket[1], pocket[3]}) {
+      if (way.http) {
+        const TMcpReply reply = routeRequest(
+            editor, {"POST", "/shapes/chamfer",
+                     R"({"lineId1":)" + std::to_string(bottom->ID()) + R"(,"lineId2":)" + std::to_string(side->ID()) +
+                         R"(,"radiusMm":5})"});
+        EXPECT_EQ(reply.Body.rfind(R"({"ok":true,"arcId":)", 0), 0u) << reply.Body;
+      } else {
+        deselectAll(editor);
+        bottom->SetSelected(true);
+        side->SetSelected(true);
+        ASSERT_TRUE(roundSelectedCorners(editor));
+      }
+    }
+    for (const TQN_Path *s : back) ASSERT_TRUE(editor.doc().contains(s));
+    for (const TQN_Path *s : pocket) ASSERT_TRUE(editor.doc().contains(s));
+    EXPECT_EQ(countKind(doc(), TShapeKind::Line), 8);
+    EXPECT_EQ(countKind(doc(), TShapeKind::Arc), 2);
+    // The back panel is untouched; the pocket's bottom and sides lose the radius at each
+    // rounded corner, and a quarter circle replaces the two cuts.
+    EXPECT_EQ(back[2]->FStartPt, TPointF(100, 70));
+    EXPECT_EQ(back[2]->FEndPt, TPointF(0, 70));
+    EXPECT_NEAR(calcDistance(bottom->FStartPt, bottom->FEndPt), 100.0f - 2.0f * r, 1e-3f);
+    EXPECT_NEAR(outline(), before - 2.0 * (2.0 * r - std::numbers::pi * r / 2.0), 1e-3);
+  }
 }
 
 TEST_F(EditorTest, FourRectangleSidesRoundAsOneUndoStep) {

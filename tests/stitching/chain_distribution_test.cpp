@@ -50,11 +50,11 @@ class ChainDistributionTest : public test::EditorTest {
     EXPECT_EQ(h.back()->FNextStitchID, ring ? h.front()->ID() : -1);
     EXPECT_EQ(h.front()->FPrevStitchID, ring ? h.back()->ID() : -1);
   }
-  int allJunctions(const std::vector<TQN_Path *> &chain, bool closed, float pitch) {
+  THoleTally allJunctions(const std::vector<TQN_Path *> &chain, bool closed, float pitch) {
     THolePlacer placer(editor);
-    int count = -1;
-    distributeHolesPerSegment(placer, chain, closed, pitch, count);
-    return count;
+    THoleTally tally;
+    distributeHolesPerSegment(placer, chain, closed, pitch, tally);
+    return tally;
   }
   std::vector<TQN_Path *> addSquare(float side) {
     return {addLine({0, 0}, {side, 0}), addLine({side, 0}, {side, side}), addLine({side, side}, {0, side}),
@@ -130,7 +130,7 @@ TEST_F(ChainDistributionTest, IntervalCountsRoundHalvesToEvenAndArcsInsideAChain
 
 TEST_F(ChainDistributionTest, AllJunctionsOnAnOpenLine) {
   TQN_Path *l = addLine({0, 0}, {10, 0});
-  EXPECT_EQ(allJunctions({l}, false, 4.0f), 3);
+  EXPECT_EQ(allJunctions({l}, false, 4.0f).Made(), 3);
   const std::vector<TQN_Path *> h = holes();
   ASSERT_EQ(h.size(), 3u);
   for (int i = 0; i < 3; ++i) {
@@ -142,8 +142,11 @@ TEST_F(ChainDistributionTest, AllJunctionsOnAnOpenLine) {
   expectSeam(h, false);
   EXPECT_EQ(editor.tool().FLastStitch, h.back());
 
-  // A second run finds every hole in place: no new hole, no new link.
-  EXPECT_EQ(allJunctions({l}, false, 4.0f), 3);
+  // A second run finds every hole in place: no new hole, no new link; the seam still
+  // runs through the three.
+  const THoleTally again = allJunctions({l}, false, 4.0f);
+  EXPECT_EQ(again.Made(), 0);
+  EXPECT_EQ(again.Seam(), 3);
   EXPECT_EQ(holes(), h);
   expectSeam(h, false);
 }
@@ -153,16 +156,16 @@ TEST_F(ChainDistributionTest, ArcsKeepAnOddCountOnlyAtTheEndsOfAnOpenChain) {
   const float r = float(12.0 / (std::numbers::pi / 2.0));
   TQN_Path *arc = addArc({0, 0}, r, 180.0f, 90.0f);
   TQN_Path *l = addLine(arc->FEndPt, arc->FEndPt + TPointF(8, 0));
-  EXPECT_EQ(allJunctions({arc, l}, false, 4.0f), 3 + 2 + 1);
+  EXPECT_EQ(allJunctions({arc, l}, false, 4.0f).Made(), 3 + 2 + 1);
   editor.doc().remove(holes());
   // The same arc inside the chain: 4 intervals.
   TQN_Path *before = addLine(arc->FStartPt + TPointF(0, 8), arc->FStartPt);
-  EXPECT_EQ(allJunctions({before, arc, l}, false, 4.0f), 2 + 4 + 2 + 1);
+  EXPECT_EQ(allJunctions({before, arc, l}, false, 4.0f).Made(), 2 + 4 + 2 + 1);
 }
 
 TEST_F(ChainDistributionTest, AllJunctionsAroundAClosedSquare) {
   const std::vector<TQN_Path *> square = addSquare(20);
-  EXPECT_EQ(allJunctions(square, true, 5.0f), 16);
+  EXPECT_EQ(allJunctions(square, true, 5.0f).Made(), 16);
   const std::vector<TQN_Path *> h = holes();
   ASSERT_EQ(h.size(), 16u);
   expectSeam(h, true);
@@ -174,7 +177,9 @@ TEST_F(ChainDistributionTest, AllJunctionsAroundAClosedSquare) {
   EXPECT_TRUE(pointNear(h[4]->FCenter, {20, 0}));
   EXPECT_NEAR(h[1]->FRotation, -90.0f, 1e-4);
 
-  EXPECT_EQ(allJunctions(square, true, 5.0f), 16);
+  const THoleTally again = allJunctions(square, true, 5.0f);
+  EXPECT_EQ(again.Made(), 0);
+  EXPECT_EQ(again.Seam(), 16);
   EXPECT_EQ(holes().size(), 16u);
   expectSeam(h, true);
 }
@@ -198,18 +203,18 @@ TEST_F(ChainDistributionTest, PointsAtFractionsAndBisectors) {
 
 class SmartCornerTest : public ChainDistributionTest {
  protected:
-  int smartCorner(const std::vector<TQN_Path *> &chain, bool closed, float pitch, float threshold = 160.0f) {
+  THoleTally smartCorner(const std::vector<TQN_Path *> &chain, bool closed, float pitch, float threshold = 160.0f) {
     THolePlacer placer(editor);
-    int count = -1;
-    distributeHolesSmartCorner(placer, chain, closed, pitch, threshold, count);
-    return count;
+    THoleTally tally;
+    distributeHolesSmartCorner(placer, chain, closed, pitch, threshold, tally);
+    return tally;
   }
 };
 
 TEST_F(SmartCornerTest, AnOpenLHasAHoleOnItsCorner) {
   TQN_Path *a = addLine({0, 0}, {20, 0});
   TQN_Path *b = addLine({20, 0}, {20, 20});
-  EXPECT_EQ(smartCorner({a, b}, false, 5.0f), 9);
+  EXPECT_EQ(smartCorner({a, b}, false, 5.0f).Made(), 9);
   const std::vector<TQN_Path *> h = holes();
   ASSERT_EQ(h.size(), 9u);
   const TPointF at[] = {{0, 0}, {5, 0}, {10, 0}, {15, 0}, {20, 0}, {20, 5}, {20, 10}, {20, 15}, {20, 20}};
@@ -219,14 +224,16 @@ TEST_F(SmartCornerTest, AnOpenLHasAHoleOnItsCorner) {
   EXPECT_NEAR(h[8]->FRotation, 0.0f, 1e-3);
   expectSeam(h, false);
 
-  EXPECT_EQ(smartCorner({a, b}, false, 5.0f), 9);
+  const THoleTally again = smartCorner({a, b}, false, 5.0f);
+  EXPECT_EQ(again.Made(), 0);
+  EXPECT_EQ(again.Seam(), 9);
   EXPECT_EQ(holes().size(), 9u);
 }
 
 TEST_F(SmartCornerTest, SmoothJunctionsGetNoHoleOfTheirOwn) {
   TQN_Path *a = addLine({0, 0}, {10, 0});
   TQN_Path *b = addLine({10, 0}, {20, 0});
-  EXPECT_EQ(smartCorner({a, b}, false, 6.0f), 4);
+  EXPECT_EQ(smartCorner({a, b}, false, 6.0f).Made(), 4);
   const std::vector<TQN_Path *> h = holes();
   ASSERT_EQ(h.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(pointNear(h[i]->FCenter, {20.0f * float(i) / 3.0f, 0}, 1e-3)) << i;
@@ -253,7 +260,7 @@ TEST_F(SmartCornerTest, AClosedRectangleIsDividedSideBySide) {
   TQN_Path *b = addLine({30, 0}, {30, 10});
   TQN_Path *c = addLine({30, 10}, {0, 10});
   TQN_Path *d = addLine({0, 10}, {0, 0});
-  EXPECT_EQ(smartCorner({a, b, c, d}, true, 4.0f), 8 + 2 + 8 + 2);  // 30/4 = 7.5 -> 8, 10/4 = 2.5 -> 2
+  EXPECT_EQ(smartCorner({a, b, c, d}, true, 4.0f).Made(), 8 + 2 + 8 + 2);  // 30/4 = 7.5 -> 8, 10/4 = 2.5 -> 2
   const std::vector<TQN_Path *> h = holes();
   ASSERT_EQ(h.size(), 20u);
   expectSeam(h, true);
@@ -274,7 +281,7 @@ TEST_F(SmartCornerTest, ShortArcsOfARoundedRectangleCarryOneHoleAtTheirMiddle) {
   // Tangent joins: no corners anywhere.
   for (std::size_t i = 0; i < chain.size(); ++i)
     EXPECT_NEAR(junctionAngle(*chain[i], *chain[(i + 1) % chain.size()]), 180.0f, 0.5f) << i;
-  const int count = smartCorner(chain, true, 4.0f);
+  const int count = smartCorner(chain, true, 4.0f).Made();
   const std::vector<TQN_Path *> h = holes();
   EXPECT_EQ(int(h.size()), count);
   expectSeam(h, true);

@@ -133,9 +133,8 @@ TEST_F(StitchToolTest, ARectangleTakesTheCornerModeOnlyWithTheSearchedPitch) {
     editor.panel().CornerModeIndex = c.cornerMode;
     editor.panel().FixedPitchLen = 4.0f;
     const TLoopPricking r = prickLoop(rect, {0, 0});
-    // The count includes a position that falls on a hole already made (the start's).
-    EXPECT_LE(int(holes().size()), r.Count);
-    EXPECT_GE(int(holes().size()), r.Count - 1);
+    // The count is the holes made, also where the walk ends on the start's hole again.
+    EXPECT_EQ(int(holes().size()), r.Count);
     if (c.trials >= 0) {
       EXPECT_EQ(r.Trials, c.trials);
     }
