@@ -143,6 +143,9 @@ class TEditor {
   QString FLengthText;         // lblLength
   QString FNumOfStitchesText;  // lblNumOfStitches
   QString FTotalLengthText;    // lblTotalLength
+  // The length and count lines report the last pricking (its count and pitch); with
+  // nothing selected they keep that report until the next edit, undo or redo.
+  bool FInfoShowsPricking = false;
 
 
  private:

@@ -198,6 +198,7 @@ TUndoState storeDocument(TEditor &editor) {
 // Rebuilds the document from a stored state. The print pages and the memo are the
 // document's own and are kept (the states do not hold them).
 void restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelection) {
+  editor.FInfoShowsPricking = false;
   TShapeList &doc = editor.doc().PathList();
   const QString memo = doc.Memo;
   const double savedTime = doc.LastSavedTime;
@@ -273,6 +274,7 @@ void takeUndoSnapshot(TEditor &editor, const QString &reason) {
   store.FRequireSnapshotRotate = 0;
   store.FRequireSnapshotScale = 0;
   store.FRequireSnapshotText = 0;
+  editor.FInfoShowsPricking = false;
 
   editor.doc().PathList().LastOperatedTime = dateTimeNow();
   editor.setDocumentChanged(true);

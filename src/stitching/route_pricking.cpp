@@ -92,6 +92,7 @@ void TRouteTrialSearch::search(float base, float precision, int steps, float sto
 void showPrickedHoles(TEditor &editor, int count, const QString &pitchKey, float pitch) {
   editor.FNumOfStitchesText = editor.tr(QStringLiteral("#ofAutoPricks")) + QString::number(count) + QStringLiteral("  ");
   editor.FLengthText = editor.tr(pitchKey) + lengthWithUnit(editor, pitch) + QStringLiteral("  ");
+  editor.FInfoShowsPricking = true;
   showInfoTexts(editor);
 }
 

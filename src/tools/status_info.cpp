@@ -171,6 +171,8 @@ void updateSelectionInfo(TEditor &editor) {
   editor.ui().applySelectionActions(actions);
 
   const std::vector<TQN_Path *> paths = getSelectedPaths(editor, false, false);
+  // A selection takes the lines over from the last pricking's report.
+  if (!paths.empty()) editor.FInfoShowsPricking = false;
   int m = 0;
   double total = 0.0;
   const TQN_Path *described = nullptr;  // the shape the ID, range and length lines describe
@@ -194,10 +196,12 @@ void updateSelectionInfo(TEditor &editor) {
     editor.FTotalLengthText = QStringLiteral("Total Length=") + withUnit(editor, total) + QStringLiteral("  ");
   } else {
     editor.FIDText.clear();
-    editor.FLengthText.clear();
     editor.FRangeText.clear();
-    editor.FNumOfStitchesText.clear();
     editor.FTotalLengthText.clear();
+    if (!editor.FInfoShowsPricking) {
+      editor.FLengthText.clear();
+      editor.FNumOfStitchesText.clear();
+    }
     if (!paths.empty() && paths.back()->FPalletIndex >= 0) {
       const TQN_Path &last = *paths.back();
       editor.FRangeText = QStringLiteral("ID=") + QString::number(last.ID()) + QStringLiteral("; ") +

@@ -81,7 +81,9 @@ TSelectionActions computeSelectionActions(TEditor &editor);
 
 // Re-derives the enabling (handed to the window) and the total-length line; with no
 // line, curve, ellipse or arc selected it also clears the shape lines and shows the ID,
-// line type and colour of the last selected shape. With one selected, the ID, range and
+// line type and colour of the last selected shape, except that with nothing selected at
+// all the length and count lines keep the last pricking's report (FInfoShowsPricking,
+// which any selection ends). With one selected, the ID, range and
 // length lines are filled again from the selection as it is now (the shape last shown
 // while it stays selected, else the last selected one with a length), so they follow
 // every command. The window is told both.
