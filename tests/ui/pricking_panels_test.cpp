@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -179,7 +180,7 @@ TEST_F(PrickingPanelsTest, TheInformationLinesReportALoopPricking) {
   ASSERT_GT(made, 20);
   auto *count = child<QLabel>("lblNumOfStitches");
   auto *length = child<QLabel>("lblLength");
-  EXPECT_EQ(count->text(), QStringLiteral("# of Pricked Holes:") + QString::number(made) + QStringLiteral("  "));
+  EXPECT_EQ(count->text().toStdString(), "# of Pricked Holes:" + std::to_string(made) + "  ");
   const QString pitch = length->text();
   ASSERT_TRUE(pitch.startsWith(QStringLiteral("Auto pitch: ")) && pitch.endsWith(QStringLiteral(" mm  ")))
       << pitch.toStdString();
@@ -190,8 +191,8 @@ TEST_F(PrickingPanelsTest, TheInformationLinesReportALoopPricking) {
   clickAt({500.0, 300.0});
   EXPECT_TRUE(length->text().startsWith(QStringLiteral("Diameter="))) << length->text().toStdString();
   clickAt({700.0, 100.0});
-  EXPECT_EQ(length->text(), QString());
-  EXPECT_EQ(count->text(), QString());
+  EXPECT_EQ(length->text().toStdString(), "");
+  EXPECT_EQ(count->text().toStdString(), "");
 }
 
 }  // namespace
