@@ -172,6 +172,15 @@ class TPanelOverride {
   int FCornerMode;
 };
 
+// The refusal of a point whose shape is on no closed loop, with the reason.
+std::string loopBreakText(const TClosedLoop &found) {
+  std::string text = "shape at pointOnLoop is not part of a closed loop";
+  const std::string at = "(" + pitchText(found.At.X) + ", " + pitchText(found.At.Y) + ")";
+  if (found.Break == TLoopBreak::OpenEnd) text += ": the outline is open at " + at;
+  if (found.Break == TLoopBreak::NoWayBack) text += ": the outline comes back to " + at + " without closing";
+  return text;
+}
+
 }  // namespace
 
 std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request) {
@@ -239,9 +248,10 @@ std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request) {
     shape->getFirstTwoPoints(start, second);
     loop = {shape};
   } else {
-    loop = getClosedChain(editor.doc().PathList(), shape);
+    const TClosedLoop found = findClosedLoop(editor.doc().PathList(), shape);
+    if (found.Shapes.empty()) return mcpOkFalseReply(loopBreakText(found));
+    loop = found.Shapes;
   }
-  if (loop.empty()) return mcpOkFalseReply("shape at pointOnLoop is not part of a closed loop");
 
   const std::unordered_set<int> before = documentIds(editor);
   TLoopPricking result;

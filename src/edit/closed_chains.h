@@ -29,4 +29,27 @@ std::vector<TQN_Path *> getClosedChain(const TShapeList &shapes, TQN_Path *shape
 // The same within a list of shapes; `shape` must be a LINE, ARC or BEZIER.
 std::vector<TQN_Path *> getClosedChainIn(const std::vector<TQN_Path *> &list, TQN_Path *shape);
 
+// Why a loop search found no loop.
+enum class TLoopBreak {
+  None,      // a loop was found
+  NotChain,  // the shape is no LINE, ARC or BEZIER
+  OpenEnd,   // the outline stops at At: no other shape of the layer meets it there
+  NoWayBack, // every way on from the clicked shape comes back onto itself, first at At
+};
+
+struct TClosedLoop {
+  std::vector<TQN_Path *> Shapes;  // the loop; empty when none was found
+  TLoopBreak Break = TLoopBreak::None;
+  TPointF At;  // where the walk stopped, when none was found
+};
+
+// The closed loop through `shape` (a LINE, ARC or BEZIER) that a pricking follows. Only
+// the shapes of the shape's layer count. Where every joint of that layer joins exactly two
+// shapes, the loop is getClosedChain's, in its order. Where more shapes of the layer meet
+// at a joint, the walk from the shape's end back round to its start takes the shape of
+// the clicked shape's line type first, then the one that turns least (the earlier in the
+// document on ties), and tries the next when a way leads to an open end or back onto
+// itself; the loop then lists the shapes in walking order, the clicked shape first.
+TClosedLoop findClosedLoop(const TShapeList &shapes, TQN_Path *shape);
+
 }  // namespace quillon

@@ -53,6 +53,9 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"#ofAutoPricks", "en", "# of Pricked Holes:"},
     {"AutoPitch", "en", "Auto pitch: "},
     {"EstimatedBestPitch", "en", "Estimated best pitch: "},
+    {"loopOpenEnd", "en", "No closed loop here: the outline is open at (%.2f, %.2f)."},
+    {"loopNoWayBack", "en",
+     "No closed loop here: the outline through this shape comes back to (%.2f, %.2f) without closing."},
     // The drawing check and its fixes.
     {"actResolveIssues", "en", "Fix alignment & connection issues"},
     {"actResolveAll", "en", "Fix alignment & connection issues (whole drawing)"},

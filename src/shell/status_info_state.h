@@ -22,12 +22,18 @@ class TStatusInfoState {
   int selectionCount() const { return FSelectionCount; }
   // The shape the ID, range and length lines describe; -1 for none.
   int infoShapeID() const { return FInfoShapeID; }
+  // Whether the length and count lines report the last pricking (its count and pitch):
+  // with nothing selected they keep that report until the next edit, undo or redo.
+  bool showsPrickingReport() const { return FShowsPrickingReport; }
+  // The report ends (an edit, undo or redo).
+  void endPrickingReport() { FShowsPrickingReport = false; }
 
  private:
   friend struct TStatusInfoAccess;
   TInfoTexts FTexts;
   int FSelectionCount = 0;
   int FInfoShapeID = -1;
+  bool FShowsPrickingReport = false;
 };
 
 }  // namespace quillon

@@ -136,6 +136,7 @@ void showPrickedHoles(TEditor &editor, int count, const QString &pitchKey, float
   setInfoNumOfStitchesText(editor,
                            editor.tr(QStringLiteral("#ofAutoPricks")) + QString::number(count) + QStringLiteral("  "));
   setInfoLengthText(editor, editor.tr(pitchKey) + lengthWithUnit(editor, pitch) + QStringLiteral("  "));
+  keepPrickingReport(editor);
   showInfoTexts(editor);
 }
 

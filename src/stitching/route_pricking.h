@@ -100,7 +100,8 @@ struct TRoutePricking {
 TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network, const TRouteVertex *vertex,
                                   TPointF clicked);
 
-// "# of Pricked Holes:n  " and "<pitch phrase><length>  " in the lines under the drawing.
+// "# of Pricked Holes:n  " and "<pitch phrase><length>  " in the lines under the drawing;
+// they stay there while nothing is selected, until the next edit.
 void showPrickedHoles(TEditor &editor, int count, const QString &pitchKey, float pitch);
 
 }  // namespace quillon

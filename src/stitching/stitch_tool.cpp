@@ -8,6 +8,7 @@
 
 #include "edit/closed_chains.h"
 #include "edit/shape_geometry.h"
+#include "i18n/phrase_format.h"
 #include "model/draw_pallet.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
@@ -64,6 +65,18 @@ void pressRange(const TEditor &editor, bool preview, int &first, int &last) {
 // The pricking tab's pitch: the closeness and link distance of a press.
 float pitchBoxValue(const TEditor &editor) { return editor.panel().FixedPitchLen; }
 
+// The status line says why a click on a line, arc or curve found no loop to prick.
+void showLoopBreak(TEditor &editor, const TClosedLoop &found) {
+  const char *key = nullptr;
+  switch (found.Break) {
+    case TLoopBreak::OpenEnd: key = "loopOpenEnd"; break;
+    case TLoopBreak::NoWayBack: key = "loopNoWayBack"; break;
+    default: return;
+  }
+  editor.ui().setStatusText(
+      formatPhrase(editor.tr(QString::fromLatin1(key)), {double(found.At.X), double(found.At.Y)}));
+}
+
 // A loop click at the pixel: the one shape under it (active layer) and its closed loop.
 void prickLoopAt(TEditor &editor, float X, float Y) {
   const std::vector<TQN_Path *> hits =
@@ -80,7 +93,12 @@ void prickLoopAt(TEditor &editor, float X, float Y) {
     tag = "L27876";
   } else if (shape->isKind(TShapeKind::Line) || shape->isKind(TShapeKind::Bezier) ||
              shape->isKind(TShapeKind::Arc)) {
-    loop = getClosedChain(editor.doc().PathList(), shape);
+    const TClosedLoop found = findClosedLoop(editor.doc().PathList(), shape);
+    if (found.Shapes.empty()) {
+      showLoopBreak(editor, found);
+      return;
+    }
+    loop = found.Shapes;
     start = shape->FStartPt;
     tag = "L27896";
   }

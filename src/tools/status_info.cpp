@@ -58,6 +58,7 @@ struct TStatusInfoAccess {
   static TInfoTexts &texts(TEditor &editor) { return editor.statusInfo().FTexts; }
   static void setSelectionCount(TEditor &editor, int count) { editor.statusInfo().FSelectionCount = count; }
   static void setInfoShapeID(TEditor &editor, int id) { editor.statusInfo().FInfoShapeID = id; }
+  static void keepPrickingReport(TEditor &editor) { editor.statusInfo().FShowsPrickingReport = true; }
 };
 
 namespace {
@@ -74,6 +75,7 @@ void setInfoIDText(TEditor &editor, const QString &text) { A::texts(editor).ID =
 void setInfoRangeText(TEditor &editor, const QString &text) { A::texts(editor).Range = text; }
 void setInfoLengthText(TEditor &editor, const QString &text) { A::texts(editor).Length = text; }
 void setInfoNumOfStitchesText(TEditor &editor, const QString &text) { A::texts(editor).NumOfStitches = text; }
+void keepPrickingReport(TEditor &editor) { A::keepPrickingReport(editor); }
 
 void TSelectionActions::forEach(const std::function<void(const QString &, bool)> &f) const {
   const auto put = [&](const char *name, bool value) { f(QString::fromLatin1(name), value); };
@@ -182,6 +184,8 @@ void updateSelectionInfo(TEditor &editor) {
   editor.ui().applySelectionActions(actions);
 
   const std::vector<TQN_Path *> paths = getSelectedPaths(editor, false, false);
+  // A selection takes the lines over from the last pricking's report.
+  if (!paths.empty()) editor.statusInfo().endPrickingReport();
   int m = 0;
   double total = 0.0;
   const TQN_Path *described = nullptr;  // the shape the ID, range and length lines describe
@@ -205,10 +209,12 @@ void updateSelectionInfo(TEditor &editor) {
     A::texts(editor).TotalLength = QStringLiteral("Total Length=") + withUnit(editor, total) + QStringLiteral("  ");
   } else {
     A::texts(editor).ID.clear();
-    A::texts(editor).Length.clear();
     A::texts(editor).Range.clear();
-    A::texts(editor).NumOfStitches.clear();
     A::texts(editor).TotalLength.clear();
+    if (!editor.statusInfo().showsPrickingReport()) {
+      A::texts(editor).Length.clear();
+      A::texts(editor).NumOfStitches.clear();
+    }
     if (!paths.empty() && paths.back()->FPalletIndex >= 0) {
       const TQN_Path &last = *paths.back();
       A::texts(editor).Range = QStringLiteral("ID=") + QString::number(last.ID()) + QStringLiteral("; ") +

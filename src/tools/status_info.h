@@ -29,6 +29,9 @@ void setInfoIDText(TEditor &editor, const QString &text);
 void setInfoRangeText(TEditor &editor, const QString &text);
 void setInfoLengthText(TEditor &editor, const QString &text);
 void setInfoNumOfStitchesText(TEditor &editor, const QString &text);
+// The length and count lines now report a pricking: with nothing selected they keep it until
+// the next edit, undo or redo.
+void keepPrickingReport(TEditor &editor);
 
 // The enabling that updateSelectionInfo derives, one member per command or control,
 // named after it. A member without a value is not decided here (its subsystem decides)
@@ -84,7 +87,9 @@ TSelectionActions computeSelectionActions(TEditor &editor);
 
 // Re-derives the enabling (handed to the window) and the total-length line; with no
 // line, curve, ellipse or arc selected it also clears the shape lines and shows the ID,
-// line type and colour of the last selected shape. With one selected, the ID, range and
+// line type and colour of the last selected shape, except that with nothing selected at
+// all the length and count lines keep the last pricking's report (which any selection
+// ends). With one selected, the ID, range and
 // length lines are filled again from the selection as it is now (the shape last shown
 // while it stays selected, else the last selected one with a length), so they follow
 // every command. The window is told both.

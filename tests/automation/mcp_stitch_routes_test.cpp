@@ -118,7 +118,9 @@ TEST_F(McpStitchTest, LoopRefusalsChangeNothing) {
       {R"({"pointOnLoop":{"x":110,"y":0},"layerId":2})", 200,
        R"({"ok":false,"error":"no shape found near pointOnLoop"})"},
       {R"({"pointOnLoop":{"x":15,"y":0}})", 200,
-       R"({"ok":false,"error":"shape at pointOnLoop is not part of a closed loop"})"},
+       R"x({"ok":false,"error":"shape at pointOnLoop is not part of a closed loop: the outline is open at (0, 0)"})x"},
+      {R"({"pointOnLoop":{"x":30,"y":10}})", 200,
+       R"x({"ok":false,"error":"shape at pointOnLoop is not part of a closed loop: the outline is open at (30, 20)"})x"},
       {R"({"pointOnLoop":{"x":15,"y":0},"pitchMm":0})", 200, R"({"error":"pitchMm must be a number from 0.5 to 1000"})"},
       {R"({"pointOnLoop":{"x":15,"y":0},"pitchMm":1e300})", 200, nullptr},
       {R"({"pointOnLoop":{"x":15,"y":0},"mode":"count","holeCount":2})", 200,
@@ -176,6 +178,27 @@ TEST_F(McpStitchTest, AlongPathAnswersAsItsModesSay) {
     if (!c.cornerReply) {
       EXPECT_EQ(r["holeCount"].get<std::size_t>(), holes().size());
     }
+  }
+}
+
+// Two stitch lines on one layer that share two corners and the edge between them: each is
+// a loop of its own, pricked at a point of its top side.
+TEST_F(McpStitchTest, LoopsThatShareCornersAreEachALoop) {
+  const auto rectangle = [&](float top) {
+    addLine({3, top}, {97, top});
+    addLine({97, top}, {97, 67});
+    addLine({97, 67}, {3, 67});
+    addLine({3, 67}, {3, top});
+  };
+  rectangle(3.0f);
+  rectangle(28.0f);
+  for (const char *body : {R"({"pointOnLoop":{"x":50,"y":28}})", R"({"pointOnLoop":{"x":50,"y":3}})"}) {
+    SCOPED_TRACE(body);
+    const std::size_t before = holes().size();
+    const TJson r = okJson("/stitch/loop", body);
+    ASSERT_TRUE(r.value("ok", false)) << r.dump();
+    EXPECT_GT(holes().size(), before + 10);
+    EXPECT_EQ(r["createdIds"].size(), holes().size() - before);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "support/editor_fixture.h"
+#include "support/near_points.h"
 
 namespace quillon {
 namespace {
@@ -68,6 +69,82 @@ TEST_F(ClosedChainsTest, LoneShapesAndEnds) {
   EXPECT_TRUE(shapesWithEndAt(doc(), {310, 0.11f}).empty());
   EXPECT_EQ(cappedDistance({0, 0}, {3, 4}, 5.0f), 5.0f);
   EXPECT_EQ(cappedDistance({0, 0}, {3, 4}, 4.99f), -1.0f);
+}
+
+// The loop a pricking follows. A 20 x 10 rectangle divided by a middle line into two
+// squares; the clicked side runs up the left, so the walk reaches the middle line's top
+// end heading right, where it can go straight on or turn down the middle.
+TEST_F(ClosedChainsTest, ALoopSearchKeepsToTheLayerAndChoosesItsWayAtABranch) {
+  enum { Left, TopLeft, TopRight, Right, BottomRight, BottomLeft, Middle };
+  struct Case {
+    const char *name;
+    int middleLayer;
+    int rightPallet;  // the line type of the right square's three sides
+    std::vector<int> loop;
+  };
+  const Case cases[] = {
+      {"one line type: straight on, the least turn", 0, 2, {Left, TopLeft, TopRight, Right, BottomRight, BottomLeft}},
+      {"the clicked line type before the least turn", 0, 5, {Left, TopLeft, Middle, BottomLeft}},
+      {"a shape of another layer does not count", 1, 5, {Left, TopLeft, TopRight, Right, BottomRight, BottomLeft}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    editor.doc().clear();
+    doc().addLayer(1, QStringLiteral("one"), true);
+    const std::vector<TQN_Path *> shapes = {
+        addLine({0, 10}, {0, 0}, 0, 2),          addLine({0, 0}, {10, 0}, 0, 2),
+        addLine({10, 0}, {20, 0}, 0, c.rightPallet), addLine({20, 0}, {20, 10}, 0, c.rightPallet),
+        addLine({20, 10}, {10, 10}, 0, c.rightPallet), addLine({10, 10}, {0, 10}, 0, 2),
+        addLine({10, 0}, {10, 10}, c.middleLayer, 2)};
+    const TClosedLoop found = findClosedLoop(doc(), shapes[Left]);
+    std::vector<TQN_Path *> expected;
+    for (const int i : c.loop) expected.push_back(shapes[std::size_t(i)]);
+    EXPECT_TRUE(sameMembers(found.Shapes, expected));
+    ASSERT_FALSE(found.Shapes.empty());
+    EXPECT_EQ(found.Shapes.front(), shapes[Left]);
+    EXPECT_EQ(found.Break, TLoopBreak::None);
+    // The chain search itself still counts every layer and refuses every branch.
+    EXPECT_TRUE(getClosedChain(doc(), shapes[Left]).empty());
+  }
+
+  // Where each joint of the layer joins two shapes the loop is the chain search's, in its
+  // order.
+  editor.doc().clear();
+  const std::vector<TQN_Path *> square = addSquare();
+  EXPECT_EQ(findClosedLoop(doc(), square[2]).Shapes, getClosedChain(doc(), square[2]));
+}
+
+TEST_F(ClosedChainsTest, WithoutALoopTheSearchTellsWhereTheWalkStopped) {
+  TQN_Path *first = addLine({0, 0}, {30, 0});
+  TQN_Path *second = addLine({30, 0}, {30, 20});
+  // A square with a tail on its corner (0, 100), and a line before the tail's start.
+  addLine({0, 100}, {10, 100});
+  addLine({10, 100}, {10, 110});
+  addLine({10, 110}, {0, 110});
+  addLine({0, 110}, {0, 100});
+  TQN_Path *tail = addLine({-10, 100}, {0, 100});
+  addLine({-20, 100}, {-10, 100});
+  struct Case {
+    const char *name;
+    TQN_Path *clicked;
+    TLoopBreak why;
+    TPointF at;
+  };
+  const Case cases[] = {
+      {"nothing meets the clicked line's start", first, TLoopBreak::OpenEnd, {0, 0}},
+      {"the walk runs out at an open end", second, TLoopBreak::OpenEnd, {30, 20}},
+      {"every way comes back to the tail's end", tail, TLoopBreak::NoWayBack, {0, 100}},
+      {"no line, arc or curve", addHole({50, 50}), TLoopBreak::NotChain, {0, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const TClosedLoop found = findClosedLoop(doc(), c.clicked);
+    EXPECT_TRUE(found.Shapes.empty());
+    EXPECT_EQ(found.Break, c.why);
+    if (c.why != TLoopBreak::NotChain) {
+      EXPECT_TRUE(test::pointNear(found.At, c.at));
+    }
+  }
 }
 
 }  // namespace

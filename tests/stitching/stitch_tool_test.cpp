@@ -170,9 +170,84 @@ TEST_F(StitchToolTest, AClickOnAClosedRectanglePricksItsLoop) {
   click({15.0f, 0.0f});
   EXPECT_TRUE(holes().empty());
   EXPECT_EQ(editor.tool().FStitchingCount, 0);
+  ASSERT_FALSE(ui.statusTexts.isEmpty());
+  EXPECT_EQ(ui.statusTexts.back(), QStringLiteral("No closed loop here: the outline is open at (0.00, 0.00)."));
   click({0.0f, 0.0f});
   EXPECT_EQ(editor.tool().FStitchingCount, 1);
   EXPECT_TRUE(holes().empty());
+}
+
+// A card holder: a 100 x 70 back panel and a 100 x 45 pocket on its lower part, each
+// outline with its stitch line 3 mm inside. The pocket's stitch line shares the panel's
+// two bottom corners and its bottom edge, and runs along its sides.
+TEST_F(StitchToolTest, LoopsThatShareCornersPrickEachOnItsOwn) {
+  useIron(1);
+  constexpr int kStitchLine = 2;  // line type of the stitch lines
+  const auto rectangle = [&](float left, float top, float right, float bottom, int layer, int pallet) {
+    addLine({left, top}, {right, top}, layer, pallet);
+    addLine({right, top}, {right, bottom}, layer, pallet);
+    addLine({right, bottom}, {left, bottom}, layer, pallet);
+    addLine({left, bottom}, {left, top}, layer, pallet);
+  };
+  const auto holesOnLayer = [&](int layer) {
+    std::vector<TQN_Path *> h;
+    for (TQN_Path *s : holes())
+      if (s->FLayerID == layer) h.push_back(s);
+    return h;
+  };
+  const auto onSharedEdge = [&](int layer) {
+    std::vector<int> ids;
+    for (const TQN_Path *h : holesOnLayer(layer))
+      if (std::fabs(h->FCenter.Y - 67.0f) < 0.01f) ids.push_back(h->ID());
+    return ids;
+  };
+  struct Loop {
+    const char *name;
+    float clickY;  // on the middle of its top stitch line
+    bool pocket;
+  };
+  const Loop panel{"panel", 3.0f, false}, pocket{"pocket", 28.0f, true};
+  struct Case {
+    int pocketLayer;
+    Loop first, second;
+  };
+  const Case cases[] = {{0, panel, pocket}, {0, pocket, panel}, {1, panel, pocket}, {1, pocket, panel}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "pocket on layer " << c.pocketLayer << ", first the " << c.first.name);
+    editor.doc().clear();
+    doc().addLayer(1, QStringLiteral("pocket"), true);
+    editor.panel().PitchMode = TPitchMode::Auto;
+    editor.panel().CornerModeIndex = 0;
+    editor.panel().FixedPitchLen = 4.0f;
+    rectangle(0, 0, 100, 70, 0, 0);
+    rectangle(3, 3, 97, 67, 0, kStitchLine);
+    rectangle(0, 25, 100, 70, c.pocketLayer, 0);
+    rectangle(3, 28, 97, 67, c.pocketLayer, kStitchLine);
+
+    std::vector<int> sharedAfterFirst;
+    for (const Loop *order : {&c.first, &c.second}) {
+      const Loop &loop = *order;
+      SCOPED_TRACE(loop.name);
+      const int layer = loop.pocket ? c.pocketLayer : 0;
+      editor.FActiveLayer = layer;
+      const std::size_t before = holesOnLayer(layer).size();
+      sbToolsClick(editor, TTool::Stitch);
+      click({50.0f, loop.clickY});
+      EXPECT_TRUE(ui.statusTexts.isEmpty()) << ui.statusTexts.join(QLatin1Char('\n')).toStdString();
+      ASSERT_GT(holesOnLayer(layer).size(), before + 10);
+      EXPECT_EQ(editor.tool().FTool, TTool::Select);
+      if (order == &c.first) sharedAfterFirst = onSharedEdge(layer);
+    }
+    if (c.pocketLayer != 0) continue;
+    // On one layer the second loop uses the holes the first made along the shared edge.
+    EXPECT_EQ(onSharedEdge(0), sharedAfterFirst);
+    const std::vector<TQN_Path *> made = holesOnLayer(0);
+    for (std::size_t i = 0; i < made.size(); ++i)
+      for (std::size_t j = i + 1; j < made.size(); ++j)
+        EXPECT_GE(calcDistance(made[i]->FCenter, made[j]->FCenter), 2.0f)
+            << made[i]->FCenter.X << ", " << made[i]->FCenter.Y << " / " << made[j]->FCenter.X << ", "
+            << made[j]->FCenter.Y;
+  }
 }
 
 TEST_F(StitchToolTest, PressesMakeTheProngCountOfHoles) {

@@ -2,14 +2,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "model/shape.h"
+#include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/options.h"
+#include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/number_box.h"
 #include "stitching/pricking_iron.h"
@@ -139,6 +148,51 @@ TEST_F(PrickingPanelsTest, TheRibbonControlsSetTheStitchingState) {
   reduce->click();
   EXPECT_TRUE(editor().panel().ReduceOneBlade);
   EXPECT_EQ(editor().tool().FNextHoleCnt, 3);
+}
+
+// A click of the stitching tool on a circle pricks it; the lines under the drawing then
+// report the count and the pitch, though the pricking leaves nothing selected, until a
+// selection takes them over.
+TEST_F(PrickingPanelsTest, TheInformationLinesReportALoopPricking) {
+  ASSERT_NE(editor().tool().FSelectedPrickingIron, nullptr);
+  editor().view().FScale = 10.0f;
+  editor().view().FOffset = {0.0f, 0.0f};
+  child<TNumberBox>("nbFixedPitchLen1")->setValue(4.0);
+  child<QRadioButton>("rbAutoPitchAdjust")->click();
+  auto circle = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+                                           editor().doc().PathList().getNextID());
+  circle->drawEllipsePath({30.0f, 30.0f}, 40.0f, 40.0f);
+  editor().doc().add(std::move(circle), 0);
+  settle();
+
+  const auto clickAt = [&](QPointF at) {
+    QMouseEvent down(QEvent::MouseButtonPress, at, window->pbox->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window->pbox, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, window->pbox->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(window->pbox, &up);
+    settle();
+  };
+  clickAt({500.0, 300.0});  // the circle's right side
+  int made = 0;
+  for (const TQN_Path *s : editor().doc().PathList()) made += s->isKind(TShapeKind::Hole) ? 1 : 0;
+  ASSERT_GT(made, 20);
+  auto *count = child<QLabel>("lblNumOfStitches");
+  auto *length = child<QLabel>("lblLength");
+  EXPECT_EQ(count->text().toStdString(), "# of Pricked Holes:" + std::to_string(made) + "  ");
+  const QString pitch = length->text();
+  ASSERT_TRUE(pitch.startsWith(QStringLiteral("Auto pitch: ")) && pitch.endsWith(QStringLiteral(" mm  ")))
+      << pitch.toStdString();
+  EXPECT_NEAR(pitch.mid(12).chopped(5).toDouble(), 40.0 * std::numbers::pi / made, 0.006);
+
+  // The pricking went back to the select tool: a click selects the circle, whose lines
+  // replace the report; a click beside it leaves the lines empty.
+  clickAt({500.0, 300.0});
+  EXPECT_TRUE(length->text().startsWith(QStringLiteral("Diameter="))) << length->text().toStdString();
+  clickAt({700.0, 100.0});
+  EXPECT_EQ(length->text().toStdString(), "");
+  EXPECT_EQ(count->text().toStdString(), "");
 }
 
 }  // namespace
