@@ -21,12 +21,7 @@ class McpStitchTest : public EditorTest {
  protected:
   McpStitchTest() {
     editor.view().FScale = 10.0f;
-    auto group = std::make_unique<TPrickingIronGroup>(false);
-    group->PrickingIron->BladeType = "D";
-    group->PrickingIron->Pitch = 4.0f;
-    TPrickingIronGroup &g = *group;
-    editor.prickingIronFile().addGroup(std::move(group));
-    ClickedPrickingIron(editor, g, 1);
+    chooseTestIron(4.0f);
   }
 
   TMcpReply post(const std::string &path, const std::string &body) {
@@ -36,12 +31,6 @@ class McpStitchTest : public EditorTest {
     const TMcpReply r = post(path, body);
     EXPECT_EQ(r.Status, 200) << r.Body;
     return TJson::parse(r.Body);
-  }
-  std::vector<TQN_Path *> holes() const {
-    std::vector<TQN_Path *> h;
-    for (TQN_Path *s : editor.doc().PathList())
-      if (s->isKind(TShapeKind::Hole)) h.push_back(s);
-    return h;
   }
   TQN_Path *addCircle(TPointF c, float d, int layer = 0) {
     auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());

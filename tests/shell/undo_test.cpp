@@ -34,6 +34,20 @@ class UndoTest : public ::testing::Test {
     return s;
   }
   std::size_t undoStates() const { return editor.FUndoStore.FUndoList.size(); }
+  // The state's records are the document's, each naming its shapes by their position in
+  // the document (-1 for a shape outside it) and by ID, at the same point.
+  void expectStoredRecords(const TUndoState &state) {
+    const TIntersections &records = editor.doc().intersections();
+    ASSERT_EQ(state.Intersections.size(), static_cast<std::size_t>(records.Count()));
+    for (int k = 0; k < records.Count(); ++k) {
+      const TStoredIntersection &stored = state.Intersections[std::size_t(k)];
+      EXPECT_EQ(stored.Index1, doc().IndexOf(records[k]->FPath1)) << k;
+      EXPECT_EQ(stored.Index2, doc().IndexOf(records[k]->FPath2)) << k;
+      EXPECT_EQ(stored.PathID1, records[k]->FPath1->ID()) << k;
+      EXPECT_EQ(stored.PathID2, records[k]->FPath2->ID()) << k;
+      EXPECT_TRUE(stored.Point.exactlyEquals(records[k]->FPoint)) << k;
+    }
+  }
   std::size_t redoStates() const { return editor.FUndoStore.FRedoList.size(); }
 };
 
@@ -352,15 +366,7 @@ TEST_F(UndoTest, StoredRecordsNameTheFirstPositionsOfTheirShapes) {
     takeUndoSnapshot(editor, QStringLiteral("draw"));
 
     const TUndoState &state = editor.FUndoStore.FUndoList.back();
-    const TIntersections &records = editor.doc().intersections();
-    ASSERT_EQ(state.Intersections.size(), static_cast<std::size_t>(records.Count()));
-    for (int k = 0; k < records.Count(); ++k) {
-      const TStoredIntersection &stored = state.Intersections[std::size_t(k)];
-      EXPECT_EQ(stored.Index1, doc().IndexOf(records[k]->FPath1)) << k;
-      EXPECT_EQ(stored.Index2, doc().IndexOf(records[k]->FPath2)) << k;
-      EXPECT_EQ(stored.PathID1, records[k]->FPath1->ID()) << k;
-      EXPECT_EQ(stored.PathID2, records[k]->FPath2->ID()) << k;
-    }
+    expectStoredRecords(state);
     EXPECT_EQ(state.Intersections.back().Index2, -1);
     EXPECT_EQ(state.Intersections.back().PathID2, 999);
   }
@@ -437,15 +443,7 @@ TEST_F(UndoTest, StateAfterAddingIsTheDocument) {
     EXPECT_FLOAT_EQ(doc()[doc().Count() - 1]->FStartPt.X, 15.0f);
     const TIntersections &records = editor.doc().intersections();
     ASSERT_GE(records.Count(), 2);
-    ASSERT_EQ(state.Intersections.size(), static_cast<std::size_t>(records.Count()));
-    for (int k = 0; k < records.Count(); ++k) {
-      const TStoredIntersection &stored = state.Intersections[std::size_t(k)];
-      EXPECT_EQ(stored.Index1, doc().IndexOf(records[k]->FPath1)) << k;
-      EXPECT_EQ(stored.Index2, doc().IndexOf(records[k]->FPath2)) << k;
-      EXPECT_EQ(stored.PathID1, records[k]->FPath1->ID()) << k;
-      EXPECT_EQ(stored.PathID2, records[k]->FPath2->ID()) << k;
-      EXPECT_TRUE(stored.Point.exactlyEquals(records[k]->FPoint)) << k;
-    }
+    expectStoredRecords(state);
     EXPECT_EQ(state.Bytes, estimateSnapshotBytes(&doc(), &records));
 
     // Undo goes back to the state before; redo brings the line back with its records.

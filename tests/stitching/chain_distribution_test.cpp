@@ -27,20 +27,6 @@ class ChainDistributionTest : public test::EditorTest {
     s->drawLinePath(a, b);
     return s;
   }
-  // An arc about `c` of radius r from the angle a0 through `sweep` degrees.
-  TQN_Path *addArc(TPointF c, float r, float a0, float sweep) {
-    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
-    const double t0 = a0 * std::numbers::pi / 180.0, t1 = (a0 + sweep) * std::numbers::pi / 180.0;
-    s->drawArcPath(c, {r, r}, {float(c.X + r * std::cos(t0)), float(c.Y + r * std::sin(t0))},
-                   {float(c.X + r * std::cos(t1)), float(c.Y + r * std::sin(t1))}, sweep);
-    return editor.doc().add(std::move(s), 0);
-  }
-  std::vector<TQN_Path *> holes() const {
-    std::vector<TQN_Path *> h;
-    for (TQN_Path *s : editor.doc().PathList())
-      if (s->isKind(TShapeKind::Hole)) h.push_back(s);
-    return h;
-  }
   // The holes follow one another by their links, the first without a previous hole.
   void expectSeam(const std::vector<TQN_Path *> &h, bool ring) {
     for (std::size_t i = 0; i + 1 < h.size(); ++i) {

@@ -30,33 +30,14 @@ class PrickingCountsTest : public test::EditorTest {
   PrickingCountsTest() {
     editor.view().FScale = 10.0f;
     editor.view().FOffset = {100.0f, 100.0f};
-    auto group = std::make_unique<TPrickingIronGroup>(false);
-    group->PrickingIron->BladeType = "D";
-    group->PrickingIron->Pitch = 4.0f;
-    TPrickingIronGroup &g = *group;
-    editor.FPrickingIronGroups.push_back(std::move(group));
-    ClickedPrickingIron(editor, g, 1);
+    chooseTestIron(4.0f);
   }
 
-  std::vector<TQN_Path *> holes() const {
-    std::vector<TQN_Path *> h;
-    for (TQN_Path *s : editor.doc().PathList())
-      if (s->isKind(TShapeKind::Hole)) h.push_back(s);
-    return h;
-  }
   std::vector<TQN_Path *> outline() const {
     std::vector<TQN_Path *> o;
     for (TQN_Path *s : editor.doc().PathList())
       if (!s->isKind(TShapeKind::Hole)) o.push_back(s);
     return o;
-  }
-  // An arc about `c` of radius r from the angle a0 (degrees) through `sweep`.
-  TQN_Path *addArc(TPointF c, float r, float a0, float sweep) {
-    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
-    const double t0 = a0 * std::numbers::pi / 180.0, t1 = (a0 + sweep) * std::numbers::pi / 180.0;
-    s->drawArcPath(c, {r, r}, {float(c.X + r * std::cos(t0)), float(c.Y + r * std::sin(t0))},
-                   {float(c.X + r * std::cos(t1)), float(c.Y + r * std::sin(t1))}, sweep);
-    return editor.doc().add(std::move(s), 0);
   }
   TQN_Path *addBezier(TPointF p0, TPointF c1, TPointF c2, TPointF p1) {
     auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
@@ -149,10 +130,10 @@ TEST_F(PrickingCountsTest, TheCountIsTheHolesMadeAndThePitchTheirMeanSpacing) {
           click(c.from);
         else
           stitchBetweenPoints(editor, c.from, c.to);
-        ASSERT_TRUE(editor.FNumOfStitchesText.startsWith(QStringLiteral("# of Pricked Holes:")));
-        count = std::size_t(numberIn(editor.FNumOfStitchesText));
-        EXPECT_TRUE(editor.FLengthText.startsWith(QStringLiteral("Auto pitch: "))) << editor.FLengthText.toStdString();
-        pitch = numberIn(editor.FLengthText);
+        ASSERT_TRUE(editor.statusInfo().texts().NumOfStitches.startsWith(QStringLiteral("# of Pricked Holes:")));
+        count = std::size_t(numberIn(editor.statusInfo().texts().NumOfStitches));
+        EXPECT_TRUE(editor.statusInfo().texts().Length.startsWith(QStringLiteral("Auto pitch: "))) << editor.statusInfo().texts().Length.toStdString();
+        pitch = numberIn(editor.statusInfo().texts().Length);
       }
       const std::size_t made = holes().size();
       EXPECT_EQ(made, c.made);

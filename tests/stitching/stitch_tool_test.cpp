@@ -229,7 +229,7 @@ TEST_F(StitchToolTest, LoopsThatShareCornersPrickEachOnItsOwn) {
       const Loop &loop = *order;
       SCOPED_TRACE(loop.name);
       const int layer = loop.pocket ? c.pocketLayer : 0;
-      editor.FActiveLayer = layer;
+      editor.setActiveLayer(layer);
       const std::size_t before = holesOnLayer(layer).size();
       sbToolsClick(editor, TTool::Stitch);
       click({50.0f, loop.clickY});

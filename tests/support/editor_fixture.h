@@ -3,13 +3,17 @@
 // small builders of shapes added straight to its document.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <vector>
 
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/draw_pallet.h"
 #include "shell/editor.h"
 #include "stitching/pricking_iron.h"
+#include "stitching/stitch_state.h"
 #include "tools/command_hooks.h"
 #include "support/built_shapes.h"
 #include "support/scripted_ui.h"
@@ -43,6 +47,31 @@ class EditorTest : public ::testing::Test {
     s->FStartPt = c;
     s->FCenter = c;
     return editor.doc().add(std::move(s), layer);
+  }
+
+  // An arc about `c` of radius r from the angle a0 (degrees) through `sweep`.
+  TQN_Path *addArc(TPointF c, float r, float a0, float sweep) {
+    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+    const double t0 = a0 * std::numbers::pi / 180.0, t1 = (a0 + sweep) * std::numbers::pi / 180.0;
+    s->drawArcPath(c, {r, r}, {float(c.X + r * std::cos(t0)), float(c.Y + r * std::sin(t0))},
+                   {float(c.X + r * std::cos(t1)), float(c.Y + r * std::sin(t1))}, sweep);
+    return editor.doc().add(std::move(s), 0);
+  }
+  // The stitching holes of the document, in document order.
+  std::vector<TQN_Path *> holes() const {
+    std::vector<TQN_Path *> h;
+    for (TQN_Path *s : editor.doc().PathList())
+      if (s->isKind(TShapeKind::Hole)) h.push_back(s);
+    return h;
+  }
+  // A group with one diamond iron of the pitch, chosen as the stitching tool's iron.
+  void chooseTestIron(float pitch) {
+    auto group = std::make_unique<TPrickingIronGroup>(false);
+    group->PrickingIron->BladeType = "D";
+    group->PrickingIron->Pitch = pitch;
+    TPrickingIronGroup &g = *group;
+    editor.prickingIronFile().addGroup(std::move(group));
+    ClickedPrickingIron(editor, g, 1);
   }
 
   // A shape set up through its pointer before it joins the document: the fixture keeps it
