@@ -227,7 +227,9 @@ std::optional<TRectF> TDocument::groupBoundary(int groupId) const {
 }
 
 void TDocument::recalcAllIntersections() {
-  changedOtherwise(); quillon::recalcAllIntersections(*FPathList, FIntersections); }
+  changedOtherwise();
+  quillon::recalcAllIntersections(*FPathList, FIntersections);
+}
 
 void TDocument::computeRecordsOfAppendedShapes(int first) {
   calcIntersectionsOfAppendedShapes(*FPathList, FIntersections, first, FShapeIndex);
