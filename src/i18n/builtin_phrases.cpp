@@ -456,6 +456,20 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"stl_msg_open_shape_warning", "en",
      "An error occurred during 3D modeling. Open shapes (such as stitch lines) cannot be converted to a 3D model. "
      "Please check that no open shapes are included."},
+    {"SelectedHoles", "en", "# of selected holes:"},
+    {"numOfStitchingHoles", "en", "Number of stitching holes: "},
+    {"miStitchPattern", "en", "Stitching Simulator"},
+    {"actCountNumOfStitchingHolesOnSelectedPaths", "en",
+     "Count the number of stitching holes on the selected stitching lines"},
+    {"actDeleteStitchingHolesOnSelectedPaths", "en", "Delete stitching holes on the selected line(s)"},
+    {"actEndsStitchHere", "en", "Ends stitch here"},
+    {"actSelectNextStitchingHole", "en", "Specify the next stitching hole"},
+    {"selectNextStitchingHoleMode", "en", "Please click the next stitching hole. (Press ESC key to exit)"},
+    {"actFixStitchingOrder", "en", "Auto fix the stitching simulation order"},
+    {"miBoxStitch", "en", "Box Stitch Helper"},
+    {"actBoxStitch", "en", "Project stitching holes on the selected line(s)"},
+    {"actExtractAsBoxStitchLine", "en", "Stretch selected curves to linear shape"},
+    {"boxStitchSkipped", "en", "Holes without a facing line (not projected): "},
 };
 
 }  // namespace
