@@ -72,9 +72,6 @@ bool libraryReadsBody(const std::string &method) {
   return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
 }
 
-// The methods whose requests carry a body and so must say how long it is.
-bool lengthRequired(const std::string &method) { return method == "POST" || method == "PUT" || method == "PATCH"; }
-
 // Tells a connection the server has no room for why, without reading anything, and
 // closes it.
 void refuseForLackOfRoom(socket_t sock) {
@@ -340,8 +337,7 @@ std::optional<TMcpRefusal> prepareMcpRequestFraming(httplib::Request &req, std::
     return std::nullopt;
   }
   if (lengths == 0) {
-    // Where the body of a POST, PUT or PATCH without a length would end is unknown.
-    if (lengthRequired(req.method)) return refuse(411, "Content-Length required");
+    // Neither a length nor a coding: the request has no body.
     req.headers.emplace("Content-Length", "0");
     return std::nullopt;
   }

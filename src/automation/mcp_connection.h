@@ -145,10 +145,10 @@ struct TMcpRefusal {
 //   The limit on a chunked body is applied while it is read.
 // - Every Content-Length must be the same plain decimal number (otherwise 400) and at
 //   most `maxBody` (otherwise 413).
-// - A POST, PUT or PATCH without either is refused with 411 at once (where its body
-//   would end is unknown). Another request without either has an empty body (curl -X
-//   DELETE sends such): it gets "Content-Length: 0", so the library does not wait for
-//   the connection to end. A body of length 0 reaches the routes as an empty body.
+// - A request with neither has no body, whatever its method (HTTP/1.1 framing: curl -X
+//   POST and curl -X DELETE send such): it gets "Content-Length: 0", so the library does
+//   not wait for the connection to end. A body of length 0 reaches the routes as an
+//   empty body.
 // - The content type is dropped: every body is read as the JSON text it should be,
 //   whatever a client called it (curl -d calls JSON form data), so the library's form and
 //   multipart readers and their limits never apply.

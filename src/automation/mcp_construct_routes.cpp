@@ -283,7 +283,7 @@ std::string mcpOffset(TEditor &editor, const TMcpRequest &request) {
   const TPointF dir = mcpRequiredPoint(*dirJson, "directionPoint");
   const std::optional<int> lineType = requestedLineType(editor, *body);
   const std::optional<int> layer = mcpLayerFromBody(editor, *body);
-  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
+  if (!layer) return mcpUnknownLayerReply(*body);
   std::optional<std::unordered_set<int>> wanted;
   if (const TJson *ids = mcpMember(*body, "shapeIds")) {
     const std::vector<int> list = idsOf(*ids, "shapeIds");
@@ -347,7 +347,7 @@ std::string mcpOffsetSmart(TEditor &editor, const TMcpRequest &request) {
   }
   const std::optional<int> lineType = requestedLineType(editor, *body);
   const std::optional<int> layer = mcpLayerFromBody(editor, *body);
-  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
+  if (!layer) return mcpUnknownLayerReply(*body);
 
   std::vector<TQN_Path *> chain = shapes;
   std::vector<std::unique_ptr<TQN_Path>> reversed;

@@ -96,6 +96,10 @@ std::optional<int> mcpLayerFromBody(const TEditor &editor, const TJson &body) {
   return layer;
 }
 
+std::string mcpUnknownLayerReply(const TJson &body) {
+  return mcpErrorReply("layerId " + mcpMember(body, "layerId")->dump() + " names no layer of the document");
+}
+
 TJson mcpPointJson(TPointF point) {
   TJson o = TJson::object();
   o["x"] = static_cast<double>(point.X);

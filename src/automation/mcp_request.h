@@ -79,9 +79,11 @@ TDrawPallet *mcpPaletteFromBody(const TEditor &editor, const TJson *body, int &i
 // The layer a request puts shapes on: the body's "layerId" when it is a JSON number (a
 // plain integer, or this throws), else the editor's active layer. Empty when the asked
 // number names no layer of the document: such a shape would make the reader add the layer,
-// so the request is refused (kMcpUnknownLayer) before anything changes.
+// so the request is refused (mcpUnknownLayerReply) before anything changes.
 std::optional<int> mcpLayerFromBody(const TEditor &editor, const TJson &body);
-inline constexpr const char *kMcpUnknownLayer = "layerId names no layer of the document";
+// The refusal of a body whose "layerId" names no layer, naming it:
+// {"error":"layerId 3 names no layer of the document"}.
+std::string mcpUnknownLayerReply(const TJson &body);
 
 // {"x": x, "y": y} with both as JSON numbers.
 TJson mcpPointJson(TPointF point);

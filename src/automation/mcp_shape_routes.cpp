@@ -145,7 +145,7 @@ std::string createShape(TEditor &editor, const TJson &body, const TDraw &draw, c
   int index = 0;
   const TDrawPallet *pallet = mcpPaletteFromBody(editor, &body, index);
   const std::optional<int> layer = mcpLayerFromBody(editor, body);
-  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
+  if (!layer) return mcpUnknownLayerReply(body);
   if (!pallet) throw std::runtime_error("no current line type");
   if (auto refusal = checkOutlineSize(draw)) return mcpErrorReply(*refusal);
   const int id = editor.doc().PathList().getNextID();

@@ -193,7 +193,7 @@ std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request) {
   const float angle = float(numberMember(*body, "angle", 0.0));
   const std::string type = lowerStringMember(*body, "stitchType", "diamond");
   const std::optional<int> layer = mcpLayerFromBody(editor, *body);
-  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
+  if (!layer) return mcpUnknownLayerReply(*body);
   const TPrickingIron *iron = prickingIron(editor);
   if (!iron) return mcpErrorReply("no pricking iron is available");
 
@@ -232,7 +232,7 @@ std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request) {
   const bool hasCornerMode = mcpMember(*body, "cornerMode") != nullptr;
   const int cornerMode = integerMember(*body, "cornerMode", 0);
   const std::optional<int> layer = mcpLayerFromBody(editor, *body);
-  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
+  if (!layer) return mcpUnknownLayerReply(*body);
   if (auto refusal = checkPitch(pitch)) return mcpErrorReply(*refusal);
   if (mode == "count" && (holeCount < kMinLoopHoles || holeCount > kMaxHoles))
     return mcpErrorReply("holeCount must be an integer from 3 to 1000");
@@ -301,7 +301,7 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
   const int holeCount = integerMember(*body, "holeCount", 10);
   const std::string type = lowerStringMember(*body, "stitchType", "diamond");
   const std::optional<int> layer = mcpLayerFromBody(editor, *body);
-  if (!layer) return mcpErrorReply(kMcpUnknownLayer);
+  if (!layer) return mcpUnknownLayerReply(*body);
   if (auto refusal = checkPitch(pitch)) return mcpErrorReply(*refusal);
   if (mode == "count" && holeCount > kMaxHoles) return mcpErrorReply("holeCount must be at most 1000");
 

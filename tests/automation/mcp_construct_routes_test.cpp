@@ -58,9 +58,9 @@ TEST_F(McpConstructTest, RefusalsChangeNothing) {
       {"/shapes/smooth_chain_g2", R"({"shapeId":)" + id(circle) + "}", R"({"ok":false,"error":"no shapes in chain"})"},
       // Copies on a layer the document does not list (the reader would add it).
       {"/shapes/offset", R"({"distanceMm":2,"directionPoint":{"x":0,"y":5},"layerId":6})",
-       R"({"error":"layerId names no layer of the document"})"},
+       R"({"error":"layerId 6 names no layer of the document"})"},
       {"/shapes/offset/smart", R"({"shapeIds":[)" + id(line) + R"(],"directionPoint":{"x":0,"y":5},"distanceMm":2,"layerId":6})",
-       R"({"error":"layerId names no layer of the document"})"},
+       R"({"error":"layerId 6 names no layer of the document"})"},
   };
   const std::size_t before = undoStates();
   for (const Case &c : cases) EXPECT_EQ(ok(c.Path, c.Body), c.Reply) << c.Path << " " << c.Body;

@@ -201,16 +201,17 @@ class McpRawRequestTest : public McpServerTest {
   }
 };
 
-// A request whose body has no length is answered at once: a POST, PUT or PATCH with 411,
-// since where its body ends is unknown; a DELETE (curl -X DELETE sends none) has an empty
-// body. A length of 0 is an empty body, which a route that reads one answers as the routes
-// answer every body that is not a JSON object. A body cut short by the client gets 400.
-// Such requests used to wait for the connection to end and then get 400.
+// A request with neither a length nor a coding has no body, whatever its method, and is
+// served at once: curl -X POST and curl -X DELETE send such requests (the head below is
+// what curl sends). A length of 0 is an empty body, which a route that reads one answers as
+// the routes answer every body that is not a JSON object. A body cut short by the client
+// gets 400.
 TEST_F(McpRawRequestTest, RequestsWithoutLengthOrWithoutBodyGetAClearReplyAtOnce) {
   ok200("POST", "/shapes/line", kLine);
   ok200("POST", "/shapes/line", kLine);
   const std::string second = "/shapes/" + std::to_string(doc()[1]->ID());
   const std::string body = kLine;
+  const std::string curl = "User-Agent: curl/7.88.1\r\nAccept: */*\r\n";
   struct Case {
     std::string line, headers, after;
     bool finishSending;  // the client ends its side after the bytes
@@ -220,16 +221,16 @@ TEST_F(McpRawRequestTest, RequestsWithoutLengthOrWithoutBodyGetAClearReplyAtOnce
     bool closes;        // the server closes the connection after the reply
   };
   const Case cases[] = {
-      {"POST /shapes/line HTTP/1.1", "", body, false, 411, R"({"error":"Content-Length required"})", 2, true},
-      {"POST /undo HTTP/1.1", "", "", false, 411, R"({"error":"Content-Length required"})", 2, true},
-      {"PUT " + second + " HTTP/1.1", "", body, false, 411, R"({"error":"Content-Length required"})", 2, true},
-      {"PATCH " + second + " HTTP/1.1", "", "", false, 411, R"({"error":"Content-Length required"})", 2, true},
+      {"POST /shapes/line HTTP/1.1", curl, "", false, 200, R"({"error":"invalid JSON body"})", 2, false},
+      {"PUT " + second + " HTTP/1.1", curl, "", false, 200, R"({"error":)", 2, false},
+      {"PATCH " + second + " HTTP/1.1", curl, "", false, 404, R"({"error":"unknown endpoint")", 2, false},
       {"POST /shapes/line HTTP/1.1", "Content-Length: 0\r\n", "", false, 200, R"({"error":"invalid JSON body"})", 2,
        false},
       {"POST /shapes/line HTTP/1.1", "Content-Length: 60\r\n", body.substr(0, 10), true, 400,
        R"({"error":"bad request"})", 2, true},
-      {"DELETE " + second + " HTTP/1.1", "", "", false, 200, R"({"ok":true,"deletedId":)", 1, false},
-      {"POST /undo HTTP/1.1", "Content-Length: 0\r\n", "", false, 200, R"({"ok":true,"undone":true,)", 2, false},
+      {"DELETE " + second + " HTTP/1.1", curl, "", false, 200, R"({"ok":true,"deletedId":)", 1, false},
+      {"POST /undo HTTP/1.1", curl, "", false, 200, R"({"ok":true,"undone":true,)", 2, false},
+      {"POST /redo HTTP/1.1", "Content-Length: 0\r\n", "", false, 200, R"({"ok":true,"redone":true,)", 1, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.line + " / " + c.headers);

@@ -83,7 +83,6 @@ TEST_F(McpShapeTest, PaletteIdxIsOneBasedAndOutOfRangeMeansCurrent) {
 TEST_F(McpShapeTest, ALayerIdThatNamesNoLayerIsRefused) {
   doc().addLayer(2, QStringLiteral("two"), true);
   const std::vector<int> layers = doc().Layers();
-  const std::string refusal = R"({"error":"layerId names no layer of the document"})";
   struct Case {
     const char *path;
     const char *geometry;
@@ -100,7 +99,8 @@ TEST_F(McpShapeTest, ALayerIdThatNamesNoLayerIsRefused) {
       const TMcpResponse r =
           call("POST", c.path, "{" + std::string(c.geometry) + ",\"layerId\":" + std::to_string(layer) + "}");
       EXPECT_EQ(r.status, 200) << c.path << " " << layer;
-      EXPECT_EQ(r.body, refusal) << c.path << " " << layer;
+      EXPECT_EQ(r.body, R"({"error":"layerId )" + std::to_string(layer) + R"( names no layer of the document"})")
+          << c.path << " " << layer;
     }
   }
   EXPECT_EQ(doc().Count(), 0);

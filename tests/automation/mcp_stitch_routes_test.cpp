@@ -213,7 +213,7 @@ TEST_F(McpStitchTest, ALayerIdThatNamesNoLayerIsRefused) {
     SCOPED_TRACE(c.path);
     const TMcpReply r = post(c.path, c.body);
     EXPECT_EQ(r.Status, 200);
-    EXPECT_EQ(r.Body, R"({"error":"layerId names no layer of the document"})");
+    EXPECT_EQ(r.Body, R"({"error":"layerId 4 names no layer of the document"})");
   }
   EXPECT_TRUE(holes().empty());
   EXPECT_EQ(undoStates(), states);
