@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -41,12 +42,16 @@
 #include "shell/editor.h"
 #include "shell/groups.h"
 #include "shell/guarded_call.h"
+#include "shell/length_units.h"
 #include "shell/project_file.h"
 #include "shell/selection.h"
 #include "tools/status_info.h"
 #include "render/ui/ruler_widget.h"
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/launch_hud.h"
+#include "shell/ui/dialog_texts.h"
+#include "shell/ui/length_adjust_dialog.h"
+#include "shell/ui/number_box.h"
 #include "shell/ui/options_dialog_window.h"
 #include "shell/ui/project_memo.h"
 #include "shell/ui/ribbon_pages.h"
@@ -58,6 +63,7 @@
 #include "tools/tool_change.h"
 #include "tools/view_commands.h"
 #include "shell/view_transform.h"
+#include "stitching/box_stitch.h"
 #include "stitching/ui/pricking_panels.h"
 
 namespace quillon {
@@ -528,6 +534,12 @@ void TfrmQuil::buildMenus() {
             [&ed] { actSeparateTemplateIntoShapesExecute(ed); });
   addCommand(pmForSelectedItems, "actConvertArcToBezier", QStringLiteral("Convert an arc  to a Bezier curve"), {},
              [&ed] { actConvertArcToBezierExecute(ed); });
+  QMenu *miBoxStitch = pmForSelectedItems->addMenu(caption("miBoxStitch", QStringLiteral("Box Stitch Helper")));
+  miBoxStitch->setObjectName(QStringLiteral("miBoxStitch"));
+  addCommand(miBoxStitch, "actBoxStitch", QStringLiteral("Project stitching holes on the selected line(s)"), {},
+             [&ed] { actBoxStitchExecute(ed); });
+  addCommand(miBoxStitch, "actExtractAsBoxStitchLine", QStringLiteral("Stretch selected curves to linear shape"), {},
+             [this] { actExtractAsBoxStitchLineExecute(); });
   // The Bezier handle commands come with the shape editing commands.
   pmForBezierControlPoints = new QMenu(this);
   pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
@@ -552,6 +564,32 @@ void TfrmQuil::runCommand(const char *name, const std::function<void()> &command
   if (FProjectMemo && FProjectMemo->isTyping()) FProjectMemo->commit();
   guarded(*this, name, command);
   requestSync(true);
+}
+
+void TfrmQuil::actExtractAsBoxStitchLineExecute() {
+  if (!FLengthAdjust) FLengthAdjust = new TfrmLengthAdjustDialog(this);
+  TfrmLengthAdjustDialog &dialog = *FLengthAdjust;
+  TEditor &ed = *FEditor;
+  const auto ask = [&](float totalMm) -> std::optional<TStretchChoice> {
+    // The kept dialog shows the texts of the language now in use.
+    dialog.setWindowTitle(phrase(&dialog, "frmLengthAdjustDialog"));
+    for (const char *name : {"lblLA_Title", "lblLA_Description", "rbNoAdjustment", "rbUseLength", "rbUseRatio"})
+      if (auto *w = dialog.findChild<QWidget *>(QString::fromLatin1(name))) w->setProperty("text", phrase(&dialog, name));
+    dialog.setUnitMode(ed.options());
+    // Exactly the measured total, so that OK with the box untouched keeps the spacing.
+    dialog.nbLength->setExactValue(dialog.currentUnitMode() == umIN ? MmToInch(totalMm) : totalMm);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    TStretchChoice choice;
+    if (dialog.rbUseLength->isChecked()) {
+      choice.Mode = TStretchMode::Length;
+      choice.LengthMm = dialog.boxMm(dialog.nbLength);
+    } else if (dialog.rbUseRatio->isChecked()) {
+      choice.Mode = TStretchMode::Ratio;
+      choice.RatePercent = dialog.nbAdjustRate->Value();
+    }
+    return choice;
+  };
+  quillon::actExtractAsBoxStitchLineExecute(ed, virtualToReal(ed, ed.pointer().FLastMousePos), ask);
 }
 
 void TfrmQuil::actExportExecute(bool dxf) {

@@ -46,6 +46,7 @@ class TRibbonPages;
 class TfrmAbout;
 class TfrmChangeShapeSize;
 class TfrmFontList;
+class TfrmLengthAdjustDialog;
 class TfrmMoveOrCopy;
 class TfrmOptions;
 class TfrmSVGExportOptions;
@@ -113,6 +114,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TfrmMoveOrCopy *moveOrCopyDialog() const { return FMoveOrCopy; }
   TfrmFontList *fontListDialog() const { return FFontList; }
   TfrmAbout *aboutBox() const { return FAbout; }
+  TfrmLengthAdjustDialog *lengthAdjustDialog() const { return FLengthAdjust; }
   // Printing: the printer, its dialogs, the print timer and the preview window.
   TPrintCommands *printCommands() const { return FPrint; }
 
@@ -204,6 +206,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void actExportAsSTLExecute();
   void actOpenOptionsExecute();
   void actPasteFromClipboardExecute();
+  void actExtractAsBoxStitchLineExecute();
 
   std::unique_ptr<TEditor> FEditor;
   TCopyBuffer FCopyBuffer;
@@ -230,6 +233,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TfrmFontList *FFontList = nullptr;
   TfrmMoveOrCopy *FMoveOrCopy = nullptr;
   TfrmSTLExportOptions *frmSTLExportOptions = nullptr;  // made on first use
+  TfrmLengthAdjustDialog *FLengthAdjust = nullptr;      // made on first use
 };
 
 }  // namespace quillon

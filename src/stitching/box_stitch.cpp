@@ -1,0 +1,248 @@
+#include "stitching/box_stitch.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "edit/closed_chains.h"
+#include "edit/shape_geometry.h"
+#include "model/draw_pallet.h"
+#include "model/intersection.h"
+#include "model/intersection_finders.h"
+#include "model/point_helpers.h"
+#include "model/shape.h"
+#include "model/shape_bounds.h"
+#include "model/shape_list.h"
+#include "shell/editor.h"
+#include "shell/editor_ui.h"
+#include "shell/options.h"
+#include "shell/selection.h"
+#include "shell/undo.h"
+#include "shell/view_transform.h"
+#include "stitching/hole_queries.h"
+#include "stitching/stitch_state.h"
+
+namespace quillon {
+
+namespace {
+
+// How far a hole's centre may lie from a segment of the chain and still be unrolled there.
+constexpr float kUnrollTolerance = 0.01f;
+// How far below the drawing's lowest point the strip lies (mm).
+constexpr float kStripGap = 10.0f;
+
+// A new stitching hole at `center` turned by `rotation`, not yet in the document: the
+// stitching-hole line type and colour, the current pen's thickness and dash, the iron in
+// use and the tool's "Reverse".
+std::unique_ptr<TQN_Path> makeHole(TEditor &editor, TPointF center, float rotation) {
+  TPrickingIron *iron = prickingIron(editor);
+  auto hole = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, editor.display().FColor_StitchingHole,
+                                         editor.pen().FCurrentThickness, editor.pen().FCurrentDash,
+                                         editor.doc().PathList().getNextID());
+  hole->createStichPath(center, editor.tool().FIsInvertedStitchMode, iron, rotation, 0.0f);
+  return hole;
+}
+
+// A LINE with the current line type and pen, not in the document.
+std::unique_ptr<TQN_Path> makeLine(TEditor &editor, TPointF from, TPointF to, int id) {
+  const TPenState &pen = editor.pen();
+  auto line = std::make_unique<TQN_Path>(getCurrentPaletteIndex(pen), pen.FCurrentColor, pen.FCurrentThickness,
+                                         pen.FCurrentDash, id);
+  line->drawLinePath(from, to);
+  return line;
+}
+
+// Where the probe line crosses the targets, the nearest crossing to `center` first
+// choice; none when it crosses none.
+std::optional<TPointF> nearestCrossing(TQN_Path &probe, const std::vector<TQN_Path *> &targets, TPointF center) {
+  TIntersections crossings;
+  for (TQN_Path *target : targets) crossings.AddEach(IntersectShapes(&probe, target));
+  std::optional<TPointF> result;
+  if (crossings.Count() > 0) result = nearestIntersectionPoint(crossings, center);
+  crossings.FreeAll();
+  return result;
+}
+
+// The sum of the distances of the shape's two ends from p.
+float endDistanceSum(const TQN_Path &shape, TPointF p) {
+  return calcDistance(shape.FStartPt, p) + calcDistance(shape.FEndPt, p);
+}
+
+// Takes the shape of `shapes` nearest to p by the sum of its end distances (the first on
+// ties) out of the list; `backward` when its start is farther from p than its end.
+TQN_Path *takeNearestPiece(std::vector<TQN_Path *> &shapes, TPointF p, bool &backward) {
+  auto best = shapes.begin();
+  float bestSum = std::numeric_limits<float>::infinity();
+  for (auto it = shapes.begin(); it != shapes.end(); ++it) {
+    const float sum = endDistanceSum(**it, p);
+    if (sum < bestSum) {
+      bestSum = sum;
+      best = it;
+    }
+  }
+  TQN_Path *piece = *best;
+  shapes.erase(best);
+  backward = calcDistance(piece->FStartPt, p) > calcDistance(piece->FEndPt, p);
+  return piece;
+}
+
+}  // namespace
+
+TBoxStitchResult actBoxStitchExecute(TEditor &editor) {
+  TBoxStitchResult result;
+  std::vector<TQN_Path *> sources = getSelectedPaths(editor, true, true);
+  for (TQN_Path *s : sources) s->FTemp_HasStichingHole = false;
+  const std::vector<TQN_Path *> holes = getHolesOnPaths(editor, sources);
+
+  std::vector<TQN_Path *> targets;
+  std::erase_if(sources, [&targets](TQN_Path *s) {
+    if (s->FTemp_HasStichingHole) return false;
+    targets.push_back(s);
+    return true;
+  });
+
+  const float reach = editor.options().BoxStitchDistance;
+  for (TQN_Path *hole : holes) {
+    hole->clearTempParams();
+    const TPointF c = hole->FCenter;
+    TPointF d;
+    TQN_Path *host = nullptr;
+    if (!nearestSegmentDirection(sources, c, d, host)) continue;
+    hole->FTemp_vector = d;
+    hole->FTemp_OnPath = host;
+    if (targets.empty()) {
+      ++result.Skipped;
+      continue;
+    }
+
+    const TPointF n = rotateVector(d, 90.0f);
+    auto probe = makeLine(editor, c + n * reach, c - n * reach, -1);
+    const TPointF q = nearestCrossing(*probe, targets, c).value_or(nearestEndPoint(targets, c));
+
+    TPointF along = d;
+    TQN_Path *targetHost = nullptr;
+    nearestSegmentDirection(targets, q, along, targetHost);
+    float rotation = 0.0f;
+    unitDirectionAndAngle({0.0f, 0.0f}, along, rotation);
+    editor.addShape(makeHole(editor, q, rotation), editor.activeLayer());
+    ++result.Made;
+  }
+
+  if (result.Skipped > 0)
+    editor.ui().setStatusText(editor.tr(QStringLiteral("boxStitchSkipped")) + QString::number(result.Skipped));
+  editor.ui().refreshCanvas();
+  if (result.Made > 0) takeUndoSnapshotAfterAdding(editor, QString::fromLatin1(kBoxStitchUndoReason));
+  return result;
+}
+
+TGussetStrip unrollGusset(TEditor &editor, TPointF pointer) {
+  TGussetStrip strip;
+  std::vector<TQN_Path *> pieces = getSelectedPaths(editor, true, true);
+  if (pieces.empty()) return strip;
+  std::vector<TQN_Path *> chain = getClosedChain(editor.doc().PathList(), pieces.front());
+  const bool closed = !chain.empty();
+  if (closed) pieces = std::move(chain);
+  std::vector<TQN_Path *> holes = getHolesOnPaths(editor, pieces);
+
+  TQN_Path *piece = nullptr;
+  bool backward = false;
+  if (closed && pieces.front()->isKind(TShapeKind::Ellipse)) {
+    piece = pieces.front();
+    pieces.erase(pieces.begin());
+  } else {
+    piece = takeNearestPiece(pieces, pointer, backward);
+  }
+
+  float total = 0.0f;
+  while (piece) {
+    TPointF standing = backward ? piece->FStartPt : piece->FEndPt;
+    for (const TRectF &segment : piece->getIntervals(backward)) {
+      const TPointF a = segment.topLeft(), b = segment.bottomRight();
+      standing = b;
+      const float len = calcDistance(a, b);
+      if (len == 0.0f) continue;
+      // The holes on the segment, nearest to its start first, so that the strip keeps
+      // the order in which the walk meets them.
+      for (;;) {
+        auto next = holes.end();
+        float nextDistance = 0.0f;
+        for (auto it = holes.begin(); it != holes.end(); ++it) {
+          float cross = 0.0f;
+          if (!isPointOnSegment(a, b, (*it)->FCenter, cross, kUnrollTolerance)) continue;
+          const float d = calcDistance(a, (*it)->FCenter);
+          if (next == holes.end() || d < nextDistance) {
+            next = it;
+            nextDistance = d;
+          }
+        }
+        if (next == holes.end()) break;
+        strip.Consumed.push_back(*next);
+        strip.Offsets.push_back(total + nextDistance);
+        holes.erase(next);
+      }
+      total += len;
+    }
+    piece = pieces.empty() ? nullptr : takeNearestPiece(pieces, standing, backward);
+  }
+  strip.Total = total;
+  if (!strip.Offsets.empty()) unitDirectionAndAngle({0.0f, 0.0f}, {strip.Offsets.back(), 0.0f}, strip.Rotation);
+  return strip;
+}
+
+std::optional<double> gussetScale(const TGussetStrip &strip, const TStretchChoice &choice) {
+  double scale = 1.0;
+  if (choice.Mode == TStretchMode::Length)
+    scale = choice.LengthMm / double(strip.Total);
+  else if (choice.Mode == TStretchMode::Ratio)
+    scale = choice.RatePercent / 100.0 + 1.0;
+  if (!std::isfinite(scale) || scale <= 0.0) return std::nullopt;
+  return scale;
+}
+
+bool placeGussetStrip(TEditor &editor, const TGussetStrip &strip, const TStretchChoice &choice) {
+  if (strip.Offsets.empty()) return false;
+  const std::optional<double> scale = gussetScale(strip, choice);
+  if (!scale) return false;
+
+  const TRectF bounds = calcShapesBoundary(editor.doc().PathList().Items());
+  const double y0 = double(bounds.Bottom) + kStripGap;
+  const double x0 = bounds.Left;
+  const double first = strip.Offsets.front();
+  const double span = double(strip.Offsets.back()) - first;
+  const double margin = (double(strip.Total) - span) * *scale;
+
+  strip.Consumed.front()->FColor = kGussetFirstHoleColor;
+  strip.Consumed.back()->FColor = kGussetLastHoleColor;
+
+  deselectAll(editor);
+  const int layer = editor.activeLayer();
+  const TPointF start{float(x0), float(y0)};
+  const TPointF end{float(x0 + double(strip.Total) * *scale), float(y0)};
+  TQN_Path *line = editor.addShape(makeLine(editor, start, end, editor.doc().PathList().getNextID()), layer);
+  line->SetSelected(true);
+  for (std::size_t i = 0; i < strip.Offsets.size(); ++i) {
+    const TPointF at{float(x0 + margin / 2.0 + (double(strip.Offsets[i]) - first) * *scale), float(y0)};
+    auto hole = makeHole(editor, at, strip.Rotation);
+    if (i == 0) hole->FColor = kGussetFirstHoleColor;
+    if (i + 1 == strip.Offsets.size()) hole->FColor = kGussetLastHoleColor;
+    hole->SetSelected(true);
+    editor.addShape(std::move(hole), layer);
+  }
+  return true;
+}
+
+void actExtractAsBoxStitchLineExecute(TEditor &editor, TPointF pointer, const TAskStretch &ask) {
+  if (getSelectedPaths(editor, true, true).empty()) return;
+  const TGussetStrip strip = unrollGusset(editor, pointer);
+  const std::optional<TStretchChoice> choice = ask(strip.Total);
+  if (!choice) return;
+  const bool placed = placeGussetStrip(editor, strip, *choice);
+  editor.ui().refreshCanvas();
+  if (placed) takeUndoSnapshot(editor, QString::fromLatin1(kGussetStripUndoReason));
+  actResetViewExecute(editor);
+}
+
+}  // namespace quillon
