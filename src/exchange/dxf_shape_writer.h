@@ -39,9 +39,9 @@ inline constexpr const char *kDxfR12LayerName = "Layer1";
 void addToDXF(const TQN_Path &shape, TDxfR12Text *DxfR12, TDXFR14Writer *DxfR14, bool ConvertHolesToDots,
               float DotSize, const QString &LayerName, bool FlipYAixis);
 
-// The frame of an R12 file: the comment, the header and tables sections and the opening
-// of the entities section; the tables section alone; and the end of the entities section
-// with the end of file.
+// The frame of an R12 file: the comment, the header (version and units: metric,
+// millimetres) and tables sections and the opening of the entities section; the tables
+// section alone; and the end of the entities section with the end of file.
 void writeDxfR12Header(TDxfR12Text &lines);
 void writeDxfR12Tables(TDxfR12Text &lines);
 void writeDxfR12Trailer(TDxfR12Text &lines);
