@@ -20,9 +20,14 @@ void put(TDxfR12Text &out, std::initializer_list<std::string_view> items) {
   for (std::string_view item : items) out.add(item);
 }
 
+// One LINE from a to b. A line whose ends are written as the same point has no length in
+// the file (the closing segment of an outline that already ends at its start, a flattened
+// piece shorter than the written precision): readers and cutters take it for a stray
+// point, so it is left out.
 void r12Line(TDxfR12Text &out, const std::string &layer, TPointF a, TPointF b, double ySign) {
-  put(out, {"0", "LINE", "8", layer, "10", num(a.X), "20", num(ySign * a.Y), "11", num(b.X), "21",
-            num(ySign * b.Y)});
+  const std::string x1 = num(a.X), y1 = num(ySign * a.Y), x2 = num(b.X), y2 = num(ySign * b.Y);
+  if (x1 == x2 && y1 == y2) return;
+  put(out, {"0", "LINE", "8", layer, "10", x1, "20", y1, "11", x2, "21", y2});
 }
 
 void r12Circle(TDxfR12Text &out, const std::string &layer, TPointF c, double radius, double ySign) {

@@ -3,7 +3,8 @@
 //
 // R12 output is text of one group code or value per line (TDxfR12Text), saved as it is.
 // Its entities are LINE and CIRCLE only, all on one layer; outlines without an entity of
-// their own are flattened into LINEs. R14 output goes through TDXFR14Writer, which takes
+// their own are flattened into LINEs. A LINE whose two ends are written alike (no length
+// in the file) is left out. R14 output goes through TDXFR14Writer, which takes
 // drawing coordinates and flips y itself.
 #include <QString>
 

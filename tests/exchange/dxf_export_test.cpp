@@ -14,6 +14,7 @@
 
 #include "exchange/dxf_shape_writer.h"
 #include "exchange/export.h"
+#include "exchange/svg_writer.h"
 #include "model/point_helpers.h"
 #include "platform/json_text.h"
 #include "model/shape.h"
@@ -63,6 +64,15 @@ QStringList kindsOf(const std::vector<TDxfEntity> &entities) {
   QStringList kinds;
   for (const TDxfEntity &e : entities) kinds << e.Kind;
   return kinds;
+}
+
+// The segments of a shape's outline flattened at 0.25 whose ends differ as R12 writes
+// them (three decimals): the ones that have a length in the file.
+std::size_t segmentsWithLength(const TQN_Path &shape) {
+  std::size_t n = 0;
+  for (const TRectF &seg : shape.getIntervals(false))
+    if (fixedText(seg.Left, 3) != fixedText(seg.Right, 3) || fixedText(seg.Top, 3) != fixedText(seg.Bottom, 3)) ++n;
+  return n;
 }
 
 // Runs a Python script with ezdxf (Debian's python3-ezdxf) on a file; its output, or
@@ -193,6 +203,66 @@ TEST_P(DxfExportUnits, TheHeaderSaysMillimetres) {
 INSTANTIATE_TEST_SUITE_P(R12AndR14, DxfExportUnits, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "R14" : "R12"; });
 
+// A card holder: back panel and pocket drawn as closed outlines whose last point returns
+// to the first before the close, a thumb cut (an ellipse), a rounded corner, stitch lines
+// and a row of holes. Their flattened outlines have closing segments of no length; R12
+// leaves those out and writes every other segment as a LINE.
+TEST_F(DxfExport, R12WritesNoLineWithoutLength) {
+  const auto outline = [&](const char *text) {
+    auto *s = newShape();
+    s->setData(TPathData::fromText(text));
+    s->FShapeType = TShapeKind::Other;
+    return add(s);
+  };
+  std::vector<TQN_Path *> flattened;
+  flattened.push_back(outline("M5,5 L105,5 L105,75 L5,75 L5,5 Z"));
+  flattened.push_back(outline("M5,30 L105,30 L105,75 L5,75 L5,30 Z"));
+  auto *thumb = newShape();
+  thumb->drawEllipsePath({55, 30}, 30, 16);
+  flattened.push_back(add(thumb));
+  auto *corner = newShape();
+  corner->drawArcPath({110, 10}, {5, 5}, {115, 10}, {110, 15}, 90);
+  flattened.push_back(add(corner));
+  addLine({8, 8}, {102, 8});
+  addLine({102, 8}, {102, 72});
+  std::vector<TQN_Path *> holes;
+  for (int i = 0; i < 20; ++i) holes.push_back(addHole({10.0f + 4.0f * float(i), 8}));
+
+  std::size_t allSegments = 0, withLength = 0;
+  for (const TQN_Path *s : flattened) {
+    allSegments += s->getIntervals(false).size();
+    withLength += segmentsWithLength(*s);
+  }
+  ASSERT_GT(allSegments, withLength) << "the drawing has segments without length";
+
+  for (const bool asDots : {true, false}) {
+    ASSERT_EQ(exportDxf(false, true, asDots), doc().Count());
+    std::size_t expected = withLength + 2;  // the two stitch lines
+    if (!asDots)
+      for (const TQN_Path *h : holes) expected += segmentsWithLength(*h);
+    int lineCount = 0;
+    for (const TDxfEntity &e : entities()) {
+      if (e.Kind != QLatin1String("LINE")) continue;
+      ++lineCount;
+      EXPECT_FALSE(e.value(QStringLiteral("10")) == e.value(QStringLiteral("11")) &&
+                   e.value(QStringLiteral("20")) == e.value(QStringLiteral("21")))
+          << "a LINE of no length at " << e.value(QStringLiteral("10")).toStdString() << ","
+          << e.value(QStringLiteral("20")).toStdString();
+    }
+    EXPECT_EQ(std::size_t(lineCount), expected) << (asDots ? "holes as dots" : "holes as outlines");
+
+    const std::optional<QString> out =
+        runEzdxf(QStringLiteral("import sys, ezdxf\n"
+                                "lines = ezdxf.readfile(sys.argv[1]).modelspace().query('LINE')\n"
+                                "print('LINES', len(lines), 'WITHOUT LENGTH', "
+                                "sum(1 for e in lines if e.dxf.start.isclose(e.dxf.end, abs_tol=1e-9)))\n"),
+                 path);
+    if (out) {
+      EXPECT_TRUE(out->contains(QStringLiteral("LINES %1 WITHOUT LENGTH 0\n").arg(expected))) << out->toStdString();
+    }
+  }
+}
+
 TEST_F(DxfExport, R12EntitiesOfEachKind) {
   auto *circle = newShape();
   circle->drawEllipsePath({5, 6}, 8, 8);
@@ -221,8 +291,8 @@ TEST_F(DxfExport, R12EntitiesOfEachKind) {
             QStringLiteral("5.000 -6.000 4.000"));
   EXPECT_EQ(e[0].value(QStringLiteral("8")), QStringLiteral("Layer1"));
   i = 1;
-  // The ellipse: one LINE per segment of its outline flattened at 0.25.
-  const std::size_t ellipseLines = ellipse->getIntervals(false).size();
+  // The ellipse: one LINE per segment of its outline flattened at 0.25 (that has a length).
+  const std::size_t ellipseLines = segmentsWithLength(*ellipse);
   ASSERT_GT(ellipseLines, 8u);
   for (std::size_t k = 0; k < ellipseLines; ++k, ++i) ASSERT_EQ(e.at(i).Kind, QStringLiteral("LINE"));
   EXPECT_EQ(e.at(i).Kind, QStringLiteral("CIRCLE"));
@@ -231,7 +301,7 @@ TEST_F(DxfExport, R12EntitiesOfEachKind) {
   EXPECT_EQ(e.at(i).Kind, QStringLiteral("CIRCLE"));
   EXPECT_EQ(e.at(i).value(QStringLiteral("10")), QStringLiteral("60.000"));
   ++i;
-  const std::size_t rest = bezier->getIntervals(false).size() + arc->getIntervals(false).size();
+  const std::size_t rest = segmentsWithLength(*bezier) + segmentsWithLength(*arc);
   ASSERT_EQ(e.size(), static_cast<std::size_t>(i) + rest);
   // The curve's LINEs run along its outline from its start.
   EXPECT_EQ(e[static_cast<std::size_t>(i)].value(QStringLiteral("10")), QStringLiteral("0.000"));
