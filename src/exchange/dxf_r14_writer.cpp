@@ -464,6 +464,10 @@ void TDXFR14Writer::SaveToFile(const QString &FileName) const {
   QStringList lines;
   lines << QStringLiteral("0") << QStringLiteral("SECTION") << QStringLiteral("2") << QStringLiteral("HEADER")
         << QStringLiteral("9") << QStringLiteral("$ACADVER") << QStringLiteral("1") << QStringLiteral("AC1014")
+        // The drawing's units: metric, millimetres. Without them readers guess, and some
+        // take the numbers as inches.
+        << QStringLiteral("9") << QStringLiteral("$MEASUREMENT") << QStringLiteral("70") << QStringLiteral("1")
+        << QStringLiteral("9") << QStringLiteral("$INSUNITS") << QStringLiteral("70") << QStringLiteral("4")
         << QStringLiteral("0") << QStringLiteral("ENDSEC");
   WriteTablesSection(lines);
   lines << QStringLiteral("0") << QStringLiteral("SECTION") << QStringLiteral("2") << QStringLiteral("ENTITIES");

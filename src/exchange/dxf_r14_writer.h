@@ -1,7 +1,7 @@
 #pragma once
 // TDXFR14Writer: collects LINE, CIRCLE, ELLIPSE, SPLINE and ARC entities in memory and
-// writes them as one DXF release 14 text file ($ACADVER "AC1014") with an LTYPE table
-// of the line types used and a LAYER table of the layers used.
+// writes them as one DXF release 14 text file ($ACADVER "AC1014", units millimetres)
+// with an LTYPE table of the line types used and a LAYER table of the layers used.
 //
 // Every Add operation takes points in drawing coordinates (millimetres, y growing
 // downward) and negates y itself, so the file has DXF's y growing upward.

@@ -3,7 +3,8 @@
 //
 // R12 output is text of one group code or value per line (TDxfR12Text), saved as it is.
 // Its entities are LINE and CIRCLE only, all on one layer; outlines without an entity of
-// their own are flattened into LINEs. R14 output goes through TDXFR14Writer, which takes
+// their own are flattened into LINEs. A LINE whose two ends are written alike (no length
+// in the file) is left out. R14 output goes through TDXFR14Writer, which takes
 // drawing coordinates and flips y itself.
 #include <QString>
 
@@ -39,9 +40,9 @@ inline constexpr const char *kDxfR12LayerName = "Layer1";
 void addToDXF(const TQN_Path &shape, TDxfR12Text *DxfR12, TDXFR14Writer *DxfR14, bool ConvertHolesToDots,
               float DotSize, const QString &LayerName, bool FlipYAixis);
 
-// The frame of an R12 file: the comment, the header and tables sections and the opening
-// of the entities section; the tables section alone; and the end of the entities section
-// with the end of file.
+// The frame of an R12 file: the comment, the header (version and units: metric,
+// millimetres) and tables sections and the opening of the entities section; the tables
+// section alone; and the end of the entities section with the end of file.
 void writeDxfR12Header(TDxfR12Text &lines);
 void writeDxfR12Tables(TDxfR12Text &lines);
 void writeDxfR12Trailer(TDxfR12Text &lines);

@@ -170,19 +170,58 @@ void renderPreviewImage(TEditor &editor, const TPrintPreview &preview, QImage &i
   paintCanvas(editor, painter, printTarget(preview, view, image.width(), image.height(), true), state);
 }
 
+void printSheet(TEditor &editor, const TPrintPreview &preview, QPainter &painter, int pageIdx, TPointF calibration,
+                const TSheetDevice &sheet, bool everyShape) {
+  const double k = sheet.Dpi / kMmPerInch;  // device pixels per millimetre of paper
+  const QPointF originMm = sheet.OriginMm;
+  const TPrintMargins &m = preview.Margin();
+  // The paper in the world coordinates of the paint routine (its background covers it).
+  const int width = int(std::ceil(preview.PageWidth() * k / std::max(calibration.X, 0.5f))) + 2;
+  const int height = int(std::ceil(preview.PageHeight() * k / std::max(calibration.Y, 0.5f))) + 2;
+
+  const TPointF d = preview.getOffsetRealPt(pageIdx);
+  // The view places the page at true size from the paper's corner; the world transform
+  // adds the calibration and moves the paper's corner to the device's.
+  const TViewState view = pageView(k, d - TPointF(float(m.Left), float(m.Top)));
+  const QTransform paper(calibration.X, 0, 0, calibration.Y, -originMm.x() * k, -originMm.y() * k);
+  painter.save();
+  painter.setWorldTransform(paper);
+  TCanvasState state;
+  TPaintTarget target = printTarget(preview, view, width, height, false);
+  target.PrintLineFactor = preview.getPrintThicknessFactor();
+  if (!everyShape) {
+    // The device's sheet in drawing millimetres: what lies beyond it is clipped away, so
+    // the shapes there are not painted at all (they would fill the printer's data, or a
+    // PDF, with nothing visible).
+    const QTransform mmToDevice =
+        QTransform(view.FScale, 0, 0, view.FScale, view.FOffset.X, view.FOffset.Y) * paper;
+    bool invertible = false;
+    const QTransform deviceToMm = mmToDevice.inverted(&invertible);
+    if (invertible) {
+      const QRectF area = deviceToMm.mapRect(QRectF(QPointF(0, 0), sheet.SizePx));
+      target.SheetArea = TRectF(float(area.left()), float(area.top()), float(area.right()), float(area.bottom()));
+    }
+  }
+  paintCanvas(editor, painter, target, state);
+  painter.restore();
+  if (preview.Options.chkTilePrint || !preview.Options.chkPrintIntoMergin)
+    maskPrinterMargins(painter, preview, calibration, originMm, k);
+  painter.save();
+  painter.setWorldTransform(paper);
+  if (preview.Options.chkTilePrint) drawTileOverlapMarks(painter, view, preview, pageIdx);
+  drawPageCornerMarks(editor, painter, view, preview, calibration, pageIdx);
+  painter.restore();
+}
+
 int printPages(TEditor &editor, const TPrintPreview &preview, QPagedPaintDevice &device, TPointF calibration) {
   if (!preview.Project) return 0;
   const std::vector<bool> &targets = preview.Project->PrintTarget();
   if (std::none_of(targets.begin(), targets.end(), [](bool b) { return b; })) return 0;
 
-  const double dpi = device.logicalDpiX();
-  const double k = dpi / kMmPerInch;  // device pixels per millimetre of paper
-  const QRectF paintMm = device.pageLayout().paintRect(QPageLayout::Millimeter);
-  const QPointF originMm = paintMm.topLeft();
-  const TPrintMargins &m = preview.Margin();
-  // The paper in the world coordinates of the paint routine (its background covers it).
-  const int width = int(std::ceil(preview.PageWidth() * k / std::max(calibration.X, 0.5f))) + 2;
-  const int height = int(std::ceil(preview.PageHeight() * k / std::max(calibration.Y, 0.5f))) + 2;
+  TSheetDevice sheet;
+  sheet.Dpi = device.logicalDpiX();
+  sheet.OriginMm = device.pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
+  sheet.SizePx = QSizeF(device.width(), device.height());
 
   QPainter painter;
   if (!painter.begin(&device)) throw std::runtime_error("The printer could not start the document.");
@@ -191,25 +230,7 @@ int printPages(TEditor &editor, const TPrintPreview &preview, QPagedPaintDevice 
     for (int i = 0; i < preview.pageCount(); ++i) {
       if (!targets[std::size_t(i)]) continue;
       if (++printed > 1) device.newPage();
-      const TPointF d = preview.getOffsetRealPt(i);
-      // The view places the page at true size from the paper's corner; the world
-      // transform adds the calibration and moves the paper's corner to the device's.
-      const TViewState view = pageView(k, d - TPointF(float(m.Left), float(m.Top)));
-      const QTransform paper(calibration.X, 0, 0, calibration.Y, -originMm.x() * k, -originMm.y() * k);
-      painter.save();
-      painter.setWorldTransform(paper);
-      TCanvasState state;
-      TPaintTarget target = printTarget(preview, view, width, height, false);
-      target.PrintLineFactor = preview.getPrintThicknessFactor();
-      paintCanvas(editor, painter, target, state);
-      painter.restore();
-      if (preview.Options.chkTilePrint || !preview.Options.chkPrintIntoMergin)
-        maskPrinterMargins(painter, preview, calibration, originMm, k);
-      painter.save();
-      painter.setWorldTransform(paper);
-      if (preview.Options.chkTilePrint) drawTileOverlapMarks(painter, view, preview, i);
-      drawPageCornerMarks(editor, painter, view, preview, calibration, i);
-      painter.restore();
+      printSheet(editor, preview, painter, i, calibration, sheet);
     }
   } catch (...) {
     painter.end();

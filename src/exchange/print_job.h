@@ -7,6 +7,8 @@
 // the device's printable area, and the calibration factors enlarge it as a fine
 // correction; so a page measures the same on every paper size and the calibration made
 // on one paper holds on another.
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include "exchange/print_layout.h"
@@ -33,6 +35,21 @@ void drawTileOverlapMarks(QPainter &canvas, const TViewState &view, const TPrint
 // Renders the drawing for the preview into `image` (its size is the preview surface) at
 // the preview's scale. The editor's view and display state are not touched.
 void renderPreviewImage(TEditor &editor, const TPrintPreview &preview, QImage &image);
+
+// The device a sheet is printed on: its pixels per inch, where its pixel (0, 0) lies on
+// the paper (millimetres from the paper's corner) and its size in pixels.
+struct TSheetDevice {
+  double Dpi = 300.0;
+  QPointF OriginMm;
+  QSizeF SizePx;
+};
+
+// Paints page `pageIdx` as one printed sheet on `painter` (active on `sheet`): the drawing
+// at true size times the calibration, the margin masks, the tile overlap marks and the
+// ruler. Only the shapes that can paint on the sheet are painted; `everyShape` paints
+// them all, which gives the same sheet.
+void printSheet(TEditor &editor, const TPrintPreview &preview, QPainter &painter, int pageIdx, TPointF calibration,
+                const TSheetDevice &sheet, bool everyShape = false);
 
 // Prints every included page of the document, in list order, one sheet each, on
 // `device` (a printer or PDF writer whose page layout is already set). Returns the number

@@ -63,6 +63,9 @@ void setDashArrayForSVG(const TQN_Path &shape, pugi::xml_node node) {
 
 void setStrokeForSVG(pugi::xml_node node, TAlphaColor color, float thickness, bool hexOnly) {
   const unsigned alpha = color >> 24;
+  // White shows on the dark canvas but vanishes on white paper and in every viewer's white
+  // page (stitching holes are white by default): it is written black.
+  if ((color & 0xFFFFFFu) == 0xFFFFFFu) color &= 0xFF000000u;
   if (hexOnly) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "#%06X", static_cast<unsigned>(color & 0xFFFFFFu));

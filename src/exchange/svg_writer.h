@@ -27,8 +27,9 @@ std::string fixedText(double value, int decimals);
 void setDashArrayForSVG(const TQN_Path &shape, pugi::xml_node node);
 
 // Sets the stroke of an element: "stroke" as the colour without its alpha (a colour name
-// or "#RRGGBB"; with hexOnly always "#RRGGBB"), then "stroke-opacity" when the colour is
-// not opaque (SVG colours carry no alpha), then "stroke-width" = thickness x 0.1.
+// or "#RRGGBB"; with hexOnly always "#RRGGBB"; pure white is written black, so that the
+// stroke shows on white paper), then "stroke-opacity" when the colour is not opaque (SVG
+// colours carry no alpha), then "stroke-width" = thickness x 0.1.
 void setStrokeForSVG(pugi::xml_node node, TAlphaColor color, float thickness, bool hexOnly = false);
 
 // Appends zero or one element for the shape at the end of svgNode's children: "line",

@@ -2,8 +2,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -80,6 +83,64 @@ bool isShapeShown(const TEditor &editor, const TQN_Path &shape) {
   const bool visible = simulatedHole || !lineType || lineType->FIsVisible ||
                        (leather && editor.display().SimulatorOn && editor.display().FillOn);
   return visible && editor.doc().PathList().GetlayerVisible(shape.FLayerID);
+}
+
+// Paper: whether a shape may paint anything on the sheet's area (millimetres). The shape
+// covers its outline's control points, the points its painter draws from (the ends of a
+// line or arc, a curve's control points, a hole's dot) and, for the kinds painted about a
+// centre, a square as wide as the shape on each side of it. Beyond that reach the pens
+// (half again as thick for a selected outline, mitred corners three widths out), the
+// path-direction arrows (10 px), the holes' dots (a few pixels) and antialiasing, and
+// the tick across a hole found on a line (5 mm). A value that is not finite paints the
+// shape.
+bool mayPaintOnSheet(TQN_Path &shape, const TRectF &sheet, const TViewState &view, const TPaintTarget &target) {
+  const double scale = view.FScale;
+  if (!(scale > 0.0) || !std::isfinite(scale)) return true;
+  const TRectF outline = shape.getBoundary(false);
+  double left = std::min(outline.Left, outline.Right), right = std::max(outline.Left, outline.Right);
+  double top = std::min(outline.Top, outline.Bottom), bottom = std::max(outline.Top, outline.Bottom);
+  const auto take = [&](TPointF p, double around) {
+    left = std::min(left, double(p.X) - around);
+    right = std::max(right, double(p.X) + around);
+    top = std::min(top, double(p.Y) - around);
+    bottom = std::max(bottom, double(p.Y) + around);
+  };
+  switch (shape.FShapeType) {
+    case TShapeKind::Line: take(shape.FStartPt, 0.0); take(shape.FEndPt, 0.0); break;
+    case TShapeKind::Bezier:
+      for (TPointF p : {shape.FStartPt, shape.FBezierCp1, shape.FBezierCp2, shape.FEndPt}) take(p, 0.0);
+      break;
+    case TShapeKind::Arc:
+    case TShapeKind::Ellipse:
+    case TShapeKind::Dot:
+    case TShapeKind::Hole:
+      take(shape.FStartPt, 0.0);
+      take(shape.FEndPt, 0.0);
+      take(shape.FCenter, std::max(std::fabs(double(shape.FWidth)), std::fabs(double(shape.FHeight))));
+      break;
+    default: break;
+  }
+  const double factor =
+      std::max({1.0, double(target.PrintStroke.ThicknessFactor), double(target.PrintLineFactor)});
+  const double pixels = 4.5 * std::fabs(double(shape.FThickness)) * factor + 16.0 + std::max(0.0, std::log10(scale));
+  const double reach = pixels / scale + 5.0;
+  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom) ||
+      !std::isfinite(reach))
+    return true;
+  return left - reach <= sheet.Right && right + reach >= sheet.Left && top - reach <= sheet.Bottom &&
+         bottom + reach >= sheet.Top;
+}
+
+// Paper: clears the pen and hands the painter's state to the device at once. A PDF writer
+// decides whether a pen's strokes are written as strokes or as filled outlines when the
+// pen changes, from the opacity it last received; a pen and an opacity changed together
+// are taken in that order, so a shape after a translucent fill would be written by the
+// fill's opacity. With the pen cleared and the state handed over before each shape, each
+// shape is written the same whatever was painted before it, or left out because it lies
+// off the sheet.
+void resetPrinterPen(QPainter &canvas) {
+  canvas.setPen(Qt::NoPen);
+  if (QPaintEngine *engine = canvas.paintEngine()) engine->syncState();
 }
 
 // Step 11: the crossing (red) and touching (blue) points of the intersections whose
@@ -225,11 +286,14 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
     if (shape->ID() < 0) shape->updateId(doc.getNextID());
     if (printOrPreview && target.PrintSelectedShapesOnly && !shape->FSelected) continue;
     if (!target.IsPrinting && !shape->inRange(visible.topLeft(), visible.bottomRight(), true)) continue;
+    if (target.SheetArea && !mayPaintOnSheet(*shape, *target.SheetArea, view, target)) continue;
     if (!isShapeShown(editor, *shape)) continue;
     // A solid brush to start from (set only when it is not so already: a brush made
-    // afresh for every shape costs an allocation). The pen needs no reset: paintShape
-    // sets the shape's own before anything is drawn.
+    // afresh for every shape costs an allocation). On screen the pen needs no reset:
+    // paintShape sets the shape's own before anything is drawn. On paper it is cleared
+    // first (resetPrinterPen).
     if (canvas.brush().style() != Qt::SolidPattern) canvas.setBrush(QBrush(canvas.brush().color(), Qt::SolidPattern));
+    if (target.IsPrinting) resetPrinterPen(canvas);
     try {
       paintShape(editor, canvas, view, *shape, shapeState);
     } catch (const std::exception &e) {
@@ -241,6 +305,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   // 9. What the stroke and hole batches still hold.
   state.Strokes.flush(canvas);
   flushHoleBatch(editor, canvas);
+  if (target.IsPrinting) resetPrinterPen(canvas);  // the overlays set theirs afresh, as the shapes do
 
   // 10. Group rectangles, then the radial-repeat guides.
   drawGroupRectangles(editor, canvas, view);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "render/grid_cache.h"
@@ -44,6 +45,10 @@ struct TPaintTarget {
   float PrintLineFactor = 1.0f;
   bool PrintSelectedShapesOnly = false;  // "Print selected shapes only"
   bool PrintStitchingHoleAsDot = false;  // "Print stitching holes as dots"
+  // Paper: the part of the drawing the sheet shows, in millimetres. When set, the shapes
+  // that cannot paint a pixel on it are left out (the sheet would clip them away); unset,
+  // every shape is painted.
+  std::optional<TRectF> SheetArea;
 
   bool onScreen() const { return !IsPrinting && !IsPrintPreviewing; }
 };

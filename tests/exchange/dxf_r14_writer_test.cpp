@@ -153,10 +153,10 @@ class DxfR14WriterTest : public ::testing::Test {
 
 TEST_F(DxfR14WriterTest, EmptyWriterWritesTheMinimalFile) {
   const QByteArray expected = readWholeFile(test::fixturePath(QStringLiteral("exchange/empty_r14.dxf")));
-  ASSERT_EQ(expected.size(), 324);
+  ASSERT_EQ(expected.size(), 369);
   TDXFR14Writer writer;
   EXPECT_EQ(saved(writer), expected);
-  EXPECT_EQ(splitLines(expected).size(), 64u);
+  EXPECT_EQ(splitLines(expected).size(), 72u);
 }
 
 // The writer keeps its text as bytes and registers each layer and line type once; the
@@ -656,13 +656,15 @@ TEST_F(DxfR14WriterTest, FileHasNoHandlesAndSubclassMarkersOnlyInSplines) {
     }
     EXPECT_NE(lines[i], "105") << "handle at line " << i;
   }
-  // Only the three sections, the header holding only $ACADVER.
+  // Only the three sections, the header holding only the version and the units (metric,
+  // millimetres).
   Lines sections;
   for (size_t i = 0; i + 3 < lines.size(); i += 2)
     if (lines[i + 1] == "SECTION") sections.push_back(lines[i + 3]);
   EXPECT_EQ(sections, (Lines{"HEADER", "TABLES", "ENTITIES"}));
-  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 10),
-            (Lines{"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014", "0", "ENDSEC"}));
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 18),
+            (Lines{"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014", "9", "$MEASUREMENT", "70", "1", "9",
+                   "$INSUNITS", "70", "4", "0", "ENDSEC"}));
   EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"0", "EOF"}));
 }
 

@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -22,6 +24,7 @@
 #include "shell/view_transform.h"
 #include "support/editor_fixture.h"
 #include "support/near_points.h"
+#include "support/piece_grid.h"
 
 namespace quillon::test {
 
@@ -311,6 +314,44 @@ TEST_F(PrintLayoutTest, PrintingAndThePreviewPaintThroughThePagesViewAndLeaveThe
 
   // The window paints as it did before the job and the preview.
   EXPECT_EQ(windowFrame(), shownBefore);
+}
+
+namespace {
+
+// The bytes of a PDF of the document's included pages.
+qint64 pdfSize(TEditor &editor, const TPrintPreview &preview) {
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  QPdfWriter pdf(&out);
+  pdf.setResolution(300);
+  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+  printPages(editor, preview, pdf, {1.0f, 1.0f});
+  return out.data().size();
+}
+
+}  // namespace
+
+// A sheet over an empty part of the drawing holds the ruler and nothing of the drawing,
+// however large the drawing is: the PDF of such a sheet is a small part of that of a sheet
+// over the drawing.
+TEST_F(PrintLayoutTest, ABlankSheetOfATiledPrintCarriesNoneOfTheDrawing) {
+  editor.doc().clear();
+  const TPieceGrid grid(100, 2000);
+  for (int i = 0; i < 100; ++i) {
+    const TPointF c = grid.shapeCorner(i);
+    addLine(c, c + TPointF(14, 3));
+  }
+  for (int i = 0; i < 2000; ++i) addDiamondHole(editor.doc(), grid.holeCentre(i));
+  preview.Boundary = printBoundary(editor);
+  setUpA4Landscape();
+  preview.addPage();
+  doc().PrintOffset()[1] = {2000, 2000};  // far beyond the drawing
+
+  doc().PrintTarget() = {true, false};
+  const qint64 overDrawing = pdfSize(editor, preview);
+  doc().PrintTarget() = {false, true};
+  const qint64 blank = pdfSize(editor, preview);
+  EXPECT_LT(blank * 10, overDrawing) << "blank sheet " << blank << " bytes, sheet over the drawing " << overDrawing;
 }
 
 namespace {

@@ -4,10 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -156,7 +158,7 @@ TEST_F(SvgExport, RootCarriesTheBoundsInMillimetresAndTheShapesGoIntoOneGroup) {
   EXPECT_STREQ(line.name(), "line");
   EXPECT_EQ(attr(line, "x1") + "," + attr(line, "y1") + " " + attr(line, "x2") + "," + attr(line, "y2"),
             "2.000,3.000 12.000,3.000");
-  EXPECT_EQ(attr(line, "stroke"), "White");
+  EXPECT_EQ(attr(line, "stroke"), "Black") << "a white stroke is written black";
   EXPECT_EQ(attr(line, "stroke-width"), "0.100");
   EXPECT_FALSE(line.attribute("fill"));
 }
@@ -182,7 +184,7 @@ TEST_P(SvgExportJoin, LinesCloserThanTheToleranceBecomeOnePath) {
     EXPECT_STREQ(e[0].name(), "path");
     EXPECT_EQ(attr(e[0], "d"), "M0.000,0.000 L10.000,0.000 L20.000," + fixedText(c.gap, 3) + " ");
     EXPECT_EQ(attr(e[0], "fill"), "none");
-    EXPECT_EQ(attr(e[0], "stroke"), "#FFFFFF");
+    EXPECT_EQ(attr(e[0], "stroke"), "#000000") << "a white stroke is written black";
     EXPECT_EQ(attr(e[0], "stroke-width"), "0.100");
   } else {
     ASSERT_EQ(e.size(), 2u);
@@ -235,7 +237,7 @@ TEST_F(SvgExport, ChainsFollowTheLineTypeForwardAndTheStrokeBackward) {
   const auto e = elements();
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(attr(e[0], "stroke"), "Red");
-  EXPECT_EQ(attr(e[1], "stroke"), "White");
+  EXPECT_EQ(attr(e[1], "stroke"), "Black");
 
   // Another line type never joins.
   editor.doc().clear();
@@ -623,6 +625,82 @@ TEST_F(SvgExport, EveryShapeKindRendersWithRsvg) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_GT(QFileInfo(png).size(), 0);
+  }
+}
+
+// White strokes (the stitching holes' colour on the dark canvas, by default) would vanish
+// on white paper and in every viewer: they are written black, translucent ones keeping
+// their opacity; every other colour is written as it is.
+TEST_F(SvgExport, WhiteStrokesAreWrittenBlack) {
+  struct Case {
+    TAlphaColor Color;
+    const char *Stroke;
+    const char *Opacity;  // "" for none
+  } cases[] = {{0xFFFFFFFF, "Black", ""},
+               {0x80FFFFFF, "Black", "0.502"},
+               {0xFFFFFFFE, "#FFFFFE", ""},
+               {0xFF000000, "Black", ""},
+               {0xFFCC3300, "#CC3300", ""}};
+  for (const Case &c : cases) {
+    editor.doc().clear();
+    addLine({0, 0}, {10, 0})->FColor = c.Color;
+    ASSERT_EQ(exportSvg(), 1);
+    ASSERT_EQ(elements().size(), 1u);
+    EXPECT_EQ(attr(elements()[0], "stroke"), c.Stroke) << std::hex << c.Color;
+    EXPECT_EQ(attr(elements()[0], "stroke-opacity"), c.Opacity) << std::hex << c.Color;
+  }
+  // A chain's stroke is written in hexadecimal digits.
+  editor.doc().clear();
+  addLine({0, 0}, {10, 0});
+  addLine({10, 0}, {10, 10});
+  ASSERT_EQ(exportSvg(), 2);
+  ASSERT_EQ(elements().size(), 1u);
+  EXPECT_EQ(attr(elements()[0], "stroke"), "#000000");
+}
+
+// A card holder's outline and its stitching holes in the white hole colour of the dark
+// canvas, rendered by librsvg on white paper: every hole shows, as dots and as outlines.
+TEST_F(SvgExport, TheCardHoldersHolesShowOnWhitePaper) {
+  editor.display().FColor_StitchingHole = 0xFFFFFFFF;
+  addLine({5, 5}, {105, 5})->FColor = 0xFF00FFFF;
+  addLine({105, 5}, {105, 75})->FColor = 0xFF00FFFF;
+  std::vector<TPointF> centres;
+  for (int i = 0; i < 24; ++i) centres.push_back({8.0f + 3.9f * float(i), 8});
+  for (TPointF c : centres) addHole(c)->FColor = 0xFF00FF00;  // written in the hole colour
+
+  for (const bool dots : {true, false}) {
+    ASSERT_EQ(exportSvg({}, dots), doc().Count());
+    int holeElements = 0;
+    for (pugi::xml_node n : elements()) {
+      if (attr(n, "stroke") == "Black") ++holeElements;
+      EXPECT_NE(attr(n, "stroke"), "White");
+    }
+    EXPECT_EQ(holeElements, int(centres.size())) << (dots ? "dots" : "outlines");
+
+    const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (rsvg.isEmpty()) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed; the strokes were checked";
+    // 508 dpi: 20 pixels per millimetre, the 0.1 mm stroke two pixels wide.
+    const QString png = dir.filePath(QStringLiteral("holes.png"));
+    QProcess p;
+    p.start(rsvg, {QStringLiteral("-d"), QStringLiteral("508"), QStringLiteral("-p"), QStringLiteral("508"),
+                   QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), png, path});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    // The picture's corner in the drawing and its pixels per millimetre.
+    const pugi::xml_node root = svg.child("svg");
+    double left = 0, top = 0;
+    std::istringstream(attr(root, "viewBox")) >> left >> top;
+    const double k = image.width() / std::stod(attr(root, "width"));
+    for (TPointF c : centres) {
+      // The darkest pixel within 0.7 mm of the hole's centre.
+      int darkest = 255;
+      for (int y = int((c.Y - 0.7 - top) * k); y <= int((c.Y + 0.7 - top) * k); ++y)
+        for (int x = int((c.X - 0.7 - left) * k); x <= int((c.X + 0.7 - left) * k); ++x)
+          if (image.rect().contains(x, y)) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+      EXPECT_LT(darkest, 100) << "hole at " << c.X << " " << (dots ? "as a dot" : "as an outline");
+    }
   }
 }
 
