@@ -106,11 +106,6 @@ clip::PathsD splitRingsAtPoints(const clip::PathsD &rings, const std::vector<cli
   return out;
 }
 
-// Signed area of the triangle (a, b, c) in the plane, twice over.
-double doubleArea(const clip::PointD &a, const clip::PointD &b, const clip::PointD &c) {
-  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
 // The area triangulated at height z, every facet facing up (+z) or down.
 void addFlatFace(const clip::PathsD &area, double z, bool up, TTriangleList &triangles) {
   if (area.empty()) return;
@@ -121,7 +116,7 @@ void addFlatFace(const clip::PathsD &area, double z, bool up, TTriangleList &tri
   }
   for (const clip::PathD &t : tris) {
     if (t.size() != 3) continue;
-    const double a = doubleArea(t[0], t[1], t[2]);
+    const double a = clip::Area(t);
     if (a == 0) continue;
     const bool counterClockwise = a > 0;
     const clip::PointD &p = t[0], &q = counterClockwise == up ? t[1] : t[2], &r = counterClockwise == up ? t[2] : t[1];
