@@ -449,6 +449,7 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"stl_msg_preview_failed_prefix", "en", "Preview failed: "},
     {"stl_msg_template_failed", "en", "Preview: template generation failed"},
     {"stl_msg_skipped_regions", "en", "Skipped %d region(s) (chamfer/fillet too tight for some shape)"},
+    {"stl_msg_bevel_failed", "en", "Chamfer/fillet could not be made for %d region(s); built without it"},
     {"stl_msg_no_mesh_to_save", "en", "No mesh to save. Please check the preview."},
     {"stl_msg_no_triangles_to_save", "en", "No triangles to save."},
     {"stl_msg_multicolor_saved", "en", "Saved 2 STL files (base + text):"},

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "model/spatial_index.h"
 #include "stl/stl_export_settings.h"
 
 namespace quillon {
@@ -123,7 +124,178 @@ bool holesInside(const TRing &outer, const std::vector<TRing> &holes) {
   return std::fabs(whole - inside) <= 1e-6 * std::max(1.0, whole);
 }
 
+// --- Caps with many small holes -----------------------------------------------------
+//
+// A piece with hundreds of round stitching holes gives a cap of tens of thousands of
+// points, whose constrained triangulation as one polygon dominates a rebuild. A small
+// hole that stands free is therefore set in a little box: the cap is triangulated with
+// the box's four corners in place of the hole's many points, and the ring between box
+// and hole is triangulated apart by walking round both at once. The hole's own points
+// stay on the cap exactly, so the cap still meets the hole's wall edge for edge.
+
+// Holes of fewer points are cheap enough in the cap itself.
+constexpr std::size_t kMinBoxedHolePoints = 12;
+
+struct TBox {
+  double Left, Top, Right, Bottom;
+  bool overlaps(const TBox &o) const { return Left <= o.Right && o.Left <= Right && Top <= o.Bottom && o.Top <= Bottom; }
+  bool contains(const clip::PointD &p) const { return p.x >= Left && p.x <= Right && p.y >= Top && p.y <= Bottom; }
+};
+
+TBox boxOf(const clip::PathD &path) {
+  TBox b{path.front().x, path.front().y, path.front().x, path.front().y};
+  for (const clip::PointD &p : path) {
+    b.Left = std::min(b.Left, p.x);
+    b.Right = std::max(b.Right, p.x);
+    b.Top = std::min(b.Top, p.y);
+    b.Bottom = std::max(b.Bottom, p.y);
+  }
+  return b;
+}
+
+// Whether the segment a-b meets the box (its inside or its border).
+bool segmentMeetsBox(const clip::PointD &a, const clip::PointD &b, const TBox &box) {
+  if (box.contains(a) || box.contains(b)) return true;
+  if (std::max(a.x, b.x) < box.Left || std::min(a.x, b.x) > box.Right || std::max(a.y, b.y) < box.Top ||
+      std::min(a.y, b.y) > box.Bottom)
+    return false;
+  // The segment crosses the box when the box's corners do not all lie on one side of it.
+  const auto side = [&](double x, double y) { return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x); };
+  const double s[4] = {side(box.Left, box.Top), side(box.Right, box.Top), side(box.Right, box.Bottom),
+                       side(box.Left, box.Bottom)};
+  const bool anyPositive = s[0] > 0 || s[1] > 0 || s[2] > 0 || s[3] > 0;
+  const bool anyNegative = s[0] < 0 || s[1] < 0 || s[2] < 0 || s[3] < 0;
+  return anyPositive && anyNegative;
+}
+
+// The ring between the box and the hole, which lies inside it, as triangles of positive
+// signed area. Both rings are walked counter-clockwise about the hole's middle: a hole
+// edge is joined to the box corner nearest to it in angle, and a box side to the hole
+// point where the corners' turns meet. Empty when a triangle comes out flat or turned
+// over (the hole is not star-shaped about its middle): the triangles' boundary is the
+// box less the hole by construction, so with every triangle positive they cover that
+// ring exactly once.
+clip::PathsD boxRingTriangles(const clip::PathD &hole, const TBox &box) {
+  const double cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
+  clip::PathD inner = hole;
+  if (clip::Area(inner) < 0) std::reverse(inner.begin(), inner.end());
+  const clip::PathD outer = {{box.Left, box.Top}, {box.Right, box.Top}, {box.Right, box.Bottom}, {box.Left, box.Bottom}};
+  const auto angle = [cx, cy](const clip::PointD &p) { return std::atan2(p.y - cy, p.x - cx); };
+  // A ring from `first` on, closed by its first point again, with angles rising through
+  // one turn from `start`.
+  const auto unwrap = [&](const clip::PathD &ring, std::size_t first, double start, clip::PathD &points,
+                          std::vector<double> &angles) {
+    for (std::size_t k = 0; k <= ring.size(); ++k) {
+      const clip::PointD &p = ring[(first + k) % ring.size()];
+      double a = k == 0 ? start : angle(p);
+      if (k == ring.size()) a = start + 2 * std::numbers::pi;
+      while (k > 0 && k < ring.size() && a < angles.back()) a += 2 * std::numbers::pi;
+      points.push_back(p);
+      angles.push_back(a);
+    }
+  };
+  const double o0 = angle(outer[0]);
+  clip::PathD in, out;
+  std::vector<double> inAngle, outAngle;
+  unwrap(outer, 0, o0, out, outAngle);
+  // The hole starts at its point nearest in angle to the first corner.
+  std::size_t first = 0;
+  double nearest = 1e300;
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    const double d = std::fabs(std::remainder(angle(inner[i]) - o0, 2 * std::numbers::pi));
+    if (d < nearest) {
+      nearest = d;
+      first = i;
+    }
+  }
+  unwrap(inner, first, o0 + std::remainder(angle(inner[first]) - o0, 2 * std::numbers::pi), in, inAngle);
+  const std::size_t n = inner.size(), m = outer.size();
+  clip::PathsD tris;
+  tris.reserve(n + m);
+  std::size_t i = 0, j = 0;
+  while (i < n || j < m) {
+    clip::PathD t;
+    if (j == m || (i < n && inAngle[i + 1] <= (outAngle[j] + outAngle[j + 1]) / 2)) {
+      t = {in[i], out[j], in[i + 1]};
+      ++i;
+    } else {
+      t = {out[j], out[j + 1], in[i]};
+      ++j;
+    }
+    if (!(clip::Area(t) > 1e-12)) return {};
+    tris.push_back(std::move(t));
+  }
+  return tris;
+}
+
 }  // namespace
+
+clip::TriangulateResult TriangulateCap(const clip::PathsD &paths, clip::PathsD &triangles) {
+  triangles.clear();
+  std::vector<TBox> boxes(paths.size());
+  TRectGrid grid(4.0f);
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    if (paths[k].empty()) continue;
+    boxes[k] = boxOf(paths[k]);
+    grid.insert(int(k), TRectF(float(boxes[k].Left), float(boxes[k].Top), float(boxes[k].Right), float(boxes[k].Bottom)));
+  }
+  clip::PathsD main;
+  main.reserve(paths.size());
+  std::vector<TBox> placed;  // the boxes set so far
+  TRectGrid placedGrid(4.0f);
+  std::vector<int> near;
+  clip::PathsD ring;
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    const clip::PathD &hole = paths[k];
+    ring.clear();
+    if (hole.size() >= kMinBoxedHolePoints && paths.size() > 1) {
+      // The hole's box grown by a quarter of its size, its corners on a 0.001 mm grid.
+      const TBox b = boxes[k];
+      const double margin = 0.25 * std::max(b.Right - b.Left, b.Bottom - b.Top);
+      const auto down = [](double v) { return std::floor(v * 1000.0) / 1000.0; };
+      const auto up = [](double v) { return std::ceil(v * 1000.0) / 1000.0; };
+      const TBox box{down(b.Left - margin), down(b.Top - margin), up(b.Right + margin), up(b.Bottom + margin)};
+      const TRectF rect(float(box.Left), float(box.Top), float(box.Right), float(box.Bottom));
+      bool free = margin > 0;
+      // No other ring may come into the box, nor another box overlap it.
+      grid.query(rect, 0.01f, near);
+      int parity = 0;  // how many other rings hold the box's corner: odd where the cap is
+      const clip::PointD corner{box.Left, box.Top};
+      for (const int other : near) {
+        if (!free) break;
+        if (std::size_t(other) == k) continue;
+        const clip::PathD &o = paths[std::size_t(other)];
+        for (std::size_t e = 0; e < o.size() && free; ++e)
+          if (segmentMeetsBox(o[e], o[(e + 1) % o.size()], box)) free = false;
+        if (free && boxes[std::size_t(other)].contains(corner) &&
+            PointInPolygon(TPointF(float(corner.x), float(corner.y)), RingFromPathD(o)))
+          ++parity;
+      }
+      if (free) {
+        placedGrid.query(rect, 0.01f, near);
+        for (const int other : near)
+          if (placed[std::size_t(other)].overlaps(box)) free = false;
+      }
+      if (free && parity % 2 == 1) ring = boxRingTriangles(hole, box);
+      if (!ring.empty()) {
+        placedGrid.insert(int(placed.size()), rect);
+        placed.push_back(box);
+        main.push_back({{box.Left, box.Top}, {box.Left, box.Bottom}, {box.Right, box.Bottom}, {box.Right, box.Top}});
+        triangles.insert(triangles.end(), ring.begin(), ring.end());
+        continue;
+      }
+    }
+    main.push_back(hole);
+  }
+  clip::PathsD rest;
+  const clip::TriangulateResult result = clip::Triangulate(main, 6, rest, true);
+  if (result != clip::TriangulateResult::success) {
+    triangles.clear();
+    return result;
+  }
+  triangles.insert(triangles.end(), rest.begin(), rest.end());
+  return result;
+}
 
 TExtrudeParams DefaultExtrudeParams() { return TExtrudeParams{}; }
 
@@ -210,7 +382,7 @@ bool AddPathsCap(const clip::PathsD &paths, double z, TCapOrder order, const TEx
                  TTriangleList &triangles) {
   if (paths.empty()) return true;
   clip::PathsD tris;
-  const clip::TriangulateResult result = clip::Triangulate(paths, 6, tris, true);
+  const clip::TriangulateResult result = TriangulateCap(paths, tris);
   if (result != clip::TriangulateResult::success || tris.empty()) return false;
   for (const clip::PathD &t : tris) {
     if (t.size() != 3) continue;
@@ -248,7 +420,7 @@ void ExtrudeRegion(const TPolyRegion &region, const TExtrudeParams &params, TTri
   const clip::PathsD caps = RegionToPathsD(region);
   if (caps.empty()) return;
   clip::PathsD tris;
-  if (clip::Triangulate(caps, 6, tris, true) != clip::TriangulateResult::success || tris.empty()) {
+  if (TriangulateCap(caps, tris) != clip::TriangulateResult::success || tris.empty()) {
     ShowOpenShapeWarning();
     return;
   }
@@ -442,13 +614,20 @@ bool TryAddBeveledExtrude(const TPolyRegion &region, const TExtrudeParams &param
   return true;
 }
 
-void AddExtrudedRegion(const TPolyRegion &region, const TExtrudeParams &params, TTriangleList &triangles) {
-  if (!BevelAsked(params) || BottomBevelSize(params) + TopBevelSize(params) >= params.Height) {
+void AddExtrudedRegion(const TPolyRegion &region, const TExtrudeParams &params, TTriangleList &triangles,
+                       std::string *bevelFailure) {
+  if (!BevelAsked(params)) {
     ExtrudeRegion(region, params, triangles);
     return;
   }
   std::string reason;
-  if (!TryAddBeveledExtrude(region, params, triangles, reason)) ExtrudeRegion(region, params, triangles);
+  if (BottomBevelSize(params) + TopBevelSize(params) >= params.Height) {
+    BuildBevelStack(region, params, reason);  // only for its reason: the sizes do not fit the height
+  } else if (TryAddBeveledExtrude(region, params, triangles, reason)) {
+    return;
+  }
+  if (bevelFailure) *bevelFailure = reason.empty() ? std::string("bevel could not be made") : reason;
+  ExtrudeRegion(region, params, triangles);
 }
 
 }  // namespace quillon

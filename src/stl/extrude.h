@@ -45,8 +45,11 @@ enum class TWallOrder { Plain, Reversed };
 // Top: a counter-clockwise triangle as it is (facing up); Bottom: turned over.
 enum class TCapOrder { Top, Bottom };
 
-// Appends the slab of the region, bevelled when asked and possible.
-void AddExtrudedRegion(const TPolyRegion &region, const TExtrudeParams &params, TTriangleList &triangles);
+// Appends the slab of the region, bevelled when asked and possible. When a bevel was
+// asked but could not be made, the slab is made without it and `bevelFailure`, when
+// given, receives the reason (it is left alone otherwise).
+void AddExtrudedRegion(const TPolyRegion &region, const TExtrudeParams &params, TTriangleList &triangles,
+                       std::string *bevelFailure = nullptr);
 
 // Adds dz to every z from triangle `firstIndex` to the end of the list.
 void ShiftTrianglesZ(TTriangleList &triangles, int firstIndex, double dz);
@@ -71,6 +74,12 @@ bool BevelAsked(const TExtrudeParams &params);
 // Appends (a, b, c) unless tiny triangles are skipped and its area is below the minimum.
 void AddTriangle(const TVec3 &a, const TVec3 &b, const TVec3 &c, const TExtrudeParams &params,
                  TTriangleList &triangles);
+// The triangles of the area the paths enclose (even-odd), each of positive signed area,
+// as clip::Triangulate gives them; small holes that stand free are triangulated apart
+// from the rest, which is much faster for a piece with many stitching holes. Every
+// corner of the paths is a corner of the triangles.
+clip::TriangulateResult TriangulateCap(const clip::PathsD &paths, clip::PathsD &triangles);
+
 // Triangulates the paths (even-odd) and appends the triangles at height z; false when the
 // triangulation fails (nothing is added then). No paths add nothing and count as done.
 bool AddPathsCap(const clip::PathsD &paths, double z, TCapOrder order, const TExtrudeParams &params,

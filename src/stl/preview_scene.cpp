@@ -92,9 +92,8 @@ void TPreviewScene::FillPreviewMesh(const TTriangleList *triangles, TPreviewMesh
   }
 }
 
-void TPreviewScene::FillPreviewMeshAndBBox(const TTriangleList *triangles, TPreviewMesh &mesh, TPreviewBBox &box,
-                                           float scale, float zFactor) {
-  box = TPreviewBBox();
+TPreviewBBox TPreviewScene::MeasureBBox(const TTriangleList *triangles) {
+  TPreviewBBox box;
   if (triangles)
     for (const TTriangle3D &t : *triangles)
       for (const TVec3 *v : {&t.A, &t.B, &t.C}) {
@@ -107,6 +106,12 @@ void TPreviewScene::FillPreviewMeshAndBBox(const TTriangleList *triangles, TPrev
         box.Min = QVector3D(std::min(box.Min.x(), p.x()), std::min(box.Min.y(), p.y()), std::min(box.Min.z(), p.z()));
         box.Max = QVector3D(std::max(box.Max.x(), p.x()), std::max(box.Max.y(), p.y()), std::max(box.Max.z(), p.z()));
       }
+  return box;
+}
+
+void TPreviewScene::FillPreviewMeshAndBBox(const TTriangleList *triangles, TPreviewMesh &mesh, TPreviewBBox &box,
+                                           float scale, float zFactor) {
+  box = MeasureBBox(triangles);
   FillPreviewMesh(triangles, mesh, box, scale, zFactor);
 }
 
@@ -228,7 +233,7 @@ QString TPreviewScene::CameraStatus(float viewportWidth, float viewportHeight) c
     zmin = std::min(zmin, v.z());
     zmax = std::max(zmax, v.z());
   }
-  const QVector3D size = FBBox.Size();
+  const QVector3D size = (FMeshBox.Valid ? FMeshBox : FBBox).Size();
   return QString::asprintf(
       "mm=%.1fx%.1fx%.1f  scale=%.3f  scnZ=%.2f..%.2f  vp=%.0fx%.0f  cam.dist=%.1f  fov=%.1f\u00B0  yaw=%.0f  "
       "UDC=%s  CamOK=%s",

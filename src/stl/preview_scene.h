@@ -68,6 +68,8 @@ class TPreviewScene {
   // above 0, taken unchanged otherwise; z also multiplied by zFactor.
   static void FillPreviewMesh(const TTriangleList *triangles, TPreviewMesh &mesh, const TPreviewBBox &box,
                               float scale, float zFactor);
+  // The box of the triangles' corners in millimetres (not valid when there are none).
+  static TPreviewBBox MeasureBBox(const TTriangleList *triangles);
   // Measures the triangles' box into `box`, then fills the mesh as FillPreviewMesh.
   static void FillPreviewMeshAndBBox(const TTriangleList *triangles, TPreviewMesh &mesh, TPreviewBBox &box,
                                      float scale, float zFactor);
@@ -94,7 +96,8 @@ class TPreviewScene {
   void ViewportMouseWheel(int delta);
   bool MouseDown() const { return FMouseDown; }
 
-  // The camera line of the status bar for a viewport of that size.
+  // The camera line of the status bar for a viewport of that size; the size it reports
+  // is that of FMeshBox, the mesh last built, when valid, else that of the framed box.
   QString CameraStatus(float viewportWidth, float viewportHeight) const;
 
   TPreviewMesh FMesh, FRecessMesh, FTextMesh;
@@ -105,6 +108,8 @@ class TPreviewScene {
   QVector3D FCameraPosition, FCameraTarget;
   bool FCameraPlaced = false;
   TPreviewBBox FBBox;
+  // The box of the mesh last built; the camera stays framed on FBBox while it changes.
+  TPreviewBBox FMeshBox;
   float FSceneScale = 0;
 
  private:

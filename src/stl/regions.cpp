@@ -137,11 +137,18 @@ std::vector<TPolyRegion> BuildPolyRegions(const std::vector<TRing> &rings) {
   const int n = static_cast<int>(cleaned.size());
   std::vector<int> depth(n, 0), parent(n, -1);
   std::vector<double> absArea(n);
-  for (int i = 0; i < n; ++i) absArea[i] = std::fabs(RingSignedArea(cleaned[i]));
+  std::vector<TRectF> bounds(n);
+  for (int i = 0; i < n; ++i) {
+    absArea[i] = std::fabs(RingSignedArea(cleaned[i]));
+    bounds[i] = RingBounds(cleaned[i]);
+  }
   for (int i = 0; i < n; ++i) {
     const TPointF test = cleaned[i].front();
     for (int j = 0; j < n; ++j) {
-      if (j == i || !PointInPolygon(test, cleaned[j])) continue;
+      // A ring cannot hold a point outside its bounds: most pairs end here.
+      const TRectF &b = bounds[j];
+      if (j == i || test.X < b.Left || test.X > b.Right || test.Y < b.Top || test.Y > b.Bottom) continue;
+      if (!PointInPolygon(test, cleaned[j])) continue;
       ++depth[i];
       if (parent[i] < 0 || absArea[j] < absArea[parent[i]]) parent[i] = j;
     }
@@ -216,7 +223,7 @@ TOffsetRegion OffsetRegion(const TPolyRegion &region, double delta) {
     return result;
   }
   TRing outer = CleanRing(regions.front().Outer, kRingCleanTolerance);
-  if (outer.size() < 3 || outer.size() > 200) {
+  if (outer.size() < 3) {
     result.Reason = "Outer point count invalid = " + std::to_string(outer.size());
     return result;
   }

@@ -82,7 +82,8 @@ TRing RingFromPathD(const clip::PathD &path);
 
 // Grows (delta > 0) or shrinks (delta < 0) the region with mitred corners. Fails, with
 // its reason, when nothing is left, when the result falls apart into several regions,
-// or when its outer ring has fewer than 3 or more than 200 points.
+// or when its outer ring has fewer than 3 points. Outlines of any number of points are
+// offset: the polygon library has no limit of its own.
 TOffsetRegion OffsetRegion(const TPolyRegion &region, double delta);
 
 // Left = least x, Top = least y, Right = greatest x, Bottom = greatest y; all 0 when empty.

@@ -164,6 +164,7 @@ void TSTLExport::showMesh(const TSTLExportSettings &settings) {
     FScene.FrameBoundingBox();
     FInitialFrameDone = true;
   }
+  FScene.FMeshBox = TPreviewScene::MeasureBBox(&FCurrentTris);
   FScene.UpdatePreviewMesh(FTextTris ? BaseTris() : FCurrentTris);
   FScene.UpdateTextMesh(TextTris());
   FScene.ApplyMaterial(settings.Color, settings.MaterialPreset);
@@ -189,6 +190,7 @@ void TSTLExport::RebuildPatternPreview(const TSTLExportSettings &settings) {
     const bool withText = data.Text && engraving(settings);
     const bool separate = withText && settings.MultiColorPrint;
     int skipped = 0;
+    int unbevelled = 0;  // regions made without the bevel asked for
     if (withText) {
       const std::vector<TPolyRegion> text =
           BuildPolyRegions(FlattenPathData(*data.Text, kFlattenSteps, kFlattenTolerance));
@@ -212,7 +214,9 @@ void TSTLExport::RebuildPatternPreview(const TSTLExportSettings &settings) {
         }
         const std::size_t before = FCurrentTris.size();
         try {
-          ExtrudeRegionWithTextRecess(body, own, bottom, depth, params, FCurrentTris);
+          std::string bevel;
+          ExtrudeRegionWithTextRecess(body, own, bottom, depth, params, FCurrentTris, &bevel);
+          if (!bevel.empty()) ++unbevelled;
         } catch (const std::exception &) {
           FCurrentTris.resize(before);
           ++skipped;
@@ -233,7 +237,9 @@ void TSTLExport::RebuildPatternPreview(const TSTLExportSettings &settings) {
       for (const TPolyRegion &body : bodies) {
         const std::size_t before = FCurrentTris.size();
         try {
-          AddExtrudedRegion(body, params, FCurrentTris);
+          std::string bevel;
+          AddExtrudedRegion(body, params, FCurrentTris, &bevel);
+          if (!bevel.empty()) ++unbevelled;
         } catch (const std::exception &) {
           FCurrentTris.resize(before);
           ++skipped;
@@ -244,6 +250,8 @@ void TSTLExport::RebuildPatternPreview(const TSTLExportSettings &settings) {
     showMesh(settings);
     if (skipped > 0)
       FStatus = tr("stl_msg_skipped_regions").replace(QStringLiteral("%d"), QString::number(skipped));
+    else if (unbevelled > 0)
+      FStatus = tr("stl_msg_bevel_failed").replace(QStringLiteral("%d"), QString::number(unbevelled));
     else
       ShowCameraStatus();
   } catch (const std::exception &e) {

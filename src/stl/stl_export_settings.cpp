@@ -102,7 +102,7 @@ TSTLEdgeMode edgeModeOfIndex(int index) {
 
 QString stlExportSettingsPath() { return dataFile(QStringLiteral("STLExport.ini")); }
 
-TSTLExportSettings loadSTLExportSettings(const QString &path, TUnitMode unitOfOldFiles) {
+TSTLExportSettings loadSTLExportSettings(const QString &path, TUnitMode unit) {
   TSTLExportSettings s;
   const TSTLExportSettings d;
   const TIniFile ini(path);
@@ -129,8 +129,12 @@ TSTLExportSettings loadSTLExportSettings(const QString &path, TUnitMode unitOfOl
       s.EngraveSide = TSTLEngraveSide::None;
   }
   s.MultiColorPrint = stl.boolean("MultiColorPrint", d.MultiColorPrint);
-  // An older file holds the pattern lengths as its boxes showed them.
-  if (unitOfOldFiles == umIN && ini.SectionExists(kSTL) && !ini.ValueExists(kSTL, kLengthUnit))
+  // The pattern lengths are in the boxes' unit, unless an earlier version wrote them in
+  // millimetres and said so.
+  const bool millimetres =
+      ini.ValueExists(kSTL, kLengthUnit) &&
+      ini.ReadString(kSTL, kLengthUnit, QString()).trimmed().compare(QLatin1String("mm"), Qt::CaseInsensitive) == 0;
+  if (unit == umIN && !millimetres)
     for (const TSTLNumberRange &length : kSTLPatternLengths)
       if (stl.text(length.Key)) s.*length.Field = InchToMm(s.*length.Field);
   clampLengths(kSTLPatternLengths, s);
@@ -155,7 +159,11 @@ TSTLExportSettings loadSTLExportSettings(const QString &path, TUnitMode unitOfOl
 }
 
 
-void saveSTLExportSettings(const QString &path, const TSTLExportSettings &s) {
+void saveSTLExportSettings(const QString &path, const TSTLExportSettings &mm, TUnitMode unit) {
+  // The pattern's lengths as the boxes hold them.
+  TSTLExportSettings s = mm;
+  if (unit == umIN)
+    for (const TSTLNumberRange &length : kSTLPatternLengths) s.*length.Field = MmToInch(s.*length.Field);
   ensureDir(QFileInfo(path).absolutePath());
   TIniFile ini(path);
   ini.WriteFloat(kSTL, QStringLiteral("Thickness"), s.Thickness);
@@ -177,7 +185,7 @@ void saveSTLExportSettings(const QString &path, const TSTLExportSettings &s) {
   ini.WriteInteger(kSTL, QStringLiteral("EngraveSide"), static_cast<int>(s.EngraveSide));
   ini.WriteBool(kSTL, QStringLiteral("MultiColorPrint"), s.MultiColorPrint);
   ini.WriteFloat(kSTL, QStringLiteral("EngraveDepth"), s.EngraveDepth);
-  ini.WriteString(kSTL, kLengthUnit, QStringLiteral("mm"));
+  ini.DeleteKey(kSTL, kLengthUnit);
 
   ini.WriteBool(kJIG, QStringLiteral("TemplateMode"), s.TemplateMode);
   ini.WriteInteger(kJIG, QStringLiteral("OuterMode"), static_cast<int>(s.OuterMode));

@@ -2,11 +2,12 @@
 // The settings of the STL export dialog and their file, STLExport.ini in the data folder:
 // section [STL] for the pattern, section [JIG] for the positioning jig.
 //
-// Lengths are kept in millimetres, in memory and in the file; the dialog shows the
-// pattern's lengths in the user's unit. The file says so with [STL] LengthUnit=mm. A file
-// without that key was written by a program that stored the boxes as they showed them, in
-// whatever unit was set then: its pattern lengths are read in the unit set now, which is
-// the best that can be done with it, and the next save writes millimetres.
+// Lengths are kept in millimetres in memory. The file holds every value as the dialog's
+// box holds it: the pattern's lengths in the unit the dialog shows them in (inches in
+// inch mode), the jig's in millimetres (its boxes always show millimetres). Files written
+// by earlier versions may carry [STL] LengthUnit=mm: their pattern lengths are
+// millimetres whatever the unit, and the next save writes them in the boxes' unit again
+// without that key.
 #include <QString>
 
 #include <cstdint>
@@ -112,12 +113,13 @@ TSTLEdgeMode edgeModeOfIndex(int index);
 QString stlExportSettingsPath();
 
 // Reads the file; a missing file or key, or a value that does not read, gives the
-// default, and a number outside its box's range is taken as the nearest end of the range. `unitOfOldFiles` is the unit a file without the LengthUnit key is taken to
-// hold its pattern lengths in. Never throws.
-TSTLExportSettings loadSTLExportSettings(const QString &path, TUnitMode unitOfOldFiles);
+// default, and a number outside its box's range is taken as the nearest end of the range.
+// `unit` is the unit of the dialog's pattern boxes, which the file's pattern lengths are
+// in (unless it says LengthUnit=mm). Never throws.
+TSTLExportSettings loadSTLExportSettings(const QString &path, TUnitMode unit);
 
-// Writes both sections, lengths in millimetres, creating the data folder when missing.
-// Throws std::runtime_error when the file cannot be written.
-void saveSTLExportSettings(const QString &path, const TSTLExportSettings &settings);
+// Writes both sections, the pattern's lengths in `unit` as the boxes hold them, creating
+// the data folder when missing. Throws std::runtime_error when the file cannot be written.
+void saveSTLExportSettings(const QString &path, const TSTLExportSettings &settings, TUnitMode unit);
 
 }  // namespace quillon

@@ -75,11 +75,9 @@ void eraseShape(std::vector<TQN_Path *> &list, TQN_Path *shape) {
 TSTLStitchSettings DefaultStitchSettings() { return TSTLStitchSettings{}; }
 
 std::string RoundHolePath(TPointF center, float size, const TSTLPen &pen) {
-  // The size setting is taken as a diameter of which the hole gets half: radius size / 4.
-  const float r = size * 0.5f;
-  std::unique_ptr<TQN_Path> ellipse = tempShape(pen);
-  ellipse->drawEllipsePath(center, r, r);
-  return quarterArcsPath(center, ellipse->FWidth / 2.0f, true, pen) + "z ";
+  // The size setting is the hole's diameter: a template printed from the mesh punches
+  // holes of exactly that size.
+  return quarterArcsPath(center, size * 0.5f, true, pen) + "z ";
 }
 
 std::string SlitHolePath(TQN_Path &hole, float length, float width) {

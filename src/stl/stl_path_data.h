@@ -21,7 +21,7 @@ namespace quillon {
 struct TSTLStitchSettings {
   bool MoveToOrigin = false;   // move the body's bounding box to start at (0, 0)
   bool StitchAsRound = true;   // round holes instead of slits
-  float StitchDiameter = 1.6f; // size setting of round holes (the hole is half of it across)
+  float StitchDiameter = 1.6f; // diameter of round holes in millimetres
   float DiamondL = 2.2f, DiamondW = 0.6f;    // slits of diamond irons ("D")
   float EuropeanL = 2.0f, EuropeanW = 0.25f; // slits of French irons ("F")
   float FlatL = 2.0f, FlatW = 0.3f;          // slits of flat irons ("L")
@@ -62,7 +62,7 @@ std::string ShapeToSTLPath(TQN_Path &shape, bool continuePath, const TSTLStitchS
 
 // The steps, for the tests and the jig.
 std::string ShapeSegmentPath(TQN_Path &shape, bool continuePath, bool closePath, const TSTLPen &pen);
-// A closed circle of radius size / 4 about `center`, as four cubic quarter arcs.
+// A closed circle of diameter `size` about `center`, as four cubic quarter arcs.
 std::string RoundHolePath(TPointF center, float size, const TSTLPen &pen);
 // A rhombus slit of length L and width W turned with the hole and its blade; empty for a
 // blade letter other than "D", "F" and "L".

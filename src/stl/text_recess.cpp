@@ -60,9 +60,10 @@ std::vector<TPolyRegion> ClipTextToFace(const std::vector<TPolyRegion> &textRegi
 }
 
 void ExtrudeRegionWithTextRecess(const TPolyRegion &body, const std::vector<TPolyRegion> &textRegions, bool intoTop,
-                                 double depth, const TExtrudeParams &params, TTriangleList &triangles) {
+                                 double depth, const TExtrudeParams &params, TTriangleList &triangles,
+                                 std::string *bevelFailure) {
   if (depth <= 0.0 || regionsToPaths(textRegions).empty()) {
-    AddExtrudedRegion(body, params, triangles);
+    AddExtrudedRegion(body, params, triangles, bevelFailure);
     return;
   }
   const double d = std::min(depth, 0.95 * params.Height);
@@ -73,7 +74,10 @@ void ExtrudeRegionWithTextRecess(const TPolyRegion &body, const std::vector<TPol
   if (BevelAsked(params)) {
     std::string reason;
     levels = BuildBevelStack(body, params, reason);
-    if (levels.size() < 2) levels.clear();
+    if (levels.size() < 2) {
+      levels.clear();
+      if (bevelFailure) *bevelFailure = reason.empty() ? std::string("bevel could not be made") : reason;
+    }
   }
 
   // The pockets stay inside the narrowest outline of the slab, so that they are inside
@@ -87,7 +91,7 @@ void ExtrudeRegionWithTextRecess(const TPolyRegion &body, const std::vector<TPol
   }
   const std::vector<TPolyRegion> text = ClipTextToFace(textRegions, narrowest);
   if (text.empty()) {
-    AddExtrudedRegion(body, params, triangles);
+    AddExtrudedRegion(body, params, triangles, bevelFailure);
     return;
   }
   const clip::PathsD floor = regionsToPaths(text);
@@ -121,7 +125,7 @@ void ExtrudeRegionWithTextRecess(const TPolyRegion &body, const std::vector<TPol
   // made without the text instead.
   if (!capsDone) {
     triangles.resize(mark);
-    AddExtrudedRegion(body, params, triangles);
+    AddExtrudedRegion(body, params, triangles, bevelFailure);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A slab with text cut into one face as pockets of a given depth, with or without the
 // edge bevels of the plain extrusion.
+#include <string>
 #include <vector>
 
 #include "stl/extrude.h"
@@ -14,9 +15,11 @@ inline constexpr double kTextRecessMargin = 0.05;
 
 // Appends the slab of `body` with the text regions cut `depth` mm deep into the face at
 // z = Height (`intoTop`) or at z = 0. The depth is limited to 0.95 x Height. Without
-// depth or without text inside the face this is AddExtrudedRegion.
+// depth or without text inside the face this is AddExtrudedRegion. A bevel that was
+// asked but could not be made is left out, with its reason in `bevelFailure` when given.
 void ExtrudeRegionWithTextRecess(const TPolyRegion &body, const std::vector<TPolyRegion> &textRegions, bool intoTop,
-                                 double depth, const TExtrudeParams &params, TTriangleList &triangles);
+                                 double depth, const TExtrudeParams &params, TTriangleList &triangles,
+                                 std::string *bevelFailure = nullptr);
 
 // Mirror image in x about the line x = m; the rings keep their orientation.
 TPolyRegion MirrorRegionX(const TPolyRegion &region, double m);

@@ -147,10 +147,30 @@ TEST(StlExtrude, FailedBevelFallsBackToThePlainSlabAlone) {
   std::string reason;
   EXPECT_TRUE(BuildBevelStack(strip, params, reason).empty());
   EXPECT_EQ(reason.rfind("Top fillet step ", 0), 0u) << reason;
-  AddExtrudedRegion(strip, params, mesh);
+  std::string failure;
+  AddExtrudedRegion(strip, params, mesh, &failure);
   EXPECT_EQ(mesh.size(), 12u);
   EXPECT_TRUE(isClosedAndOriented(mesh));
   EXPECT_FALSE(OpenShapeWarningShown());
+  EXPECT_EQ(failure, reason);  // the caller learns why the bevel is missing
+
+  // Sizes that do not fit the height are reported as well; a bevel that is made, or none
+  // asked for, reports nothing.
+  params = {};
+  params.TopChamfer = 3.0;
+  params.BottomChamfer = 2.0;
+  failure.clear();
+  mesh.clear();
+  AddExtrudedRegion({rectRing(0, 0, 10, 10), {}}, params, mesh, &failure);
+  EXPECT_EQ(failure, "BottomSize + TopSize (5) must be less than Height (5).");
+  for (const double chamfer : {0.0, 1.0}) {
+    params = {};
+    params.TopChamfer = chamfer;
+    failure.clear();
+    mesh.clear();
+    AddExtrudedRegion({rectRing(0, 0, 10, 10), {}}, params, mesh, &failure);
+    EXPECT_TRUE(failure.empty()) << chamfer << ": " << failure;
+  }
 
   // A chamfer that would cut into a hole near the edge is not made either.
   params = {};
@@ -160,6 +180,82 @@ TEST(StlExtrude, FailedBevelFallsBackToThePlainSlabAlone) {
   AddExtrudedRegion(nearEdge, params, mesh);
   EXPECT_TRUE(isClosedAndOriented(mesh));
   EXPECT_NEAR(meshVolume(mesh), (400.0 - 2.5 * 3) * 5.0, 1e-6);
+}
+
+TEST(StlExtrude, OutlinesOfManyPointsAreBevelled) {
+  // Seven cubic pieces flattened at 32 steps give 224 points; a long curvy outline more.
+  for (const int n : {224, 1000}) {
+    TExtrudeParams params;
+    params.Height = 3.0;
+    params.BottomChamfer = 0.5;
+    params.TopFillet = 0.5;
+    TTriangleList mesh;
+    std::string failure;
+    AddExtrudedRegion({circleRing(0, 0, 40, n), {}}, params, mesh, &failure);
+    EXPECT_TRUE(failure.empty()) << n << ": " << failure;
+    EXPECT_TRUE(isClosedAndOriented(mesh)) << n;
+    // Bevelled: less than the plain slab by about the edges cut away.
+    const double plain = std::fabs(RingSignedArea(circleRing(0, 0, 40, n))) * 3.0;
+    const double cut = 2 * std::numbers::pi * 40 * (0.5 * 0.5 / 2 + 0.5 * 0.5 * (1 - std::numbers::pi / 4));
+    EXPECT_NEAR(meshVolume(mesh), plain - cut, 0.05 * cut) << n;
+  }
+}
+
+TEST(StlExtrude, CapsOfManySmallHolesCoverThePieceOnce) {
+  // Each case: a 40 x 40 plate and round holes; the cap's triangles must all face up,
+  // cover the plate less the holes exactly, and the slab must be closed.
+  struct Case {
+    const char *name;
+    std::vector<TRing> holes;
+    std::vector<TRing> islands;  // rings inside a hole, so part of the cap again
+  };
+  std::vector<TRing> grid, crowded, atEdge;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) grid.push_back(circleRing(2 + 3.7f * i, 2 + 3.7f * j, 0.8f, 128));
+  for (int i = 0; i < 12; ++i) crowded.push_back(circleRing(5 + 1.7f * i, 20, 0.8f, 128));  // boxes would overlap
+  atEdge.push_back(circleRing(0.9f, 20, 0.8f, 128));   // 0.1 mm from the outline
+  atEdge.push_back(circleRing(20, 39.2f, 0.7f, 64));  // 0.1 mm from the outline
+  const Case cases[] = {
+      {"a hundred holes", grid, {}},
+      {"crowded holes", crowded, {}},
+      {"holes at the edge", atEdge, {}},
+      {"an island in a hole", {circleRing(20, 20, 10, 256)}, {circleRing(20, 20, 3, 128)}},
+  };
+  for (const Case &c : cases) {
+    double expected = 1600.0;
+    clip::PathsD paths{RingToPathD(rectRing(0, 0, 40, 40))};
+    for (const TRing &h : c.holes) {
+      paths.push_back(RingToPathD(h));
+      expected -= std::fabs(RingSignedArea(h));
+    }
+    for (const TRing &h : c.islands) {
+      paths.push_back(RingToPathD(h));
+      expected += std::fabs(RingSignedArea(h));
+    }
+    clip::PathsD tris;
+    ASSERT_EQ(TriangulateCap(paths, tris), clip::TriangulateResult::success) << c.name;
+    double area = 0.0;
+    int turned = 0;
+    for (const clip::PathD &t : tris) {
+      ASSERT_EQ(t.size(), 3u);
+      const double a = clip::Area(t);
+      if (a <= 0) ++turned;
+      area += a;
+    }
+    EXPECT_EQ(turned, 0) << c.name;
+    EXPECT_NEAR(area, expected, 1e-6 * 1600) << c.name;
+
+    // As a slab: closed, with the volume of the plate less the holes.
+    TPolyRegion region{rectRing(0, 0, 40, 40), c.holes};
+    TTriangleList mesh;
+    TExtrudeParams params;
+    params.Height = 2.0;
+    if (c.islands.empty()) {
+      AddExtrudedRegion(region, params, mesh);
+      EXPECT_TRUE(isClosedAndOriented(mesh)) << c.name;
+      EXPECT_NEAR(meshVolume(mesh), expected * 2.0, 1e-5 * 3200) << c.name;
+    }
+  }
 }
 
 TEST(StlExtrude, LevelsWithDifferentPointCountsStillMeetTheCaps) {

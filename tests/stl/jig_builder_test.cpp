@@ -50,7 +50,9 @@ TEST(JigBuilder, ABlindPocketLeavesAFloorWithAFingerHoleAndStitchingHoles) {
   TSTLTemplateSettings s = jigSettings();
   s.PocketDepth = 3;
   const TTriangleList plain = BuildTemplateMesh({rectRing(0, 0, 40, 20)}, s, nullptr);
-  EXPECT_EQ(unbalancedEdges(plain), 0);
+  // Floor and walls are one closed solid, not two that touch.
+  EXPECT_TRUE(isClosedAndOriented(plain));
+  EXPECT_EQ(connectedParts(plain), 1);
   const double walls = (1500 - kPocketArea) * 3;
   const double floor = (1500 - ngonArea(4, 32)) * 2;
   EXPECT_NEAR(meshVolume(plain), walls + floor, 0.002 * (walls + floor));
@@ -61,7 +63,8 @@ TEST(JigBuilder, ABlindPocketLeavesAFloorWithAFingerHoleAndStitchingHoles) {
 
   s.StitchHoles = {circleRing(5, 5, 0.8f, 16), circleRing(35, 15, 0.8f, 16)};
   const TTriangleList holed = BuildTemplateMesh({rectRing(0, 0, 40, 20)}, s, nullptr);
-  EXPECT_EQ(unbalancedEdges(holed), 0);
+  EXPECT_TRUE(isClosedAndOriented(holed));
+  EXPECT_EQ(connectedParts(holed), 1);
   EXPECT_NEAR(meshVolume(plain) - meshVolume(holed), 2 * ngonArea(0.8, 16) * 2, 0.1);  // corners on a 0.01 grid
 
   // A through pocket has no floor, so the holes leave no trace.
@@ -89,12 +92,14 @@ TEST(JigBuilder, NestedContoursAndSeparateOutlines) {
   // Nested off: the pocket is the whole square, the hole goes through the floor.
   const TTriangleList off = BuildTemplateMesh(ring, s, nullptr);
   const double outer = 50 * 50, square = 40 * 40, hole = ngonArea(10, 64);
-  EXPECT_EQ(unbalancedEdges(off), 0);
+  EXPECT_TRUE(isClosedAndOriented(off));
+  EXPECT_EQ(connectedParts(off), 1);
   EXPECT_NEAR(meshVolume(off), (outer - square) * 3 + (outer - hole) * 2, 1);
   // Nested on: the hole stays an island of wall inside the pocket; the floor is whole.
   s.KeepNestedContours = true;
   const TTriangleList on = BuildTemplateMesh(ring, s, nullptr);
-  EXPECT_EQ(unbalancedEdges(on), 0);
+  EXPECT_TRUE(isClosedAndOriented(on));
+  EXPECT_EQ(connectedParts(on), 1);
   EXPECT_NEAR(meshVolume(on), (outer - square + hole) * 3 + outer * 2, 1);
 
   // Two outlines, nested off: the larger makes the pocket, the smaller is cut through.
@@ -102,8 +107,52 @@ TEST(JigBuilder, NestedContoursAndSeparateOutlines) {
   s.OuterMargin = 10;
   const std::vector<TRing> two = {rectRing(0, 0, 40, 40), rectRing(42, 0, 44, 2)};
   const TTriangleList separate = BuildTemplateMesh(two, s, nullptr);
-  EXPECT_EQ(unbalancedEdges(separate), 0);
+  EXPECT_TRUE(isClosedAndOriented(separate));
+  EXPECT_EQ(connectedParts(separate), 1);
   EXPECT_NEAR(meshVolume(separate), (3600 - square) * 3 + (3600 - 4) * 2, 1);
+}
+
+TEST(JigBuilder, ABlindPocketIsOneSolidWhateverItsFloorHolds) {
+  // A 40 x 20 piece in a 3 mm deep pocket of a 5 mm jig; each case adds to the floor, and
+  // the jig stays one closed solid of the volume worked out by hand.
+  const double walls = (1500 - kPocketArea) * 3, floor = 1500.0 * 2;
+  struct Case {
+    const char *name;
+    std::vector<TRing> stitchHoles;
+    std::vector<TRing> text;
+    bool onBottom;
+    double removed;  // volume taken from the floor
+  };
+  const TRing letter = rectRing(10, 5, 14, 15);  // 4 x 10, cut 0.5 deep
+  const TRing letterO = rectRing(20, 5, 26, 15), counter = rectRing(22, 8, 24, 12);
+  const Case cases[] = {
+      {"plain floor", {}, {}, false, 0},
+      {"a stitching hole reaching under the wall",
+       {circleRing(0.5f, 10, 0.8f, 16)}, {}, false, ngonArea(0.8, 16) * 2},
+      {"text in the pocket floor", {}, {letter}, false, 40 * 0.5},
+      {"text in the underside", {}, {letter}, true, 40 * 0.5},
+      {"a letter with a counter", {}, {letterO, counter}, false, (60 - 8) * 0.5},
+  };
+  for (const Case &c : cases) {
+    TSTLTemplateSettings s = jigSettings();
+    s.PocketDepth = 3;
+    s.FingerHoleAtCentroid = false;
+    s.StitchHoles = c.stitchHoles;
+    if (!c.text.empty()) {
+      s.EngraveContours = c.text;
+      s.EngraveDepth = 0.5;
+      s.EngraveOnBottom = c.onBottom;
+    }
+    TTriangleList textBodies;
+    const TTriangleList mesh = BuildTemplateMesh({rectRing(0, 0, 40, 20)}, s, &textBodies);
+    EXPECT_TRUE(isClosedAndOriented(mesh)) << c.name;
+    EXPECT_EQ(connectedParts(mesh), 1) << c.name;
+    EXPECT_NEAR(meshVolume(mesh), walls + floor - c.removed, 0.002 * (walls + floor)) << c.name;
+    EXPECT_EQ(zRange(mesh), (std::pair<double, double>(0, 5))) << c.name;
+    if (!c.text.empty()) {
+      EXPECT_NEAR(meshVolume(textBodies), c.removed, 1e-3) << c.name;
+    }
+  }
 }
 
 TEST(JigBuilder, OuterShapes) {

@@ -2,11 +2,13 @@
 // Checks of triangle meshes shared by the STL tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "stl/regions.h"
 #include "stl/stl_writer.h"
@@ -42,6 +44,35 @@ inline ::testing::AssertionResult isClosedAndOriented(const TTriangleList &mesh)
   }
   if (bad) return ::testing::AssertionFailure() << bad << " bad directed edges of " << edges.size() << "; " << first.str();
   return ::testing::AssertionSuccess();
+}
+
+// The number of connected parts of the mesh, welded as the STL writer welds it: facets
+// that share an edge belong to one part.
+inline int connectedParts(const TTriangleList &mesh) {
+  TTriangleList welded = mesh;
+  WeldVertices(welded, 0.001);
+  std::map<std::tuple<double, double, double>, int> ids;
+  auto id = [&ids](const TVec3 &v) {
+    return ids.emplace(std::make_tuple(v.X, v.Y, v.Z), static_cast<int>(ids.size())).first->second;
+  };
+  std::vector<int> parent(welded.size());
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = static_cast<int>(i);
+  const auto root = [&parent](int i) {
+    while (parent[std::size_t(i)] != i) i = parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+    return i;
+  };
+  std::map<std::pair<int, int>, int> firstFacetOfEdge;
+  for (std::size_t f = 0; f < welded.size(); ++f) {
+    const int v[3] = {id(welded[f].A), id(welded[f].B), id(welded[f].C)};
+    for (int k = 0; k < 3; ++k) {
+      const std::pair<int, int> edge = std::minmax(v[k], v[(k + 1) % 3]);
+      const auto [it, added] = firstFacetOfEdge.emplace(edge, static_cast<int>(f));
+      if (!added) parent[std::size_t(root(static_cast<int>(f)))] = root(it->second);
+    }
+  }
+  int parts = 0;
+  for (std::size_t f = 0; f < parent.size(); ++f) parts += root(static_cast<int>(f)) == static_cast<int>(f);
+  return parts;
 }
 
 // Enclosed volume (positive when the facets face outwards).

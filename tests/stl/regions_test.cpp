@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -137,13 +138,14 @@ TEST(StlOffset, ResultsAndReasons) {
   EXPECT_FALSE(split.Valid);
   EXPECT_EQ(split.Reason, "BuildPolyRegions count = 2");
 
-  const TOffsetRegion many = OffsetRegion({circleRing(0, 0, 50, 201), {}}, -0.1);
-  EXPECT_FALSE(many.Valid);
-  EXPECT_EQ(many.Reason, "Outer point count invalid = 201");
-  EXPECT_TRUE(many.Outer.empty());
-  const TOffsetRegion enough = OffsetRegion({circleRing(0, 0, 50, 200), {}}, -0.1);
-  EXPECT_TRUE(enough.Valid) << enough.Reason;
-  EXPECT_EQ(enough.Outer.size(), 200u);
+  // Outlines of any number of points are offset, as flattened curves give them.
+  for (const int n : {200, 201, 224, 5000}) {
+    const TOffsetRegion many = OffsetRegion({circleRing(0, 0, 50, n), {}}, -0.1);
+    EXPECT_TRUE(many.Valid) << n << ": " << many.Reason;
+    EXPECT_EQ(many.Reason, "OK") << n;
+    EXPECT_GE(many.Outer.size(), std::size_t(std::min(n, 1000))) << n;  // more than the 200 once allowed
+    EXPECT_NEAR(RingBounds(many.Outer).Right, 49.9, 0.01) << n;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // STLExport.ini: defaults of a missing file, the round trip of every key, the reading
 // rules (hexadecimal integers, Booleans, colours, bad values) and the lengths, which are
-// stored in millimetres whatever unit the dialog shows.
+// stored as the dialog's boxes hold them: the pattern's in the unit they show.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -44,14 +44,15 @@ TEST(STLExportSettings, MissingFileGivesTheDefaultsAndSavingWritesBothSectionsIn
   EXPECT_EQ(s.MaterialPreset, 0);
   EXPECT_FALSE(s.TemplateMode);
 
-  saveSTLExportSettings(iniPath(), s);
+  saveSTLExportSettings(iniPath(), s, umMM);
   const QString text = readFile();
+  EXPECT_FALSE(text.contains(QStringLiteral("LengthUnit"))) << text.toStdString();
   const QStringList keys = {"[STL]",          "Thickness=2.5",     "EdgeTopMode=1",   "EdgeTopSize=0",
                             "EdgeBottomMode=1", "EdgeBottomSize=0", "FilletSteps=6",   "StitchAsRound=1",
                             "StitchDiameter=1.6", "DiamondL=2.2",    "DiamondW=0.6",    "EuropeanL=2",
                             "EuropeanW=0.25",  "FlatL=2",          "FlatW=0.3",       "Color=FFCD853F",
                             "MaterialPreset=0", "EngraveSide=1",   "MultiColorPrint=0", "EngraveDepth=0.4",
-                            "LengthUnit=mm",   "[JIG]",            "TemplateMode=0",  "OuterMode=0",
+                            "[JIG]",            "TemplateMode=0",  "OuterMode=0",
                             "OuterMargin=5",   "OuterWidth=100",   "OuterHeight=100", "OuterCornerR=0",
                             "TotalHeight=5",   "PocketGap=0.2",    "PocketDepth=5",   "FingerAtCentroid=1",
                             "FingerDiameter=8", "KeepNestedContours=0"};
@@ -96,10 +97,16 @@ TEST(STLExportSettings, EveryValueRoundTrips) {
   s.FingerAtCentroid = false;
   s.FingerDiameter = 12;
   s.KeepNestedContours = true;
-  saveSTLExportSettings(iniPath(), s);
+  saveSTLExportSettings(iniPath(), s, umMM);
   EXPECT_EQ(loadSTLExportSettings(iniPath(), umMM), s);
-  // The file holds millimetres: reading it in inch mode changes nothing.
-  EXPECT_EQ(loadSTLExportSettings(iniPath(), umIN), s);
+  // Saved and read in inch mode, every length comes back to within the file's 15 digits.
+  saveSTLExportSettings(iniPath(), s, umIN);
+  const TSTLExportSettings inch = loadSTLExportSettings(iniPath(), umIN);
+  for (const TSTLNumberRange &length : kSTLPatternLengths)
+    EXPECT_NEAR(inch.*length.Field, s.*length.Field, 1e-12) << length.Key;
+  TSTLExportSettings rest = inch;
+  for (const TSTLNumberRange &length : kSTLPatternLengths) rest.*length.Field = s.*length.Field;
+  EXPECT_EQ(rest, s);
 }
 
 TEST(STLExportSettings, ValuesThatDoNotReadGiveTheDefaultAndIntegersMayBeHexadecimal) {
@@ -172,26 +179,49 @@ TEST(STLExportSettings, HostileNumbersAreReadIntoTheRangesOfTheDialogsBoxes) {
     EXPECT_EQ(loadSTLExportSettings(iniPath(), umMM).FilletSteps, expected) << text;
   }
 
-  // An older file in inches: the length converted to millimetres, then into the range.
+  // A file of inch mode: the length converted to millimetres, then into the range.
   writeFile(QStringLiteral("[STL]\nThickness=10\nEngraveDepth=0.001\n"));
   const TSTLExportSettings inch = loadSTLExportSettings(iniPath(), umIN);
   EXPECT_EQ(inch.Thickness, 50.0);
   EXPECT_EQ(inch.EngraveDepth, 0.1);
 }
 
-TEST(STLExportSettings, AnOlderFileWithoutTheUnitIsReadInTheUnitSetNowAndSavedInMillimetres) {
-  writeFile(QStringLiteral("[STL]\nThickness=0.1\nEngraveDepth=0.02\nFilletSteps=4\n[JIG]\nTotalHeight=5\n"));
-  const TSTLExportSettings inch = loadSTLExportSettings(iniPath(), umIN);
-  EXPECT_NEAR(inch.Thickness, 2.54, 1e-12);
-  EXPECT_NEAR(inch.EngraveDepth, 0.508, 1e-12);
-  EXPECT_DOUBLE_EQ(inch.StitchDiameter, 1.6);  // not in the file: the millimetre default
-  EXPECT_EQ(inch.FilletSteps, 4);               // a count, no length
-  EXPECT_DOUBLE_EQ(inch.TotalHeight, 5);        // the jig boxes always held millimetres
-  EXPECT_DOUBLE_EQ(loadSTLExportSettings(iniPath(), umMM).Thickness, 0.1);
+TEST(STLExportSettings, PatternLengthsAreStoredAsTheBoxesHoldThem) {
+  // What the file says, the unit of the boxes, and what that reads as in millimetres.
+  struct TCase {
+    const char *file;
+    TUnitMode unit;
+    double thickness, engraveDepth;
+  };
+  const TCase cases[] = {
+      {"[STL]\nThickness=0.1\nEngraveDepth=0.02\nFilletSteps=4\n[JIG]\nTotalHeight=5\n", umIN, 2.54, 0.508},
+      {"[STL]\nThickness=0.1\nEngraveDepth=0.2\nFilletSteps=4\n[JIG]\nTotalHeight=5\n", umMM, 0.1, 0.2},
+      // Written by an earlier version in millimetres, and saying so.
+      {"[STL]\nThickness=2.54\nEngraveDepth=0.5\nFilletSteps=4\nLengthUnit=mm\n[JIG]\nTotalHeight=5\n", umIN, 2.54,
+       0.5},
+      {"[STL]\nThickness=2.54\nEngraveDepth=0.5\nFilletSteps=4\nLengthUnit=mm\n[JIG]\nTotalHeight=5\n", umMM, 2.54,
+       0.5},
+  };
+  for (const TCase &c : cases) {
+    writeFile(QString::fromLatin1(c.file));
+    const TSTLExportSettings s = loadSTLExportSettings(iniPath(), c.unit);
+    EXPECT_NEAR(s.Thickness, c.thickness, 1e-12) << c.file;
+    EXPECT_NEAR(s.EngraveDepth, c.engraveDepth, 1e-12) << c.file;
+    EXPECT_DOUBLE_EQ(s.StitchDiameter, 1.6) << c.file;  // not in the file: the millimetre default
+    EXPECT_EQ(s.FilletSteps, 4) << c.file;               // a count, no length
+    EXPECT_DOUBLE_EQ(s.TotalHeight, 5) << c.file;        // the jig boxes always hold millimetres
 
-  saveSTLExportSettings(iniPath(), inch);
-  EXPECT_TRUE(readFile().contains(QStringLiteral("Thickness=2.54")));
-  EXPECT_NEAR(loadSTLExportSettings(iniPath(), umIN).Thickness, 2.54, 1e-12);
+    // Saved again: the pattern lengths in the boxes' unit, no unit key.
+    saveSTLExportSettings(iniPath(), s, c.unit);
+    const QString text = readFile();
+    EXPECT_FALSE(text.contains(QStringLiteral("LengthUnit"))) << text.toStdString();
+    const double shown = c.unit == umIN ? c.thickness / 25.4 : c.thickness;
+    EXPECT_TRUE(text.contains(QStringLiteral("Thickness=%1\r\n").arg(shown, 0, 'g', 15)) ||
+                text.contains(QStringLiteral("Thickness=%1\n").arg(shown, 0, 'g', 15)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("TotalHeight=5"))) << text.toStdString();
+    EXPECT_NEAR(loadSTLExportSettings(iniPath(), c.unit).Thickness, c.thickness, 1e-12) << c.file;
+  }
 }
 
 TEST(STLExportSettings, EdgeModesOfTheListIndex) {

@@ -185,11 +185,65 @@ TEST_F(STLExport, AJigHasThroughHolesAtTheStitchingHolesAndAdmeshReadsIt) {
       EXPECT_FALSE(inside) << "a floor facet covers the hole at " << c.X << "," << c.Y;
     }
   }
+  // One closed solid: floor and walls are one body, not two touching ones.
+  EXPECT_TRUE(isClosedAndOriented(holed));
   const QString file = dir.filePath(QStringLiteral("template.stl"));
   EXPECT_EQ(exporter.SaveJig(file, false).Written, QStringList{file});
   const QString report = admeshReport(file);
   if (report.isEmpty()) GTEST_SKIP() << "admesh is not installed";
   expectCleanForAdmesh(report);
+  EXPECT_EQ(admeshNumber(report, QStringLiteral("Number of parts")), 1) << report.toStdString();
+}
+
+TEST_F(STLExport, TheStatusLineGivesTheSizeOfTheMeshBuilt) {
+  handOver();
+  TSTLExportSettings s = plain();
+  exporter.RebuildPatternPreview(s);
+  EXPECT_TRUE(exporter.Status().startsWith(QStringLiteral("mm=40.0x20.0x2.5"))) << exporter.Status().toStdString();
+  // The jig, a 5 mm margin round the piece and 5 mm thick, after the pattern framed the view.
+  s.TemplateMode = true;
+  exporter.RebuildJigPreview(s);
+  EXPECT_TRUE(exporter.Status().startsWith(QStringLiteral("mm=50.0x30.0x5.0"))) << exporter.Status().toStdString();
+  // The camera keeps the framing of the first build.
+  EXPECT_NEAR(exporter.Scene().FBBox.Size().z(), 2.5, 1e-6);
+  // Back in pattern mode with another thickness.
+  s.TemplateMode = false;
+  s.Thickness = 4;
+  exporter.RebuildPatternPreview(s);
+  EXPECT_TRUE(exporter.Status().startsWith(QStringLiteral("mm=40.0x20.0x4.0"))) << exporter.Status().toStdString();
+}
+
+TEST_F(STLExport, ABevelThatCannotBeMadeIsNamedInTheStatusLine) {
+  handOver();
+  struct TCase {
+    int topMode;
+    double topSize;
+    int bottomMode;
+    double bottomSize;
+    double thickness;
+    bool made;
+  };
+  const TCase cases[] = {
+      {1, 0.5, 2, 0.5, 2.5, true},   // a chamfer and a fillet that fit
+      {1, 1.5, 1, 1.5, 2.5, false},  // together thicker than the piece
+      {2, 12, 0, 0, 30, false},      // a fillet wider than half the piece
+  };
+  for (const TCase &c : cases) {
+    TSTLExportSettings s = plain();
+    s.Thickness = c.thickness;
+    s.EdgeTopMode = c.topMode;
+    s.EdgeTopSize = c.topSize;
+    s.EdgeBottomMode = c.bottomMode;
+    s.EdgeBottomSize = c.bottomSize;
+    exporter.RebuildPatternPreview(s);
+    EXPECT_TRUE(isClosedAndOriented(exporter.CurrentTris())) << c.topSize;
+    if (c.made) {
+      EXPECT_TRUE(exporter.Status().startsWith(QStringLiteral("mm="))) << exporter.Status().toStdString();
+    } else {
+      EXPECT_EQ(exporter.Status(), QStringLiteral("stl_msg_bevel_failed")) << c.topSize;
+      EXPECT_NEAR(meshVolume(exporter.CurrentTris()), 40 * 20 * c.thickness, 0.01) << c.topSize;
+    }
+  }
 }
 
 TEST_F(STLExport, SettingsBecomeTheBuildParameters) {

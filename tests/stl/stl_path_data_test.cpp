@@ -157,15 +157,20 @@ TEST_F(StlPathData, ChainsRingsAndSkippedShapes) {
 
 TEST_F(StlPathData, StitchingHoles) {
   TSTLStitchSettings settings = DefaultStitchSettings();
-  // Round: four curves about the centre of the hole's box, radius 1.6 / 4.
+  // Round: four curves about the centre of the hole's box whose diameter is the setting,
+  // so that a printed template punches holes of the size asked for.
   TQN_Path *round = hole('D', false, {20, 30});
-  const TPathData circle = TPathData::fromText(ShapeToSTLPath(*round, false, settings, {}));
-  EXPECT_EQ(kinds(circle), "M" + std::string(12, 'C') + "Z");  // four curves
   const TPointF centre = round->getBoundary(true).centerPoint();
-  for (const std::vector<TRing> &rings : {FlattenPathData(circle, 32, 0.0001f)}) {
-    ASSERT_EQ(rings.size(), 1u);
-    for (const TPointF &p : rings[0]) EXPECT_NEAR(std::hypot(p.X - centre.X, p.Y - centre.Y), 0.4, 1e-3);
+  for (const float diameter : {1.6f, 1.0f, 3.0f}) {
+    settings.StitchDiameter = diameter;
+    const TPathData circle = TPathData::fromText(ShapeToSTLPath(*round, false, settings, {}));
+    EXPECT_EQ(kinds(circle), "M" + std::string(12, 'C') + "Z");  // four curves
+    const std::vector<TRing> rings = FlattenPathData(circle, 32, 0.0001f);
+    ASSERT_EQ(rings.size(), 1u) << diameter;
+    for (const TPointF &p : rings[0])
+      EXPECT_NEAR(std::hypot(p.X - centre.X, p.Y - centre.Y), diameter / 2, 1e-3) << diameter;
   }
+  settings = DefaultStitchSettings();
 
   // Slits of a diamond iron turn by -32 degrees, or +32 when inverted.
   settings.StitchAsRound = false;

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "i18n/multi_lang.h"
+#include "platform/folders.h"
 #include "render/ui/color_picker.h"
 #include "shell/guarded_call.h"
 #include "shell/length_units.h"
@@ -347,7 +349,9 @@ void TfrmSTLExportOptions::BuildTemplateUI() {
   if (FTplUIBuilt) return;
   QWidget *stackHost = FScroll->widget();
   FTplToggleGroup = named(new QGroupBox(FColumn), "FTplToggleGroup");
-  FTplToggleGroup->setFixedHeight(50);
+  // At least 50 high, and as high as its title and buttons need, so that no text is cut.
+  FTplToggleGroup->setMinimumHeight(50);
+  FTplToggleGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   {
     auto *l = new QHBoxLayout(FTplToggleGroup);
     auto *mode = new QButtonGroup(FTplToggleGroup);
@@ -662,7 +666,9 @@ void TfrmSTLExportOptions::LoadSettings() {
   ShowSettings(loadSTLExportSettings(stlExportSettingsPath(), FExport.Input().UnitMode));
 }
 
-void TfrmSTLExportOptions::SaveSettings() { saveSTLExportSettings(stlExportSettingsPath(), SettingsFromControls()); }
+void TfrmSTLExportOptions::SaveSettings() {
+  saveSTLExportSettings(stlExportSettingsPath(), SettingsFromControls(), FExport.Input().UnitMode);
+}
 
 // ---------------------------------------------------------------------------------------
 // Mode and texts
@@ -792,7 +798,10 @@ void TfrmSTLExportOptions::saveSTL(bool jig) {
   }
   // One save dialog for both modes: its filter is that of the save that first asked.
   if (FSaveFilter.isEmpty()) FSaveFilter = jig ? QStringLiteral("STL (*.stl)") : QStringLiteral("STL files (*.stl)");
-  const QString fileName = AskSaveFileName(FSaveFilter, jig ? QStringLiteral("template") : QString());
+  // Both saves open in the Documents folder; the jig proposes the name "template" there.
+  const QString folder = documentsDir();
+  const QString fileName =
+      AskSaveFileName(FSaveFilter, jig ? QDir(folder).filePath(QStringLiteral("template")) : folder);
   if (fileName.isEmpty()) return;
   const TSTLSaveResult result =
       jig ? FExport.SaveJig(fileName, chkMultiColor->isChecked()) : FExport.SavePattern(fileName, chkMultiColor->isChecked());

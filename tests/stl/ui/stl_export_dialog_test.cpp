@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/folders.h"
 #include "render/ui/color_picker.h"
 #include "shell/ui/number_box.h"
 #include "stl/stl_export_settings.h"
@@ -96,6 +98,21 @@ TEST_F(STLExportDialog, WithoutASettingsFileItOpensWithTheFileDefaultsAndClosing
   dialog.reject();
 }
 
+TEST_F(STLExportDialog, TheModeButtonsShowTheirWholeTexts) {
+  open();
+  QApplication::processEvents();
+  for (QRadioButton *b : {dialog.rbModePattern, dialog.rbModeJig}) {
+    const QString name = b->objectName();
+    // Laid out at least as large as the button asks for, and inside its group's frame.
+    EXPECT_GE(b->height(), b->sizeHint().height()) << name.toStdString();
+    EXPECT_GE(b->width(), b->sizeHint().width()) << name.toStdString();
+    const QRect inGroup(b->mapTo(dialog.FTplToggleGroup, QPoint(0, 0)), b->size());
+    EXPECT_TRUE(dialog.FTplToggleGroup->rect().contains(inGroup))
+        << name.toStdString() << " lies outside its group";
+  }
+  dialog.reject();
+}
+
 TEST_F(STLExportDialog, TheJigModeShowsItsGroupsAboveEngravingAndMaterial) {
   open();
   QTest::mouseClick(dialog.rbModeJig, Qt::LeftButton);
@@ -129,18 +146,19 @@ TEST_F(STLExportDialog, TheJigModeShowsItsGroupsAboveEngravingAndMaterial) {
   EXPECT_TRUE(settingsText().contains(QStringLiteral("TemplateMode=0")));
 }
 
-TEST_F(STLExportDialog, InInchModeTheBoxesShowInchesAndTheFileKeepsMillimetres) {
+TEST_F(STLExportDialog, InInchModeTheBoxesShowInchesAndTheFileKeepsWhatTheyShow) {
   TSTLExportSettings s;
   s.Thickness = 2.54;
-  saveSTLExportSettings(stlExportSettingsPath(), s);
+  saveSTLExportSettings(stlExportSettingsPath(), s, umIN);
   open(umIN);
   EXPECT_NEAR(dialog.nbThickness->Value(), 0.1, 1e-12);
   EXPECT_NEAR(zRange(dialog.exporter().CurrentTris()).second, 2.54, 1e-6);
   dialog.reject();
-  EXPECT_TRUE(settingsText().contains(QStringLiteral("Thickness=2.54")));
-  // The same file in millimetre mode shows millimetres.
+  EXPECT_TRUE(settingsText().contains(QStringLiteral("Thickness=0.1"))) << settingsText().toStdString();
+  EXPECT_FALSE(settingsText().contains(QStringLiteral("LengthUnit")));
+  // The same file in millimetre mode: the box holds the number of the file.
   open(umMM);
-  EXPECT_NEAR(dialog.nbThickness->Value(), 2.54, 1e-12);
+  EXPECT_NEAR(dialog.nbThickness->Value(), 0.1, 1e-12);
   dialog.reject();
 }
 
@@ -177,12 +195,15 @@ TEST_F(STLExportDialog, SaveWritesTheFileAndClosesOrSaysWhyNot) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("piece.stl"))).size() > 84);
   EXPECT_TRUE(messages.isEmpty());
+  // The pattern's save opens in the Documents folder.
+  EXPECT_EQ(QDir(proposed).absolutePath(), QDir(documentsDir()).absolutePath());
 
-  // The jig proposes "template".
+  // The jig's opens there too and proposes "template".
   open();
   QTest::mouseClick(dialog.rbModeJig, Qt::LeftButton);
   QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
-  EXPECT_EQ(proposed, QStringLiteral("template"));
+  EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("template"));
+  EXPECT_EQ(QFileInfo(proposed).absolutePath(), QDir(documentsDir()).absolutePath());
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_TRUE(settingsText().contains(QStringLiteral("TemplateMode=1")));
 }
