@@ -58,6 +58,8 @@
 #include "tools/tool_change.h"
 #include "tools/view_commands.h"
 #include "shell/view_transform.h"
+#include "stitching/hole_commands.h"
+#include "stitching/sewing_order.h"
 #include "stitching/ui/pricking_panels.h"
 
 namespace quillon {
@@ -174,6 +176,7 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   FPrint->connectPageFrames(pbox->canvasState().PrintAreas);
   buildMenus();
   buildMoreCommands();
+  miTools->addAction(findAction(QStringLiteral("actCountNumOfStitchingHolesOnSelectedPaths")));
   FSVGExportOptions = new TfrmSVGExportOptions(this);
   frmChangeShapeSize = new TfrmChangeShapeSize(this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
@@ -528,6 +531,28 @@ void TfrmQuil::buildMenus() {
             [&ed] { actSeparateTemplateIntoShapesExecute(ed); });
   addCommand(pmForSelectedItems, "actConvertArcToBezier", QStringLiteral("Convert an arc  to a Bezier curve"), {},
              [&ed] { actConvertArcToBezierExecute(ed); });
+  // The stitching holes on the selected lines, and the sewing-order sub-menu. The selection
+  // update enables them; the window holds the deleting command for its key.
+  pmForSelectedItems->addSeparator();
+  addCommand(pmForSelectedItems, "actCountNumOfStitchingHolesOnSelectedPaths",
+             QStringLiteral("Count the number of stitching holes on the selected stitching lines"), {},
+             [&ed] { actCountNumOfStitchingHolesOnSelectedPathsExecute(ed); })
+      ->setEnabled(false);
+  QAction *deleteHoles = addCommand(pmForSelectedItems, "actDeleteStitchingHolesOnSelectedPaths",
+                                    QStringLiteral("Delete stitching holes on the selected line(s)"), {},
+                                    [&ed] { actDeleteStitchingHolesOnSelectedPathsExecute(ed); });
+  deleteHoles->setEnabled(false);
+  addAction(deleteHoles);
+  QMenu *miStitchPattern = pmForSelectedItems->addMenu(caption("miStitchPattern", QStringLiteral("Stitching Simulator")));
+  miStitchPattern->setObjectName(QStringLiteral("miStitchPattern"));
+  addCommand(miStitchPattern, "actEndsStitchHere", QStringLiteral("Ends stitch here"), {},
+             [&ed] { actEndsStitchHereExecute(ed); })
+      ->setEnabled(false);
+  addCommand(miStitchPattern, "actSelectNextStitchingHole", QStringLiteral("Specify the next stitching hole"), {},
+             [&ed] { actSelectNextStitchingHoleExecute(ed); })
+      ->setEnabled(false);
+  addCommand(miStitchPattern, "actFixStitchingOrder", QStringLiteral("Auto fix the stitching simulation order"), {},
+             [&ed] { actFixStitchingOrderExecute(ed); });
   // The Bezier handle commands come with the shape editing commands.
   pmForBezierControlPoints = new QMenu(this);
   pmForBezierControlPoints->setObjectName(QStringLiteral("pmForBezierControlPoints"));
