@@ -93,7 +93,9 @@ TQN_Path *searchHost(const TShapeList &doc, const Shapes &shapes, const TQN_Path
   param = 0.0f;
   const TPointF c = hole.FCenter;
   float nearest = kHoleHostReach;
-  std::vector<THostCandidate> candidates;
+  // One list for every search of this thread: a reordering searches twice per hole.
+  thread_local std::vector<THostCandidate> candidates;
+  candidates.clear();
   for (TQN_Path *s : shapes) {
     if (!isLineArcOrBezier(s) || !isLintCandidate(doc, s)) continue;
     if (!insideWidened(s->getBoundary(false), c, kHoleHostReach)) continue;

@@ -34,6 +34,61 @@ double centreDistance(const TQN_Path *a, const TQN_Path *b) {
   return std::hypot(double(a->FCenter.X) - b->FCenter.X, double(a->FCenter.Y) - b->FCenter.Y);
 }
 
+// The holes by ID; of two holes with one ID the later counts. IDs of a document lie close
+// together, so they index a table; scattered ones are looked up in a sorted list.
+class THolesById {
+ public:
+  explicit THolesById(const std::vector<TQN_Path *> &holes) {
+    if (holes.empty()) return;
+    int low = holes.front()->ID(), high = low;
+    for (const TQN_Path *h : holes) {
+      low = std::min(low, h->ID());
+      high = std::max(high, h->ID());
+    }
+    const long long span = static_cast<long long>(high) - low + 1;
+    if (span <= 4 * static_cast<long long>(holes.size()) + 1024) {
+      FLow = low;
+      FTable.assign(static_cast<std::size_t>(span), nullptr);
+      for (TQN_Path *h : holes) {
+        TQN_Path *&slot = FTable[static_cast<std::size_t>(h->ID() - low)];
+        if (!slot) ++FCount;
+        slot = h;
+      }
+      return;
+    }
+    for (TQN_Path *h : holes) FSorted.push_back({h->ID(), h});
+    std::stable_sort(FSorted.begin(), FSorted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < FSorted.size(); ++i) {
+      if (kept > 0 && FSorted[kept - 1].first == FSorted[i].first)
+        FSorted[kept - 1] = FSorted[i];
+      else
+        FSorted[kept++] = FSorted[i];
+    }
+    FSorted.resize(kept);
+    FCount = kept;
+  }
+
+  // The number of distinct IDs.
+  std::size_t size() const { return FCount; }
+  // The hole with the ID, or null.
+  TQN_Path *find(int id) const {
+    if (!FTable.empty()) {
+      const long long at = static_cast<long long>(id) - FLow;
+      return at >= 0 && at < static_cast<long long>(FTable.size()) ? FTable[static_cast<std::size_t>(at)] : nullptr;
+    }
+    const auto it =
+        std::lower_bound(FSorted.begin(), FSorted.end(), id, [](const auto &e, int v) { return e.first < v; });
+    return it != FSorted.end() && it->first == id ? it->second : nullptr;
+  }
+
+ private:
+  int FLow = 0;
+  std::vector<TQN_Path *> FTable;
+  std::vector<std::pair<int, TQN_Path *>> FSorted;
+  std::size_t FCount = 0;
+};
+
 // The shapes that may host a hole, listed in a grid by their rectangles so that each
 // hole measures only the shapes near it.
 class THostLookup {
@@ -174,33 +229,34 @@ std::vector<THolePlace> findHoleHosts(const TShapeList &doc, const std::vector<T
 float medianHoleSpacing(const std::vector<TQN_Path *> &holes) {
   const std::size_t n = holes.size();
   if (n < 2) return 0.0f;
-  // The holes by x, so that the nearest neighbour of a sample is found by looking outwards
-  // from it until the x distance alone exceeds the best distance.
-  std::vector<std::size_t> byX(n);
-  std::iota(byX.begin(), byX.end(), std::size_t{0});
-  std::sort(byX.begin(), byX.end(),
-            [&](std::size_t a, std::size_t b) { return holes[a]->FCenter.X < holes[b]->FCenter.X; });
+  // The centres by x, so that the nearest neighbour of a sample is found by looking
+  // outwards from it until the x distance alone exceeds the best distance.
+  struct TCentre {
+    double X, Y;
+    std::size_t Index;
+  };
+  std::vector<TCentre> byX(n);
+  for (std::size_t i = 0; i < n; ++i) byX[i] = {holes[i]->FCenter.X, holes[i]->FCenter.Y, i};
+  std::sort(byX.begin(), byX.end(), [](const TCentre &a, const TCentre &b) { return a.X < b.X; });
   std::vector<std::size_t> rank(n);
-  for (std::size_t r = 0; r < n; ++r) rank[byX[r]] = r;
+  for (std::size_t r = 0; r < n; ++r) rank[byX[r].Index] = r;
 
   const std::size_t step = n / 200 + 1;
   std::vector<double> samples;
   samples.reserve(n / step + 1);
   for (std::size_t i = 0; i < n; i += step) {
-    const TQN_Path *h = holes[i];
-    double best = std::numeric_limits<double>::infinity();
-    const std::size_t r = rank[i];
-    for (std::size_t k = r + 1; k < n; ++k) {
-      const TQN_Path *o = holes[byX[k]];
-      if (double(o->FCenter.X) - h->FCenter.X > best) break;
-      best = std::min(best, centreDistance(h, o));
+    const TCentre &h = byX[rank[i]];
+    double best = std::numeric_limits<double>::infinity();  // squared
+    const auto measure = [&](const TCentre &o) {
+      const double dx = o.X - h.X, dy = o.Y - h.Y;
+      if (dx * dx > best) return false;
+      best = std::min(best, dx * dx + dy * dy);
+      return true;
+    };
+    for (std::size_t k = rank[i] + 1; k < n && measure(byX[k]);) ++k;
+    for (std::size_t k = rank[i]; k-- > 0 && measure(byX[k]);) {
     }
-    for (std::size_t k = r; k-- > 0;) {
-      const TQN_Path *o = holes[byX[k]];
-      if (double(h->FCenter.X) - o->FCenter.X > best) break;
-      best = std::min(best, centreDistance(h, o));
-    }
-    samples.push_back(best);
+    samples.push_back(std::sqrt(best));
   }
   std::sort(samples.begin(), samples.end());
   return float(samples[samples.size() / 2]);
@@ -273,14 +329,11 @@ int reorderStitchesAlongShapes(TDocument &document, const std::vector<TQN_Path *
 
 bool isStitchOrderBroken(const TShapeList &shapes) {
   std::vector<TQN_Path *> holes;
-  std::unordered_map<int, TQN_Path *> byId;
-  for (TQN_Path *s : shapes) {
-    if (!s->isKind(TShapeKind::Hole)) continue;
-    holes.push_back(s);
-    byId[s->ID()] = s;  // of two holes with one ID the later counts
-  }
+  for (TQN_Path *s : shapes)
+    if (s->isKind(TShapeKind::Hole)) holes.push_back(s);
+  const THolesById byId(holes);
   if (byId.size() < 3) return false;
-  const auto missing = [&](int id) { return id != -1 && !byId.count(id); };
+  const auto missing = [&](int id) { return id != -1 && !byId.find(id); };
   for (const TQN_Path *h : holes)
     if (missing(h->FPrevStitchID) || missing(h->FNextStitchID)) return true;
 
@@ -288,7 +341,7 @@ bool isStitchOrderBroken(const TShapeList &shapes) {
   if (!(m > 0.0)) return false;
   for (const TQN_Path *h : holes) {
     if (h->FNextStitchID == -1) continue;
-    if (centreDistance(h, byId.at(h->FNextStitchID)) > 3.0 * m) return true;
+    if (centreDistance(h, byId.find(h->FNextStitchID)) > 3.0 * m) return true;
   }
 
   // Two unlinked holes close together: looked for among the unlinked holes sorted by x.

@@ -311,6 +311,27 @@ TEST_F(SewingOrder, BrokenOrderCases) {
          t.addHole({0, 18});
          return true;
        }},
+      {"IDs far apart, linked in order",
+       [](SewingOrder &t) {
+         std::vector<TQN_Path *> chain;
+         for (int i = 0; i < 4; ++i) {
+           chain.push_back(t.addHole({4.0f * float(i), 0}));
+           chain.back()->updateId(10 + 500000 * i);
+         }
+         t.linkChain(chain);
+         return false;
+       }},
+      {"IDs far apart, a link names a missing hole",
+       [](SewingOrder &t) {
+         std::vector<TQN_Path *> chain;
+         for (int i = 0; i < 4; ++i) {
+           chain.push_back(t.addHole({4.0f * float(i), 0}));
+           chain.back()->updateId(10 + 500000 * i);
+         }
+         t.linkChain(chain);
+         chain[1]->FNextStitchID = 250000;
+         return true;
+       }},
       {"two unlinked holes farther apart",
        [](SewingOrder &t) {
          std::vector<TQN_Path *> chain;
