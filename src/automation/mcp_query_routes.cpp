@@ -23,7 +23,8 @@
 #include "platform/number_text.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
-#include "stitching/hole_host.h"
+#include "stitching/hole_queries.h"
+#include "stitching/sewing_order.h"
 
 namespace quillon {
 
@@ -441,24 +442,17 @@ std::string mcpLint(TEditor &editor, const TMcpRequest &) {
 }
 
 std::string mcpStitchHosts(TEditor &editor, const TMcpRequest &) {
-  const TShapeList &doc = editor.doc().PathList();
-  std::vector<const TQN_Path *> holes;
-  for (const TQN_Path *s : doc)
-    if (s->isKind(TShapeKind::Hole)) holes.push_back(s);
-
-  // A first pass counts the holes that chose each host; the second lets a hole between
-  // two nearly equally near hosts go with the one most of its neighbours lie on.
-  THostVotes votes;
-  float param = 0.0f;
-  for (const TQN_Path *hole : holes)
-    if (const TQN_Path *host = findHoleHost(doc, *hole, param)) ++votes[host];
+  const std::vector<TQN_Path *> holes = allStitchingHoles(editor.doc().PathList());
+  // Two passes: a hole between two nearly equally near hosts goes with the one most of
+  // the holes chose.
+  const std::vector<THolePlace> places = findHoleHosts(editor.doc().PathList(), holes);
 
   std::string reply = "{\"ok\":true,\"holes\":[";
   for (std::size_t i = 0; i < holes.size(); ++i) {
     if (i > 0) reply += ',';
     reply += "{\"id\":" + std::to_string(holes[i]->ID()) + ",\"host\":";
-    if (const TQN_Path *host = findHoleHost(doc, *holes[i], param, &votes))
-      reply += std::to_string(host->ID()) + ",\"param\":" + formatFixed(param, 4) + "}";
+    if (const TQN_Path *host = places[i].Host)
+      reply += std::to_string(host->ID()) + ",\"param\":" + formatFixed(places[i].Param, 4) + "}";
     else
       reply += "-1}";
   }

@@ -70,6 +70,7 @@ const std::vector<TMcpRoute> &mcpRouteTable() {
       {"POST", "/hit_test", M::Exact, K::Route, mcpHitTest},
       {"POST", "/click", M::Exact, K::Route, mcpClick},
       {"POST", "/regularize", M::Exact, K::Route, mcpRegularize},
+      {"POST", "/fix_stitch_order", M::Exact, K::Route, mcpFixStitchOrder},
       {"GET", "/stitch_hosts", M::Exact, K::Route, mcpStitchHosts},
       {"POST", "/mirror", M::Exact, K::Route, mcpMirror},
       {"POST", "/center_line", M::Exact, K::Route, mcpCenterLine},

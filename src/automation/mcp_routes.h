@@ -111,6 +111,7 @@ std::string mcpSplitAtIntersection(TEditor &editor, const TMcpRequest &request);
 std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request);
 std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request);
 std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request);
+std::string mcpFixStitchOrder(TEditor &editor, const TMcpRequest &request);
 
 // Route operations (document and history).
 std::string mcpNewDocument(TEditor &editor, const TMcpRequest &request);

@@ -31,9 +31,11 @@
 #include "stitching/chain_distribution.h"
 #include "stitching/corner_distribution.h"
 #include "stitching/hole_placement.h"
+#include "stitching/hole_queries.h"
 #include "stitching/loop_pricking.h"
 #include "stitching/pricking_iron.h"
 #include "stitching/route_pricking.h"
+#include "stitching/sewing_order.h"
 #include "stitching/stitch_state.h"
 #include "tools/hit_test.h"
 
@@ -369,6 +371,15 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
   }
   return "{\"ok\":true,\"holeCount\":" + std::to_string(search.BestPoints.size()) +
          ",\"actualPitchMm\":" + pitchText(search.BestPitch) + ",\"createdIds\":" + idList(created) + "}";
+}
+
+std::string mcpFixStitchOrder(TEditor &editor, const TMcpRequest &) {
+  const int reordered = reorderStitchesAlongShapes(editor.doc(), allStitchingHoles(editor.doc().PathList()));
+  if (reordered > 0) {
+    takeUndoSnapshot(editor, QStringLiteral("mcp:fix_stitch_order"));
+    editor.ui().refreshCanvas();
+  }
+  return "{\"ok\":true,\"reordered\":" + std::to_string(reordered) + "}";
 }
 
 }  // namespace quillon

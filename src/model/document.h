@@ -99,6 +99,9 @@ class TDocument {
   // Repairs the sewing links of the stitching holes after holes were removed (see
   // repairStitchLinks below).
   void repairStitchLinks();
+  // Fields of its shapes were changed in place outside an edit (the sewing links of
+  // holes): from now on the document no longer counts as only appended to since its mark.
+  void changedInPlace() { changedOtherwise(); }
 
   // ---- Geometry edits ----
 

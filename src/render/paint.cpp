@@ -357,8 +357,10 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
 std::vector<TBanner> collectBanners(const TEditor &editor) {
   std::vector<TBanner> out;
   const TShapeList &doc = editor.doc().PathList();
-  // Rows 1, 2, 4, 6, 12 and 13 belong to tools and commands not yet present (select-next
-  // hole mode, the select tool, the palette bar, busy message, tangent circles).
+  // Rows 2, 4, 6, 12 and 13 belong to tools and commands not yet present (the select
+  // tool, the palette bar, busy message, tangent circles).
+  if (editor.display().SelectNextStitchingHoleMode)
+    out.push_back({1, editor.tr(QStringLiteral("selectNextStitchingHoleMode")), kRed});
   if (editor.display().HideStrokeLines)
     out.push_back({3, editor.tr(QStringLiteral("hideStrokeLinesWarning")), 0xFFA349A4});
   if (editor.tool().FSplitNotSelectedWarning) out.push_back({5, editor.tr(QStringLiteral("splitSelectFirst")), kRed});

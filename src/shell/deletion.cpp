@@ -232,7 +232,8 @@ void deleteMandalaMembers(TEditor &editor, int radialRepeatID) {
 
 void clearDocumentShapes(TEditor &editor) {
   // Everyone lets go of the document's shapes; a text being typed outside the document
-  // stays the text being typed.
+  // stays the text being typed. No hole is left to link to: the select-next mode ends.
+  editor.display().SelectNextStitchingHoleMode = false;
   editor.doc().clear();
   editor.tool().Clicked_Points.clear();
 }

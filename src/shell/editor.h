@@ -49,6 +49,10 @@ struct TCommandHooks {
   // The whole-drawing regularisation that follows opening the demo project
   // (edit/regularize.h: regularizeAllShapes).
   std::function<void(TEditor &)> RegularizeAllShapes;
+  // Before an undo state is stored: while the stitch simulation is on view, the sewing
+  // order of the holes is repaired when it looks broken (stitching/sewing_order.h:
+  // ensureStitchOrder). Whether it relinked holes.
+  std::function<bool(TEditor &)> SewingOrderBeforeSnapshot;
 };
 
 class TEditor {

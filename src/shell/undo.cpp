@@ -306,15 +306,17 @@ void leaveTransientEditing(TEditor &editor) {
   editor.tool().FEditingText.reset();
 }
 
-}  // namespace
+// While the stitch simulation is on view the sewing order of the holes is repaired before
+// a state is stored, so that the state holds the repaired order (the stitching layer's
+// hook decides and repairs). Whether it changed any link.
+bool repairSewingOrderBeforeSnapshot(TEditor &editor) {
+  const auto &hook = editor.commandHooks().SewingOrderBeforeSnapshot;
+  return hook && hook(editor);
+}
 
-void takeUndoSnapshot(TEditor &editor, const QString &reason) {
-  Q_UNUSED(reason);  // the reason tags only name the caller for tracing
+// takeUndoSnapshot once the sewing order has had its repair.
+void storeSnapshot(TEditor &editor) {
   TUndoStore &store = editor.FUndoStore;
-  if (store.FUndoGroupDepth > 0) {
-    store.FUndoGroupPending = true;
-    return;
-  }
   store.FRequireSnapshotRotate = 0;
   store.FRequireSnapshotScale = 0;
   store.FRequireSnapshotText = 0;
@@ -331,16 +333,38 @@ void takeUndoSnapshot(TEditor &editor, const QString &reason) {
   refreshDrawingCheckOrCanvas(editor);
 }
 
+}  // namespace
+
+void takeUndoSnapshot(TEditor &editor, const QString &reason) {
+  Q_UNUSED(reason);  // the reason tags only name the caller for tracing
+  TUndoStore &store = editor.FUndoStore;
+  if (store.FUndoGroupDepth > 0) {
+    store.FUndoGroupPending = true;
+    return;
+  }
+  repairSewingOrderBeforeSnapshot(editor);
+  storeSnapshot(editor);
+}
+
 void takeUndoSnapshotAfterAdding(TEditor &editor, const QString &reason) {
   TUndoStore &store = editor.FUndoStore;
+  if (store.FUndoGroupDepth > 0) {
+    takeUndoSnapshot(editor, reason);
+    return;
+  }
+  // Relinked holes are changes in place: the state is then stored in full.
+  if (repairSewingOrderBeforeSnapshot(editor)) {
+    storeSnapshot(editor);
+    return;
+  }
   const TDocument &document = editor.doc();
-  const bool appendable = store.FUndoGroupDepth == 0 && !hasPendingSnapshots(editor) && !store.FUndoList.empty() &&
+  const bool appendable = !hasPendingSnapshots(editor) && !store.FUndoList.empty() &&
                           store.FMark != 0 && document.onlyAppendedSince(store.FMark) &&
                           store.FUndoList.back().Shapes.size() == static_cast<std::size_t>(document.shapesAtMark()) &&
                           store.FUndoList.back().Intersections.size() ==
                               static_cast<std::size_t>(document.recordsAtMark());
   if (!appendable) {
-    takeUndoSnapshot(editor, reason);
+    storeSnapshot(editor);
     return;
   }
   editor.statusInfo().endPrickingReport();

@@ -83,12 +83,20 @@ float holeParamOnHost(const TQN_Path *host, TPointF point) {
   return 0.0f;
 }
 
-TQN_Path *findHoleHost(const TShapeList &doc, const TQN_Path &hole, float &param, const THostVotes *votes) {
+namespace {
+
+// The host search of findHoleHost over the shapes of `shapes` (document shapes in document
+// order).
+template <class Shapes>
+TQN_Path *searchHost(const TShapeList &doc, const Shapes &shapes, const TQN_Path &hole, float &param,
+                     const THostVotes *votes) {
   param = 0.0f;
   const TPointF c = hole.FCenter;
   float nearest = kHoleHostReach;
-  std::vector<THostCandidate> candidates;
-  for (TQN_Path *s : doc) {
+  // One list for every search of this thread: a reordering searches twice per hole.
+  thread_local std::vector<THostCandidate> candidates;
+  candidates.clear();
+  for (TQN_Path *s : shapes) {
     if (!isLineArcOrBezier(s) || !isLintCandidate(doc, s)) continue;
     if (!insideWidened(s->getBoundary(false), c, kHoleHostReach)) continue;
     const TPointF q = nearestPointOnShape(*s, c);
@@ -118,6 +126,17 @@ TQN_Path *findHoleHost(const TShapeList &doc, const TQN_Path &hole, float &param
     }
   }
   return host;
+}
+
+}  // namespace
+
+TQN_Path *findHoleHost(const TShapeList &doc, const TQN_Path &hole, float &param, const THostVotes *votes) {
+  return searchHost(doc, doc, hole, param, votes);
+}
+
+TQN_Path *findHoleHostAmong(const TShapeList &doc, const std::vector<TQN_Path *> &shapes, const TQN_Path &hole,
+                            float &param, const THostVotes *votes) {
+  return searchHost(doc, shapes, hole, param, votes);
 }
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 // nearly as near as the nearest one (at most 0.1 mm farther) a caller may prefer those
 // that more holes chose: the votes of a first pass without preferences.
 #include <unordered_map>
+#include <vector>
 
 #include "platform/geometry.h"
 
@@ -39,5 +40,10 @@ float holeParamOnHost(const TQN_Path *host, TPointF point);
 // An arc is a candidate only where the point nearest the hole lies within its sweep.
 TQN_Path *findHoleHost(const TShapeList &doc, const TQN_Path &hole, float &param,
                        const THostVotes *votes = nullptr);
+// The same search over `shapes` only: document shapes in document order that include every
+// shape whose bounding rectangle, widened by 0.6 mm, holds the hole's centre (the shapes a
+// spatial look-up finds near it). The answer is the one findHoleHost gives.
+TQN_Path *findHoleHostAmong(const TShapeList &doc, const std::vector<TQN_Path *> &shapes, const TQN_Path &hole,
+                            float &param, const THostVotes *votes = nullptr);
 
 }  // namespace quillon

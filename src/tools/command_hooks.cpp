@@ -5,6 +5,7 @@
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
 #include "shell/editor.h"
+#include "stitching/sewing_order.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -18,6 +19,7 @@ void installCommandHooks(TEditor &editor) {
     refreshDrawingCheck(e);
   };
   hooks.RegularizeAllShapes = [](TEditor &e) { regularizeAllShapes(e); };
+  hooks.SewingOrderBeforeSnapshot = [](TEditor &e) { return isStitchSimulationInUse(e) && ensureStitchOrder(e); };
   editor.setCommandHooks(std::move(hooks));
 }
 

@@ -27,6 +27,7 @@
 #include "shell/throttle.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "stitching/sewing_order.h"
 #include "tools/dragging.h"
 #include "tools/status_info.h"
 #include "tools/tool_change.h"
@@ -322,8 +323,7 @@ void runKeyAction(TEditor &editor, const TKeyAction &a, const TKeyInput &in) {
     case TKeyCommand::ToggleDimensionLines: actShowHideDimensionLinesExecute(editor); break;
     case TKeyCommand::ToggleStitchSimulation:
       if (isThrottled(editor, QStringLiteral("F6"), kRepeatGuardMs)) break;
-      editor.changeOptions().ShowStitchPattern = !editor.options().ShowStitchPattern;
-      panel.ShowStitchPattern = editor.options().ShowStitchPattern;
+      setStitchSimulationShown(editor, !editor.options().ShowStitchPattern);
       editor.ui().refreshCanvas();
       break;
     case TKeyCommand::TogglePrintAreas: actShowHidePrintAreasExecute(editor); break;

@@ -8,6 +8,7 @@
 #include "shell/editor_ui.h"
 #include "shell/options.h"
 #include "shell/selection.h"
+#include "stitching/sewing_order.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 
@@ -58,6 +59,9 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   editor.tool().FSplitNotSelectedWarning = false;
 
   applyLeatherSimulatorMode(editor, tool == TTool::LeatherSimulator);
+  // The leather simulator shows the thread along the sewing order: a broken one is put
+  // right as it opens (the canvas is refreshed below).
+  if (tool == TTool::LeatherSimulator) ensureStitchOrder(editor);
   // The tracing-image pivot is dropped here once tracing images exist.
 
   if (tool != TTool::Text) finishTextEditing(editor);

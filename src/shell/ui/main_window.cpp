@@ -64,6 +64,8 @@
 #include "tools/view_commands.h"
 #include "shell/view_transform.h"
 #include "stitching/box_stitch.h"
+#include "stitching/hole_commands.h"
+#include "stitching/sewing_order.h"
 #include "stitching/ui/pricking_panels.h"
 
 namespace quillon {
@@ -180,6 +182,7 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   FPrint->connectPageFrames(pbox->canvasState().PrintAreas);
   buildMenus();
   buildMoreCommands();
+  miTools->addAction(findAction(QStringLiteral("actCountNumOfStitchingHolesOnSelectedPaths")));
   FSVGExportOptions = new TfrmSVGExportOptions(this);
   frmChangeShapeSize = new TfrmChangeShapeSize(this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
@@ -534,6 +537,28 @@ void TfrmQuil::buildMenus() {
             [&ed] { actSeparateTemplateIntoShapesExecute(ed); });
   addCommand(pmForSelectedItems, "actConvertArcToBezier", QStringLiteral("Convert an arc  to a Bezier curve"), {},
              [&ed] { actConvertArcToBezierExecute(ed); });
+  // The stitching holes on the selected lines, and the sewing-order sub-menu. The selection
+  // update enables them; the window holds the deleting command for its key.
+  pmForSelectedItems->addSeparator();
+  addCommand(pmForSelectedItems, "actCountNumOfStitchingHolesOnSelectedPaths",
+             QStringLiteral("Count the number of stitching holes on the selected stitching lines"), {},
+             [&ed] { actCountNumOfStitchingHolesOnSelectedPathsExecute(ed); })
+      ->setEnabled(false);
+  QAction *deleteHoles = addCommand(pmForSelectedItems, "actDeleteStitchingHolesOnSelectedPaths",
+                                    QStringLiteral("Delete stitching holes on the selected line(s)"), {},
+                                    [&ed] { actDeleteStitchingHolesOnSelectedPathsExecute(ed); });
+  deleteHoles->setEnabled(false);
+  addAction(deleteHoles);
+  QMenu *miStitchPattern = pmForSelectedItems->addMenu(caption("miStitchPattern", QStringLiteral("Stitching Simulator")));
+  miStitchPattern->setObjectName(QStringLiteral("miStitchPattern"));
+  addCommand(miStitchPattern, "actEndsStitchHere", QStringLiteral("Ends stitch here"), {},
+             [&ed] { actEndsStitchHereExecute(ed); })
+      ->setEnabled(false);
+  addCommand(miStitchPattern, "actSelectNextStitchingHole", QStringLiteral("Specify the next stitching hole"), {},
+             [&ed] { actSelectNextStitchingHoleExecute(ed); })
+      ->setEnabled(false);
+  addCommand(miStitchPattern, "actFixStitchingOrder", QStringLiteral("Auto fix the stitching simulation order"), {},
+             [&ed] { actFixStitchingOrderExecute(ed); });
   QMenu *miBoxStitch = pmForSelectedItems->addMenu(caption("miBoxStitch", QStringLiteral("Box Stitch Helper")));
   miBoxStitch->setObjectName(QStringLiteral("miBoxStitch"));
   addCommand(miBoxStitch, "actBoxStitch", QStringLiteral("Project stitching holes on the selected line(s)"), {},
