@@ -664,8 +664,14 @@ void TfrmQuil::fitLeftToolbar() {
 
 void TfrmQuil::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
-  // The frame around the window is known once it is shown.
-  if (FScreenArea.isValid()) QTimer::singleShot(0, this, [this] { fitIntoScreen(FScreenArea); });
+  // The frame around the window is known once it is shown: the first show fits the window
+  // again, later ones (after minimising) leave it where the user put it.
+  if (FScreenArea.isValid())
+    QTimer::singleShot(0, this, [this] {
+      if (!FScreenArea.isValid()) return;
+      fitIntoScreen(FScreenArea);
+      FScreenArea = QRect();
+    });
   // The tool bar's scroll box has its height only now that the window is laid out.
   fitLeftToolbar();
   // The first idle moment comes once the window is shown, also when nothing activates it

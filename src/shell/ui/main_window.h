@@ -228,7 +228,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   bool FDoneOnce = false;
   bool FIdleInstalled = false;
   bool FViewAllOnShow = false;
-  QRect FScreenArea;  // the screen area the window fits into; none until told  // a document came in before the drawing box had its size
+  QRect FScreenArea;  // the screen area to fit into once the window is first shown  // a document came in before the drawing box had its size
   bool FSyncPending = false;
   bool FSyncFull = false;
   QString FLastStatusLine;  // the last status line written for the pointer
