@@ -187,8 +187,7 @@ void actBezierSmoothingExecute(TEditor &editor, bool g2) {
   const std::vector<TQN_Path *> chain = beziers.size() == 1 ? collectShapeChain(editor, beziers.front()) : beziers;
   const std::string reply = chain.empty() ? std::string(R"({"ok":false,"error":"no shapes in chain"})")
                                           : smoothReplyText(smoothChain(editor, chain, g2));
-  setInfoIDText(editor, QString::fromStdString(reply));
-  showInfoTexts(editor);
+  showCommandReply(editor, QString::fromStdString(reply));
 }
 
 void actShowHideBezierOffsetSupportExecute(TEditor &editor) {

@@ -78,7 +78,12 @@ void actEditLineAngleExecute(TEditor &editor) {
 
 void actEditShapeSizeExecute(TEditor &editor) {
   TQN_Path *ref = getSizeEditableShape(editor);
-  if (!ref) return;
+  if (!ref) {
+    // With nothing selected the status line says so.
+    if (countSelected(editor, false, false) == 0)
+      editor.ui().setStatusText(editor.tr(QStringLiteral("nothingSelected")));
+    return;
+  }
   TShapeSizeValues shown;
   TShapeSizeTab tab = TShapeSizeTab::LineLength;
   const TShapeKind kind = ref->FShapeType;

@@ -143,6 +143,7 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"CantMentori", "en", "Can not perform corner beveling since two lines are not connected or crossed."},
     {"specifyAngleNeedsTwoLines", "en", "To specify angle, please select two lines jointed at an end."},
     {"sizeNotAccepted", "en", "The size must be above 0; nothing was changed."},
+    {"nothingSelected", "en", "nothing selected"},
     {"askRotationAngle", "en", "Specify rotation angle"},
     {"askRotationAngleBody", "en", "Please specify the rotation angle:"},
     {"askScalingRatio", "en", "Scaling Ratio"},

@@ -4,6 +4,8 @@
 // the functions of tools/status_info.h change it; the window reads it.
 #include <QString>
 
+#include <vector>
+
 namespace quillon {
 
 // The information lines, as the editor keeps them.
@@ -25,8 +27,16 @@ class TStatusInfoState {
   // Whether the length and count lines report the last pricking (its count and pitch):
   // with nothing selected they keep that report until the next edit, undo or redo.
   bool showsPrickingReport() const { return FShowsPrickingReport; }
-  // The report ends (an edit, undo or redo).
+  // The report ends (a selection takes the lines over).
   void endPrickingReport() { FShowsPrickingReport = false; }
+  // Whether the ID line holds a command's reply (the Bezier smoothing's): the selection
+  // info leaves it there while the selection stays the one the command answered.
+  bool holdsReply() const { return FHoldsReply; }
+  // The reports end (an edit, undo or redo): the pricking report and a command's reply.
+  void endReports() {
+    FShowsPrickingReport = false;
+    FHoldsReply = false;
+  }
 
  private:
   friend struct TStatusInfoAccess;
@@ -34,6 +44,9 @@ class TStatusInfoState {
   int FSelectionCount = 0;
   int FInfoShapeID = -1;
   bool FShowsPrickingReport = false;
+  bool FHoldsReply = false;
+  QString FReply;                  // the reply the ID line holds
+  std::vector<int> FReplySelection;  // the IDs of the shapes selected when it came
 };
 
 }  // namespace quillon

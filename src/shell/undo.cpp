@@ -240,7 +240,7 @@ TUndoState storeAppended(TEditor &editor, const TUndoState &previous) {
 // document's own and are kept (the states do not hold them).
 // Whether the document is the state again in full (no record was dropped).
 bool restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelection) {
-  editor.statusInfo().endPrickingReport();
+  editor.statusInfo().endReports();
   TShapeList &doc = editor.doc().PathList();
   const QString memo = doc.Memo;
   const double savedTime = doc.LastSavedTime;
@@ -320,7 +320,7 @@ void storeSnapshot(TEditor &editor) {
   store.FRequireSnapshotRotate = 0;
   store.FRequireSnapshotScale = 0;
   store.FRequireSnapshotText = 0;
-  editor.statusInfo().endPrickingReport();
+  editor.statusInfo().endReports();
 
   editor.doc().PathList().LastOperatedTime = dateTimeNow();
   editor.setDocumentChanged(true);
@@ -367,7 +367,7 @@ void takeUndoSnapshotAfterAdding(TEditor &editor, const QString &reason) {
     storeSnapshot(editor);
     return;
   }
-  editor.statusInfo().endPrickingReport();
+  editor.statusInfo().endReports();
   editor.doc().PathList().LastOperatedTime = dateTimeNow();
   editor.setDocumentChanged(true);
   TUndoState state = storeAppended(editor, store.FUndoList.back());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "model/intersection.h"
@@ -59,10 +60,35 @@ struct TStatusInfoAccess {
   static void setSelectionCount(TEditor &editor, int count) { editor.statusInfo().FSelectionCount = count; }
   static void setInfoShapeID(TEditor &editor, int id) { editor.statusInfo().FInfoShapeID = id; }
   static void keepPrickingReport(TEditor &editor) { editor.statusInfo().FShowsPrickingReport = true; }
+  static void holdReply(TEditor &editor, const QString &text, std::vector<int> selection) {
+    TStatusInfoState &state = editor.statusInfo();
+    state.FHoldsReply = true;
+    state.FReply = text;
+    state.FReplySelection = std::move(selection);
+  }
+  static const QString &reply(const TEditor &editor) { return editor.statusInfo().FReply; }
+  static const std::vector<int> &replySelection(const TEditor &editor) { return editor.statusInfo().FReplySelection; }
+  static void dropReply(TEditor &editor) { editor.statusInfo().FHoldsReply = false; }
 };
 
 namespace {
 using A = TStatusInfoAccess;
+
+// The IDs of the selected shapes, dots and holes included, in document order.
+std::vector<int> selectedIDs(const TEditor &editor) {
+  std::vector<int> ids;
+  for (const TQN_Path *s : getSelectedPaths(editor, false, false)) ids.push_back(s->ID());
+  return ids;
+}
+
+// A held reply stays on the ID line while the selection is the one it answered.
+void keepHeldReply(TEditor &editor) {
+  if (!editor.statusInfo().holdsReply()) return;
+  if (selectedIDs(editor) == A::replySelection(editor))
+    A::texts(editor).ID = A::reply(editor);
+  else
+    A::dropReply(editor);
+}
 }  // namespace
 
 QString lengthWithUnit(const TEditor &editor, double mm) { return FormatLength(mm, lengthFormat(editor), true); }
@@ -76,6 +102,12 @@ void setInfoRangeText(TEditor &editor, const QString &text) { A::texts(editor).R
 void setInfoLengthText(TEditor &editor, const QString &text) { A::texts(editor).Length = text; }
 void setInfoNumOfStitchesText(TEditor &editor, const QString &text) { A::texts(editor).NumOfStitches = text; }
 void keepPrickingReport(TEditor &editor) { A::keepPrickingReport(editor); }
+
+void showCommandReply(TEditor &editor, const QString &text) {
+  A::holdReply(editor, text, selectedIDs(editor));
+  A::texts(editor).ID = text;
+  showInfoTexts(editor);
+}
 
 void TSelectionActions::forEach(const std::function<void(const QString &, bool)> &f) const {
   const auto put = [&](const char *name, bool value) { f(QString::fromLatin1(name), value); };
@@ -221,6 +253,7 @@ void updateSelectionInfo(TEditor &editor) {
                           paletteAndColor(last);
     }
   }
+  keepHeldReply(editor);
   showInfoTexts(editor);
 }
 

@@ -32,6 +32,9 @@ void setInfoNumOfStitchesText(TEditor &editor, const QString &text);
 // The length and count lines now report a pricking: with nothing selected they keep it until
 // the next edit, undo or redo.
 void keepPrickingReport(TEditor &editor);
+// A command's reply on the ID line (lblID), handed to the window: the selection info leaves
+// it there while the same shapes stay selected, until the next edit, undo or redo.
+void showCommandReply(TEditor &editor, const QString &text);
 
 // The enabling that updateSelectionInfo derives, one member per command or control,
 // named after it. A member without a value is not decided here (its subsystem decides)

@@ -9,6 +9,7 @@
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 #include "support/near_points.h"
+#include "tools/status_info.h"
 
 namespace quillon {
 namespace {
@@ -116,6 +117,40 @@ TEST_F(BezierTest, SmoothingCommandShowsTheReplyAndOffsetSupportToggles) {
   EXPECT_TRUE(b2->FShowBezierOffsetSupport);
   actBezierSmoothingExecute(editor, false);
   EXPECT_EQ(editor.statusInfo().texts().ID, QStringLiteral(R"({"ok":true,"updatedCount":0,"closedLoop":false,"chainLength":2})"));
+}
+
+// The smoothing reply stays on the ID line when the selection info is refreshed (as the
+// window does after every command), until the selection changes or the drawing is edited.
+TEST_F(BezierTest, SmoothingReplyOutlivesTheSelectionInfo) {
+  const QString reply = QStringLiteral(R"({"ok":true,"updatedCount":0,"closedLoop":false,"chainLength":2})");
+  TQN_Path *b1 = addBezier({0, 0}, {1, 1}, {2, 1}, {3, 0});
+  TQN_Path *b2 = addBezier({10, 0}, {11, 1}, {12, 1}, {13, 0});
+  TQN_Path *line = addLine({0, 20}, {10, 20});
+  const auto smoothBoth = [&] {
+    for (TQN_Path *s : {b1, b2}) s->SetSelected(true);
+    actBezierSmoothingExecute(editor, false);
+    updateSelectionInfo(editor);
+  };
+
+  smoothBoth();
+  EXPECT_EQ(editor.statusInfo().texts().ID, reply);
+  updateSelectionInfo(editor);
+  EXPECT_EQ(editor.statusInfo().texts().ID, reply);
+
+  // Another selection: the ID line describes it (its last shape with a length).
+  line->SetSelected(true);
+  updateSelectionInfo(editor);
+  EXPECT_EQ(editor.statusInfo().texts().ID, QStringLiteral("(Sel=3) ID=%1; ").arg(line->ID()));
+  line->SetSelected(false);
+  updateSelectionInfo(editor);
+  EXPECT_NE(editor.statusInfo().texts().ID, reply);
+
+  // An edit of the same selection ends it too.
+  smoothBoth();
+  ASSERT_EQ(editor.statusInfo().texts().ID, reply);
+  takeUndoSnapshot(editor, QStringLiteral("test"));
+  updateSelectionInfo(editor);
+  EXPECT_NE(editor.statusInfo().texts().ID, reply);
 }
 
 }  // namespace

@@ -38,6 +38,22 @@ TEST_F(EditorTest, SizeDialogGivesEverySelectedLineTheLength) {
   EXPECT_EQ(undoStates(), before + 1);
 }
 
+// With nothing selected the command says so on the status line and opens no dialog; with
+// a selection it has nothing to say there.
+TEST_F(EditorTest, SizeCommandWithNothingSelectedSaysSo) {
+  TQN_Path *line = addLine({0, 0}, {10, 0});
+  actEditShapeSizeExecute(editor);
+  EXPECT_EQ(ui.statusTexts, QStringList{QStringLiteral("nothing selected")});
+  EXPECT_TRUE(ui.sizeTabs.empty());
+
+  ui.statusTexts.clear();
+  line->SetSelected(true);
+  ui.sizeAnswers.push_back(lengthOf(10.0f));
+  actEditShapeSizeExecute(editor);
+  EXPECT_EQ(ui.sizeTabs.size(), 1u);
+  EXPECT_FALSE(ui.statusTexts.contains(QStringLiteral("nothing selected")));
+}
+
 TEST_F(EditorTest, SizeDialogMakesCirclesAndDeselectsOtherKinds) {
   TQN_Path *line = addLine({0, 0}, {10, 0});
   auto e = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());

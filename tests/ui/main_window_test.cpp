@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, HasTheNamedPartsOfTheLayout) {
   auto *box = child<TCanvasWidget>("pbox");
   ASSERT_NE(box, nullptr);
   EXPECT_NE(qobject_cast<TPaletteBar *>(child<QWidget>("pnlPallet")), nullptr);
-  EXPECT_EQ(child<QWidget>("pnlPallet")->parentWidget(), window->pnlRight2);
+  EXPECT_TRUE(window->pnlRight2->isAncestorOf(child<QWidget>("pnlPallet")));
   EXPECT_EQ(window->pbRulerX->height(), 25);
   EXPECT_EQ(window->pbRulerY->width(), 25);
   // The rulers line up with the drawing box.

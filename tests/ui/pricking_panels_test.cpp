@@ -65,7 +65,7 @@ class PrickingPanelsTest : public ::testing::Test {
 };
 
 TEST_F(PrickingPanelsTest, TheIronTreeShowsTheGroupsAndChoosesTheIron) {
-  EXPECT_EQ(tree->parentWidget()->objectName(), QStringLiteral("TabPrickingIrons"));
+  EXPECT_TRUE(window->tabRight->findChild<QWidget *>(QStringLiteral("TabPrickingIrons"))->isAncestorOf(tree));
   EXPECT_TRUE(tree->isVisible());
   ASSERT_EQ(tree->topLevelItemCount(), 20);
   // At start-up the Diamond 4mm iron with one prong is chosen and its item selected.

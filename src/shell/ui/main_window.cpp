@@ -17,12 +17,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
@@ -55,6 +58,7 @@
 #include "shell/ui/options_dialog_window.h"
 #include "shell/ui/project_memo.h"
 #include "shell/ui/ribbon_pages.h"
+#include "shell/ui/scroll_panel.h"
 #include "shell/ui/shape_size_dialog.h"
 #include "shell/undo.h"
 #include "tools/draw_tools.h"
@@ -130,6 +134,8 @@ QLabel *infoLabel(const char *name, QWidget *parent) {
   auto *l = new QLabel(parent);
   l->setObjectName(QString::fromLatin1(name));
   l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long text is cut off at the window's edge instead of widening the window.
+  l->setMinimumWidth(1);
   return l;
 }
 
@@ -191,6 +197,7 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   toolButton(TTool::Select)->setChecked(true);
   if (auto *home = tabConTop->findChild<QWidget *>(QStringLiteral("tabTop_Home"))) tabConTop->setCurrentWidget(home);
 
+  scrollPanels();
   resize(1280, 800);
   layoutRightPanels(height());
   requestSync(true);
@@ -272,6 +279,8 @@ void TfrmQuil::buildRibbon() {
   edText = new QLineEdit(textPage);
   edText->setObjectName(QStringLiteral("edText"));
   edText->setEnabled(false);
+  // Room for a short text however narrow the window: the page scrolls instead.
+  edText->setMinimumWidth(edText->fontMetrics().averageCharWidth() * 24);
   btnCancelTextEditing = new QPushButton(caption("btnCancelTextEditing", QStringLiteral("Cancel")), textPage);
   btnCancelTextEditing->setObjectName(QStringLiteral("btnCancelTextEditing"));
   btnCancelTextEditing->setEnabled(false);
@@ -645,6 +654,23 @@ void TfrmQuil::actPasteFromClipboardExecute() {
 // ---------------------------------------------------------------------------------
 // Life cycle and layout
 
+void TfrmQuil::scrollPanels() {
+  for (int i = 0; i < tabConTop->count(); ++i) scrollPanelContents(tabConTop->widget(i), Qt::Horizontal);
+  for (int i = 0; i < tabRight->count(); ++i) scrollPanelContents(tabRight->widget(i), Qt::Vertical);
+  scrollPanelContents(pnlRight2, Qt::Vertical);
+}
+
+void TfrmQuil::fitIntoScreen(const QRect &available) {
+  FScreenArea = available;
+  // The frame the window manager draws around the window, once it is known.
+  const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(0, 0));
+  resize(size().boundedTo(available.size() - frame));
+  QRect outer = frameGeometry();
+  outer.moveLeft(std::clamp(outer.left(), available.left(), std::max(available.left(), available.right() - outer.width() + 1)));
+  outer.moveTop(std::clamp(outer.top(), available.top(), std::max(available.top(), available.bottom() - outer.height() + 1)));
+  move(outer.topLeft());
+}
+
 bool TfrmQuil::FormCloseQuery() { return !FEditor || confirmSaveChanges(*FEditor); }
 
 void TfrmQuil::closeEvent(QCloseEvent *event) {
@@ -701,6 +727,14 @@ void TfrmQuil::fitLeftToolbar() {
 
 void TfrmQuil::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
+  // The frame around the window is known once it is shown: the first show fits the window
+  // again, later ones (after minimising) leave it where the user put it.
+  if (FScreenArea.isValid())
+    QTimer::singleShot(0, this, [this] {
+      if (!FScreenArea.isValid()) return;
+      fitIntoScreen(FScreenArea);
+      FScreenArea = QRect();
+    });
   // The tool bar's scroll box has its height only now that the window is laid out.
   fitLeftToolbar();
   // The first idle moment comes once the window is shown, also when nothing activates it

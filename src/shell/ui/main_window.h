@@ -7,9 +7,11 @@
 // pbRulerY (left), the information lines under the drawing, the right-hand panels
 // (pnlRight with the tab control tabRight, the property panel pnlRight2 with the palette
 // bar pnlPallet, and pnlRightBase with the button panel pnlRightButtons) and the status
-// line lblStatus.
+// line lblStatus. The ribbon pages, the pages of tabRight and the property panel hold their
+// controls in scroll areas, so the window fits a 1366 x 768 screen with every panel.
 #include <QList>
 #include <QMainWindow>
+#include <QRect>
 
 #include <array>
 #include <functional>
@@ -89,6 +91,9 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // property panel stands on its own beside a top-aligned button panel; above, both share
   // pnlRightBase with the buttons at the bottom), then fitLeftToolbar.
   void FormResize();
+  // Makes the window no larger than the screen area `available` (frame included) and
+  // moves it inside it; once shown, when the frame is known, it fits it again.
+  void fitIntoScreen(const QRect &available);
   void layoutRightPanels(int windowHeight);
   // Widens the tool-bar scroll box by 16 px while its panel does not fit in height.
   void fitLeftToolbar();
@@ -164,6 +169,9 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void buildDrawingArea(QVBoxLayout *column);
   void buildRightPanels();
   void buildInfoLines(QVBoxLayout *column);
+  // The ribbon pages scroll sideways, the right-hand tab pages and the property panel up
+  // and down, so that no page or panel makes the window larger than a small screen.
+  void scrollPanels();
   void buildMenus();
   // The command's phrase key is its name unless phraseKey names another.
   QAction *addCommand(QMenu *menu, const char *name, const QString &english, const QKeySequence &shortcut,
@@ -222,7 +230,8 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   int FRightPanelMode = 0;  // 0 not laid out yet, 1 up to 1080 px, 2 taller
   bool FDoneOnce = false;
   bool FIdleInstalled = false;
-  bool FViewAllOnShow = false;  // a document came in before the drawing box had its size
+  bool FViewAllOnShow = false;
+  QRect FScreenArea;  // the screen area to fit into once the window is first shown  // a document came in before the drawing box had its size
   bool FSyncPending = false;
   bool FSyncFull = false;
   QString FLastStatusLine;  // the last status line written for the pointer

@@ -1,6 +1,7 @@
 #include "shell/ui/start_up.h"
 
 #include <QMessageBox>
+#include <QScreen>
 
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
@@ -23,7 +24,11 @@ class TStartUpUi : public TSilentEditorUi {
 std::unique_ptr<TfrmQuil> createMainWindow(const QStringList &args) {
   std::unique_ptr<TfrmQuil> window;
   TStartUpUi startUp;
-  if (guarded(startUp, "start-up", [&] { window = std::make_unique<TfrmQuil>(args); })) return window;
+  if (guarded(startUp, "start-up", [&] { window = std::make_unique<TfrmQuil>(args); })) {
+    // A small screen gets a window that fits it.
+    if (QScreen *screen = window->screen()) window->fitIntoScreen(screen->availableGeometry());
+    return window;
+  }
   // No dictionary either: the box shows the failure as it is.
   QMessageBox::critical(nullptr, QStringLiteral("Quillon"), startUp.Failure);
   return nullptr;
