@@ -5,10 +5,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "model/draw_pallet.h"
 #include "model/intersection.h"
 #include "model/intersection_finders.h"
 #include "model/shape.h"
@@ -115,6 +117,64 @@ inline void addBezierSheet(TEditor &editor) {
     const TPointF b{a.X + bend(rng), a.Y + bend(rng)};
     s->drawBezierPath(a, {a.X + bend(rng), a.Y + bend(rng)}, {b.X + bend(rng), b.Y + bend(rng)}, b);
     doc.add(std::move(s), 0);
+  }
+}
+
+// A bag-like pattern: `shapes` outline shapes (lines, quarter arcs, curves and small closed
+// outlines) in pieces of 25 spread over a grid of pieces 90 x 70 mm, and `holes` diamond
+// holes in rows of 4 mm pitch inside the pieces.
+inline void addBagDrawing(TEditor &editor, int shapes, int holes) {
+  TDocument &doc = editor.doc();
+  const int pieces = std::max(1, (shapes + 24) / 25);
+  const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(pieces * 1.4))));
+  auto origin = [&](int piece) {
+    return TPointF(static_cast<float>(piece % columns) * 90.0f, static_cast<float>(piece / columns) * 70.0f);
+  };
+  for (int i = 0; i < shapes; ++i) {
+    const TPointF o = origin(i / 25);
+    const int k = i % 25;
+    const float x = o.X + static_cast<float>(k % 5) * 16.0f, y = o.Y + static_cast<float>(k / 5) * 12.0f;
+    auto s = std::make_unique<TQN_Path>(i % 8, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.PathList().getNextID());
+    switch (i % 4) {
+      case 0: s->drawLinePath({x, y}, {x + 14, y + 3}); break;
+      case 1: s->drawArcPath({x + 6, y + 6}, {5, 5}, {x + 11, y + 6}, {x + 6, y + 11}, 90); break;
+      case 2: s->drawBezierPath({x, y + 10}, {x + 4, y}, {x + 10, y + 12}, {x + 14, y + 2}); break;
+      case 3: {
+        // A closed free outline (a small template piece).
+        TPathData d;
+        d.MoveTo({x, y});
+        d.LineTo({x + 12, y});
+        d.LineTo({x + 12, y + 9});
+        d.LineTo({x, y + 9});
+        d.ClosePath();
+        s->setData(d);
+        s->FShapeType = TShapeKind::Other;
+        break;
+      }
+    }
+    doc.add(std::move(s), 0);
+  }
+  // Holes: small closed diamonds as a pricking iron punches them, in rows along the
+  // pieces' stitch lines.
+  const int perPiece = (holes + pieces - 1) / pieces;
+  for (int i = 0; i < holes; ++i) {
+    const TPointF o = origin(i / perPiece);
+    const int k = i % perPiece;
+    const float x = o.X + 2.0f + static_cast<float>(k % 19) * 4.0f;
+    const float y = o.Y + 2.0f + static_cast<float>(k / 19) * 3.0f;
+    auto h = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+                                        doc.PathList().getNextID());
+    TPathData d;
+    d.MoveTo({x - 0.4f, y});
+    d.LineTo({x, y - 0.9f});
+    d.LineTo({x + 0.4f, y});
+    d.LineTo({x, y + 0.9f});
+    d.ClosePath();
+    h->setData(d);
+    h->FShapeType = TShapeKind::Hole;
+    h->FCenter = h->FStartPt = h->FEndPt = {x, y};
+    h->FWidth = 0.8f;
+    doc.add(std::move(h), 0);
   }
 }
 

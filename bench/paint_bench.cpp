@@ -35,65 +35,14 @@ struct Drawing {
   std::unique_ptr<TEditor> editor;
   TRectF bounds{1e9f, 1e9f, -1e9f, -1e9f};
 
-  // `shapes` outline shapes in pieces of 25 spread over a grid of pieces 80 x 60 mm, and
-  // `holes` holes in rows of 4 mm pitch inside the pieces.
+  // The bag-like drawing of bench::addBagDrawing, and its bounds.
   Drawing(int shapes, int holes) {
     qputenv("QUILLON_DATA_DIR", QDir(dir.path()).filePath("data").toUtf8());
     qputenv("QUILLON_DOCUMENTS_DIR", QDir(dir.path()).filePath("documents").toUtf8());
     editor = std::make_unique<TEditor>(ui, QStringList{QStringLiteral("--instance-id"), QStringLiteral("1")});
     installCommandHooks(*editor);
-    TDocument &doc = editor->doc();
-    const int pieces = std::max(1, (shapes + 24) / 25);
-    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(pieces * 1.4))));
-    auto origin = [&](int piece) {
-      return TPointF(static_cast<float>(piece % columns) * 90.0f, static_cast<float>(piece / columns) * 70.0f);
-    };
-    for (int i = 0; i < shapes; ++i) {
-      const TPointF o = origin(i / 25);
-      const int k = i % 25;
-      const float x = o.X + static_cast<float>(k % 5) * 16.0f, y = o.Y + static_cast<float>(k / 5) * 12.0f;
-      auto s = std::make_unique<TQN_Path>(i % 8, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.PathList().getNextID());
-      switch (i % 4) {
-        case 0: s->drawLinePath({x, y}, {x + 14, y + 3}); break;
-        case 1: s->drawArcPath({x + 6, y + 6}, {5, 5}, {x + 11, y + 6}, {x + 6, y + 11}, 90); break;
-        case 2: s->drawBezierPath({x, y + 10}, {x + 4, y}, {x + 10, y + 12}, {x + 14, y + 2}); break;
-        case 3: {
-          // A closed free outline (a small template piece).
-          TPathData d;
-          d.MoveTo({x, y});
-          d.LineTo({x + 12, y});
-          d.LineTo({x + 12, y + 9});
-          d.LineTo({x, y + 9});
-          d.ClosePath();
-          s->setData(d);
-          s->FShapeType = TShapeKind::Other;
-          break;
-        }
-      }
-      grow(doc.add(std::move(s), 0)->getBoundary(false));
-    }
-    // Holes: small closed diamonds as a pricking iron punches them, in rows along the
-    // pieces' stitch lines.
-    const int perPiece = (holes + pieces - 1) / pieces;
-    for (int i = 0; i < holes; ++i) {
-      const TPointF o = origin(i / perPiece);
-      const int k = i % perPiece;
-      const float x = o.X + 2.0f + static_cast<float>(k % 19) * 4.0f;
-      const float y = o.Y + 2.0f + static_cast<float>(k / 19) * 3.0f;
-      auto h = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
-                                          doc.PathList().getNextID());
-      TPathData d;
-      d.MoveTo({x - 0.4f, y});
-      d.LineTo({x, y - 0.9f});
-      d.LineTo({x + 0.4f, y});
-      d.LineTo({x, y + 0.9f});
-      d.ClosePath();
-      h->setData(d);
-      h->FShapeType = TShapeKind::Hole;
-      h->FCenter = h->FStartPt = h->FEndPt = {x, y};
-      h->FWidth = 0.8f;
-      grow(doc.add(std::move(h), 0)->getBoundary(false));
-    }
+    bench::addBagDrawing(*editor, shapes, holes);
+    for (TQN_Path *s : editor->doc().PathList()) grow(s->getBoundary(false));
   }
 
   void grow(const TRectF &b) {
