@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/file_io.h"
@@ -56,6 +57,23 @@ void tell(TEditor &editor, const char *key, const QStringList &args) {
 
 QString prickingIronGroupsPath(const TEditor &editor) {
   return QDir(editor.appDataPath()).filePath(QString::fromLatin1(kPrickingIronsFileName));
+}
+
+bool TPrickingIronFileState::removeGroup(const TPrickingIronGroup *group) {
+  const auto it = std::find_if(FGroups.begin(), FGroups.end(), [&](const auto &g) { return g.get() == group; });
+  if (it == FGroups.end()) return false;
+  FRemoved.push_back(std::move(*it));
+  FGroups.erase(it);
+  return true;
+}
+
+bool TPrickingIronFileState::moveGroup(int from, int to) {
+  const int count = static_cast<int>(FGroups.size());
+  if (from < 0 || from >= count || to < 0 || to >= count) return false;
+  auto group = std::move(FGroups[static_cast<std::size_t>(from)]);
+  FGroups.erase(FGroups.begin() + from);
+  FGroups.insert(FGroups.begin() + to, std::move(group));
+  return true;
 }
 
 QByteArray prickingIronGroupsFileBytes(const TPrickingIronGroups &groups) {
@@ -127,6 +145,7 @@ void translatePrickingIronsAtStartUp(TEditor &editor) {
 void freePrickingIronGroups(TEditor &editor) {
   editor.tool().FSelectedPrickingIron = nullptr;
   editor.prickingIronFile().FGroups.clear();
+  editor.prickingIronFile().FRemoved.clear();
 }
 
 void selectDefaultPrickingIron(TEditor &editor) {

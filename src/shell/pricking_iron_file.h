@@ -29,12 +29,19 @@ inline constexpr const char *kPrickingIronsFileType = "Quillon_PrickingIronGroup
 // The editor's pricking-iron groups and how they came about, which decides what start-up
 // adds and whether the groups file is written at shutdown. The groups are never freed
 // before shutdown, since holes and the stitching tool point at their irons: groups are
-// only added, and freed all at once by freePrickingIronGroups.
+// freed all at once by freePrickingIronGroups: a group taken out of the list is kept
+// aside until then.
 class TPrickingIronFileState {
  public:
   const TPrickingIronGroups &groups() const { return FGroups; }
   // Appends a group after the others.
   void addGroup(std::unique_ptr<TPrickingIronGroup> group) { FGroups.push_back(std::move(group)); }
+  // Takes the group out of the list and keeps it aside, alive, since holes may still
+  // point at its iron. False when the group is not in the list.
+  bool removeGroup(const TPrickingIronGroup *group);
+  // Moves the group at index `from` to index `to`, the others keeping their order.
+  // False, changing nothing, when either index is outside the list.
+  bool moveGroup(int from, int to);
   // Start-up made the built-in groups: the file gave none.
   bool fromDefaults() const { return FFromDefaults; }
   // A damaged groups file could not be kept aside, so it is never overwritten.
@@ -47,6 +54,7 @@ class TPrickingIronFileState {
   friend void translatePrickingIronsAtStartUp(TEditor &editor);
   friend void freePrickingIronGroups(TEditor &editor);
   TPrickingIronGroups FGroups;
+  TPrickingIronGroups FRemoved;  // taken out of the list, kept for the irons' holes
   bool FFromDefaults = false;
   bool FKeepFile = false;
 };

@@ -71,6 +71,7 @@
 #include "stitching/hole_commands.h"
 #include "stitching/sewing_order.h"
 #include "stitching/ui/pricking_panels.h"
+#include "stitching/ui/pricking_toolbox.h"
 
 namespace quillon {
 
@@ -558,6 +559,21 @@ void TfrmQuil::buildMenus() {
                                     [&ed] { actDeleteStitchingHolesOnSelectedPathsExecute(ed); });
   deleteHoles->setEnabled(false);
   addAction(deleteHoles);
+  // The pricking-iron toolbox; the window holds it for its key, and the "Pricking Irons"
+  // tab's button runs it.
+  QAction *toolbox = addCommand(pmForSelectedItems, "actChangeStitchingHoleShape",
+                                QStringLiteral("Open Pricking Iron Toolbox..."), {},
+                                [this, &ed] { actChangeStitchingHoleShapeExecute(ed, this); });
+  toolbox->setEnabled(false);
+  addAction(toolbox);
+  if (QWidget *page = tabRight->findChild<QWidget *>(QStringLiteral("TabPrickingIrons")); page && page->layout()) {
+    auto *button = new QPushButton(toolbox->text(), page);
+    button->setObjectName(QStringLiteral("btnOpenPrickingToolbox"));
+    button->setEnabled(toolbox->isEnabled());
+    connect(button, &QPushButton::clicked, toolbox, &QAction::trigger);
+    connect(toolbox, &QAction::changed, button, [button, toolbox] { button->setEnabled(toolbox->isEnabled()); });
+    page->layout()->addWidget(button);
+  }
   QMenu *miStitchPattern = pmForSelectedItems->addMenu(caption("miStitchPattern", QStringLiteral("Stitching Simulator")));
   miStitchPattern->setObjectName(QStringLiteral("miStitchPattern"));
   addCommand(miStitchPattern, "actEndsStitchHere", QStringLiteral("Ends stitch here"), {},
