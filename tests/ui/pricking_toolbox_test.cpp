@@ -24,6 +24,7 @@
 #include "shell/ui/number_box.h"
 #include "stitching/pricking_iron_store.h"
 #include "support/editor_fixture.h"
+#include "tools/tool_change.h"
 
 namespace quillon {
 
@@ -252,6 +253,36 @@ TEST(PrickingToolboxWindow, TheCommandIsInThePopUpMenuOnItsKeyAndBehindTheTabsBu
   });
   button->click();
   EXPECT_TRUE(opened);
+  window.hide();
+}
+
+// With no hole selected the command is enabled exactly while the right-hand panel shows its
+// "Pricking Irons" page, whatever tool shows the panel.
+TEST(PrickingToolboxWindow, ThePrickingIronsPageEnablesTheCommandWithoutSelection) {
+  writeAnsweredSettings();
+  TfrmQuil window({QStringLiteral("--instance-id"), QStringLiteral("12")});
+  window.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QAction *action = window.findAction(QStringLiteral("actChangeStitchingHoleShape"));
+  ASSERT_TRUE(action);
+  QWidget *irons = window.tabRight->findChild<QWidget *>(QStringLiteral("TabPrickingIrons"));
+  ASSERT_TRUE(irons);
+
+  sbToolsClick(window.editor(), TTool::Select);
+  EXPECT_FALSE(window.tabRight->isVisible());
+  EXPECT_FALSE(action->isEnabled());
+
+  sbToolsClick(window.editor(), TTool::Mandala);
+  ASSERT_TRUE(window.tabRight->isVisible());
+  window.tabRight->setCurrentWidget(irons);
+  EXPECT_TRUE(action->isEnabled());
+  window.tabRight->setCurrentIndex(window.tabRight->indexOf(irons) == 0 ? 1 : 0);
+  EXPECT_FALSE(action->isEnabled());
+  window.tabRight->setCurrentWidget(irons);
+  EXPECT_TRUE(action->isEnabled());
+
+  sbToolsClick(window.editor(), TTool::Select);
+  EXPECT_FALSE(action->isEnabled());
   window.hide();
 }
 

@@ -367,6 +367,7 @@ void TfrmQuil::buildRightPanels() {
   auto *rightLayout = new QVBoxLayout(pnlRight);
   rightLayout->setContentsMargins(0, 0, 0, 0);
   tabRight = new QTabWidget(pnlRight);
+  connect(tabRight, &QTabWidget::currentChanged, this, [this] { updateToolboxEnabling(); });
   tabRight->setObjectName(QStringLiteral("tabRight"));
   for (const TPage &page : kRightPages)
     tabRight->addTab(namedWidget(page.Name, tabRight), caption(page.Name, QString::fromLatin1(page.Caption)));
@@ -951,6 +952,18 @@ void TfrmQuil::showToolPanels(const TToolPanels &panels) {
     const char *right = panels.RightTab == TRightTab::PrickingIrons ? kRightPages[0].Name : kRightPages[1].Name;
     if (auto *page = tabRight->findChild<QWidget *>(QString::fromLatin1(right))) tabRight->setCurrentWidget(page);
   }
+  updateToolboxEnabling();
+}
+
+bool TfrmQuil::prickingIronsPageShown() const {
+  if (!tabRight || !tabRight->isVisibleTo(this)) return false;
+  const QWidget *current = tabRight->currentWidget();
+  return current && current->objectName() == QLatin1String(kRightPages[0].Name);
+}
+
+void TfrmQuil::updateToolboxEnabling() {
+  if (QAction *a = findAction(QStringLiteral("actChangeStitchingHoleShape")))
+    a->setEnabled(FToolboxBySelection || prickingIronsPageShown());
 }
 
 void TfrmQuil::showInfo(const TInfoTexts &texts) {
@@ -968,6 +981,11 @@ void TfrmQuil::repaintPalettes() {
 
 void TfrmQuil::applySelectionActions(const TSelectionActions &actions) {
   actions.forEach([this](const QString &name, bool enabled) {
+    // The toolbox also opens from the pricking-irons page while that page is shown.
+    if (name == QLatin1String("actChangeStitchingHoleShape")) {
+      FToolboxBySelection = enabled;
+      enabled = enabled || prickingIronsPageShown();
+    }
     // Commands and controls that the window does not have yet are passed over.
     if (QAction *a = findAction(name)) a->setEnabled(enabled);
   });

@@ -228,6 +228,11 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TPrickingRibbon *FPrickingRibbon = nullptr;    // the pricking tab's controls
   TPrickingIronTree *FPrickingIronTree = nullptr;  // tvPrickingIrons
   int FRightPanelMode = 0;  // 0 not laid out yet, 1 up to 1080 px, 2 taller
+  // The selection update's verdict on the pricking-iron toolbox command; the command is
+  // also enabled while the right-hand panel shows its "Pricking Irons" page.
+  bool FToolboxBySelection = false;
+  bool prickingIronsPageShown() const;
+  void updateToolboxEnabling();
   bool FDoneOnce = false;
   bool FIdleInstalled = false;
   bool FViewAllOnShow = false;
