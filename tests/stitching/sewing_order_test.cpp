@@ -66,6 +66,22 @@ class SewingOrder : public test::EditorTest {
       chain[i]->FNextStitchID = i + 1 < chain.size() ? chain[i + 1]->ID() : -1;
     }
   }
+  // `n` holes 4 mm apart along the x axis from the origin, not linked; with `idStep` the
+  // IDs are 10, 10 + idStep, ...
+  std::vector<TQN_Path *> row(int n, int idStep = 0) {
+    std::vector<TQN_Path *> holes;
+    for (int i = 0; i < n; ++i) {
+      holes.push_back(addHole({4.0f * float(i), 0}));
+      if (idStep > 0) holes.back()->updateId(10 + idStep * i);
+    }
+    return holes;
+  }
+  // row(n, idStep), linked in order.
+  std::vector<TQN_Path *> linkedRow(int n, int idStep = 0) {
+    std::vector<TQN_Path *> holes = row(n, idStep);
+    linkChain(holes);
+    return holes;
+  }
 };
 
 void expectSamePoints(const std::vector<TPointF> &got, const std::vector<TPointF> &want) {
@@ -281,62 +297,41 @@ TEST_F(SewingOrder, BrokenOrderCases) {
        }},
       {"a chain in order",
        [](SewingOrder &t) {
-         std::vector<TQN_Path *> chain;
-         for (int i = 0; i < 6; ++i) chain.push_back(t.addHole({4.0f * float(i), 0}));
-         t.linkChain(chain);
+         t.linkedRow(6);
          return false;
        }},
       {"a link names a deleted hole",
        [](SewingOrder &t) {
-         std::vector<TQN_Path *> chain;
-         for (int i = 0; i < 4; ++i) chain.push_back(t.addHole({4.0f * float(i), 0}));
-         t.linkChain(chain);
-         t.editor.doc().remove(chain[3]);
+         t.editor.doc().remove(t.linkedRow(4)[3]);
          return true;
        }},
       {"a next hole more than three spacings away",
        [](SewingOrder &t) {
-         std::vector<TQN_Path *> chain;
-         for (int i = 0; i < 4; ++i) chain.push_back(t.addHole({4.0f * float(i), 0}));
+         std::vector<TQN_Path *> chain = t.row(4);
          chain.push_back(t.addHole({4.0f * 3 + 12.5f, 0}));
          t.linkChain(chain);
          return true;
        }},
       {"two unlinked holes within two spacings",
        [](SewingOrder &t) {
-         std::vector<TQN_Path *> chain;
-         for (int i = 0; i < 4; ++i) chain.push_back(t.addHole({4.0f * float(i), 0}));
-         t.linkChain(chain);
+         t.linkedRow(4);
          t.addHole({0, 10});
          t.addHole({0, 18});
          return true;
        }},
       {"IDs far apart, linked in order",
        [](SewingOrder &t) {
-         std::vector<TQN_Path *> chain;
-         for (int i = 0; i < 4; ++i) {
-           chain.push_back(t.addHole({4.0f * float(i), 0}));
-           chain.back()->updateId(10 + 500000 * i);
-         }
-         t.linkChain(chain);
+         t.linkedRow(4, 500000);
          return false;
        }},
       {"IDs far apart, a link names a missing hole",
        [](SewingOrder &t) {
-         std::vector<TQN_Path *> chain;
-         for (int i = 0; i < 4; ++i) {
-           chain.push_back(t.addHole({4.0f * float(i), 0}));
-           chain.back()->updateId(10 + 500000 * i);
-         }
-         t.linkChain(chain);
-         chain[1]->FNextStitchID = 250000;
+         t.linkedRow(4, 500000)[1]->FNextStitchID = 250000;
          return true;
        }},
       {"two unlinked holes farther apart",
        [](SewingOrder &t) {
-         std::vector<TQN_Path *> chain;
-         for (int i = 0; i < 4; ++i) chain.push_back(t.addHole({4.0f * float(i), 0}));
-         t.linkChain(chain);
+         t.linkedRow(4);
          t.addHole({0, 10});
          t.addHole({0, 18.5f});
          return false;
