@@ -83,7 +83,10 @@ void TDyeSwatchBox::paintEvent(QPaintEvent *) {
 std::optional<TDyeRGB> TryParseHexColor(const QString &text) {
   QString s = text.trimmed();
   if (s.startsWith(QLatin1Char('#'))) s.remove(0, 1);
+  // Six hexadecimal digits and nothing else: no sign, blank or "0x" inside.
   if (s.size() != 6) return std::nullopt;
+  for (QChar c : s)
+    if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c)) return std::nullopt;
   bool ok = false;
   const unsigned value = s.toUInt(&ok, 16);
   if (!ok) return std::nullopt;

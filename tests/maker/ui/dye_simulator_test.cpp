@@ -243,6 +243,9 @@ TEST(DyeSimulatorHex, AcceptsSixDigitsWithOrWithoutTheMark) {
       {"#1F3F7", false, {}},
       {"#GGGGGG", false, {}},
       {"##123456", false, {}},
+      {"# 12345", false, {}},
+      {"+12345", false, {}},
+      {"0x1234", false, {}},
       {"", false, {}},
   };
   for (const Case &c : cases) {
