@@ -173,6 +173,8 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"lblMentoriRadius", "en", "Bevel Radius:"},
     {"lblOffsetWidth", "en", "Offset Width:"},
     {"miTools", "en", "&Tools"},
+    {"miMakerTools", "en", "Maker Tools"},
+    {"miDyeSimulator", "en", "Dye Simulator..."},
     {"miRotation", "en", "Rotation / Scaling"},
     {"actAlignment", "en", "Alignment"},
     {"actAlignLeft", "en", "Align Left"},

@@ -41,6 +41,7 @@
 #include "render/paint.h"
 #include "render/ui/palette_bar.h"
 #include "library/ui/layer_panel.h"
+#include "maker/ui/dye_simulator.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/groups.h"
@@ -190,6 +191,15 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   buildMenus();
   buildMoreCommands();
   miTools->addAction(findAction(QStringLiteral("actCountNumOfStitchingHolesOnSelectedPaths")));
+  // The maker tools. The dye simulator is created on first use and kept for the rest of the
+  // run, so its recipe and search inputs stay between showings.
+  QMenu *miMakerTools = miTools->addMenu(caption("miMakerTools", QStringLiteral("Maker Tools")));
+  miMakerTools->setObjectName(QStringLiteral("miMakerTools"));
+  addCommand(miMakerTools, "actSecret_DyeSimulator", QStringLiteral("Dye Simulator..."), {}, [this] {
+    auto *dye = findChild<TfrmDyeSimulator *>();
+    if (!dye) dye = new TfrmDyeSimulator(this);
+    dye->exec();
+  }, "miDyeSimulator");
   FSVGExportOptions = new TfrmSVGExportOptions(this);
   frmChangeShapeSize = new TfrmChangeShapeSize(this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
