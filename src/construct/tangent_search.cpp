@@ -18,73 +18,72 @@ TPointF seedAround(TPointF P, int index, int directions) {
           static_cast<float>(P.Y + kSeedDistance * std::sin(theta))};
 }
 
-double throughPointResidual(double X, double Y, double R, TPointF P) {
-  const double l = std::hypot(X - P.X, Y - P.Y);
-  return l < 1e-9 ? 1e100 : l - R;
-}
+// The Newton model of the search through the pointer: the parts at a centre are what the
+// residuals of both primitives and of the pointer measure there (a line's signed distance,
+// a circle's centre distance, the pointer distance).
+class ThroughPointModel {
+ public:
+  ThroughPointModel(const TGeomPrimitive &a, const TGeomPrimitive &b, TPointF P, int s1, int s2)
+      : FA(a), FB(b), FLineA(a.Line.ToLineEq()), FLineB(b.Line.ToLineEq()), FP(P), FS1(s1), FS2(s2) {}
+
+  TVector3 parts(double x, double y) const {
+    return {measure(FA, FLineA, x, y), measure(FB, FLineB, x, y),
+            std::sqrt((x - FP.X) * (x - FP.X) + (y - FP.Y) * (y - FP.Y))};
+  }
+  TVector3 residuals(const TVector3 &p, double r) const {
+    return {residual(FA, p[0], r, FS1), residual(FB, p[1], r, FS2), p[2] < 1e-9 ? 1e100 : p[2] - r};
+  }
+  double total(const TVector3 &p, double r) const {
+    if (r <= 0.0 || p[2] < 1e-9) return 1e100;
+    const double g = residual(FA, p[0], r, FS1), h = residual(FB, p[1], r, FS2);
+    return g * g + h * h + (p[2] - r) * (p[2] - r);
+  }
+
+  static double measure(const TGeomPrimitive &prim, const TGeomLineEq &line, double x, double y) {
+    if (prim.Kind == TGeomPrimitiveKind::gpkLine) return line.A * x + line.B * y + line.C;
+    const double dx = x - prim.Circle.Center.X, dy = y - prim.Circle.Center.Y;
+    return std::sqrt(dx * dx + dy * dy);
+  }
+  static double residual(const TGeomPrimitive &prim, double measured, double r, int sign) {
+    switch (prim.Kind) {
+      case TGeomPrimitiveKind::gpkLine:
+        return measured - sign * r;
+      case TGeomPrimitiveKind::gpkCircle:
+        return measured < 1e-9 ? 1e100 : measured - (r + sign * prim.Circle.Radius);
+    }
+    return 1e100;
+  }
+
+ private:
+  const TGeomPrimitive &FA, &FB;
+  TGeomLineEq FLineA, FLineB;
+  TPointF FP;
+  int FS1, FS2;
+};
 
 }  // namespace
 
 bool SolveLinear3(const TMatrix3 &M, const TVector3 &V, TVector3 &X, double PivotLimit) {
-  double a[3][4];
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) a[i][j] = M[i][j];
-    a[i][3] = V[i];
-  }
-  for (int j = 0; j < 3; ++j) {
-    int pivotRow = j;
-    for (int k = j + 1; k < 3; ++k)
-      if (std::fabs(a[k][j]) > std::fabs(a[pivotRow][j])) pivotRow = k;
-    const double pivot = a[pivotRow][j];
-    if (!(std::fabs(pivot) >= PivotLimit)) return false;
-    if (pivotRow != j)
-      for (int c = 0; c < 4; ++c) std::swap(a[pivotRow][c], a[j][c]);
-    for (int c = 0; c < 4; ++c) a[j][c] /= pivot;
-    for (int k = 0; k < 3; ++k) {
-      if (k == j) continue;
-      const double m = a[k][j];
-      if (m == 0.0) continue;
-      for (int c = 0; c < 4; ++c) a[k][c] -= m * a[j][c];
-    }
-  }
-  for (int i = 0; i < 3; ++i) X[i] = a[i][3];
-  return true;
+  return tangent_detail::solveLinear3(M, V, X, PivotLimit);
 }
 
 double TangencyResidual(const TGeomPrimitive &Prim, double X, double Y, double R, int Sign) {
-  switch (Prim.Kind) {
-    case TGeomPrimitiveKind::gpkLine: {
-      const TGeomLineEq L = Prim.Line.ToLineEq();
-      return L.A * X + L.B * Y + L.C - Sign * R;
-    }
-    case TGeomPrimitiveKind::gpkCircle: {
-      const double d = std::hypot(X - Prim.Circle.Center.X, Y - Prim.Circle.Center.Y);
-      if (d < 1e-9) return 1e100;
-      return d - (R + Sign * Prim.Circle.Radius);
-    }
-  }
-  return 1e100;
+  const TGeomLineEq line = Prim.Line.ToLineEq();
+  return ThroughPointModel::residual(Prim, ThroughPointModel::measure(Prim, line, X, Y), R, Sign);
 }
 
 double TotalResidual(double X, double Y, double R, const TGeomPrimitive &Prim1, const TGeomPrimitive &Prim2,
                      TPointF P, int Sign1, int Sign2) {
-  if (R <= 0.0) return 1e100;
-  const double l = std::hypot(X - P.X, Y - P.Y);
-  if (l < 1e-9) return 1e100;
-  const double g = TangencyResidual(Prim1, X, Y, R, Sign1), h = TangencyResidual(Prim2, X, Y, R, Sign2);
-  return g * g + h * h + (l - R) * (l - R);
+  const ThroughPointModel model(Prim1, Prim2, P, Sign1, Sign2);
+  return model.total(model.parts(X, Y), R);
 }
 
 bool NewtonTangentCircle(const TGeomPrimitive &Prim1, const TGeomPrimitive &Prim2, TPointF P, int Sign1, int Sign2,
                          TPointF Seed, double SeedRadius, TGeomTangentCircleSolution &Sol) {
   Sol.Valid = false;
-  const auto residuals = [&](double x, double y, double r) -> TVector3 {
-    return {TangencyResidual(Prim1, x, y, r, Sign1), TangencyResidual(Prim2, x, y, r, Sign2),
-            throughPointResidual(x, y, r, P)};
-  };
-  const auto total = [&](double x, double y, double r) { return TotalResidual(x, y, r, Prim1, Prim2, P, Sign1, Sign2); };
   double x = Seed.X, y = Seed.Y, r = 0.0;
-  if (!tangent_detail::newtonCircle(x, y, r, SeedRadius, residuals, total, 1e-9)) return false;
+  if (!tangent_detail::newtonCircle(x, y, r, SeedRadius, ThroughPointModel(Prim1, Prim2, P, Sign1, Sign2), 1e-9))
+    return false;
   Sol.Valid = true;
   Sol.Circle = TGeomCircle::Create({static_cast<float>(x), static_cast<float>(y)}, r);
   Sol.Sign1 = Sign1;

@@ -23,8 +23,9 @@ TPointF offsetPoint(TPointF p, double distance, double theta) {
 }
 
 // A primitive with its line equation worked out once, so that the residuals evaluated
-// thousands of times in a search do not rebuild it; the values are those of
-// TangencyResidual3.
+// thousands of times in a search do not rebuild it. measure() is what the residual of
+// TangencyResidual3 measures at a centre (a line's signed distance of the centre rounded
+// to single precision, a circle's centre distance); residual() adds the radius.
 struct PreparedPrimitive {
   TGeomPrimitiveKind kind;
   TGeomLineEq line;
@@ -37,47 +38,67 @@ struct PreparedPrimitive {
     radius = prim.Circle.Radius;
   }
 
-  double residual(double x, double y, double r, int s) const {
+  double measure(double x, double y) const {
+    if (kind == TGeomPrimitiveKind::gpkLine) return line.SignedDistanceToPoint(toPoint(x, y));
+    return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+  }
+  double residual(double measured, double r, int s) const {
     switch (kind) {
       case TGeomPrimitiveKind::gpkLine:
-        return line.SignedDistanceToPoint(toPoint(x, y)) - s * r;
+        return measured - s * r;
       case TGeomPrimitiveKind::gpkCircle:
-        return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - (radius + s * r);
+        return measured - (radius + s * r);
     }
     return 1e100;
   }
 };
 
-double throughPointResidual(double x, double y, double r, TPointF P) {
-  const double m = std::sqrt((x - P.X) * (x - P.X) + (y - P.Y) * (y - P.Y));
-  return m < 1e-9 ? 1e100 : m - r;
-}
+// The Newton model of a circle through P tangent to two primitives.
+struct ThroughPointModel {
+  const PreparedPrimitive &a, &b;
+  TPointF P;
+  int s1, s2;
+
+  TVector3 parts(double x, double y) const {
+    return {a.measure(x, y), b.measure(x, y), std::sqrt((x - P.X) * (x - P.X) + (y - P.Y) * (y - P.Y))};
+  }
+  TVector3 residuals(const TVector3 &p, double r) const {
+    return {a.residual(p[0], r, s1), b.residual(p[1], r, s2), p[2] < 1e-9 ? 1e100 : p[2] - r};
+  }
+  double total(const TVector3 &p, double r) const {
+    if (r <= 0.0 || p[2] < 1e-9) return 1e100;
+    const double g = a.residual(p[0], r, s1), h = b.residual(p[1], r, s2);
+    return g * g + h * h + (p[2] - r) * (p[2] - r);
+  }
+};
+
+// The Newton model of a circle tangent to three primitives.
+struct ThreeModel {
+  const PreparedPrimitive &a, &b, &c;
+  int s1, s2, s3;
+
+  TVector3 parts(double x, double y) const { return {a.measure(x, y), b.measure(x, y), c.measure(x, y)}; }
+  TVector3 residuals(const TVector3 &p, double r) const {
+    return {a.residual(p[0], r, s1), b.residual(p[1], r, s2), c.residual(p[2], r, s3)};
+  }
+  double total(const TVector3 &p, double r) const {
+    if (r <= 0.0) return 1e100;
+    const TVector3 f = residuals(p, r);
+    return f[0] * f[0] + f[1] * f[1] + f[2] * f[2];
+  }
+};
 
 double totalThroughPoint(double x, double y, double r, const PreparedPrimitive &a, const PreparedPrimitive &b, TPointF P,
                          int s1, int s2) {
-  if (r <= 0.0) return 1e100;
-  const double m = std::sqrt((x - P.X) * (x - P.X) + (y - P.Y) * (y - P.Y));
-  if (m < 1e-9) return 1e100;
-  const double g = a.residual(x, y, r, s1), h = b.residual(x, y, r, s2);
-  return g * g + h * h + (m - r) * (m - r);
-}
-
-double total3(double x, double y, double r, const PreparedPrimitive &a, const PreparedPrimitive &b,
-              const PreparedPrimitive &c, int s1, int s2, int s3) {
-  if (r <= 0.0) return 1e100;
-  const double f1 = a.residual(x, y, r, s1), f2 = b.residual(x, y, r, s2), f3 = c.residual(x, y, r, s3);
-  return f1 * f1 + f2 * f2 + f3 * f3;
+  const ThroughPointModel model{a, b, P, s1, s2};
+  return model.total(model.parts(x, y), r);
 }
 
 bool newtonThroughPoint(const PreparedPrimitive &a, const PreparedPrimitive &b, TPointF P, int s1, int s2, TPointF seed,
                         double seedRadius, TGeomTangentCircleSolution &Sol) {
   Sol = {};
-  const auto residuals = [&](double x, double y, double r) -> TVector3 {
-    return {a.residual(x, y, r, s1), b.residual(x, y, r, s2), throughPointResidual(x, y, r, P)};
-  };
-  const auto total = [&](double x, double y, double r) { return totalThroughPoint(x, y, r, a, b, P, s1, s2); };
   double x = seed.X, y = seed.Y, r = 0.0;
-  if (!tangent_detail::newtonCircle(x, y, r, seedRadius, residuals, total, 1e-12)) return false;
+  if (!tangent_detail::newtonCircle(x, y, r, seedRadius, ThroughPointModel{a, b, P, s1, s2}, 1e-12)) return false;
   Sol.Valid = true;
   Sol.Circle = TGeomCircle::Create(toPoint(x, y), r);
   Sol.Sign1 = s1;
@@ -88,12 +109,8 @@ bool newtonThroughPoint(const PreparedPrimitive &a, const PreparedPrimitive &b, 
 bool newton3(const PreparedPrimitive &a, const PreparedPrimitive &b, const PreparedPrimitive &c, int s1, int s2, int s3,
              TPointF seed, double seedRadius, TGeomTangentCircleSolution3 &Sol) {
   Sol = {};
-  const auto residuals = [&](double x, double y, double r) -> TVector3 {
-    return {a.residual(x, y, r, s1), b.residual(x, y, r, s2), c.residual(x, y, r, s3)};
-  };
-  const auto total = [&](double x, double y, double r) { return total3(x, y, r, a, b, c, s1, s2, s3); };
   double x = seed.X, y = seed.Y, r = 0.0;
-  if (!tangent_detail::newtonCircle(x, y, r, seedRadius, residuals, total, 1e-12)) return false;
+  if (!tangent_detail::newtonCircle(x, y, r, seedRadius, ThreeModel{a, b, c, s1, s2, s3}, 1e-12)) return false;
   Sol.Valid = true;
   Sol.Circle = TGeomCircle::Create(toPoint(x, y), r);
   Sol.Sign1 = s1;
@@ -183,14 +200,25 @@ void circleCircleThroughPoint(const TGeomPrimitive &prim1, const TGeomPrimitive 
     }
   }
 
+  // A pass whose sign pair no circle through P can have is left out: it could only end in
+  // failures. An accepted circle has every residual within 1e-4 (its total is at most
+  // 1e-8), so by the triangle inequality |P - Ci| >= Ri - 2e-4 for (+1, +1) (the circle
+  // lies outside both given circles and passes through P) and |P - Ci| <= Ri + 2e-4 for
+  // (-1, -1) (it lies inside both). A pointer outside both circles, the usual case, skips
+  // the inner pass, a pointer inside one the outer pass; the list is the same.
+  const double d1 = PointDistance(P, C1), d2 = PointDistance(P, C2);
+  const double R1 = prim1.Circle.Radius, R2 = prim2.Circle.Radius;
+  const bool outerPossible = d1 >= R1 - 1e-3 && d2 >= R2 - 1e-3;
+  const bool innerPossible = d1 <= R1 + 1e-3 && d2 <= R2 + 1e-3;
+
   const PreparedPrimitive a(prim1), b(prim2);
   TGeomTangentCircleSolution sol;
-  for (int i = 0; i < seedCount; ++i) {
+  for (int i = 0; i < seedCount && outerPossible; ++i) {
     const double v = PointDistance(seeds[i], P);
     for (const double radius : {v < 0.5 ? 0.1 * o : v, 0.06 * o, 0.18 * o, 0.4 * o})
       if (newtonThroughPoint(a, b, P, +1, +1, seeds[i], radius, sol)) AddCandidateUnique(sol, List, Count);
   }
-  for (int i = 0; i < seedCount; ++i) {
+  for (int i = 0; i < seedCount && innerPossible; ++i) {
     const double v = PointDistance(seeds[i], P);
     for (const double radius : {v < 0.5 ? 0.03 * o : v, 0.02 * o, 0.05 * o, 0.1 * o, 0.18 * o})
       if (newtonThroughPoint(a, b, P, -1, -1, seeds[i], radius, sol)) AddCandidateUnique(sol, List, Count);
@@ -206,7 +234,8 @@ bool samePrimitive(const TGeomPrimitive &a, const TGeomPrimitive &b) {
 
 double TangencyResidual3(const TGeomPrimitive &Prim, double x, double y, double r, int s) {
   if (Prim.Kind != TGeomPrimitiveKind::gpkLine && Prim.Kind != TGeomPrimitiveKind::gpkCircle) return 1e100;
-  return PreparedPrimitive(Prim).residual(x, y, r, s);
+  const PreparedPrimitive prepared(Prim);
+  return prepared.residual(prepared.measure(x, y), r, s);
 }
 
 double TotalResidualThroughPoint(double x, double y, double r, const TGeomPrimitive &Prim1, const TGeomPrimitive &Prim2,
@@ -216,7 +245,9 @@ double TotalResidualThroughPoint(double x, double y, double r, const TGeomPrimit
 
 double TotalResidual3(double x, double y, double r, const TGeomPrimitive &Prim1, const TGeomPrimitive &Prim2,
                       const TGeomPrimitive &Prim3, int s1, int s2, int s3) {
-  return total3(x, y, r, PreparedPrimitive(Prim1), PreparedPrimitive(Prim2), PreparedPrimitive(Prim3), s1, s2, s3);
+  const PreparedPrimitive a(Prim1), b(Prim2), c(Prim3);
+  const ThreeModel model{a, b, c, s1, s2, s3};
+  return model.total(model.parts(x, y), r);
 }
 
 bool NewtonCircleThroughPoint(const TGeomPrimitive &Prim1, const TGeomPrimitive &Prim2, TPointF P, int s1, int s2,

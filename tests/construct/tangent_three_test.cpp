@@ -173,6 +173,10 @@ TEST(TangentCirclesThroughPoint, CountsWorkedOutByHand) {
       // touching both from outside, centre (20, -25/3); -1 would mean inside a given circle.
       {"two circles", circlePrim(0, 0, 10), circlePrim(40, 0, 10), {20, -20}, 1},
       // Concentric circles: |X - C| = R1 + s r = R2 + s r has no solution for equal signs.
+      // A circle through P outside both given circles needs P outside both, one inside both
+      // needs P inside both: a pointer inside only one of two crossing circles has none.
+      {"pointer inside one circle only", circlePrim(0, 0, 20), circlePrim(25, 0, 15), {-5, 3}, 0},
+      {"pointer inside the other one only", circlePrim(0, 0, 20), circlePrim(25, 0, 15), {33, -2}, 0},
       {"concentric circles", circlePrim(5, 5, 10), circlePrim(5, 5, 30), {5, 25}, 0},
       {"concentric circles, pointer outside", circlePrim(5, 5, 10), circlePrim(5, 5, 30), {50, 5}, 0},
   };
@@ -187,6 +191,14 @@ TEST(TangentCirclesThroughPoint, CountsWorkedOutByHand) {
   }
   TGeomTangentCircleSolutionArray list{};
   int count = 0;
+  // In the lens of two crossing circles: the circles through P inside both.
+  const TGeomPrimitive big = circlePrim(0, 0, 20), small = circlePrim(25, 0, 15);
+  for (const TPointF P : {TPointF{12, 2}, TPointF{15, -6}}) {
+    ASSERT_TRUE(FindTangentCirclesThroughPoint(big, small, P, list, count));
+    expectThroughPoint(list, count, big, small, P, "lens");
+    for (int i = 0; i < count; ++i) EXPECT_TRUE(list[i].Sign1 == -1 && list[i].Sign2 == -1);
+  }
+
   FindTangentCirclesThroughPoint(circlePrim(0, 0, 10), circlePrim(40, 0, 10), {20, -20}, list, count);
   ASSERT_EQ(count, 1);
   EXPECT_TRUE(pointNear(list[0].Circle.Center, {20, -25.0f / 3}, 1e-3));
