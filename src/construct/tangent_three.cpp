@@ -1,6 +1,7 @@
 #include "construct/tangent_three.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "construct/tangent_newton.h"
@@ -471,6 +472,10 @@ TPointF TangentPoint3(TPointF X, double r, const TGeomPrimitive &Prim, int s) {
 float AngleDeg(TPointF v) { return static_cast<float>(std::atan2(double(v.Y), double(v.X)) * 57.29577951308232); }
 
 double Wrap360(double a) {
+  // An infinite angle has no direction; a huge one is brought near the range first, since
+  // adding or taking 360 no longer changes it.
+  if (!std::isfinite(a)) return std::numeric_limits<double>::quiet_NaN();
+  if (std::fabs(a) >= 3600.0) a = std::fmod(a, 360.0);
   while (a < 0.0) a += 360.0;
   while (a >= 360.0) a -= 360.0;
   return a;

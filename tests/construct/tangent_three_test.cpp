@@ -320,6 +320,10 @@ TEST(TangentResolution, ArcsTakeTheWayWhoseMiddleFacesThePointer) {
   }
   EXPECT_DOUBLE_EQ(Wrap360(-30), 330);
   EXPECT_DOUBLE_EQ(Wrap360(720), 0);
+  EXPECT_DOUBLE_EQ(Wrap360(-719.5), 0.5);
+  EXPECT_DOUBLE_EQ(Wrap360(3600.0 * 1000 + 90), 90) << "a large angle ends";
+  EXPECT_TRUE(std::isnan(Wrap360(INFINITY))) << "an infinite angle ends without a direction";
+  EXPECT_TRUE(std::isnan(Wrap360(NAN)));
   EXPECT_DOUBLE_EQ(DeltaDeg(350, 10), 20);
   EXPECT_DOUBLE_EQ(DeltaDeg(0, 180), 180);
   EXPECT_DOUBLE_EQ(DeltaDeg(180, 0), 180);
