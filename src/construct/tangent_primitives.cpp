@@ -10,6 +10,10 @@ constexpr int kSigns[2] = {-1, +1};
 
 TPointF toPoint(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
+// Shapes with a non-finite coordinate or radius, or so large that a point overflows single
+// precision, have no intersection to offer.
+bool isFinitePoint(TPointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+
 }  // namespace
 
 TGeomLineEq TGeomLineEq::Create(double AA, double AB, double AC) {
@@ -100,6 +104,7 @@ bool IntersectCircles(TPointF C1, double R1, TPointF C2, double R2, TPointF &P1,
   const double nx = -dy / d, ny = dx / d;
   P1 = toPoint(mx + h * nx, my + h * ny);
   P2 = toPoint(mx - h * nx, my - h * ny);
+  if (!isFinitePoint(P1) || !isFinitePoint(P2)) return false;
   Count = h < 1e-9 ? 1 : 2;
   return true;
 }
@@ -114,6 +119,7 @@ bool IntersectLineCircle(const TGeomLineEq &L, TPointF C, double R, TPointF &P1,
   const double tx = -L.B, ty = L.A;
   P1 = toPoint(F.X + h * tx, F.Y + h * ty);
   P2 = toPoint(F.X - h * tx, F.Y - h * ty);
+  if (!isFinitePoint(P1) || !isFinitePoint(P2)) return false;
   Count = h < 1e-9 ? 1 : 2;
   return true;
 }
@@ -121,7 +127,9 @@ bool IntersectLineCircle(const TGeomLineEq &L, TPointF C, double R, TPointF &P1,
 bool IntersectLines(const TGeomLineEq &L1, const TGeomLineEq &L2, TPointF &P) {
   const double det = L1.A * L2.B - L2.A * L1.B;
   if (std::fabs(det) < 1e-9) return false;
-  P = toPoint((L1.B * L2.C - L2.B * L1.C) / det, (L2.A * L1.C - L1.A * L2.C) / det);
+  const TPointF p = toPoint((L1.B * L2.C - L2.B * L1.C) / det, (L2.A * L1.C - L1.A * L2.C) / det);
+  if (!isFinitePoint(p)) return false;
+  P = p;
   return true;
 }
 
@@ -144,7 +152,9 @@ bool CommonTangentLine(TPointF C1, TPointF C2, double A1, double A2, bool Flag, 
   // The normal (a, bb) solves a*dx + bb*dy = b with a^2 + bb^2 = 1.
   const double a = (dx * b + dy * h) / f;
   const double bb = (dy * b - dx * h) / f;
-  Line = TGeomLineEq::Create(a, bb, A1 - a * C1.X - bb * C1.Y);
+  const TGeomLineEq line = TGeomLineEq::Create(a, bb, A1 - a * C1.X - bb * C1.Y);
+  if (!std::isfinite(line.A) || !std::isfinite(line.B) || !std::isfinite(line.C)) return false;
+  Line = line;
   return true;
 }
 

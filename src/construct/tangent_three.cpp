@@ -380,7 +380,7 @@ bool FindCommonTangentSegments(const TGeomPrimitive &Prim1, const TGeomPrimitive
   const double R1 = Prim1.Circle.Radius, R2 = Prim2.Circle.Radius;
   const double dx = double(C2.X) - C1.X, dy = double(C2.Y) - C1.Y;
   const double a = std::hypot(dx, dy);
-  if (a < 1e-9) return false;
+  if (!(a >= 1e-9) || !std::isfinite(a) || !std::isfinite(R1) || !std::isfinite(R2)) return false;
   const double m = dx / a, o = dy / a;
   const auto add = [&](double nx, double ny, int s) {
     if (Count >= static_cast<int>(List.size())) return;

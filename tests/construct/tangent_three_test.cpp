@@ -344,3 +344,51 @@ TEST(TangentUnitVectors, DirectionsWithAGivenDotProduct) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// Degenerate and broken shapes: every search ends, and whatever it offers is a real circle.
+TEST(TangentDegenerateInput, SearchesEndAndOfferOnlyFiniteCircles) {
+  const TGeomPrimitive shapes[] = {
+      circlePrim(0, 0, 10),
+      circlePrim(0, 0, 0),                   // a point
+      circlePrim(0, 0, -5),                  // a negative radius
+      linePrim(5, 5, 5, 5),                  // a segment of length 0
+      linePrim(0, 0, 40, 1),
+      circlePrim(NAN, 0, 10),
+      circlePrim(0, 0, INFINITY),
+      linePrim(0, 0, NAN, 3),
+  };
+  const auto finiteCircle = [](const TGeomCircle &c) {
+    return std::isfinite(c.Center.X) && std::isfinite(c.Center.Y) && std::isfinite(c.Radius) && c.Radius > 0;
+  };
+  for (const TGeomPrimitive &a : shapes)
+    for (const TGeomPrimitive &b : shapes) {
+      TGeomTangentCircleSolutionArray list{};
+      int count = 0;
+      FindTangentCirclesThroughPoint(a, b, {12, -7}, list, count);
+      for (int i = 0; i < count; ++i) EXPECT_TRUE(finiteCircle(list[i].Circle));
+      FindFixedRadiusTangentCircles(a, b, 4, list, count);
+      for (int i = 0; i < count; ++i) EXPECT_TRUE(finiteCircle(list[i].Circle));
+      tangent3::TGeomCommonTangentSolutionArray segments{};
+      FindCommonTangentSegments(a, b, segments, count);
+      for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(finiteCircle(TGeomCircle::Create(segments[i].Line.StartPoint, 1)) &&
+                    finiteCircle(TGeomCircle::Create(segments[i].Line.EndPoint, 1)));
+      if (a.Kind == TGeomPrimitiveKind::gpkCircle && b.Kind == TGeomPrimitiveKind::gpkCircle) {
+        TGeomCommonTangentSolutionArray lines{};
+        FindCommonTangents(a.Circle, b.Circle, lines, count);
+        for (int i = 0; i < count; ++i)
+          EXPECT_TRUE(std::isfinite(lines[i].Line.A) && std::isfinite(lines[i].Line.B) && std::isfinite(lines[i].Line.C));
+      }
+      for (const TGeomPrimitive &c : {shapes[0], shapes[3], shapes[5]}) {
+        TGeomTangentCircleSolution3Array list3{};
+        FindTangentCirclesOfThree(a, b, c, list3, count);
+        for (int i = 0; i < count; ++i) EXPECT_TRUE(finiteCircle(list3[i].Circle));
+      }
+    }
+}
+
+}  // namespace
+}  // namespace quillon
