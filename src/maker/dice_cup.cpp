@@ -185,6 +185,16 @@ void prickBetween(TEditor &editor, TPointF a, TPointF b) {
 
 TDiceCupResult makeDiceCup(TEditor &editor, const TDiceCupParams &p) {
   TDiceCupResult result;
+  // Values that give no pattern are refused before anything changes: a neutral diameter
+  // must stay positive (a cylinder takes the rectangle branch, which does not ask the
+  // development) and the bottom's stitching circle needs a diameter.
+  const double f = double(p.CompensationPercent) / 100.0;
+  if (!(double(p.TopDiameter) + 2.0 * f * double(p.LeatherThickness) > 0.0) ||
+      !(double(p.BottomDiameter) + 2.0 * f * double(p.LeatherThickness) > 0.0) || !(p.CupHeight > 0.0f))
+    throw std::invalid_argument("TopDiameter, BottomDiameter, Height は正の値を指定してください。");
+  if (!(p.BottomDiameter - 2.0f * p.OffsetBottomPiece > 0.0f))
+    throw std::invalid_argument("The offset to the stitching line of the bottom piece (sb) must be less than half "
+                                "the bottom diameter (Db).");
   // 4. The outline first: a development error ends the command before anything changes.
   TPathData outline = wallOutline(p, result);
 

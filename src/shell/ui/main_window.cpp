@@ -67,6 +67,9 @@
 #include "tools/tool_change.h"
 #include "tools/view_commands.h"
 #include "shell/view_transform.h"
+#include "maker/cap_pattern.h"
+#include "maker/ui/box_joint_window.h"
+#include "maker/ui/generators_commands.h"
 #include "stitching/box_stitch.h"
 #include "stitching/hole_commands.h"
 #include "stitching/sewing_order.h"
@@ -190,6 +193,16 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   buildMenus();
   buildMoreCommands();
   miTools->addAction(findAction(QStringLiteral("actCountNumOfStitchingHolesOnSelectedPaths")));
+  // The maker tools' generators; the box-joint window is made here and kept for the run.
+  QMenu *miMakerTools = miTools->addMenu(caption("miMakerTools", QStringLiteral("Maker Tools")));
+  miMakerTools->setObjectName(QStringLiteral("miMakerTools"));
+  auto *frmBoxJoint = new TfrmBoxJoint(this);
+  addCommand(miMakerTools, "actSecret_BoxJoint", QStringLiteral("Box Joint Maker"), {},
+             [this, frmBoxJoint] { actSecret_BoxJointExecute(*FEditor, *frmBoxJoint); });
+  addCommand(miMakerTools, "actSecret_MakeDiceCup", QStringLiteral("Dice Cup Designer"), {},
+             [this] { actSecret_MakeDiceCupExecute(*FEditor, *this); });
+  addCommand(miMakerTools, "actSecret_MakeCapPattern", QStringLiteral("Make Cap Pattern"), {},
+             [this] { actSecret_MakeCapPatternExecute(*FEditor); });
   FSVGExportOptions = new TfrmSVGExportOptions(this);
   frmChangeShapeSize = new TfrmChangeShapeSize(this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
