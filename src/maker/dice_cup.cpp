@@ -205,7 +205,8 @@ TDiceCupResult makeDiceCup(TEditor &editor, const TDiceCupParams &p) {
   // 5. Beside the drawing.
   const TRectF ob = outline.GetBounds();
   const TRectF docBounds = calcShapesBoundary(editor.doc().PathList().Items());
-  outline.Translate(docBounds.Right + 1.5f * p.BottomDiameter - ob.Left, -ob.Top);
+  const TPointF placed{docBounds.Right + 1.5f * p.BottomDiameter - ob.Left, -ob.Top};
+  outline.Translate(placed.X, placed.Y);
   result.WallBounds = outline.GetBounds();
 
   // 6. Top rim, straight side, bottom rim, and the closing side.
@@ -225,18 +226,30 @@ TDiceCupResult makeDiceCup(TEditor &editor, const TDiceCupParams &p) {
   closing->calcLineParam();
   TQN_Path *closingLine = editor.addShape(std::move(closing), editor.activeLayer());
 
-  // 7. The stitching lines, offset into the wall (toward the other rim), line type #04.
+  // 7. The stitching lines, offset into the wall, line type #04. A sector's wall lies
+  // between its two arcs about the apex: the bottom rim's copy goes away from the apex and
+  // the top rim's toward it, piece by piece (a very flared cup has rims of several pieces).
+  // The rectangle's rims face each other across the wall.
   selectPalette(editor, kStitchLineType, true);
   const TOffsetPen pen = offsetPen(editor, false);
-  const auto offsetRim = [&](const std::vector<TQN_Path *> &rim, TPointF toward, float distance) {
+  const TPointF apex{placed.X, placed.Y};
+  const auto offsetRim = [&](const std::vector<TQN_Path *> &rim, const std::vector<TQN_Path *> &other,
+                             bool awayFromApex, float distance) {
     std::vector<TQN_Path *> line;
-    for (TQN_Path *piece : rim)
+    for (TQN_Path *piece : rim) {
+      TPointF toward = chordMidpoint(other);
+      if (result.IsSector) {
+        const TPointF mid = (piece->FStartPt + piece->FBezierCp1 * 3.0f + piece->FBezierCp2 * 3.0f + piece->FEndPt) *
+                            (1.0f / 8.0f);
+        toward = awayFromApex ? apex + (mid - apex) * 2.0f : apex;
+      }
       if (std::unique_ptr<TQN_Path> copy = offsetBezierShape(pen, *piece, toward, distance))
         line.push_back(editor.addShape(std::move(copy), editor.activeLayer()));
+    }
     return line;
   };
-  result.BottomLine = offsetRim(bottomRim, chordMidpoint(topRim), p.OffsetWallBottom);
-  result.TopLine = offsetRim(topRim, chordMidpoint(bottomRim), p.OffsetWallTop);
+  result.BottomLine = offsetRim(bottomRim, topRim, true, p.OffsetWallBottom);
+  result.TopLine = offsetRim(topRim, bottomRim, false, p.OffsetWallTop);
 
   if (!result.BottomLine.empty() && !result.TopLine.empty()) {
     // 8. Corner points at distance ss from each end of the two stitching lines.
@@ -256,8 +269,11 @@ TDiceCupResult makeDiceCup(TEditor &editor, const TDiceCupParams &p) {
   }
   savedPen.restore(editor);
 
-  // 10. The bottom piece left of the wall's bottom corner, its top on the corner's level.
-  const TPointF corner = closingLine->FEndPt;
+  // 10. The bottom piece 4 mm left of the wall's bottom corner, its top on the corner's
+  // level. A sector of more than 90 degrees curls back round its apex, over that place, so
+  // its bottom piece goes 4 mm left of the whole wall instead.
+  TPointF corner = closingLine->FEndPt;
+  if (result.IsSector && result.AngleDeg > 90.0) corner.X = result.WallBounds.Left;
   const TPointF c = corner - TPointF(p.BottomDiameter / 2.0f + 4.0f, -p.BottomDiameter / 2.0f);
   std::unique_ptr<TQN_Path> circle(newShapeWithCurrentPen(editor));
   circle->drawEllipsePath(c, p.BottomDiameter, p.BottomDiameter);
@@ -289,7 +305,17 @@ TDiceCupResult makeDiceCup(TEditor &editor, const TDiceCupParams &p) {
     panel.NumOfStitchingHoles = std::clamp(result.BottomHoles, 3, 1000);
     prickBetween(editor, result.Bs, result.Be);
     panel.PitchMode = TPitchMode::Auto;
-    if (p.StitchTopRim) prickBetween(editor, result.Ts, result.Te);
+    // The top seam is pricked piece by piece: round a very flared wall the way back over
+    // the side seams and the bottom seam is shorter than the top rim itself, and the
+    // route search would take it.
+    if (p.StitchTopRim) {
+      TPointF from = result.Ts;
+      for (std::size_t i = 0; i + 1 < result.TopLine.size(); ++i) {
+        prickBetween(editor, from, result.TopLine[i]->FEndPt);
+        from = result.TopLine[i]->FEndPt;
+      }
+      prickBetween(editor, from, result.Te);
+    }
     prickBetween(editor, result.Be, result.Ts);
     prickBetween(editor, result.Bs, result.Te);
     result.Pricked = true;

@@ -130,6 +130,45 @@ TEST_F(DiceCup, ABottomWiderThanTheTopStillDevelops) {
   EXPECT_TRUE(r.Pricked);
 }
 
+TEST_F(DiceCup, VeryFlaredCupsHaveRimsOfSeveralPieces) {
+  const struct {
+    float top, bottom, height;
+    double angle;
+  } cases[] = {{100, 40, 30, 254.6}, {60, 40, 26.8, 125.85}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.angle);
+    editor.doc().clear();
+    TDiceCupParams params;
+    params.TopDiameter = c.top;
+    params.BottomDiameter = c.bottom;
+    params.CupHeight = c.height;
+    const TDiceCupResult r = makeDiceCup(editor, params);
+    ASSERT_TRUE(r.IsSector);
+    EXPECT_NEAR(r.AngleDeg, c.angle, 0.1);
+    ASSERT_GT(r.BottomLine.size(), 1u);
+    // Every piece of each stitching line lies inside the wall, sd and st from its rim. The
+    // top rim starts on the sector's first ray at Ro from the apex, so its line starts at
+    // Ro - st.
+    const TPointF first = r.TopLine.front()->FStartPt;
+    const TPointF apex{float(first.X - (r.OuterR - 3.0)), first.Y};
+    for (TQN_Path *s : r.BottomLine)
+      for (TPointF pt : {s->FStartPt, s->FEndPt})
+        EXPECT_NEAR(std::hypot(pt.X - apex.X, pt.Y - apex.Y), r.InnerR + 3.0, 0.05);
+    for (TQN_Path *s : r.TopLine)
+      for (TPointF pt : {s->FStartPt, s->FEndPt})
+        EXPECT_NEAR(std::hypot(pt.X - apex.X, pt.Y - apex.Y), r.OuterR - 3.0, 0.05);
+    // The bottom piece keeps clear of the wall that curls round the apex.
+    EXPECT_LE(r.BottomCircle->FCenter.X + c.bottom / 2.0f, r.WallBounds.Left - 4.0f + 1e-3f);
+    EXPECT_TRUE(r.Pricked);
+    EXPECT_EQ(holesOn(r.BottomLine), r.BottomHoles);
+    // The top seam is pricked along the top line all the way round.
+    const std::vector<TQN_Path *> top = holesOnPaths(doc(), r.TopLine);
+    double topLength = 0.0;
+    for (TQN_Path *piece : r.TopLine) topLength += piece->calcTotalLength();
+    EXPECT_NEAR(double(top.size()), (topLength - 5.0) / 4.0 + 1.0, 2.0);
+  }
+}
+
 TEST_F(DiceCup, PlacedRightOfTheDrawing) {
   addLine({-40, 10}, {200, 60});
   const TDiceCupResult r = makeDiceCup(editor, TDiceCupParams{});

@@ -72,6 +72,7 @@ TEST_F(GeneratedPatterns, PassTheDrawingCheckAndExportToDxf) {
       {"cap", [](TEditor &ed) { actSecret_MakeCapPatternExecute(ed); }},
       {"cone cup", cup(60, 50)},
       {"cylinder cup", cup(50, 50)},
+      {"flared cup", cup(100, 40)},
   };
   QTemporaryDir dir;
   for (const auto &c : cases) {
