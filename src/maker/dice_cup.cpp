@@ -99,14 +99,18 @@ TPathData wallOutline(const TDiceCupParams &p, TDiceCupResult &result) {
   return ordered;
 }
 
-// The point at straight-line distance `distance` from the start of the chain (walked in
-// its order), on the chain's flattened outline, and the piece it lies on. False when the
+// The point at straight-line distance `distance` from one end of the chain, on the
+// chain's flattened outline walked from that end, and the piece it lies on. False when the
 // whole chain stays within that distance.
-bool pointAtDistance(const std::vector<TQN_Path *> &chain, float distance, TPointF &at, TQN_Path *&piece) {
+bool pointAtDistance(const std::vector<TQN_Path *> &chain, bool fromStart, float distance, TPointF &at,
+                     TQN_Path *&piece) {
   if (chain.empty()) return false;
-  const TPointF origin = chain.front()->FStartPt;
-  for (TQN_Path *s : chain) {
-    for (const TRectF &seg : s->getIntervals(false)) {
+  const TPointF origin = fromStart ? chain.front()->FStartPt : chain.back()->FEndPt;
+  const std::size_t n = chain.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    TQN_Path *s = chain[fromStart ? k : n - 1 - k];
+    for (const TRectF &seg : s->getIntervals(!fromStart)) {
+      // The segment's far crossing with the circle of the distance about the origin.
       const TPointF a{seg.Left, seg.Top}, b{seg.Right, seg.Bottom};
       const TPointF ab = b - a, ao = a - origin;
       const double A = double(ab.X) * ab.X + double(ab.Y) * ab.Y;
@@ -125,39 +129,13 @@ bool pointAtDistance(const std::vector<TQN_Path *> &chain, float distance, TPoin
   return false;
 }
 
-// The same from the chain's end, walking backward.
-bool pointAtDistanceFromEnd(const std::vector<TQN_Path *> &chain, float distance, TPointF &at, TQN_Path *&piece) {
-  if (chain.empty()) return false;
-  const TPointF origin = chain.back()->FEndPt;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    for (const TRectF &seg : (*it)->getIntervals(true)) {
-      const TPointF a{seg.Left, seg.Top}, b{seg.Right, seg.Bottom};
-      const TPointF ab = b - a, ao = a - origin;
-      const double A = double(ab.X) * ab.X + double(ab.Y) * ab.Y;
-      if (A <= 0.0) continue;
-      const double B = 2.0 * (double(ab.X) * ao.X + double(ab.Y) * ao.Y);
-      const double C = double(ao.X) * ao.X + double(ao.Y) * ao.Y - double(distance) * distance;
-      const double disc = B * B - 4.0 * A * C;
-      if (disc < 0.0) continue;
-      const double t = (-B + std::sqrt(disc)) / (2.0 * A);
-      if (t < 0.0 || t > 1.0) continue;
-      at = a + ab * float(t);
-      piece = *it;
-      return true;
-    }
-  }
-  return false;
-}
-
 // The corner point at distance ss from one end of a stitching line, marked with a tick
 // across the line (current pen). When the line is shorter than ss the end itself serves
 // and no tick is drawn.
 TPointF cornerPoint(TEditor &editor, const std::vector<TQN_Path *> &line, bool fromStart, float ss) {
   TPointF at;
   TQN_Path *piece = nullptr;
-  const bool found =
-      fromStart ? pointAtDistance(line, ss, at, piece) : pointAtDistanceFromEnd(line, ss, at, piece);
-  if (!found) return fromStart ? line.front()->FStartPt : line.back()->FEndPt;
+  if (!pointAtDistance(line, fromStart, ss, at, piece)) return fromStart ? line.front()->FStartPt : line.back()->FEndPt;
   if (TQN_Path *tick = placePerpendicularMark(editor, piece, at, false, nullptr)) {
     return TPointF((tick->FStartPt.X + tick->FEndPt.X) / 2.0f, (tick->FStartPt.Y + tick->FEndPt.Y) / 2.0f);
   }

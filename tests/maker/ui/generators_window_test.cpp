@@ -21,6 +21,7 @@
 #include "model/shape_bounds.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"
+#include "shell/length_units.h"
 #include "shell/options.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/number_box.h"
@@ -149,6 +150,25 @@ TEST_F(MakerWindows, BoxJointInputsRebuildThePattern) {
     }
   EXPECT_GT(white, 500);
   EXPECT_GT(yellow, 20);
+}
+
+TEST_F(MakerWindows, InchesAreShownAndReadBackAsMillimetres) {
+  editor().changeOptions().SetUnitMode(umIN);
+  runWith<TfrmBoxJoint>("actSecret_BoxJoint", [](TfrmBoxJoint &w) {
+    // The switch snaps the inches to a fraction grid; the window reads them back in
+    // millimetres.
+    EXPECT_NEAR(w.nbBJ_BoxWidth->Value(), SnapMmToInch(45.0), 1e-9);
+    EXPECT_NEAR(w.readBoxInputs().BoxWidth, InchToMm(SnapMmToInch(45.0)), 1e-4);
+    EXPECT_EQ(w.pattern().PinsW, 3);
+    w.btnBJ_Cancel->click();
+  });
+  runWith<TfrmDiceCup>("actSecret_MakeDiceCup", [](TfrmDiceCup &d) {
+    EXPECT_NEAR(d.nbDC_TopD->Value(), SnapMmToInch(60.0), 1e-9);
+    EXPECT_DOUBLE_EQ(d.nbDC_CompensationFactor->Value(), 58.0);  // a percentage, not a length
+    EXPECT_NEAR(d.params().TopDiameter, InchToMm(SnapMmToInch(60.0)), 1e-4);
+    d.btnBJ_Cancel->click();
+  });
+  editor().changeOptions().SetUnitMode(umMM);
 }
 
 TEST_F(MakerWindows, DiceCupOkMakesTheCupAndKeepsTheValues) {
