@@ -22,10 +22,13 @@ namespace {
 // Output of a Python script with ezdxf run on a file; nothing when ezdxf is missing.
 std::optional<QString> runEzdxf(const QString &script, const QString &file) {
   const QString python = QStringLiteral("/usr/bin/python3");
-  QProcess probe;
-  probe.start(python, {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
-  if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-    return std::nullopt;
+  // Whether ezdxf is there is asked once for all the patterns.
+  static const bool available = [&] {
+    QProcess probe;
+    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
+    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+  }();
+  if (!available) return std::nullopt;
   QProcess run;
   run.start(python, {QStringLiteral("-c"), script, file});
   EXPECT_TRUE(run.waitForFinished(120000));
