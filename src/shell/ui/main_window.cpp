@@ -68,6 +68,9 @@
 #include "tools/tool_change.h"
 #include "tools/view_commands.h"
 #include "shell/view_transform.h"
+#include "maker/cap_pattern.h"
+#include "maker/ui/box_joint_window.h"
+#include "maker/ui/generators_commands.h"
 #include "stitching/box_stitch.h"
 #include "stitching/hole_commands.h"
 #include "stitching/sewing_order.h"
@@ -191,10 +194,18 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   buildMenus();
   buildMoreCommands();
   miTools->addAction(findAction(QStringLiteral("actCountNumOfStitchingHolesOnSelectedPaths")));
-  // The maker tools. The dye simulator is created on first use and kept for the rest of the
-  // run, so its recipe and search inputs stay between showings.
+  // The maker tools. The box-joint window is made here and kept for the run; the dye
+  // simulator is created on first use and kept, so its recipe and search inputs stay
+  // between showings.
   QMenu *miMakerTools = miTools->addMenu(caption("miMakerTools", QStringLiteral("Maker Tools")));
   miMakerTools->setObjectName(QStringLiteral("miMakerTools"));
+  auto *frmBoxJoint = new TfrmBoxJoint(this);
+  addCommand(miMakerTools, "actSecret_BoxJoint", QStringLiteral("Box Joint Maker"), {},
+             [this, frmBoxJoint] { actSecret_BoxJointExecute(*FEditor, *frmBoxJoint); });
+  addCommand(miMakerTools, "actSecret_MakeDiceCup", QStringLiteral("Dice Cup Designer"), {},
+             [this] { actSecret_MakeDiceCupExecute(*FEditor, *this); });
+  addCommand(miMakerTools, "actSecret_MakeCapPattern", QStringLiteral("Make Cap Pattern"), {},
+             [this] { actSecret_MakeCapPatternExecute(*FEditor); });
   addCommand(miMakerTools, "actSecret_DyeSimulator", QStringLiteral("Dye Simulator..."), {}, [this] {
     auto *dye = findChild<TfrmDyeSimulator *>();
     if (!dye) dye = new TfrmDyeSimulator(this);
