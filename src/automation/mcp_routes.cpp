@@ -72,6 +72,8 @@ const std::vector<TMcpRoute> &mcpRouteTable() {
       {"POST", "/regularize", M::Exact, K::Route, mcpRegularize},
       {"POST", "/fix_stitch_order", M::Exact, K::Route, mcpFixStitchOrder},
       {"GET", "/stitch_hosts", M::Exact, K::Route, mcpStitchHosts},
+      {"POST", "/thread", M::Exact, K::Route, mcpSetThread},
+      {"GET", "/threads", M::Exact, K::Route, mcpGetThreads},
       {"POST", "/mirror", M::Exact, K::Route, mcpMirror},
       {"POST", "/center_line", M::Exact, K::Route, mcpCenterLine},
       {"POST", "/distance_marking", M::Exact, K::Route, mcpDistanceMarking},

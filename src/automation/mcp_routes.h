@@ -91,6 +91,7 @@ std::string mcpGetDoc(TEditor &editor, const TMcpRequest &request);
 std::string mcpGetShape(TEditor &editor, const TMcpRequest &request);
 std::string mcpLint(TEditor &editor, const TMcpRequest &request);
 std::string mcpStitchHosts(TEditor &editor, const TMcpRequest &request);
+std::string mcpGetThreads(TEditor &editor, const TMcpRequest &request);
 
 // Route operations (shape edits).
 std::string mcpCreateLine(TEditor &editor, const TMcpRequest &request);
@@ -112,6 +113,7 @@ std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request);
 std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request);
 std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request);
 std::string mcpFixStitchOrder(TEditor &editor, const TMcpRequest &request);
+std::string mcpSetThread(TEditor &editor, const TMcpRequest &request);
 
 // Route operations (document and history).
 std::string mcpNewDocument(TEditor &editor, const TMcpRequest &request);

@@ -542,6 +542,22 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"actBoxStitch", "en", "Project stitching holes on the selected line(s)"},
     {"actExtractAsBoxStitchLine", "en", "Stretch selected curves to linear shape"},
     {"boxStitchSkipped", "en", "Holes without a facing line (not projected): "},
+    // The thread-colour command, its picker and button.
+    {"actChangeThreadColor", "en", "Change thread color for stitching simulator"},
+    {"btnChangeThreadColor", "en", "Change Thread"},
+    {"threadPickerTitle", "en", "Thread Catalog"},
+    {"threadSeries", "en", "Brand / thread"},
+    {"threadWebSite", "en", "Web site"},
+    {"goToProductPage", "en", "Go To Product Page"},
+    {"threadSize", "en", "Thickness"},
+    {"threadCycleMm", "en", "Cycle length (mm)"},
+    {"leatherThicknessMm", "en", "Leather thickness (mm)"},
+    {"threadStartPos", "en", "Starting position"},
+    {"chkHideStrokeLines", "en", "Hide drawing lines"},
+    {"threadKindSolid", "en", "A solid colour thread."},
+    {"threadKindGradient", "en",
+     "A gradient thread. Starting at 5:5 keeps it smooth; starting nearer the middle makes two colours alternate."},
+    {"threadKindSequence", "en", "A multicolour thread: the colours follow one another."},
 };
 
 }  // namespace

@@ -54,6 +54,7 @@ struct TDisplayState {
   bool HighlightActiveLayer = false;         // chkHighlightActiveLayer, "No layer highlight"
   bool IgnoreLayer = false;                  // FIgnoreLayer
   bool SelectNextStitchingHoleMode = false;  // FSelectNextStitchingHoleMode
+  bool ThreadDialogOpen = false;             // FThreadDialogOpen, while the thread picker is shown
   bool IsMandalaMode = false;                // FIsMandalaMode
   TMandalaGuideState Mandala;                // the radial-repeat centre, sections, circles
 

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -76,6 +77,8 @@
 #include "stitching/sewing_order.h"
 #include "stitching/ui/pricking_panels.h"
 #include "stitching/ui/pricking_toolbox.h"
+#include "stitching/thread_command.h"
+#include "stitching/ui/thread_picker.h"
 
 namespace quillon {
 
@@ -144,6 +147,19 @@ QLabel *infoLabel(const char *name, QWidget *parent) {
   return l;
 }
 
+// Runs a function after every resize of the watched widget.
+class TResizeWatch : public QObject {
+ public:
+  TResizeWatch(QObject *parent, std::function<void()> onResize) : QObject(parent), FOnResize(std::move(onResize)) {}
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Resize) FOnResize();
+    return false;
+  }
+
+ private:
+  std::function<void()> FOnResize;
+};
+
 }  // namespace
 
 TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(parent) {
@@ -211,6 +227,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
     if (!dye) dye = new TfrmDyeSimulator(this);
     dye->exec();
   }, "miDyeSimulator");
+  FMiChangeThread = findAction(QStringLiteral("actChangeThreadColor"));
+  miTools->addAction(FMiChangeThread);
   FSVGExportOptions = new TfrmSVGExportOptions(this);
   frmChangeShapeSize = new TfrmChangeShapeSize(this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
@@ -363,6 +381,63 @@ void TfrmQuil::buildDrawingArea(QVBoxLayout *column) {
   grid->setRowStretch(1, 1);
   grid->setColumnStretch(1, 1);
   column->addWidget(area, 1);
+
+  // The thread-colour button floats over the drawing box's bottom-right corner.
+  FBtnChangeThread = new QPushButton(pbox);
+  FBtnChangeThread->setObjectName(QStringLiteral("FBtnChangeThread"));
+  FBtnChangeThread->setFixedSize(168, 30);
+  FBtnChangeThread->setCursor(Qt::PointingHandCursor);
+  FBtnChangeThread->setFocusPolicy(Qt::NoFocus);
+  FBtnChangeThread->setStyleSheet(QStringLiteral(
+      "QPushButton { background-color: #14B8A6; border: 1px solid #0E8C7E; border-radius: 6px; color: white; "
+      "padding: 0px; }"));
+  FBtnChangeThread->setText(caption("btnChangeThreadColor", QStringLiteral("Change Thread")));
+  FBtnChangeThread->hide();
+  // The drawing box also changes size without the window (panels shown or hidden).
+  pbox->installEventFilter(new TResizeWatch(FBtnChangeThread, [this] { updateThreadButton(); }));
+  connect(FBtnChangeThread, &QPushButton::clicked, this,
+          [this] { runCommand("actChangeThreadColorExecute", [this] { actChangeThreadColorExecute(); }); });
+  fitThreadButtonFont();
+}
+
+void TfrmQuil::fitThreadButtonFont() {
+  if (!FBtnChangeThread) return;
+  QFont font = FBtnChangeThread->font();
+  const QString text = FBtnChangeThread->text();
+  double size = 17.0;
+  for (;; size -= 0.5) {
+    font.setPointSizeF(size);
+    if (FBtnChangeThread->width() - 16 >= QFontMetricsF(font).horizontalAdvance(text) || size <= 11.0) break;
+  }
+  FBtnChangeThread->setFont(font);
+}
+
+void TfrmQuil::updateThreadButton() {
+  if (!FBtnChangeThread || !FEditor || !pbox) return;
+  const bool visible = FEditor->options().ShowStitchPattern || FEditor->tool().FTool == TTool::LeatherSimulator;
+  if (FBtnChangeThread->isVisibleTo(pbox) != visible) FBtnChangeThread->setVisible(visible);
+  if (!visible) return;
+  const QPoint at(pbox->width() - FBtnChangeThread->width() - 12, pbox->height() - FBtnChangeThread->height() - 12);
+  if (FBtnChangeThread->pos() != at) {
+    FBtnChangeThread->move(at);
+    FBtnChangeThread->raise();
+  }
+}
+
+void TfrmQuil::actChangeThreadColorExecute() {
+  TEditor &ed = *FEditor;
+  quillon::actChangeThreadColorExecute(ed, [&](TThreadColorCommand &command) -> std::optional<TThreadChoice> {
+    TThreadPickerForm dlg(this, ed.language().id(), ed.display().HideStrokeLines);
+    dlg.OnHideStrokeLines = [&](bool on) {
+      ed.display().HideStrokeLines = on;
+      refreshCanvas();
+    };
+    dlg.OnPreview = [&] { command.preview(dlg.choice()); };
+    dlg.SetInitial(command.initialCode(), command.initialDiameter(), command.initialCycleMm(),
+                   ed.options().LeatherThicknessMm, ed.options().ThreadStartPhase);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.choice();
+  });
 }
 
 void TfrmQuil::buildInfoLines(QVBoxLayout *column) {
@@ -606,6 +681,8 @@ void TfrmQuil::buildMenus() {
       ->setEnabled(false);
   addCommand(miStitchPattern, "actFixStitchingOrder", QStringLiteral("Auto fix the stitching simulation order"), {},
              [&ed] { actFixStitchingOrderExecute(ed); });
+  addCommand(miStitchPattern, "actChangeThreadColor", QStringLiteral("Change thread color for stitching simulator"),
+             {}, [this] { actChangeThreadColorExecute(); });
   QMenu *miBoxStitch = pmForSelectedItems->addMenu(caption("miBoxStitch", QStringLiteral("Box Stitch Helper")));
   miBoxStitch->setObjectName(QStringLiteral("miBoxStitch"));
   addCommand(miBoxStitch, "actBoxStitch", QStringLiteral("Project stitching holes on the selected line(s)"), {},
@@ -728,8 +805,8 @@ void TfrmQuil::resizeEvent(QResizeEvent *event) {
 
 void TfrmQuil::FormResize() {
   if (!FEditor || !pnlRight2) return;
-  // The thread-colour button is placed here once the stitching threads exist.
   layoutRightPanels(height());
+  updateThreadButton();
   fitLeftToolbar();
 }
 
@@ -925,6 +1002,7 @@ void TfrmQuil::refreshCanvas() {
   // Repaints run later from the event loop; before the widgets exist (start-up) there is
   // nothing to repaint.
   if (!pbox) return;
+  updateThreadButton();
   pbox->update();
   pbRulerY->update();
   pbRulerX->update();

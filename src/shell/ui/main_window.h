@@ -120,6 +120,15 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TfrmFontList *fontListDialog() const { return FFontList; }
   TfrmAbout *aboutBox() const { return FAbout; }
   TfrmLengthAdjustDialog *lengthAdjustDialog() const { return FLengthAdjust; }
+  // The thread-colour command: the thread picker for the selected holes (every hole when
+  // none is selected).
+  void actChangeThreadColorExecute();
+  // Shows the thread-colour button in the drawing box's bottom-right corner while the stitch
+  // simulation or the leather simulator is on, and hides it otherwise.
+  void updateThreadButton();
+  // The largest caption size from 17 down to 11 points (in half points) that fits the button.
+  void fitThreadButtonFont();
+  QPushButton *threadButton() const { return FBtnChangeThread; }
   // Printing: the printer, its dialogs, the print timer and the preview window.
   TPrintCommands *printCommands() const { return FPrint; }
 
@@ -248,6 +257,8 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TfrmMoveOrCopy *FMoveOrCopy = nullptr;
   TfrmSTLExportOptions *frmSTLExportOptions = nullptr;  // made on first use
   TfrmLengthAdjustDialog *FLengthAdjust = nullptr;      // made on first use
+  QPushButton *FBtnChangeThread = nullptr;  // the thread-colour button over the drawing box
+  QAction *FMiChangeThread = nullptr;        // the thread-colour command in the Tools menu
 };
 
 }  // namespace quillon
