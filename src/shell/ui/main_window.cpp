@@ -70,6 +70,7 @@
 #include "stitching/box_stitch.h"
 #include "stitching/hole_commands.h"
 #include "stitching/sewing_order.h"
+#include "stitching/stitch_simulation_commands.h"
 #include "stitching/ui/pricking_panels.h"
 #include "stitching/ui/pricking_toolbox.h"
 
@@ -504,6 +505,9 @@ void TfrmQuil::buildMenus() {
       ->setCheckable(true);
   addCommand(miView, "actShowHideScale", QStringLiteral("Ruler"), {}, [&ed] { actShowHideScaleExecute(ed); })
       ->setCheckable(true);
+  addCommand(miView, "actShowHideStitchingSimulator", QStringLiteral("Stitching Simulator"), key("F6"),
+             [&ed] { actShowHideStitchingSimulatorExecute(ed); })
+      ->setCheckable(true);
   // Its phrase key is not its name: the item is made in code and keyed by its text.
   addCommand(miView, "FMiShowLintWarnings", QStringLiteral("Show drawing-check warnings"), {},
              [&ed] { toggleLintWarnings(ed); }, "showLintWarnings")
@@ -585,6 +589,9 @@ void TfrmQuil::buildMenus() {
       ->setEnabled(false);
   addCommand(miStitchPattern, "actFixStitchingOrder", QStringLiteral("Auto fix the stitching simulation order"), {},
              [&ed] { actFixStitchingOrderExecute(ed); });
+  addCommand(miStitchPattern, "actToggleAlwaysShowStitchSimulator",
+             QStringLiteral("Turn on/off always show stitch simulator"), {},
+             [&ed] { actToggleAlwaysShowStitchSimulatorExecute(ed); });
   QMenu *miBoxStitch = pmForSelectedItems->addMenu(caption("miBoxStitch", QStringLiteral("Box Stitch Helper")));
   miBoxStitch->setObjectName(QStringLiteral("miBoxStitch"));
   addCommand(miBoxStitch, "actBoxStitch", QStringLiteral("Project stitching holes on the selected line(s)"), {},
@@ -816,6 +823,7 @@ void TfrmQuil::syncWidgets() {
                                                     {"actShowHideDimensionLines", ed.display().FShowDimensionShapes},
                                                     {"actShowHidePrintAreas", ed.display().FShowPrintAreas},
                                                     {"actShowHideScale", ed.display().FShowRuler},
+                                                    {"actShowHideStitchingSimulator", ed.options().ShowStitchPattern},
                                                     {"FMiShowLintWarnings", ed.options().ShowLintWarnings}};
   for (const auto &[name, on] : switches)
     if (QAction *a = findAction(QString::fromLatin1(name))) a->setChecked(on);
