@@ -97,7 +97,9 @@ TEST(ThreadSegment, LevelOfDetailByWidthAndPitch) {
     // The slant: Z and braid lean forwards, S backwards.
     const double lean = mark.P2.x() - mark.P1.x();
     EXPECT_NEAR(lean, (c.twist == twS ? -1.0 : 1.0) * 2 * 0.28 * c.width, 1e-9);
-    if (c.perPosition == 2) EXPECT_NEAR(got[4].P2.x() - got[4].P1.x(), -2 * 0.28 * c.width, 1e-9);
+    if (c.perPosition == 2) {
+      EXPECT_NEAR(got[4].P2.x() - got[4].P1.x(), -2 * 0.28 * c.width, 1e-9);
+    }
   }
   const std::vector<TThreadStroke> thin = plan(2.9, twZ, 3);
   ASSERT_EQ(thin.size(), 1u);

@@ -94,7 +94,9 @@ TEST_F(ThreadLegend, LabelsAndSwatches) {
   EXPECT_TRUE(label.startsWith(ThreadBrandLabel(series, u"en") + QLatin1Char(' ') + series.Series + QLatin1Char(' ')))
       << label.toStdString();
   EXPECT_TRUE(label.contains(QStringLiteral("MS101"))) << label.toStdString();
-  if (!info->Name.isEmpty()) EXPECT_TRUE(label.contains(QLatin1Char(' ') + info->Name)) << label.toStdString();
+  if (!info->Name.isEmpty()) {
+    EXPECT_TRUE(label.contains(QLatin1Char(' ') + info->Name)) << label.toStdString();
+  }
   EXPECT_TRUE(label.endsWith(QStringLiteral("  ") + ThreadSizeLabelFor(u"MEISI_SF", 0.45f, u"en") +
                              QStringLiteral("  x24  [Link]")))
       << label.toStdString();
