@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "bench_editor.h"
 #include "model/shape.h"
@@ -20,6 +21,7 @@
 #include "render/paint.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/options.h"
 #include "tools/command_hooks.h"
 
 namespace {
@@ -118,6 +120,42 @@ void BM_PaintStressClose(benchmark::State &state) {
   paintFrames(state, d);
 }
 BENCHMARK(BM_PaintStressClose)->Unit(benchmark::kMillisecond);
+
+// The holes of the bag drawing sewn in their rows: each hole linked to the next one of its
+// row (19 holes a row), the thread passing through the top and bottom of each diamond,
+// and the stitch simulation on.
+void sewHoleRows(TEditor &editor) {
+  std::vector<TQN_Path *> holes;
+  for (TQN_Path *s : editor.doc().PathList())
+    if (s->isKind(TShapeKind::Hole)) holes.push_back(s);
+  for (TQN_Path *h : holes) {
+    h->FStitchIn = {h->FCenter.X, h->FCenter.Y - 0.6f};
+    h->FStitchOut = {h->FCenter.X, h->FCenter.Y + 0.6f};
+  }
+  for (std::size_t i = 0; i + 1 < holes.size(); ++i) {
+    TQN_Path *a = holes[i], *b = holes[i + 1];
+    if (a->FCenter.Y != b->FCenter.Y || b->FCenter.X - a->FCenter.X > 4.5f) continue;
+    a->FNextStitchID = b->ID();
+    b->FPrevStitchID = a->ID();
+  }
+  editor.changeOptions().ShowStitchPattern = true;
+}
+
+void BM_PaintBagStitchSimulationViewAll(benchmark::State &state) {
+  Drawing d(500, 8000);
+  sewHoleRows(*d.editor);
+  d.viewAll();
+  paintFrames(state, d);
+}
+BENCHMARK(BM_PaintBagStitchSimulationViewAll)->Unit(benchmark::kMillisecond);
+
+void BM_PaintBagStitchSimulationClose(benchmark::State &state) {
+  Drawing d(500, 8000);
+  sewHoleRows(*d.editor);
+  d.closeUp();
+  paintFrames(state, d);
+}
+BENCHMARK(BM_PaintBagStitchSimulationClose)->Unit(benchmark::kMillisecond);
 
 // 15,000 Beziers filling a 1920 x 1344 image at ten pixels per millimetre.
 void BM_PaintFifteenThousandBeziers(benchmark::State &state) {

@@ -20,6 +20,8 @@
 #include "render/rubber_bands.h"
 #include "render/shape_painters.h"
 #include "render/snap_marks.h"
+#include "render/stitch_simulation.h"
+#include "render/thread_legend.h"
 #include "render/tool_previews.h"
 #include "shell/view_transform.h"
 #include "shell/editor.h"
@@ -335,7 +337,11 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   drawTextPlacementCross(editor, canvas, view);
   // 18. The symmetry prompt.
   if (!target.IsPrinting && editor.tool().FInLineSymmetryMode) drawSymmetryPrompt(editor, canvas, target.Width);
-  // 19. The stitch simulation (drawStitchSimulation, drawUnlinkedHoleMarkers).
+  // 19. The stitch simulation.
+  if (editor.options().ShowStitchPattern || doc.NumAlwaysShowStitchSimulator > 0) {
+    drawStitchSimulation(editor, canvas, view, QRectF(0, 0, target.Width, target.Height));
+    drawUnlinkedHoleMarkers(editor, canvas, view, printOrPreview);
+  }
   // 20. The measuring ruler.
   if (editor.display().FShowRuler) drawMeasuringRuler(editor, canvas, view);
   // 21. The pivot handle of the selected tracing image (drawBackdropPivot).
@@ -348,8 +354,14 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   // 24. The tangent construction scenes.
   // 25. The notch preview of the notch tool.
   drawNotchPreview(editor, canvas, view);
-  // 26. The scale bar (not on paper), then the thread legend (drawThreadList) once it exists.
+  // 26. The scale bar (not on paper), then the thread legend while the leather simulator is
+  //     the tool; without a legend no row stays highlighted.
   if (!target.IsPrinting) drawScaleBar(editor, canvas, view, float(target.Width));
+  if (!target.IsPrinting && editor.tool().FTool == TTool::LeatherSimulator)
+    drawThreadList(editor, canvas, target.Height, state.ThreadList);
+  else
+    state.ThreadList.clear();
+  if (state.ThreadList.Rows.empty() && editor.display().FThreadListHover >= 0) editor.display().FThreadListHover = -1;
 }
 
 }  // namespace

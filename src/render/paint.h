@@ -17,6 +17,7 @@
 #include "render/overlays.h"
 #include "render/shape_stroke.h"
 #include "render/stroke_batch.h"
+#include "render/thread_legend.h"
 #include "shell/view_transform.h"
 
 class QPainter;
@@ -64,6 +65,8 @@ struct TCanvasState {
   // waits at a time: more (8 or 64) cost more instructions on every measured frame, the
   // close-ups most.
   TStrokeBatch Strokes{1};
+  // The thread legend's rows of the last paint, for the pointer's hover and click.
+  TThreadLegendRows ThreadList;
 
   // Test hook, called with each shape handed to its painter (after culling and the
   // visibility decision); it may count or throw.

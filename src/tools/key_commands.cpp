@@ -28,6 +28,7 @@
 #include "shell/undo.h"
 #include "shell/view_transform.h"
 #include "stitching/sewing_order.h"
+#include "stitching/stitch_simulation_commands.h"
 #include "tools/dragging.h"
 #include "tools/status_info.h"
 #include "tools/tool_change.h"
@@ -36,9 +37,6 @@
 namespace quillon {
 
 namespace {
-
-// The repeat guard of the view and conversion commands bound to function keys.
-constexpr int kRepeatGuardMs = 400;
 
 TKeyAction command(TKeyCommand c) {
   TKeyAction a;
@@ -322,9 +320,7 @@ void runKeyAction(TEditor &editor, const TKeyAction &a, const TKeyInput &in) {
     case TKeyCommand::Pan: panByArrowKey(editor, int(a.Step.X), int(a.Step.Y)); break;
     case TKeyCommand::ToggleDimensionLines: actShowHideDimensionLinesExecute(editor); break;
     case TKeyCommand::ToggleStitchSimulation:
-      if (isThrottled(editor, QStringLiteral("F6"), kRepeatGuardMs)) break;
-      setStitchSimulationShown(editor, !editor.options().ShowStitchPattern);
-      editor.ui().refreshCanvas();
+      actShowHideStitchingSimulatorExecute(editor);
       break;
     case TKeyCommand::TogglePrintAreas: actShowHidePrintAreasExecute(editor); break;
     case TKeyCommand::PlusKey:

@@ -1,6 +1,11 @@
 #include "shell/ui/canvas_widget.h"
 
+#include <QAction>
+#include <QCursor>
+#include <QDesktopServices>
 #include <QGestureEvent>
+#include <QMenu>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPinchGesture>
@@ -9,6 +14,7 @@
 
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
+#include "render/thread_legend.h"
 #include "tools/pointer.h"
 #include "tools/view_commands.h"
 
@@ -53,7 +59,30 @@ void TCanvasWidget::paintEvent(QPaintEvent *) {
     target.BitmapScale = static_cast<float>(devicePixelRatioF());
     target.View = FEditor.view();
     paintCanvas(FEditor, painter, target, FCanvas);
+    syncLegendCursor();
   });
+}
+
+void TCanvasWidget::syncLegendCursor() {
+  const bool hand = FEditor.display().FThreadListHover >= 0;
+  if (hand && cursor().shape() != Qt::PointingHandCursor)
+    setCursor(Qt::PointingHandCursor);
+  else if (!hand && testAttribute(Qt::WA_SetCursor) && cursor().shape() == Qt::PointingHandCursor)
+    unsetCursor();
+}
+
+void TCanvasWidget::showThreadSiteMenu(const QString &key) {
+  const std::vector<TThreadSiteEntry> sites = threadSiteEntries(key, FEditor.language().id());
+  if (sites.empty()) return;
+  if (FThreadSiteMenu) FThreadSiteMenu->deleteLater();
+  FThreadSiteMenu = new QMenu(window());
+  FThreadSiteMenu->setObjectName(QStringLiteral("FThreadSiteMenu"));
+  for (const TThreadSiteEntry &site : sites) {
+    const QString url = site.URL;
+    QAction *item = FThreadSiteMenu->addAction(site.Label);
+    connect(item, &QAction::triggered, this, [url] { QDesktopServices::openUrl(QUrl(url)); });
+  }
+  FThreadSiteMenu->popup(QCursor::pos());
 }
 
 void TCanvasWidget::resizeEvent(QResizeEvent *event) {
@@ -66,12 +95,21 @@ void TCanvasWidget::mousePressEvent(QMouseEvent *event) {
   TMouseButton b;
   if (!toButton(event->button(), b)) return;
   const TPointF p = boxPoint(event->position());
+  // A left press on a row of the thread legend opens its shop sites and ends there.
+  QString key;
+  if (b == TMouseButton::Left && threadListKeyAt(FCanvas.ThreadList, p.X, p.Y, key)) {
+    guarded(FEditor.ui(), "showThreadSiteMenu", [&] { showThreadSiteMenu(key); });
+    return;
+  }
   guarded(FEditor.ui(), "pboxMouseDown",
           [&] { pointerDown(FEditor, b, shiftStateOf(event->modifiers(), event->buttons()), p.X, p.Y); });
 }
 
 void TCanvasWidget::mouseMoveEvent(QMouseEvent *event) {
   const TPointF p = boxPoint(event->position());
+  guarded(FEditor.ui(), "updateThreadListHover", [&] {
+    if (updateThreadListHover(FEditor, FCanvas.ThreadList, p.X, p.Y)) syncLegendCursor();
+  });
   guarded(FEditor.ui(), "pboxMouseMove",
           [&] { pointerMove(FEditor, shiftStateOf(event->modifiers(), event->buttons()), p.X, p.Y); });
 }

@@ -8,6 +8,7 @@
 #include "render/paint.h"
 
 class QGestureEvent;
+class QMenu;
 
 namespace quillon {
 
@@ -32,9 +33,15 @@ class TCanvasWidget : public QWidget {
 
  private:
   bool gestureEvent(QGestureEvent *event);
+  // The hand cursor while a legend row with shop sites is highlighted, else the default.
+  void syncLegendCursor();
+  // The pop-up menu of a thread series' shop sites at the mouse cursor; each item opens
+  // its page with the desktop's handler. It replaces the menu of the previous opening.
+  void showThreadSiteMenu(const QString &key);
 
   TEditor &FEditor;
   TCanvasState FCanvas;  // what the drawing box keeps from frame to frame
+  QMenu *FThreadSiteMenu = nullptr;  // the last shop-site menu, owned by the window
 };
 
 }  // namespace quillon

@@ -75,6 +75,7 @@
 #include "stitching/box_stitch.h"
 #include "stitching/hole_commands.h"
 #include "stitching/sewing_order.h"
+#include "stitching/stitch_simulation_commands.h"
 #include "stitching/ui/pricking_panels.h"
 #include "stitching/ui/pricking_toolbox.h"
 #include "stitching/thread_command.h"
@@ -600,6 +601,9 @@ void TfrmQuil::buildMenus() {
       ->setCheckable(true);
   addCommand(miView, "actShowHideScale", QStringLiteral("Ruler"), {}, [&ed] { actShowHideScaleExecute(ed); })
       ->setCheckable(true);
+  addCommand(miView, "actShowHideStitchingSimulator", QStringLiteral("Stitching Simulator"), key("F6"),
+             [&ed] { actShowHideStitchingSimulatorExecute(ed); })
+      ->setCheckable(true);
   // Its phrase key is not its name: the item is made in code and keyed by its text.
   addCommand(miView, "FMiShowLintWarnings", QStringLiteral("Show drawing-check warnings"), {},
              [&ed] { toggleLintWarnings(ed); }, "showLintWarnings")
@@ -683,6 +687,9 @@ void TfrmQuil::buildMenus() {
              [&ed] { actFixStitchingOrderExecute(ed); });
   addCommand(miStitchPattern, "actChangeThreadColor", QStringLiteral("Change thread color for stitching simulator"),
              {}, [this] { actChangeThreadColorExecute(); });
+  addCommand(miStitchPattern, "actToggleAlwaysShowStitchSimulator",
+             QStringLiteral("Turn on/off always show stitch simulator"), {},
+             [&ed] { actToggleAlwaysShowStitchSimulatorExecute(ed); });
   QMenu *miBoxStitch = pmForSelectedItems->addMenu(caption("miBoxStitch", QStringLiteral("Box Stitch Helper")));
   miBoxStitch->setObjectName(QStringLiteral("miBoxStitch"));
   addCommand(miBoxStitch, "actBoxStitch", QStringLiteral("Project stitching holes on the selected line(s)"), {},
@@ -914,6 +921,7 @@ void TfrmQuil::syncWidgets() {
                                                     {"actShowHideDimensionLines", ed.display().FShowDimensionShapes},
                                                     {"actShowHidePrintAreas", ed.display().FShowPrintAreas},
                                                     {"actShowHideScale", ed.display().FShowRuler},
+                                                    {"actShowHideStitchingSimulator", ed.options().ShowStitchPattern},
                                                     {"FMiShowLintWarnings", ed.options().ShowLintWarnings}};
   for (const auto &[name, on] : switches)
     if (QAction *a = findAction(QString::fromLatin1(name))) a->setChecked(on);

@@ -20,6 +20,7 @@
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 #include "stitching/pricking_iron_store.h"
+#include "stitching/stitch_simulation_commands.h"
 #include "stitching/stitch_state.h"
 
 namespace quillon {
@@ -88,6 +89,11 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
   nbCornerAngle = numberBox(page, "nbCornerAngle", kCornerAngleThreshold.Min, kCornerAngleThreshold.Max, 0, false);
   chkReduceOneBlade =
       named(new QCheckBox(phrase(editor, "chkReduceOneBlade", "Reduce 1 Blade"), page), "chkReduceOneBlade");
+  chkShowStitchPattern =
+      named(new QCheckBox(phrase(editor, "chkShowStitchPattern", "Show Stitches:"), page), "chkShowStitchPattern");
+  chkShowEvenStitches =
+      named(new QCheckBox(phrase(editor, "chkShowEvenStitches", "Even"), page), "chkShowEvenStitches");
+  chkShowOddStitches = named(new QCheckBox(phrase(editor, "chkShowOddStitches", "Odd"), page), "chkShowOddStitches");
 
   auto *pitchGroup = named(new QButtonGroup(this), "prick_pitch");
   for (QRadioButton *b : {rbFixedPitch, rbAutoPitchAdjust, rbSetNumOfHoles}) pitchGroup->addButton(b);
@@ -103,6 +109,9 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
     row->addWidget(w);
   row->addSpacing(8);
   row->addWidget(chkReduceOneBlade);
+  row->addSpacing(8);
+  for (QWidget *w : std::initializer_list<QWidget *>{chkShowStitchPattern, chkShowEvenStitches, chkShowOddStitches})
+    row->addWidget(w);
   row->addStretch(1);
   HookNumberBoxes({nbFixedPitchLen1, nbNumOfStitchingHoles, nbCornerAngle});
 
@@ -130,6 +139,18 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
           [this](double v) { change("nbCornerAngleChange", [&] { nbCornerAngleChange(FEditor, float(v)); }); });
   connect(chkReduceOneBlade, &QCheckBox::toggled, this,
           [this](bool on) { change("chkReduceOneBladeChange", [&] { chkReduceOneBladeChange(FEditor, on); }); });
+  // The three stitch-display boxes share one change event.
+  const auto stitchBox = [this](QCheckBox *box, bool TPanelValues::*field) {
+    connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
+      change("chkShowStitchPatternChange", [&] {
+        FEditor.panel().*field = on;
+        chkShowStitchPatternChange(FEditor);
+      });
+    });
+  };
+  stitchBox(chkShowStitchPattern, &TPanelValues::ShowStitchPattern);
+  stitchBox(chkShowEvenStitches, &TPanelValues::chkShowEvenStitches);
+  stitchBox(chkShowOddStitches, &TPanelValues::chkShowOddStitches);
   sync();
 }
 
@@ -159,6 +180,9 @@ void TPrickingRibbon::sync() {
   lblCornerAngle->setEnabled(smartCorner);
   if (!nbCornerAngle->hasFocus()) nbCornerAngle->setValue(panel.CornerAngle);
   chkReduceOneBlade->setChecked(panel.ReduceOneBlade);
+  chkShowStitchPattern->setChecked(FEditor.options().ShowStitchPattern);
+  chkShowEvenStitches->setChecked(panel.chkShowEvenStitches);
+  chkShowOddStitches->setChecked(panel.chkShowOddStitches);
 }
 
 // ---------------------------------------------------------------------------------

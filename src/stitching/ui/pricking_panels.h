@@ -43,6 +43,9 @@ class TPrickingRibbon : public QObject {
   QLabel *lblCornerAngle = nullptr;
   TNumberBox *nbCornerAngle = nullptr;
   QCheckBox *chkReduceOneBlade = nullptr;
+  QCheckBox *chkShowStitchPattern = nullptr;  // "Show Stitches:", the stitch simulation
+  QCheckBox *chkShowEvenStitches = nullptr;   // "Even"
+  QCheckBox *chkShowOddStitches = nullptr;    // "Odd"
 
  private:
   // Runs a change through the guarded call, then shows the state again.

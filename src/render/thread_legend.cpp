@@ -1,0 +1,178 @@
+#include "render/thread_legend.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/shape.h"
+#include "model/shape_list.h"
+#include "shell/editor.h"
+#include "shell/editor_ui.h"
+#include "shell/options.h"
+#include "stitching/thread_catalogue.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kFontPixels = 13;
+constexpr double kRowHeight = 18.0;
+constexpr double kMargin = 10.0;
+
+// The series key of a thread code: its text before the first colon.
+QString seriesKeyOf(const QString &code) {
+  const qsizetype colon = code.indexOf(QLatin1Char(':'));
+  return colon < 0 ? QString() : code.left(colon);
+}
+
+bool contains(const TRectF &r, float x, float y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
+
+}  // namespace
+
+std::vector<TThreadLegendEntry> tallyThreadLegend(const TEditor &editor) {
+  std::vector<TThreadLegendEntry> entries;
+  const TShapeList &doc = editor.doc().PathList();
+  const TQN_Options &o = editor.options();
+  for (const TQN_Path *s : doc) {
+    if (!s->isKind(TShapeKind::Hole) || !doc.GetlayerVisible(s->FLayerID)) continue;
+    const QString &code = s->FThreadCode.isEmpty() ? o.LastThreadCode : s->FThreadCode;
+    if (code.isEmpty()) continue;
+    const float d = s->FThreadDiameter > 0.0f ? s->FThreadDiameter : o.ThreadDiameterMm;
+    const auto same = [&](const TThreadLegendEntry &e) {
+      return e.Code.compare(code, Qt::CaseInsensitive) == 0 && std::fabs(e.Diameter - d) < 0.001f;
+    };
+    const auto it = std::find_if(entries.begin(), entries.end(), same);
+    if (it != entries.end())
+      ++it->Count;
+    else
+      entries.push_back({code, d, 1});
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TThreadLegendEntry &a, const TThreadLegendEntry &b) { return a.Count > b.Count; });
+  return entries;
+}
+
+int threadSiteCount(const QString &key) {
+  if (key.isEmpty()) return 0;
+  const int series = FindThreadSeries(key);
+  return series < 0 ? 0 : static_cast<int>(GetThreadSeries(series).Sites.size());
+}
+
+QString threadLegendLabel(const TThreadLegendEntry &entry, QStringView langID, TAlphaColor &swatch, QString &key) {
+  key = seriesKeyOf(entry.Code);
+  QString label;
+  if (const TThreadColorInfo *color = findThreadColorInfo(entry.Code)) {
+    swatch = color->Color;
+    const int series = FindThreadSeries(key);
+    if (series >= 0) {
+      const TThreadSeriesInfo &info = GetThreadSeries(series);
+      label = ThreadBrandLabel(info, langID);
+      const QString name = langID.compare(u"ja") == 0 && !info.SeriesJa.isEmpty() ? info.SeriesJa : info.Series;
+      if (!name.isEmpty()) label += QLatin1Char(' ') + name;
+    }
+    if (!label.isEmpty()) label += QLatin1Char(' ');
+    label += ThreadDisplayCode(key, color->Code, entry.Diameter);
+    if (!color->Name.isEmpty()) label += QLatin1Char(' ') + color->Name;
+  } else {
+    swatch = 0xFF808080u;
+    label = entry.Code;
+  }
+  if (entry.Diameter > 0.0f) label += QStringLiteral("  ") + ThreadSizeLabelFor(key, entry.Diameter, langID);
+  label += QStringLiteral("  x%1").arg(entry.Count);
+  if (threadSiteCount(key) > 0) label += QStringLiteral("  [Link]");
+  return label;
+}
+
+void drawThreadList(const TEditor &editor, QPainter &canvas, int height, TThreadLegendRows &rows) {
+  const TDisplayState &display = editor.display();
+  rows.clear();
+  const std::vector<TThreadLegendEntry> entries = tallyThreadLegend(editor);
+  if (entries.empty()) return;
+
+  const QString &lang = editor.language().id();
+  std::vector<QString> labels;
+  std::vector<TAlphaColor> swatches;
+  for (const TThreadLegendEntry &e : entries) {
+    TAlphaColor swatch = 0;
+    QString key;
+    labels.push_back(threadLegendLabel(e, lang, swatch, key));
+    swatches.push_back(swatch);
+    rows.Keys.push_back(key);
+  }
+
+  canvas.save();
+  QFont font = canvas.font();
+  font.setPixelSize(kFontPixels);
+  canvas.setFont(font);
+  const QFontMetricsF fm(font, canvas.device());
+  double widest = 0.0;
+  for (const QString &l : labels) widest = std::max(widest, fm.horizontalAdvance(l));
+  const double W = widest + 26.0 + 18.0;
+  const double H = kRowHeight * double(entries.size()) + 12.0;
+  const double x0 = kMargin, y0 = double(height) - kMargin - H;
+  const bool dark = display.FIsBlackBackgroundMode;
+  const QColor panel = QColor::fromRgba(dark ? 0xFF000000u : 0xFFFFFFFFu);
+  const QColor ink = QColor::fromRgba(dark ? 0xFFFFFFFFu : 0xFF000000u);
+
+  canvas.setOpacity(0.5);
+  canvas.fillRect(QRectF(x0, y0, W, H), panel);
+  canvas.setOpacity(1.0);
+  canvas.setPen(QPen(ink, 1.0, Qt::SolidLine));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const double top = y0 + 6.0 + kRowHeight * double(i);
+    rows.Rows.push_back(TRectF(float(x0), float(top), float(x0 + W), float(top + kRowHeight)));
+    if (int(i) == display.FThreadListHover) {
+      canvas.setOpacity(0.12);
+      canvas.fillRect(QRectF(x0, top, W, kRowHeight), ink);
+      canvas.setOpacity(1.0);
+    }
+    const QRectF swatch(x0 + 6.0, top + 4.0, 26.0, 10.0);
+    canvas.fillRect(swatch, QColor::fromRgba(swatches[i]));
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawRect(swatch);
+    canvas.drawText(QRectF(x0 + 38.0, top, W - 44.0, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    labels[i]);
+  }
+  canvas.restore();
+}
+
+bool threadListKeyAt(const TThreadLegendRows &rows, float x, float y, QString &key) {
+  key.clear();
+  for (std::size_t i = 0; i < rows.Rows.size(); ++i) {
+    if (!contains(rows.Rows[i], x, y)) continue;
+    if (i < std::size_t(rows.Keys.size())) key = rows.Keys[qsizetype(i)];
+    return true;
+  }
+  return false;
+}
+
+bool updateThreadListHover(TEditor &editor, const TThreadLegendRows &rows, float x, float y) {
+  TDisplayState &display = editor.display();
+  int hover = -1;
+  for (std::size_t i = 0; i < rows.Rows.size(); ++i) {
+    if (!contains(rows.Rows[i], x, y)) continue;
+    if (i < std::size_t(rows.Keys.size()) && threadSiteCount(rows.Keys[qsizetype(i)]) > 0) {
+      hover = int(i);
+      break;
+    }
+  }
+  if (hover == display.FThreadListHover) return false;
+  display.FThreadListHover = hover;
+  editor.ui().refreshCanvas();
+  return true;
+}
+
+std::vector<TThreadSiteEntry> threadSiteEntries(const QString &key, QStringView langID) {
+  std::vector<TThreadSiteEntry> out;
+  if (key.isEmpty()) return out;
+  const int series = FindThreadSeries(key);
+  if (series < 0) return out;
+  for (const TThreadSiteInfo &site : GetThreadSeries(series).Sites) out.push_back({ThreadSiteLabel(site, langID), site.URL});
+  return out;
+}
+
+}  // namespace quillon

@@ -1,0 +1,173 @@
+// The thread legend of the leather simulation: the tally of threads in use and its order,
+// the row labels, the panel's place, the hit test and hover of its rows, the shop sites of
+// a series, and when the frame draws it.
+#include "render/thread_legend.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/shape.h"
+#include "render/paint.h"
+#include "shell/options.h"
+#include "shell/tool_state.h"
+#include "stitching/thread_catalogue.h"
+#include "support/editor_fixture.h"
+
+namespace quillon {
+namespace {
+
+class ThreadLegend : public test::EditorTest {
+ protected:
+  ThreadLegend() { InitThreadCatalog(); }
+
+  void holes(int n, const char *code, float diameter, int layer = 0) {
+    for (int i = 0; i < n; ++i) {
+      TQN_Path *h = addHole({float(doc().Count()), 0.0f}, layer);
+      h->FThreadCode = QString::fromLatin1(code);
+      h->FThreadDiameter = diameter;
+    }
+  }
+  TThreadLegendRows draw(int height = 300) {
+    QImage image(600, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    TThreadLegendRows rows;
+    drawThreadList(editor, p, height, rows);
+    return rows;
+  }
+};
+
+// Rows by count, largest first; equal counts keep their first appearance; codes compare
+// without case and diameters within 0.001 mm.
+TEST_F(ThreadLegend, RowsSortByCount) {
+  holes(10, "MEISI_SF:MS037", 0.45f);  // appears first, 10 holes
+  holes(20, "MEISI_SF:MS101", 0.45f);
+  holes(10, "MEISI_SF:MS101", 0.55f);
+  holes(4, "meisi_sf:ms101", 0.4505f);
+  const std::vector<TThreadLegendEntry> got = tallyThreadLegend(editor);
+  ASSERT_EQ(got.size(), 3u);
+  struct Want {
+    const char *code;
+    float d;
+    int count;
+  };
+  const Want want[] = {{"MEISI_SF:MS101", 0.45f, 24}, {"MEISI_SF:MS037", 0.45f, 10}, {"MEISI_SF:MS101", 0.55f, 10}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].Code, QString::fromLatin1(want[i].code));
+    EXPECT_FLOAT_EQ(got[i].Diameter, want[i].d);
+    EXPECT_EQ(got[i].Count, want[i].count);
+  }
+}
+
+// A hole without a code counts under the settings' last thread (and its diameter), and is
+// left out when that is empty too; holes on hidden layers are not counted.
+TEST_F(ThreadLegend, DefaultsAndHiddenLayers) {
+  holes(3, "", 0.0f);
+  doc().addLayer(5, QStringLiteral("hidden"), false);
+  holes(7, "MEISI_SF:MS037", 0.45f, 5);
+  std::vector<TThreadLegendEntry> got = tallyThreadLegend(editor);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Code, editor.options().LastThreadCode);
+  EXPECT_FLOAT_EQ(got[0].Diameter, editor.options().ThreadDiameterMm);
+  EXPECT_EQ(got[0].Count, 3);
+  editor.changeOptions().LastThreadCode.clear();
+  EXPECT_TRUE(tallyThreadLegend(editor).empty());
+  EXPECT_TRUE(draw().Rows.empty());
+}
+
+// A catalogue thread's label: series, display code, colour name, size, count and the link
+// marker; a code not in the catalogue: the code itself, grey, no link.
+TEST_F(ThreadLegend, LabelsAndSwatches) {
+  const TThreadColorInfo *info = findThreadColorInfo(QStringLiteral("MEISI_SF:MS101"));
+  ASSERT_NE(info, nullptr);
+  TAlphaColor swatch = 0;
+  QString key;
+  const QString label = threadLegendLabel({QStringLiteral("MEISI_SF:MS101"), 0.45f, 24}, u"en", swatch, key);
+  EXPECT_EQ(key, QStringLiteral("MEISI_SF"));
+  EXPECT_EQ(swatch, info->Color);
+  const TThreadSeriesInfo &series = GetThreadSeries(FindThreadSeries(u"MEISI_SF"));
+  EXPECT_TRUE(label.startsWith(ThreadBrandLabel(series, u"en") + QLatin1Char(' ') + series.Series + QLatin1Char(' ')))
+      << label.toStdString();
+  EXPECT_TRUE(label.contains(QStringLiteral("MS101"))) << label.toStdString();
+  if (!info->Name.isEmpty()) {
+    EXPECT_TRUE(label.contains(QLatin1Char(' ') + info->Name)) << label.toStdString();
+  }
+  EXPECT_TRUE(label.endsWith(QStringLiteral("  ") + ThreadSizeLabelFor(u"MEISI_SF", 0.45f, u"en") +
+                             QStringLiteral("  x24  [Link]")))
+      << label.toStdString();
+
+  const QString missing = threadLegendLabel({QStringLiteral("NOTHERE:1"), 0.45f, 3}, u"en", swatch, key);
+  EXPECT_EQ(swatch, 0xFF808080u);
+  EXPECT_EQ(key, QStringLiteral("NOTHERE"));
+  EXPECT_TRUE(missing.startsWith(QStringLiteral("NOTHERE:1  "))) << missing.toStdString();
+  EXPECT_TRUE(missing.endsWith(QStringLiteral("  x3"))) << missing.toStdString();
+  EXPECT_EQ(threadSiteCount(QStringLiteral("NOTHERE")), 0);
+  EXPECT_EQ(threadSiteCount(QString()), 0);
+  EXPECT_EQ(threadSiteCount(QStringLiteral("meisi_sf")), int(series.Sites.size()));
+  EXPECT_TRUE(threadSiteEntries(QStringLiteral("NOTHERE"), u"en").empty());
+  const std::vector<TThreadSiteEntry> sites = threadSiteEntries(QStringLiteral("MEISI_SF"), u"en");
+  ASSERT_EQ(sites.size(), series.Sites.size());
+  for (std::size_t i = 0; i < sites.size(); ++i) EXPECT_EQ(sites[i].URL, series.Sites[i].URL);
+}
+
+// One row: the panel is 30 px high and its top lies 40 px above the bottom edge; rows
+// are 18 px high from 6 px below the top. Hit test, keys and hover follow the rows.
+TEST_F(ThreadLegend, PanelPlaceHitTestAndHover) {
+  holes(2, "MEISI_SF:MS101", 0.45f);
+  TThreadLegendRows rows = draw(300);
+  ASSERT_EQ(rows.Rows.size(), 1u);
+  EXPECT_FLOAT_EQ(rows.Rows[0].Top, 300 - 40 + 6);
+  EXPECT_FLOAT_EQ(rows.Rows[0].Bottom, 300 - 40 + 6 + 18);
+  EXPECT_FLOAT_EQ(rows.Rows[0].Left, 10);
+
+  holes(1, "NOTHERE:1", 0.45f);
+  rows = draw(300);
+  ASSERT_EQ(rows.Rows.size(), 2u);
+  EXPECT_FLOAT_EQ(rows.Rows[0].Top, 300 - 10 - (2 * 18 + 12) + 6);
+  QString key;
+  const float x = rows.Rows[0].Left + 20;
+  EXPECT_TRUE(threadListKeyAt(rows, x, rows.Rows[0].Top + 9, key));
+  EXPECT_EQ(key, QStringLiteral("MEISI_SF"));
+  EXPECT_TRUE(threadListKeyAt(rows, x, rows.Rows[1].Top + 9, key));
+  EXPECT_EQ(key, QStringLiteral("NOTHERE"));
+  EXPECT_FALSE(threadListKeyAt(rows, x, rows.Rows[0].Top - 20, key));
+  EXPECT_TRUE(key.isEmpty());
+
+  ASSERT_EQ(editor.display().FThreadListHover, -1);
+  EXPECT_TRUE(updateThreadListHover(editor, rows, x, rows.Rows[0].Top + 9));
+  EXPECT_EQ(editor.display().FThreadListHover, 0);
+  EXPECT_FALSE(updateThreadListHover(editor, rows, x, rows.Rows[0].Top + 10));  // unchanged
+  EXPECT_TRUE(updateThreadListHover(editor, rows, x, rows.Rows[1].Top + 9));  // no sites: none
+  EXPECT_EQ(editor.display().FThreadListHover, -1);
+}
+
+// The frame draws the legend while the leather simulator is the tool, and otherwise
+// forgets its rows and any highlighted row.
+TEST_F(ThreadLegend, FrameDrawsItWithTheLeatherSimulatorOnly) {
+  holes(2, "MEISI_SF:MS101", 0.45f);
+  TCanvasState state;
+  const auto frame = [&] {
+    QImage image(500, 300, QImage::Format_ARGB32_Premultiplied);
+    TPaintTarget target;
+    target.Width = 500;
+    target.Height = 300;
+    QPainter p(&image);
+    paintCanvas(editor, p, target, state);
+  };
+  editor.tool().FTool = TTool::LeatherSimulator;
+  frame();
+  ASSERT_EQ(state.ThreadList.Rows.size(), 1u);
+  editor.display().FThreadListHover = 0;
+  editor.tool().FTool = TTool::Select;
+  frame();
+  EXPECT_TRUE(state.ThreadList.Rows.empty());
+  EXPECT_EQ(editor.display().FThreadListHover, -1);
+}
+
+}  // namespace
+}  // namespace quillon
