@@ -51,6 +51,7 @@ TMandalaPanel::TMandalaPanel(TEditor &editor, QWidget *page) : QObject(page), FE
   form->addRow(phrase(editor, "swMandalaMode", "Mandala Mode:"), swMandalaMode);
   nbMandala_NumSections = named(new QSpinBox(page), "nbMandala_NumSections");
   nbMandala_NumSections->setRange(2, 36);
+  nbMandala_NumSections->setValue(6);
   form->addRow(phrase(editor, "lblMandala_NumSections", "Number of sections:"), nbMandala_NumSections);
   nbMandala_Rotation = named(new QDoubleSpinBox(page), "nbMandala_Rotation");
   nbMandala_Rotation->setRange(-180.0, 180.0);
