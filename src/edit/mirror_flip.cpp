@@ -1,5 +1,7 @@
 #include "edit/mirror_flip.h"
 
+#include "construct/mandala_repeat.h"
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -82,6 +84,7 @@ void actFlipSelectedPathsExecute(TEditor &editor, bool horizontal) {
   int count = 0;
   for (TQN_Path *s : sel) {
     editor.modify(s, [&](TQN_Path &shape) { flipShape(editor, shape, c, horizontal); });
+    if (s->FMandalaID > 0) syncMandalaCopies(editor, *s, true);
     ++count;
   }
   editor.ui().refreshCanvas();

@@ -3,6 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "construct/mandala_repeat.h"
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "shell/editor.h"
@@ -48,9 +49,7 @@ void translateShape(TEditor &editor, TQN_Path &shape, TPointF offset, bool follo
     shape.FMandalaCenter += d;
     editor.display().Mandala.Center = shape.FMandalaCenter;
   }
-  // With followRadialCopies the shape's radial copies are regenerated here once the
-  // radial-repeat tool exists.
-  (void)followRadialCopies;
+  if (followRadialCopies) syncMandalaCopies(editor, shape, false);
 }
 
 void moveSelectedShapes(TEditor &editor, float dx, float dy) {
@@ -69,9 +68,11 @@ void moveSelectedShapes(TEditor &editor, float dx, float dy) {
 void moveSelectionToLayer(TEditor &editor, int layer) {
   const std::vector<TQN_Path *> shapes = getSelectedPaths(editor, false, false);
   if (shapes.empty()) return;
-  // A member of a radial repeat carries the layer to its copies once the radial-repeat
-  // tool regenerates them.
-  for (TQN_Path *shape : shapes) shape->FLayerID = layer;
+  // A member of a radial repeat carries the layer to its copies.
+  for (TQN_Path *shape : shapes) {
+    shape->FLayerID = layer;
+    syncMandalaCopies(editor, *shape, false);
+  }
   // The layer rule decides which shapes meet: the records are made again.
   editor.beginEdit().changed(shapes);
   takeUndoSnapshot(editor, QStringLiteral("L38352"));

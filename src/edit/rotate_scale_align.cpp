@@ -1,5 +1,7 @@
 #include "edit/rotate_scale_align.h"
 
+#include "construct/mandala_repeat.h"
+
 #include <algorithm>
 #include <map>
 #include <numbers>
@@ -37,10 +39,15 @@ bool allHoles(const std::vector<TQN_Path *> &shapes) {
 
 // The common end of a rotation or scaling: group frames dropped, intersections of every
 // shape recomputed, and the snapshot or the status line's note.
-void finishTransform(TEditor &editor, TDocument::Edit &edit, bool changed, bool takeSnapshot, const char *reason) {
+void finishTransform(TEditor &editor, TDocument::Edit &edit, const std::vector<TQN_Path *> &shapes, bool changed,
+                     bool takeSnapshot, const char *reason) {
   invalidateSelectedGroupBounds(editor);
   if (changed) editor.ui().refreshCanvas();
   edit.commit();
+  // The members of radial repeats carry the change to their repeats.
+  if (changed)
+    for (TQN_Path *s : shapes)
+      if (s->FMandalaID > 0) syncMandalaCopies(editor, *s, true);
   if (!changed)
     editor.ui().setStatusText(editor.tr(QStringLiteral("RotationLimitation")));
   else if (takeSnapshot)
@@ -126,7 +133,7 @@ void rotateShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float 
     }
     changed = true;
   }
-  finishTransform(editor, edit, changed, takeSnapshot, "L27508");
+  finishTransform(editor, edit, shapes, changed, takeSnapshot, "L27508");
 }
 
 void rotateSelection(TEditor &editor, float angle, bool takeSnapshot) {
@@ -171,7 +178,7 @@ void scaleShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float s
     }
     changed = true;
   }
-  finishTransform(editor, edit, changed, takeSnapshot, "L29394");
+  finishTransform(editor, edit, shapes, changed, takeSnapshot, "L29394");
 }
 
 void scaleSelection(TEditor &editor, float sx, float sy, bool takeSnapshot) {

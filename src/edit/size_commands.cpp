@@ -1,5 +1,7 @@
 #include "edit/size_commands.h"
 
+#include "construct/mandala_repeat.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,7 +73,7 @@ void changeTemplateOpacity(TEditor &editor, bool up) {
       shape->FOpacity = std::max(0.2f, shape->FOpacity - 0.1f);
       changed = true;
     }
-    // Radial-repeat copies follow once radial repeats exist.
+    syncMandalaCopies(editor, *shape, false);
   }
   if (!changed) return;
   takeUndoSnapshot(editor, QStringLiteral("L29772"));
@@ -83,7 +85,7 @@ void changeSelectedThickness(TEditor &editor, float delta) {
   for (TQN_Path *shape : getSelectedPaths(editor, true, true)) {
     const bool inside = step > 0.0f ? shape->FThickness < 20.0f : shape->FThickness > 1.0f;
     if (inside) shape->FThickness += step;
-    // Radial-repeat copies follow once radial repeats exist.
+    syncMandalaCopies(editor, *shape, false);
   }
   takeUndoSnapshot(editor, QStringLiteral("L29803"));
   editor.ui().refreshCanvas();

@@ -1,5 +1,7 @@
 #include "library/layer_commands.h"
 
+#include "construct/mandala_repeat.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -92,7 +94,8 @@ void duplicateSelectionToLayer(TEditor &editor, int layer) {
     }
     // A radial-repeat member starts a repeat of its own.
     if (source->FMandalaID > 0) copy->FMandalaID = doc.getNextID();
-    editor.doc().add(std::move(copy), layer);
+    TQN_Path *added = editor.doc().add(std::move(copy), layer);
+    if (added->FMandalaID > 0) syncMandalaCopies(editor, *added, false);
   }
   rebuildLayerList(editor);
   editor.btnRecalcIntersectionsClick();

@@ -24,9 +24,11 @@ struct TStrokeDefs {
 // The state of the radial-repeat mode that its guides read.
 struct TMandalaGuideState {
   TPointF Center;                   // FLastMandalaCenter, millimetres
-  float NumSections = 0.0f;         // nbMandala_NumSections
+  float NumSections = 6.0f;         // nbMandala_NumSections
   float Rotation = 0.0f;            // nbMandala_Rotation, degrees
   std::vector<float> CircleGuides;  // FMandala_Circle_Guides
+  // FSkipMandalaIntersections: copies are made and kept in line without their records.
+  bool SkipIntersections = false;
 };
 
 struct TDisplayState {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
+#include "construct/mandala_repeat.h"
 #include "edit/closed_chains.h"
 #include "edit/move_shapes.h"
 #include "model/intersection.h"
@@ -396,7 +398,12 @@ void endShapeDrag(TEditor &editor) {
       // The shape information labels come with the main window.
     }
   }
-  // Radial repeats are brought in line here once the radial-repeat tool exists.
+  // Each dragged radial repeat is brought in line from its dragged member.
+  {
+    std::set<int> repeats;
+    for (TQN_Path *shape : getSelectedPaths(editor, false, false))
+      if (shape->FMandalaID > 0 && repeats.insert(shape->FMandalaID).second) syncMandalaCopies(editor, *shape, true);
+  }
   // The line-angle and selection-count labels come with the main window.
   invalidateSelectedGroupBounds(editor);
   editor.ui().refreshCanvas();
@@ -475,14 +482,12 @@ void mirrorOppositeBezierHandle(TEditor &editor, const TBezierEditingInfo &info)
     n.drawBezierPath(n.FStartPt, mirrored, n.FBezierCp2, n.FEndPt);
   else
     n.drawBezierPath(n.FStartPt, n.FBezierCp1, mirrored, n.FEndPt);
-  if (n.FMandalaID > 0) {
-    // The neighbour's radial repeat is updated here once the radial-repeat tool exists.
-    return;
-  }
   editor.renew(&n);
+  if (n.FMandalaID > 0) syncMandalaCopies(editor, n, true);
 }
 
 void applyEdgeDragging(TEditor &editor) {
+  std::vector<TQN_Path *> repeats;
   TDocument::Edit edit = editor.beginEdit();
   for (const auto &rec : editor.pointer().FDraggingEdges)
     if (rec->QNPath) edit.dropRecords(rec->QNPath);
@@ -514,10 +519,12 @@ void applyEdgeDragging(TEditor &editor) {
       S->drawDotPath(N1, editor.display().FStrokeDefs.DotRadius);
       edit.computeRecords(S);
     }
-    // Radial-repeat copies follow here once the radial-repeat tool exists.
+    if (S->FMandalaID > 0) repeats.push_back(S);
     // The shape information labels come with the main window.
   }
   edit.commit();
+  // The radial repeats of the dragged members follow them.
+  for (TQN_Path *S : repeats) syncMandalaCopies(editor, *S, true);
   // One drag is one undo step, however many shapes met at the dragged point.
   if (!editor.pointer().FDraggingEdges.empty()) takeUndoSnapshot(editor, QStringLiteral("L33814"));
 }
@@ -582,11 +589,11 @@ void applyBezierControlPoint(TEditor &editor, const TBezierEditingInfo &info, TP
   if (!S) return;
   const TPointF cp1 = info.IsCP1 ? P : S->FBezierCp1;
   const TPointF cp2 = info.IsCP1 ? S->FBezierCp2 : P;
-  // A member of a radial repeat carries the change to its copies here once the
-  // radial-repeat tool exists; its own intersections are recomputed like any other's.
-  // Cleared first: the intersection upkeep waits while a handle is being edited.
+  // Cleared first: the intersection upkeep waits while a handle is being edited. A member
+  // of a radial repeat carries the change to its copies.
   editor.pointer().FBezierEditInfo.IsBezierEditing = false;
   editor.modify(S, [&](TQN_Path &b) { b.drawBezierPath(b.FStartPt, cp1, cp2, b.FEndPt); });
+  if (S->FMandalaID > 0) syncMandalaCopies(editor, *S, true);
 }
 
 

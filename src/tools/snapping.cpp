@@ -1,5 +1,7 @@
 #include "tools/snapping.h"
 
+#include "construct/mandala_repeat.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -200,6 +202,11 @@ bool snapToNearest(const TEditor &editor, float x, float y, float tolerancePx, c
       }
     }
   }
+
+  // 6. The points of the radial-repeat guide circles (an intersection within the
+  // tolerance still wins).
+  if (canvas.IsMandalaMode && !haveNear)
+    for (TPointF q : getMandalaGuideSnapPoints(editor)) search.compete(q, t);
 
   if (search.Found) target = search.Target;
   return search.Found;

@@ -1,5 +1,7 @@
 #include "tools/tool_change.h"
 
+#include "construct/mandala_repeat.h"
+
 #include <array>
 
 #include "edit/drawing_check.h"
@@ -101,9 +103,9 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
       deselectAll(editor);
       break;
     case TTool::Mandala:
-      // The mandala switch goes on; the first choice also centres the view on the repeat
-      // once radial repeats exist.
+      // The mandala switch goes on; the first choice also centres the view on the repeat.
       editor.display().IsMandalaMode = true;
+      if (editor.tool().FMandalaButtonTag == 0) centerViewOnMandala(editor);
       editor.tool().FMandalaButtonTag = 1;
       deselectAll(editor);
       panels.RightTab = TRightTab::Mandala;

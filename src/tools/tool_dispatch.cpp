@@ -1,5 +1,6 @@
 #include "tools/tool_dispatch.h"
 
+#include "construct/mandala_repeat.h"
 #include "edit/notch.h"
 #include "edit/trim.h"
 #include "shell/editor.h"
@@ -8,39 +9,86 @@
 #include "shell/undo.h"
 #include "tools/draw_tools.h"
 #include "tools/mark_tools.h"
+#include "model/draw_pallet.h"
+#include "model/point_helpers.h"
+#include "model/shape.h"
+
+#include <memory>
 
 namespace quillon {
 
 void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift) {
-  (void)pt;
-  (void)same;
-  (void)Shift;
+  const bool mandala = editor.display().IsMandalaMode;
+  std::vector<TPointF> &points = editor.tool().Clicked_Points;
+  const TPenState &pen = editor.pen();
   switch (editor.tool().FTool) {
     // One case per drawing tool, in the order the tools are tried: Bezier, line,
-    // rectangle, ellipse, centre line, dimension, dot, arc, trim.
-    // Radial-repeat copies of the Bezier, line, rectangle and arc tools come with the
-    // radial-repeat mode.
+    // rectangle, ellipse, centre line, dimension, dot, arc, trim. In radial-repeat mode
+    // the Bezier, line, rectangle, ellipse and arc tools make their shape in every
+    // section instead.
     case TTool::Bezier:
       if (same) break;
-      commitBezierTool(editor, pt, true, true, true);
+      if (mandala && points.size() == 3) {
+        const TPointF p0 = points[0], p1 = points[1], p2 = points[2];
+        createMandalaBezierCopies(editor, p0, p1, p2, pt, true, getCurrentPaletteIndex(pen), pen.FCurrentColor,
+                                  pen.FCurrentThickness, pen.FCurrentDash, false);
+      } else {
+        commitBezierTool(editor, pt, true, true, true);
+      }
       editor.pointer().FShapeCreated = true;
       break;
     case TTool::Line:
       if (same) break;
-      commitLineOrRectTool(editor, pt, false, Shift, false, true, true, true);
+      if (mandala && points.size() == 1) {
+        const TPointF first = points[0];
+        TPointF end = pt;
+        if (hasShift(Shift) || editor.panel().rbLineHorizontal) end = constrainWithShift(editor, first, end);
+        // The side panel's angle and length shape the drawn line; its copies are its turns.
+        end = applyLineToolInput(editor, first, end).End;
+        createMandalaLineCopies(editor, first, end, true, getCurrentPaletteIndex(pen), pen.FCurrentColor,
+                                pen.FCurrentThickness, pen.FCurrentDash, false);
+        editor.snap().FSnapPoints.clear();
+      } else {
+        commitLineOrRectTool(editor, pt, false, Shift, false, true, true, true);
+      }
       editor.pointer().FShapeCreated = true;
       break;
     case TTool::Rect:
       if (same) break;
-      commitLineOrRectTool(editor, pt, true, Shift, false, true, true, true);
-      editor.ui().refreshCanvas();
+      if (mandala && points.size() == 1) {
+        const TPointF first = points[0], corner = applyRectSizeInput(editor, pt);
+        // A rectangle without width or height is a line, as the tool makes it.
+        if (round2(first.X) == round2(corner.X) || round2(first.Y) == round2(corner.Y))
+          createMandalaLineCopies(editor, first, corner, true, getCurrentPaletteIndex(pen), pen.FCurrentColor,
+                                  pen.FCurrentThickness, pen.FCurrentDash, false);
+        else
+          createMandalaRectCopies(editor, first, corner, true, false);
+      } else {
+        commitLineOrRectTool(editor, pt, true, Shift, false, true, true, true);
+        editor.ui().refreshCanvas();
+      }
       editor.pointer().FShapeCreated = true;
       break;
     case TTool::Circle:
       if (same) break;
-      // The radial-repeat copies of the ellipse come with the radial-repeat mode.
-      if (!commitEllipseTool(editor, pt, Shift, true, true, false).empty())
+      if (mandala && points.size() == 1) {
+        // The tool's shapes are templates: a circle is repeated as an ellipse, the
+        // quarters of an ellipse as Bezier curves; then they go.
+        std::vector<std::unique_ptr<TQN_Path>> made;
+        for (TQN_Path *s : commitEllipseTool(editor, pt, Shift, true, false, true)) made.emplace_back(s);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+          TQN_Path &s = *made[i];
+          s.SetSelected(false);
+          const bool last = i + 1 == made.size();
+          if (s.isKind(TShapeKind::Ellipse))
+            createMandalaEllipseCopies(editor, s, last, false);
+          else
+            createMandalaBezierCopies(editor, s.FStartPt, s.FBezierCp1, s.FBezierCp2, s.FEndPt, last, s.FPalletIndex,
+                                      s.FColor, s.FThickness, s.FDash, false);
+        }
+      } else if (!commitEllipseTool(editor, pt, Shift, true, true, false).empty()) {
         takeUndoSnapshot(editor, QStringLiteral("mouseup:mandala2"));
+      }
       editor.ui().refreshCanvas();
       editor.pointer().FShapeCreated = true;
       break;
@@ -63,8 +111,14 @@ void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift
       break;
     case TTool::Arc:
       if (same) break;
-      commitArcTool(editor, pt, true, false, editor.panel().rbArc_R, editor.panel().rbArc_HalfMoonRatio,
-                    editor.panel().rbArc_3_points);
+      if (mandala && points.size() == 2) {
+        std::unique_ptr<TQN_Path> arc(commitArcTool(editor, pt, true, true, editor.panel().rbArc_R,
+                                                    editor.panel().rbArc_HalfMoonRatio, editor.panel().rbArc_3_points));
+        if (arc) createMandalaArcCopies(editor, *arc, true, false);
+      } else {
+        commitArcTool(editor, pt, true, false, editor.panel().rbArc_R, editor.panel().rbArc_HalfMoonRatio,
+                      editor.panel().rbArc_3_points);
+      }
       editor.pointer().FShapeCreated = true;
       break;
     case TTool::Trimming:

@@ -28,6 +28,9 @@
 
 #include <algorithm>
 
+#include "construct/mandala_repeat.h"
+#include "construct/proportion_guides.h"
+#include "construct/ui/mandala_panel.h"
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
 #include "edit/resolve_issues.h"
@@ -230,6 +233,7 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   }, "miDyeSimulator");
   FMiChangeThread = findAction(QStringLiteral("actChangeThreadColor"));
   miTools->addAction(FMiChangeThread);
+  buildConstructionCommands();
   FSVGExportOptions = new TfrmSVGExportOptions(this);
   frmChangeShapeSize = new TfrmChangeShapeSize(this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
@@ -471,6 +475,7 @@ void TfrmQuil::buildRightPanels() {
   tabRight->setFixedWidth(220);
   FPrickingIronTree =
       new TPrickingIronTree(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("TabPrickingIrons")));
+  FMandalaPanel = new TMandalaPanel(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("tabTop_Mandara")));
   tabRight->hide();
   rightLayout->addWidget(tabRight);
   pnlRight->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -500,6 +505,39 @@ void TfrmQuil::buildRightPanels() {
           [this] { runCommand("btnRecalcIntersectionsClick", [&] { FEditor->btnRecalcIntersectionsClick(); }); });
   buttonLayout->addWidget(btnRecalcIntersections);
   pnlRightBase->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
+void TfrmQuil::buildConstructionCommands() {
+  TEditor &ed = *FEditor;
+  // The proportion guides and the boundary: Tools menu items, and buttons of the right-hand
+  // button panel that run the same actions.
+  miTools->addSeparator();
+  QAction *golden = addCommand(miTools, "actDesignHelper_GoldenRatio", QStringLiteral("Golden Ratio Guide"), {},
+                               [&ed] { actDesignHelper_GoldenRatioExecute(ed); });
+  QAction *silver = addCommand(miTools, "actDesignHelper_WhiteSilverRatio", QStringLiteral("White Silver Ratio"), {},
+                               [&ed] { actDesignHelper_WhiteSilverRatioExecute(ed); });
+  QAction *boundary = addCommand(miTools, "actDrawBoundary", QStringLiteral("Draw Boundary"), {},
+                                 [&ed] { btnDrawOuterOffsetEdgeClick(ed); });
+  addCommand(miTools, "actDemoStar", QStringLiteral("Star Outline"), {}, [&ed] { btnDemoStarClick(ed); });
+  const std::pair<const char *, QAction *> buttons[] = {{"btnDesignHelper_GoldenRatio", golden},
+                                                        {"btnDesignHelper_WhiteSilverRatio", silver},
+                                                        {"btnDrawOuterOffsetEdge", boundary}};
+  for (const auto &[name, action] : buttons) {
+    auto *button = new QPushButton(action->text(), pnlRightButtons);
+    button->setObjectName(QString::fromLatin1(name));
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    pnlRightButtons->layout()->addWidget(button);
+  }
+
+  // The selection's pop-up menu: the golden spiral on the right-clicked arc, and the
+  // mandala sub-menu. The window holds the mirror command for its key.
+  pmForSelectedItems->addSeparator();
+  addCommand(pmForSelectedItems, "actDrawGoldenSpiral", QStringLiteral("Draw golden spiral"), {},
+             [&ed] { actDrawGoldenSpiralExecute(ed); });
+  QMenu *miMandala = pmForSelectedItems->addMenu(caption("miMandala", QStringLiteral("Mandala")));
+  miMandala->setObjectName(QStringLiteral("miMandala"));
+  addAction(addCommand(miMandala, "actMirrorMandalaItem", QStringLiteral("Mirror within a mandala section"),
+                       QKeySequence(QStringLiteral("Ctrl+Y")), [&ed] { actMirrorMandalaItemExecute(ed); }));
 }
 
 QString TfrmQuil::caption(const char *key, const QString &english) const {
@@ -931,6 +969,7 @@ void TfrmQuil::syncWidgets() {
     updateSelectionInfo(ed);
     FPrickingRibbon->sync();
     FPrickingIronTree->sync();
+    FMandalaPanel->sync();
     syncLayers();
   }
   // The text box follows the text being typed; a new text entry takes the focus.

@@ -55,6 +55,7 @@ class TfrmSVGExportOptions;
 class TfrmSTLExportOptions;
 class TPrintCommands;
 class TPrickingIronTree;
+class TMandalaPanel;
 class TPrickingRibbon;
 
 class TfrmQuil : public QMainWindow, public TEditorUi {
@@ -197,6 +198,8 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // The commands of the Help menu, "Open New Window", "Move or copy to a set distance",
   // "Edit Font List", and every command's shortcut from the core's table.
   void buildMoreCommands();
+  // The construction figures (Tools menu, button panel) and the mandala pop-up commands.
+  void buildConstructionCommands();
   // The shape editing commands in the Edit, Tools and pop-up menus, and the Home page.
   void buildEditingCommands();
   // The first idle moment's part for the number boxes: the list of length boxes, their
@@ -236,6 +239,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TfrmOptions *FOptionsDialog = nullptr;
   TPrickingRibbon *FPrickingRibbon = nullptr;    // the pricking tab's controls
   TPrickingIronTree *FPrickingIronTree = nullptr;  // tvPrickingIrons
+  TMandalaPanel *FMandalaPanel = nullptr;          // the controls of tabTop_Mandara
   int FRightPanelMode = 0;  // 0 not laid out yet, 1 up to 1080 px, 2 taller
   // The selection update's verdict on the pricking-iron toolbox command; the command is
   // also enabled while the right-hand panel shows its "Pricking Irons" page.

@@ -1,0 +1,144 @@
+#include "construct/ui/mandala_panel.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "construct/mandala_repeat.h"
+#include "shell/editor.h"
+#include "shell/editor_ui.h"
+#include "shell/guarded_call.h"
+
+namespace quillon {
+
+namespace {
+
+// The phrase of a key, or the English text when the dictionary has none.
+QString phrase(const TEditor &editor, const char *key, const char *english) {
+  const QString p = editor.tr(QString::fromLatin1(key));
+  return p.isEmpty() ? QString::fromLatin1(english) : p;
+}
+
+template <class W>
+W *named(W *widget, const char *name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+}  // namespace
+
+template <class Body>
+void TMandalaPanel::change(const char *what, Body &&body) {
+  if (FSyncing) return;
+  guarded(FEditor.ui(), what, std::forward<Body>(body));
+  sync();
+}
+
+TMandalaPanel::TMandalaPanel(TEditor &editor, QWidget *page) : QObject(page), FEditor(editor) {
+  auto *column = new QVBoxLayout(page);
+  column->setContentsMargins(4, 4, 4, 4);
+  auto *form = new QFormLayout();
+  column->addLayout(form);
+
+  swMandalaMode = named(new QCheckBox(page), "swMandalaMode");
+  form->addRow(phrase(editor, "swMandalaMode", "Mandala Mode:"), swMandalaMode);
+  nbMandala_NumSections = named(new QSpinBox(page), "nbMandala_NumSections");
+  nbMandala_NumSections->setRange(2, 36);
+  nbMandala_NumSections->setValue(6);
+  form->addRow(phrase(editor, "lblMandala_NumSections", "Number of sections:"), nbMandala_NumSections);
+  nbMandala_Rotation = named(new QDoubleSpinBox(page), "nbMandala_Rotation");
+  nbMandala_Rotation->setRange(-180.0, 180.0);
+  nbMandala_Rotation->setDecimals(1);
+  form->addRow(phrase(editor, "lblMandala_rotation", "Angle:"), nbMandala_Rotation);
+  edMandala_circle_template = named(new QLineEdit(QStringLiteral("5 10 10 15 20 30"), page), "edMandala_circle_template");
+  form->addRow(phrase(editor, "lblMandala_circle_template", "Circle Guide:"), edMandala_circle_template);
+  nbMandala_circle_factor = named(new QDoubleSpinBox(page), "nbMandala_circle_factor");
+  nbMandala_circle_factor->setRange(0.1, 1000.0);
+  nbMandala_circle_factor->setSingleStep(0.1);
+  nbMandala_circle_factor->setValue(1.0);
+  form->addRow(phrase(editor, "lblMandala_circle_factor", "Multiplier:"), nbMandala_circle_factor);
+
+  chkMandala_RelativeDiameter = named(
+      new QCheckBox(phrase(editor, "chkMandala_RelativeDiameter", "Relative Diameter"), page), "chkMandala_RelativeDiameter");
+  btnSetNewMandalaCenter = named(
+      new QPushButton(phrase(editor, "btnSetNewMandalaCenter", "Change Mandala center"), page), "btnSetNewMandalaCenter");
+  chkMandala_NoIntersectionCalc =
+      named(new QCheckBox(phrase(editor, "chkMandala_NoIntersectionCalc", "Skip Intersection Calculation"), page),
+            "chkMandala_NoIntersectionCalc");
+  btnMandala_ClearIntersections =
+      named(new QPushButton(phrase(editor, "btnMandala_ClearIntersections", "Clear Intersections"), page),
+            "btnMandala_ClearIntersections");
+  btnMandala_CalcIntersections =
+      named(new QPushButton(phrase(editor, "btnMandala_CalcIntersections", "Recalc Intersections"), page),
+            "btnMandala_CalcIntersections");
+  for (QWidget *w : {static_cast<QWidget *>(chkMandala_RelativeDiameter), static_cast<QWidget *>(btnSetNewMandalaCenter),
+                     static_cast<QWidget *>(chkMandala_NoIntersectionCalc),
+                     static_cast<QWidget *>(btnMandala_ClearIntersections),
+                     static_cast<QWidget *>(btnMandala_CalcIntersections)})
+    column->addWidget(w);
+  column->addStretch(1);
+
+  connect(swMandalaMode, &QCheckBox::toggled, this, [this](bool on) {
+    change("chkMandalaModeChange", [&] {
+      chkMandalaModeChange(FEditor, on);
+      readGuides();
+    });
+  });
+  connect(nbMandala_NumSections, &QSpinBox::valueChanged, this, [this](int n) {
+    change("nbMandala_NumSectionsChange", [&] {
+      FEditor.display().Mandala.NumSections = float(n);
+      FEditor.ui().refreshCanvas();
+    });
+  });
+  connect(nbMandala_Rotation, &QDoubleSpinBox::valueChanged, this, [this](double a) {
+    change("nbMandala_RotationChange", [&] {
+      FEditor.display().Mandala.Rotation = float(a);
+      FEditor.ui().refreshCanvas();
+    });
+  });
+  connect(edMandala_circle_template, &QLineEdit::textChanged, this,
+          [this] { change("edMandala_circle_templateChange", [&] { readGuides(); }); });
+  connect(nbMandala_circle_factor, &QDoubleSpinBox::valueChanged, this,
+          [this] { change("edMandala_circle_templateChange", [&] { readGuides(); }); });
+  connect(chkMandala_RelativeDiameter, &QCheckBox::toggled, this,
+          [this] { change("edMandala_circle_templateChange", [&] { readGuides(); }); });
+  connect(chkMandala_NoIntersectionCalc, &QCheckBox::toggled, this, [this](bool on) {
+    change("chkMandala_NoIntersectionCalcChange", [&] { FEditor.display().Mandala.SkipIntersections = on; });
+  });
+  connect(btnSetNewMandalaCenter, &QPushButton::clicked, this,
+          [this] { change("btnSetNewMandalaCenterClick", [&] { btnSetNewMandalaCenterClick(FEditor); }); });
+  connect(btnMandala_ClearIntersections, &QPushButton::clicked, this,
+          [this] { change("btnMandala_ClearIntersectionsClick", [&] { btnMandala_ClearIntersectionsClick(FEditor); }); });
+  connect(btnMandala_CalcIntersections, &QPushButton::clicked, this,
+          [this] { change("btnMandala_CalcIntersectionsClick", [&] { btnMandala_CalcIntersectionsClick(FEditor); }); });
+
+  // The editor starts with the panel's values.
+  FEditor.display().Mandala.NumSections = float(nbMandala_NumSections->value());
+  readGuides();
+  sync();
+}
+
+void TMandalaPanel::readGuides() {
+  edMandala_circle_templateChange(FEditor, edMandala_circle_template->text(), float(nbMandala_circle_factor->value()),
+                                  chkMandala_RelativeDiameter->isChecked());
+}
+
+void TMandalaPanel::sync() {
+  FSyncing = true;
+  const TDisplayState &d = FEditor.display();
+  swMandalaMode->setChecked(d.IsMandalaMode);
+  const float n = d.Mandala.NumSections;
+  nbMandala_NumSections->setValue(std::isfinite(n) ? int(std::lround(n)) : 6);
+  nbMandala_Rotation->setValue(d.Mandala.Rotation);
+  chkMandala_NoIntersectionCalc->setChecked(d.Mandala.SkipIntersections);
+  FSyncing = false;
+}
+
+}  // namespace quillon

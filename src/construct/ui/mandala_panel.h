@@ -1,0 +1,48 @@
+#pragma once
+// The controls of the right-hand "Mandala" tab (tabTop_Mandara): the mode switch, the
+// section count and angle, the guide circles, the centre change and the intersection
+// buttons. Thin: each change calls the radial-repeat commands (construct/mandala_repeat.h)
+// and sync() shows the editor's state again.
+#include <QObject>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+namespace quillon {
+
+class TEditor;
+
+class TMandalaPanel : public QObject {
+  Q_OBJECT
+ public:
+  TMandalaPanel(TEditor &editor, QWidget *page);
+  // Shows the editor's state: the switch, the section count, the angle and the check box.
+  void sync();
+
+  QCheckBox *swMandalaMode = nullptr;
+  QSpinBox *nbMandala_NumSections = nullptr;
+  QDoubleSpinBox *nbMandala_Rotation = nullptr;
+  QLineEdit *edMandala_circle_template = nullptr;
+  QDoubleSpinBox *nbMandala_circle_factor = nullptr;
+  QCheckBox *chkMandala_RelativeDiameter = nullptr;
+  QPushButton *btnSetNewMandalaCenter = nullptr;
+  QCheckBox *chkMandala_NoIntersectionCalc = nullptr;
+  QPushButton *btnMandala_ClearIntersections = nullptr;
+  QPushButton *btnMandala_CalcIntersections = nullptr;
+
+ private:
+  // Runs a change through the guarded call, then shows the state again.
+  template <class Body>
+  void change(const char *what, Body &&body);
+  // The guide circles from the template text, the multiplier and the relative check box.
+  void readGuides();
+
+  TEditor &FEditor;
+  bool FSyncing = false;
+};
+
+}  // namespace quillon
