@@ -381,6 +381,86 @@ void refuse(TEditor &editor, const std::string &why) {
   editor.ui().messageBox(QString(), QStringLiteral("The SVG file cannot be imported. ") + QString::fromStdString(why));
 }
 
+// The shapes of the file, not yet in the document: circles and texts in the order they
+// were met, then those of the paths. Throws std::runtime_error for a file that cannot be
+// read.
+std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::string_view svg, bool SplitIntoShapes) {
+  TWaitCursor wait;
+  TSvgReading r{editor, {}, {}, {}, 0, 0, 1.0f, fontFamilyOf(editor)};
+  std::vector<std::unique_ptr<TQN_Path>> shapes;
+  if (static_cast<std::int64_t>(svg.size()) > kSvgImportLargestFileBytes)
+    throw TSvgImportError("The file is larger than " + std::to_string(kSvgImportLargestFileBytes >> 20) + " MB.");
+  pugi::xml_document document;
+  // Entities other than the five of XML are never expanded, so a document type cannot
+  // make the text grow; one whose entities are made of other entities (the pattern of
+  // an expansion attack) is refused outright rather than read with its references left
+  // as they are.
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(svg.data(), svg.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
+  if (!parsed)
+    throw TSvgImportError(std::string("It is not well-formed XML: ") + parsed.description() + " (at byte " +
+                          std::to_string(parsed.offset) + ").");
+  static const TRegex nestedEntity("<!ENTITY\\s[^>]*&");
+  for (const pugi::xml_node &node : document.children())
+    if (node.type() == pugi::node_doctype && nestedEntity.contains(node.value()))
+      throw TSvgImportError("Its document type declares entities made of other entities.");
+  const pugi::xml_node root = document.document_element();
+  if (!root) throw TSvgImportError("It holds no element.");
+
+  float scale = 1.0f;
+  if (std::string_view(root.name()) == "svg") {
+    const std::string widthText = root.attribute("width").value();
+    float viewBoxWidth = 0.0f;
+    if (const pugi::xml_attribute viewBox = root.attribute("viewBox")) {
+      std::vector<std::string> items;
+      std::string item;
+      for (const char ch : std::string_view(viewBox.value())) {
+        if (ch == ',' || ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
+          if (!item.empty()) items.push_back(std::move(item));
+          item.clear();
+        } else {
+          item.push_back(ch);
+        }
+      }
+      if (!item.empty()) items.push_back(std::move(item));
+      const std::optional<double> w = items.size() >= 3 ? parseDouble(items[2]) : std::nullopt;
+      if (!w || !std::isfinite(*w) || std::fabs(*w) > std::numeric_limits<float>::max())
+        throw TSvgImportError("Its viewBox \"" + std::string(viewBox.value()) + "\" has no width.");
+      viewBoxWidth = static_cast<float>(*w);
+    }
+    if (viewBoxWidth > 0.0f && !widthText.empty()) scale = parseSvgNumber(widthText) / viewBoxWidth;
+    if (!std::isfinite(scale) || !withinRange(scale)) scale = 1.0f;
+  }
+  if (SplitIntoShapes) r.CircleScale = scale;
+
+  for (const pugi::xml_node &child : root.children()) {
+    const int group = editor.doc().PathList().getNextID();
+    importSvgElements(r, child, group, 1);
+  }
+
+  shapes = std::move(r.Shapes);
+  for (auto &[data, group] : r.Paths) {
+    if (SplitIntoShapes) {
+      pathDataToShapes(editor, data, shapes, group, scale);
+      continue;
+    }
+    // A path without a line or curve would be an outline of nothing.
+    if (data.Count() < 2) continue;
+    std::unique_ptr<TQN_Path> outline(newShapeWithCurrentPen(editor));
+    outline->setData(data);
+    outline->FShapeType = TShapeKind::Other;
+    outline->FGroupID = group;
+    refreshFrame(*outline);
+    shapes.push_back(std::move(outline));
+  }
+  r.Paths.clear();
+  if (r.Warnings > kShownWarnings)
+    editor.ui().messageBox(QString(), QStringLiteral("Warning: %1 more invalid transform strings were ignored.")
+                                          .arg(r.Warnings - kShownWarnings));
+  for (const auto &s : shapes) checkPoints(s->Data(), "path");
+  return shapes;
+}
+
 }  // namespace
 
 bool parseSvgTransform(std::string_view text, TSvgTransform &out) {
@@ -436,86 +516,13 @@ QString invalidTransformWarning(const QString &attribute) {
 }
 
 int importSVGText(TEditor &editor, std::string_view svg, bool SplitIntoShapes) {
-  std::optional<TWaitCursor> wait(std::in_place);
-  TSvgReading r{editor, {}, {}, {}, 0, 0, 1.0f, fontFamilyOf(editor)};
   std::vector<std::unique_ptr<TQN_Path>> shapes;
   try {
-    if (static_cast<std::int64_t>(svg.size()) > kSvgImportLargestFileBytes)
-      throw TSvgImportError("The file is larger than " + std::to_string(kSvgImportLargestFileBytes >> 20) + " MB.");
-    pugi::xml_document document;
-    // Entities other than the five of XML are never expanded, so a document type cannot
-    // make the text grow; one whose entities are made of other entities (the pattern of
-    // an expansion attack) is refused outright rather than read with its references left
-    // as they are.
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(svg.data(), svg.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_auto);
-    if (!parsed)
-      throw TSvgImportError(std::string("It is not well-formed XML: ") + parsed.description() + " (at byte " +
-                            std::to_string(parsed.offset) + ").");
-    static const TRegex nestedEntity("<!ENTITY\\s[^>]*&");
-    for (const pugi::xml_node &node : document.children())
-      if (node.type() == pugi::node_doctype && nestedEntity.contains(node.value()))
-        throw TSvgImportError("Its document type declares entities made of other entities.");
-    const pugi::xml_node root = document.document_element();
-    if (!root) throw TSvgImportError("It holds no element.");
-
-    float scale = 1.0f;
-    if (std::string_view(root.name()) == "svg") {
-      const std::string widthText = root.attribute("width").value();
-      float viewBoxWidth = 0.0f;
-      if (const pugi::xml_attribute viewBox = root.attribute("viewBox")) {
-        std::vector<std::string> items;
-        std::string item;
-        for (const char ch : std::string_view(viewBox.value())) {
-          if (ch == ',' || ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
-            if (!item.empty()) items.push_back(std::move(item));
-            item.clear();
-          } else {
-            item.push_back(ch);
-          }
-        }
-        if (!item.empty()) items.push_back(std::move(item));
-        const std::optional<double> w = items.size() >= 3 ? parseDouble(items[2]) : std::nullopt;
-        if (!w || !std::isfinite(*w) || std::fabs(*w) > std::numeric_limits<float>::max())
-          throw TSvgImportError("Its viewBox \"" + std::string(viewBox.value()) + "\" has no width.");
-        viewBoxWidth = static_cast<float>(*w);
-      }
-      if (viewBoxWidth > 0.0f && !widthText.empty()) scale = parseSvgNumber(widthText) / viewBoxWidth;
-      if (!std::isfinite(scale) || !withinRange(scale)) scale = 1.0f;
-    }
-    if (SplitIntoShapes) r.CircleScale = scale;
-
-    for (const pugi::xml_node &child : root.children()) {
-      const int group = editor.doc().PathList().getNextID();
-      importSvgElements(r, child, group, 1);
-    }
-
-    shapes = std::move(r.Shapes);
-    for (auto &[data, group] : r.Paths) {
-      if (SplitIntoShapes) {
-        pathDataToShapes(editor, data, shapes, group, scale);
-        continue;
-      }
-      // A path without a line or curve would be an outline of nothing.
-      if (data.Count() < 2) continue;
-      std::unique_ptr<TQN_Path> outline(newShapeWithCurrentPen(editor));
-      outline->setData(data);
-      outline->FShapeType = TShapeKind::Other;
-      outline->FGroupID = group;
-      refreshFrame(*outline);
-      shapes.push_back(std::move(outline));
-    }
-    r.Paths.clear();
-    if (r.Warnings > kShownWarnings)
-      editor.ui().messageBox(QString(), QStringLiteral("Warning: %1 more invalid transform strings were ignored.")
-                                            .arg(r.Warnings - kShownWarnings));
-    for (const auto &s : shapes) checkPoints(s->Data(), "path");
+    shapes = readSvgShapes(editor, svg, SplitIntoShapes);
   } catch (const std::exception &e) {
-    wait.reset();
     refuse(editor, e.what());
     return 0;
   }
-  wait.reset();
   if (shapes.empty()) {
     refuse(editor, "It holds no line, polyline, polygon, rectangle, circle, path or text that can be read.");
     return 0;
