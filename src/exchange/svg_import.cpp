@@ -442,6 +442,11 @@ std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::strin
   for (auto &[data, group] : r.Paths) {
     if (SplitIntoShapes) {
       pathDataToShapes(editor, data, shapes, group, scale);
+      // A step that goes nowhere (a rectangle of no width, a repeated point) draws no line;
+      // the document would not keep such a line when it is saved and opened again.
+      std::erase_if(shapes, [](const std::unique_ptr<TQN_Path> &s) {
+        return s->isKind(TShapeKind::Line) && s->FStartPt.exactlyEquals(s->FEndPt);
+      });
       continue;
     }
     // A path without a line or curve would be an outline of nothing.

@@ -238,17 +238,19 @@ TEST_F(SvgImport, PointsSplitAtSingleSpacesThenAtCommas) {
 
 TEST_F(SvgImport, RectanglesLinesAndLengthsWithUnits) {
   // px is the user unit; an absolute unit is taken at 96 user units per inch; a
-  // percentage is no length and gives the default 0.
+  // percentage is no length and gives the default 0, so that line goes nowhere and,
+  // like the rectangle of no height's sides, is no shape.
   ASSERT_EQ(import(svgFile("", R"x(<rect x="10" y="10" width="20px" height="5"/>)x"
-                               R"x(<line x1="0" y1="0" x2="25.4mm" y2="0"/><line x1="0" y1="50" x2="50%" y2="50"/>)x"),
+                               R"x(<line x1="0" y1="0" x2="25.4mm" y2="0"/><line x1="0" y1="50" x2="50%" y2="50"/>)x"
+                               R"x(<rect x="0" y="60" width="30" height="0"/>)x"),
                    true, {QStringLiteral("96")}),
             6)
-      << "four sides, one line; the zero-length line is a duplicate-free shape of its own";
+      << "four sides, one line, and one side of the flat rectangle, whose sides are one line there and back";
   const std::vector<TQN_Path *> s = shapes();
   EXPECT_NEAR(s[0]->FStartPt.X, 10.0f, 1e-3f);
   EXPECT_NEAR(s[0]->FEndPt.X, 30.0f, 1e-3f);
   EXPECT_NEAR(s[4]->FEndPt.X, 96.0f, 1e-3f);
-  EXPECT_NEAR(s[5]->FEndPt.X, 0.0f, 1e-3f);
+  for (TQN_Path *shape : s) EXPECT_FALSE(shape->FStartPt.exactlyEquals(shape->FEndPt));
 }
 
 TEST_F(SvgImport, CirclesFollowTheirTransformsAndTheViewBoxFactor) {
