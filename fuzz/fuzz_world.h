@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,25 @@ struct TFuzzRequest {
   std::string Body;
 };
 
+// The silent user interface; while ConfirmInput is set, an input box confirms the text it
+// offers (so a command that asks for a size goes on with the size it proposes).
+class TFuzzUi : public TSilentEditorUi {
+ public:
+  bool ConfirmInput = false;
+  std::optional<QString> inputBox(const QString &, const QString &, const QString &, const QString &,
+                                  const QString &initial) override {
+    if (!ConfirmInput) return std::nullopt;
+    return initial;
+  }
+};
+
 class TFuzzWorld {
  public:
   TFuzzWorld(int *argc, char ***argv);
 
   QTemporaryDir Folder;
   std::unique_ptr<QGuiApplication> App;
-  TSilentEditorUi Ui;
+  TFuzzUi Ui;
   std::unique_ptr<TEditor> Editor;
 
   // Runs the request through the dispatcher as the server hands it on, on this (the UI)

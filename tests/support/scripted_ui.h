@@ -30,6 +30,8 @@ class TScriptedUi : public TEditorUi {
   QStringList boxKeys;
   QStringList boxTexts;
   QStringList savePropositions;
+  // The text each input box started with.
+  QStringList inputInitials;
   QStringList statusTexts;
   QString caption;
   int canvasRefreshes = 0;
@@ -53,8 +55,9 @@ class TScriptedUi : public TEditorUi {
     return a;
   }
   std::optional<QString> inputBox(const QString &captionKey, const QString &, const QString &, const QString &,
-                                  const QString &) override {
+                                  const QString &initial) override {
     boxKeys << captionKey;
+    inputInitials << initial;
     if (inputAnswers.empty()) return std::nullopt;
     const bool given = inputAnswers.front().has_value();
     const QString value = given ? *inputAnswers.front() : QString();

@@ -36,6 +36,7 @@
 #include "edit/resolve_issues.h"
 #include "edit/trim_to_close.h"
 #include "exchange/export.h"
+#include "exchange/svg_import.h"
 #include "model/shape_list.h"
 #include "platform/folders.h"
 #include "exchange/ui/print_commands.h"
@@ -571,6 +572,7 @@ void TfrmQuil::buildMenus() {
   addCommand(miFile, "actSaveProjectAs", QStringLiteral("Save As..."), key("Ctrl+Shift+S"),
              [&ed] { actSaveProjectAsExecute(ed); });
   miFile->addSeparator();
+  addCommand(miFile, "actImportSVG", QStringLiteral("Import SVG File"), {}, [&ed] { actImportSVGExecute(ed); });
   addCommand(miFile, "actExportAsSVG", QStringLiteral("Export As SVG..."), {}, [this] { actExportExecute(false); });
   addCommand(miFile, "actExportAsDXF", QStringLiteral("Export As DXF (R12/R14)..."), {},
              [this] { actExportExecute(true); });

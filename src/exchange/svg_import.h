@@ -1,0 +1,65 @@
+#pragma once
+// SVG import: the geometry of an SVG file becomes shapes of the current pen on the active
+// layer, scaled so that the drawing is as wide as the user confirms in millimetres.
+//
+// Read are path, line, rect, polygon, polyline, circle and text elements, the transforms
+// matrix(a,b,c,d,e,f) (commas or blanks), translate(x,y), scale(x,y), skewX(a) and
+// skewY(a) of every element on the way from the root, and the root's width and viewBox,
+// whose ratio scales the paths of the split mode. Other elements produce nothing
+// themselves, but their children are read. In the split mode paths become LINE and
+// BEZIER shapes; in the outline mode each path stays one free outline (kind OTHER).
+//
+// A file that cannot be read (not XML, larger than kSvgImportLargestFileBytes, nested
+// deeper than kSvgImportDeepestNesting, coordinates beyond kSvgImportLargestCoordinate,
+// more than kSvgImportMostEntries path entries, malformed path data) gives one message
+// and leaves the document, its selection and its undo history as they were.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+namespace quillon {
+
+class TEditor;
+
+inline constexpr std::int64_t kSvgImportLargestFileBytes = std::int64_t(64) << 20;
+inline constexpr int kSvgImportDeepestNesting = 256;
+// In the file's own units, before and after its transforms, and in millimetres after the
+// size question.
+inline constexpr double kSvgImportLargestCoordinate = 1.0e7;
+inline constexpr std::int64_t kSvgImportMostEntries = 2'000'000;
+// The largest width (millimetres) the size question accepts.
+inline constexpr double kSvgImportLargestWidth = 1.0e6;
+
+// The six numbers a, b, c, d, e, f of an SVG transform: (x, y) maps to
+// (a*x + c*y + e, b*x + d*y + f).
+struct TSvgTransform {
+  float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+// The transform of a whole transform attribute, which must be exactly one of the forms
+// listed above (numbers with a digit before any decimal point, no plus sign). False, with
+// the identity in `out`, when the text is of no such form. Throws std::runtime_error when
+// a number does not fit a 32-bit float.
+bool parseSvgTransform(std::string_view text, TSvgTransform &out);
+
+// The first number in the text ("210mm", "210px" and "210" all give 210); 0 when there is
+// none.
+float parseSvgNumber(std::string_view text);
+
+// The warning shown for a transform attribute that parseSvgTransform refuses.
+QString invalidTransformWarning(const QString &attribute);
+
+// Reads the SVG text and adds its shapes, asking the size question. Returns the number of
+// shapes added (0 when the file was refused or the question cancelled; nothing is changed
+// then).
+int importSVGText(TEditor &editor, std::string_view svg, bool SplitIntoShapes);
+// The same for a file.
+int importSVG(TEditor &editor, const QString &FileName, bool SplitIntoShapes);
+
+// "Import SVG File": the file dialog, the selection cleared, the question whether to take
+// the paths apart into shapes ("ImportSVGAsIs"), then importSVG.
+void actImportSVGExecute(TEditor &editor);
+
+}  // namespace quillon
