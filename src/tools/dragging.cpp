@@ -10,6 +10,7 @@
 
 #include "edit/closed_chains.h"
 #include "edit/move_shapes.h"
+#include "model/backdrop.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
@@ -589,5 +590,19 @@ void applyBezierControlPoint(TEditor &editor, const TBezierEditingInfo &info, TP
   editor.modify(S, [&](TQN_Path &b) { b.drawBezierPath(b.FStartPt, cp1, cp2, b.FEndPt); });
 }
 
+
+void dragBackdrop(TEditor &editor, TBackdrop &image, TPointF delta, TShiftState shift) {
+  image.LeftTop = editor.backdrops().FBackDropOrgTopLeft + delta;
+  if (!hasCtrl(shift)) {
+    const TPointF pivot = image.LeftTop + image.RotationCenter;
+    const TPointF px = realToVirtual(editor.view(), pivot);
+    TPointF target;
+    if (snapToNearest(editor, px.X, px.Y, 5.0f, editor.doc().PathList(), false, target, false))
+      image.LeftTop += target - pivot;
+    else if (editor.display().FShowGrid && nearestGridNode(editor, pivot, target))
+      image.LeftTop += target - pivot;
+  }
+  editor.ui().refreshCanvas();
+}
 
 }  // namespace quillon
