@@ -21,6 +21,7 @@
 #include "platform/json_text.h"
 #include "render/paint.h"
 #include "platform/zip_archive.h"
+#include "shell/options.h"
 #include "shell/project_file.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
