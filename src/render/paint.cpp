@@ -10,6 +10,7 @@
 #include <exception>
 #include <vector>
 
+#include "library/backdrop_paint.h"
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -237,7 +238,8 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   // 2. The visible drawing area, in millimetres.
   const TRectF visible = visibleDrawingRect(view, float(target.Width), float(target.Height));
 
-  // 3. Tracing images (drawBackdrop) are painted here once the tracing images exist.
+  // 3. Tracing images, on screen, in previews and on paper alike.
+  drawBackdrops(editor, canvas, view);
 
   // 4. Grid: on screen and in the preview, never on paper.
   if (editor.display().FShowGrid && !target.IsPrinting)
@@ -344,7 +346,8 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   }
   // 20. The measuring ruler.
   if (editor.display().FShowRuler) drawMeasuringRuler(editor, canvas, view);
-  // 21. The pivot handle of the selected tracing image (drawBackdropPivot).
+  // 21. The pivot handle of the selected tracing image.
+  if (!target.IsPrinting) drawBackdropPivot(editor, canvas, view);
 
   // 22. Banners.
   paintBanners(editor, canvas);

@@ -13,6 +13,7 @@
 #include "model/document.h"
 #include "model/draw_pallet.h"
 #include "shell/autosave.h"
+#include "shell/backdrop_list.h"
 #include "shell/display_state.h"
 #include "shell/language.h"
 #include "shell/layer_list.h"
@@ -119,6 +120,9 @@ class TEditor {
   const TLintState &lint() const { return FLint; }
   TLayerListState &layers() { return FLayers; }
   const TLayerListState &layers() const { return FLayers; }
+  // The tracing images and their tab's state (library/backdrop_commands.h changes them).
+  TBackdropList &backdrops() { return FBackdrops; }
+  const TBackdropList &backdrops() const { return FBackdrops; }
   TAutoSaveState &autoSave() { return FAutoSave; }
   const TAutoSaveState &autoSave() const { return FAutoSave; }
   TLoadReport &loadReport() { return FLoadReport; }
@@ -200,6 +204,7 @@ class TEditor {
   TDisplayState FDisplay;
   TLintState FLint;
   TLayerListState FLayers;
+  TBackdropList FBackdrops;
   TShapeReleaser FShapeReleaser{*this};
 };
 

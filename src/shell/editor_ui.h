@@ -5,11 +5,14 @@
 // Boxes are asked by translation key together with the text already translated into the
 // current language, so a window shows the text and a test can check the key.
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "platform/geometry.h"
+
+class QPdfDocument;
 
 namespace quillon {
 
@@ -86,6 +89,14 @@ class TEditorUi {
   virtual std::optional<TShapeSizeValues> shapeSizeDialog(TShapeSizeTab, const TShapeSizeValues &) {
     return std::nullopt;
   }
+  // The tracing-image tab shows the editor's images again: the image box's rows and
+  // choice, the number boxes of the chosen image (their change events quiet while they
+  // are filled) and the Delete button.
+  virtual void showBackdrops() {}
+  // The PDF page picker on an opened document named `fileName`: one flag per page, true
+  // for the pages to import, as confirmed with Import; none when it was cancelled.
+  // Headless runs cancel.
+  virtual std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &, const QString &) { return std::nullopt; }
 };
 
 // A user interface that answers nothing and shows nothing: every question is declined or

@@ -296,6 +296,46 @@ void readShapes(const TEditor &editor, const TJson &root, TProjectContent &conte
   }
 }
 
+// The file name of a stored path, whichever separator it was written with.
+QString fileNamePart(const QString &path) {
+  const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  return path.mid(slash + 1);
+}
+
+// "backdrops": every object with a "fullpath". One whose picture or placement cannot be
+// read is left out with its reason; it does not stop the reading of the document.
+void readBackdrops(const TJson &root, TProjectContent &content) {
+  const auto images = root.find("backdrops");
+  if (images == root.end() || !images->is_array()) return;
+  int number = 0;
+  for (const TJson &element : *images) {
+    ++number;
+    if (!element.is_object()) continue;
+    const auto fullpath = element.find("fullpath");
+    if (fullpath == element.end()) continue;
+    const TJsonRead<std::string_view> path = readJsonText(*fullpath);
+    const QString name = path ? QString::fromUtf8(path.Value.data(), qsizetype(path.Value.size())) : QString();
+    const QString shown = QStringLiteral("#%1 %2").arg(number).arg(fileNamePart(name));
+    if (!path) {
+      content.BackdropFaults << shown + QStringLiteral(": \"fullpath\" is not a text");
+      continue;
+    }
+    if (!element.contains("zipbmp")) {
+      content.BackdropFiles.push_back({content.Backdrops.size(), name, element});
+      continue;
+    }
+    auto image = std::make_unique<TBackdrop>();
+    image->FullPath = fileNamePart(name);
+    try {
+      image->loadJson(element);
+    } catch (const std::exception &e) {
+      content.BackdropFaults << shown + QStringLiteral(": ") + QString::fromUtf8(e.what());
+      continue;
+    }
+    content.Backdrops.push_back(std::move(image));
+  }
+}
+
 void readPrintAreas(const TJson &root, TShapeList &doc) {
   const auto areas = root.find("printareas");
   if (areas == root.end() || !areas->is_array()) return;
@@ -363,8 +403,7 @@ TJson projectJson(const TProjectSnapshot &values, const Shapes &shapes) {
   for (const auto &s : shapes) shapeArray.push_back(s->toJson());
   root["shapes"] = std::move(shapeArray);
 
-  // Tracing images are not part of the editor yet: the document has none to write.
-  root["backdrops"] = TJson::array();
+  root["backdrops"] = values.Backdrops;
 
   TJson areas = TJson::array();
   const std::size_t pages =
@@ -392,9 +431,21 @@ QByteArray fileBytes(const TJson &root) {
 
 }  // namespace
 
+namespace {
+
+// The tracing images' objects; a picture is encoded at its first save and reused after.
+TJson backdropsJson(const TEditor &editor) {
+  TJson images = TJson::array();
+  for (const auto &image : editor.backdrops().FBackdrops) images.push_back(image->ToJson());
+  return images;
+}
+
+}  // namespace
+
 TProjectSnapshot takeProjectSnapshot(const TEditor &editor) {
   const TShapeList &doc = editor.doc().PathList();
   TProjectSnapshot snapshot = documentValues(doc);
+  snapshot.Backdrops = backdropsJson(editor);
   // The undo history's current state holds a copy of every shape as it stood at the last
   // snapshot, in document order: usually each shape is still equal to the copy in its
   // place, and only the others are copied.
@@ -415,7 +466,9 @@ TProjectSnapshot takeProjectSnapshot(const TEditor &editor) {
 
 TJson buildProjectJson(const TEditor &editor) {
   const TShapeList &doc = editor.doc().PathList();
-  return projectJson(documentValues(doc), doc);
+  TProjectSnapshot values = documentValues(doc);
+  values.Backdrops = backdropsJson(editor);
+  return projectJson(values, doc);
 }
 
 TJson buildProjectJson(const TProjectSnapshot &snapshot) { return projectJson(snapshot, snapshot.Shapes); }
@@ -489,13 +542,58 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
   readMeta(root, doc);
   readLayers(root, doc);
   readShapes(editor, root, *content);
-  // "backdrops" holds tracing images, which the editor does not have yet; they are left
-  // unread.
+  readBackdrops(root, *content);
   readPrintAreas(root, doc);
   // Every layer a shape uses is listed.
   doc.restoreLayers();
   return content;
 }
+
+namespace {
+
+// The tracing images read become the editor's, each with its placement as the first
+// entry of its history; the last one is chosen. Images stored without a picture load it
+// from their file, or from a file of that name in the document's folder.
+void adoptBackdrops(TEditor &editor, TProjectContent &content, const QString &fileName) {
+  TBackdropList &list = editor.backdrops();
+  list.clear();
+  std::vector<std::unique_ptr<TBackdrop>> images;
+  std::size_t next = 0;
+  const auto takeEmbedded = [&](std::size_t upTo) {
+    for (; next < upTo && next < content.Backdrops.size(); ++next) images.push_back(std::move(content.Backdrops[next]));
+  };
+  for (const TProjectContent::TBackdropFile &file : content.BackdropFiles) {
+    takeEmbedded(file.Position);
+    QString path = file.Path;
+    if (!QFileInfo(path).isFile() && !fileName.isEmpty())
+      path = QFileInfo(fileName).dir().filePath(fileNamePart(file.Path));
+    if (!QFileInfo(path).isFile()) {
+      const QString key = QStringLiteral("FileNotFound");
+      content.BackdropFaults << editor.tr(key) + file.Path;
+      continue;
+    }
+    auto image = std::make_unique<TBackdrop>();
+    try {
+      image->loadBitmapFromFile(path);
+      image->FullPath = QFileInfo(path).absoluteFilePath();
+      image->loadJson(file.Object);
+    } catch (const std::exception &e) {
+      content.BackdropFaults << fileNamePart(file.Path) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+      continue;
+    }
+    images.push_back(std::move(image));
+  }
+  takeEmbedded(content.Backdrops.size());
+  for (auto &image : images) {
+    image->addCurrentStateToUndo();
+    list.FBackdrops.push_back(std::move(image));
+  }
+  list.FChosen = int(list.FBackdrops.size()) - 1;
+  list.deselectAll();
+  if (TBackdrop *chosen = list.chosen()) chosen->IsSelected = true;
+}
+
+}  // namespace
 
 void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName) {
   resetToSelectTool(editor);
@@ -504,6 +602,9 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   clearDocumentShapes(editor);
   editor.doc().adopt(*content->Document);
   editor.display().FBackdropAlpha = 0.8f;
+  editor.backdrops().FShown = true;
+  adoptBackdrops(editor, *content, fileName);
+  editor.ui().showBackdrops();
 
   TShapeList &doc = editor.doc().PathList();
   editor.setFileName(fileName);
@@ -530,6 +631,10 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   const int duplicates = deleteDuplicateShapes(editor, true);
   if (duplicates > 0) deleteDuplicateShapes(editor, false);
   editor.loadReport().record(duplicates, content->UnknownKinds, content->ShapesOutOfRange);
+  if (!content->BackdropFaults.isEmpty()) {
+    const QString key = QStringLiteral("BackdropNotRead");
+    editor.ui().messageBox(key, editor.tr(key) + QStringLiteral("\n") + content->BackdropFaults.join(QStringLiteral("\n")));
+  }
   if (editor.commandHooks().DocumentOpened)
     editor.commandHooks().DocumentOpened(editor);
   else
@@ -597,6 +702,9 @@ void newDocument(TEditor &editor) {
   deselectAll(editor);
   clearDocumentShapes(editor);
   editor.display().FBackdropAlpha = 0.8f;
+  editor.backdrops().clear();
+  editor.backdrops().FShown = true;
+  editor.ui().showBackdrops();
   editor.pointer().FIsRotationCenterSpecified = false;
   editor.pointer().FIsSnapPointManuallySet = false;
   editor.display().FIsPrintAreaAvailable = false;

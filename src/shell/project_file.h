@@ -11,7 +11,9 @@
 // shapes, layers, pages and intersection records) apart from the open one, and only a
 // document read to the end replaces the open document. A file that cannot be read, is
 // not JSON, is another kind of file or holds a value of the wrong form opens nothing: the
-// open document, its undo history and its file name stay as they were.
+// open document, its undo history and its file name stay as they were. A tracing image
+// whose picture or placement cannot be read is the exception: it is left out, the user is
+// told, and the rest of the document opens.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/backdrop.h"
 #include "model/document.h"
 #include "platform/geometry.h"
 #include "platform/json_fwd.h"
@@ -63,6 +66,9 @@ struct TProjectSnapshot {
   std::vector<TPointF> PrintOffset;
   std::vector<bool> PrintTarget;
   std::vector<int> PrintScalePos;
+  // The "backdrops" array: the tracing images' objects, their pictures encoded when the
+  // snapshot was taken.
+  TJson Backdrops = TJson::array();
 };
 
 TProjectSnapshot takeProjectSnapshot(const TEditor &editor);
@@ -108,6 +114,20 @@ struct TProjectContent {
   // The shapes left out because they do not fit single precision (a coordinate, size or
   // outline point beyond float range, or infinite), named by kind and ID in file order.
   QStringList ShapesOutOfRange;
+  // The tracing images read with their embedded pictures, in file order.
+  std::vector<std::unique_ptr<TBackdrop>> Backdrops;
+  // The tracing images stored without a picture: the picture is loaded from their file
+  // (or from the document's folder) when the document is shown. Index into Backdrops
+  // order: each is read after the embedded ones that precede it in the file.
+  struct TBackdropFile {
+    std::size_t Position = 0;  // its place among Backdrops
+    QString Path;              // "fullpath"
+    TJson Object;              // its object, for the placement
+  };
+  std::vector<TBackdropFile> BackdropFiles;
+  // The tracing images left out, each with the reason (a damaged picture, a missing
+  // member); the rest of the document is read.
+  QStringList BackdropFaults;
 };
 
 // Builds the document that the file's bytes describe, with every repair of the reader,

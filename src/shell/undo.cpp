@@ -425,15 +425,37 @@ void redo(TEditor &editor) {
   refreshDrawingCheckOrCanvas(editor);
 }
 
+namespace {
+
+// Undo or redo of the tracing tool: a step in the chosen image's own placement history.
+void stepChosenBackdrop(TEditor &editor, bool back) {
+  TBackdrop *image = editor.backdrops().chosen();
+  if (image == nullptr) return;
+  const TBackdropUndoValues step = back ? image->performUndo() : image->performRedo();
+  if (!(step.Dpi > 0.0f)) return;
+  // The tab shows the placement applied and reads its boxes back.
+  editor.ui().showBackdrops();
+  editor.ui().refreshCanvas();
+  editor.setDocumentChanged(true);
+}
+
+}  // namespace
+
 void actUndoExecute(TEditor &editor) {
   flushPendingSnapshots(editor);
-  undo(editor);
+  if (editor.tool().FTool == TTool::Backdrop)
+    stepChosenBackdrop(editor, true);
+  else
+    undo(editor);
   editor.doc().PathList().LastOperatedTime = dateTimeNow();
 }
 
 void actRedoExecute(TEditor &editor) {
   flushPendingSnapshots(editor);
-  redo(editor);
+  if (editor.tool().FTool == TTool::Backdrop)
+    stepChosenBackdrop(editor, false);
+  else
+    redo(editor);
   editor.doc().PathList().LastOperatedTime = dateTimeNow();
 }
 
@@ -454,6 +476,14 @@ bool hasPendingSnapshots(const TEditor &editor) {
 }
 
 void flushPendingSnapshots(TEditor &editor) {
+  // A placement typed into the tracing-image boxes becomes an entry of that image's own
+  // history.
+  TBackdropList &images = editor.backdrops();
+  if (images.FRequireSnapshotBackdrop != nullptr) {
+    images.FRequireSnapshotBackdrop->addCurrentStateToUndo();
+    images.FRequireSnapshotBackdrop = nullptr;
+    images.FRequireSnapshotBackdropKind = TBackdropChange::None;
+  }
   if (hasPendingSnapshots(editor)) takeUndoSnapshot(editor, QStringLiteral("flush"));
 }
 

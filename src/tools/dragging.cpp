@@ -12,6 +12,7 @@
 #include "construct/mandala_repeat.h"
 #include "edit/closed_chains.h"
 #include "edit/move_shapes.h"
+#include "model/backdrop.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
@@ -596,5 +597,19 @@ void applyBezierControlPoint(TEditor &editor, const TBezierEditingInfo &info, TP
   if (S->FMandalaID > 0) syncMandalaCopies(editor, *S, true);
 }
 
+
+void dragBackdrop(TEditor &editor, TBackdrop &image, TPointF delta, TShiftState shift) {
+  image.LeftTop = editor.backdrops().FBackDropOrgTopLeft + delta;
+  if (!hasCtrl(shift)) {
+    const TPointF pivot = image.LeftTop + image.RotationCenter;
+    const TPointF px = realToVirtual(editor.view(), pivot);
+    TPointF target;
+    if (snapToNearest(editor, px.X, px.Y, 5.0f, editor.doc().PathList(), false, target, false))
+      image.LeftTop += target - pivot;
+    else if (editor.display().FShowGrid && nearestGridNode(editor, pivot, target))
+      image.LeftTop += target - pivot;
+  }
+  editor.ui().refreshCanvas();
+}
 
 }  // namespace quillon

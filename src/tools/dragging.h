@@ -13,6 +13,8 @@ class QPainter;
 
 namespace quillon {
 
+class TBackdrop;
+
 class TEditor;
 class TIntersection;
 class TQN_Path;
@@ -35,6 +37,10 @@ void draggedEdgeGeometry(const TEditor &editor, const TQN_Path &shape, TPointF &
 void dragSelectedShapes(TEditor &editor, float x, float y, TShiftState shift);
 // The end of a shape drag (at the release).
 void endShapeDrag(TEditor &editor);
+// dragBackdrop: the image dragged by `delta` millimetres from its place at the press;
+// unless Ctrl is held its pivot snaps to the nearest snap target within 5 pixels, or to
+// the nearest grid node while the grid is shown.
+void dragBackdrop(TEditor &editor, TBackdrop &image, TPointF delta, TShiftState shift);
 // Moves a single circle so that it touches the nearest unselected line within 8 px of its
 // rim. Outputs the shift in pixels and millimetres; with a painter, draws the guides.
 bool snapDraggedCircleToLines(const TEditor &editor, const TQN_Path &circle, QPainter *canvas, TPointF &pixelShift,

@@ -9,6 +9,7 @@
 #include "edit/corner_rounding.h"
 #include "edit/drawing_check.h"
 #include "edit/numeric_edit.h"
+#include "library/backdrop_commands.h"
 #include "edit/move_shapes.h"
 #include "edit/path_objects.h"
 #include "edit/rotate_scale_align.h"
@@ -367,9 +368,9 @@ void runKeyAction(TEditor &editor, const TKeyAction &a, const TKeyInput &in) {
     case TKeyCommand::ToggleBezierSupportLines: actShowHideBezierOffsetSupportExecute(editor); break;
     case TKeyCommand::ExtendOrTrimLines: actExtendOrTrimLinesExecute(editor); break;
     case TKeyCommand::EditSizeOrAngle: editSizeOrAngle(editor); break;
-    // The commands these keys run come with the tracing images and the parts repository.
-    case TKeyCommand::OpenRepository:
-    case TKeyCommand::ToggleTracings: break;
+    case TKeyCommand::ToggleTracings: actShowHideTracingsExecute(editor); break;
+    // The command this key runs comes with the parts repository.
+    case TKeyCommand::OpenRepository: break;
   }
 }
 

@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "edit/bezier_handles.h"
+#include "library/backdrop_commands.h"
 #include "edit/corner_rounding.h"
 #include "edit/curve_chains.h"
 #include "edit/mirror_flip.h"
 #include "edit/drawing_check.h"
 #include "edit/split.h"
+#include "model/backdrop.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
@@ -165,7 +167,19 @@ void pointerDown(TEditor &editor, TMouseButton Button, TShiftState Shift, float 
     return;
   }
   if (editor.pointer().FBezierEditInfo.IsBezierEditing) return;
-  // Tracing images are picked here with their tool once they exist.
+  if (toolIs(editor, TTool::Backdrop)) {
+    // The tracing tool grabs the chosen image's pivot, else the first image under the
+    // pointer (by its unrotated rectangle).
+    TBackdropList &images = editor.backdrops();
+    if (isOverBackdropPivot(editor, {X, Y})) {
+      images.FDraggingPivot = getSelectedBackdrop(editor);
+    } else if (TBackdrop *hit = getBackdropAtPoint(editor, virtualToRealXY(editor.view(), X, Y))) {
+      images.FDraggingBackdrop = hit;
+      images.FBackDropOrgTopLeft = hit->LeftTop;
+      if (images.FChosen != images.indexOf(hit)) cmbBackdropChange(editor, images.indexOf(hit));
+    }
+    return;
+  }
   if (hasCtrl(Shift) || hasAlt(Shift)) editor.pointer().FIsRangeSelecting = true;
 }
 
@@ -177,9 +191,28 @@ void pointerMove(TEditor &editor, TShiftState Shift, float X, float Y) {
     repaint = true;
   }
 
-  if (editor.pointer().FIsMouseDown && !editor.pointer().FIsShapeDragging) detectDragStart(editor, X, Y);
+  TBackdropList &images = editor.backdrops();
+  if (images.FDraggingPivot == nullptr) {
+    const bool hovering = isOverBackdropPivot(editor, {X, Y});
+    if (hovering != images.FPivotHover) {
+      images.FPivotHover = hovering;
+      repaint = true;
+    }
+  }
+  const bool draggingImage = images.FDraggingPivot != nullptr || images.FDraggingBackdrop != nullptr;
 
-  if (editor.pointer().FIsScreenDragging) {
+  if (editor.pointer().FIsMouseDown && !editor.pointer().FIsShapeDragging && !draggingImage)
+    detectDragStart(editor, X, Y);
+
+  if (images.FDraggingPivot != nullptr) {
+    moveBackdropPivot(*images.FDraggingPivot, virtualToRealXY(editor.view(), X, Y));
+    repaint = true;
+  } else if (images.FDraggingBackdrop != nullptr) {
+    dragBackdrop(editor, *images.FDraggingBackdrop,
+                 virtualToRealXY(editor.view(), X, Y) - virtualToReal(editor.view(), editor.pointer().FFirstMousePos),
+                 Shift);
+    repaint = true;
+  } else if (editor.pointer().FIsScreenDragging) {
     followScreenDrag(editor, {X, Y});
     repaint = true;
   } else if (editor.pointer().FIsShapeDragging) {
@@ -239,6 +272,30 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
   if (editor.tool().FIsMandalaCenterChangeMode && Button == TMouseButton::Left) {
     editor.tool().FIsMandalaCenterChangeMode = false;
     editor.pointer().FIsMouseDown = false;
+    return;
+  }
+  TBackdropList &images = editor.backdrops();
+  const bool moved = !isSamePoint(editor.pointer().FFirstMousePos, editor.pointer().FLastMousePos, 0.01f);
+  if (TBackdrop *image = images.FDraggingPivot) {
+    images.FDraggingPivot = nullptr;
+    editor.pointer().FIsMouseDown = false;
+    if (moved) {
+      image->addCurrentStateToUndo();
+      editor.setDocumentChanged(true);
+    }
+    editor.ui().showBackdrops();
+    editor.ui().refreshCanvas();
+    return;
+  }
+  if (TBackdrop *image = images.FDraggingBackdrop) {
+    images.FDraggingBackdrop = nullptr;
+    editor.pointer().FIsMouseDown = false;
+    if (moved) {
+      image->addCurrentStateToUndo();
+      // The image's place is saved with the document.
+      editor.setDocumentChanged(true);
+    }
+    cmbBackdropChange(editor, images.indexOf(image));
     return;
   }
   if (editor.pointer().FIsShapeDragging && !editor.pointer().FIsScreenDragging) {

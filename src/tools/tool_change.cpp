@@ -5,6 +5,7 @@
 #include <array>
 
 #include "edit/drawing_check.h"
+#include "model/backdrop.h"
 #include "render/paint.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -64,7 +65,7 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   // The leather simulator shows the thread along the sewing order: a broken one is put
   // right as it opens (the canvas is refreshed below).
   if (tool == TTool::LeatherSimulator) ensureStitchOrder(editor);
-  // The tracing-image pivot is dropped here once tracing images exist.
+  editor.backdrops().deselectAll();
 
   if (tool != TTool::Text) finishTextEditing(editor);
   editor.tool().FIsCenterLineMode = false;
@@ -90,8 +91,13 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
     case TTool::Offset:
     case TTool::Text:
     case TTool::DistMarkLine:
-    case TTool::Backdrop:  // the chosen tracing image is marked once tracing images exist
       deselectAll(editor);
+      break;
+    case TTool::Backdrop:
+      deselectAll(editor);
+      // The chosen tracing image is the one the tool works on.
+      if (TBackdrop *image = editor.backdrops().chosen()) image->IsSelected = true;
+      editor.ui().showBackdrops();
       break;
     case TTool::Trimming:
       deselectAll(editor);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include <QPdfDocument>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,11 @@ class TScriptedUi : public TEditorUi {
   std::deque<std::optional<TShapeSizeValues>> sizeAnswers;
   std::vector<TShapeSizeTab> sizeTabs;
   std::vector<TShapeSizeValues> sizeShown;
+  // The PDF page picker: the page flags it confirms in turn (none: cancelled; when the
+  // queue is empty it is cancelled), and the page counts it was shown with.
+  std::deque<std::optional<std::vector<bool>>> pdfPageAnswers;
+  std::vector<int> pdfPageCounts;
+  int backdropShows = 0;  // showBackdrops calls
 
   // What was shown, in order (the keys of boxes and their texts; status texts and
   // captions as text), and the folder or name each save dialog proposed.
@@ -81,6 +87,14 @@ class TScriptedUi : public TEditorUi {
     if (sizeAnswers.empty()) return std::nullopt;
     const std::optional<TShapeSizeValues> a = sizeAnswers.front();
     sizeAnswers.pop_front();
+    return a;
+  }
+  void showBackdrops() override { ++backdropShows; }
+  std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &pdf, const QString &) override {
+    pdfPageCounts.push_back(pdf.pageCount());
+    if (pdfPageAnswers.empty()) return std::nullopt;
+    const std::optional<std::vector<bool>> a = pdfPageAnswers.front();
+    pdfPageAnswers.pop_front();
     return a;
   }
 

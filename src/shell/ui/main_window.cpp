@@ -45,8 +45,10 @@
 #include "edit/path_objects.h"
 #include "render/paint.h"
 #include "render/ui/palette_bar.h"
+#include "library/backdrop_commands.h"
 #include "library/ui/layer_panel.h"
 #include "maker/ui/dye_simulator.h"
+#include "library/ui/pdf_page_picker.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/groups.h"
@@ -195,6 +197,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   column->setSpacing(0);
   buildRibbon();
   FRibbon = new TRibbonPages(*FEditor, tabConTop, this);
+  // Tracing images of a document opened at start-up.
+  FRibbon->showBackdrops();
   column->addWidget(tabConTop);
   buildDrawingArea(column);
   buildInfoLines(column);
@@ -644,6 +648,9 @@ void TfrmQuil::buildMenus() {
   addCommand(miView, "actShowHideStitchingSimulator", QStringLiteral("Stitching Simulator"), key("F6"),
              [&ed] { actShowHideStitchingSimulatorExecute(ed); })
       ->setCheckable(true);
+  // The H key runs it through the key handler.
+  addCommand(miView, "actShowHideTracings", QStringLiteral("Show/Hide Tracing Images (H key)"), {},
+             [&ed] { actShowHideTracingsExecute(ed); });
   // Its phrase key is not its name: the item is made in code and keyed by its text.
   addCommand(miView, "FMiShowLintWarnings", QStringLiteral("Show drawing-check warnings"), {},
              [&ed] { toggleLintWarnings(ed); }, "showLintWarnings")
@@ -1121,6 +1128,21 @@ void TfrmQuil::showInfo(const TInfoTexts &texts) {
   lblLength->setText(texts.Length);
   lblNumOfStitches->setText(texts.NumOfStitches);
   lblTotalLength->setText(texts.TotalLength);
+}
+
+void TfrmQuil::showBackdrops() {
+  if (FRibbon) FRibbon->showBackdrops();
+}
+
+std::optional<std::vector<bool>> TfrmQuil::choosePdfPages(QPdfDocument &pdf, const QString &fileName) {
+  // Made on first use and kept for the rest of the run.
+  if (!frmPDFViewer) frmPDFViewer = new TfrmPDFViewer(this);
+  frmPDFViewer->setPDF(pdf, fileName);
+  const int result = frmPDFViewer->exec();
+  std::vector<bool> pages = frmPDFViewer->checkedPages();
+  frmPDFViewer->releasePDF();
+  if (result != QDialog::Accepted) return std::nullopt;
+  return pages;
 }
 
 void TfrmQuil::repaintPalettes() {

@@ -47,6 +47,7 @@ class TProjectMemo;
 class TRibbonPages;
 class TfrmAbout;
 class TfrmChangeShapeSize;
+class TfrmPDFViewer;
 class TfrmFontList;
 class TfrmLengthAdjustDialog;
 class TfrmMoveOrCopy;
@@ -87,6 +88,8 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void applySelectionActions(const TSelectionActions &actions) override;
   void repaintPalettes() override;
   std::optional<TShapeSizeValues> shapeSizeDialog(TShapeSizeTab tab, const TShapeSizeValues &values) override;
+  void showBackdrops() override;
+  std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &pdf, const QString &fileName) override;
 
   // Window layout: the right-hand panels for a window of that height (up to 1080 px the
   // property panel stands on its own beside a top-aligned button panel; above, both share
@@ -117,6 +120,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   const QList<TNumberBox *> &numberBoxList() const { return FNBList; }
   // Dialogs, made on first use (the shape size dialog at start-up); nullptr before.
   TfrmChangeShapeSize *frmChangeShapeSize = nullptr;
+  TfrmPDFViewer *frmPDFViewer = nullptr;  // the PDF page picker, made on first use
   TfrmMoveOrCopy *moveOrCopyDialog() const { return FMoveOrCopy; }
   TfrmFontList *fontListDialog() const { return FFontList; }
   TfrmAbout *aboutBox() const { return FAbout; }

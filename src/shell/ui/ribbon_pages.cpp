@@ -8,12 +8,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <cmath>
 
+#include "library/backdrop_commands.h"
+#include "model/backdrop.h"
 #include "model/draw_pallet.h"
 #include "platform/number_text.h"
 #include "shell/editor.h"
@@ -69,6 +72,7 @@ TRibbonPages::TRibbonPages(TEditor &editor, QTabWidget *ribbon, QObject *parent)
   buildMentoriPage(page("tabTop_Mentori"));
   buildOffsetPage(page("tabTop_Offset"));
   buildTrimmingPage(page("tabTop_Trimming"));
+  buildBackdropPage(page("tabTop_Backdrop"));
   // The arc tool starts with its three-point option.
   TPanelValues &panel = editor.panel();
   panel.rbArc_R = panel.rbArc_HalfMoonRatio = false;
@@ -516,6 +520,104 @@ QList<TNumberBox *> TRibbonPages::lengthBoxes() const {
 }
 
 QList<TNumberBox *> TRibbonPages::numberBoxes() const { return FNumberBoxes; }
+
+void TRibbonPages::buildBackdropPage(QWidget *page) {
+  QHBoxLayout *layout = row(page);
+  btnAddBackdrop = named(new QPushButton(caption("btnAddBackdrop"), page), "btnAddBackdrop");
+  cmbBackdrop = named(new QComboBox(page), "cmbBackdrop");
+  cmbBackdrop->setMinimumWidth(160);
+  btnDeleteBackdrop = named(new QPushButton(caption("btnDeleteBackdrop"), page), "btnDeleteBackdrop");
+  btnDeleteBackdrop->setEnabled(false);
+  nbBackdropX1 = numberBox(page, "nbBackdropX1", -10000, 10000, 0, 2, true);
+  nbBackdropY1 = numberBox(page, "nbBackdropY1", -10000, 10000, 0, 2, true);
+  nbBackdropAngle = numberBox(page, "nbBackdropAngle", -360, 360, 0, 2, false);
+  nbBackdropDpi = numberBox(page, "nbBackdropDpi", 1, 100000, 300, 2, false);
+  nbBackdropX1->setSingleStep(0.1);
+  nbBackdropY1->setSingleStep(0.1);
+  nbBackdropAngle->setSingleStep(0.1);
+  nbBackdropDpi->setSingleStep(10);
+  // The typed values reach the image while they are typed, not only at Enter.
+  for (TNumberBox *box : {nbBackdropX1, nbBackdropY1, nbBackdropAngle, nbBackdropDpi}) box->setKeyboardTracking(true);
+  chkOpacity = checkBox(page, "chkOpacity");
+  chkOpacity->setChecked(true);
+  tbOpacity = named(new QSlider(Qt::Horizontal, page), "tbOpacity");
+  tbOpacity->setRange(0, 100);
+  tbOpacity->setValue(80);
+  tbOpacity->setFixedWidth(120);
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           btnAddBackdrop, cmbBackdrop, btnDeleteBackdrop, gap(page), label(page, "lblTracePosX"), nbBackdropX1,
+           nbBackdropY1, unitLabel(page), gap(page), label(page, "lblTraceRotation"), nbBackdropAngle,
+           plainLabel(page, "\u00B0"), gap(page), plainLabel(page, "DPI:"), nbBackdropDpi, gap(page), chkOpacity,
+           tbOpacity})
+    layout->addWidget(w);
+  layout->addStretch(1);
+
+  connect(btnAddBackdrop, &QPushButton::clicked, this,
+          [this] { runGuarded("actAddBackdropExecute", [&] { actAddBackdropExecute(FEditor); }); });
+  connect(btnDeleteBackdrop, &QPushButton::clicked, this,
+          [this] { runGuarded("btnDeleteBackdropClick", [&] { btnDeleteBackdropClick(FEditor); }); });
+  connect(cmbBackdrop, &QComboBox::activated, this,
+          [this](int row) { runGuarded("cmbBackdropChange", [&] { cmbBackdropChange(FEditor, row); }); });
+  connect(chkOpacity, &QCheckBox::toggled, this,
+          [this](bool on) { runGuarded("chkOpacityChange", [&] { setBackdropsShown(FEditor, on); }); });
+  connect(tbOpacity, &QSlider::valueChanged, this,
+          [this](int value) { runGuarded("tbOpacityChange", [&] { setBackdropOpacity(FEditor, value); }); });
+  for (TNumberBox *box : {nbBackdropX1, nbBackdropY1, nbBackdropAngle, nbBackdropDpi}) {
+    const auto apply = [this] {
+      if (FBackdropSelectionChanging || UnitConversionDepth > 0) return;
+      runGuarded("nbBackdropX1Change", [&] {
+        const std::optional<TPointF> moved = applyBackdropNumberBoxes(FEditor, backdropBoxTexts());
+        if (moved) {
+          // The new position after a resolution change about the pivot.
+          FBackdropSelectionChanging = true;
+          SetNumberBoxFromMm(moved->X, nbBackdropX1, FEditor.options().LengthFormatSettings);
+          SetNumberBoxFromMm(moved->Y, nbBackdropY1, FEditor.options().LengthFormatSettings);
+          FBackdropSelectionChanging = false;
+        }
+        readBackdropNumberBoxes(FEditor, backdropBoxTexts());
+      });
+    };
+    connect(box, &TNumberBox::numberChanged, this, apply);
+    onEnter(box, "nbLineLength1KeyDown");
+  }
+}
+
+TBackdropBoxTexts TRibbonPages::backdropBoxTexts() const {
+  return {nbBackdropX1->Text(), nbBackdropY1->Text(), nbBackdropAngle->Text(), nbBackdropDpi->Text()};
+}
+
+void TRibbonPages::showBackdrops() {
+  if (cmbBackdrop == nullptr) return;
+  const TBackdropList &list = FEditor.backdrops();
+  FBackdropSelectionChanging = true;
+  {
+    const QSignalBlocker blockBox(cmbBackdrop);
+    cmbBackdrop->clear();
+    for (const auto &image : list.FBackdrops) {
+      const QString path = image->FullPath;
+      cmbBackdrop->addItem(path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1));
+    }
+    cmbBackdrop->setCurrentIndex(list.FChosen);
+  }
+  const TBackdrop *image = list.chosen();
+  cmbBackdrop->setToolTip(image ? image->FullPath : QString());
+  btnDeleteBackdrop->setEnabled(!list.FBackdrops.empty());
+  for (TNumberBox *box : {nbBackdropX1, nbBackdropY1, nbBackdropAngle, nbBackdropDpi}) box->setEnabled(image != nullptr);
+  if (image != nullptr) {
+    const QSignalBlocker bx(nbBackdropX1), by(nbBackdropY1), ba(nbBackdropAngle), bd(nbBackdropDpi);
+    SetNumberBoxFromMm(image->LeftTop.X, nbBackdropX1, FEditor.options().LengthFormatSettings);
+    SetNumberBoxFromMm(image->LeftTop.Y, nbBackdropY1, FEditor.options().LengthFormatSettings);
+    nbBackdropAngle->setExactValue(image->Angle);
+    nbBackdropDpi->setExactValue(image->Dpi());
+  }
+  {
+    const QSignalBlocker bc(chkOpacity), bt(tbOpacity);
+    chkOpacity->setChecked(list.FShown);
+    tbOpacity->setValue(int(std::lround(FEditor.display().FBackdropAlpha * 100.0f)));
+  }
+  FBackdropSelectionChanging = false;
+  if (image != nullptr) readBackdropNumberBoxes(FEditor, backdropBoxTexts());
+}
 
 void TRibbonPages::syncFromPanel() {
   for (const auto &sync : FSyncs) sync();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "library/backdrop_commands.h"
 #include "shell/options.h"
 #include "shell/tool_panel.h"
 
@@ -26,6 +27,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 class QTabWidget;
 class QWidget;
 
@@ -54,6 +56,20 @@ class TRibbonPages : public QObject {
   // labels show it, and the dimension precision becomes 4 decimals in inches, 2 in
   // millimetres.
   void followUnit(const QList<TNumberBox *> &boxes, const TLengthFormatSettings &settings);
+
+  // The tracing-image page shows the editor's images again (TEditorUi::showBackdrops).
+  void showBackdrops();
+
+  // Tracing-image page.
+  QPushButton *btnAddBackdrop = nullptr;
+  QComboBox *cmbBackdrop = nullptr;
+  QPushButton *btnDeleteBackdrop = nullptr;
+  TNumberBox *nbBackdropX1 = nullptr;
+  TNumberBox *nbBackdropY1 = nullptr;
+  TNumberBox *nbBackdropAngle = nullptr;
+  TNumberBox *nbBackdropDpi = nullptr;
+  QCheckBox *chkOpacity = nullptr;
+  QSlider *tbOpacity = nullptr;
 
   // Line page.
   QCheckBox *chkLineLength = nullptr;
@@ -138,6 +154,11 @@ class TRibbonPages : public QObject {
   void buildMentoriPage(QWidget *page);
   void buildOffsetPage(QWidget *page);
   void buildTrimmingPage(QWidget *page);
+  void buildBackdropPage(QWidget *page);
+  // The four tracing-image boxes' texts, as the core reads them.
+  TBackdropBoxTexts backdropBoxTexts() const;
+  // Set while code fills the tracing-image boxes: their change events are no edits.
+  bool FBackdropSelectionChanging = false;
 
   // The caption of a phrase key in the current language (the key when there is none).
   QString caption(const char *key) const;

@@ -1,0 +1,363 @@
+#include "library/backdrop_commands.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "model/backdrop.h"
+#include "platform/number_text.h"
+#include "shell/backdrop_list.h"
+#include "shell/editor.h"
+#include "shell/editor_ui.h"
+#include "shell/options.h"
+#include "shell/undo.h"
+#include "shell/view_transform.h"
+#include "tools/status_info.h"
+
+namespace quillon {
+
+namespace {
+
+// Images line up to the right of each other with this gap, in millimetres.
+constexpr float kBackdropGapMm = 10.0f;
+// The pivot handle is grabbed within this many pixels.
+constexpr float kPivotGrabPx = 12.0f;
+
+QString fileNamePart(const QString &path) {
+  const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  return path.mid(slash + 1);
+}
+
+void fileNotFound(TEditor &editor, const QString &file) {
+  const QString key = QStringLiteral("FileNotFound");
+  editor.ui().messageBox(key, editor.tr(key) + file);
+}
+
+void pictureNotRead(TEditor &editor, const QString &reason) {
+  const QString key = QStringLiteral("BackdropNotAdded");
+  editor.ui().messageBox(key, editor.tr(key) + reason);
+}
+
+// A new image at its true size from its resolution, pivot in its middle, appended with
+// its first history entry and chosen.
+TBackdrop *appendBackdrop(TEditor &editor, std::unique_ptr<TBackdrop> image, TPointF leftTop, float dpi) {
+  image->setDPI(dpi);
+  image->Angle = 0.0f;
+  image->RotationCenter = {image->Width() / 2.0f, image->Height() / 2.0f};
+  image->LeftTop = leftTop;
+  TBackdropList &list = editor.backdrops();
+  list.FBackdrops.push_back(std::move(image));
+  TBackdrop *added = list.FBackdrops.back().get();
+  added->addCurrentStateToUndo();
+  cmbBackdropChange(editor, int(list.FBackdrops.size()) - 1);
+  return added;
+}
+
+bool parseBox(const QString &text, float &value) {
+  const std::optional<double> v = parseDouble(text.toStdString());
+  if (!v || !std::isfinite(*v)) return false;
+  value = float(*v);
+  return std::isfinite(value);
+}
+
+struct TBoxReading {
+  TPointF LeftTop;
+  float Angle = 0.0f;
+  float Dpi = 0.0f;
+};
+
+// The four boxes as millimetres, degrees and dpi; none when one does not parse or the
+// resolution is not above 0.
+std::optional<TBoxReading> parseBoxes(const TEditor &editor, const TBackdropBoxTexts &texts) {
+  TBoxReading r;
+  if (!parseBox(texts.X, r.LeftTop.X) || !parseBox(texts.Y, r.LeftTop.Y) || !parseBox(texts.Angle, r.Angle) ||
+      !parseBox(texts.Dpi, r.Dpi) || !(r.Dpi > 0.0f))
+    return std::nullopt;
+  if (editor.options().UnitMode == umIN) r.LeftTop = r.LeftTop * 25.4f;
+  return r;
+}
+
+void storeReading(TBackdropList &list, TPointF leftTop, float angle, float dpi) {
+  list.FBackdropBoxLeftTop = leftTop;
+  list.FBackdropBoxAngle = angle;
+  list.FBackdropBoxDpi = dpi;
+  list.FBackdropBoxValid = true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Adding
+
+TPdfPageRaster pdfPageRaster(double widthPt, double heightPt) {
+  TPdfPageRaster r;
+  if (!(widthPt > 0.0) || !(heightPt > 0.0)) return r;
+  const double w = roundHalfEven(widthPt * kPdfPageDpi / 72.0), h = roundHalfEven(heightPt * kPdfPageDpi / 72.0);
+  if (w * h <= kPdfPageMaxPixels) {
+    r.Width = int(w);
+    r.Height = int(h);
+    r.Dpi = kPdfPageDpi;
+    return r;
+  }
+  // Fewer dots per inch, the same page: the resolution follows the width rendered, so
+  // the page keeps its size in millimetres.
+  const double dpi = kPdfPageDpi * std::sqrt(kPdfPageMaxPixels / (w * h));
+  r.Width = std::max(1, int(std::floor(widthPt * dpi / 72.0)));
+  r.Height = std::max(1, int(std::floor(heightPt * dpi / 72.0)));
+  r.Dpi = double(r.Width) / (widthPt / 72.0);
+  return r;
+}
+
+std::vector<bool> defaultPdfPageChecks(int pageCount) {
+  return std::vector<bool>(std::size_t(std::max(pageCount, 0)), pageCount < 3);
+}
+
+TBackdrop *addBackdrop(TEditor &editor, const QString &documentPath, const QString &file) {
+  QString path = file;
+  if (!QFileInfo::exists(path) && !documentPath.isEmpty())
+    path = QFileInfo(documentPath).dir().filePath(fileNamePart(file));
+  if (path.toLower().endsWith(QStringLiteral(".pdf"))) return addBackdropsFromPdf(editor, path);
+  if (!QFileInfo(path).isFile()) {
+    fileNotFound(editor, file);
+    return nullptr;
+  }
+  auto image = std::make_unique<TBackdrop>();
+  try {
+    image->loadBitmapFromFile(path);
+  } catch (const std::exception &e) {
+    pictureNotRead(editor, QString::fromUtf8(e.what()));
+    return nullptr;
+  }
+  image->FullPath = QFileInfo(path).absoluteFilePath();
+  const TPointF leftTop = editor.backdrops().FBackdrops.empty()
+                              ? virtualToReal(editor.view(), TPointF(0.0f, 0.0f))
+                              : TPointF(getBackdropsRightEdge(editor) + kBackdropGapMm, 0.0f);
+  return appendBackdrop(editor, std::move(image), leftTop, 300.0f);
+}
+
+TBackdrop *addBackdropsFromPdf(TEditor &editor, const QString &file) {
+  if (!QFileInfo(file).isFile()) {
+    fileNotFound(editor, file);
+    return nullptr;
+  }
+  QPdfDocument pdf;
+  QPdfDocument::Error error = pdf.load(file);
+  if (error == QPdfDocument::Error::IncorrectPassword) {
+    const std::optional<QString> password = editor.ui().inputBox(QString(), QStringLiteral("Enter Password"), QString(),
+                                                                 QStringLiteral("Password: "), QString());
+    if (!password) return nullptr;
+    pdf.setPassword(*password);
+    error = pdf.load(file);
+  }
+  if (error != QPdfDocument::Error::None) {
+    const QString key = QStringLiteral("PdfNotOpened");
+    editor.ui().messageBox(key, editor.tr(key) + file);
+    return nullptr;
+  }
+  const std::optional<std::vector<bool>> checks = editor.ui().choosePdfPages(pdf, file);
+  if (!checks) return nullptr;
+
+  // scan.pdf gives "scan." and its pages "scan.1", "scan.2", ...
+  const QString name = QFileInfo(file).fileName();
+  const QString base = name.left(name.size() - QFileInfo(file).suffix().size());
+  const int pages = pdf.pageCount();
+  TBackdrop *last = nullptr;
+  for (int i = 0; i < pages && std::size_t(i) < checks->size(); ++i) {
+    if (!(*checks)[std::size_t(i)]) continue;
+    const QSizeF size = pdf.pagePointSize(i);
+    const TPdfPageRaster raster = pdfPageRaster(size.width(), size.height());
+    QImage rendered = raster.Width > 0 ? pdf.render(i, QSize(raster.Width, raster.Height)) : QImage();
+    if (rendered.isNull()) {
+      pictureNotRead(editor, QStringLiteral("%1 %2").arg(name).arg(i + 1));
+      break;  // the pages added so far stay
+    }
+    QImage page(rendered.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      QPainter painter(&page);
+      painter.drawImage(0, 0, rendered);
+    }
+    rendered = QImage();
+    auto image = std::make_unique<TBackdrop>();
+    image->setBitmap(std::move(page));
+    image->FullPath = pages > 1 ? base + QString::number(i + 1) : base;
+    const float right = getBackdropsRightEdge(editor);
+    last = appendBackdrop(editor, std::move(image), {right > 0.0f ? right + kBackdropGapMm : 0.0f, 0.0f},
+                          float(raster.Dpi));
+  }
+  return last;
+}
+
+void actAddBackdropExecute(TEditor &editor) {
+  const QString key = QStringLiteral("actAddBackdrop");
+  const QString file = editor.ui().openFileDialog(editor.tr(key), QString::fromLatin1(kBackdropFileFilter));
+  if (file.isEmpty()) return;
+  if (addBackdrop(editor, QString(), file) != nullptr) takeUndoSnapshot(editor, QStringLiteral("AddBackdrop"));
+  editor.ui().refreshCanvas();
+  editor.ui().showBackdrops();
+}
+
+// ---------------------------------------------------------------------------------
+// Choosing, deleting, showing
+
+void cmbBackdropChange(TEditor &editor, int row) {
+  flushPendingSnapshots(editor);
+  TBackdropList &list = editor.backdrops();
+  list.FChosen = row >= 0 && row < int(list.FBackdrops.size()) ? row : -1;
+  list.deselectAll();
+  if (TBackdrop *image = list.chosen()) {
+    image->IsSelected = true;
+    // What the boxes are filled with; the window reads its boxes back as they show it.
+    storeReading(list, image->LeftTop, image->Angle, image->Dpi());
+  }
+  editor.ui().showBackdrops();
+  editor.ui().refreshCanvas();
+}
+
+void btnDeleteBackdropClick(TEditor &editor) {
+  TBackdropList &list = editor.backdrops();
+  TBackdrop *image = list.chosen();
+  if (image == nullptr) return;
+  if (list.FRequireSnapshotBackdrop == image) {
+    list.FRequireSnapshotBackdrop = nullptr;
+    list.FRequireSnapshotBackdropKind = TBackdropChange::None;
+  }
+  if (list.FDraggingBackdrop == image) list.FDraggingBackdrop = nullptr;
+  if (list.FDraggingPivot == image) list.FDraggingPivot = nullptr;
+  list.FBackdrops.erase(list.FBackdrops.begin() + list.FChosen);
+  list.FChosen = -1;
+  // The image is no longer saved with the document.
+  editor.setDocumentChanged(true);
+  editor.ui().refreshCanvas();
+  cmbBackdropChange(editor, list.FBackdrops.empty() ? -1 : 0);
+}
+
+void setBackdropsShown(TEditor &editor, bool shown) {
+  editor.backdrops().FShown = shown;
+  editor.ui().refreshCanvas();
+}
+
+void actShowHideTracingsExecute(TEditor &editor) {
+  setBackdropsShown(editor, !editor.backdrops().FShown);
+  editor.ui().showBackdrops();
+}
+
+void setBackdropOpacity(TEditor &editor, int percent) {
+  editor.display().FBackdropAlpha = float(std::clamp(percent, 0, 100)) / 100.0f;
+  editor.ui().refreshCanvas();
+}
+
+// ---------------------------------------------------------------------------------
+// The number boxes
+
+bool readBackdropNumberBoxes(TEditor &editor, const TBackdropBoxTexts &texts) {
+  TBackdropList &list = editor.backdrops();
+  const std::optional<TBoxReading> r = parseBoxes(editor, texts);
+  if (!r) {
+    list.FBackdropBoxValid = false;
+    return false;
+  }
+  storeReading(list, r->LeftTop, r->Angle, r->Dpi);
+  return true;
+}
+
+std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TBackdropBoxTexts &texts) {
+  TBackdropList &list = editor.backdrops();
+  TBackdrop *image = list.chosen();
+  if (image == nullptr) return std::nullopt;
+  const std::optional<TBoxReading> typed = parseBoxes(editor, texts);
+  if (!typed) return std::nullopt;
+
+  const TBoxReading reference = list.FBackdropBoxValid
+                                    ? TBoxReading{list.FBackdropBoxLeftTop, list.FBackdropBoxAngle, list.FBackdropBoxDpi}
+                                    : TBoxReading{image->LeftTop, image->Angle, image->Dpi()};
+  TBackdropChange kind = TBackdropChange::None;
+  if (typed->Dpi != reference.Dpi)
+    kind = TBackdropChange::Resolution;
+  else if (typed->Angle != reference.Angle)
+    kind = TBackdropChange::Angle;
+  else if (typed->LeftTop != reference.LeftTop)
+    kind = TBackdropChange::Position;
+  // A run of edits of one kind on one image is one history entry.
+  if (kind != TBackdropChange::None && list.FRequireSnapshotBackdrop != nullptr &&
+      (list.FRequireSnapshotBackdrop != image || list.FRequireSnapshotBackdropKind != kind))
+    flushPendingSnapshots(editor);
+
+  image->LeftTop = typed->LeftTop;
+  image->Angle = typed->Angle;
+  std::optional<TPointF> shown;
+  if (image->Width() > 0.0f && image->Height() > 0.0f) {
+    // The pivot keeps its place in the document and its place in the picture.
+    const float fx = image->RotationCenter.X / image->Width(), fy = image->RotationCenter.Y / image->Height();
+    const TPointF pivot = image->LeftTop + image->RotationCenter;
+    image->setDPI(typed->Dpi);
+    image->RotationCenter = {image->Width() * fx, image->Height() * fy};
+    image->LeftTop = pivot - image->RotationCenter;
+    shown = image->LeftTop;
+  } else {
+    image->setDPI(typed->Dpi);
+  }
+
+  if (kind != TBackdropChange::None) {
+    list.FRequireSnapshotBackdrop = image;
+    list.FRequireSnapshotBackdropKind = kind;
+    editor.setDocumentChanged(true);
+    updateStatusBar(editor, editor.pointer().FLastMousePos.X, editor.pointer().FLastMousePos.Y);
+  }
+  storeReading(list, image->LeftTop, image->Angle, image->Dpi());
+  editor.ui().refreshCanvas();
+  return shown;
+}
+
+// ---------------------------------------------------------------------------------
+// Queries
+
+TBackdrop *getSelectedBackdrop(const TEditor &editor) {
+  return editor.tool().FTool == TTool::Backdrop ? editor.backdrops().chosen() : nullptr;
+}
+
+TBackdrop *getBackdropAtPoint(const TEditor &editor, TPointF p) {
+  for (const auto &image : editor.backdrops().FBackdrops) {
+    const TPointF l = image->LeftTop;
+    if (l.X <= p.X && p.X <= l.X + image->Width() && l.Y <= p.Y && p.Y <= l.Y + image->Height()) return image.get();
+  }
+  return nullptr;
+}
+
+float getBackdropsRightEdge(const TEditor &editor) {
+  float right = 0.0f;
+  for (const auto &image : editor.backdrops().FBackdrops) right = std::max(right, image->LeftTop.X + image->Width());
+  return right;
+}
+
+TPointF getBackdropPivotPoint(const TBackdrop &image) { return image.LeftTop + image.RotationCenter; }
+
+TPointF getBackdropRotatedOrigin(const TBackdrop &image) {
+  const float a = image.Angle * std::numbers::pi_v<float> / 180.0f;
+  const float cx = image.RotationCenter.X, cy = image.RotationCenter.Y;
+  return getBackdropPivotPoint(image) -
+         TPointF(cx * std::cos(a) - cy * std::sin(a), cx * std::sin(a) + cy * std::cos(a));
+}
+
+bool isOverBackdropPivot(const TEditor &editor, TPointF screen) {
+  const TBackdrop *image = getSelectedBackdrop(editor);
+  if (image == nullptr) return false;
+  const TPointF p = realToVirtual(editor.view(), getBackdropPivotPoint(*image));
+  return std::hypot(double(screen.X - p.X), double(screen.Y - p.Y)) <= double(kPivotGrabPx);
+}
+
+void moveBackdropPivot(TBackdrop &image, TPointF m) {
+  const TPointF o = getBackdropRotatedOrigin(image);
+  const float a = -image.Angle * std::numbers::pi_v<float> / 180.0f;
+  const TPointF d = m - o;
+  image.RotationCenter = {d.X * std::cos(a) - d.Y * std::sin(a), d.X * std::sin(a) + d.Y * std::cos(a)};
+  image.LeftTop += o - getBackdropRotatedOrigin(image);
+}
+
+}  // namespace quillon

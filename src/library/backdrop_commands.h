@@ -1,0 +1,87 @@
+#pragma once
+// The commands of the tracing images (model/backdrop.h, held by the editor in
+// shell/backdrop_list.h): adding pictures and the pages of a PDF file, deleting, showing
+// and fading them, choosing one, placing it through the four number boxes of the tracing
+// tab, and the queries with which the tracing tool grabs an image or its pivot.
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace quillon {
+
+class TBackdrop;
+class TEditor;
+
+// The open-file dialog's filter of "Add a trace".
+inline constexpr const char *kBackdropFileFilter = "Image Files (*.jpg *.jpeg *.png *.pdf)";
+
+// A PDF page is rendered at this resolution...
+inline constexpr double kPdfPageDpi = 300.0;
+// ...unless it would exceed this many pixels (an A0 page at 300 dpi is 140 million pixels,
+// over 500 MB): then at the resolution that fits, still placed at its true size.
+inline constexpr double kPdfPageMaxPixels = 40.0e6;
+
+// The texts of the four number boxes: position X and Y (in the length unit of the
+// settings), rotation in degrees and resolution in dots per inch.
+struct TBackdropBoxTexts {
+  QString X, Y, Angle, Dpi;
+};
+
+// actAddBackdropExecute: an image or PDF file chosen in the open-file dialog is added;
+// an undo snapshot follows when something was added.
+void actAddBackdropExecute(TEditor &editor);
+// addBackdrop: the picture of `file` (or, for a ".pdf", the pages the user picks) as new
+// images, each 10 mm right of the rightmost image (the first picture at the top-left of
+// the view). A file that does not exist is looked for by its name in the folder of
+// `documentPath` when that is given. The image added last, or none after a message.
+TBackdrop *addBackdrop(TEditor &editor, const QString &documentPath, const QString &file);
+// addBackdropsFromPdf: the pages of a PDF file the user checks in the page picker.
+TBackdrop *addBackdropsFromPdf(TEditor &editor, const QString &file);
+// One page of an opened PDF as a picture at kPdfPageDpi (fewer dots for a page beyond
+// kPdfPageMaxPixels) on white; `dpi` receives the resolution it was rendered at.
+// pageSizePt is the page's size in points.
+struct TPdfPageRaster {
+  int Width = 0, Height = 0;
+  double Dpi = 0.0;
+};
+TPdfPageRaster pdfPageRaster(double widthPt, double heightPt);
+// The page flags the picker starts with: every page checked for one- and two-page files,
+// none for longer ones.
+std::vector<bool> defaultPdfPageChecks(int pageCount);
+
+// btnDeleteBackdropClick: frees the chosen image; the first remaining one is chosen. The
+// document is marked changed (the image is no longer saved with it).
+void btnDeleteBackdropClick(TEditor &editor);
+// chkOpacity: show or hide every image; actShowHideTracingsExecute flips it (H key).
+void setBackdropsShown(TEditor &editor, bool shown);
+void actShowHideTracingsExecute(TEditor &editor);
+// tbOpacity: the opacity of every image in percent (0 to 100).
+void setBackdropOpacity(TEditor &editor, int percent);
+// cmbBackdropChange: row `row` of the image box is chosen (-1 for none); a pending
+// number-box change of the previous image is recorded first.
+void cmbBackdropChange(TEditor &editor, int row);
+
+// Parses the four boxes ("." as separator, nothing else) into the last reading; false
+// (and the reading marked invalid) when one does not parse.
+bool readBackdropNumberBoxes(TEditor &editor, const TBackdropBoxTexts &texts);
+// A change or a change while typing in one of the four boxes: the chosen image takes the
+// typed placement; a new resolution scales it about its pivot, which stays at its place
+// in the document. The change waits as the image's pending history entry. The position
+// to show in the X and Y boxes afterwards when it moved (in millimetres).
+std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TBackdropBoxTexts &texts);
+
+// Queries of the tracing tool.
+TBackdrop *getSelectedBackdrop(const TEditor &editor);
+TBackdrop *getBackdropAtPoint(const TEditor &editor, TPointF p);
+float getBackdropsRightEdge(const TEditor &editor);
+TPointF getBackdropPivotPoint(const TBackdrop &image);
+TPointF getBackdropRotatedOrigin(const TBackdrop &image);
+bool isOverBackdropPivot(const TEditor &editor, TPointF screen);
+// The pivot dragged to the raw real point m: the pivot moves, the rotated picture stays
+// where it is on screen.
+void moveBackdropPivot(TBackdrop &image, TPointF m);
+
+}  // namespace quillon

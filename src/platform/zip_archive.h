@@ -1,0 +1,25 @@
+#pragma once
+// Zip archives in memory, over libzip: the embedded pictures of the documents are zip
+// archives with one deflated entry.
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace quillon {
+
+// An archive with one entry `name` holding `data`, compressed with Deflate. Throws
+// std::runtime_error when libzip fails.
+QByteArray zipSingleEntry(const QString &name, const QByteArray &data);
+
+struct TZipEntry {
+  QString Name;
+  QByteArray Data;
+};
+
+// The entries of an archive, in archive order. Throws std::runtime_error when the bytes
+// are not a zip archive, an entry cannot be read, or an entry unpacks to more than
+// `largestEntry` bytes (so a small hostile archive cannot take the machine's memory).
+std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEntry);
+
+}  // namespace quillon

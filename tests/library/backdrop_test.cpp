@@ -1,0 +1,589 @@
+// Tracing images: the image's placement, history and document object (with its zipped
+// picture), the commands of the tracing tab as the window calls them (adding pictures and
+// PDF pages, the number boxes, deleting, undo and redo under the tracing tool), the
+// pointer drags of the tracing tool, and reading documents that hold images.
+#include "library/backdrop_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "model/backdrop.h"
+#include "platform/json_text.h"
+#include "render/paint.h"
+#include "platform/zip_archive.h"
+#include "shell/options.h"
+#include "shell/project_file.h"
+#include "shell/undo.h"
+#include "shell/view_transform.h"
+#include "support/editor_fixture.h"
+#include "support/test_env.h"
+#include "tools/pointer.h"
+#include "tools/tool_change.h"
+
+namespace quillon::test {
+namespace {
+
+QString documentPath(const QString &name) { return QDir(testDocumentsDir()).filePath(name); }
+
+QImage picture(int w, int h, QColor color = Qt::red) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(color);
+  return image;
+}
+
+// A picture file of that size in the test's Documents folder.
+QString pictureFile(const QString &name, int w, int h, QColor color = Qt::red) {
+  const QString path = documentPath(name);
+  EXPECT_TRUE(picture(w, h, color).save(path));
+  return path;
+}
+
+// A PDF of `pages` A4 pages, each with its number written on it.
+QString pdfFile(const QString &name, int pages) {
+  const QString path = documentPath(name);
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setResolution(72);
+  QPainter painter(&writer);
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0) writer.newPage();
+    painter.drawText(100, 100, QString::number(i + 1));
+  }
+  painter.end();
+  return path;
+}
+
+std::string text(const TJson &jo, const char *key) { return jo.at(key).get<std::string>(); }
+
+QByteArray zipbmpArchive(const TJson &jo) {
+  QByteArray b64 = QByteArray::fromStdString(jo.at("zipbmp").get<std::string>());
+  b64.replace("\r\n", "");
+  return QByteArray::fromBase64(b64);
+}
+
+TBackdropBoxTexts boxes(const TBackdrop &image) {
+  return {QString::number(double(image.LeftTop.X), 'f', 6), QString::number(double(image.LeftTop.Y), 'f', 6),
+          QString::number(double(image.Angle), 'f', 6), QString::number(double(image.Dpi()), 'f', 6)};
+}
+
+class BackdropTest : public EditorTest {
+ protected:
+  TBackdropList &images() { return editor.backdrops(); }
+  TBackdrop &image(int i) { return *images().FBackdrops.at(std::size_t(i)); }
+};
+
+// ---------------------------------------------------------------------------------
+// The image: size, history, document object
+
+TEST(Backdrop, DocumentObjectOfAnA4ScanAt300DpiHoldsItsTrueSizeAndZippedPng) {
+  TBackdrop image;
+  image.setBitmap(QImage(2480, 3508, QImage::Format_Mono));
+  image.setDPI(300.0f);
+  image.LeftTop = {120.5f, 0.0f};
+  image.RotationCenter = {image.Width() / 2.0f, image.Height() / 2.0f};
+  image.FullPath = QStringLiteral("/scans/belt.png");
+
+  const TJson jo = image.ToJson();
+  std::vector<std::string> keys;
+  for (auto it = jo.begin(); it != jo.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"fullpath", "topleft", "angle", "rotc", "dpi", "w", "h", "zipbmp"}));
+  EXPECT_EQ(text(jo, "w"), "209.973327636719");
+  EXPECT_EQ(text(jo, "h"), "297.010681152344");
+  EXPECT_EQ(text(jo, "dpi"), "300.0");
+  EXPECT_EQ(text(jo, "angle"), "0.0");
+  EXPECT_EQ(writeJsonText(jo.at("topleft")), "[120.5,0.0]");
+  EXPECT_EQ(writeJsonText(jo.at("rotc")), "[104.986663818359,148.505340576172]");
+
+  // Base64 of a zip archive, broken with CR LF after every 76 characters.
+  const std::string zipbmp = text(jo, "zipbmp");
+  EXPECT_EQ(zipbmp.rfind("UEsDB", 0), 0u) << "the zip signature PK\\3\\4";
+  std::size_t at = 0, lines = 0;
+  for (std::size_t nl; (nl = zipbmp.find("\r\n", at)) != std::string::npos; at = nl + 2, ++lines)
+    ASSERT_EQ(nl - at, 76u) << "line " << lines;
+  EXPECT_LE(zipbmp.size() - at, 76u);
+  EXPECT_GT(lines, 0u);
+
+  const std::vector<TZipEntry> entries = readZipEntries(zipbmpArchive(jo), 1 << 30);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Name, QStringLiteral("trace_image.bmp"));
+  EXPECT_TRUE(entries[0].Data.startsWith("\x89PNG\r\n\x1a\n")) << "the entry holds a PNG";
+  EXPECT_EQ(QImage::fromData(entries[0].Data).size(), QSize(2480, 3508));
+
+  // Saved twice, and read back and saved again: the same text.
+  EXPECT_EQ(text(image.ToJson(), "zipbmp"), zipbmp);
+  TBackdrop read;
+  read.loadJson(jo);
+  EXPECT_EQ(read.Bitmap().size(), QSize(2480, 3508));
+  EXPECT_EQ(text(read.ToJson(), "zipbmp"), zipbmp);
+  EXPECT_EQ(read.ToJson().dump(), jo.dump());
+}
+
+TEST(Backdrop, ReadingTakesStoredSizeAndPivotsAboutTheMiddleWithoutRotc) {
+  TBackdrop source;
+  source.setBitmap(picture(100, 50));
+  source.setDPI(254.0f);  // 10 x 5 mm
+  TJson jo = source.ToJson();
+  jo.erase("rotc");
+  jo["w"] = "40.0";  // disagrees with the pixels and the resolution: kept as stored
+  jo["h"] = "8.0";
+  TBackdrop read;
+  read.loadJson(jo);
+  EXPECT_FLOAT_EQ(read.Width(), 40.0f);
+  EXPECT_FLOAT_EQ(read.Height(), 8.0f);
+  EXPECT_EQ(read.RotationCenter, TPointF(20.0f, 4.0f));
+  // A history step recomputes the size from the resolution.
+  read.addCurrentStateToUndo();
+  read.LeftTop = {1.0f, 1.0f};
+  read.addCurrentStateToUndo();
+  read.performUndo();
+  EXPECT_FLOAT_EQ(read.Width(), 10.0f);
+  EXPECT_FLOAT_EQ(read.Height(), 5.0f);
+}
+
+TEST(Backdrop, ReadingRefusesMissingOrDamagedMembers) {
+  TBackdrop source;
+  source.setBitmap(picture(20, 10));
+  source.setDPI(300.0f);
+  const TJson good = source.ToJson();
+  struct TCase {
+    const char *What;
+    std::function<void(TJson &)> Damage;
+  };
+  const TCase cases[] = {
+      {"no topleft", [](TJson &j) { j.erase("topleft"); }},
+      {"angle not a number", [](TJson &j) { j["angle"] = "north"; }},
+      {"no dpi", [](TJson &j) { j.erase("dpi"); }},
+      {"dpi zero", [](TJson &j) { j["dpi"] = "0.0"; }},
+      {"no w", [](TJson &j) { j.erase("w"); }},
+      {"no h", [](TJson &j) { j.erase("h"); }},
+      {"zipbmp not Base64", [](TJson &j) { j["zipbmp"] = "@@@@not base64@@@@"; }},
+      {"zipbmp not a zip", [](TJson &j) { j["zipbmp"] = QByteArray("just some bytes").toBase64().toStdString(); }},
+      {"zip entry not a picture",
+       [](TJson &j) {
+         j["zipbmp"] = zipSingleEntry(QStringLiteral("trace_image.bmp"), "no PNG").toBase64().toStdString();
+       }},
+      {"zip cut short",
+       [](TJson &j) {
+         QByteArray zip = zipbmpArchive(j);
+         j["zipbmp"] = zip.left(zip.size() / 2).toBase64().toStdString();
+       }},
+  };
+  for (const TCase &c : cases) {
+    TJson jo = good;
+    c.Damage(jo);
+    TBackdrop read;
+    EXPECT_THROW(read.loadJson(jo), std::runtime_error) << c.What;
+  }
+}
+
+TEST(Backdrop, SetRealSizeKeepsTheAspectRatioWhenOneSideIsZero) {
+  struct TCase {
+    float W, H, ExpectW, ExpectH;
+  };
+  const TCase cases[] = {{0.0f, 50.0f, 100.0f, 50.0f}, {30.0f, 0.0f, 30.0f, 15.0f}, {40.0f, 10.0f, 40.0f, 10.0f}};
+  for (const TCase &c : cases) {
+    TBackdrop image;
+    image.setBitmap(picture(200, 100));
+    image.setRealSize(c.W, c.H);
+    EXPECT_FLOAT_EQ(image.Width(), c.ExpectW);
+    EXPECT_FLOAT_EQ(image.Height(), c.ExpectH);
+    EXPECT_FLOAT_EQ(image.Dpi(), 200.0f / c.ExpectW * 25.4f);
+  }
+}
+
+TEST(Backdrop, PlacementHistoryUndoesAndRedoesAndANewEntryEmptiesRedo) {
+  TBackdrop image;
+  image.setBitmap(picture(100, 100));
+  image.setDPI(254.0f);
+  image.addCurrentStateToUndo();
+  // Right after creation there is nothing to undo.
+  EXPECT_LE(image.performUndo().Dpi, 0.0f);
+  EXPECT_EQ(image.LeftTop, TPointF());
+
+  image.LeftTop = {5.0f, 6.0f};
+  image.Angle = 30.0f;
+  image.addCurrentStateToUndo();
+  const TBackdropUndoValues back = image.performUndo();
+  EXPECT_GT(back.Dpi, 0.0f);
+  EXPECT_EQ(image.LeftTop, TPointF());
+  EXPECT_EQ(image.Angle, 0.0f);
+  EXPECT_LE(image.performUndo().Dpi, 0.0f);
+  image.performRedo();
+  EXPECT_EQ(image.LeftTop, TPointF(5.0f, 6.0f));
+  EXPECT_EQ(image.Angle, 30.0f);
+  EXPECT_LE(image.performRedo().Dpi, 0.0f);
+
+  image.performUndo();
+  image.LeftTop = {1.0f, 1.0f};
+  image.addCurrentStateToUndo();
+  EXPECT_EQ(image.getRedoBufferCount(), 0);
+  EXPECT_LE(image.performRedo().Dpi, 0.0f);
+}
+
+// ---------------------------------------------------------------------------------
+// PDF pages
+
+TEST(BackdropPdf, PagesBeyondThePixelCapAreRenderedCoarserAtTheirTrueSize) {
+  struct TCase {
+    const char *Page;
+    double WPt, HPt;
+  };
+  const TCase cases[] = {{"A4", 595.0, 842.0}, {"A1", 1684.0, 2384.0}, {"A0", 2384.0, 3370.0}};
+  for (const TCase &c : cases) {
+    const TPdfPageRaster r = pdfPageRaster(c.WPt, c.HPt);
+    EXPECT_LE(double(r.Width) * r.Height, kPdfPageMaxPixels) << c.Page;
+    EXPECT_LE(r.Dpi, kPdfPageDpi) << c.Page;
+    // The page's width in millimetres is kept.
+    EXPECT_NEAR(r.Width / r.Dpi * 25.4, c.WPt / 72.0 * 25.4, 1e-6) << c.Page;
+    EXPECT_NEAR(r.Height / r.Dpi * 25.4, c.HPt / 72.0 * 25.4, 0.5) << c.Page;
+  }
+  // An A4 page is rendered at 300 dpi exactly: 595 pt -> 2479.17 -> 2479 px.
+  EXPECT_EQ(pdfPageRaster(595.0, 842.0).Width, 2479);
+  EXPECT_EQ(pdfPageRaster(595.0, 842.0).Dpi, 300.0);
+  EXPECT_EQ(pdfPageRaster(0.0, 842.0).Width, 0);
+}
+
+TEST(BackdropPdf, PickerStartsWithShortFilesCheckedAndLongOnesNot) {
+  EXPECT_EQ(defaultPdfPageChecks(1), std::vector<bool>{true});
+  EXPECT_EQ(defaultPdfPageChecks(2), (std::vector<bool>{true, true}));
+  EXPECT_EQ(defaultPdfPageChecks(3), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(BackdropTest, TwoPageA4PdfComesInAsNumberedPagesSideBySide) {
+  const QString pdf = pdfFile(QStringLiteral("scan.pdf"), 2);
+  ui.pdfPageAnswers.push_back(defaultPdfPageChecks(2));
+  ui.fileAnswers.push_back(pdf);
+  const std::size_t statesBefore = undoStates();
+  actAddBackdropExecute(editor);
+
+  EXPECT_EQ(ui.pdfPageCounts, std::vector<int>{2});
+  ASSERT_EQ(images().FBackdrops.size(), 2u);
+  EXPECT_EQ(image(0).FullPath, QStringLiteral("scan.1"));
+  EXPECT_EQ(image(1).FullPath, QStringLiteral("scan.2"));
+  for (int i : {0, 1}) {
+    EXPECT_NEAR(image(i).Width(), 210.0f, 0.2f);
+    EXPECT_NEAR(image(i).Height(), 297.0f, 0.2f);
+    EXPECT_EQ(image(i).Dpi(), 300.0f);
+    EXPECT_EQ(image(i).getUndoBufferCount(), 1);
+    // White paper, not transparent.
+    EXPECT_EQ(image(i).Bitmap().pixelColor(5, 5), QColor(Qt::white));
+  }
+  EXPECT_EQ(image(0).LeftTop, TPointF(0.0f, 0.0f));
+  EXPECT_EQ(image(1).LeftTop, TPointF(image(0).Width() + 10.0f, 0.0f));
+  EXPECT_EQ(images().FChosen, 1);
+  EXPECT_TRUE(image(1).IsSelected);
+  EXPECT_FALSE(image(0).IsSelected);
+  EXPECT_EQ(undoStates(), statesBefore + 1);
+  EXPECT_TRUE(doc().IsChanged);
+}
+
+TEST_F(BackdropTest, CancelledPickerOrNoPageCheckedAddsNothing) {
+  const QString pdf = pdfFile(QStringLiteral("long.pdf"), 3);
+  ui.pdfPageAnswers.push_back(std::nullopt);
+  ui.pdfPageAnswers.push_back(defaultPdfPageChecks(3));
+  EXPECT_EQ(addBackdrop(editor, QString(), pdf), nullptr);
+  EXPECT_EQ(addBackdrop(editor, QString(), pdf), nullptr);
+  EXPECT_TRUE(images().FBackdrops.empty());
+
+  // Not a PDF at all: a message, nothing added.
+  QFile fake(documentPath(QStringLiteral("fake.pdf")));
+  ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+  fake.write("not a pdf");
+  fake.close();
+  EXPECT_EQ(addBackdrop(editor, QString(), fake.fileName()), nullptr);
+  EXPECT_EQ(ui.boxKeys.last(), QStringLiteral("PdfNotOpened"));
+}
+
+// ---------------------------------------------------------------------------------
+// Pictures, number boxes, deleting
+
+TEST_F(BackdropTest, PicturesLineUpFromTheViewCornerTenMillimetresApart) {
+  editor.view().FScale = 2.0f;
+  editor.view().FOffset = {100.0f, 40.0f};
+  TBackdrop *first = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 254, 127));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->LeftTop, TPointF(-50.0f, -20.0f));
+  EXPECT_FLOAT_EQ(first->Width(), 21.5046672821f);
+  EXPECT_EQ(first->RotationCenter, TPointF(first->Width() / 2.0f, first->Height() / 2.0f));
+  EXPECT_EQ(first->FullPath, documentPath(QStringLiteral("a.png")));
+  TBackdrop *second = addBackdrop(editor, QString(), pictureFile(QStringLiteral("b.png"), 10, 10));
+  ASSERT_NE(second, nullptr);
+  // The right edge of the first is below 0, so the next starts at 0 + 10.
+  EXPECT_EQ(second->LeftTop, TPointF(10.0f, 0.0f));
+
+  // Missing file: "File not found: " and the path.
+  EXPECT_EQ(addBackdrop(editor, QString(), QStringLiteral("/nowhere/c.png")), nullptr);
+  EXPECT_EQ(ui.boxKeys.last(), QStringLiteral("FileNotFound"));
+  EXPECT_EQ(ui.boxTexts.last(), QStringLiteral("File not found: /nowhere/c.png"));
+  // A file that is no picture: a message, nothing added.
+  QFile junk(documentPath(QStringLiteral("junk.png")));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("junk");
+  junk.close();
+  EXPECT_EQ(addBackdrop(editor, QString(), junk.fileName()), nullptr);
+  EXPECT_EQ(ui.boxKeys.last(), QStringLiteral("BackdropNotAdded"));
+  EXPECT_EQ(images().FBackdrops.size(), 2u);
+}
+
+TEST_F(BackdropTest, DoublingTheResolutionHalvesTheSizeAboutThePivot) {
+  TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 1200, 2400));
+  ASSERT_NE(image, nullptr);
+  image->RotationCenter = {50.0f, 100.0f};
+  const TPointF pivot = image->LeftTop + image->RotationCenter;
+  const float w = image->Width(), h = image->Height();
+  cmbBackdropChange(editor, 0);
+
+  TBackdropBoxTexts typed = boxes(*image);
+  typed.Dpi = QStringLiteral("600");
+  const std::optional<TPointF> shown = applyBackdropNumberBoxes(editor, typed);
+  EXPECT_FLOAT_EQ(image->Width(), w / 2.0f);
+  EXPECT_FLOAT_EQ(image->Height(), h / 2.0f);
+  EXPECT_EQ(image->Dpi(), 600.0f);
+  EXPECT_EQ(image->RotationCenter, TPointF(25.0f, 50.0f));
+  const TPointF after = image->LeftTop + image->RotationCenter;
+  EXPECT_NEAR(after.X, pivot.X, 1e-4);
+  EXPECT_NEAR(after.Y, pivot.Y, 1e-4);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(*shown, image->LeftTop);
+  EXPECT_TRUE(doc().IsChanged);
+
+  // The change waits as one entry and is recorded at the next flush; undo under the
+  // tracing tool brings back 300 dpi.
+  EXPECT_EQ(images().FRequireSnapshotBackdrop, image);
+  EXPECT_EQ(image->getUndoBufferCount(), 1);
+  sbToolsClick(editor, TTool::Backdrop);
+  EXPECT_EQ(image->getUndoBufferCount(), 2);
+  actUndoExecute(editor);
+  EXPECT_EQ(image->Dpi(), 300.0f);
+  EXPECT_FLOAT_EQ(image->Width(), w);
+  actRedoExecute(editor);
+  EXPECT_EQ(image->Dpi(), 600.0f);
+}
+
+TEST_F(BackdropTest, NumberBoxEditsOfOneKindMakeOneEntryAndAnotherKindStartsTheNext) {
+  TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 100, 100));
+  ASSERT_NE(image, nullptr);
+  TBackdropBoxTexts typed = boxes(*image);
+  for (const char *x : {"1", "12", "123"}) {
+    typed.X = QString::fromLatin1(x);
+    applyBackdropNumberBoxes(editor, typed);
+  }
+  EXPECT_EQ(image->LeftTop.X, 123.0f);
+  EXPECT_EQ(image->getUndoBufferCount(), 1);
+  typed.Angle = QStringLiteral("45");
+  applyBackdropNumberBoxes(editor, typed);
+  // The position run became an entry before the angle was applied.
+  EXPECT_EQ(image->getUndoBufferCount(), 2);
+  EXPECT_EQ(image->Angle, 45.0f);
+  // A text that does not parse changes nothing and invalidates the reading.
+  typed.Y = QStringLiteral("1,5");
+  EXPECT_FALSE(applyBackdropNumberBoxes(editor, typed).has_value());
+  EXPECT_FALSE(readBackdropNumberBoxes(editor, typed));
+  EXPECT_FALSE(images().FBackdropBoxValid);
+  EXPECT_EQ(image->Angle, 45.0f);
+}
+
+TEST_F(BackdropTest, InchModeTakesTheBoxesAsInches) {
+  TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 100, 100));
+  ASSERT_NE(image, nullptr);
+  editor.changeOptions().SetUnitMode(umIN);
+  TBackdropBoxTexts typed = boxes(*image);
+  typed.X = QStringLiteral("1");
+  typed.Y = QStringLiteral("0");
+  applyBackdropNumberBoxes(editor, typed);
+  EXPECT_FLOAT_EQ(image->LeftTop.X, 25.4f);
+}
+
+TEST_F(BackdropTest, DeletingAnImageMarksTheDocumentChangedAndChoosesTheFirst) {
+  addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 10, 10));
+  addBackdrop(editor, QString(), pictureFile(QStringLiteral("b.png"), 10, 10));
+  editor.setDocumentChanged(false);
+  const std::size_t states = undoStates();
+  btnDeleteBackdropClick(editor);
+  EXPECT_TRUE(doc().IsChanged);
+  EXPECT_EQ(undoStates(), states);
+  ASSERT_EQ(images().FBackdrops.size(), 1u);
+  EXPECT_EQ(images().FChosen, 0);
+  EXPECT_TRUE(image(0).FullPath.endsWith(QStringLiteral("a.png")));
+  btnDeleteBackdropClick(editor);
+  EXPECT_TRUE(images().FBackdrops.empty());
+  EXPECT_EQ(images().FChosen, -1);
+  btnDeleteBackdropClick(editor);  // nothing chosen: nothing happens
+}
+
+// ---------------------------------------------------------------------------------
+// The tracing tool's pointer
+
+TEST_F(BackdropTest, DraggingAnImageMovesItAndUndoUnderTheToolPutsItBack) {
+  editor.display().FShowGrid = false;
+  editor.view().FScale = 1.0f;
+  editor.view().FOffset = {0.0f, 0.0f};
+  TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 100, 100));
+  ASSERT_NE(image, nullptr);
+  image->LeftTop = {0.0f, 0.0f};
+  image->RotationCenter = {50.0f, 50.0f};
+  sbToolsClick(editor, TTool::Backdrop);
+  editor.setDocumentChanged(false);
+
+  // A press inside, away from the pivot.
+  pointerDown(editor, TMouseButton::Left, {}, 6.0f, 6.0f);
+  pointerMove(editor, {}, 16.0f, 26.0f);
+  pointerMove(editor, {}, 26.0f, 36.0f);
+  pointerUp(editor, TMouseButton::Left, {}, 26.0f, 36.0f);
+  EXPECT_EQ(image->LeftTop, TPointF(20.0f, 30.0f));
+  EXPECT_EQ(image->getUndoBufferCount(), 2);
+  EXPECT_TRUE(doc().IsChanged);
+
+  actUndoExecute(editor);
+  EXPECT_EQ(image->LeftTop, TPointF(0.0f, 0.0f));
+  actRedoExecute(editor);
+  EXPECT_EQ(image->LeftTop, TPointF(20.0f, 30.0f));
+}
+
+TEST_F(BackdropTest, DraggingThePivotOfATurnedImageLeavesThePictureInPlace) {
+  editor.view().FScale = 1.0f;
+  editor.view().FOffset = {0.0f, 0.0f};
+  TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 100, 100));
+  ASSERT_NE(image, nullptr);
+  image->LeftTop = {0.0f, 0.0f};
+  image->Angle = 30.0f;
+  sbToolsClick(editor, TTool::Backdrop);
+  const TPointF origin = getBackdropRotatedOrigin(*image);
+  const TPointF pivot = realToVirtual(editor.view(), getBackdropPivotPoint(*image));
+  EXPECT_TRUE(isOverBackdropPivot(editor, pivot + TPointF(8.0f, 8.0f)));
+  EXPECT_FALSE(isOverBackdropPivot(editor, pivot + TPointF(9.0f, 9.0f)));
+
+  pointerDown(editor, TMouseButton::Left, {}, pivot.X + 1.0f, pivot.Y);
+  pointerMove(editor, {}, 3.0f, 4.0f);
+  pointerUp(editor, TMouseButton::Left, {}, 3.0f, 4.0f);
+  const TPointF moved = getBackdropPivotPoint(*image);
+  EXPECT_NEAR(moved.X, 3.0f, 1e-3);
+  EXPECT_NEAR(moved.Y, 4.0f, 1e-3);
+  const TPointF stays = getBackdropRotatedOrigin(*image);
+  EXPECT_NEAR(stays.X, origin.X, 1e-3);
+  EXPECT_NEAR(stays.Y, origin.Y, 1e-3);
+  EXPECT_EQ(image->getUndoBufferCount(), 2);
+  // A rotated image is grabbed by its unrotated rectangle.
+  EXPECT_EQ(getBackdropAtPoint(editor, {99.0f, 1.0f}), image);
+  EXPECT_EQ(getBackdropAtPoint(editor, {-1.0f, 1.0f}), nullptr);
+}
+
+// ---------------------------------------------------------------------------------
+// Painting
+
+TEST_F(BackdropTest, ImagesArePaintedUnderTheDrawingTurnedAboutThePivotAndHiddenByTheSwitch) {
+  editor.display().FShowGrid = false;
+  editor.view().FScale = 1.0f;
+  editor.view().FOffset = {0.0f, 0.0f};
+  TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("red.png"), 254, 127));
+  ASSERT_NE(image, nullptr);  // 25.4 x 12.7 mm
+  image->LeftTop = {10.0f, 10.0f};
+  image->setDPI(25.4f);  // 254 x 127 mm: one pixel per millimetre
+  image->RotationCenter = {0.0f, 0.0f};
+  editor.display().FBackdropAlpha = 1.0f;
+  TCanvasState state;
+  const auto render = [&](TPaintTarget target = {}) {
+    target.Width = 300;
+    target.Height = 300;
+    target.View = editor.view();
+    QImage img(300, 300, QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    paintCanvas(editor, p, target, state);
+    return img;
+  };
+  const auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+
+  QImage img = render();
+  EXPECT_TRUE(isRed(img.pixelColor(100, 50)));
+  EXPECT_FALSE(isRed(img.pixelColor(5, 5)));
+  // Turned by 90 degrees clockwise about its top-left corner: it lies left of it.
+  image->Angle = 90.0f;
+  img = render();
+  EXPECT_FALSE(isRed(img.pixelColor(100, 50)));
+  EXPECT_TRUE(isRed(img.pixelColor(5, 100)));
+  // Hidden (H key), also on paper.
+  actShowHideTracingsExecute(editor);
+  EXPECT_FALSE(isRed(render().pixelColor(5, 100)));
+  TPaintTarget paper;
+  paper.IsPrinting = true;
+  EXPECT_FALSE(isRed(render(paper).pixelColor(5, 100)));
+  actShowHideTracingsExecute(editor);
+  EXPECT_TRUE(isRed(render(paper).pixelColor(5, 100)));
+}
+
+// ---------------------------------------------------------------------------------
+// Documents
+
+TEST_F(BackdropTest, ImagesTravelInTheDocumentAndADamagedOneIsLeftOutWithAMessage) {
+  addLine({0.0f, 0.0f}, {50.0f, 0.0f});
+  takeUndoSnapshot(editor, QStringLiteral("test"));
+  addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 30, 20, Qt::blue));
+  TBackdrop *second = addBackdrop(editor, QString(), pictureFile(QStringLiteral("b.png"), 20, 30, Qt::green));
+  second->Angle = 12.5f;
+  editor.setFileName(documentPath(QStringLiteral("with_images.qnd")));
+  ASSERT_TRUE(saveProject(editor));
+
+  TScriptedUi otherUi;
+  TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
+  installCommandHooks(other);
+  ASSERT_TRUE(openProject(other, documentPath(QStringLiteral("with_images.qnd"))));
+  ASSERT_EQ(other.backdrops().FBackdrops.size(), 2u);
+  const TBackdrop &read = *other.backdrops().FBackdrops[1];
+  EXPECT_EQ(read.FullPath, QStringLiteral("b.png"));
+  EXPECT_EQ(read.Angle, 12.5f);
+  EXPECT_EQ(read.LeftTop, second->LeftTop);
+  EXPECT_EQ(read.Bitmap().pixelColor(3, 3), QColor(Qt::green));
+  EXPECT_EQ(read.getUndoBufferCount(), 1);
+  EXPECT_EQ(other.backdrops().FChosen, 1);
+  EXPECT_FALSE(other.doc().PathList().IsChanged);
+
+  // The same document with the first image's picture damaged.
+  QFile file(documentPath(QStringLiteral("with_images.qnd")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray bytes = file.readAll();
+  file.close();
+  const qsizetype at = bytes.indexOf("\"zipbmp\":\"") + 10;
+  bytes[at + 30] = '*';
+  QFile damaged(documentPath(QStringLiteral("damaged.qnd")));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(bytes);
+  damaged.close();
+  ASSERT_TRUE(openProject(other, damaged.fileName()));
+  EXPECT_EQ(otherUi.boxKeys.last(), QStringLiteral("BackdropNotRead"));
+  EXPECT_TRUE(otherUi.boxTexts.last().contains(QStringLiteral("a.png")));
+  ASSERT_EQ(other.backdrops().FBackdrops.size(), 1u);
+  EXPECT_EQ(other.backdrops().FBackdrops[0]->FullPath, QStringLiteral("b.png"));
+  EXPECT_EQ(other.doc().PathList().Count(), 1);
+}
+
+TEST_F(BackdropTest, AnImageStoredWithoutItsPictureIsLoadedFromTheDocumentsFolder) {
+  pictureFile(QStringLiteral("scan.png"), 40, 20);
+  const QString doc = documentPath(QStringLiteral("linked.qnd"));
+  QFile file(doc);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"meta":{"file_type":"Quillon","version":"3.7.9","memo":""},"layers":[{"id":0,"chk":"-1","nam":"Base","indp":"0"}],)"
+             R"("shapes":[],"backdrops":[{"fullpath":"C:/old/folder/scan.png","topleft":[5.0,6.0],"angle":"0.0","dpi":"254.0","w":"4.0","h":"2.0"}],"printareas":[]})");
+  file.close();
+  ASSERT_TRUE(openProject(editor, doc));
+  ASSERT_EQ(images().FBackdrops.size(), 1u);
+  EXPECT_EQ(image(0).LeftTop, TPointF(5.0f, 6.0f));
+  EXPECT_EQ(image(0).Bitmap().size(), QSize(40, 20));
+  EXPECT_EQ(image(0).RotationCenter, TPointF(2.0f, 1.0f));
+
+  newDocument(editor);
+  EXPECT_TRUE(images().FBackdrops.empty());
+}
+
+}  // namespace
+}  // namespace quillon::test
