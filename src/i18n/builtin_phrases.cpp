@@ -41,6 +41,15 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"actSecret_BoxJoint", "en", "Box Joint Maker"},
     {"actSecret_MakeDiceCup", "en", "Dice Cup Designer"},
     {"actSecret_MakeCapPattern", "en", "Make Cap Pattern"},
+    // The maker tools launcher.
+    {"actOpenSecretFeatureList", "en", "Open Bonus Features"},
+    {"frmSecretFeatures", "en", "Secret Features"},
+    {"actSecretMenu", "en", "Secret Items"},
+    {"lblYouTubeTutorials", "en", "YouTube Videos"},
+    {"actSecret_WatchBand", "en", "Watch Band"},
+    {"actSecret_JigSaw", "en", "Jigsaw Puzzle"},
+    {"actSecret_letter_stamp_simulator", "en", "Letter Stamp Simulator"},
+    {"actSecret_DyeSimulator", "en", "Leather Dye Color Simulator"},
     // The maker tools: the generators' menu and the box-joint window.
     {"gbBJ_BoxDimensions", "en", "Box Dimensions"},
     {"gbBJ_Thickness", "en", "Board Thickness and Kerf"},
