@@ -50,6 +50,16 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"actSecret_JigSaw", "en", "Jigsaw Puzzle"},
     {"actSecret_letter_stamp_simulator", "en", "Letter Stamp Simulator"},
     {"actSecret_DyeSimulator", "en", "Leather Dye Color Simulator"},
+    // The jigsaw generator's settings.
+    {"frmJigsaw", "en", "JigSaw Puzzle Piece Settings"},
+    {"lblJIGSAW_Num_x", "en", "# of pieces (horizontal):"},
+    {"lblJIGSAW_Num_y", "en", "# of pieces (vertical):"},
+    {"lblJIGSAW_Piece_Len", "en", "JigSaw Piece Length:"},
+    {"lblJIGSAW_Seed", "en", "Random Seed Value:"},
+    {"chkJIGSAW_FlatEdge", "en", "Make the edges straight."},
+    {"chkJIGSAW_FlattenPath", "en", "Draw pieces as vector paths instead of Bezier curves."},
+    {"btnJIGSAW_Random", "en", "Randomize Seed"},
+    {"btnJIGSAW_OK", "en", "OK"},
     // The maker tools: the generators' menu and the box-joint window.
     {"gbBJ_BoxDimensions", "en", "Box Dimensions"},
     {"gbBJ_Thickness", "en", "Board Thickness and Kerf"},

@@ -10,6 +10,7 @@
 #include "maker/dice_cup.h"
 #include "maker/ui/box_joint_window.h"
 #include "maker/ui/dice_cup_dialog.h"
+#include "maker/ui/jigsaw_dialog.h"
 #include "shell/editor.h"
 #include "shell/selection.h"
 #include "shell/ui/dialog_texts.h"
@@ -54,6 +55,16 @@ void actSecret_MakeDiceCupExecute(TEditor &editor, QWidget &mainWindow) {
   } catch (const std::invalid_argument &e) {
     QMessageBox::warning(&mainWindow, dialog->windowTitle(), QString::fromUtf8(e.what()));
   }
+}
+
+void btnJigSawClick(TEditor &editor, QWidget &mainWindow) {
+  auto *dialog = mainWindow.findChild<TfrmJigsaw *>(QStringLiteral("frmJigsaw"), Qt::FindDirectChildrenOnly);
+  if (!dialog) dialog = new TfrmJigsaw(&mainWindow);
+  translateForm(*dialog);
+  dialog->setWindowTitle(phrase(dialog, "frmJigsaw"));
+  dialog->setUnitMode(editor.options());
+  if (dialog->exec() != QDialog::Accepted) return;
+  makeJigsaw(editor, dialog->settings());
 }
 
 }  // namespace quillon

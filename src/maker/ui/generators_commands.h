@@ -14,5 +14,7 @@ void actSecret_BoxJointExecute(TEditor &editor, TfrmBoxJoint &window);
 // "Dice Cup Designer": shows the dice-cup dialog modally; OK makes the cup. Values that
 // develop into no pattern are refused with a message box and change nothing.
 void actSecret_MakeDiceCupExecute(TEditor &editor, QWidget &mainWindow);
+// "Jigsaw Puzzle": shows the jigsaw settings modally; OK adds the puzzle.
+void btnJigSawClick(TEditor &editor, QWidget &mainWindow);
 
 }  // namespace quillon

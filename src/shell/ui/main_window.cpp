@@ -679,7 +679,8 @@ TMakerToolCommands TfrmQuil::makerToolCommands() {
       if (QAction *a = findAction(QString::fromLatin1(name))) a->trigger();
     };
   };
-  return {{QStringLiteral("dicecup"), trigger("actSecret_MakeDiceCup")},
+  return {{QStringLiteral("jigsaw"), [this] { btnJigSawClick(*FEditor, *this); }},
+          {QStringLiteral("dicecup"), trigger("actSecret_MakeDiceCup")},
           {QStringLiteral("boxjoint"), trigger("actSecret_BoxJoint")},
           {QStringLiteral("3d_pattern"), trigger("actExportAsSTL")},
           {QStringLiteral("dye_simulator"), trigger("actSecret_DyeSimulator")}};

@@ -2,6 +2,8 @@
 // available tile (picture or caption) opening its tool.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -12,7 +14,12 @@
 #include <memory>
 
 #include "maker/maker_launcher.h"
+#include "maker/ui/jigsaw_dialog.h"
 #include "maker/ui/maker_launcher_window.h"
+#include "model/shape.h"
+#include "model/shape_list.h"
+#include "shell/pointer_state.h"
+#include "shell/ui/number_box.h"
 #include "shell/editor.h"
 #include "shell/ui/main_window.h"
 
@@ -87,7 +94,7 @@ TEST_F(MakerLauncherWindow, ReachedFromTheMakerToolsMenuWithSevenTiles) {
       bool available;
     };
     const Tile tiles[] = {{"watchband", "imgWatchBand", "Watch Band", false},
-                          {"jigsaw", "imgJigsaw", "Jigsaw Puzzle", false},
+                          {"jigsaw", "imgJigsaw", "Jigsaw Puzzle", true},
                           {"boxjoint", "imgBoxJoint", "Box Joint Maker", true},
                           {"stampsimulator", "imgLetterStamp", "Letter Stamp Simulator", false},
                           {"dicecup", "imgDiceCupDesigner", "Dice Cup Designer", true},
@@ -133,7 +140,8 @@ TEST_F(MakerLauncherWindow, EachAvailableTileOpensItsTool) {
     const char *toolClass;
   };
   // With nothing selected the STL export says so in a message box.
-  const Case cases[] = {{"boxjoint", "quillon::TfrmBoxJoint"},
+  const Case cases[] = {{"jigsaw", "quillon::TfrmJigsaw"},
+                        {"boxjoint", "quillon::TfrmBoxJoint"},
                         {"dicecup", "quillon::TfrmDiceCup"},
                         {"3d_pattern", "QMessageBox"},
                         {"dye_simulator", "quillon::TfrmDyeSimulator"}};
@@ -153,6 +161,41 @@ TEST_F(MakerLauncherWindow, EachAvailableTileOpensItsTool) {
       EXPECT_EQ(window->editor().doc().PathList().Count(), 0) << c.key;
     }
   }
+}
+
+TEST_F(MakerLauncherWindow, JigsawTileMakesThePuzzleWithTheDialogsValues) {
+  window->editor().pointer().FRotationCenter = TPointF(7.0f, 8.0f);
+  bool shown = false;
+  withLauncher([&](TfrmSecretFeatures &w) {
+    onNextModal(&w, [&](QWidget &tool) {
+      auto *d = qobject_cast<TfrmJigsaw *>(&tool);
+      ASSERT_NE(d, nullptr);
+      shown = true;
+      EXPECT_EQ(d->windowTitle(), QStringLiteral("JigSaw Puzzle Piece Settings"));
+      EXPECT_EQ(d->settings().Seed, 65535);
+      EXPECT_EQ(d->settings().PiecesX, 2);
+      EXPECT_DOUBLE_EQ(d->settings().PieceLen, 30.0);
+      EXPECT_TRUE(d->chkJIGSAW_FlatEdge->isChecked());
+      d->chkJIGSAW_FlatEdge->setChecked(false);
+      d->btnJIGSAW_OK->click();
+    });
+    QTest::mouseClick(w.Pictures[QStringLiteral("jigsaw")], Qt::LeftButton);
+  });
+  EXPECT_TRUE(shown);
+  // 2 x 2 without straight edges: twelve knobbed edges of three shapes each.
+  EXPECT_EQ(window->editor().doc().PathList().Count(), 36);
+  EXPECT_EQ(window->editor().pointer().FRotationCenter.X, 7.0f);
+  // The dialog is kept with its values; Cancel adds nothing.
+  withLauncher([&](TfrmSecretFeatures &w) {
+    onNextModal(&w, [&](QWidget &tool) {
+      auto *d = qobject_cast<TfrmJigsaw *>(&tool);
+      ASSERT_NE(d, nullptr);
+      EXPECT_FALSE(d->chkJIGSAW_FlatEdge->isChecked());
+      d->Button2->click();
+    });
+    QTest::mouseClick(w.Captions[QStringLiteral("jigsaw")], Qt::LeftButton);
+  });
+  EXPECT_EQ(window->editor().doc().PathList().Count(), 36);
 }
 
 }  // namespace
