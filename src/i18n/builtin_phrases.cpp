@@ -60,6 +60,17 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"chkJIGSAW_FlattenPath", "en", "Draw pieces as vector paths instead of Bezier curves."},
     {"btnJIGSAW_Random", "en", "Randomize Seed"},
     {"btnJIGSAW_OK", "en", "OK"},
+    // The watch band wizard.
+    {"frmWatchWizard", "en", "Watch Band Wizard"},
+    {"lblWB_WatchLen", "en", "Watch Body Length:"},
+    {"lblWB_LugInnerWidth", "en", "Watch lug inner width:"},
+    {"lblWB_BuckleInnerWidth", "en", "Backle inner width:"},
+    {"lblWB_BuckleInnerLen", "en", "Backle inner length:"},
+    {"lblWB_WristCircumference", "en", "Wrist Circumference:"},
+    {"btnWB_Calc", "en", "Calculate"},
+    {"btnWB_Close", "en", "Close"},
+    {"btnWB_Create", "en", "Create"},
+    {"RequireNewProject", "en", "To use this feature, please perform \"New Project\" first."},
     // The maker tools: the generators' menu and the box-joint window.
     {"gbBJ_BoxDimensions", "en", "Box Dimensions"},
     {"gbBJ_Thickness", "en", "Board Thickness and Kerf"},

@@ -16,5 +16,9 @@ void actSecret_BoxJointExecute(TEditor &editor, TfrmBoxJoint &window);
 void actSecret_MakeDiceCupExecute(TEditor &editor, QWidget &mainWindow);
 // "Jigsaw Puzzle": shows the jigsaw settings modally; OK adds the puzzle.
 void btnJigSawClick(TEditor &editor, QWidget &mainWindow);
+// "Watch Band": on an empty document shows the wizard modally ("Create" only after
+// "Calculate"); OK draws the strap pattern. A document that holds shapes gets the
+// "RequireNewProject" message and nothing else.
+void btnWatchBandClick(TEditor &editor, QWidget &mainWindow);
 
 }  // namespace quillon

@@ -679,7 +679,8 @@ TMakerToolCommands TfrmQuil::makerToolCommands() {
       if (QAction *a = findAction(QString::fromLatin1(name))) a->trigger();
     };
   };
-  return {{QStringLiteral("jigsaw"), [this] { btnJigSawClick(*FEditor, *this); }},
+  return {{QStringLiteral("watchband"), [this] { btnWatchBandClick(*FEditor, *this); }},
+          {QStringLiteral("jigsaw"), [this] { btnJigSawClick(*FEditor, *this); }},
           {QStringLiteral("dicecup"), trigger("actSecret_MakeDiceCup")},
           {QStringLiteral("boxjoint"), trigger("actSecret_BoxJoint")},
           {QStringLiteral("3d_pattern"), trigger("actExportAsSTL")},

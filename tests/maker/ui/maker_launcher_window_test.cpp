@@ -16,6 +16,8 @@
 #include "maker/maker_launcher.h"
 #include "maker/ui/jigsaw_dialog.h"
 #include "maker/ui/maker_launcher_window.h"
+#include "maker/ui/watch_band_wizard.h"
+#include <QPlainTextEdit>
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/pointer_state.h"
@@ -93,7 +95,7 @@ TEST_F(MakerLauncherWindow, ReachedFromTheMakerToolsMenuWithSevenTiles) {
       const char *key, *picture, *caption;
       bool available;
     };
-    const Tile tiles[] = {{"watchband", "imgWatchBand", "Watch Band", false},
+    const Tile tiles[] = {{"watchband", "imgWatchBand", "Watch Band", true},
                           {"jigsaw", "imgJigsaw", "Jigsaw Puzzle", true},
                           {"boxjoint", "imgBoxJoint", "Box Joint Maker", true},
                           {"stampsimulator", "imgLetterStamp", "Letter Stamp Simulator", false},
@@ -121,7 +123,7 @@ TEST_F(MakerLauncherWindow, ReachedFromTheMakerToolsMenuWithSevenTiles) {
 
 TEST_F(MakerLauncherWindow, ClosingRunsNoToolAndDisabledTilesDoNothing) {
   withLauncher([](TfrmSecretFeatures &w) {
-    QTest::mouseClick(w.Pictures[QStringLiteral("watchband")], Qt::LeftButton);
+    QTest::mouseClick(w.Pictures[QStringLiteral("stampsimulator")], Qt::LeftButton);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.AppToRun().isEmpty());
     w.close();
@@ -140,7 +142,8 @@ TEST_F(MakerLauncherWindow, EachAvailableTileOpensItsTool) {
     const char *toolClass;
   };
   // With nothing selected the STL export says so in a message box.
-  const Case cases[] = {{"jigsaw", "quillon::TfrmJigsaw"},
+  const Case cases[] = {{"watchband", "quillon::TfrmWatchWizard"},
+                        {"jigsaw", "quillon::TfrmJigsaw"},
                         {"boxjoint", "quillon::TfrmBoxJoint"},
                         {"dicecup", "quillon::TfrmDiceCup"},
                         {"3d_pattern", "QMessageBox"},
@@ -196,6 +199,42 @@ TEST_F(MakerLauncherWindow, JigsawTileMakesThePuzzleWithTheDialogsValues) {
     QTest::mouseClick(w.Captions[QStringLiteral("jigsaw")], Qt::LeftButton);
   });
   EXPECT_EQ(window->editor().doc().PathList().Count(), 36);
+}
+
+TEST_F(MakerLauncherWindow, WatchBandWizardCalculatesThenCreates) {
+  bool shown = false;
+  withLauncher([&](TfrmSecretFeatures &w) {
+    onNextModal(&w, [&](QWidget &tool) {
+      auto *d = qobject_cast<TfrmWatchWizard *>(&tool);
+      ASSERT_NE(d, nullptr);
+      shown = true;
+      EXPECT_EQ(d->windowTitle(), QStringLiteral("Watch Band Wizard"));
+      EXPECT_FALSE(d->btnWB_Create->isEnabled());
+      d->btnWB_Calc->click();
+      EXPECT_NEAR(d->result().A_plus_B, 153.0f, 0.005);
+      // The total of 205 mm in the program's length format (two decimals by default).
+      EXPECT_TRUE(d->Memo1->toPlainText().endsWith(QStringLiteral("Total len = 205.00 mm"))) << d->Memo1->toPlainText().toStdString();
+      ASSERT_TRUE(d->btnWB_Create->isEnabled());
+      d->btnWB_Create->click();
+    });
+    QTest::mouseClick(w.Captions[QStringLiteral("watchband")], Qt::LeftButton);
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(window->editor().doc().PathList().Count(), 16);
+
+  // Now the document holds shapes: the message, no wizard, nothing drawn.
+  QString message;
+  withLauncher([&](TfrmSecretFeatures &w) {
+    onNextModal(&w, [&](QWidget &tool) {
+      auto *box = qobject_cast<QMessageBox *>(&tool);
+      ASSERT_NE(box, nullptr);
+      message = box->text();
+      box->close();
+    });
+    QTest::mouseClick(w.Pictures[QStringLiteral("watchband")], Qt::LeftButton);
+  });
+  EXPECT_EQ(message, QStringLiteral("To use this feature, please perform \"New Project\" first."));
+  EXPECT_EQ(window->editor().doc().PathList().Count(), 16);
 }
 
 }  // namespace
