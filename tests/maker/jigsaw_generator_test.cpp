@@ -154,6 +154,26 @@ TEST_F(Jigsaw, LeavesTheRotationCentreAndIsOneUndoStep) {
   EXPECT_EQ(undoStates(), before + 1);
 }
 
+TEST_F(Jigsaw, FlattenedRowsAndColumnsKeepTheWholeOutline) {
+  TJigsawSettings s;
+  s.PiecesX = 3;
+  s.PiecesY = 2;
+  s.FlattenPath = true;
+  const std::vector<TQN_Path *> made = makeJigsaw(editor, s);
+  ASSERT_EQ(made.size(), 7u);
+  // Rows span the puzzle's width, columns its height; start and end are the corners.
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    TQN_Path *p = made[k];
+    const bool row = k < 3;
+    const float span = row ? p->FEndPt.X - p->FStartPt.X : p->FEndPt.Y - p->FStartPt.Y;
+    EXPECT_NEAR(span, row ? 90.0f : 60.0f, 1e-3) << k;
+    EXPECT_EQ(p->FGroupID, 0) << k;
+    EXPECT_NEAR(p->FCenter.X, (p->FStartPt.X + p->FEndPt.X) / 2.0f, 1e-3);
+  }
+  // The middle row carries three knobs, which reach beyond the row's line.
+  EXPECT_GT(made[1]->FEndPt.Y - made[1]->FStartPt.Y, 4.0f);
+}
+
 TEST_F(Jigsaw, ImpossibleSettingsAddNothing) {
   for (auto [nx, ny, len] : {std::tuple{0, 2, 30.0}, std::tuple{2, -1, 30.0}, std::tuple{2, 2, 0.0}}) {
     TJigsawSettings s;
