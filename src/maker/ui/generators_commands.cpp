@@ -4,12 +4,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <stdexcept>
 
 #include "maker/dice_cup.h"
 #include "maker/ui/box_joint_window.h"
 #include "maker/ui/dice_cup_dialog.h"
+#include "maker/ui/jigsaw_dialog.h"
+#include "maker/ui/watch_band_wizard.h"
+#include "maker/watch_band.h"
+#include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/selection.h"
 #include "shell/ui/dialog_texts.h"
@@ -54,6 +59,31 @@ void actSecret_MakeDiceCupExecute(TEditor &editor, QWidget &mainWindow) {
   } catch (const std::invalid_argument &e) {
     QMessageBox::warning(&mainWindow, dialog->windowTitle(), QString::fromUtf8(e.what()));
   }
+}
+
+void btnJigSawClick(TEditor &editor, QWidget &mainWindow) {
+  auto *dialog = mainWindow.findChild<TfrmJigsaw *>(QStringLiteral("frmJigsaw"), Qt::FindDirectChildrenOnly);
+  if (!dialog) dialog = new TfrmJigsaw(&mainWindow);
+  translateForm(*dialog);
+  dialog->setWindowTitle(phrase(dialog, "frmJigsaw"));
+  dialog->setUnitMode(editor.options());
+  if (dialog->exec() != QDialog::Accepted) return;
+  makeJigsaw(editor, dialog->settings());
+}
+
+void btnWatchBandClick(TEditor &editor, QWidget &mainWindow) {
+  auto *wizard = mainWindow.findChild<TfrmWatchWizard *>(QStringLiteral("frmWatchWizard"), Qt::FindDirectChildrenOnly);
+  if (!wizard) wizard = new TfrmWatchWizard(&mainWindow);
+  if (editor.doc().PathList().Count() > 0) {
+    QMessageBox::critical(&mainWindow, phrase(wizard, "frmWatchWizard"), phrase(wizard, "RequireNewProject"));
+    return;
+  }
+  wizard->btnWB_Create->setEnabled(false);
+  translateForm(*wizard);
+  wizard->setWindowTitle(phrase(wizard, "frmWatchWizard"));
+  wizard->setUnitMode(editor.options());
+  if (wizard->exec() != QDialog::Accepted) return;
+  makeWatchBandPattern(editor, wizard->inputs());
 }
 
 }  // namespace quillon

@@ -14,5 +14,11 @@ void actSecret_BoxJointExecute(TEditor &editor, TfrmBoxJoint &window);
 // "Dice Cup Designer": shows the dice-cup dialog modally; OK makes the cup. Values that
 // develop into no pattern are refused with a message box and change nothing.
 void actSecret_MakeDiceCupExecute(TEditor &editor, QWidget &mainWindow);
+// "Jigsaw Puzzle": shows the jigsaw settings modally; OK adds the puzzle.
+void btnJigSawClick(TEditor &editor, QWidget &mainWindow);
+// "Watch Band": on an empty document shows the wizard modally ("Create" only after
+// "Calculate"); OK draws the strap pattern. A document that holds shapes gets the
+// "RequireNewProject" message and nothing else.
+void btnWatchBandClick(TEditor &editor, QWidget &mainWindow);
 
 }  // namespace quillon

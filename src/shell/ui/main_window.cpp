@@ -78,6 +78,7 @@
 #include "maker/cap_pattern.h"
 #include "maker/ui/box_joint_window.h"
 #include "maker/ui/generators_commands.h"
+#include "maker/ui/maker_launcher_window.h"
 #include "stitching/box_stitch.h"
 #include "stitching/hole_commands.h"
 #include "stitching/sewing_order.h"
@@ -225,6 +226,10 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   QMenu *miMakerTools = miTools->addMenu(caption("miMakerTools", QStringLiteral("Maker Tools")));
   miMakerTools->setObjectName(QStringLiteral("miMakerTools"));
   auto *frmBoxJoint = new TfrmBoxJoint(this);
+  // The launcher shows every maker tool as a tile; it is made on first use and kept.
+  addCommand(miMakerTools, "actOpenSecretFeatureList", QStringLiteral("Open Bonus Features"), {},
+             [this] { actOpenSecretFeatureListExecute(); });
+  miMakerTools->addSeparator();
   addCommand(miMakerTools, "actSecret_BoxJoint", QStringLiteral("Box Joint Maker"), {},
              [this, frmBoxJoint] { actSecret_BoxJointExecute(*FEditor, *frmBoxJoint); });
   addCommand(miMakerTools, "actSecret_MakeDiceCup", QStringLiteral("Dice Cup Designer"), {},
@@ -797,6 +802,31 @@ void TfrmQuil::actExtractAsBoxStitchLineExecute() {
 
 void TfrmQuil::actExportExecute(bool dxf) {
   actExportAsSVGExecute(*FEditor, dxf ? TExportFormat::DXF : TExportFormat::SVG, *FSVGExportOptions);
+}
+
+TMakerToolCommands TfrmQuil::makerToolCommands() {
+  auto trigger = [this](const char *name) {
+    return [this, name] {
+      if (QAction *a = findAction(QString::fromLatin1(name))) a->trigger();
+    };
+  };
+  return {{QStringLiteral("watchband"), [this] { btnWatchBandClick(*FEditor, *this); }},
+          {QStringLiteral("jigsaw"), [this] { btnJigSawClick(*FEditor, *this); }},
+          {QStringLiteral("dicecup"), trigger("actSecret_MakeDiceCup")},
+          {QStringLiteral("boxjoint"), trigger("actSecret_BoxJoint")},
+          {QStringLiteral("3d_pattern"), trigger("actExportAsSTL")},
+          {QStringLiteral("dye_simulator"), trigger("actSecret_DyeSimulator")}};
+}
+
+void TfrmQuil::actOpenSecretFeatureListExecute() {
+  auto *launcher = findChild<TfrmSecretFeatures *>(QString(), Qt::FindDirectChildrenOnly);
+  if (!launcher) launcher = new TfrmSecretFeatures(this);
+  const TMakerToolCommands commands = makerToolCommands();
+  for (const TMakerTool &t : makerTools())
+    launcher->setToolAvailable(QString::fromLatin1(t.Key), commands.count(QString::fromLatin1(t.Key)) > 0);
+  launcher->translate();
+  if (launcher->exec() != QDialog::Accepted) return;
+  runMakerTool(launcher->AppToRun(), commands);
 }
 
 void TfrmQuil::actExportAsSTLExecute() {

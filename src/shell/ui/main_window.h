@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 
+#include "maker/maker_launcher.h"
 #include "shell/clipboard.h"
 #include "shell/editor_ui.h"
 #include "shell/tool_state.h"
@@ -228,6 +229,10 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void runCommand(const char *name, const std::function<void()> &command);
   void actExportExecute(bool dxf);
   void actExportAsSTLExecute();
+  // The maker tools launcher: shows the tiles modally and runs the picked tool's command.
+  void actOpenSecretFeatureListExecute();
+  // The commands behind the launcher's keys; a key not listed has no tool yet.
+  TMakerToolCommands makerToolCommands();
   void actOpenOptionsExecute();
   void actPasteFromClipboardExecute();
   void actExtractAsBoxStitchLineExecute();

@@ -78,7 +78,7 @@ TEST_F(MakerWindows, TheToolsMenuHoldsTheGenerators) {
   EXPECT_EQ(menu->title(), QStringLiteral("Maker Tools"));
   QStringList texts;
   for (QAction *a : menu->actions()) texts << a->text();
-  EXPECT_EQ(texts, QStringList({"Box Joint Maker", "Dice Cup Designer", "Make Cap Pattern", "Dye Simulator..."}));
+  EXPECT_EQ(texts, QStringList({"Open Bonus Features", "", "Box Joint Maker", "Dice Cup Designer", "Make Cap Pattern", "Dye Simulator..."}));
   auto *tools = window->findChild<QMenu *>(QStringLiteral("miTools"));
   ASSERT_NE(tools, nullptr);
   EXPECT_TRUE(tools->actions().contains(menu->menuAction()));
