@@ -176,8 +176,7 @@ void drawThreadSegment(QPainter &canvas, QPointF p1, QPointF p2, double width, T
   canvas.restore();
 }
 
-void drawStitchSimulation(const TEditor &editor, QPainter &canvas, const TViewState &view, QRectF visible,
-                          bool threadPickerOpen) {
+void drawStitchSimulation(const TEditor &editor, QPainter &canvas, const TViewState &view, QRectF visible) {
   const TQN_Options &o = editor.options();
   TStitchWalkOptions walk;
   walk.ShowAll = o.ShowStitchPattern;
@@ -186,7 +185,7 @@ void drawStitchSimulation(const TEditor &editor, QPainter &canvas, const TViewSt
   walk.LeatherThicknessMm = o.LeatherThicknessMm;
   const bool arrows = editor.display().SelectNextStitchingHoleMode;
   const TAlphaColor handle = editor.display().FHandleColor;
-  const bool pickerOpen = threadPickerOpen;
+  const bool pickerOpen = editor.display().ThreadDialogOpen;
   const double scale = view.FScale;
 
   canvas.save();

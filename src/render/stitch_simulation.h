@@ -57,10 +57,9 @@ void drawThreadSegment(QPainter &canvas, QPointF p1, QPointF p2, double width, T
                        TThreadTwist twist, int strands);
 
 // Draws the thread through every shown chain of the editor's document; segments wholly
-// outside `visible` (pixels) are left out. While the thread picker is open the halos of
-// the selected holes are fainter.
-void drawStitchSimulation(const TEditor &editor, QPainter &canvas, const TViewState &view, QRectF visible,
-                          bool threadPickerOpen = false);
+// outside `visible` (pixels) are left out. While the thread picker is open (the display
+// state's ThreadDialogOpen) the halos of the selected holes are fainter.
+void drawStitchSimulation(const TEditor &editor, QPainter &canvas, const TViewState &view, QRectF visible);
 
 // A ring round every selected stitching hole on a visible layer that has no link;
 // nothing on paper or in the print preview.

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "model/backdrop.h"
 #include "model/document.h"
 #include "platform/geometry.h"

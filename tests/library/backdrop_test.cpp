@@ -125,7 +125,11 @@ TEST(Backdrop, DocumentObjectOfAnA4ScanAt300DpiHoldsItsTrueSizeAndZippedPng) {
   read.loadJson(jo);
   EXPECT_EQ(read.Bitmap().size(), QSize(2480, 3508));
   EXPECT_EQ(text(read.ToJson(), "zipbmp"), zipbmp);
-  EXPECT_EQ(read.ToJson().dump(), jo.dump());
+  // Reading leaves the path to the document's folder; every other member comes back.
+  TJson again = read.ToJson(), expected = jo;
+  again.erase("fullpath");
+  expected.erase("fullpath");
+  EXPECT_EQ(again.dump(), expected.dump());
 }
 
 TEST(Backdrop, ReadingTakesStoredSizeAndPivotsAboutTheMiddleWithoutRotc) {
@@ -243,8 +247,10 @@ TEST(BackdropPdf, PagesBeyondThePixelCapAreRenderedCoarserAtTheirTrueSize) {
     const TPdfPageRaster r = pdfPageRaster(c.WPt, c.HPt);
     EXPECT_LE(double(r.Width) * r.Height, kPdfPageMaxPixels) << c.Page;
     EXPECT_LE(r.Dpi, kPdfPageDpi) << c.Page;
-    // The page's width in millimetres is kept.
-    EXPECT_NEAR(r.Width / r.Dpi * 25.4, c.WPt / 72.0 * 25.4, 1e-6) << c.Page;
+    // The page's width in millimetres is kept: exactly when the resolution is lowered to
+    // fit the cap, within the one pixel lost to whole pixels at the full resolution.
+    const double widthTolerance = r.Dpi < kPdfPageDpi ? 1e-6 : 25.4 / r.Dpi;
+    EXPECT_NEAR(r.Width / r.Dpi * 25.4, c.WPt / 72.0 * 25.4, widthTolerance) << c.Page;
     EXPECT_NEAR(r.Height / r.Dpi * 25.4, c.HPt / 72.0 * 25.4, 0.5) << c.Page;
   }
   // An A4 page is rendered at 300 dpi exactly: 595 pt -> 2479.17 -> 2479 px.
@@ -313,7 +319,7 @@ TEST_F(BackdropTest, PicturesLineUpFromTheViewCornerTenMillimetresApart) {
   TBackdrop *first = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 254, 127));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->LeftTop, TPointF(-50.0f, -20.0f));
-  EXPECT_FLOAT_EQ(first->Width(), 21.5046672821f);
+  EXPECT_FLOAT_EQ(first->Width(), float(254.0 / 300.0 * 25.4));  // 254 px at 300 dpi
   EXPECT_EQ(first->RotationCenter, TPointF(first->Width() / 2.0f, first->Height() / 2.0f));
   EXPECT_EQ(first->FullPath, documentPath(QStringLiteral("a.png")));
   TBackdrop *second = addBackdrop(editor, QString(), pictureFile(QStringLiteral("b.png"), 10, 10));
@@ -473,9 +479,10 @@ TEST_F(BackdropTest, DraggingThePivotOfATurnedImageLeavesThePictureInPlace) {
   EXPECT_NEAR(stays.X, origin.X, 1e-3);
   EXPECT_NEAR(stays.Y, origin.Y, 1e-3);
   EXPECT_EQ(image->getUndoBufferCount(), 2);
-  // A rotated image is grabbed by its unrotated rectangle.
-  EXPECT_EQ(getBackdropAtPoint(editor, {99.0f, 1.0f}), image);
-  EXPECT_EQ(getBackdropAtPoint(editor, {-1.0f, 1.0f}), nullptr);
+  // A rotated image is grabbed by its unrotated rectangle (at its top-left after the move).
+  const TPointF lt = image->LeftTop;
+  EXPECT_EQ(getBackdropAtPoint(editor, {lt.X + image->Width() - 0.1f, lt.Y + 0.1f}), image);
+  EXPECT_EQ(getBackdropAtPoint(editor, {lt.X - 0.1f, lt.Y + 0.1f}), nullptr);
 }
 
 // ---------------------------------------------------------------------------------

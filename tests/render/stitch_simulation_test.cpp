@@ -150,6 +150,29 @@ class StitchSimulation : public test::EditorTest {
   }
 };
 
+// A selected hole's segment has a dark halo; while the thread picker is open it is
+// fainter, so the picked colour stands out. At 10 px/mm the 4.5 px thread lies on a black
+// halo 11.5 px wide under an 8.5 px one in the handle colour: the pixel row 4 to 5 px from
+// the middle is all black halo and a quarter handle halo.
+TEST_F(StitchSimulation, SelectedHaloIsFainterWhileThePickerIsOpen) {
+  editor.changeOptions().ShowStitchPattern = true;
+  auto [a, b] = pair({2, 5}, 30);
+  a->SetSelected(true);
+  struct Case {
+    bool pickerOpen;
+    double black, handle;  // the two halos' opacities
+  };
+  for (const Case &c : {Case{false, 0.55, 0.95}, Case{true, 0.35, 0.6}}) {
+    SCOPED_TRACE(c.pickerOpen);
+    editor.display().ThreadDialogOpen = c.pickerOpen;
+    const QImage image = render(10.0f);
+    const double alpha = c.black + (1.0 - c.black) * 0.25 * c.handle;
+    EXPECT_NEAR(qAlpha(image.pixel(170, 54)) / 255.0, alpha, 0.03);
+    EXPECT_NEAR(qAlpha(image.pixel(170, 45)) / 255.0, alpha, 0.03);
+  }
+  (void)b;
+}
+
 // A 0.45 mm thread is 4.5 px wide at 10 px/mm, and one 1 px line at 2 px/mm; a hole
 // without a diameter takes the settings' one, and without any the stroke thickness.
 TEST_F(StitchSimulation, ThreadWidthFollowsDiameterAndScale) {
