@@ -24,6 +24,7 @@
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/project_file.h"
 #include "shell/selection.h"
 #include "shell/tool_panel.h"
 #include "shell/undo.h"
@@ -182,14 +183,16 @@ std::vector<TPointF> pointsOf(const pugi::xml_node &node, std::string_view text)
 }
 
 // A circle: an ELLIPSE at the transformed centre, sized by the transform, when the
-// transform keeps the axes; under a rotation or skew its outline as a path instead.
+// transform keeps it a circle; under a rotation, a skew or unequal scales its outline as
+// a path instead (the document keeps only round ellipses: reading one back would turn
+// any other into four curves).
 void readCircle(TSvgReading &r, const pugi::xml_node &node, int groupId) {
   const float cx = coordinateAttribute(node, "cx", 0.0f), cy = coordinateAttribute(node, "cy", 0.0f);
   const float radius = coordinateAttribute(node, "r", 1.0f);
   const TMatrix m = stackMatrix(r);
-  if (m.m12 == 0.0 && m.m21 == 0.0) {
+  const double w = 2.0 * radius * std::fabs(m.m11) * r.CircleScale, h = 2.0 * radius * std::fabs(m.m22) * r.CircleScale;
+  if (m.m12 == 0.0 && m.m21 == 0.0 && readerKeepsEllipse(static_cast<float>(w), static_cast<float>(h))) {
     const TPointF centre = m.map({cx, cy});
-    const double w = 2.0 * radius * std::fabs(m.m11) * r.CircleScale, h = 2.0 * radius * std::fabs(m.m22) * r.CircleScale;
     const TPointF c{centre.X * r.CircleScale, centre.Y * r.CircleScale};
     if (!withinRange(c.X) || !withinRange(c.Y) || !withinRange(w) || !withinRange(h))
       throw TSvgImportError("A circle lies beyond " + formatGeneral15(kSvgImportLargestCoordinate) + " units.");

@@ -258,17 +258,31 @@ TEST_F(SvgImport, CirclesFollowTheirTransformsAndTheViewBoxFactor) {
                                    R"x(<line x1="0" y1="0" x2="100" y2="0"/>)x"
                                    R"x(<g transform="translate(50,20)"><circle r="5"/></g>)x"
                                    R"x(<g transform="scale(2,1)"><circle cx="10" cy="60" r="5"/></g>)x");
-  ASSERT_EQ(import(file, true, {QStringLiteral("50")}), 3);
-  const std::vector<TQN_Path *> s = shapes();
-  ASSERT_TRUE(s[0]->isKind(TShapeKind::Ellipse));
-  EXPECT_NEAR(s[0]->FCenter.X, 25.0f, 1e-3f);
-  EXPECT_NEAR(s[0]->FCenter.Y, 10.0f, 1e-3f);
-  EXPECT_NEAR(s[0]->FWidth, 5.0f, 1e-3f);
-  EXPECT_NEAR(s[1]->FCenter.X, 10.0f, 1e-3f);
-  EXPECT_NEAR(s[1]->FCenter.Y, 30.0f, 1e-3f);
-  EXPECT_NEAR(s[1]->FWidth, 10.0f, 1e-3f);
-  EXPECT_NEAR(s[1]->FHeight, 5.0f, 1e-3f);
-  EXPECT_TRUE(s[2]->isKind(TShapeKind::Line));
+  ASSERT_EQ(import(file, true, {QStringLiteral("50")}), 6);
+  std::vector<TQN_Path *> round, curves, lines;
+  for (TQN_Path *shape : shapes()) {
+    if (shape->isKind(TShapeKind::Ellipse)) round.push_back(shape);
+    if (shape->isKind(TShapeKind::Bezier)) curves.push_back(shape);
+    if (shape->isKind(TShapeKind::Line)) lines.push_back(shape);
+  }
+  ASSERT_EQ(round.size(), 1u);
+  EXPECT_NEAR(round[0]->FCenter.X, 25.0f, 1e-3f);
+  EXPECT_NEAR(round[0]->FCenter.Y, 10.0f, 1e-3f);
+  EXPECT_NEAR(round[0]->FWidth, 5.0f, 1e-3f);
+  EXPECT_EQ(lines.size(), 1u);
+  // Unequal scales make an oval: it comes in as its four curves, since a document keeps
+  // only round ellipses. It spans 10 x 5 mm about (10, 30).
+  ASSERT_EQ(curves.size(), 4u);
+  TRectF oval = curves[0]->Data().GetBounds();
+  for (TQN_Path *curve : curves) {
+    const TRectF b = curve->Data().GetBounds();
+    oval = {std::min(oval.Left, b.Left), std::min(oval.Top, b.Top), std::max(oval.Right, b.Right),
+            std::max(oval.Bottom, b.Bottom)};
+  }
+  EXPECT_NEAR(oval.Left, 5.0f, 1e-3f);
+  EXPECT_NEAR(oval.Right, 15.0f, 1e-3f);
+  EXPECT_NEAR(oval.Top, 27.5f, 1e-3f);
+  EXPECT_NEAR(oval.Bottom, 32.5f, 1e-3f);
   // A rotated or skewed circle comes in as its outline.
   clearDocumentShapes(editor);
   ASSERT_EQ(import(svgFile("", R"x(<circle transform="skewX(30)" r="5"/>)x"), false, {QStringLiteral("20")}), 1);
