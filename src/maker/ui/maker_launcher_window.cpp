@@ -64,33 +64,27 @@ void drawJigsaw(QPainter &p) {
   p.drawPath(piece);
 }
 
+// One board of the box-joint picture: fingers along its left edge at `x` reaching to
+// `tips`, its right edge at `right`.
+void drawFingerBoard(QPainter &p, QColor colour, double x, double tips, double right) {
+  p.setBrush(colour);
+  QPainterPath board;
+  board.moveTo(x, 60);
+  for (int i = 0; i < 5; ++i) {
+    const double y = 60 + i * 20;
+    board.lineTo(i % 2 ? x : tips, y);
+    board.lineTo(i % 2 ? x : tips, y + 20);
+  }
+  board.lineTo(x, 160);
+  board.lineTo(right, 160);
+  board.lineTo(right, 60);
+  board.closeSubpath();
+  p.drawPath(board);
+}
+
 void drawBoxJoint(QPainter &p) {
-  p.setBrush(QColor(0xd9, 0xb3, 0x80));
-  QPainterPath a;
-  a.moveTo(30, 60);
-  for (int i = 0; i < 5; ++i) {
-    const double y = 60 + i * 20;
-    a.lineTo(i % 2 ? 30 : 50, y);
-    a.lineTo(i % 2 ? 30 : 50, y + 20);
-  }
-  a.lineTo(30, 160);
-  a.lineTo(100, 160);
-  a.lineTo(100, 60);
-  a.closeSubpath();
-  p.drawPath(a);
-  p.setBrush(QColor(0xb0, 0x80, 0x50));
-  QPainterPath b;
-  b.moveTo(110, 60);
-  for (int i = 0; i < 5; ++i) {
-    const double y = 60 + i * 20;
-    b.lineTo(i % 2 ? 110 : 130, y);
-    b.lineTo(i % 2 ? 110 : 130, y + 20);
-  }
-  b.lineTo(110, 160);
-  b.lineTo(175, 160);
-  b.lineTo(175, 60);
-  b.closeSubpath();
-  p.drawPath(b);
+  drawFingerBoard(p, QColor(0xd9, 0xb3, 0x80), 30, 50, 100);
+  drawFingerBoard(p, QColor(0xb0, 0x80, 0x50), 110, 130, 175);
 }
 
 void drawLetterStamp(QPainter &p) {
