@@ -34,6 +34,9 @@ class TEditor;
 class TEditorUi;
 class TQN_Options;
 class TQN_Path;
+class TTangentTool;          // construct/tangent_scene_tool.h
+struct TCatalogState;        // library/catalog_commands.h
+struct TRepositoryState;     // library/repository_storage.h
 
 // Steps of the command layer that commands of the editor core take: the core lies below
 // the tools in the layer order and cannot call them itself. installCommandHooks
@@ -54,6 +57,9 @@ struct TCommandHooks {
   // order of the holes is repaired when it looks broken (stitching/sewing_order.h:
   // ensureStitchOrder). Whether it relinked holes.
   std::function<bool(TEditor &)> SewingOrderBeforeSnapshot;
+  // A pasted member of a radial repeat: builds the repeat's other sections about the
+  // current centre (construct/mandala_repeat.h: syncMandalaCopies without intersections).
+  std::function<void(TEditor &, TQN_Path &)> SyncRadialCopies;
 };
 
 class TEditor {
@@ -156,6 +162,20 @@ class TEditor {
 
   // The data folder, fixed at start-up.
   const QString &appDataPath() const { return FAppDataPath; }
+  // The parts repository's folder ("repository" in the data folder), fixed at start-up.
+  const QString &repositoryPath() const { return FRepositoryPath; }
+  // The catalog folder ("catalogs" in the data folder), fixed at start-up.
+  const QString &catalogPath() const { return FCatalogPath; }
+  // The leather catalog; made by the start-up catalog steps and null before them.
+  TCatalogState *catalogs() const { return FCatalogs.get(); }
+  void setCatalogs(std::shared_ptr<TCatalogState> catalogs) { FCatalogs = std::move(catalogs); }
+  // The parts repository (part list and folder tree); made by its start-up steps and null
+  // before them.
+  TRepositoryState *repository() const { return FRepository.get(); }
+  void setRepository(std::shared_ptr<TRepositoryState> repository) { FRepository = std::move(repository); }
+  // The tangent tool's mode, panel values and live scenes; made at its first use.
+  TTangentTool *tangentToolState() const { return FTangentTool.get(); }
+  void setTangentToolState(std::shared_ptr<TTangentTool> tool) { FTangentTool = std::move(tool); }
   // The document's file; empty while it has none. Open, save as and new set it.
   const QString &fileName() const { return FFilename; }
   void setFileName(const QString &fileName) { FFilename = fileName; }
@@ -205,6 +225,10 @@ class TEditor {
   TLintState FLint;
   TLayerListState FLayers;
   TBackdropList FBackdrops;
+  // Held through shared pointers so that this header needs only their names.
+  std::shared_ptr<TCatalogState> FCatalogs;
+  std::shared_ptr<TRepositoryState> FRepository;
+  std::shared_ptr<TTangentTool> FTangentTool;
   TShapeReleaser FShapeReleaser{*this};
 };
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "construct/mandala_repeat.h"
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
 #include "shell/editor.h"
@@ -20,6 +21,7 @@ void installCommandHooks(TEditor &editor) {
   };
   hooks.RegularizeAllShapes = [](TEditor &e) { regularizeAllShapes(e); };
   hooks.SewingOrderBeforeSnapshot = [](TEditor &e) { return isStitchSimulationInUse(e) && ensureStitchOrder(e); };
+  hooks.SyncRadialCopies = [](TEditor &e, TQN_Path &shape) { syncMandalaCopies(e, shape, false); };
   editor.setCommandHooks(std::move(hooks));
 }
 
