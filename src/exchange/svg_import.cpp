@@ -563,12 +563,16 @@ int importSVGText(TEditor &editor, std::string_view svg, bool SplitIntoShapes) {
   shapes.clear();
   removeDuplicateShapes(plain);
 
-  std::vector<TQN_Path *> added;
-  added.reserve(plain.size());
+  // All at once: the spatial index lists them in one pass, its cells fitted to them.
+  std::vector<std::unique_ptr<TQN_Path>> owned;
+  owned.reserve(plain.size());
   for (TQN_Path *s : plain) {
     s->SetSelected(true);
-    added.push_back(editor.doc().add(std::unique_ptr<TQN_Path>(s), editor.activeLayer()));
+    s->FLayerID = editor.activeLayer();
+    owned.emplace_back(s);
   }
+  editor.doc().addAll(std::move(owned));
+  const std::vector<TQN_Path *> &added = plain;
   // The scaling names every new shape as changed, so its records are computed with the
   // document's shapes when it ends; its centre becomes the rotation centre.
   scaleShapes(editor, added, factor, factor, false);

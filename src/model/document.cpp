@@ -71,9 +71,13 @@ void TDocument::addAll(std::vector<std::unique_ptr<TQN_Path>> shapes) {
   for (const auto &s : shapes)
     if (!s) throw std::invalid_argument("document: no shape to add");
   FPathList->FItems.reserve(FPathList->FItems.size() + shapes.size());
-  changedOtherwise();
+  // Shapes appended after a mark with nothing else changed keep the next undo step a
+  // plain append, as single adds do.
+  const bool appendOnly = FAppendOnly;
+  if (!appendOnly) changedOtherwise();
   for (auto &s : shapes) {
     hold(s.get());
+    if (appendOnly) FAppended.insert(s.get());
     if (s->FGroupID > 0) FGroupBoundary.erase(s->FGroupID);
     FPathList->Append(s.release());
   }

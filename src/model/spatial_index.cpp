@@ -174,7 +174,10 @@ float TRectGrid::chooseCellSize(const std::vector<TRectF> &rects) {
     if (std::isfinite(side)) sides.push_back(side);
   }
   if (sides.empty()) return 10.0f;
-  const auto mid = sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2);
+  // The upper quartile, not the median: drawings often hold many more tiny shapes (holes,
+  // dots) than outlines, and cells as small as the tiny ones cut every outline into
+  // thousands of cells.
+  const auto mid = sides.begin() + static_cast<std::ptrdiff_t>((sides.size() - 1) * 3 / 4);
   std::nth_element(sides.begin(), mid, sides.end());
   return std::clamp(*mid, 0.5f, 1000.0f);
 }

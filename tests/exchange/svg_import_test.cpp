@@ -22,6 +22,7 @@
 #include "model/shape_list.h"
 #include "model/shape_pieces.h"
 #include "shell/deletion.h"
+#include "shell/undo.h"
 #include "support/editor_fixture.h"
 
 namespace quillon::test {
@@ -93,6 +94,33 @@ TEST_F(SvgImport, TheViewBoxFactorScalesTheSplitPathsAndTheAnswerSetsTheWidth) {
   clearDocumentShapes(editor);
   ASSERT_EQ(import(file, true, {QStringLiteral("100")}), 1);
   EXPECT_NEAR(length(doc()[0]->FStartPt, doc()[0]->FEndPt), 100.0f, 1e-4f);
+}
+
+// The imported shapes join a drawing in one step: on the active layer, crossing the
+// shape already there, and undo and redo take them away and back whole.
+TEST_F(SvgImport, ImportingBesideADrawingIsOneUndoStep) {
+  TQN_Path *existing = addLine({0, 50}, {100, 50});
+  takeUndoSnapshot(editor, QStringLiteral("line"));
+  editor.setActiveLayer(1);
+  const std::string file = svgFile(R"x(width="100mm" viewBox="0 0 100 100")x",
+                                   R"x(<path d="M50,0 L50,100"/><path d="M20,0 L20,100"/>)x");
+  ASSERT_EQ(import(file, true, {QStringLiteral("30")}), 2);  // the offered width: no scaling
+  ASSERT_EQ(doc().Count(), 3);
+  EXPECT_EQ(doc()[0], existing);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(doc()[i]->FLayerID, 1);
+    EXPECT_TRUE(doc()[i]->FSelected);
+  }
+  EXPECT_EQ(editor.doc().intersections().Count(), 2);  // each new line crosses the old one
+  expectRecordsNameDocumentShapes();
+
+  undo(editor);
+  ASSERT_EQ(doc().Count(), 1);
+  EXPECT_EQ(editor.doc().intersections().Count(), 0);
+  redo(editor);
+  ASSERT_EQ(doc().Count(), 3);
+  EXPECT_EQ(editor.doc().intersections().Count(), 2);
+  expectRecordsNameDocumentShapes();
 }
 
 TEST_F(SvgImport, TheOutlineModeKeepsOnePathObjectAtTheFilesOwnNumbers) {
