@@ -27,6 +27,14 @@ void actShowHideStitchingSimulatorExecute(TEditor &editor) {
   editor.ui().refreshCanvas();
 }
 
+bool updateHideStrokeLines(TEditor &editor, bool boxTicked) {
+  const bool hide = boxTicked && editor.tool().FTool == TTool::LeatherSimulator;
+  if (hide == editor.display().HideStrokeLines) return false;
+  editor.display().HideStrokeLines = hide;
+  editor.ui().refreshCanvas();
+  return true;
+}
+
 void chkShowStitchPatternChange(TEditor &editor) {
   setStitchSimulationShown(editor, editor.panel().ShowStitchPattern);
   editor.ui().refreshCanvas();

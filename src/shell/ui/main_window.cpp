@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontMetricsF>
@@ -439,14 +440,24 @@ void TfrmQuil::updateThreadButton() {
   }
 }
 
+void TfrmQuil::updateHideStrokeLines() {
+  if (!FChkHideStrokes || !FEditor) return;
+  quillon::updateHideStrokeLines(*FEditor, FChkHideStrokes->isChecked());
+}
+
+void TfrmQuil::setHideStrokeLines(bool value) {
+  if (!FChkHideStrokes) return;
+  if (FChkHideStrokes->isChecked() == value)
+    updateHideStrokeLines();
+  else
+    FChkHideStrokes->setChecked(value);  // its change event recomputes
+}
+
 void TfrmQuil::actChangeThreadColorExecute() {
   TEditor &ed = *FEditor;
   quillon::actChangeThreadColorExecute(ed, [&](TThreadColorCommand &command) -> std::optional<TThreadChoice> {
     TThreadPickerForm dlg(this, ed.language().id(), ed.display().HideStrokeLines);
-    dlg.OnHideStrokeLines = [&](bool on) {
-      ed.display().HideStrokeLines = on;
-      refreshCanvas();
-    };
+    dlg.OnHideStrokeLines = [this](bool on) { setHideStrokeLines(on); };
     dlg.OnPreview = [&] { command.preview(dlg.choice()); };
     dlg.SetInitial(command.initialCode(), command.initialDiameter(), command.initialCycleMm(),
                    ed.options().LeatherThicknessMm, ed.options().ThreadStartPhase);
@@ -486,6 +497,17 @@ void TfrmQuil::buildRightPanels() {
   FPrickingIronTree =
       new TPrickingIronTree(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("TabPrickingIrons")));
   FMandalaPanel = new TMandalaPanel(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("tabTop_Mandara")));
+  // The leather tab: "Hide drawing lines", unticked, enabled only while the leather
+  // simulator is the tool.
+  QWidget *leatherPage = tabRight->findChild<QWidget *>(QStringLiteral("tabTop_Leather"));
+  auto *leatherLayout = new QVBoxLayout(leatherPage);
+  leatherLayout->setContentsMargins(4, 4, 4, 4);
+  FChkHideStrokes = new QCheckBox(caption("chkHideStrokeLines", QStringLiteral("Hide drawing lines")), leatherPage);
+  FChkHideStrokes->setObjectName(QStringLiteral("chkHideStrokeLines"));
+  FChkHideStrokes->setEnabled(false);
+  connect(FChkHideStrokes, &QCheckBox::toggled, this, [this] { updateHideStrokeLines(); });
+  leatherLayout->addWidget(FChkHideStrokes);
+  leatherLayout->addStretch(1);
   tabRight->hide();
   rightLayout->addWidget(tabRight);
   pnlRight->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -1136,6 +1158,10 @@ void TfrmQuil::showToolPanels(const TToolPanels &panels) {
   if (panels.RightTab != TRightTab::Unchanged) {
     const char *right = panels.RightTab == TRightTab::PrickingIrons ? kRightPages[0].Name : kRightPages[1].Name;
     if (auto *page = tabRight->findChild<QWidget *>(QString::fromLatin1(right))) tabRight->setCurrentWidget(page);
+  }
+  if (FChkHideStrokes) {
+    FChkHideStrokes->setEnabled(panels.Tool == TTool::LeatherSimulator);
+    updateHideStrokeLines();
   }
   updateToolboxEnabling();
 }

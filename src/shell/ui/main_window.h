@@ -25,6 +25,7 @@
 
 class QAction;
 class QButtonGroup;
+class QCheckBox;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -132,6 +133,11 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // Shows the thread-colour button in the drawing box's bottom-right corner while the stitch
   // simulation or the leather simulator is on, and hides it otherwise.
   void updateThreadButton();
+  // "Hide drawing lines" (FChkHideStrokes): recomputes whether the drawing lines are hidden
+  // (also the box's change event); setHideStrokeLines ticks the box as another control
+  // (the thread picker's own box) asks.
+  void updateHideStrokeLines();
+  void setHideStrokeLines(bool value);
   // The largest caption size from 17 down to 11 points (in half points) that fits the button.
   void fitThreadButtonFont();
   QPushButton *threadButton() const { return FBtnChangeThread; }
@@ -249,6 +255,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TPrickingRibbon *FPrickingRibbon = nullptr;    // the pricking tab's controls
   TPrickingIronTree *FPrickingIronTree = nullptr;  // tvPrickingIrons
   TMandalaPanel *FMandalaPanel = nullptr;          // the controls of tabTop_Mandara
+  QCheckBox *FChkHideStrokes = nullptr;            // chkHideStrokeLines on the leather tab
   int FRightPanelMode = 0;  // 0 not laid out yet, 1 up to 1080 px, 2 taller
   // The selection update's verdict on the pricking-iron toolbox command; the command is
   // also enabled while the right-hand panel shows its "Pricking Irons" page.
