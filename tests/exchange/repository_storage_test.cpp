@@ -204,6 +204,13 @@ TEST_F(RepositoryStorageTest, EveryBuiltInPartHasItsSizeAndSeparatesWithoutADraw
     EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, first: "
                                   << (warnings.empty() ? std::string() : warnings[0].Info.toStdString());
   }
+  // The check does see a hair's gap between two pieces of an outline.
+  editor.doc().clear();
+  std::vector<std::unique_ptr<TQN_Path>> gapped;
+  pathDataToShapes(editor, TPathData::fromText("M0,0 L10,0 M10.1,0 L20,0"), gapped, 0, 1.0f);
+  for (auto &piece : gapped) editor.addShape(std::move(piece), 0);
+  EXPECT_FALSE(collectLintWarnings(editor).empty());
+
   // The card pocket is stitched with a French 4 mm iron of the built-in groups.
   const auto pocket = std::find_if(state().FPartRepository.begin(), state().FPartRepository.end(),
                                    [](const auto &p) { return p->PrickingIron() != nullptr; });
