@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <memory>
 #include <string>
@@ -298,19 +299,28 @@ TEST_F(RepositoryStorageTest, DemoExtractionWithoutItsArchiveSaysSo) {
 // Loading
 
 TEST_F(RepositoryStorageTest, IndexOrderComesFirstThenUnlistedFilesEachOnce) {
-  emptyState();
-  writePart(kGuidA, QStringLiteral("A"));
-  writePart(kGuidB, QStringLiteral("B"));
-  writePart(kGuidC, QStringLiteral("C"));
   // C listed twice and once in lower case, a name without a file, and A.
-  writeBytes(repoFile(QStringLiteral("repository_index.txt")),
-             (kGuidC + "\r\n" + kGuidC + "\r\n" + kGuidC.toLower() + "\r\n" +
-              QStringLiteral("{44444444-4444-4444-8444-444444444444}\r\n") + kGuidA + "\r\n")
-                 .toLatin1());
-  loadRepositoryParts(editor);
-  loadRepositoryTree(editor);
-  EXPECT_EQ(partListGuids(state()), QStringList({kGuidC, kGuidA, kGuidB}));
-  EXPECT_EQ(guidsOf(state().FRootRepositoryTreeItem->Shapes()), QStringList({kGuidC, kGuidA, kGuidB}));
+  const QString lines = kGuidC + "\r\n" + kGuidC + "\r\n" + kGuidC.toLower() + "\r\n" +
+                        QStringLiteral("{44444444-4444-4444-8444-444444444444}\r\n") + kGuidA + "\r\n";
+  QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+  const QByteArray encodings[] = {
+      lines.toLatin1(),
+      QByteArray("\xEF\xBB\xBF") + lines.toUtf8(),
+      utf16.encode(lines),
+      QString(lines).remove(QLatin1Char('\r')).toLatin1(),
+  };
+  for (const QByteArray &index : encodings) {
+    SCOPED_TRACE(index.toHex().left(16).toStdString());
+    emptyState();
+    writePart(kGuidA, QStringLiteral("A"));
+    writePart(kGuidB, QStringLiteral("B"));
+    writePart(kGuidC, QStringLiteral("C"));
+    writeBytes(repoFile(QStringLiteral("repository_index.txt")), index);
+    loadRepositoryParts(editor);
+    loadRepositoryTree(editor);
+    EXPECT_EQ(partListGuids(state()), QStringList({kGuidC, kGuidA, kGuidB}));
+    EXPECT_EQ(guidsOf(state().FRootRepositoryTreeItem->Shapes()), QStringList({kGuidC, kGuidA, kGuidB}));
+  }
 }
 
 TEST_F(RepositoryStorageTest, UnreadablePartFilesAreSkipped) {
@@ -512,11 +522,14 @@ TEST_F(RepositoryStorageTest, ImportCopiesNewFilesAndSaysHowMany) {
   ASSERT_TRUE(QDir().mkpath(from));
   for (const QString &g : {kGuidA, kGuidB, kGuidC})
     writeBytes(QDir(from).filePath(g + QStringLiteral(".qndr")), partFileBytes(g, g.mid(1, 3), kSquare));
+  // Another repository's record of deleted built-in parts is not copied.
+  writeBytes(QDir(from).filePath(QStringLiteral("repository_deleted.txt")), "{A}\r\n");
 
   importPartsFromFolder(editor, from);
   ASSERT_EQ(ui.boxTexts.size(), 1);
   EXPECT_EQ(ui.boxTexts.last(), QStringLiteral("3 templates were imported successfully."));
   EXPECT_EQ(guidsOf(state().FRootRepositoryTreeItem->Shapes()), QStringList({kGuidA, kGuidB, kGuidC}));
+  EXPECT_FALSE(QFile::exists(repoFile(QStringLiteral("repository_deleted.txt"))));
 
   importPartsFromFolder(editor, from);
   ASSERT_EQ(ui.boxTexts.size(), 2);
