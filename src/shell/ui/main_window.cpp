@@ -78,6 +78,7 @@
 #include "maker/cap_pattern.h"
 #include "maker/ui/box_joint_window.h"
 #include "maker/ui/generators_commands.h"
+#include "maker/ui/letter_stamp_simulator.h"
 #include "maker/ui/maker_launcher_window.h"
 #include "stitching/box_stitch.h"
 #include "stitching/hole_commands.h"
@@ -232,6 +233,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   miMakerTools->addSeparator();
   addCommand(miMakerTools, "actSecret_BoxJoint", QStringLiteral("Box Joint Maker"), {},
              [this, frmBoxJoint] { actSecret_BoxJointExecute(*FEditor, *frmBoxJoint); });
+  addCommand(miMakerTools, "actSecret_letter_stamp_simulator", QStringLiteral("Letter Stamp Simulator"), {},
+             [this] { actSecret_letter_stamp_simulatorExecute(*FEditor, *this); });
   addCommand(miMakerTools, "actSecret_MakeDiceCup", QStringLiteral("Dice Cup Designer"), {},
              [this] { actSecret_MakeDiceCupExecute(*FEditor, *this); });
   addCommand(miMakerTools, "actSecret_MakeCapPattern", QStringLiteral("Make Cap Pattern"), {},
@@ -812,6 +815,7 @@ TMakerToolCommands TfrmQuil::makerToolCommands() {
   };
   return {{QStringLiteral("watchband"), [this] { btnWatchBandClick(*FEditor, *this); }},
           {QStringLiteral("jigsaw"), [this] { btnJigSawClick(*FEditor, *this); }},
+          {QStringLiteral("stampsimulator"), trigger("actSecret_letter_stamp_simulator")},
           {QStringLiteral("dicecup"), trigger("actSecret_MakeDiceCup")},
           {QStringLiteral("boxjoint"), trigger("actSecret_BoxJoint")},
           {QStringLiteral("3d_pattern"), trigger("actExportAsSTL")},
