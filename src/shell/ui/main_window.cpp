@@ -233,8 +233,6 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   miMakerTools->addSeparator();
   addCommand(miMakerTools, "actSecret_BoxJoint", QStringLiteral("Box Joint Maker"), {},
              [this, frmBoxJoint] { actSecret_BoxJointExecute(*FEditor, *frmBoxJoint); });
-  addCommand(miMakerTools, "actSecret_letter_stamp_simulator", QStringLiteral("Letter Stamp Simulator"), {},
-             [this] { actSecret_letter_stamp_simulatorExecute(*FEditor, *this); });
   addCommand(miMakerTools, "actSecret_MakeDiceCup", QStringLiteral("Dice Cup Designer"), {},
              [this] { actSecret_MakeDiceCupExecute(*FEditor, *this); });
   addCommand(miMakerTools, "actSecret_MakeCapPattern", QStringLiteral("Make Cap Pattern"), {},
@@ -815,7 +813,7 @@ TMakerToolCommands TfrmQuil::makerToolCommands() {
   };
   return {{QStringLiteral("watchband"), [this] { btnWatchBandClick(*FEditor, *this); }},
           {QStringLiteral("jigsaw"), [this] { btnJigSawClick(*FEditor, *this); }},
-          {QStringLiteral("stampsimulator"), trigger("actSecret_letter_stamp_simulator")},
+          {QStringLiteral("stampsimulator"), [this] { actSecret_letter_stamp_simulatorExecute(*FEditor, *this); }},
           {QStringLiteral("dicecup"), trigger("actSecret_MakeDiceCup")},
           {QStringLiteral("boxjoint"), trigger("actSecret_BoxJoint")},
           {QStringLiteral("3d_pattern"), trigger("actExportAsSTL")},

@@ -86,6 +86,15 @@ const QByteArray kExampleFile =
 // A set without a name after a good one.
 const QByteArray kDamagedFile = "{\"font_sets\":[{\"name\":\"Other\"},{\"font_face\":\"Arial\"}]}";
 
+// The launcher's step that picks the letter-stamp tile.
+TModalScript::Step pickStampTile() {
+  return {QStringLiteral("quillon::TfrmSecretFeatures"), [](QWidget &w) {
+            auto &launcher = static_cast<TfrmSecretFeatures &>(w);
+            ASSERT_TRUE(launcher.Pictures[QStringLiteral("stampsimulator")]->isEnabled());
+            QTest::mouseClick(launcher.Pictures[QStringLiteral("stampsimulator")], Qt::LeftButton);
+          }};
+}
+
 class LetterStampSimulatorWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,12 +122,7 @@ TEST_F(LetterStampSimulatorWindow, TileOpensItCountsTheTextAndCreatesTheFrameAtT
   const TPointF corner = virtualToReal(ed, ed.pointer().FLastMousePos);
   QStringList report;
   bool frameWasOff = false;
-  TModalScript script({{QStringLiteral("quillon::TfrmSecretFeatures"),
-                        [](QWidget &w) {
-                          auto &launcher = static_cast<TfrmSecretFeatures &>(w);
-                          ASSERT_TRUE(launcher.Pictures[QStringLiteral("stampsimulator")]->isEnabled());
-                          QTest::mouseClick(launcher.Pictures[QStringLiteral("stampsimulator")], Qt::LeftButton);
-                        }},
+  TModalScript script({pickStampTile(),
                        {QStringLiteral("quillon::TfrmLetterStampSimulator"), [&](QWidget &w) {
                           auto &s = static_cast<TfrmLetterStampSimulator &>(w);
                           EXPECT_EQ(s.windowTitle(), QStringLiteral("Letter Stamp Simulator"));
@@ -162,13 +166,13 @@ TEST_F(LetterStampSimulatorWindow, TileOpensItCountsTheTextAndCreatesTheFrameAtT
 
   // The next opening starts again without the frame request; closing adds nothing.
   ed.pointer().FIsShapeDragging = false;
-  TModalScript again({{QStringLiteral("quillon::TfrmLetterStampSimulator"), [](QWidget &w) {
+  TModalScript again({pickStampTile(), {QStringLiteral("quillon::TfrmLetterStampSimulator"), [](QWidget &w) {
                          auto &s = static_cast<TfrmLetterStampSimulator &>(w);
                          EXPECT_FALSE(s.frameCreate());
                          EXPECT_EQ(s.cmbLS_FontSet->count(), 1);
                          s.reject();
                        }}});
-  window->findAction(QStringLiteral("actSecret_letter_stamp_simulator"))->trigger();
+  window->findAction(QStringLiteral("actOpenSecretFeatureList"))->trigger();
   settle();
   EXPECT_TRUE(again.done());
   EXPECT_EQ(ed.doc().PathList().Count(), 4);
@@ -178,7 +182,7 @@ TEST_F(LetterStampSimulatorWindow, DamagedFileIsReportedAndKeptAndTheSimulatorNo
   writeBytes(dataFile, kDamagedFile);
   QString message;
   bool simulatorShown = false;
-  TModalScript script({{QStringLiteral("QMessageBox"), [&](QWidget &w) {
+  TModalScript script({pickStampTile(), {QStringLiteral("QMessageBox"), [&](QWidget &w) {
                           message = static_cast<QMessageBox &>(w).text();
                           w.close();
                         }}});
@@ -190,7 +194,7 @@ TEST_F(LetterStampSimulatorWindow, DamagedFileIsReportedAndKeptAndTheSimulatorNo
     }
   });
   watch->start(5);
-  window->findAction(QStringLiteral("actSecret_letter_stamp_simulator"))->trigger();
+  window->findAction(QStringLiteral("actOpenSecretFeatureList"))->trigger();
   settle();
   delete watch;
   EXPECT_TRUE(script.done());
