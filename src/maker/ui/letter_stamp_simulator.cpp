@@ -104,7 +104,7 @@ TfrmLetterStampSimulator::TfrmLetterStampSimulator(QWidget *parent) : QDialog(pa
   memoUsage = named(new QPlainTextEdit(main), "memoUsage");
   memoUsage->setReadOnly(true);
   memoUsage->setFont(stampFont(QStringLiteral("Arial")));
-  mainColumn->addWidget(memoUsage, 1);
+  mainColumn->addWidget(memoUsage, 2);
   pages->addWidget(main);
 
   // Edit page.
@@ -158,7 +158,7 @@ TfrmLetterStampSimulator::TfrmLetterStampSimulator(QWidget *parent) : QDialog(pa
     if (!FFilling) FIsModified = true;
   });
   translate();
-  resize(820, 640);
+  resize(860, 740);
 }
 
 void TfrmLetterStampSimulator::translate() {
