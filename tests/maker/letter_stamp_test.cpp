@@ -87,7 +87,7 @@ TEST(LetterStampUsage, LinesCharactersAndBlockSize) {
        0, {QStringLiteral("Letter y is not registered.")}, {QStringLiteral("[A]")}},
       {"an empty text", QString(), 7.0, 2.0, QStringLiteral("Size: 0.00mm x 0.00mm"), 0, {},
        {QStringLiteral("<LINE #1>")}},
-      {"widths add up in single precision", QStringLiteral("A A A A A A A"), 7.0, 0.0,
+      {"every character of a line counts", QStringLiteral("A A A A A A A"), 7.0, 0.0,
        QStringLiteral("Size: 53.00mm x 7.00mm"), 1, {QStringLiteral("[SPACE]=6 (-1)"), QStringLiteral("[A]=7 (-5)")}, {}},
   };
   for (const Case &c : cases) {

@@ -158,7 +158,8 @@ TfrmLetterStampSimulator::TfrmLetterStampSimulator(QWidget *parent) : QDialog(pa
     if (!FFilling) FIsModified = true;
   });
   translate();
-  resize(860, 740);
+  // Fits a 1366 x 768 screen with the main window.
+  resize(860, 680);
 }
 
 void TfrmLetterStampSimulator::translate() {
