@@ -57,8 +57,8 @@ std::string fileText(const QByteArray &bytes) {
     return text.toStdString();
   }
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8(bytes);
-  if (!utf8.hasError()) return bytes.toStdString();
+  const QString decoded = utf8(bytes);
+  if (!utf8.hasError()) return decoded.toStdString();
   return QString::fromLatin1(bytes).toStdString();
 }
 
