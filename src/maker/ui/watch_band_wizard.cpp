@@ -77,6 +77,9 @@ void TfrmWatchWizard::btnWB_CalcClick() {
   FResult = calcWatchBand(inputs());
   TLengthFormatSettings format = FOptions ? FOptions->LengthFormatSettings : TLengthFormatSettings{};
   format.UnitMode = FCurrentUnitMode;
+  // The strap's total is shown to the whole millimetre ("Total len = 205 mm"); inches keep
+  // the user's inch form.
+  format.MmDecimalDigits = 0;
   Memo1->appendPlainText(QStringLiteral("Total len = ") + FormatLength(FResult.TotalLen, format));
   btnWB_Create->setEnabled(true);
 }

@@ -80,6 +80,7 @@
 #include "maker/cap_pattern.h"
 #include "maker/ui/box_joint_window.h"
 #include "maker/ui/generators_commands.h"
+#include "maker/ui/letter_stamp_simulator.h"
 #include "maker/ui/maker_launcher_window.h"
 #include "stitching/box_stitch.h"
 #include "stitching/hole_commands.h"
@@ -838,6 +839,7 @@ TMakerToolCommands TfrmQuil::makerToolCommands() {
   };
   return {{QStringLiteral("watchband"), [this] { btnWatchBandClick(*FEditor, *this); }},
           {QStringLiteral("jigsaw"), [this] { btnJigSawClick(*FEditor, *this); }},
+          {QStringLiteral("stampsimulator"), [this] { actSecret_letter_stamp_simulatorExecute(*FEditor, *this); }},
           {QStringLiteral("dicecup"), trigger("actSecret_MakeDiceCup")},
           {QStringLiteral("boxjoint"), trigger("actSecret_BoxJoint")},
           {QStringLiteral("3d_pattern"), trigger("actExportAsSTL")},

@@ -98,7 +98,7 @@ TEST_F(MakerLauncherWindow, ReachedFromTheMakerToolsMenuWithSevenTiles) {
     const Tile tiles[] = {{"watchband", "imgWatchBand", "Watch Band", true},
                           {"jigsaw", "imgJigsaw", "Jigsaw Puzzle", true},
                           {"boxjoint", "imgBoxJoint", "Box Joint Maker", true},
-                          {"stampsimulator", "imgLetterStamp", "Letter Stamp Simulator", false},
+                          {"stampsimulator", "imgLetterStamp", "Letter Stamp Simulator", true},
                           {"dicecup", "imgDiceCupDesigner", "Dice Cup Designer", true},
                           {"3d_pattern", "Image1", "Export 3D Pattern/Positioning Jig STL", true},
                           {"dye_simulator", "imgDyeSimulator", "Leather Dye Color Simulator", true}};
@@ -123,6 +123,8 @@ TEST_F(MakerLauncherWindow, ReachedFromTheMakerToolsMenuWithSevenTiles) {
 
 TEST_F(MakerLauncherWindow, ClosingRunsNoToolAndDisabledTilesDoNothing) {
   withLauncher([](TfrmSecretFeatures &w) {
+    // A tile whose tool is not available.
+    w.setToolAvailable(QStringLiteral("stampsimulator"), false);
     QTest::mouseClick(w.Pictures[QStringLiteral("stampsimulator")], Qt::LeftButton);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.AppToRun().isEmpty());
@@ -145,6 +147,7 @@ TEST_F(MakerLauncherWindow, EachAvailableTileOpensItsTool) {
   const Case cases[] = {{"watchband", "quillon::TfrmWatchWizard"},
                         {"jigsaw", "quillon::TfrmJigsaw"},
                         {"boxjoint", "quillon::TfrmBoxJoint"},
+                        {"stampsimulator", "quillon::TfrmLetterStampSimulator"},
                         {"dicecup", "quillon::TfrmDiceCup"},
                         {"3d_pattern", "QMessageBox"},
                         {"dye_simulator", "quillon::TfrmDyeSimulator"}};
@@ -212,8 +215,8 @@ TEST_F(MakerLauncherWindow, WatchBandWizardCalculatesThenCreates) {
       EXPECT_FALSE(d->btnWB_Create->isEnabled());
       d->btnWB_Calc->click();
       EXPECT_NEAR(d->result().A_plus_B, 153.0f, 0.005);
-      // The total of 205 mm in the program's length format (two decimals by default).
-      EXPECT_TRUE(d->Memo1->toPlainText().endsWith(QStringLiteral("Total len = 205.00 mm"))) << d->Memo1->toPlainText().toStdString();
+      // The total of the strap in whole millimetres.
+      EXPECT_TRUE(d->Memo1->toPlainText().endsWith(QStringLiteral("Total len = 205 mm"))) << d->Memo1->toPlainText().toStdString();
       ASSERT_TRUE(d->btnWB_Create->isEnabled());
       d->btnWB_Create->click();
     });
