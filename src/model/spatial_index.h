@@ -54,8 +54,8 @@ class TRectGrid {
   // it suits small rectangles.
   void queryFromAnyThread(const TRectF &r, float margin, std::vector<int> &out) const;
 
-  // A cell size suited to these rectangles: about the median of their larger sides,
-  // kept within 0.5 ... 1000.
+  // A cell size suited to these rectangles: about the upper quartile of their larger
+  // sides, kept within 0.5 ... 1000.
   static float chooseCellSize(const std::vector<TRectF> &rects);
 
  private:

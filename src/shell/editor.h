@@ -36,7 +36,7 @@ class TQN_Options;
 class TQN_Path;
 class TTangentTool;          // construct/tangent_scene_tool.h
 struct TCatalogState;        // library/catalog_commands.h
-struct TRepositoryState;     // library/repository_storage.h
+struct TRepositoryState;     // exchange/repository_storage.h
 
 // Steps of the command layer that commands of the editor core take: the core lies below
 // the tools in the layer order and cannot call them itself. installCommandHooks

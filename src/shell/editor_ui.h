@@ -89,6 +89,9 @@ class TEditorUi {
   virtual std::optional<TShapeSizeValues> shapeSizeDialog(TShapeSizeTab, const TShapeSizeValues &) {
     return std::nullopt;
   }
+  // A new or opened document took the place of the old one: controls that belong to a
+  // document go back to their start state.
+  virtual void documentReplaced() {}
   // The tracing-image tab shows the editor's images again: the image box's rows and
   // choice, the number boxes of the chosen image (their change events quiet while they
   // are filled) and the Delete button.

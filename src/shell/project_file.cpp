@@ -605,6 +605,7 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   editor.backdrops().FShown = true;
   adoptBackdrops(editor, *content, fileName);
   editor.ui().showBackdrops();
+  editor.ui().documentReplaced();
 
   TShapeList &doc = editor.doc().PathList();
   editor.setFileName(fileName);
@@ -705,6 +706,7 @@ void newDocument(TEditor &editor) {
   editor.backdrops().clear();
   editor.backdrops().FShown = true;
   editor.ui().showBackdrops();
+  editor.ui().documentReplaced();
   editor.pointer().FIsRotationCenterSpecified = false;
   editor.pointer().FIsSnapPointManuallySet = false;
   editor.display().FIsPrintAreaAvailable = false;

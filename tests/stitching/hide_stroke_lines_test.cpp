@@ -2,7 +2,12 @@
 // is the tool; the canvas repaints only when the value changes.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "shell/display_state.h"
+#include "shell/project_file.h"
 #include "shell/tool_state.h"
 #include "stitching/stitch_simulation_commands.h"
 #include "support/editor_fixture.h"
@@ -42,6 +47,22 @@ TEST_F(HideStrokeLines, LeavingTheLeatherSimulatorShowsTheLinesAgain) {
   editor.tool().FTool = TTool::Select;
   EXPECT_TRUE(updateHideStrokeLines(editor, true));
   EXPECT_FALSE(editor.display().HideStrokeLines);
+}
+
+// The window unticks the box when a new or opened document takes the old one's place.
+TEST_F(HideStrokeLines, NewAndOpenedDocumentsTellTheWindow) {
+  QTemporaryDir dir;
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("piece.qnd"));
+  addLine({0, 0}, {40, 0});
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(projectFileBytes(editor));
+  }
+  newDocument(editor);
+  EXPECT_EQ(ui.documentReplacements, 1);
+  ASSERT_TRUE(openProjectQuietly(editor, file));
+  EXPECT_EQ(ui.documentReplacements, 2);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class TScriptedUi : public TEditorUi {
   std::deque<std::optional<std::vector<bool>>> pdfPageAnswers;
   std::vector<int> pdfPageCounts;
   int backdropShows = 0;  // showBackdrops calls
+  int documentReplacements = 0;  // documentReplaced calls
 
   // What was shown, in order (the keys of boxes and their texts; status texts and
   // captions as text), and the folder or name each save dialog proposed.
@@ -90,6 +91,7 @@ class TScriptedUi : public TEditorUi {
     return a;
   }
   void showBackdrops() override { ++backdropShows; }
+  void documentReplaced() override { ++documentReplacements; }
   std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &pdf, const QString &) override {
     pdfPageCounts.push_back(pdf.pageCount());
     if (pdfPageAnswers.empty()) return std::nullopt;

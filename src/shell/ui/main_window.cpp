@@ -1192,6 +1192,11 @@ void TfrmQuil::showInfo(const TInfoTexts &texts) {
   lblTotalLength->setText(texts.TotalLength);
 }
 
+void TfrmQuil::documentReplaced() {
+  // A new or opened document starts with its drawing lines shown.
+  if (FChkHideStrokes) FChkHideStrokes->setChecked(false);
+}
+
 void TfrmQuil::showBackdrops() {
   if (FRibbon) FRibbon->showBackdrops();
 }

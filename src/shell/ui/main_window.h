@@ -91,6 +91,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void repaintPalettes() override;
   std::optional<TShapeSizeValues> shapeSizeDialog(TShapeSizeTab tab, const TShapeSizeValues &values) override;
   void showBackdrops() override;
+  void documentReplaced() override;
   std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &pdf, const QString &fileName) override;
 
   // Window layout: the right-hand panels for a window of that height (up to 1080 px the
