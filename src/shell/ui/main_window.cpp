@@ -39,7 +39,9 @@
 #include "exchange/svg_import.h"
 #include "model/shape_list.h"
 #include "platform/folders.h"
+#include "exchange/repository_commands.h"
 #include "exchange/ui/print_commands.h"
+#include "exchange/ui/repository_window.h"
 #include "exchange/ui/svg_export_options_dialog.h"
 #include "stl/ui/stl_export_dialog.h"
 #include "edit/path_objects.h"
@@ -246,6 +248,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   buildConstructionCommands();
   FSVGExportOptions = new TfrmSVGExportOptions(this);
   frmChangeShapeSize = new TfrmChangeShapeSize(this);
+  // The parts repository window is made once and kept for the run.
+  new TfrmRepository(*FEditor, this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
 
   // The select tool is down and the ribbon shows its Home tab.
@@ -266,6 +270,8 @@ TfrmQuil::~TfrmQuil() {
   delete FRibbon;
   FProjectMemo = nullptr;
   FRibbon = nullptr;
+  // The repository window goes before the editor whose folders and parts its rows show.
+  delete findChild<TfrmRepository *>();
   FEditor.reset();  // shutdown: saves the settings and frees the editor state
 }
 
@@ -575,8 +581,7 @@ void TfrmQuil::buildMenus() {
   addCommand(miFile, "actNewProject", QStringLiteral("New"), key("Ctrl+N"), [&ed] { actNewProjectExecute(ed); });
   addCommand(miFile, "actLoadProject", QStringLiteral("Open..."), key("Ctrl+O"),
              [&ed] { actLoadProjectExecute(ed); });
-  addCommand(miFile, "actOpenDemoProject", QStringLiteral("Open Demo Project"), {},
-             [&ed] { actOpenDemoProjectExecute(ed); });
+  addCommand(miFile, "actOpenDemoProject", QStringLiteral("Open Demo Project"), {}, [&ed] { openDemoProject(ed); });
   addCommand(miFile, "actSaveProject", QStringLiteral("Save"), key("Ctrl+S"), [&ed] { actSaveProjectExecute(ed); });
   addCommand(miFile, "actSaveProjectAs", QStringLiteral("Save As..."), key("Ctrl+Shift+S"),
              [&ed] { actSaveProjectAsExecute(ed); });
@@ -633,6 +638,13 @@ void TfrmQuil::buildMenus() {
   addCommand(miEdit, "miRecalcIntersections", QStringLiteral("Recalc Intersections"), {},
              [&ed] { ed.btnRecalcIntersectionsClick(); });
   addCommand(miEdit, "actClearAll", QStringLiteral("Clear All"), {}, [&ed] { btnClearAllClick(ed); });
+  miEdit->addSeparator();
+  // The parts repository: its window (also key Y) and the import of parts from a folder.
+  addCommand(miEdit, "btnOpenRepository", QStringLiteral("Open Repository"), {}, [this] {
+    if (auto *window = findChild<TfrmRepository *>()) btnOpenRepositoryClick(*window);
+  });
+  addCommand(miEdit, "actImportRepository", QStringLiteral("Import Templates into Repository..."), {},
+             [this, &ed] { actImportRepositoryExecute(ed, findChild<TfrmRepository *>(), this); });
   miEdit->addSeparator();
   addCommand(miEdit, "actOpenOptions", QStringLiteral("Options..."), {}, [this] { actOpenOptionsExecute(); });
 
@@ -698,6 +710,8 @@ void TfrmQuil::buildMenus() {
             [&ed] { actConvertACopyToPathExecute(ed); });
   windowKey("actSeparateTemplateIntoShapes", "Separate a template into shapes", "F8",
             [&ed] { actSeparateTemplateIntoShapesExecute(ed); });
+  addCommand(miRepository, "miToParts", QStringLiteral("Register selected shapes to the repository"), {},
+             [this, &ed] { miToPartsClick(ed, findChild<TfrmRepository *>()); });
   addCommand(pmForSelectedItems, "actConvertArcToBezier", QStringLiteral("Convert an arc  to a Bezier curve"), {},
              [&ed] { actConvertArcToBezierExecute(ed); });
   // The stitching holes on the selected lines, and the sewing-order sub-menu. The selection

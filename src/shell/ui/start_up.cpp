@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "exchange/repository_commands.h"
+#include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
 #include "shell/ui/main_window.h"
@@ -25,6 +27,9 @@ std::unique_ptr<TfrmQuil> createMainWindow(const QStringList &args) {
   std::unique_ptr<TfrmQuil> window;
   TStartUpUi startUp;
   if (guarded(startUp, "start-up", [&] { window = std::make_unique<TfrmQuil>(args); })) {
+    // The demo opens at every start while the setting asks for it, also after a document
+    // named on the command line.
+    guarded(*window, "open demo at start-up", [&] { openDemoProjectAtStartUp(window->editor()); });
     // A small screen gets a window that fits it.
     if (QScreen *screen = window->screen()) window->fitIntoScreen(screen->availableGeometry());
     return window;
