@@ -36,6 +36,11 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"actConvertACopyToPath", "en", "Convert a copy of selected Shape(s) into a template object"},
     {"actSeparateTemplateIntoShapes", "en", "Separate a template into shapes"},
     {"actConvertArcToBezier", "en", "Convert an arc  to a Bezier curve"},
+    // Importing parts into the repository.
+    {"Nothing2Import", "en", "There was nothing to imported."},
+    {"OneTemplateWas", "en", "One template was "},
+    {"MultipleTemplateWere", "en", " templates were "},
+    {"ImportSuccess", "en", "imported successfully."},
     // The maker tools' menu.
     {"miMakerTools", "en", "Maker Tools"},
     {"actSecret_BoxJoint", "en", "Box Joint Maker"},

@@ -71,6 +71,59 @@ QByteArray zipSingleEntry(const QString &name, const QByteArray &data) {
   return bytes;
 }
 
+namespace {
+
+// Opens an archive held in memory for reading; the handle frees its source.
+std::unique_ptr<zip_t, decltype(&zip_discard)> openArchive(const QByteArray &bytes) {
+  TZipErrorScope err;
+  zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err.Error);
+  if (source == nullptr) throw zipFailure("cannot take the bytes", &err.Error);
+  zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &err.Error);
+  if (archive == nullptr) {
+    zip_source_free(source);
+    throw zipFailure("not a zip archive", &err.Error);
+  }
+  return {archive, &zip_discard};
+}
+
+// The unpacked bytes of entry i, whose stat is given.
+QByteArray readEntryData(zip_t *archive, zip_uint64_t i, const zip_stat_t &stat) {
+  zip_file_t *file = zip_fopen_index(archive, i, 0);
+  if (file == nullptr) throw zipFailure("cannot open an entry", zip_get_error(archive));
+  QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
+  const zip_int64_t got = stat.size == 0 ? 0 : zip_fread(file, data.data(), stat.size);
+  zip_fclose(file);
+  // A damaged entry reads short or fails its checksum (reported as an error by fread).
+  if (got != zip_int64_t(stat.size)) throw zipFailure("an entry is damaged", nullptr);
+  return data;
+}
+
+}  // namespace
+
+std::vector<TZipItem> readZipItems(const QByteArray &bytes, qint64 largestEntry) {
+  const auto owner = openArchive(bytes);
+  zip_t *archive = owner.get();
+  std::vector<TZipItem> items;
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
+      throw zipFailure("cannot read an entry", zip_get_error(archive));
+    if (stat.size > zip_uint64_t(largestEntry)) throw zipFailure("an entry is too large", nullptr);
+    const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+    if (raw == nullptr) throw zipFailure("cannot read an entry's name", zip_get_error(archive));
+    TZipItem item;
+    item.Name = QString::fromUtf8(raw);
+    item.IsFolder = item.Name.endsWith(QLatin1Char('/'));
+    // libzip turns the DOS date and time into a time_t through the local time zone.
+    if ((stat.valid & ZIP_STAT_MTIME) != 0) item.Time = QDateTime::fromSecsSinceEpoch(qint64(stat.mtime));
+    if (!item.IsFolder) item.Data = readEntryData(archive, zip_uint64_t(i), stat);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
 std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEntry) {
   TZipErrorScope err;
   zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err.Error);

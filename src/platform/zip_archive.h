@@ -2,6 +2,7 @@
 // Zip archives in memory, over libzip: the embedded pictures of the documents are zip
 // archives with one deflated entry.
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
@@ -21,5 +22,16 @@ struct TZipEntry {
 // are not a zip archive, an entry cannot be read, or an entry unpacks to more than
 // `largestEntry` bytes (so a small hostile archive cannot take the machine's memory).
 std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEntry);
+
+// One entry of an archive with what extracting it into folders needs.
+struct TZipItem {
+  QString Name;         // the stored name bytes decoded as UTF-8, whatever the entry's flags say
+  bool IsFolder = false;  // a folder entry (its name ends with "/")
+  QDateTime Time;       // the entry's DOS date and time, read as local time
+  QByteArray Data;      // the unpacked bytes (empty for a folder)
+};
+
+// The entries of an archive with their times, in archive order; throws as readZipEntries.
+std::vector<TZipItem> readZipItems(const QByteArray &bytes, qint64 largestEntry);
 
 }  // namespace quillon
