@@ -240,7 +240,6 @@ bool moveRepositoryRows(TRepositoryState &state, const std::vector<TRepositoryRo
     if (row.isFolder() && !checkNoLoop(row.Folder, destination)) return false;
   for (const TRepositoryRow &row : ordered) {
     if (row.isFolder()) {
-      if (row.Folder == destination) continue;
       TRepositoryTreeItem *parent = root.findParentTreeItem(row.Folder);
       if (!parent) continue;
       destination->addTreeItem(parent->takeTreeItem(row.Folder));

@@ -77,9 +77,8 @@ bool moveRepositoryRowDown(TRepositoryState &state, const TRepositoryRow &row);
 // holding the part.
 TRepositoryTreeItem *moveDestinationOf(TRepositoryTreeItem &root, const TRepositoryRow &clicked);
 // Moves the remembered rows (in display order) into the destination: parts to the end of
-// its parts, folders to the end of its sub-folders; the destination folder itself is
-// skipped. Nothing moves and the result is false when a remembered folder is the
-// destination or lies above it.
+// its parts, folders to the end of its sub-folders. Nothing moves and the result is false
+// when a remembered folder is the destination or lies above it.
 bool moveRepositoryRows(TRepositoryState &state, const std::vector<TRepositoryRow> &rows,
                         TRepositoryTreeItem *destination);
 
