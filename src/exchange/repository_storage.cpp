@@ -562,6 +562,8 @@ void importPartsFromFolder(TEditor &editor, const QString &folder) {
   if (files.isEmpty()) return;
   int count = 0;
   for (const QString &file : files) {
+    // Another repository's record of deleted built-in parts is its own business.
+    if (file == QLatin1String(kRepositoryDeletedFile)) continue;
     if (QFileInfo::exists(repository.filePath(file))) continue;
     copy(source.filePath(file), repository.filePath(file));
     ++count;

@@ -220,7 +220,7 @@ void saveRepositoryTree(const TEditor &editor);
 // Import and delete
 
 // Copies every file of `folder` that the repository folder lacks into it (never
-// overwriting), tells the user how many were copied, then loads the new parts into the
+// overwriting; "repository_deleted.txt" is left out), tells the user how many were copied, then loads the new parts into the
 // root folder. An empty or missing folder shows nothing. Throws std::runtime_error at a
 // failed copy (what was copied stays; nothing is loaded).
 void importPartsFromFolder(TEditor &editor, const QString &folder);

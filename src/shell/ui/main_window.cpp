@@ -36,6 +36,7 @@
 #include "edit/resolve_issues.h"
 #include "edit/trim_to_close.h"
 #include "exchange/export.h"
+#include "exchange/repository_storage.h"
 #include "exchange/svg_import.h"
 #include "model/shape_list.h"
 #include "platform/folders.h"
@@ -178,6 +179,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   // the widgets that show it are built afterwards.
   FEditor = std::make_unique<TEditor>(*this, args);
   installCommandHooks(*FEditor);
+  // The parts repository: the built-in parts extracted, the parts and their folders read.
+  startRepository(*FEditor);
   // The document the command line opened is checked once the check is reachable.
   refreshDrawingCheck(*FEditor);
   // A document opened or recovered at start-up was fitted into a drawing box without a
@@ -272,6 +275,7 @@ TfrmQuil::~TfrmQuil() {
   FRibbon = nullptr;
   // The repository window goes before the editor whose folders and parts its rows show.
   delete findChild<TfrmRepository *>();
+  shutDownRepository(*FEditor);  // the parts' order and folders written
   FEditor.reset();  // shutdown: saves the settings and frees the editor state
 }
 
