@@ -17,7 +17,9 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/ui/canvas_widget.h"
+#include "shell/project_file.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/start_up.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
 
@@ -219,6 +221,36 @@ TEST(RepositoryWindowKey, YOpensTheWindow) {
   QKeyEvent up(QEvent::KeyRelease, Qt::Key_Y, Qt::ShiftModifier, QStringLiteral("Y"));
   QApplication::sendEvent(main.pbox, &up);
   EXPECT_TRUE(window->isVisible());
+}
+
+// The program's start opens the demo while the setting asks for it, also after a document
+// named on the command line.
+TEST(RepositoryDemoAtStartUp, OpensAfterTheCommandLineDocumentUnlessSwitchedOff) {
+  const QString dataDir = test::testDataDir();
+  const QString other = QDir(test::testDocumentsDir()).filePath(QStringLiteral("other.qnd"));
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    QFile settings(QDir(dataDir).filePath(QStringLiteral("qn_options.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write(on ? "[LeatherSim]\nChoiseMade=1\n" : "[LeatherSim]\nChoiseMade=1\n[Demo]\nLoadAtStartup=0\n");
+    settings.close();
+    if (!QFile::exists(other)) {
+      // A document of one line, written by the program itself.
+      TfrmQuil writer({QStringLiteral("--instance-id"), QStringLiteral("8")});
+      TEditor &ed = writer.editor();
+      auto line = std::make_unique<TQN_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, ed.doc().PathList().getNextID());
+      line->drawLinePath({0.0f, 0.0f}, {30.0f, 0.0f});
+      ed.doc().add(std::move(line), 0);
+      QFile f(other);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(projectFileBytes(ed));
+    }
+    const std::unique_ptr<TfrmQuil> window = createMainWindow({other});
+    ASSERT_NE(window, nullptr);
+    const QString expected = on ? demoProjectFileName(window->editor()) : other;
+    EXPECT_EQ(window->editor().fileName(), expected);
+    EXPECT_EQ(window->editor().doc().PathList().Count() > 1, on);
+  }
 }
 
 }  // namespace
