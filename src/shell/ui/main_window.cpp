@@ -598,7 +598,11 @@ void TfrmQuil::buildMenus() {
              [this] { actExportAsSTLExecute(); });
   addCommand(miFile, "actExportAsPDF", QStringLiteral("Export As PDF"), {}, [this] { FPrint->actExportAsPDFExecute(); });
   miFile->addSeparator();
-  addCommand(miFile, "actPrint", QStringLiteral("Print"), key("Ctrl+P"), [this] { FPrint->actPrintExecute(); });
+  // Printing hides the parts repository window first.
+  addCommand(miFile, "actPrint", QStringLiteral("Print"), key("Ctrl+P"), [this] {
+    if (auto *repository = findChild<TfrmRepository *>()) repository->hide();
+    FPrint->actPrintExecute();
+  });
   miFile->addSeparator();
   addCommand(miFile, "actClose", QStringLiteral("Close"), key("Alt+F4"), [this] { close(); });
 
