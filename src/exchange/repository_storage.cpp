@@ -346,8 +346,14 @@ TRepositoryState::~TRepositoryState() {
 
 QStringList extractBase64Zip(const QByteArray &base64, const QString &targetFolder,
                              const std::function<bool(const QString &target)> &skip) {
-  const auto decoded = QByteArray::fromBase64Encoding(
-      base64.trimmed(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+  // Line breaks and blanks between the characters are skipped; anything else outside the
+  // alphabet refuses the text.
+  QByteArray text;
+  text.reserve(base64.size());
+  for (const char ch : base64)
+    if (ch != '\r' && ch != '\n' && ch != ' ' && ch != '\t') text.append(ch);
+  const auto decoded =
+      QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded) throw std::runtime_error("The archive text is not valid base64.");
   const std::vector<TZipItem> items = readZipItems(*decoded, kLargestArchiveEntry);
 

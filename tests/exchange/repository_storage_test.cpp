@@ -290,7 +290,11 @@ TEST_F(RepositoryStorageTest, DemoExtractionWithoutItsArchiveSaysSo) {
   ASSERT_EQ(ui.boxTexts.size(), 1);
   EXPECT_TRUE(ui.boxTexts[0].contains(QStringLiteral("demo")));
   const QByteArray zip = zipSingleEntry(QStringLiteral("demo/demo_2.0.8_en.qnd"), "{}");
-  const QByteArray text = zip.toBase64();
+  // Base64 text broken into lines of 76 characters reads as one.
+  const QByteArray all = zip.toBase64();
+  QByteArray text;
+  for (qsizetype i = 0; i < all.size(); i += 76) text += all.mid(i, 76) + "\r\n";
+  ASSERT_GT(text.count('\n'), 1);
   EXPECT_TRUE(extractDemoProjects(editor, &text));
   EXPECT_EQ(readBytes(QDir(editor.appDataPath()).filePath(QStringLiteral("demo/demo_2.0.8_en.qnd"))), "{}");
 }
