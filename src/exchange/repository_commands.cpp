@@ -1,5 +1,7 @@
 #include "exchange/repository_commands.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -301,6 +303,59 @@ void importRepositoryFolder(TEditor &editor, const QString &folder) {
   } catch (const std::exception &e) {
     editor.ui().messageBox(QString(), QString::fromStdString(e.what()));
   }
+}
+
+int exportRepositoryParts(TEditor &editor, const std::vector<TRepositoryRow> &rows, const QString &folder) {
+  TRepositoryState &state = repositoryOf(editor);
+  TRepositoryTreeItem &root = *state.FRootRepositoryTreeItem;
+  // The parts to go, each once, in display order.
+  std::vector<TQN_Path *> parts;
+  std::unordered_set<const TQN_Path *> taken;
+  const auto take = [&](TQN_Path *part) {
+    if (taken.insert(part).second) parts.push_back(part);
+  };
+  const std::vector<TRepositoryRow> all = repositoryRowsInDisplayOrder(root);
+  for (const TRepositoryRow &row : rows.empty() ? all : inDisplayOrder(root, rows)) {
+    if (row.isPart()) take(row.Part);
+    if (row.isFolder())
+      for (const TRepositoryRow &below : repositoryRowsInDisplayOrder(*row.Folder))
+        if (below.isPart()) take(below.Part);
+  }
+
+  const QDir target(folder);
+  const QDir repository(editor.repositoryPath());
+  const bool intoItself = QFileInfo(target.absolutePath()).canonicalFilePath() ==
+                          QFileInfo(repository.absolutePath()).canonicalFilePath();
+  int count = 0;
+  if (!folder.isEmpty() && target.exists() && !intoItself) {
+    for (TQN_Path *part : parts) {
+      const QString name = QString::fromStdString(part->FGUID.toString()) + QString::fromLatin1(kRepositoryPartSuffix);
+      try {
+        // A part whose file went missing gets it back first.
+        if (!QFileInfo::exists(repository.filePath(name))) saveRepositoryPart(editor, *part);
+      } catch (const std::exception &e) {
+        editor.ui().messageBox(QString(), QString::fromStdString(e.what()));
+        return count;
+      }
+      QFile::remove(target.filePath(name));
+      QFile source(repository.filePath(name));
+      if (!source.copy(target.filePath(name))) {
+        editor.ui().messageBox(QString(), QStringLiteral("Cannot copy \"") + source.fileName() +
+                                              QStringLiteral("\": ") + source.errorString());
+        return count;
+      }
+      ++count;
+    }
+  }
+  const QString success = editor.tr(QStringLiteral("ExportSuccess"));
+  if (count == 0)
+    editor.ui().informationBox(QStringLiteral("Nothing2Export"), editor.tr(QStringLiteral("Nothing2Export")));
+  else if (count == 1)
+    editor.ui().informationBox(QStringLiteral("ExportSuccess"), editor.tr(QStringLiteral("OneTemplateWas")) + success);
+  else
+    editor.ui().informationBox(QStringLiteral("ExportSuccess"),
+                               QString::number(count) + editor.tr(QStringLiteral("MultipleTemplateWere")) + success);
+  return count;
 }
 
 void openDemoProject(TEditor &editor) {

@@ -101,6 +101,14 @@ TQN_Path *registerSelectedShapesAsPart(TEditor &editor);
 // message box instead of being thrown.
 void importRepositoryFolder(TEditor &editor, const QString &folder);
 
+// Exports parts into a folder for another repository to import: the part files of the
+// given rows (a folder's whole content) or of every part when no row is given, in display
+// order, each written over a file of the same name there. The user is told how many went
+// ("3 templates were exported successfully."), or "There was nothing to export." when
+// none did (the folder is the repository itself, or there are no parts). A failed copy is
+// reported in a message box and ends the export. The number of files written.
+int exportRepositoryParts(TEditor &editor, const std::vector<TRepositoryRow> &rows, const QString &folder);
+
 // Open Demo Project: unpacks the demo archive when the demo file is missing, then opens it.
 void openDemoProject(TEditor &editor);
 // Start-up: opens the demo when the setting LoadDemoProjectAtStartup is on, whatever

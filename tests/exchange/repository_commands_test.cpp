@@ -16,6 +16,7 @@
 #include "shell/options.h"
 #include "shell/project_file.h"
 #include "support/editor_fixture.h"
+#include "support/test_env.h"
 
 namespace quillon {
 namespace {
@@ -263,6 +264,36 @@ TEST_F(RepositoryCommandsTest, BuiltInFoldersTakeTheirNamesFromThePhraseTable) {
   EXPECT_EQ(B->Name(), QStringLiteral("Coins and Bills"));
   EXPECT_EQ(A1->Name(), QStringLiteral("Square"));
   EXPECT_EQ(A->Name(), QStringLiteral("A"));
+}
+
+TEST_F(RepositoryCommandsTest, ExportWritesThePartFilesOfTheRowsForAnotherRepository) {
+  const QString out = QDir(test::testDocumentsDir()).filePath(QStringLiteral("export"));
+  ASSERT_TRUE(QDir().mkpath(out));
+  const auto exported = [&] {
+    QStringList names = QDir(out).entryList(QDir::Files, QDir::Name);
+    return names;
+  };
+  // A folder stands for every part below it; the part inside it is not written twice.
+  EXPECT_EQ(exportRepositoryParts(editor, {{nullptr, p3}, {A, nullptr}}, out), 2);
+  EXPECT_EQ(ui.boxTexts.last(), QStringLiteral("2 templates were exported successfully."));
+  QStringList expected{QFileInfo(fileOf(*p2)).fileName(), QFileInfo(fileOf(*p3)).fileName()};
+  expected.sort();
+  EXPECT_EQ(exported(), expected);
+  EXPECT_EQ(readAll(QDir(out).filePath(expected.front())), readAll(QDir(editor.repositoryPath()).filePath(expected.front())));
+
+  // No rows: every part; a file of the same part there is written again.
+  EXPECT_EQ(exportRepositoryParts(editor, {}, out), 3);
+  EXPECT_EQ(exported().size(), 3);
+  EXPECT_EQ(exportRepositoryParts(editor, {{nullptr, p1}}, out), 1);
+  EXPECT_EQ(ui.boxTexts.last(), QStringLiteral("One template was exported successfully."));
+
+  // The repository folder itself, or a folder that does not exist: nothing is touched.
+  for (const QString &folder : {editor.repositoryPath(), QDir(out).filePath(QStringLiteral("missing"))}) {
+    EXPECT_EQ(exportRepositoryParts(editor, {}, folder), 0);
+    EXPECT_EQ(ui.boxTexts.last(), QStringLiteral("There was nothing to export."));
+  }
+  EXPECT_TRUE(QFileInfo::exists(fileOf(*p1)));
+  EXPECT_TRUE(QFileInfo::exists(fileOf(*p2)));
 }
 
 // ---------------------------------------------------------------------------------

@@ -454,4 +454,12 @@ void actImportRepositoryExecute(TEditor &editor, TfrmRepository *window, QWidget
   importRepositoryFolder(editor, folder);
 }
 
+void actExportRepositoryExecute(TEditor &editor, TfrmRepository *window, QWidget *dialogParent) {
+  const std::vector<TRepositoryRow> rows =
+      window && window->isVisible() ? window->selectedRows() : std::vector<TRepositoryRow>();
+  const QString folder = QFileDialog::getExistingDirectory(dialogParent, QStringLiteral("Select Folder"));
+  if (folder.isEmpty()) return;
+  exportRepositoryParts(editor, rows, folder);
+}
+
 }  // namespace quillon

@@ -97,10 +97,13 @@ class TfrmRepository : public QDialog {
 };
 
 // The main window's commands of the repository: opening the window (button and key Y),
-// registering the selected shapes, importing parts from a folder. `window` may be null
+// registering the selected shapes, importing parts from a folder and exporting them to one. `window` may be null
 // for the registration and the import.
 void btnOpenRepositoryClick(TfrmRepository &window);
 void miToPartsClick(TEditor &editor, TfrmRepository *window);
 void actImportRepositoryExecute(TEditor &editor, TfrmRepository *window, QWidget *dialogParent);
+// Exports the parts of the rows selected in the window while it shows, else every part,
+// into a folder the user chooses.
+void actExportRepositoryExecute(TEditor &editor, TfrmRepository *window, QWidget *dialogParent);
 
 }  // namespace quillon

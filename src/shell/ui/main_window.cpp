@@ -647,12 +647,15 @@ void TfrmQuil::buildMenus() {
              [&ed] { ed.btnRecalcIntersectionsClick(); });
   addCommand(miEdit, "actClearAll", QStringLiteral("Clear All"), {}, [&ed] { btnClearAllClick(ed); });
   miEdit->addSeparator();
-  // The parts repository: its window (also key Y) and the import of parts from a folder.
+  // The parts repository: its window (also key Y), the import of parts from a folder and
+  // their export to one.
   addCommand(miEdit, "btnOpenRepository", QStringLiteral("Open Repository"), {}, [this] {
     if (auto *window = findChild<TfrmRepository *>()) btnOpenRepositoryClick(*window);
   });
   addCommand(miEdit, "actImportRepository", QStringLiteral("Import Templates into Repository..."), {},
              [this, &ed] { actImportRepositoryExecute(ed, findChild<TfrmRepository *>(), this); });
+  addCommand(miEdit, "actExportRepository", QStringLiteral("Export Templates from Repository..."), {},
+             [this, &ed] { actExportRepositoryExecute(ed, findChild<TfrmRepository *>(), this); });
   miEdit->addSeparator();
   addCommand(miEdit, "actOpenOptions", QStringLiteral("Options..."), {}, [this] { actOpenOptionsExecute(); });
 
