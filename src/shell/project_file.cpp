@@ -761,8 +761,8 @@ void actOpenDemoProjectExecute(TEditor &editor) {
   finishTextEditing(editor);
   if (!confirmSaveChanges(editor)) return;
   resetTextEditor(editor, false);
-  // A missing demo file is unpacked from the demo archive by the parts repository, which
-  // is not part of the editor yet; until then only a demo already on disk opens.
+  // A missing demo file is unpacked from the built-in archive by the caller
+  // (exchange/repository_commands.h: openDemoProject), a layer above this one.
   setAllPalettesVisible(editor, true);
   if (!QFileInfo::exists(fileName)) {
     const QString text = QString::fromLatin1(kDemoNotFoundText);

@@ -369,7 +369,7 @@ void runKeyAction(TEditor &editor, const TKeyAction &a, const TKeyInput &in) {
     case TKeyCommand::ExtendOrTrimLines: actExtendOrTrimLinesExecute(editor); break;
     case TKeyCommand::EditSizeOrAngle: editSizeOrAngle(editor); break;
     case TKeyCommand::ToggleTracings: actShowHideTracingsExecute(editor); break;
-    // The command this key runs comes with the parts repository.
+    // The main window opens the parts repository window for this key.
     case TKeyCommand::OpenRepository: break;
   }
 }

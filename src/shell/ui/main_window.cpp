@@ -41,7 +41,9 @@
 #include "exchange/svg_import.h"
 #include "model/shape_list.h"
 #include "platform/folders.h"
+#include "exchange/repository_commands.h"
 #include "exchange/ui/print_commands.h"
+#include "exchange/ui/repository_window.h"
 #include "exchange/ui/svg_export_options_dialog.h"
 #include "stl/ui/stl_export_dialog.h"
 #include "edit/path_objects.h"
@@ -251,6 +253,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   buildConstructionCommands();
   FSVGExportOptions = new TfrmSVGExportOptions(this);
   frmChangeShapeSize = new TfrmChangeShapeSize(this);
+  // The parts repository window is made once and kept for the run.
+  new TfrmRepository(*FEditor, this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
 
   // The select tool is down and the ribbon shows its Home tab.
@@ -271,6 +275,8 @@ TfrmQuil::~TfrmQuil() {
   delete FRibbon;
   FProjectMemo = nullptr;
   FRibbon = nullptr;
+  // The repository window goes before the editor whose folders and parts its rows show.
+  delete findChild<TfrmRepository *>();
   shutDownRepository(*FEditor);  // the parts' order and folders written
   FEditor.reset();  // shutdown: saves the settings and frees the editor state
 }
@@ -602,8 +608,7 @@ void TfrmQuil::buildMenus() {
   addCommand(miFile, "actNewProject", QStringLiteral("New"), key("Ctrl+N"), [&ed] { actNewProjectExecute(ed); });
   addCommand(miFile, "actLoadProject", QStringLiteral("Open..."), key("Ctrl+O"),
              [&ed] { actLoadProjectExecute(ed); });
-  addCommand(miFile, "actOpenDemoProject", QStringLiteral("Open Demo Project"), {},
-             [&ed] { actOpenDemoProjectExecute(ed); });
+  addCommand(miFile, "actOpenDemoProject", QStringLiteral("Open Demo Project"), {}, [&ed] { openDemoProject(ed); });
   addCommand(miFile, "actSaveProject", QStringLiteral("Save"), key("Ctrl+S"), [&ed] { actSaveProjectExecute(ed); });
   addCommand(miFile, "actSaveProjectAs", QStringLiteral("Save As..."), key("Ctrl+Shift+S"),
              [&ed] { actSaveProjectAsExecute(ed); });
@@ -616,7 +621,11 @@ void TfrmQuil::buildMenus() {
              [this] { actExportAsSTLExecute(); });
   addCommand(miFile, "actExportAsPDF", QStringLiteral("Export As PDF"), {}, [this] { FPrint->actExportAsPDFExecute(); });
   miFile->addSeparator();
-  addCommand(miFile, "actPrint", QStringLiteral("Print"), key("Ctrl+P"), [this] { FPrint->actPrintExecute(); });
+  // Printing hides the parts repository window first.
+  addCommand(miFile, "actPrint", QStringLiteral("Print"), key("Ctrl+P"), [this] {
+    if (auto *repository = findChild<TfrmRepository *>()) repository->hide();
+    FPrint->actPrintExecute();
+  });
   miFile->addSeparator();
   addCommand(miFile, "actClose", QStringLiteral("Close"), key("Alt+F4"), [this] { close(); });
 
@@ -660,6 +669,16 @@ void TfrmQuil::buildMenus() {
   addCommand(miEdit, "miRecalcIntersections", QStringLiteral("Recalc Intersections"), {},
              [&ed] { ed.btnRecalcIntersectionsClick(); });
   addCommand(miEdit, "actClearAll", QStringLiteral("Clear All"), {}, [&ed] { btnClearAllClick(ed); });
+  miEdit->addSeparator();
+  // The parts repository: its window (also key Y), the import of parts from a folder and
+  // their export to one.
+  addCommand(miEdit, "btnOpenRepository", QStringLiteral("Open Repository"), {}, [this] {
+    if (auto *window = findChild<TfrmRepository *>()) btnOpenRepositoryClick(*window);
+  });
+  addCommand(miEdit, "actImportRepository", QStringLiteral("Import Templates into Repository..."), {},
+             [this, &ed] { actImportRepositoryExecute(ed, findChild<TfrmRepository *>(), this); });
+  addCommand(miEdit, "actExportRepository", QStringLiteral("Export Templates from Repository..."), {},
+             [this, &ed] { actExportRepositoryExecute(ed, findChild<TfrmRepository *>(), this); });
   miEdit->addSeparator();
   addCommand(miEdit, "actOpenOptions", QStringLiteral("Options..."), {}, [this] { actOpenOptionsExecute(); });
 
@@ -725,6 +744,8 @@ void TfrmQuil::buildMenus() {
             [&ed] { actConvertACopyToPathExecute(ed); });
   windowKey("actSeparateTemplateIntoShapes", "Separate a template into shapes", "F8",
             [&ed] { actSeparateTemplateIntoShapesExecute(ed); });
+  addCommand(miRepository, "miToParts", QStringLiteral("Register selected shapes to the repository"), {},
+             [this, &ed] { miToPartsClick(ed, findChild<TfrmRepository *>()); });
   addCommand(pmForSelectedItems, "actConvertArcToBezier", QStringLiteral("Convert an arc  to a Bezier curve"), {},
              [&ed] { actConvertArcToBezierExecute(ed); });
   // The stitching holes on the selected lines, and the sewing-order sub-menu. The selection

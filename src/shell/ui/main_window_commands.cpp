@@ -33,6 +33,7 @@
 #include "shell/ui/project_memo.h"
 #include "shell/ui/ribbon_pages.h"
 #include "tools/key_commands.h"
+#include "exchange/ui/repository_window.h"
 #include "library/layer_commands.h"
 #include "library/ui/layer_panel.h"
 #include "shell/layer_list.h"
@@ -112,7 +113,13 @@ void TfrmQuil::FormKeyDown(QKeyEvent *event) {
   if (text.size() == 1 && text.at(0).isPrint()) in.Char = text.at(0);
   in.Shift = shiftStateOf(event->modifiers());
   in.TextBoxFocused = focus == edText;
+  // The one key whose command is a window: the editor's key table names it, the window
+  // opens here.
+  const bool opensRepository =
+      in.Key != TKey::Escape && keyCommandOf(*FEditor, in).Command == TKeyCommand::OpenRepository;
   const bool handled = quillon::FormKeyDown(*FEditor, in);
+  if (opensRepository)
+    if (auto *window = findChild<TfrmRepository *>()) btnOpenRepositoryClick(*window);
   if (in.Key == TKey::Escape && in.TextBoxFocused) {
     // The text box gets the text back and lets the keys go to the drawing again.
     edText->setText(FEditor->panel().edText);

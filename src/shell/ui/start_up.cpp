@@ -2,9 +2,14 @@
 
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
+#include "exchange/repository_commands.h"
+#include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
+#include "shell/view_transform.h"
+#include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 
 namespace quillon {
@@ -25,6 +30,22 @@ std::unique_ptr<TfrmQuil> createMainWindow(const QStringList &args) {
   std::unique_ptr<TfrmQuil> window;
   TStartUpUi startUp;
   if (guarded(startUp, "start-up", [&] { window = std::make_unique<TfrmQuil>(args); })) {
+    // The demo opens at every start while the setting asks for it, also after a document
+    // named on the command line.
+    const QString before = window->editor().fileName();
+    guarded(*window, "open demo at start-up", [&] { openDemoProjectAtStartUp(window->editor()); });
+    if (window->editor().fileName() != before) {
+      // The window fitted its view to the document it was built with; the demo came after,
+      // so it is fitted once the window is shown and its drawing box has its size.
+      TfrmQuil *shown = window.get();
+      QTimer::singleShot(0, shown, [shown] {
+        guarded(*shown, "view the demo", [shown] {
+          shown->editor().view().FBoxWidth = float(shown->pbox->width());
+          shown->editor().view().FBoxHeight = float(shown->pbox->height());
+          actResetViewExecute(shown->editor());
+        });
+      });
+    }
     // A small screen gets a window that fits it.
     if (QScreen *screen = window->screen()) window->fitIntoScreen(screen->availableGeometry());
     return window;

@@ -13,8 +13,9 @@ class TfrmQuil;
 // The exit code of a start that failed.
 inline constexpr int kStartUpFailedExitCode = 1;
 
-// Builds the main window for the program's arguments. When that fails, the failure is
-// logged, its text is shown in a message box and the result is empty.
+// Builds the main window for the program's arguments, then opens the demo project when
+// the settings ask for it at start-up. When building fails, the failure is logged, its
+// text is shown in a message box and the result is empty.
 std::unique_ptr<TfrmQuil> createMainWindow(const QStringList &args);
 
 }  // namespace quillon
