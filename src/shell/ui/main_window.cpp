@@ -486,6 +486,7 @@ void TfrmQuil::buildRightPanels() {
   FPrickingIronTree =
       new TPrickingIronTree(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("TabPrickingIrons")));
   FMandalaPanel = new TMandalaPanel(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("tabTop_Mandara")));
+  FMandalaPanel->watchCanvas(pbox);
   tabRight->hide();
   rightLayout->addWidget(tabRight);
   pnlRight->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -994,6 +995,11 @@ void TfrmQuil::syncWidgets() {
   TEditor &ed = *FEditor;
   // A command may change the tool without the tool bar (a drag leaving corner rounding).
   if (QToolButton *b = toolButton(ed.tool().FTool); !b->isChecked()) b->setChecked(true);
+  for (int i = 0; i < kToolCount; ++i) {
+    QToolButton *b = FToolButtons[static_cast<std::size_t>(i)];
+    if (const bool enabled = isToolButtonEnabled(ed, static_cast<TTool>(i)); b->isEnabled() != enabled)
+      b->setEnabled(enabled);
+  }
   const std::pair<const char *, bool> switches[] = {{"actShowHideGrid", ed.display().FShowGrid},
                                                     {"actShowHideDimensionLines", ed.display().FShowDimensionShapes},
                                                     {"actShowHidePrintAreas", ed.display().FShowPrintAreas},
@@ -1129,6 +1135,7 @@ void TfrmQuil::setRangeText(const QString &text) {
 
 void TfrmQuil::showToolPanels(const TToolPanels &panels) {
   if (!pbox) return;
+  if (FMandalaPanel) FMandalaPanel->releaseTemplateFocus();
   toolButton(panels.Tool)->setChecked(true);
   const char *ribbon = kRibbonPages[static_cast<std::size_t>(panels.RibbonTab)].Name;
   if (auto *page = tabConTop->findChild<QWidget *>(QString::fromLatin1(ribbon))) tabConTop->setCurrentWidget(page);
