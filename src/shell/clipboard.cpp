@@ -119,9 +119,10 @@ std::vector<std::size_t> shapesToPaste(const TCopyBuffer &buffer, bool radial) {
 }
 
 // Whether a pasted plain shape starts a radial repeat in radial-repeat mode: not a dot nor
-// a stitching hole, and an ellipse only when its centre is its stored repeat centre (0.01 mm).
+// a stitching hole, nor a text, whose copies the repeat cannot turn (they would all lie on
+// top of each other); an ellipse only when its centre is its stored repeat centre (0.01 mm).
 bool startsRadialRepeat(const TQN_Path &c) {
-  if (c.isKind(TShapeKind::Dot) || c.isKind(TShapeKind::Hole)) return false;
+  if (c.isKind(TShapeKind::Dot) || c.isKind(TShapeKind::Hole) || c.isKind(TShapeKind::Text)) return false;
   if (c.isKind(TShapeKind::Ellipse)) return isSamePoint(c.FCenter, c.FMandalaCenter, 0.0f);
   return true;
 }

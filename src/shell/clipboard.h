@@ -76,8 +76,8 @@ QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer);
 // ID per old group within this paste, 0 stays 0); sewing links are remapped among the
 // pasted holes (a link to a hole that was not pasted becomes -1); a radial-repeat member
 // is pasted as a plain shape. In radial-repeat mode the plain shapes come first, then one
-// member (the lowest section) of each buffered repeat; each of these but dots, holes and
-// ellipses off their stored repeat centre becomes the source of a new repeat about the
+// member (the lowest section) of each buffered repeat; each of these but dots, holes, texts
+// and ellipses off their stored repeat centre becomes the source of a new repeat about the
 // current centre with the current section count and angle, its other sections
 // unselected. Every shape is moved by `offset`, except that with
 // FUseMousePasteMode the offset is `pointer` (the pointer position in drawing

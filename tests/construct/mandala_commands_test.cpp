@@ -148,20 +148,24 @@ TEST_F(MandalaCommandsTest, PasteOutsideTheModeGivesPlainShapesAndMovesTheCentre
   EXPECT_TRUE(pointNear(editor.display().Mandala.Center, {5.0f, 5.0f}));
 }
 
-TEST_F(MandalaCommandsTest, OnlyAnEllipseOnItsStoredRepeatCentreStartsARepeatWhenPasted) {
+TEST_F(MandalaCommandsTest, PastedEllipsesAndTextsThatCannotBeTurnedStayPlain) {
   // A plain ellipse's stored repeat centre is the origin; the current centre lies apart.
   editor.display().Mandala.Center = {30.0f, 0.0f};
   struct Case {
+    TShapeKind kind;
     TPointF centre;
     std::size_t added;
-  } cases[] = {{{0.0f, 0.0f}, 6}, {{20.0f, 5.0f}, 1}};
+  } cases[] = {{TShapeKind::Ellipse, {0.0f, 0.0f}, 6},
+               {TShapeKind::Ellipse, {20.0f, 5.0f}, 1},
+               {TShapeKind::Text, {0.0f, 0.0f}, 1}};
   for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.centre.X);
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " at " << c.centre.X);
     clearDocumentShapes(editor);
-    TQN_Path ellipse(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 1);
-    ellipse.drawEllipsePath(c.centre, 10.0f, 4.0f);
+    TQN_Path shape(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 1);
+    shape.drawEllipsePath(c.centre, 10.0f, 4.0f);
+    shape.FShapeType = c.kind;
     TCopyBuffer buffer;
-    buffer.Shapes.emplace_back(ellipse.createCopy());
+    buffer.Shapes.emplace_back(shape.createCopy());
     editor.display().IsMandalaMode = true;
     editor.display().FUseMousePasteMode = false;
     pasteShapes(editor, buffer, {0.0f, 0.0f}, false, {});
