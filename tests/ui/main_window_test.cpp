@@ -434,6 +434,25 @@ TEST_F(MainWindowTest, TheGuideTemplateIsReadAgainWhileItHasTheFocus) {
   EXPECT_FALSE(box->hasFocus());
 }
 
+// A paste in the radial-repeat mode builds a repeat of the pasted line and goes to the
+// select tool with the mode and its panel kept.
+TEST_F(MainWindowTest, APasteInTheRadialRepeatModeKeepsTheModeAndItsPanel) {
+  window->toolButton(TTool::Mandala)->click();
+  settle();
+  addLine({10, 2}, {20, 5});
+  window->findAction(QStringLiteral("actSelectAll"))->trigger();
+  settle();
+  window->findAction(QStringLiteral("actCopyToClipboard"))->trigger();
+  settle();
+  window->findAction(QStringLiteral("actPasteFromClipboard"))->trigger();
+  settle();
+  EXPECT_EQ(editor().doc().PathList().Count(), 1 + 6);
+  EXPECT_EQ(editor().tool().FTool, TTool::Select);
+  EXPECT_TRUE(editor().display().IsMandalaMode);
+  EXPECT_TRUE(window->tabRight->isVisible());
+  EXPECT_TRUE(child<QCheckBox>("swMandalaMode")->isChecked());
+}
+
 // The side panel of the stitching and radial-repeat tools closes back at the select tool.
 TEST_F(MainWindowTest, SidePanelsCloseBackAtTheSelectTool) {
   for (TTool tool : {TTool::Stitch, TTool::Mandala}) {

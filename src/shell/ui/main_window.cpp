@@ -995,6 +995,12 @@ void TfrmQuil::syncWidgets() {
   TEditor &ed = *FEditor;
   // A command may change the tool without the tool bar (a drag leaving corner rounding).
   if (QToolButton *b = toolButton(ed.tool().FTool); !b->isChecked()) b->setChecked(true);
+  // The radial-repeat panel stays in view while the mode is on (a paste chooses the select
+  // tool and keeps the mode).
+  if (ed.display().IsMandalaMode && tabRight->isHidden()) {
+    tabRight->setCurrentWidget(tabRight->findChild<QWidget *>(QString::fromLatin1(kRightPages[1].Name)));
+    tabRight->show();
+  }
   for (int i = 0; i < kToolCount; ++i) {
     QToolButton *b = FToolButtons[static_cast<std::size_t>(i)];
     if (const bool enabled = isToolButtonEnabled(ed, static_cast<TTool>(i)); b->isEnabled() != enabled)
