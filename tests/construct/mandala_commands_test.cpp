@@ -22,6 +22,8 @@
 #include "support/editor_fixture.h"
 #include "support/near_points.h"
 #include "tools/draw_tools.h"
+#include "tools/offset_tool.h"
+#include "shell/view_transform.h"
 
 namespace quillon::test {
 namespace {
@@ -294,6 +296,30 @@ TEST_F(MandalaCommandsTest, SeparatingInTheModeMakesEachShapeARepeat) {
     EXPECT_TRUE(source->isKind(TShapeKind::Line));
     expectTurnsOf(groups[source->FMandalaID], *source, {0.0f, 0.0f}, 6);
   }
+}
+
+// ---- Offset ----
+
+TEST_F(MandalaCommandsTest, AnOffsetCopyInTheModeIsMadeInEverySection) {
+  TQN_Path *line = addLine({10.0f, 2.0f}, {20.0f, 2.0f});
+  line->SetSelected(true);
+  editor.panel().nbOffsetDist1 = 3.0f;
+  editor.pointer().FLastMousePos = realToVirtual(editor.view(), {15.0f, 8.0f});
+  editor.display().IsMandalaMode = true;
+  const std::size_t states = undoStates();
+
+  EXPECT_EQ(runOffsetTool(editor, nullptr), 1);
+
+  std::map<int, std::vector<TQN_Path *>> groups = byMandala();
+  EXPECT_EQ(groups[0], std::vector<TQN_Path *>{line});
+  ASSERT_EQ(groups.size(), 2u);
+  const std::vector<TQN_Path *> &copies = groups.rbegin()->second;
+  TQN_Path *first = findMandalaSectionMember(copies, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(pointNear(first->FStartPt, {10.0f, 5.0f}, 1e-3));
+  EXPECT_TRUE(pointNear(first->FEndPt, {20.0f, 5.0f}, 1e-3));
+  expectTurnsOf(copies, *first, {0.0f, 0.0f}, 6);
+  EXPECT_EQ(undoStates(), states + 1);
 }
 
 // ---- Commits and tool buttons ----
