@@ -248,6 +248,41 @@ TEST_F(MandalaCommandsTest, SplittingAMemberSplitsEveryCopyIntoTwoNewRepeats) {
   EXPECT_TRUE(second->FSelected);
 }
 
+TEST_F(MandalaCommandsTest, SplittingAnArcOrBezierMemberGivesTwoRepeatsOfItsParts) {
+  for (TShapeKind kind : {TShapeKind::Arc, TShapeKind::Bezier}) {
+    SCOPED_TRACE(int(kind));
+    clearDocumentShapes(editor);
+    if (kind == TShapeKind::Arc) {
+      TQN_Path arc(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
+      arc.drawArcPath({30.0f, 0.0f}, {10.0f, 10.0f}, {40.0f, 0.0f}, {20.0f, 0.0f}, 180.0f);
+      createMandalaArcCopies(editor, arc, false, true);
+    } else {
+      createMandalaBezierCopies(editor, {10.0f, 0.0f}, {20.0f, -4.0f}, {30.0f, 4.0f}, {40.0f, 0.0f}, false, 0,
+                                0xFFFFFFFF, 1.0f, TStrokeDash::Solid, true);
+    }
+    const int oldRepeat = shapes()[0]->FMandalaID;
+    TQN_Path *member = shapes()[0];
+    const TPointF end = member->FEndPt;
+    if (kind == TShapeKind::Arc) {
+      ASSERT_TRUE(splitShapeAtPoint(editor, *member, {30.0f, 10.0f}));
+    } else {
+      member->SetSelected(true);
+      ASSERT_TRUE(splitAtPoint(editor, 250.0f, 0.0f));
+    }
+
+    std::map<int, std::vector<TQN_Path *>> groups = byMandala();
+    EXPECT_EQ(groups.count(oldRepeat), 0u);
+    ASSERT_EQ(groups.size(), 2u);
+    ASSERT_EQ(shapes().size(), 12u);
+    TQN_Path *second = shapes()[1];
+    EXPECT_TRUE(pointNear(member->FEndPt, second->FStartPt, 0.01));
+    EXPECT_TRUE(pointNear(second->FEndPt, end, 0.01));
+    EXPECT_TRUE(second->isKind(kind));
+    expectTurnsOf(groups[member->FMandalaID], *member, {0.0f, 0.0f}, 6);
+    expectTurnsOf(groups[second->FMandalaID], *second, {0.0f, 0.0f}, 6);
+  }
+}
+
 // ---- Path objects ----
 
 TEST_F(MandalaCommandsTest, ConvertingInTheModePlacesTheObjectInEverySection) {
