@@ -261,6 +261,8 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
         c->FMandalaCenter = m.Center;
         c->FMandalaRotation = m.Rotation;
         c->FNumMandalaSections = std::isfinite(m.NumSections) ? std::max(1, int(std::lround(m.NumSections))) : 1;
+        // A member of a repeat with more sections than the current count keeps a section
+        // that the new repeat has.
         c->FMandalaSectionID = std::clamp(c->FMandalaSectionID, 0, c->FNumMandalaSections - 1);
         if (editor.commandHooks().SyncRadialCopies) editor.commandHooks().SyncRadialCopies(editor, *c);
         c->SetSelected(true);
