@@ -14,6 +14,7 @@
 #include "model/shape_list.h"
 #include "edit/shape_geometry.h"
 #include "shell/editor.h"
+#include "shell/deletion.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
@@ -340,6 +341,41 @@ void syncMandalaCopies(TEditor &editor, TQN_Path &P, bool withIntersections) {
   }
 }
 
+void remakeMandalaFromShape(TEditor &editor, TQN_Path *shape, TQN_Path *second) {
+  if (shape == nullptr || shape->FMandalaID <= 0) return;
+  const int old = shape->FMandalaID;
+  TShapeList &list = editor.doc().PathList();
+  if (second != nullptr) {
+    second->FMandalaSectionID = shape->FMandalaSectionID;
+    second->FNumMandalaSections = shape->FNumMandalaSections;
+    second->FMandalaCenter = shape->FMandalaCenter;
+    second->FMandalaRotation = shape->FMandalaRotation;
+    second->FMandalaID = list.getNextID();
+  }
+  shape->FMandalaID = list.getNextID();
+  deleteMandalaMembers(editor, old);
+  for (TQN_Path *source : {shape, second}) {
+    if (source == nullptr) continue;
+    editor.renew(source);
+    syncMandalaCopies(editor, *source, true);
+  }
+}
+
+TQN_Path *addAsNewMandala(TEditor &editor, std::unique_ptr<TQN_Path> shape) {
+  const TMandalaGuideState &m = editor.display().Mandala;
+  const int n = currentMandalaSections(editor);
+  shape->SetSelected(false);
+  shape->FMandalaID = editor.doc().PathList().getNextID();
+  shape->FMandalaCenter = m.Center;
+  shape->FMandalaRotation = m.Rotation;
+  shape->FNumMandalaSections = n;
+  shape->FMandalaSectionID = getMandalaSectionIndex(n, m.Rotation, m.Center, shape->FStartPt);
+  TQN_Path *added = editor.addShape(std::move(shape), editor.activeLayer());
+  syncMandalaCopies(editor, *added, false);
+  added->SetSelected(true);
+  return added;
+}
+
 bool mirrorMandalaItem(TEditor &editor, TQN_Path &P) {
   TPointF u0, u1;
   getMandalaSectionBounds(P.FNumMandalaSections, P.FMandalaSectionID, editor.display().Mandala.Rotation, u0, u1);
@@ -461,6 +497,19 @@ void chkMandalaModeChange(TEditor &editor, bool on) {
   }
   if (!on && was) sbToolsClick(editor, TTool::Select);
   editor.ui().refreshCanvas();
+}
+
+bool isToolButtonEnabled(const TEditor &editor, TTool tool) {
+  if (!editor.display().IsMandalaMode) return true;
+  switch (tool) {
+    case TTool::Stitch:
+    case TTool::Mentori:
+    case TTool::CenterLine:
+    case TTool::DistMarkLine:
+    case TTool::Text:
+    case TTool::DimensionLine: return false;
+    default: return true;
+  }
 }
 
 void btnSetNewMandalaCenterClick(TEditor &editor) {

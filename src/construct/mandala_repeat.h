@@ -11,6 +11,7 @@
 // layer, each with a new shape ID and the mandala ID drawn from the document's counter.
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -20,6 +21,7 @@ namespace quillon {
 class TEditor;
 class TQN_Path;
 class TShapeList;
+enum class TTool;
 
 // ---- Section geometry ----
 
@@ -88,6 +90,17 @@ void createMandalaShapeCopies(TEditor &editor, const TQN_Path &shape, bool takeS
 // Nothing for a shape without a mandala ID. Takes no undo snapshot and does not repaint.
 void syncMandalaCopies(TEditor &editor, TQN_Path &P, bool withIntersections);
 
+// Makes an edited member the source of a repeat of its own: `shape` gets a new mandala
+// ID; `second` (a piece cut from it, or null) takes its section, section count and centre
+// and another new mandala ID; the other members of the old repeat go, and the copies of
+// both are built anew (with their records). Nothing for a shape outside any repeat.
+void remakeMandalaFromShape(TEditor &editor, TQN_Path *shape, TQN_Path *second);
+
+// Adds `shape` on the active layer as the source of a new repeat with the current
+// settings (centre, section count, angle; its section is the one its start point lies
+// in) with its records, builds its other sections unselected and selects it.
+TQN_Path *addAsNewMandala(TEditor &editor, std::unique_ptr<TQN_Path> shape);
+
 // Adds the mirror image of member P across the middle line of its section as a new
 // mandala laid out with the current settings. True when a mandala was added (LINE,
 // BEZIER, ARC and ELLIPSE members; a mandala of two sections has no middle line).
@@ -111,6 +124,9 @@ std::vector<TPointF> getMandalaGuideSnapPoints(const TEditor &editor);
 // The mode switch: radial-repeat mode on or off. Turning it on with the centre outside the
 // visible drawing centres the view on it; turning it off chooses the select tool.
 void chkMandalaModeChange(TEditor &editor, bool on);
+// Whether a tool's button is enabled: the stitching, corner-rounding, centre-line,
+// distance-marking, text and dimension tools are not while radial-repeat mode is on.
+bool isToolButtonEnabled(const TEditor &editor, TTool tool);
 // The view at 3 pixels per mm with the mandala centre in the middle of the drawing box.
 void centerViewOnMandala(TEditor &editor);
 // "Change Mandala center": the centre follows the pointer until the next release.

@@ -17,6 +17,7 @@
 #include "shell/selection.h"
 #include "shell/throttle.h"
 #include "shell/undo.h"
+#include "construct/mandala_repeat.h"
 #include "edit/move_shapes.h"
 #include "tools/dragging.h"
 #include "tools/draw_tools.h"
@@ -172,15 +173,18 @@ std::unique_ptr<TQN_Path> convertSelection(TEditor &editor, bool keepSources) {
   }
   object->resetBoundary();
   object->getBoundary(true);
-  // Radial copies of the new object are placed here once the radial-repeat tool exists;
-  // until then it joins the document as it is.
   object->SetSelected(true);
   return object;
 }
 
+// Places the new object: in radial-repeat mode as its turned copies in every section (the
+// object itself goes), otherwise as it is on the active layer.
 void finishConversion(TEditor &editor, std::unique_ptr<TQN_Path> object) {
   if (!object) return;
-  editor.doc().add(std::move(object), editor.activeLayer());
+  if (editor.display().IsMandalaMode)
+    createMandalaShapeCopies(editor, *object, false, false);
+  else
+    editor.doc().add(std::move(object), editor.activeLayer());
   editor.ui().refreshCanvas();
   takeUndoSnapshot(editor, QStringLiteral("L3331"));
 }
@@ -331,9 +335,12 @@ void actSeparateTemplateIntoShapesExecute(TEditor &editor) {
       handledRepeats.push_back(repeat);
       deleteMandalaMembers(editor, repeat);
     }
-    // In radial-repeat mode the new shapes become a new repeat once the radial-repeat
-    // tool exists; until then they join the document as they are.
+    // In radial-repeat mode each new shape is the source of a new repeat.
     for (std::unique_ptr<TQN_Path> &s : made) {
+      if (editor.display().IsMandalaMode) {
+        addAsNewMandala(editor, std::move(s));
+        continue;
+      }
       s->SetSelected(true);
       editor.addShape(std::move(s), editor.activeLayer());
     }

@@ -51,7 +51,8 @@ std::unique_ptr<TQN_Path> shapesToPathObject(TEditor &editor, const std::vector<
 // "Convert selected shape(s) into a template object" (F9): the selection (dots
 // included, stitching holes left out) becomes one path object on the active layer,
 // selected, in the place of its source shapes; a whole radial repeat goes with any of its
-// members. The sources stay when the last pointer event held Shift. A second call within
+// members. In radial-repeat mode the object is placed as its turned copies in every
+// section instead. The sources stay when the last pointer event held Shift. A second call within
 // 400 ms does nothing. One undo step when an object was made.
 void actConvertToPathExecute(TEditor &editor);
 // "Convert a copy of selected Shape(s) into a template object" (F10): the same, keeping
@@ -67,7 +68,8 @@ void pathDataToShapes(TEditor &editor, const TPathData &data, std::vector<std::u
 
 // "Separate a template into shapes" (F8): every selected path object is replaced by its
 // lines and Beziers, selected, on the active layer; a path object of a radial repeat
-// takes its whole repeat with it. A second call within 400 ms does nothing. One undo step
+// takes its whole repeat with it. In radial-repeat mode each new shape becomes the source
+// of a new repeat. A second call within 400 ms does nothing. One undo step
 // when a path object was separated.
 void actSeparateTemplateIntoShapesExecute(TEditor &editor);
 

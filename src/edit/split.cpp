@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "construct/mandala_repeat.h"
 #include "edit/bezier_split.h"
 #include "edit/trim.h"
 #include "model/intersection.h"
@@ -21,11 +22,12 @@ namespace quillon {
 
 namespace {
 
-// The radial repeat of a split member is rebuilt from its parts once the radial-repeat
-// tool exists; until then the parts stay as they are.
-void selectParts(TQN_Path &first, TQN_Path *second) {
+// Both parts are selected; the radial repeat of a split member is built anew from its
+// parts, each the source of a repeat of its own.
+void selectParts(TEditor &editor, TQN_Path &first, TQN_Path *second) {
   first.SetSelected(true);
   if (second) second->SetSelected(true);
+  remakeMandalaFromShape(editor, &first, second);
 }
 
 bool splitCircle(TEditor &editor, TQN_Path &circle, TPointF p) {
@@ -33,7 +35,7 @@ bool splitCircle(TEditor &editor, TQN_Path &circle, TPointF p) {
   if (!(r > 0.0f) || !(calcDistance(circle.FCenter, p) > 0.0f)) return false;
   const TPointF onRim = nearestPointOnShape(circle, p);
   editor.modify(&circle, [&](TQN_Path &c) { c.drawArcPath(c.FCenter, {r, r}, onRim, onRim, 360.0f); });
-  selectParts(circle, nullptr);
+  selectParts(editor, circle, nullptr);
   return true;
 }
 
@@ -49,7 +51,7 @@ bool splitLine(TEditor &editor, TQN_Path &line, TPointF p) {
     line.drawLinePath(line.FStartPt, p);
     added = edit.add(std::move(copy), line.FLayerID);
   }
-  selectParts(line, added);
+  selectParts(editor, line, added);
   return true;
 }
 
@@ -65,7 +67,7 @@ bool splitArc(TEditor &editor, TQN_Path &arc, TPointF p) {
                     first->FSweepAngle);
     added = edit.add(std::move(second), arc.FLayerID);
   }
-  selectParts(arc, added);
+  selectParts(editor, arc, added);
   return true;
 }
 
@@ -115,7 +117,7 @@ bool splitAtPoint(TEditor &editor, float x, float y) {
     if (shape->isKind(TShapeKind::Bezier)) {
       const TPointF at = virtualToReal(editor, {x, y}, true);
       if (TQN_Path *piece = splitBezierAtPointInDocument(editor, *shape, at)) {
-        selectParts(*shape, piece);
+        selectParts(editor, *shape, piece);
         editor.ui().refreshCanvas();
         takeUndoSnapshot(editor, QStringLiteral("L32601"));
         return true;

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 
+#include "construct/mandala_repeat.h"
 #include "edit/bezier_split.h"
 #include "edit/drawing_check.h"
 #include "model/intersection.h"
@@ -13,6 +14,7 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
@@ -92,6 +94,32 @@ std::unique_ptr<TQN_Path> linePiece(TEditor &editor, const TQN_Path &line, TPoin
 
 void refuseKind(TEditor &editor, const QString &key) { editor.ui().messageBox(key, editor.tr(key)); }
 
+// The pieces of a trimmed radial-repeat member are repeated anew about the current
+// centre with the current settings. A line, arc or circle takes its whole repeat with it;
+// a Bezier curve that kept a part carries the shortened curve to its repeat, else the
+// repeat goes. The pieces themselves are only templates.
+void repeatPieces(TEditor &editor, TQN_Path *S, int mandala, bool wasBezier, std::unique_ptr<TQN_Path> &pieceA,
+                  std::unique_ptr<TQN_Path> &pieceB) {
+  if (wasBezier && S != nullptr) {
+    editor.renew(S);
+    syncMandalaCopies(editor, *S, false);
+  } else {
+    deleteMandalaMembers(editor, mandala);
+  }
+  for (std::unique_ptr<TQN_Path> *slot : {&pieceA, &pieceB}) {
+    const std::unique_ptr<TQN_Path> piece = std::move(*slot);
+    if (!piece) continue;
+    if (piece->isKind(TShapeKind::Line))
+      createMandalaLineCopies(editor, piece->FStartPt, piece->FEndPt, false, piece->FPalletIndex, piece->FColor,
+                              piece->FThickness, piece->FDash, true);
+    else if (piece->isKind(TShapeKind::Arc))
+      createMandalaArcCopies(editor, *piece, false, true);
+    else if (piece->isKind(TShapeKind::Bezier))
+      createMandalaBezierCopies(editor, piece->FStartPt, piece->FBezierCp1, piece->FBezierCp2, piece->FEndPt, false,
+                                piece->FPalletIndex, piece->FColor, piece->FThickness, piece->FDash, true);
+  }
+}
+
 // The trim itself; `showRefusal` shows the box for a kind that cannot be trimmed.
 bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
   refused = false;
@@ -99,7 +127,9 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
       hitTestShapes(editor, editor.doc().PathList(), false, point, true, false, false);
   if (hits.empty()) return false;
   TQN_Path *S = hits.front();
-  if (S->FMandalaID > 0) {
+  const int mandala = S->FMandalaID;
+  const bool wasBezier = S->isKind(TShapeKind::Bezier);
+  if (mandala > 0) {
     // A copy of a radial repeat may not have its records yet.
     editor.renew(S);
   }
@@ -128,8 +158,11 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
     return false;
   }
 
-  // The radial-repeat copies of the pieces come with the radial-repeat tool; until then
-  // the pieces of a member stay where they are cut, like those of any other shape.
+  if (mandala > 0) {
+    repeatPieces(editor, S, mandala, wasBezier, pieceA, pieceB);
+    takeUndoSnapshot(editor, QStringLiteral("L28437"));
+    return true;
+  }
   if (S && S->isKind(TShapeKind::Bezier)) {
     editor.renew(S);
   } else if (S) {

@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 
 #include "model/intersection.h"
+#include "model/point_helpers.h"
 #include "model/shape_list.h"
 #include "platform/file_io.h"
 #include "platform/json_text.h"
@@ -86,6 +88,43 @@ void writeShowingErrors(TEditor &editor, const TCopyBuffer &buffer) {
   } catch (const std::exception &e) {
     showError(editor, e);
   }
+}
+
+// The buffered shapes a paste places, by index in buffer order. Outside radial-repeat
+// mode every shape; in it first the shapes outside radial repeats, then of each buffered
+// repeat the members with its lowest section index (one member normally stands for the
+// repeat, which the paste builds anew).
+std::vector<std::size_t> shapesToPaste(const TCopyBuffer &buffer, bool radial) {
+  std::vector<std::size_t> chosen;
+  const std::size_t count = buffer.Shapes.size();
+  if (!radial) {
+    for (std::size_t i = 0; i < count; ++i) chosen.push_back(i);
+    return chosen;
+  }
+  std::map<int, int> lowestSection;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TQN_Path &s = *buffer.Shapes[i];
+    if (s.FMandalaID < 1) {
+      chosen.push_back(i);
+      continue;
+    }
+    const auto [it, added] = lowestSection.emplace(s.FMandalaID, s.FMandalaSectionID);
+    if (!added) it->second = std::min(it->second, s.FMandalaSectionID);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const TQN_Path &s = *buffer.Shapes[i];
+    if (s.FMandalaID >= 1 && s.FMandalaSectionID == lowestSection[s.FMandalaID]) chosen.push_back(i);
+  }
+  return chosen;
+}
+
+// Whether a pasted plain shape starts a radial repeat in radial-repeat mode: not a dot nor
+// a stitching hole, nor a text, whose copies the repeat cannot turn (they would all lie on
+// top of each other); an ellipse only when its centre is its stored repeat centre (0.01 mm).
+bool startsRadialRepeat(const TQN_Path &c) {
+  if (c.isKind(TShapeKind::Dot) || c.isKind(TShapeKind::Hole) || c.isKind(TShapeKind::Text)) return false;
+  if (c.isKind(TShapeKind::Ellipse)) return isSamePoint(c.FCenter, c.FMandalaCenter, 0.0f);
+  return true;
 }
 
 }  // namespace
@@ -172,13 +211,17 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
     return result;
   }
 
+  // The paste works in the radial-repeat mode it began in; the select tool, which would
+  // end the mode, leaves it on for the pasted repeats to be placed within it.
+  const bool radial = editor.display().IsMandalaMode;
   deselectAll(editor);
   editor.commandHooks().SwitchToSelectTool(editor);
+  editor.display().IsMandalaMode = radial;
 
   std::map<int, int> groupMap{{0, 0}};
   std::unordered_map<int, int> holeMap;
   std::vector<TQN_Path *> holes;
-  for (std::size_t i = 0; i < buffer.Shapes.size(); ++i) {
+  for (std::size_t i : shapesToPaste(buffer, radial)) {
     const TQN_Path *s = buffer.Shapes[i].get();
     std::unique_ptr<TQN_Path> copy = std::move(moved.Shapes[i]);
     TQN_Path *c = copy.get();
@@ -187,7 +230,12 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
     if (group == groupMap.end()) group = groupMap.emplace(c->FGroupID, doc.getNextID()).first;
     c->FGroupID = group->second;
 
-    if (c->FMandalaID > 0) result.LastMandalaCenter = c->FMandalaCenter;
+    // Outside radial-repeat mode the moved centre of a member's repeat becomes the current
+    // centre; in the mode the member gets the current centre below.
+    if (c->FMandalaID > 0 && !radial) {
+      result.LastMandalaCenter = c->FMandalaCenter;
+      editor.display().Mandala.Center = c->FMandalaCenter;
+    }
 
     c->updateId(doc.getNextID());
     if (c->isKind(TShapeKind::Hole)) {
@@ -202,8 +250,27 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
       editor.doc().add(std::move(copy), editor.activeLayer());
     result.Pasted.push_back(c);
 
-    // Outside radial-repeat mode a member of a repeat arrives as a plain shape.
-    if (c->FMandalaID > 0) c->FMandalaID = 0;
+    if (radial && c->FMandalaID <= 0 && startsRadialRepeat(*c)) c->FMandalaID = doc.getNextID();
+    if (c->FMandalaID > 0) {
+      if (radial) {
+        // The pasted shape is the source of a new repeat about the current centre, with
+        // the current section count and angle; its other sections come unselected.
+        const TMandalaGuideState &m = editor.display().Mandala;
+        c->SetSelected(false);
+        c->FMandalaID = doc.getNextID();
+        c->FMandalaCenter = m.Center;
+        c->FMandalaRotation = m.Rotation;
+        c->FNumMandalaSections = std::isfinite(m.NumSections) ? std::max(1, int(std::lround(m.NumSections))) : 1;
+        // A member of a repeat with more sections than the current count keeps a section
+        // that the new repeat has.
+        c->FMandalaSectionID = std::clamp(c->FMandalaSectionID, 0, c->FNumMandalaSections - 1);
+        if (editor.commandHooks().SyncRadialCopies) editor.commandHooks().SyncRadialCopies(editor, *c);
+        c->SetSelected(true);
+      } else {
+        // Outside radial-repeat mode a member of a repeat arrives as a plain shape.
+        c->FMandalaID = 0;
+      }
+    }
   }
 
   auto remap = [&holeMap](int id) {

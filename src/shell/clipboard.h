@@ -45,8 +45,8 @@ struct TCopyBuffer {
 struct TPasteResult {
   // The new document shapes in the order they were pasted.
   std::vector<TQN_Path *> Pasted;
-  // When a pasted shape carried a radial-repeat ID, its moved repeat centre: the window's
-  // new current radial-repeat centre. (The shape itself is pasted as a plain shape.)
+  // Outside radial-repeat mode, when a pasted shape carried a radial-repeat ID, its moved
+  // repeat centre, which becomes the current centre. (The shape is pasted as a plain shape.)
   std::optional<TPointF> LastMandalaCenter;
 };
 
@@ -75,7 +75,11 @@ QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer);
 // with a new ID, selected, on the active layer; group IDs are mapped to new IDs (one new
 // ID per old group within this paste, 0 stays 0); sewing links are remapped among the
 // pasted holes (a link to a hole that was not pasted becomes -1); a radial-repeat member
-// is pasted as a plain shape. Every shape is moved by `offset`, except that with
+// is pasted as a plain shape. In radial-repeat mode the plain shapes come first, then one
+// member (the lowest section) of each buffered repeat; each of these but dots, holes, texts
+// and ellipses off their stored repeat centre becomes the source of a new repeat about the
+// current centre with the current section count and angle, its other sections
+// unselected. Every shape is moved by `offset`, except that with
 // FUseMousePasteMode the offset is `pointer` (the pointer position in drawing
 // coordinates, millimetres) minus the centre of the buffer's bounding rectangle, so the
 // shapes are centred on the pointer. With `withIntersections` each pasted shape's

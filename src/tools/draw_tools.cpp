@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/document.h"
 #include "model/intersection.h"
 #include "model/intersection_finders.h"
 #include "model/point_helpers.h"
@@ -28,12 +29,21 @@ bool sameLength(float a, float b) {
   return std::fabs(double(a) - double(b)) <= tol;
 }
 
+// Adds a committed line or curve on the active layer with its intersection records,
+// unless radial-repeat mode is on and set to skip them.
+void addCommitted(TEditor &editor, TQN_Path *shape) {
+  std::unique_ptr<TQN_Path> owned(shape);
+  if (editor.display().IsMandalaMode && editor.display().Mandala.SkipIntersections)
+    editor.doc().add(std::move(owned), editor.activeLayer(), TDocument::Records::Leave);
+  else
+    editor.addShape(std::move(owned), editor.activeLayer());
+}
+
 // A new shape of the document: selection, list with its intersection records, and shape
-// info (the radial-repeat copier, which skips the records, comes with the radial-repeat
-// mode).
+// info.
 void addToDocument(TEditor &editor, TQN_Path *shape, bool select) {
   shape->SetSelected(select);
-  editor.addShape(std::unique_ptr<TQN_Path>(shape), editor.activeLayer());
+  addCommitted(editor, shape);
   showShapeInfo(editor, *shape);
 }
 
@@ -197,7 +207,7 @@ TQN_Path *commitBezierTool(TEditor &editor, TPointF point, bool takeSnapshot, bo
   TQN_Path *curve = newShapeWithCurrentPen(editor);
   curve->drawBezierPath(points[0], points[1], points[2], points[3]);
   curve->SetSelected(select);
-  editor.addShape(std::unique_ptr<TQN_Path>(curve), editor.activeLayer());
+  addCommitted(editor, curve);
   showShapeInfo(editor, *curve);
   points.clear();
   if (takeSnapshot) takeUndoSnapshotAfterAdding(editor, QStringLiteral("L12705"));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "construct/mandala_repeat.h"
 #include "edit/curve_chains.h"
 #include "model/bezier.h"
 #include "model/intersection.h"
@@ -131,6 +132,28 @@ std::unique_ptr<TQN_Path> offsetEllipseShape(TEditor &editor, const TOffsetPen &
   return s;
 }
 
+namespace {
+
+// In radial-repeat mode an offset copy is made once in every section, with its own pen;
+// the copy itself is only the template.
+void repeatOffsetCopy(TEditor &editor, const TQN_Path &c) {
+  switch (c.FShapeType) {
+    case TShapeKind::Line:
+      createMandalaLineCopies(editor, c.FStartPt, c.FEndPt, false, c.FPalletIndex, c.FColor, c.FThickness, c.FDash,
+                              false);
+      break;
+    case TShapeKind::Bezier:
+      createMandalaBezierCopies(editor, c.FStartPt, c.FBezierCp1, c.FBezierCp2, c.FEndPt, false, c.FPalletIndex,
+                                c.FColor, c.FThickness, c.FDash, false);
+      break;
+    case TShapeKind::Ellipse: createMandalaEllipseCopies(editor, c, false, false); break;
+    case TShapeKind::Arc: createMandalaArcCopies(editor, c, false, false); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 int runOffsetTool(TEditor &editor, QPainter *canvas) {
   const bool preview = canvas != nullptr;
   const std::vector<TQN_Path *> sel = getSelectedPaths(editor, true, true);
@@ -168,7 +191,10 @@ int runOffsetTool(TEditor &editor, QPainter *canvas) {
   const int made = int(copies.size());
   for (auto &c : copies) {
     c->SetSelected(false);
-    editor.addShape(std::move(c), editor.activeLayer());
+    if (editor.display().IsMandalaMode)
+      repeatOffsetCopy(editor, *c);
+    else
+      editor.addShape(std::move(c), editor.activeLayer());
   }
   weldCurveEnds(editor);
   if (made > 0) takeUndoSnapshot(editor, QStringLiteral("L21243"));

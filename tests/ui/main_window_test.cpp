@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
+#include <QCheckBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -232,6 +233,14 @@ TEST_F(MainWindowTest, EveryToolButtonShowsItsRibbonPage) {
     EXPECT_EQ(currentRibbon(), QString::fromLatin1(pages[i].second)) << pages[i].first;
     if (static_cast<TTool>(i) == TTool::Mandala) {
       EXPECT_EQ(window->tabRight->currentWidget()->objectName(), QStringLiteral("tabTop_Mandara"));
+      // The radial-repeat mode disables the tools that make no copies until its switch
+      // goes off again.
+      for (const char *name : {"sbStitch", "sbMentori", "sbCenterLine", "sbDistMarkLine", "sbText", "sbDimensionLine"})
+        EXPECT_FALSE(child<QToolButton>(name)->isEnabled()) << name;
+      EXPECT_TRUE(child<QToolButton>("sbLine")->isEnabled());
+      child<QCheckBox>("swMandalaMode")->click();
+      settle();
+      EXPECT_TRUE(child<QToolButton>("sbDimensionLine")->isEnabled());
     }
   }
 
@@ -394,6 +403,54 @@ TEST_F(MainWindowTest, LeavingTheTextBoxEndsTheEditing) {
   settle();
   EXPECT_EQ(editor().FUndoStore.FUndoList.size(), before + 1);
   EXPECT_EQ(editor().doc().PathList()[0]->FText, QStringLiteral("Belt"));
+}
+
+// While the guide template box has the focus, pointer moves over the drawing read the
+// guides from it again; a press on the drawing or the choice of a tool takes the focus.
+TEST_F(MainWindowTest, TheGuideTemplateIsReadAgainWhileItHasTheFocus) {
+  window->toolButton(TTool::Mandala)->click();
+  settle();
+  auto *box = child<QLineEdit>("edMandala_circle_template");
+  ASSERT_NE(box, nullptr);
+  const std::vector<float> fromBox{5, 10, 10, 15, 20, 30};
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  box->setFocus();
+  ASSERT_TRUE(box->hasFocus());
+  editor().display().Mandala.CircleGuides = {99.0f};
+  mouse(QEvent::MouseMove, {50, 50}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(editor().display().Mandala.CircleGuides, fromBox);
+
+  click({50, 50});
+  EXPECT_FALSE(box->hasFocus());
+  editor().display().Mandala.CircleGuides = {99.0f};
+  mouse(QEvent::MouseMove, {60, 60}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(editor().display().Mandala.CircleGuides, std::vector<float>{99.0f});
+
+  box->setFocus();
+  ASSERT_TRUE(box->hasFocus());
+  window->toolButton(TTool::Line)->click();
+  settle();
+  EXPECT_FALSE(box->hasFocus());
+}
+
+// A paste in the radial-repeat mode builds a repeat of the pasted line and goes to the
+// select tool with the mode and its panel kept.
+TEST_F(MainWindowTest, APasteInTheRadialRepeatModeKeepsTheModeAndItsPanel) {
+  window->toolButton(TTool::Mandala)->click();
+  settle();
+  addLine({10, 2}, {20, 5});
+  window->findAction(QStringLiteral("actSelectAll"))->trigger();
+  settle();
+  window->findAction(QStringLiteral("actCopyToClipboard"))->trigger();
+  settle();
+  window->findAction(QStringLiteral("actPasteFromClipboard"))->trigger();
+  settle();
+  EXPECT_EQ(editor().doc().PathList().Count(), 1 + 6);
+  EXPECT_EQ(editor().tool().FTool, TTool::Select);
+  EXPECT_TRUE(editor().display().IsMandalaMode);
+  EXPECT_TRUE(window->tabRight->isVisible());
+  EXPECT_TRUE(child<QCheckBox>("swMandalaMode")->isChecked());
 }
 
 // The side panel of the stitching and radial-repeat tools closes back at the select tool.

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,25 @@ TMandalaPanel::TMandalaPanel(TEditor &editor, QWidget *page) : QObject(page), FE
   FEditor.display().Mandala.NumSections = float(nbMandala_NumSections->value());
   readGuides();
   sync();
+}
+
+void TMandalaPanel::watchCanvas(QWidget *canvas) {
+  FCanvas = canvas;
+  canvas->installEventFilter(this);
+}
+
+void TMandalaPanel::releaseTemplateFocus() {
+  if (edMandala_circle_template->hasFocus()) edMandala_circle_template->clearFocus();
+}
+
+bool TMandalaPanel::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FCanvas && edMandala_circle_template->hasFocus()) {
+    if (event->type() == QEvent::MouseMove)
+      change("edMandala_circle_templateChange", [&] { readGuides(); });
+    else if (event->type() == QEvent::MouseButtonPress)
+      releaseTemplateFocus();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void TMandalaPanel::readGuides() {

@@ -22,6 +22,11 @@ class TMandalaPanel : public QObject {
   TMandalaPanel(TEditor &editor, QWidget *page);
   // Shows the editor's state: the switch, the section count, the angle and the check box.
   void sync();
+  // While the guide template box has the focus, each pointer move over the drawing box
+  // reads the guides again; a press on the drawing box takes the focus from it.
+  void watchCanvas(QWidget *canvas);
+  // The guide template box gives up the focus (a tool is chosen).
+  void releaseTemplateFocus();
 
   QCheckBox *swMandalaMode = nullptr;
   QSpinBox *nbMandala_NumSections = nullptr;
@@ -34,6 +39,9 @@ class TMandalaPanel : public QObject {
   QPushButton *btnMandala_ClearIntersections = nullptr;
   QPushButton *btnMandala_CalcIntersections = nullptr;
 
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
  private:
   // Runs a change through the guarded call, then shows the state again.
   template <class Body>
@@ -42,6 +50,7 @@ class TMandalaPanel : public QObject {
   void readGuides();
 
   TEditor &FEditor;
+  QWidget *FCanvas = nullptr;
   bool FSyncing = false;
 };
 

@@ -519,6 +519,7 @@ void TfrmQuil::buildRightPanels() {
   connect(FChkHideStrokes, &QCheckBox::toggled, this, [this] { updateHideStrokeLines(); });
   leatherLayout->addWidget(FChkHideStrokes);
   leatherLayout->addStretch(1);
+  FMandalaPanel->watchCanvas(pbox);
   tabRight->hide();
   rightLayout->addWidget(tabRight);
   pnlRight->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -1043,6 +1044,17 @@ void TfrmQuil::syncWidgets() {
   TEditor &ed = *FEditor;
   // A command may change the tool without the tool bar (a drag leaving corner rounding).
   if (QToolButton *b = toolButton(ed.tool().FTool); !b->isChecked()) b->setChecked(true);
+  // The radial-repeat panel stays in view while the mode is on (a paste chooses the select
+  // tool and keeps the mode).
+  if (ed.display().IsMandalaMode && tabRight->isHidden()) {
+    tabRight->setCurrentWidget(tabRight->findChild<QWidget *>(QString::fromLatin1(kRightPages[1].Name)));
+    tabRight->show();
+  }
+  for (int i = 0; i < kToolCount; ++i) {
+    QToolButton *b = FToolButtons[static_cast<std::size_t>(i)];
+    if (const bool enabled = isToolButtonEnabled(ed, static_cast<TTool>(i)); b->isEnabled() != enabled)
+      b->setEnabled(enabled);
+  }
   const std::pair<const char *, bool> switches[] = {{"actShowHideGrid", ed.display().FShowGrid},
                                                     {"actShowHideDimensionLines", ed.display().FShowDimensionShapes},
                                                     {"actShowHidePrintAreas", ed.display().FShowPrintAreas},
@@ -1178,6 +1190,7 @@ void TfrmQuil::setRangeText(const QString &text) {
 
 void TfrmQuil::showToolPanels(const TToolPanels &panels) {
   if (!pbox) return;
+  if (FMandalaPanel) FMandalaPanel->releaseTemplateFocus();
   toolButton(panels.Tool)->setChecked(true);
   const char *ribbon = kRibbonPages[static_cast<std::size_t>(panels.RibbonTab)].Name;
   if (auto *page = tabConTop->findChild<QWidget *>(QString::fromLatin1(ribbon))) tabConTop->setCurrentWidget(page);
