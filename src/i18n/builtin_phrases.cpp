@@ -496,6 +496,20 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"actBoxStitch", "en", "Project stitching holes on the selected line(s)"},
     {"actExtractAsBoxStitchLine", "en", "Stretch selected curves to linear shape"},
     {"boxStitchSkipped", "en", "Holes without a facing line (not projected): "},
+    // The tangent tool.
+    {"chkTangentCircleMode", "en", "Common Tangent circle/line mode"},
+    {"chkTG_OneMore", "en", "Select one more"},
+    {"chkTG_TooMany", "en", "That''t too many!"},
+    {"TangentOperationGuide", "en", "Press and hold CTRL key, then select 2 or 3 lines or circles."},
+    {"actDrawCommonTangent", "en", "Draw Common Tangent Circle / Line"},
+    {"rbTG_TangentCircle", "en", "Common Tangent circle"},
+    {"rbTG_CommonTangent", "en", "Common tangent line"},
+    {"gbTG_InOut", "en", "Inscribed / Circumscribed"},
+    {"rbTG_InscribedCircles", "en", "Inscribed"},
+    {"rbTG_CircumscribedCircles", "en", "Circumscribed"},
+    {"rbTG_BothCircles", "en", "Both"},
+    {"chkTG_ArcMode", "en", "Arc mode"},
+    {"chkTG_SymmetryMode", "en", "Line symmetry (two circles only)"},
 };
 
 }  // namespace

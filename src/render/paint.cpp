@@ -10,6 +10,7 @@
 #include <exception>
 #include <vector>
 
+#include "construct/tangent_scene_tool.h"
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -346,6 +347,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   // 23. The pointer mark and the snap-target highlight.
   if (target.onScreen()) drawPointerMark(editor, canvas, view);
   // 24. The tangent construction scenes.
+  if (target.onScreen()) paintTangentScene(editor, canvas);
   // 25. The notch preview of the notch tool.
   drawNotchPreview(editor, canvas, view);
   // 26. The scale bar (not on paper), then the thread legend (drawThreadList) once it exists.
@@ -357,8 +359,8 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
 std::vector<TBanner> collectBanners(const TEditor &editor) {
   std::vector<TBanner> out;
   const TShapeList &doc = editor.doc().PathList();
-  // Rows 2, 4, 6, 12 and 13 belong to tools and commands not yet present (the select
-  // tool, the palette bar, busy message, tangent circles).
+  // Rows 2, 4 and 6 belong to tools and commands not yet present (the select tool, the
+  // palette bar, busy message).
   if (editor.display().SelectNextStitchingHoleMode)
     out.push_back({1, editor.tr(QStringLiteral("selectNextStitchingHoleMode")), kRed});
   if (editor.display().HideStrokeLines)
@@ -403,6 +405,11 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
                    editor.tr(QStringLiteral("LayerIgnored")) + QLatin1Char('(') +
                        editor.tr(QStringLiteral("Cancel_LayerIgnored_win")) + QLatin1Char(')'),
                    kRed});
+  if (const TTangentTool *tangent = findTangentTool(editor); tangent != nullptr && tangent->Mode) {
+    if (editor.tool().FTool == TTool::Circle)
+      out.push_back({12, editor.tr(QStringLiteral("TangentOperationGuide")), kRed});
+    if (!tangent->GeomMessage.isEmpty()) out.push_back({13, tangent->GeomMessage, kRed});
+  }
   if (editor.layers().FIsLayerMoveMode) out.push_back({14, editor.tr(QStringLiteral("LayerMoveModeOn")), 0xFFFFA500});
   if (doc.GetIsIndependentLayer(editor.activeLayer()))
     out.push_back({15, QStringLiteral("** ") + editor.tr(QStringLiteral("IndependentLayer")) + QStringLiteral(" **"),

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "construct/tangent_scene_tool.h"
 #include "edit/drawing_check.h"
 #include "render/paint.h"
 #include "shell/editor.h"
@@ -54,7 +55,8 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   // 1. Ends what the previous tool left behind.
   flushPendingSnapshots(editor);
   editor.tool().FIsNotchMode = false;
-  // The tangent tool's circle mode and the catalog export come with their subsystems.
+  if (isTangentCircleMode(editor)) chkTangentCircleModeChange(editor, false);
+  // The catalog export comes with its subsystem.
   editor.tool().FShowDblClickLilneTypeChangeWarning = false;
   editor.tool().FSplitNotSelectedWarning = false;
 

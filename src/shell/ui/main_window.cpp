@@ -57,6 +57,8 @@
 #include "shell/ui/length_adjust_dialog.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/options_dialog_window.h"
+#include "construct/tangent_scene_tool.h"
+#include "construct/ui/tangent_panel.h"
 #include "shell/ui/project_memo.h"
 #include "shell/ui/ribbon_pages.h"
 #include "shell/ui/scroll_panel.h"
@@ -200,6 +202,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
     if (!dye) dye = new TfrmDyeSimulator(this);
     dye->exec();
   }, "miDyeSimulator");
+  addCommand(miTools, "actDrawCommonTangent", QStringLiteral("Draw Common Tangent Circle / Line"),
+             QKeySequence(QStringLiteral("Ctrl+E")), [this] { actDrawCommonTangentExecute(*FEditor); });
   FSVGExportOptions = new TfrmSVGExportOptions(this);
   frmChangeShapeSize = new TfrmChangeShapeSize(this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
@@ -220,8 +224,11 @@ TfrmQuil::~TfrmQuil() {
   // while it is destroyed must not reach an editor that is gone.
   delete FProjectMemo;
   delete FRibbon;
+  delete LayoutTangent;
   FProjectMemo = nullptr;
   FRibbon = nullptr;
+  LayoutTangent = nullptr;
+  if (FEditor) forgetTangentTool(*FEditor);
   FEditor.reset();  // shutdown: saves the settings and frees the editor state
 }
 
@@ -352,6 +359,7 @@ void TfrmQuil::buildDrawingArea(QVBoxLayout *column) {
   grid->setRowStretch(1, 1);
   grid->setColumnStretch(1, 1);
   column->addWidget(area, 1);
+  LayoutTangent = new TTangentPanel(*FEditor, pbox);
 }
 
 void TfrmQuil::buildInfoLines(QVBoxLayout *column) {
@@ -849,6 +857,7 @@ void TfrmQuil::syncWidgets() {
   }
   if (!edText->hasFocus() && edText->text() != ed.panel().edText) edText->setText(ed.panel().edText);
   FRibbon->syncFromPanel();
+  if (LayoutTangent) LayoutTangent->syncFromTool();
   FProjectMemo->syncFromDocument();
   // The status line follows the pointer and the view; a message written since stays until
   // either changes.
