@@ -633,6 +633,20 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"threadKindGradient", "en",
      "A gradient thread. Starting at 5:5 keeps it smooth; starting nearer the middle makes two colours alternate."},
     {"threadKindSequence", "en", "A multicolour thread: the colours follow one another."},
+    // The tangent tool.
+    {"chkTangentCircleMode", "en", "Common Tangent circle/line mode"},
+    {"chkTG_OneMore", "en", "Select one more"},
+    {"chkTG_TooMany", "en", "That''t too many!"},
+    {"TangentOperationGuide", "en", "Press and hold CTRL key, then select 2 or 3 lines or circles."},
+    {"actDrawCommonTangent", "en", "Draw Common Tangent Circle / Line"},
+    {"rbTG_TangentCircle", "en", "Common Tangent circle"},
+    {"rbTG_CommonTangent", "en", "Common tangent line"},
+    {"gbTG_InOut", "en", "Inscribed / Circumscribed"},
+    {"rbTG_InscribedCircles", "en", "Inscribed"},
+    {"rbTG_CircumscribedCircles", "en", "Circumscribed"},
+    {"rbTG_BothCircles", "en", "Both"},
+    {"chkTG_ArcMode", "en", "Arc mode"},
+    {"chkTG_SymmetryMode", "en", "Line symmetry (two circles only)"},
 };
 
 }  // namespace

@@ -46,6 +46,7 @@ class TPaletteBar;
 class TLayerPanel;
 class TProjectMemo;
 class TRibbonPages;
+class TTangentPanel;
 class TfrmAbout;
 class TfrmChangeShapeSize;
 class TfrmPDFViewer;
@@ -147,6 +148,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   QWidget *pbRulerX = nullptr;  // the horizontal ruler (TRulerWidget)
   QWidget *pbRulerY = nullptr;  // the vertical ruler (TRulerWidget)
   TCanvasWidget *pbox = nullptr;
+  TTangentPanel *LayoutTangent = nullptr;  // the tangent tool's floating panel over pbox
   QWidget *pnlRight = nullptr;
   QTabWidget *tabRight = nullptr;
   QWidget *pnlRight2 = nullptr;

@@ -1,0 +1,275 @@
+// The tangent tool driven through the editor's pointer handlers: the scenes of two and
+// three selected shapes, the guidance texts, Ctrl+click, Ctrl+E and the construction a
+// click adds in one undo step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "construct/tangent_scene_tool.h"
+#include "render/paint.h"
+#include "shell/undo.h"
+#include "shell/view_transform.h"
+#include "support/editor_fixture.h"
+#include "tools/key_commands.h"
+#include "tools/pointer.h"
+
+namespace quillon {
+namespace {
+
+class TangentSceneTest : public test::EditorTest {
+ protected:
+  void SetUp() override {
+    editor.view().FBoxWidth = 1200.0f;
+    editor.view().FBoxHeight = 1000.0f;
+    editor.display().FShowGrid = false;
+  }
+  void TearDown() override { forgetTangentTool(editor); }
+  TQN_Path *addCircle(TPointF c, float r, bool selected = true) {
+    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+    s->drawEllipsePath(c, 2.0f * r, 2.0f * r);
+    s->SetSelected(selected);
+    return editor.doc().add(std::move(s), 0);
+  }
+  TPointF px(TPointF mm) const { return realToVirtual(editor.view(), mm); }
+  void moveTo(TPointF mm) {
+    const TPointF p = px(mm);
+    pointerMove(editor, 0, p.X, p.Y);
+  }
+  void clickAt(TPointF mm, TShiftState shift = 0) {
+    const TPointF p = px(mm);
+    pointerDown(editor, TMouseButton::Left, shift, p.X, p.Y);
+    pointerUp(editor, TMouseButton::Left, shift, p.X, p.Y);
+  }
+  TTangentTool &tool() { return tangentTool(editor); }
+  bool bannerShows(const QString &text) const {
+    for (const TBanner &b : collectBanners(editor))
+      if (b.Text == text) return true;
+    return false;
+  }
+};
+
+// How far the circle (c, r) is from touching the circle (C, R), from outside or inside.
+double tangencyGap(TPointF c, double r, TPointF C, double R) {
+  const double d = std::hypot(double(c.X) - C.X, double(c.Y) - C.Y);
+  return std::min({std::fabs(d - (r + R)), std::fabs(d - std::fabs(r - R))});
+}
+
+TEST_F(TangentSceneTest, TheSmoothedPointerFollowsASecondMoveByTwentyEightHundredths) {
+  addCircle({20.0f, 50.0f}, 10.0f);
+  addCircle({50.0f, 50.0f}, 10.0f);
+  moveTo({35.0f, 80.0f});
+  chkTangentCircleModeChange(editor, true);
+  ASSERT_TRUE(tool().Scene2);
+  // The scene's first move (at its creation) puts the smoothed pointer on the pointer.
+  EXPECT_NEAR(tool().Scene2->SmoothedMouseReal().X, 35.0f, 1e-3f);
+  moveTo({45.0f, 80.0f});
+  EXPECT_NEAR(tool().Scene2->MouseReal().X, 45.0f, 1e-3f);
+  EXPECT_NEAR(tool().Scene2->SmoothedMouseReal().X, 35.0f + 2.8f, 1e-3f);
+  EXPECT_NEAR(tool().Scene2->SmoothedMouseReal().Y, 80.0f, 1e-3f);
+}
+
+TEST_F(TangentSceneTest, ALaterThreeShapeCandidateMustBeMoreThanThreeQuartersOfAMillimetreCheaper) {
+  struct Case {
+    double Costs[3];
+    int Count;
+    int Chosen;
+  };
+  const Case cases[] = {
+      {{1.0, 0.5, 0.0}, 2, 0},   // 0.5 is not below 1.0 - 0.75
+      {{1.0, 0.2, 0.0}, 2, 1},   // 0.2 is
+      {{1.0, 0.25, 0.0}, 2, 0},  // exactly 0.75 cheaper is not enough
+      {{3.0, 2.2, 1.6}, 3, 1},   // 2.2 takes the choice; 1.6 is not below 2.2 - 0.75
+      {{3.0, 2.3, 1.6}, 3, 2},   // 2.3 does not; 1.6 is below 3.0 - 0.75
+      {{0.0, 0.0, 0.0}, 0, -1},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ChooseThreePrimCandidate(c.Costs, c.Count), c.Chosen) << c.Costs[1];
+}
+
+TEST_F(TangentSceneTest, ThreeCirclesOfferCirclesTangentToAllThreeAndAClickAddsTheChosenOne) {
+  addCircle({20.0f, 50.0f}, 8.0f);
+  addCircle({60.0f, 50.0f}, 8.0f);
+  addCircle({40.0f, 85.0f}, 8.0f);
+  moveTo({40.0f, 60.0f});
+  chkTangentCircleModeChange(editor, true);
+  ASSERT_TRUE(tool().Scene3);
+  EXPECT_FALSE(tool().Scene2);
+  const TGeomTangentScene3 &scene = *tool().Scene3;
+  ASSERT_GT(scene.ThreePrimCandidateCount(), 1);
+  const int before = scene.SelectedThreePrimIndex();
+  ASSERT_GE(before, 0);
+  // The chosen candidate stays while the pointer moves a little.
+  moveTo({40.2f, 60.1f});
+  EXPECT_EQ(scene.SelectedThreePrimIndex(), before);
+
+  const std::size_t steps = undoStates();
+  const TGeomCircle chosen = scene.CircleSolution3().Circle;
+  clickAt({40.2f, 60.1f});
+  ASSERT_EQ(doc().Count(), 4);
+  const TQN_Path *made = doc()[3];
+  EXPECT_TRUE(made->isKind(TShapeKind::Ellipse));
+  EXPECT_TRUE(made->FSelected);
+  EXPECT_NEAR(made->FWidth / 2.0, chosen.Radius, 1e-3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(doc()[i]->FSelected);
+    EXPECT_LT(tangencyGap(made->FCenter, made->FWidth / 2.0, doc()[i]->FCenter, 8.0), 0.01) << i;
+  }
+  EXPECT_FALSE(isTangentCircleMode(editor));
+  EXPECT_EQ(undoStates(), steps + 1);
+}
+
+TEST_F(TangentSceneTest, TwoCirclesCtrlEAndAClickAddOneSelectedCircleInOneUndoStep) {
+  addCircle({20.0f, 50.0f}, 10.0f);
+  addCircle({50.0f, 50.0f}, 10.0f);
+  takeUndoSnapshot(editor, QStringLiteral("test"));
+  const std::size_t steps = undoStates();
+  moveTo({35.0f, 62.0f});
+  actDrawCommonTangentExecute(editor);
+  EXPECT_EQ(editor.tool().FTool, TTool::Circle);
+  ASSERT_TRUE(isTangentCircleMode(editor));
+  ASSERT_TRUE(tool().Scene2);
+  EXPECT_TRUE(tool().Panel.ArcAndSymmetryEnabled);
+  EXPECT_EQ(tool().Scene2->Mode(), TTangentMode::gmTangentCircle);
+  ASSERT_GT(tool().Scene2->CandidateCount(), 0);
+  EXPECT_TRUE(bannerShows(QStringLiteral("Press and hold CTRL key, then select 2 or 3 lines or circles.")));
+
+  clickAt({35.0f, 62.0f});
+  ASSERT_EQ(doc().Count(), 3);
+  const TQN_Path *made = doc()[2];
+  EXPECT_TRUE(made->isKind(TShapeKind::Ellipse));
+  EXPECT_TRUE(made->FSelected);
+  EXPECT_FALSE(doc()[0]->FSelected);
+  EXPECT_FALSE(doc()[1]->FSelected);
+  const double r = made->FWidth / 2.0;
+  EXPECT_LT(tangencyGap(made->FCenter, r, {20.0f, 50.0f}, 10.0), 0.01);
+  EXPECT_LT(tangencyGap(made->FCenter, r, {50.0f, 50.0f}, 10.0), 0.01);
+  // The circle passes near the pointer.
+  EXPECT_NEAR(std::hypot(made->FCenter.X - 35.0, made->FCenter.Y - 62.0), r, 0.5);
+  EXPECT_FALSE(isTangentCircleMode(editor));
+  EXPECT_FALSE(tool().Scene2);
+  EXPECT_EQ(undoStates(), steps + 1);
+
+  actUndoExecute(editor);
+  EXPECT_EQ(doc().Count(), 2);
+}
+
+TEST_F(TangentSceneTest, CommonTangentModeAddsTheSegmentBetweenTheTangentPoints) {
+  addCircle({20.0f, 50.0f}, 10.0f);
+  addCircle({50.0f, 50.0f}, 10.0f);
+  moveTo({35.0f, 39.0f});
+  tool().Panel.TangentCircle = false;
+  chkTangentCircleModeChange(editor, true);
+  ASSERT_TRUE(tool().Scene2);
+  EXPECT_EQ(tool().Scene2->Mode(), TTangentMode::gmCommonTangent);
+  clickAt({35.0f, 39.0f});
+  ASSERT_EQ(doc().Count(), 3);
+  const TQN_Path *line = doc()[2];
+  ASSERT_TRUE(line->isKind(TShapeKind::Line));
+  // The upper outer tangent, y = 40 from x = 20 to 50.
+  EXPECT_NEAR(line->FStartPt.Y, 40.0f, 1e-3f);
+  EXPECT_NEAR(line->FEndPt.Y, 40.0f, 1e-3f);
+  EXPECT_NEAR(std::fabs(line->FEndPt.X - line->FStartPt.X), 30.0f, 1e-3f);
+}
+
+TEST_F(TangentSceneTest, FixedDiameterOffersTheOneCircleOfThatRadius) {
+  addCircle({20.0f, 50.0f}, 10.0f);
+  addCircle({50.0f, 50.0f}, 10.0f);
+  editor.panel().chkEllipseXlen = true;
+  editor.panel().nbEllipseXlen1 = 10.0f;
+  moveTo({35.0f, 90.0f});
+  chkTangentCircleModeChange(editor, true);
+  ASSERT_TRUE(tool().Scene2);
+  ASSERT_EQ(tool().Scene2->CandidateCount(), 1);
+  EXPECT_EQ(tool().Scene2->SelectedCandidateIndex(), 0);
+  EXPECT_NEAR(tool().Scene2->CircleSolution().Circle.Radius, 5.0, 1e-9);
+  EXPECT_NEAR(tool().Scene2->CircleSolution().Circle.Center.X, 35.0f, 1e-3f);
+}
+
+TEST_F(TangentSceneTest, GuidanceForOneAndForFourShapesAndCtrlClickFlipsAShape) {
+  TQN_Path *a = addCircle({20.0f, 50.0f}, 8.0f);
+  addCircle({60.0f, 50.0f}, 8.0f);
+  addCircle({40.0f, 85.0f}, 8.0f);
+  addLine({0.0f, 20.0f}, {80.0f, 20.0f})->SetSelected(true);
+  TQN_Path *ellipse = addCircle({100.0f, 100.0f}, 5.0f);
+  editor.modify(ellipse, [](TQN_Path &s) { s.drawEllipsePath(s.FCenter, 20.0f, 20.002f); });
+  ellipse->SetSelected(true);
+  chkTangentCircleModeChange(editor, true);
+  EXPECT_EQ(tool().GeomMessage, QStringLiteral("That''t too many!"));
+  EXPECT_TRUE(bannerShows(QStringLiteral("That''t too many!")));
+  EXPECT_FALSE(tool().Scene2);
+  EXPECT_FALSE(tool().Scene3);
+  // An ellipse whose axes differ by more than 0.001 mm is no circle: it is deselected.
+  EXPECT_FALSE(ellipse->FSelected);
+
+  // Ctrl+click on the first circle's outline deselects it: three shapes, a scene.
+  clickAt({28.0f, 50.0f}, ssCtrl);
+  EXPECT_FALSE(a->FSelected);
+  EXPECT_TRUE(tool().GeomMessage.isEmpty());
+  EXPECT_TRUE(tool().Scene3);
+  EXPECT_TRUE(isTangentCircleMode(editor));
+
+  for (TQN_Path *s : doc()) s->SetSelected(false);
+  a->SetSelected(true);
+  updateTangentTool(editor);
+  EXPECT_EQ(tool().GeomMessage, QStringLiteral("Select one more"));
+  EXPECT_FALSE(tool().Scene3);
+  // A plain click with no scene makes nothing and keeps the mode.
+  clickAt({40.0f, 40.0f});
+  EXPECT_EQ(doc().Count(), 5);
+  EXPECT_TRUE(isTangentCircleMode(editor));
+  EXPECT_FALSE(tool().Panel.ArcAndSymmetryEnabled);
+}
+
+TEST_F(TangentSceneTest, EscapeDropsTheSceneAndEndsTheMode) {
+  addCircle({20.0f, 50.0f}, 10.0f);
+  addCircle({50.0f, 50.0f}, 10.0f);
+  chkTangentCircleModeChange(editor, true);
+  ASSERT_TRUE(tool().Scene2);
+  escapeKey(editor, false);
+  EXPECT_FALSE(tool().Scene2);
+  EXPECT_FALSE(isTangentCircleMode(editor));
+  EXPECT_EQ(doc().Count(), 2);
+}
+
+// The construction's handler ends the tool, which drops the scene whose MouseUp is still
+// running: the scene must outlive its handler and be freed once the release is over.
+TEST_F(TangentSceneTest, TakingAResultFreesTheSceneOnlyAfterItsHandlerHasReturned) {
+  for (bool three : {false, true}) {
+    SCOPED_TRACE(three);
+    for (TQN_Path *s : doc()) s->SetSelected(false);
+    addCircle({20.0f, 50.0f}, 8.0f);
+    addCircle({60.0f, 50.0f}, 8.0f);
+    if (three) addCircle({40.0f, 85.0f}, 8.0f);
+    moveTo({40.0f, 58.0f});
+    chkTangentCircleModeChange(editor, true);
+    std::size_t retiredInHandler = 0;
+    bool sceneStillReadable = false;
+    if (three) {
+      ASSERT_TRUE(tool().Scene3);
+      auto inner = tool().Scene3->OnResolved;
+      tool().Scene3->OnResolved = [&, inner](TGeomTangentScene3 &s, const TGeomResolvedTangentCircle &c) {
+        inner(s, c);
+        retiredInHandler = tool().retiredScenes();
+        sceneStillReadable = s.HasMouse() && !tool().Scene3;
+      };
+    } else {
+      ASSERT_TRUE(tool().Scene2);
+      auto inner = tool().Scene2->OnResolved;
+      tool().Scene2->OnResolved = [&, inner](TGeomTangentScene &s, const TGeomResolvedResult &r) {
+        inner(s, r);
+        retiredInHandler = tool().retiredScenes();
+        sceneStillReadable = s.HasMouse() && !tool().Scene2;
+      };
+    }
+    const int count = doc().Count();
+    clickAt({40.0f, 58.0f});
+    EXPECT_EQ(doc().Count(), count + 1);
+    EXPECT_EQ(retiredInHandler, 1u);
+    EXPECT_TRUE(sceneStillReadable);
+    EXPECT_EQ(tool().retiredScenes(), 0u);
+    EXPECT_FALSE(isTangentCircleMode(editor));
+  }
+}
+
+}  // namespace
+}  // namespace quillon
