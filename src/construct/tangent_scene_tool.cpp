@@ -1,7 +1,6 @@
 #include "construct/tangent_scene_tool.h"
 
 #include <cmath>
-#include <map>
 #include <numbers>
 
 #include "model/shape.h"
@@ -90,30 +89,12 @@ TTangentTool::SceneCall::~SceneCall() {
   FTool.FRetired3.clear();
 }
 
-namespace {
-
-// The tools of the editors that used one. Only the UI thread reaches them.
-std::map<const TEditor *, std::unique_ptr<TTangentTool>> &tangentTools() {
-  static std::map<const TEditor *, std::unique_ptr<TTangentTool>> tools;
-  return tools;
-}
-
-TTangentTool *existingTool(const TEditor &editor) {
-  const auto it = tangentTools().find(&editor);
-  return it == tangentTools().end() ? nullptr : it->second.get();
-}
-
-}  // namespace
-
 TTangentTool &tangentTool(TEditor &editor) {
-  std::unique_ptr<TTangentTool> &tool = tangentTools()[&editor];
-  if (!tool) tool = std::make_unique<TTangentTool>();
-  return *tool;
+  if (editor.tangentToolState() == nullptr) editor.setTangentToolState(std::make_shared<TTangentTool>());
+  return *editor.tangentToolState();
 }
 
-const TTangentTool *findTangentTool(const TEditor &editor) { return existingTool(editor); }
-
-void forgetTangentTool(const TEditor &editor) { tangentTools().erase(&editor); }
+const TTangentTool *findTangentTool(const TEditor &editor) { return editor.tangentToolState(); }
 
 bool isTangentCircleMode(const TEditor &editor) {
   const TTangentTool *tool = findTangentTool(editor);
@@ -234,7 +215,7 @@ void actDrawCommonTangentExecute(TEditor &editor) {
 }
 
 void tangentScenePointerDown(TEditor &editor, float x, float y) {
-  TTangentTool *tool = existingTool(editor);
+  TTangentTool *tool = editor.tangentToolState();
   if (tool == nullptr) return;
   TTangentTool::SceneCall call(*tool);
   if (tool->Scene2)
@@ -244,7 +225,7 @@ void tangentScenePointerDown(TEditor &editor, float x, float y) {
 }
 
 bool tangentScenePointerMove(TEditor &editor, float x, float y) {
-  TTangentTool *tool = existingTool(editor);
+  TTangentTool *tool = editor.tangentToolState();
   if (tool == nullptr) return false;
   TTangentTool::SceneCall call(*tool);
   if (tool->Scene2) {
@@ -259,7 +240,7 @@ bool tangentScenePointerMove(TEditor &editor, float x, float y) {
 }
 
 void paintTangentScene(TEditor &editor, QPainter &canvas) {
-  TTangentTool *tool = existingTool(editor);
+  TTangentTool *tool = editor.tangentToolState();
   if (tool == nullptr) return;
   if (tool->Scene2)
     tool->Scene2->Paint(canvas, false, 0);

@@ -62,14 +62,10 @@ class TTangentTool {
   std::vector<std::unique_ptr<TGeomTangentScene3>> FRetired3;
 };
 
-// The editor's tangent tool, made at first use and kept beside the editor until
-// forgetTangentTool.
+// The editor's tangent tool, made at first use and held (and freed) by the editor.
 TTangentTool &tangentTool(TEditor &editor);
 // The tool when it was made, else none.
 const TTangentTool *findTangentTool(const TEditor &editor);
-// Frees the editor's tangent tool; whoever frees an editor that used the tool calls it
-// first (the window's destructor, test fixtures).
-void forgetTangentTool(const TEditor &editor);
 
 // Whether chkTangentCircleMode is on.
 bool isTangentCircleMode(const TEditor &editor);

@@ -24,7 +24,6 @@ class TangentSceneTest : public test::EditorTest {
     editor.view().FBoxHeight = 1000.0f;
     editor.display().FShowGrid = false;
   }
-  void TearDown() override { forgetTangentTool(editor); }
   TQN_Path *addCircle(TPointF c, float r, bool selected = true) {
     auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
     s->drawEllipsePath(c, 2.0f * r, 2.0f * r);
@@ -87,9 +86,11 @@ TEST_F(TangentSceneTest, ALaterThreeShapeCandidateMustBeMoreThanThreeQuartersOfA
 }
 
 TEST_F(TangentSceneTest, ThreeCirclesOfferCirclesTangentToAllThreeAndAClickAddsTheChosenOne) {
-  addCircle({20.0f, 50.0f}, 8.0f);
-  addCircle({60.0f, 50.0f}, 8.0f);
-  addCircle({40.0f, 85.0f}, 8.0f);
+  // Three overlapping circles: besides the circles outside all three there are circles
+  // inside one, two or all of them.
+  addCircle({30.0f, 50.0f}, 14.0f);
+  addCircle({50.0f, 50.0f}, 14.0f);
+  addCircle({40.0f, 67.0f}, 14.0f);
   moveTo({40.0f, 60.0f});
   chkTangentCircleModeChange(editor, true);
   ASSERT_TRUE(tool().Scene3);
@@ -112,7 +113,7 @@ TEST_F(TangentSceneTest, ThreeCirclesOfferCirclesTangentToAllThreeAndAClickAddsT
   EXPECT_NEAR(made->FWidth / 2.0, chosen.Radius, 1e-3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(doc()[i]->FSelected);
-    EXPECT_LT(tangencyGap(made->FCenter, made->FWidth / 2.0, doc()[i]->FCenter, 8.0), 0.01) << i;
+    EXPECT_LT(tangencyGap(made->FCenter, made->FWidth / 2.0, doc()[i]->FCenter, 14.0), 0.01) << i;
   }
   EXPECT_FALSE(isTangentCircleMode(editor));
   EXPECT_EQ(undoStates(), steps + 1);

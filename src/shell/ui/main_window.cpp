@@ -272,7 +272,6 @@ TfrmQuil::~TfrmQuil() {
   FProjectMemo = nullptr;
   FRibbon = nullptr;
   LayoutTangent = nullptr;
-  if (FEditor) forgetTangentTool(*FEditor);
   FEditor.reset();  // shutdown: saves the settings and frees the editor state
 }
 
