@@ -103,6 +103,24 @@ TPointF TangentPointOn(const TGeomPrimitive &Prim, TPointF X, int Sign) {
   return X;
 }
 
+namespace {
+
+// Where the circle C touches Prim. The free-radius search and the fixed-radius circles
+// read a circle primitive's sign differently (a fixed-radius circle of sign -1 lies inside
+// the given circle and touches it on its own side, where TangentPointOn puts the far
+// side), so of the two points where the line of centres meets the given circle the one
+// on C is taken.
+TPointF contactPoint(const TGeomPrimitive &Prim, const TGeomCircle &C, int Sign) {
+  const TPointF p = TangentPointOn(Prim, C.Center, Sign);
+  if (Prim.Kind != TGeomPrimitiveKind::gpkCircle) return p;
+  const TPointF q = TangentPointOn(Prim, C.Center, -Sign);
+  const double offP = std::fabs(distance(p, C.Center) - C.Radius);
+  const double offQ = std::fabs(distance(q, C.Center) - C.Radius);
+  return offQ < offP ? q : p;
+}
+
+}  // namespace
+
 TGeomResolvedCircle BuildResolvedCircle(const TGeomTangentCircleSolution &Sol, const TGeomPrimitive &Prim1,
                                         const TGeomPrimitive &Prim2) {
   TGeomResolvedCircle r;
@@ -111,8 +129,8 @@ TGeomResolvedCircle BuildResolvedCircle(const TGeomTangentCircleSolution &Sol, c
   r.Circle = Sol.Circle;
   r.Sign1 = Sol.Sign1;
   r.Sign2 = Sol.Sign2;
-  r.TangentPoint1 = TangentPointOn(Prim1, Sol.Circle.Center, Sol.Sign1);
-  r.TangentPoint2 = TangentPointOn(Prim2, Sol.Circle.Center, Sol.Sign2);
+  r.TangentPoint1 = contactPoint(Prim1, Sol.Circle, Sol.Sign1);
+  r.TangentPoint2 = contactPoint(Prim2, Sol.Circle, Sol.Sign2);
   const TGeomResolvedArc minor = BuildResolvedArc(Sol.Circle, r.TangentPoint1, r.TangentPoint2, true);
   const TGeomResolvedArc major = BuildResolvedArc(Sol.Circle, r.TangentPoint1, r.TangentPoint2, false);
   // The arc whose middle lies nearer the middle of the two anchors (a circle's centre, a

@@ -172,6 +172,135 @@ TEST_F(TangentSceneTest, CommonTangentModeAddsTheSegmentBetweenTheTangentPoints)
   EXPECT_NEAR(std::fabs(line->FEndPt.X - line->FStartPt.X), 30.0f, 1e-3f);
 }
 
+// The points a resolved circle reports touch both its own circle and the given shape,
+// for the circles through the pointer and for fixed-radius circles inside a given circle.
+TEST(TangentSceneResolve, TangentPointsLieOnBothCircles) {
+  const TGeomPrimitive big1 = TGeomPrimitive::FromCircle(TGeomCircle::Create({0.0f, 0.0f}, 20.0));
+  const TGeomPrimitive big2 = TGeomPrimitive::FromCircle(TGeomCircle::Create({30.0f, 0.0f}, 20.0));
+  const TGeomPrimitive line = TGeomPrimitive::FromLine(TGeomLine::Create({-40.0f, 10.0f}, {60.0f, 10.0f}));
+  struct Case {
+    const char *what;
+    TGeomPrimitive a, b;
+    bool fixed;
+  };
+  const Case cases[] = {{"overlapping circles, through the pointer", big1, big2, false},
+                        {"overlapping circles, radius 5", big1, big2, true},
+                        {"circle and line, radius 5", big1, line, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TGeomTangentScene scene;
+    scene.UseFixedRadius = c.fixed;
+    scene.FixedRadius = 5.0;
+    scene.SetPrimitives(c.a, c.b);
+    scene.MouseMove({15.0f, 24.0f});
+    ASSERT_GT(scene.CandidateCount(), 1);
+    bool inside = false;
+    for (int i = 0; i < scene.CandidateCount(); ++i) {
+      const TGeomResolvedCircle r = BuildResolvedCircle(scene.Candidates()[i], c.a, c.b);
+      ASSERT_TRUE(r.Valid);
+      for (const auto &[prim, point] : {std::pair{c.a, r.TangentPoint1}, std::pair{c.b, r.TangentPoint2}}) {
+        EXPECT_NEAR(std::hypot(point.X - r.Circle.Center.X, point.Y - r.Circle.Center.Y), r.Circle.Radius, 1e-3) << i;
+        if (prim.Kind == TGeomPrimitiveKind::gpkCircle) {
+          const double d = std::hypot(point.X - prim.Circle.Center.X, point.Y - prim.Circle.Center.Y);
+          EXPECT_NEAR(d, prim.Circle.Radius, 1e-3) << i;
+          const double centres = std::hypot(r.Circle.Center.X - prim.Circle.Center.X,
+                                            r.Circle.Center.Y - prim.Circle.Center.Y);
+          inside = inside || centres + r.Circle.Radius < prim.Circle.Radius + 1e-3;
+        } else {
+          EXPECT_NEAR(point.Y, 10.0f, 1e-3f) << i;
+        }
+      }
+      // Both ends of the arc that would be added are the tangent points.
+      EXPECT_NEAR(r.PreferredArc.StartPos.X, r.TangentPoint1.X, 1e-4f);
+      EXPECT_NEAR(r.PreferredArc.EndPos.Y, r.TangentPoint2.Y, 1e-4f);
+    }
+    if (c.fixed) {
+      EXPECT_TRUE(inside) << "some candidate lies inside a given circle";
+    }
+  }
+}
+
+TEST_F(TangentSceneTest, ArcModeWithSymmetryAddsTwoMirroredArcsInOneUndoStep) {
+  addCircle({20.0f, 50.0f}, 10.0f);
+  addCircle({50.0f, 50.0f}, 10.0f);
+  takeUndoSnapshot(editor, QStringLiteral("test"));
+  const std::size_t steps = undoStates();
+  tool().Panel.ArcMode = true;
+  tool().Panel.SymmetryMode = true;
+  moveTo({35.0f, 62.0f});
+  chkTangentCircleModeChange(editor, true);
+  ASSERT_TRUE(tool().Scene2);
+  EXPECT_TRUE(tool().Scene2->HighlightArc);
+  EXPECT_TRUE(tool().Scene2->IsSymmetryMode);
+  clickAt({35.0f, 62.0f});
+  ASSERT_EQ(doc().Count(), 4);
+  const TQN_Path *arc = doc()[2], *mirror = doc()[3];
+  ASSERT_TRUE(arc->isKind(TShapeKind::Arc));
+  ASSERT_TRUE(mirror->isKind(TShapeKind::Arc));
+  EXPECT_TRUE(arc->FSelected && mirror->FSelected);
+  // The axis is y = 50, the line through the two centres.
+  EXPECT_NEAR(mirror->FCenter.X, arc->FCenter.X, 1e-3f);
+  EXPECT_NEAR(mirror->FCenter.Y, 100.0f - arc->FCenter.Y, 1e-3f);
+  EXPECT_NEAR(mirror->FStartPt.Y, 100.0f - arc->FStartPt.Y, 1e-3f);
+  EXPECT_NEAR(mirror->FEndPt.Y, 100.0f - arc->FEndPt.Y, 1e-3f);
+  EXPECT_NEAR(mirror->FSweepAngle, -arc->FSweepAngle, 1e-3f);
+  // The arc runs between its points of contact with the two circles.
+  EXPECT_NEAR(std::hypot(arc->FStartPt.X - 20.0, arc->FStartPt.Y - 50.0), 10.0, 1e-3);
+  EXPECT_NEAR(std::hypot(arc->FEndPt.X - 50.0, arc->FEndPt.Y - 50.0), 10.0, 1e-3);
+  EXPECT_FALSE(isTangentCircleMode(editor));
+  EXPECT_EQ(undoStates(), steps + 1);
+  actUndoExecute(editor);
+  EXPECT_EQ(doc().Count(), 2);
+}
+
+TEST_F(TangentSceneTest, ArcAndSymmetryNeedExactlyTwoCircles) {
+  struct Case {
+    const char *what;
+    float secondAxis;  // the height of the second ellipse; 0 for a line instead
+    bool circles;
+  };
+  const Case cases[] = {{"a circle and a line", 0.0f, false},
+                        {"an ellipse within 0.001 mm of a circle", 20.0005f, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (TQN_Path *s : doc()) s->SetSelected(false);
+    addCircle({20.0f, 50.0f}, 10.0f);
+    if (c.secondAxis > 0.0f) {
+      TQN_Path *e = addCircle({50.0f, 50.0f}, 10.0f);
+      editor.modify(e, [&](TQN_Path &s) { s.drawEllipsePath(s.FCenter, 20.0f, c.secondAxis); });
+      e->SetSelected(true);
+    } else {
+      addLine({0.0f, 70.0f}, {80.0f, 70.0f})->SetSelected(true);
+    }
+    tool().Panel.ArcMode = true;
+    tool().Panel.SymmetryMode = true;
+    moveTo({35.0f, 62.0f});
+    chkTangentCircleModeChange(editor, true);
+    ASSERT_TRUE(tool().Scene2);
+    EXPECT_EQ(tool().Panel.ArcAndSymmetryEnabled, c.circles);
+    EXPECT_EQ(tool().Scene2->HighlightArc, c.circles);
+    EXPECT_EQ(tool().Scene2->IsSymmetryMode, c.circles);
+    // The boxes keep their state.
+    EXPECT_TRUE(tool().Panel.ArcMode && tool().Panel.SymmetryMode);
+    closeTangentPanel(editor);
+  }
+}
+
+TEST_F(TangentSceneTest, AnInvalidThreeShapeCircleIsReportedAndMakesNothing) {
+  addCircle({20.0f, 50.0f}, 8.0f);
+  addCircle({60.0f, 50.0f}, 8.0f);
+  addCircle({40.0f, 85.0f}, 8.0f);
+  chkTangentCircleModeChange(editor, true);
+  ASSERT_TRUE(tool().Scene3);
+  const std::size_t steps = undoStates();
+  onGeomTangent3Resolved(editor, TGeomResolvedTangentCircle{});
+  EXPECT_EQ(doc().Count(), 3);
+  EXPECT_TRUE(ui.boxTexts.contains(QStringLiteral("That tangent mode is not supported!")));
+  EXPECT_FALSE(isTangentCircleMode(editor));
+  EXPECT_FALSE(tool().Scene3);
+  EXPECT_EQ(undoStates(), steps + 1);
+}
+
 TEST_F(TangentSceneTest, FixedDiameterOffersTheOneCircleOfThatRadius) {
   addCircle({20.0f, 50.0f}, 10.0f);
   addCircle({50.0f, 50.0f}, 10.0f);
