@@ -39,7 +39,18 @@ TTangentPanel::TTangentPanel(TEditor &editor, QWidget *drawingBox)
       "#LayoutTangent QLabel, #LayoutTangent QRadioButton, #LayoutTangent QCheckBox, #LayoutTangent QGroupBox"
       " { color: white; background: transparent; }"
       "#rectTG_Top { background-color: #3A3A3A; border-top-left-radius: 10px; border-top-right-radius: 10px; }"
-      "#spdTG_Close { color: white; background: transparent; border: none; font-weight: bold; }"));
+      "#spdTG_Close { color: white; background: transparent; border: none; font-weight: bold; }"
+      // The default indicators are dark on the dark background: light outlines, a filled
+      // mark when on, dimmed when disabled.
+      "#LayoutTangent QCheckBox::indicator, #LayoutTangent QRadioButton::indicator"
+      " { width: 11px; height: 11px; border: 1px solid #C8C8C8; background: #2B2B2B; }"
+      "#LayoutTangent QRadioButton::indicator { border-radius: 6px; }"
+      "#LayoutTangent QCheckBox::indicator { border-radius: 2px; }"
+      "#LayoutTangent QCheckBox::indicator:checked, #LayoutTangent QRadioButton::indicator:checked"
+      " { background: #4FC3F7; border-color: #4FC3F7; }"
+      "#LayoutTangent QCheckBox:disabled { color: #808080; }"
+      "#LayoutTangent QCheckBox::indicator:disabled { border-color: #606060; }"
+      "#LayoutTangent QCheckBox::indicator:checked:disabled { background: #406070; border-color: #406070; }"));
   auto *shadow = new QGraphicsDropShadowEffect(this);
   shadow->setBlurRadius(16);
   shadow->setOffset(0, 3);
