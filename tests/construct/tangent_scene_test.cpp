@@ -5,6 +5,10 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+
+#include <QImage>
+#include <QPainter>
 
 #include "construct/tangent_scene_tool.h"
 #include "render/paint.h"
@@ -299,6 +303,63 @@ TEST_F(TangentSceneTest, AnInvalidThreeShapeCircleIsReportedAndMakesNothing) {
   EXPECT_FALSE(isTangentCircleMode(editor));
   EXPECT_FALSE(tool().Scene3);
   EXPECT_EQ(undoStates(), steps + 1);
+}
+
+// Shapes that give the solvers nothing sound to work with: whatever a click adds must be
+// a finite shape, and nothing may crash.
+TEST_F(TangentSceneTest, DegenerateShapesAddOnlyFiniteShapes) {
+  struct Shape {
+    bool line;
+    TPointF a, b;  // a line's ends; a circle's centre in a
+    float r;
+  };
+  struct Case {
+    const char *what;
+    bool threeShapes;
+    std::vector<Shape> shapes;
+  };
+  const Case cases[] = {
+      {"a line of no length and a circle", false, {{true, {30, 30}, {30, 30}, 0}, {false, {50, 50}, {}, 10}}},
+      {"two equal circles in one place", false, {{false, {50, 50}, {}, 10}, {false, {50, 50}, {}, 10}}},
+      {"a circle of no size and a circle", false, {{false, {20, 50}, {}, 0}, {false, {50, 50}, {}, 10}}},
+      {"two parallel lines and a line on top of one",
+       true,
+       {{true, {0, 40}, {80, 40}, 0}, {true, {0, 70}, {80, 70}, 0}, {true, {10, 40}, {60, 40}, 0}}},
+      {"three circles in one place",
+       true,
+       {{false, {50, 50}, {}, 10}, {false, {50, 50}, {}, 10}, {false, {50, 50}, {}, 10}}},
+  };
+  for (const Case &c : cases) {
+    for (bool common : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (common ? ", common tangents" : ""));
+      editor.doc().clear();
+      for (const Shape &shape : c.shapes) {
+        if (shape.line)
+          addLine(shape.a, shape.b)->SetSelected(true);
+        else
+          addCircle(shape.a, shape.r);
+      }
+      tool().Panel.TangentCircle = !common;
+      moveTo({35.0f, 55.0f});
+      chkTangentCircleModeChange(editor, true);
+      EXPECT_TRUE(c.threeShapes ? bool(tool().Scene3) : bool(tool().Scene2));
+      for (TPointF at : {TPointF{35.0f, 55.0f}, TPointF{50.0f, 50.0f}, TPointF{30.0f, 30.0f}}) moveTo(at);
+      QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+      {
+        QPainter painter(&image);
+        paintTangentScene(editor, painter);
+      }
+      const int before = doc().Count();
+      clickAt({30.0f, 30.0f});
+      for (int i = before; i < doc().Count(); ++i) {
+        const TQN_Path *made = doc()[i];
+        for (float v : {made->FCenter.X, made->FCenter.Y, made->FWidth, made->FHeight, made->FStartPt.X,
+                        made->FStartPt.Y, made->FEndPt.X, made->FEndPt.Y})
+          EXPECT_TRUE(std::isfinite(v)) << i;
+      }
+      closeTangentPanel(editor);
+    }
+  }
 }
 
 TEST_F(TangentSceneTest, FixedDiameterOffersTheOneCircleOfThatRadius) {
