@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include <QImage>
@@ -87,6 +88,61 @@ TEST_F(TangentSceneTest, ALaterThreeShapeCandidateMustBeMoreThanThreeQuartersOfA
       {{0.0, 0.0, 0.0}, 0, -1},
   };
   for (const Case &c : cases) EXPECT_EQ(ChooseThreePrimCandidate(c.Costs, c.Count), c.Chosen) << c.Costs[1];
+}
+
+// The bias toward earlier candidates through the scene's pointer handler. An isosceles
+// triangle's sides, oriented so that the first candidate is the circle beyond the base
+// and the second the incircle; the two touch at the base's middle, so pointer positions
+// near there give both chosen costs while the other two circles stay far.
+TEST(TangentScene3Choice, APointerMoveKeepsTheFirstCircleUnlessTheSecondIsMuchNearer) {
+  const TPointF A{7.5f, 20.0f}, B{0.0f, 0.0f}, C{15.0f, 0.0f};
+  TGeomTangentScene3 scene;
+  scene.SetThreeLines(TGeomLine::Create(B, A), TGeomLine::Create(A, C), TGeomLine::Create(B, C));
+  TGeomTangentCircleSolution3Array list{};
+  int count = 0;
+  ASSERT_TRUE(FindTangentCirclesOfThree(TGeomPrimitive::FromLine(TGeomLine::Create(B, A)),
+                                        TGeomPrimitive::FromLine(TGeomLine::Create(A, C)),
+                                        TGeomPrimitive::FromLine(TGeomLine::Create(B, C)), list, count));
+  ASSERT_EQ(count, 4);
+  const double side = std::hypot(7.5, 20.0), s = (2.0 * side + 15.0) / 2.0, area = 150.0;
+  const TGeomCircle first = list[0].Circle, second = list[1].Circle;
+  ASSERT_NEAR(first.Radius, area / (s - 15.0), 1e-3);  // beyond the base
+  ASSERT_NEAR(second.Radius, area / s, 1e-3);          // the incircle
+  const auto cost = [&](int i, TPointF q) { return CircleCost(list[i].Circle.Center, list[i].Circle.Radius, q); };
+
+  struct Case {
+    double firstCost, secondCost;
+    int chosen;
+  };
+  for (const Case &c : {Case{1.0, 0.5, 0}, Case{1.0, 0.2, 1}}) {
+    SCOPED_TRACE(c.secondCost);
+    // On the ring around the incircle where its cost is secondCost, the angle where the
+    // first circle's cost is firstCost.
+    const double rho = (c.secondCost + second.Radius) / 1.03;
+    const auto at = [&](double angle) {
+      return TPointF{static_cast<float>(second.Center.X + rho * std::cos(angle)),
+                     static_cast<float>(second.Center.Y + rho * std::sin(angle))};
+    };
+    const double down = std::atan2(first.Center.Y - second.Center.Y, first.Center.X - second.Center.X);
+    double lo = down, hi = down;
+    for (int step = 1; step <= 180 && cost(0, at(hi)) < c.firstCost; ++step) hi = down + step * std::numbers::pi / 180;
+    ASSERT_LT(cost(0, at(lo)), c.firstCost);
+    ASSERT_GT(cost(0, at(hi)), c.firstCost);
+    for (int i = 0; i < 60; ++i) {
+      const double mid = (lo + hi) / 2.0;
+      (cost(0, at(mid)) < c.firstCost ? lo : hi) = mid;
+    }
+    const TPointF q = at(lo);
+    ASSERT_NEAR(cost(0, q), c.firstCost, 1e-3);
+    ASSERT_NEAR(cost(1, q), c.secondCost, 1e-3);
+    for (int i = 2; i < count; ++i) ASSERT_GT(cost(i, q), 1.0) << i;
+
+    scene.MouseMove(q);
+    EXPECT_EQ(scene.ThreePrimCandidateCount(), count);
+    EXPECT_EQ(scene.SelectedThreePrimIndex(), c.chosen);
+    ASSERT_TRUE(scene.CircleSolution3().Valid);
+    EXPECT_NEAR(scene.CircleSolution3().Circle.Radius, list[c.chosen].Circle.Radius, 1e-6);
+  }
 }
 
 TEST_F(TangentSceneTest, ThreeCirclesOfferCirclesTangentToAllThreeAndAClickAddsTheChosenOne) {
