@@ -692,6 +692,20 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"{7A088D31-0A73-4EEB-9D54-9EE015CA53A1}", "en", "Studs"},
     {"{C66BDC6B-5091-47BE-AC26-9D3E41B31335}", "en", "Circles/Ovals"},
     {"{9FAD8492-B9CE-470B-8224-3FE4B521450C}", "en", "Square"},
+    // The tangent tool.
+    {"chkTangentCircleMode", "en", "Common Tangent circle/line mode"},
+    {"chkTG_OneMore", "en", "Select one more"},
+    {"chkTG_TooMany", "en", "That''t too many!"},
+    {"TangentOperationGuide", "en", "Press and hold CTRL key, then select 2 or 3 lines or circles."},
+    {"actDrawCommonTangent", "en", "Draw Common Tangent Circle / Line"},
+    {"rbTG_TangentCircle", "en", "Common Tangent circle"},
+    {"rbTG_CommonTangent", "en", "Common tangent line"},
+    {"gbTG_InOut", "en", "Inscribed / Circumscribed"},
+    {"rbTG_InscribedCircles", "en", "Inscribed"},
+    {"rbTG_CircumscribedCircles", "en", "Circumscribed"},
+    {"rbTG_BothCircles", "en", "Both"},
+    {"chkTG_ArcMode", "en", "Arc mode"},
+    {"chkTG_SymmetryMode", "en", "Line symmetry (two circles only)"},
 };
 
 }  // namespace

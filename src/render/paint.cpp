@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/backdrop_paint.h"
+#include "construct/tangent_scene_tool.h"
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -355,6 +356,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   // 23. The pointer mark and the snap-target highlight.
   if (target.onScreen()) drawPointerMark(editor, canvas, view);
   // 24. The tangent construction scenes.
+  if (target.onScreen()) paintTangentScene(editor, canvas);
   // 25. The notch preview of the notch tool.
   drawNotchPreview(editor, canvas, view);
   // 26. The scale bar (not on paper), then the thread legend while the leather simulator is
@@ -372,8 +374,8 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
 std::vector<TBanner> collectBanners(const TEditor &editor) {
   std::vector<TBanner> out;
   const TShapeList &doc = editor.doc().PathList();
-  // Rows 2, 4, 6, 12 and 13 belong to tools and commands not yet present (the select
-  // tool, the palette bar, busy message, tangent circles).
+  // Rows 2, 4 and 6 belong to tools and commands not yet present (the select tool, the
+  // palette bar, busy message).
   if (editor.display().SelectNextStitchingHoleMode)
     out.push_back({1, editor.tr(QStringLiteral("selectNextStitchingHoleMode")), kRed});
   if (editor.display().HideStrokeLines)
@@ -418,6 +420,11 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
                    editor.tr(QStringLiteral("LayerIgnored")) + QLatin1Char('(') +
                        editor.tr(QStringLiteral("Cancel_LayerIgnored_win")) + QLatin1Char(')'),
                    kRed});
+  if (const TTangentTool *tangent = findTangentTool(editor); tangent != nullptr && tangent->Mode) {
+    if (editor.tool().FTool == TTool::Circle)
+      out.push_back({12, editor.tr(QStringLiteral("TangentOperationGuide")), kRed});
+    if (!tangent->GeomMessage.isEmpty()) out.push_back({13, tangent->GeomMessage, kRed});
+  }
   if (editor.layers().FIsLayerMoveMode) out.push_back({14, editor.tr(QStringLiteral("LayerMoveModeOn")), 0xFFFFA500});
   if (doc.GetIsIndependentLayer(editor.activeLayer()))
     out.push_back({15, QStringLiteral("** ") + editor.tr(QStringLiteral("IndependentLayer")) + QStringLiteral(" **"),

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "construct/tangent_scene_tool.h"
 #include "model/point_helpers.h"
 #include "render/shape_painters.h"
 #include "shell/editor.h"
@@ -80,8 +81,8 @@ void drawPointerMark(TEditor &editor, QPainter &canvas, const TViewState &view) 
   setFill(canvas, 0xFF0000FF);
   if (editor.pointer().FIsShapeDragging) ring(canvas, px(view, p), 10.0);
 
-  // The tangent-circle mode, when it exists, switches the highlight off.
-  if (!editor.options().HighlightSnapTargets) return;
+  // The tangent-circle mode switches the highlight off.
+  if (!editor.options().HighlightSnapTargets || isTangentCircleMode(editor)) return;
   bool single = false;
   std::vector<TPointF> candidates = snapCandidatesNear(editor, p, single);
   if (candidates.empty() || hasCtrl(editor.pointer().FLastShiftState)) return;

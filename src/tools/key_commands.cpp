@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "construct/tangent_scene_tool.h"
 #include "edit/bezier_handles.h"
 #include "edit/corner_rounding.h"
 #include "edit/drawing_check.h"
@@ -375,7 +376,11 @@ void runKeyAction(TEditor &editor, const TKeyAction &a, const TKeyInput &in) {
 }
 
 void escapeKey(TEditor &editor, bool textBoxFocused) {
-  // A pending scene of the tangent tool is dropped first here once the tangent tool exists.
+  // A pending scene of the tangent tool is dropped first, and the mode ends with it.
+  if (const TTangentTool *tangent = findTangentTool(editor); tangent != nullptr && (tangent->Scene2 || tangent->Scene3)) {
+    closeTangentPanel(editor);
+    return;
+  }
   if (editor.display().SelectNextStitchingHoleMode) {
     editor.display().SelectNextStitchingHoleMode = false;
     editor.ui().refreshCanvas();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "construct/tangent_scene_tool.h"
 #include "edit/bezier_handles.h"
 #include "library/backdrop_commands.h"
 #include "edit/corner_rounding.h"
@@ -152,6 +153,7 @@ void leaveMentoriMode(TEditor &editor) {
 
 void pointerDown(TEditor &editor, TMouseButton Button, TShiftState Shift, float X, float Y) {
   flushPendingSnapshots(editor);
+  if (Button == TMouseButton::Left) tangentScenePointerDown(editor, X, Y);
   editor.pointer().FLastKey = 0;
   if (Button == TMouseButton::Left) editor.pointer().FIsMouseDown = true;
   editor.pointer().FFirstMousePos = editor.pointer().FLastMousePos = {X, Y};
@@ -229,6 +231,7 @@ void pointerMove(TEditor &editor, TShiftState Shift, float X, float Y) {
   editor.pointer().FLastMousePos = {X, Y};
   editor.pointer().FLastShiftState = Shift;
   updateLintHover(editor, X, Y);
+  if (tangentScenePointerMove(editor, X, Y)) repaint = true;
 
   // The sticky point under the pointer, whatever the buttons.
   TPointF target;
@@ -315,6 +318,11 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
   if (Button == TMouseButton::Middle && click) {
     deleteSelectedShapes(editor);
     editor.ui().refreshCanvas();
+    return;
+  }
+  if (isTangentCircleMode(editor) && Button == TMouseButton::Left) {
+    editor.pointer().FIsRangeSelecting = false;
+    toggleTangentPrimitiveSelection(editor, X, Y, Shift);
     return;
   }
   if (hasAlt(Shift)) {

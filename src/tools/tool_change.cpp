@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "construct/tangent_scene_tool.h"
 #include "edit/drawing_check.h"
 #include "model/backdrop.h"
 #include "render/paint.h"
@@ -57,7 +58,8 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   // 1. Ends what the previous tool left behind.
   flushPendingSnapshots(editor);
   editor.tool().FIsNotchMode = false;
-  // The tangent tool's circle mode and the catalog export come with their subsystems.
+  if (isTangentCircleMode(editor)) chkTangentCircleModeChange(editor, false);
+  // The catalog export comes with its subsystem.
   editor.tool().FShowDblClickLilneTypeChangeWarning = false;
   editor.tool().FSplitNotSelectedWarning = false;
 

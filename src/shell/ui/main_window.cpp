@@ -68,6 +68,8 @@
 #include "shell/ui/length_adjust_dialog.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/options_dialog_window.h"
+#include "construct/tangent_scene_tool.h"
+#include "construct/ui/tangent_panel.h"
 #include "shell/ui/project_memo.h"
 #include "shell/ui/ribbon_pages.h"
 #include "shell/ui/scroll_panel.h"
@@ -251,6 +253,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   FMiChangeThread = findAction(QStringLiteral("actChangeThreadColor"));
   miTools->addAction(FMiChangeThread);
   buildConstructionCommands();
+  addCommand(miTools, "actDrawCommonTangent", QStringLiteral("Draw Common Tangent Circle / Line"),
+             QKeySequence(QStringLiteral("Ctrl+E")), [this] { actDrawCommonTangentExecute(*FEditor); });
   FSVGExportOptions = new TfrmSVGExportOptions(this);
   frmChangeShapeSize = new TfrmChangeShapeSize(this);
   // The parts repository window is made once and kept for the run.
@@ -273,11 +277,13 @@ TfrmQuil::~TfrmQuil() {
   // while it is destroyed must not reach an editor that is gone.
   delete FProjectMemo;
   delete FRibbon;
+  delete LayoutTangent;
   FProjectMemo = nullptr;
   FRibbon = nullptr;
   // The repository window goes before the editor whose folders and parts its rows show.
   delete findChild<TfrmRepository *>();
   shutDownRepository(*FEditor);  // the parts' order and folders written
+  LayoutTangent = nullptr;
   FEditor.reset();  // shutdown: saves the settings and frees the editor state
 }
 
@@ -425,6 +431,7 @@ void TfrmQuil::buildDrawingArea(QVBoxLayout *column) {
   connect(FBtnChangeThread, &QPushButton::clicked, this,
           [this] { runCommand("actChangeThreadColorExecute", [this] { actChangeThreadColorExecute(); }); });
   fitThreadButtonFont();
+  LayoutTangent = new TTangentPanel(*FEditor, pbox);
 }
 
 void TfrmQuil::fitThreadButtonFont() {
@@ -1084,6 +1091,7 @@ void TfrmQuil::syncWidgets() {
   }
   if (!edText->hasFocus() && edText->text() != ed.panel().edText) edText->setText(ed.panel().edText);
   FRibbon->syncFromPanel();
+  if (LayoutTangent) LayoutTangent->syncFromTool();
   FProjectMemo->syncFromDocument();
   // The status line follows the pointer and the view; a message written since stays until
   // either changes.

@@ -47,6 +47,7 @@ class TPaletteBar;
 class TLayerPanel;
 class TProjectMemo;
 class TRibbonPages;
+class TTangentPanel;
 class TfrmAbout;
 class TfrmChangeShapeSize;
 class TfrmPDFViewer;
@@ -154,6 +155,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   QWidget *pbRulerX = nullptr;  // the horizontal ruler (TRulerWidget)
   QWidget *pbRulerY = nullptr;  // the vertical ruler (TRulerWidget)
   TCanvasWidget *pbox = nullptr;
+  TTangentPanel *LayoutTangent = nullptr;  // the tangent tool's floating panel over pbox
   QWidget *pnlRight = nullptr;
   QTabWidget *tabRight = nullptr;
   QWidget *pnlRight2 = nullptr;

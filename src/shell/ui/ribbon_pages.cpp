@@ -17,6 +17,7 @@
 
 #include "library/backdrop_commands.h"
 #include "model/backdrop.h"
+#include "construct/tangent_scene_tool.h"
 #include "model/draw_pallet.h"
 #include "platform/number_text.h"
 #include "shell/editor.h"
@@ -261,15 +262,32 @@ void TRibbonPages::buildEllipsePage(QWidget *page) {
   sizePair(page, {"chkEllipseXlen", "nbEllipseXlen1", &chkEllipseXlen, &nbEllipseXlen1},
            {"chkEllipseYlen", "nbEllipseYlen1", &chkEllipseYlen, &nbEllipseYlen1}, 10);
 
-  // The tangent-circle mode recomputes its circles here once the tangent tool exists.
-  bind(chkEllipseXlen, &TPanelValues::chkEllipseXlen, "chkEllipseXlenChange");
+  // The diameter gives the tangent tool its fixed radius: its circles are recomputed.
+  const auto tangentFollows = [this] {
+    if (isTangentCircleMode(FEditor)) updateTangentTool(FEditor);
+  };
+  bind(chkEllipseXlen, &TPanelValues::chkEllipseXlen, "chkEllipseXlenChange", tangentFollows);
   bind(chkEllipseYlen, &TPanelValues::chkEllipseYlen, "chkEllipseYlenChange");
   for (TNumberBox *box : {nbEllipseXlen1, nbEllipseYlen1}) {
     const bool x = box == nbEllipseXlen1;
-    bind(box, x ? &TPanelValues::nbEllipseXlen1 : &TPanelValues::nbEllipseYlen1, "nbEllipseXlen1Change");
+    bind(box, x ? &TPanelValues::nbEllipseXlen1 : &TPanelValues::nbEllipseYlen1, "nbEllipseXlen1Change",
+         x ? std::function<void()>(tangentFollows) : std::function<void()>());
     onEnter(box, "nbLineLength1KeyDown", [this] { applyEllipseSizeToSelection(FEditor); });
     ticksOnTyping(box, x ? chkEllipseXlen : chkEllipseYlen);
   }
+
+  // The tangent tool's mode switch; the editor ends the mode itself after a construction.
+  QCheckBox *tangent = checkBox(page, "chkTangentCircleMode");
+  if (auto *row = qobject_cast<QBoxLayout *>(page->layout())) row->insertWidget(row->count() - 1, tangent);
+  connect(tangent, &QCheckBox::toggled, this, [this](bool on) {
+    runGuarded("chkTangentCircleModeChange", [&] {
+      if (on != isTangentCircleMode(FEditor)) chkTangentCircleModeChange(FEditor, on);
+    });
+  });
+  FSyncs.push_back([this, tangent] {
+    const QSignalBlocker block(tangent);
+    tangent->setChecked(isTangentCircleMode(FEditor));
+  });
 }
 
 void TRibbonPages::buildRectPage(QWidget *page) {

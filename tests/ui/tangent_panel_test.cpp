@@ -1,0 +1,172 @@
+// The tangent tool in the window: Ctrl+E, the mode check box of the circle tool, the
+// floating panel with its options and close button, and a click on the drawing box that
+// adds the construction and closes the panel.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "construct/tangent_scene_tool.h"
+#include "construct/ui/tangent_panel.h"
+#include "model/shape.h"
+#include "model/shape_list.h"
+#include "shell/editor.h"
+#include "shell/ui/canvas_widget.h"
+#include "shell/ui/main_window.h"
+#include "shell/view_transform.h"
+#include "support/test_env.h"
+
+namespace quillon {
+namespace {
+
+class TangentPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The first-run download question would open a modal box; it is answered in the file.
+    QFile f(QDir(test::testDataDir()).filePath(QStringLiteral("qn_options.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[LeatherSim]\nChoiseMade=1\n");
+    f.close();
+    window = std::make_unique<TfrmQuil>(QStringList{QStringLiteral("--instance-id"), QStringLiteral("7")});
+    window->show();
+    settle();
+  }
+  void TearDown() override {
+    if (window) window->hide();
+    window.reset();
+  }
+  static void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  TEditor &editor() { return window->editor(); }
+  template <class T>
+  T *child(const char *name) {
+    return window->findChild<T *>(QString::fromLatin1(name));
+  }
+  TQN_Path *addCircle(TPointF c, float r) {
+    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
+    s->drawEllipsePath(c, 2.0f * r, 2.0f * r);
+    s->SetSelected(true);
+    return editor().doc().add(std::move(s), 0);
+  }
+  QPointF px(TPointF mm) {
+    const TPointF p = realToVirtual(editor().view(), mm);
+    return {p.X, p.Y};
+  }
+  void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, window->pbox->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(window->pbox, &e);
+  }
+  void ctrlE() {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    settle();
+  }
+
+  std::unique_ptr<TfrmQuil> window;
+};
+
+TEST_F(TangentPanelTest, CtrlEOpensThePanelWhoseOptionsAndCloseButtonDriveTheTool) {
+  addCircle({20.0f, 50.0f}, 10.0f);
+  addCircle({50.0f, 50.0f}, 10.0f);
+  mouse(QEvent::MouseMove, px({35.0f, 62.0f}), Qt::NoButton, Qt::NoButton);
+  auto *panel = child<TTangentPanel>("LayoutTangent");
+  auto *mode = child<QCheckBox>("chkTangentCircleMode");
+  ASSERT_TRUE(panel && mode);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(mode->text(), QStringLiteral("Common Tangent circle/line mode"));
+
+  ctrlE();
+  EXPECT_EQ(editor().tool().FTool, TTool::Circle);
+  EXPECT_TRUE(mode->isChecked());
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->lblTG_Caption->text(), QStringLiteral("Common Tangent circle/line mode"));
+  EXPECT_EQ(panel->chkTG_SymmetryMode->text(), QStringLiteral("Line symmetry (two circles only)"));
+  EXPECT_TRUE(panel->chkTG_ArcMode->isEnabled());
+  EXPECT_TRUE(panel->LayoutTangentCircle2->isVisible());
+  // The panel floats over the drawing box.
+  EXPECT_TRUE(window->pbox->geometry().intersects(panel->geometry()));
+  ASSERT_NE(findTangentTool(editor()), nullptr);
+  ASSERT_TRUE(findTangentTool(editor())->Scene2);
+
+  panel->rbTG_CommonTangent->click();
+  settle();
+  ASSERT_TRUE(findTangentTool(editor())->Scene2);
+  EXPECT_EQ(findTangentTool(editor())->Scene2->Mode(), TTangentMode::gmCommonTangent);
+  EXPECT_FALSE(panel->LayoutTangentCircle2->isVisible());
+  panel->rbTG_TangentCircle->click();
+  panel->rbTG_CircumscribedCircles->click();
+  settle();
+  EXPECT_EQ(findTangentTool(editor())->Scene2->CircleFilter(), TGeomTangentCircleFilter::tcfExternalOnly);
+  EXPECT_TRUE(panel->LayoutTangentCircle2->isVisible());
+
+  panel->spdTG_Close->click();
+  settle();
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(mode->isChecked());
+  EXPECT_FALSE(isTangentCircleMode(editor()));
+  EXPECT_FALSE(findTangentTool(editor())->Scene2);
+
+  // The check box turns the mode on again.
+  mode->click();
+  settle();
+  EXPECT_TRUE(isTangentCircleMode(editor()));
+  EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(TangentPanelTest, AClickOnTheDrawingBoxAddsTheCircleAndClosesThePanel) {
+  addCircle({20.0f, 50.0f}, 10.0f);
+  addCircle({50.0f, 50.0f}, 10.0f);
+  const QPointF at = px({35.0f, 62.0f});
+  mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  ctrlE();
+  auto *panel = child<TTangentPanel>("LayoutTangent");
+  ASSERT_TRUE(panel && panel->isVisible());
+
+  mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  settle();
+  const TShapeList &doc = editor().doc().PathList();
+  ASSERT_EQ(doc.Count(), 3);
+  EXPECT_TRUE(doc[2]->isKind(TShapeKind::Ellipse));
+  EXPECT_TRUE(doc[2]->FSelected);
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_FALSE(child<QCheckBox>("chkTangentCircleMode")->isChecked());
+}
+
+TEST_F(TangentPanelTest, DraggingTheTitleBarMovesThePanelAndNotTheDrawing) {
+  addCircle({20.0f, 50.0f}, 10.0f);
+  ctrlE();
+  auto *panel = child<TTangentPanel>("LayoutTangent");
+  auto *title = child<QWidget>("rectTG_Top");
+  ASSERT_TRUE(panel && title && panel->isVisible());
+  const QPoint start = panel->pos();
+  const QPointF grab(40, 15);
+  const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, title->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(title, &e);
+  };
+  send(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, grab + QPointF(-30, 25), Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, grab + QPointF(-30, 25), Qt::LeftButton, Qt::NoButton);
+  settle();
+  EXPECT_EQ(panel->pos(), start + QPoint(-30, 25));
+  EXPECT_EQ(editor().doc().PathList().Count(), 1);
+  EXPECT_TRUE(isTangentCircleMode(editor()));
+  // A move after the release leaves the panel where it is.
+  send(QEvent::MouseMove, grab + QPointF(10, 10), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(panel->pos(), start + QPoint(-30, 25));
+}
+
+}  // namespace
+}  // namespace quillon
