@@ -33,6 +33,7 @@ class TEditor;
 class TEditorUi;
 class TQN_Options;
 class TQN_Path;
+struct TCatalogState;  // library/catalog_commands.h
 
 // Steps of the command layer that commands of the editor core take: the core lies below
 // the tools in the layer order and cannot call them itself. installCommandHooks
@@ -152,6 +153,12 @@ class TEditor {
 
   // The data folder, fixed at start-up.
   const QString &appDataPath() const { return FAppDataPath; }
+  // The catalog folder ("catalogs" in the data folder), fixed at start-up.
+  const QString &catalogPath() const { return FCatalogPath; }
+  // The leather catalog; made by the start-up catalog steps (library/catalog_commands.h)
+  // and null before them.
+  TCatalogState *catalogs() const { return FCatalogs.get(); }
+  void setCatalogs(std::shared_ptr<TCatalogState> catalogs) { FCatalogs = std::move(catalogs); }
   // The document's file; empty while it has none. Open, save as and new set it.
   const QString &fileName() const { return FFilename; }
   void setFileName(const QString &fileName) { FFilename = fileName; }
@@ -201,6 +208,7 @@ class TEditor {
   TLintState FLint;
   TLayerListState FLayers;
   TShapeReleaser FShapeReleaser{*this};
+  std::shared_ptr<TCatalogState> FCatalogs;
 };
 
 // After a new or opened document: back to the select tool unless it is already down.

@@ -54,6 +54,7 @@ class TfrmOptions;
 class TfrmSVGExportOptions;
 class TfrmSTLExportOptions;
 class TPrintCommands;
+class TUpdateCheck;
 class TPrickingIronTree;
 class TPrickingRibbon;
 
@@ -225,6 +226,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TfrmSVGExportOptions *FSVGExportOptions = nullptr;
   TPrintCommands *FPrint = nullptr;
   TfrmOptions *FOptionsDialog = nullptr;
+  TUpdateCheck *FUpdateCheck = nullptr;  // timerCheckUpdate and the catalog downloads
   TPrickingRibbon *FPrickingRibbon = nullptr;    // the pricking tab's controls
   TPrickingIronTree *FPrickingIronTree = nullptr;  // tvPrickingIrons
   int FRightPanelMode = 0;  // 0 not laid out yet, 1 up to 1080 px, 2 taller
