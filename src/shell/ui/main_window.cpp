@@ -46,7 +46,9 @@
 #include "render/paint.h"
 #include "render/ui/palette_bar.h"
 #include "library/backdrop_commands.h"
+#include "library/catalog_commands.h"
 #include "library/ui/layer_panel.h"
+#include "library/update_check.h"
 #include "maker/ui/dye_simulator.h"
 #include "library/ui/pdf_page_picker.h"
 #include "shell/deletion.h"
@@ -176,6 +178,10 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   // the widgets that show it are built afterwards.
   FEditor = std::make_unique<TEditor>(*this, args);
   installCommandHooks(*FEditor);
+  // The leather catalog, then the update check's timer as the download options say.
+  guarded(*this, "loadShopCatalogs", [&] { loadShopCatalogs(*FEditor); });
+  FUpdateCheck = new TUpdateCheck(*FEditor, this);
+  FUpdateCheck->applyOptions();
   // The document the command line opened is checked once the check is reachable.
   refreshDrawingCheck(*FEditor);
   // A document opened or recovered at start-up was fitted into a drawing box without a
@@ -266,6 +272,10 @@ TfrmQuil::~TfrmQuil() {
   delete FRibbon;
   FProjectMemo = nullptr;
   FRibbon = nullptr;
+  // A running download is abandoned at once; the window never waits on the network.
+  delete FUpdateCheck;
+  FUpdateCheck = nullptr;
+  guarded(*this, "saveShopCatalogs", [&] { saveShopCatalogs(*FEditor); });
   FEditor.reset();  // shutdown: saves the settings and frees the editor state
 }
 
@@ -589,6 +599,11 @@ void TfrmQuil::buildMenus() {
              [this] { actExportAsSTLExecute(); });
   addCommand(miFile, "actExportAsPDF", QStringLiteral("Export As PDF"), {}, [this] { FPrint->actExportAsPDFExecute(); });
   miFile->addSeparator();
+  addCommand(miFile, "actExportCatalog", QStringLiteral("Export leather and tool catalog data"), {},
+             [&ed] { actExportCatalogExecute(ed); });
+  addCommand(miFile, "actImportCatalog", QStringLiteral("Import leather and tool catalog data"), {},
+             [&ed] { actImportCatalogExecute(ed); });
+  miFile->addSeparator();
   addCommand(miFile, "actPrint", QStringLiteral("Print"), key("Ctrl+P"), [this] { FPrint->actPrintExecute(); });
   miFile->addSeparator();
   addCommand(miFile, "actClose", QStringLiteral("Close"), key("Alt+F4"), [this] { close(); });
@@ -840,6 +855,7 @@ void TfrmQuil::actOpenOptionsExecute() {
   if (!FOptionsDialog) FOptionsDialog = new TfrmOptions(this);
   bool unitChanged = false;
   if (!FOptionsDialog->execute(*FEditor, &unitChanged)) return;
+  if (FUpdateCheck) FUpdateCheck->applyOptions();
   if (unitChanged) convertNumberBoxes();
   refreshCanvas();
 }
