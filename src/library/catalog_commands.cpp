@@ -131,7 +131,13 @@ void actExportCatalogExecute(TEditor &editor) {
 void actImportCatalogExecute(TEditor &editor) {
   const QString file = editor.ui().openFileDialog(QStringLiteral("Quillon Catalog Import"), kCatalogFilter);
   if (file.isEmpty()) return;
-  const QByteArray bytes = readWholeFile(file, kLargestCatalogFileBytes);
+  QByteArray bytes;
+  try {
+    bytes = readWholeFile(file, kLargestCatalogFileBytes);
+  } catch (const std::runtime_error &e) {
+    editor.ui().messageBox(QString(), QStringLiteral("The file cannot be read: ") + QString::fromUtf8(e.what()));
+    return;
+  }
   TImportResult result;
   try {
     result = importShopCatalog(editor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

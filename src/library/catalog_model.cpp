@@ -122,6 +122,18 @@ bool TQN_Catalog::saveImageToCache() {
   return FImageCached;
 }
 
+bool TQN_Catalog::setBrushBitmap(const QImage &image) {
+  FBrushBitmap = image;
+  if (!FImageCached) return true;
+  FBitmap = image;
+  const QString file = getCacheFileName();
+  if (!file.isEmpty() && image.save(file, "PNG")) return true;
+  // The cache keeps the old picture: this one must travel embedded from now on.
+  FImageCached = false;
+  HasImage = true;
+  return false;
+}
+
 void TQN_Catalog::releaseImage() {
   if (FImageCached) dropPicture();
 }
@@ -280,6 +292,11 @@ void TQN_CatalogDict::deleteGroup(const TQN_CatalogGroup &group) {
 
 void TQN_CatalogDict::deleteCatalog(std::unique_ptr<TQN_Catalog> item) {
   if (item) unregister(*item);
+}
+
+void TQN_CatalogDict::changeCatalogPicture(TQN_Catalog &item, const QImage &image) {
+  item.setBrushBitmap(image);
+  if (TQN_CatalogShop *shop = findShopByCatalogItem(&item)) shop->IsModified = true;
 }
 
 TQN_Catalog *TQN_CatalogDict::findCatalogItem(const TGUID &guid) const {

@@ -58,8 +58,12 @@ class TQN_Catalog {
   const QImage *BrushBitmap();
   // Whether a brush picture is held in memory right now (no cache read).
   bool hasBrushBitmap() const { return FBrushBitmap.has_value(); }
-  // Sets the brush picture alone, as the library panel does for a new leather.
-  void setBrushBitmap(const QImage &image) { FBrushBitmap = image; }
+  // Sets the brush picture alone, as the library panel does for a new leather. A leather
+  // whose picture lies in the image cache takes the new picture there too: its cache file
+  // is overwritten at once, so that dropping the picture from memory cannot bring the old
+  // one back; when the file cannot be written the picture stays in memory, uncached, and
+  // is written embedded with its shop. Returns false in that case.
+  bool setBrushBitmap(const QImage &image);
   // Whether the decoded picture is held.
   bool hasBitmap() const { return FBitmap.has_value(); }
 
@@ -144,6 +148,10 @@ class TQN_CatalogDict {
   void deleteGroup(const TQN_CatalogGroup &group);
   // Unregisters the leather (only when the table holds this very leather) and frees it.
   void deleteCatalog(std::unique_ptr<TQN_Catalog> item);
+
+  // Gives the leather a new picture (setBrushBitmap) and marks the shop that holds it as
+  // modified, so that its file is written at the next save.
+  void changeCatalogPicture(TQN_Catalog &item, const QImage &image);
 
   TQN_Catalog *findCatalogItem(const TGUID &guid) const;
   TQN_CatalogShop *findShopByGUID(const TGUID &guid) const;

@@ -3,10 +3,7 @@
 #include <QBuffer>
 
 #include "library/catalog_model.h"
-#if __has_include("platform/zip_archive.h")
 #include "platform/zip_archive.h"
-#define QUILLON_HAS_ZIP 1
-#endif
 
 namespace quillon {
 
@@ -16,9 +13,6 @@ QString TQN_Catalog::convertBitmapToBase64Zip() const {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   if (!FBrushBitmap->save(&buffer, "PNG")) throw TCatalogError("Catalog data: the picture cannot be encoded as PNG");
-#ifndef QUILLON_HAS_ZIP
-  throw TCatalogError("no zip");
-#else
   const QByteArray base64 = zipSingleEntry(QStringLiteral("image.bmp"), png).toBase64();
   QByteArray text;
   text.reserve(base64.size() + base64.size() / 76 * 2 + 2);
@@ -27,7 +21,6 @@ QString TQN_Catalog::convertBitmapToBase64Zip() const {
     text.append(base64.mid(at, 76));
   }
   return QString::fromLatin1(text);
-#endif
 }
 
 void TQN_Catalog::decodeZippedBitmap(const QString &base64zip) {
@@ -42,12 +35,9 @@ void TQN_Catalog::decodeZippedBitmap(const QString &base64zip) {
   }
   const auto decoded = QByteArray::fromBase64Encoding(clean);
   if (!decoded) throw TCatalogError("Catalog data: \"zipbmp\" is not base64");
-#ifndef QUILLON_HAS_ZIP
-  throw TCatalogError("no zip");
-#else
   std::vector<TZipEntry> entries;
   try {
-    entries = readZipEntries(*decoded, kLargestCatalogPictureBytes);
+    entries = readZipEntries(*decoded, kLargestCatalogPictureBytes, kLargestCatalogPictureBytes);
   } catch (const std::exception &e) {
     throw TCatalogError(std::string("Catalog data: \"zipbmp\" is no readable archive: ") + e.what());
   }
@@ -56,7 +46,6 @@ void TQN_Catalog::decodeZippedBitmap(const QString &base64zip) {
   if (!image.loadFromData(entries.front().Data) || image.isNull())
     throw TCatalogError("Catalog data: the picture of \"zipbmp\" cannot be read");
   setPicture(image);
-#endif
 }
 
 }  // namespace quillon

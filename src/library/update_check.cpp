@@ -4,12 +4,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 
 #include "library/catalog_commands.h"
+#include "platform/ini_file.h"
+#include "platform/regex.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
+#include "shell/settings_file.h"
 #include "shell/version.h"
 
 namespace quillon {
@@ -91,10 +93,26 @@ std::vector<TCatalogLine> catalogLines(const QString &text) {
 
 TUpdateCheck::TUpdateCheck(TEditor &editor, QObject *parent)
     : QObject(parent), FEditor(editor), FNetwork(new QNetworkAccessManager(this)) {
+  // A child of the check, so the window's tests can find it by its name.
+  FTimer.setParent(this);
+  FTimer.setObjectName(QStringLiteral("timerCheckUpdate"));
   FTimer.setInterval(kFirstCheckMs);
   FTimer.setSingleShot(true);
   connect(&FTimer, &QTimer::timeout, this, [this] { timerCheckUpdateTimer(); });
   OpenWebPage = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+  // The update server of the settings file, when one is set there and is an HTTP address;
+  // the default otherwise. The settings writer keeps keys it does not know.
+  const TIniFile ini(optionsFilePath(editor));
+  const QString host = ini.ReadString(QStringLiteral("Update"), QStringLiteral("Host"), QString()).trimmed();
+  const QUrl hostUrl(host);
+  const QString scheme = hostUrl.scheme().toLower();
+  if (!host.isEmpty() && hostUrl.isValid() && !hostUrl.host().isEmpty() &&
+      (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+    UpdateHost = host;
+}
+
+QUrl programWebPage(const QString &langId) {
+  return QUrl(QString::fromLatin1(langId == QLatin1String("ja") ? kWebPageJapanese : kWebPageEnglish));
 }
 
 TUpdateCheck::~TUpdateCheck() {
@@ -182,10 +200,10 @@ void TUpdateCheck::onVersions(std::optional<QByteArray> body) {
     return;
   }
   const QString text = QString::fromUtf8(*body);
-  const QRegularExpressionMatch latestMatch = QRegularExpression(QStringLiteral("latest=(\\d+)")).match(text);
-  if (latestMatch.hasMatch()) {
+  static const TRegex latestPattern("latest=(\\d+)");
+  if (const auto latestMatch = latestPattern.search(std::string_view(body->constData(), std::size_t(body->size())))) {
     bool fits = false;
-    const int latest = latestMatch.captured(1).toInt(&fits);
+    const int latest = QString::fromStdString((*latestMatch)[1]).toInt(&fits);
     if (!fits) {
       finishCheck();
       return;
@@ -195,7 +213,7 @@ void TUpdateCheck::onVersions(std::optional<QByteArray> body) {
       const QString message = FEditor.tr(QStringLiteral("NEW_VERSION_IS_AVAILABLE1")) + numberToVersion(latest) +
                               FEditor.tr(QStringLiteral("NEW_VERSION_IS_AVAILABLE2"));
       if (FEditor.ui().confirmYesNo(QStringLiteral("NEW_VERSION_IS_AVAILABLE1"), message) && OpenWebPage)
-        OpenWebPage(QUrl(UpdateHost));
+        OpenWebPage(programWebPage(FEditor.language().id()));
     }
   }
 

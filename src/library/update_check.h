@@ -27,6 +27,13 @@ class TEditor;
 // The update server the check asks when no other is set.
 inline constexpr const char *kDefaultUpdateHost = "https://update.quillon.app";
 
+// The program's web pages, opened by "Yes" to the newer-version question.
+inline constexpr const char *kWebPageEnglish = "https://quillon.app/";
+inline constexpr const char *kWebPageJapanese = "https://quillon.app/ja/";
+// The web page for the language of the user interface: the Japanese page for "ja", the
+// English one for every other language.
+QUrl programWebPage(const QString &langId);
+
 // "3.7.9" as 30709; -1 when the version text has not three numbers.
 int versionToNumber(const QString &version);
 // 30710 as "3.7.10".
@@ -47,7 +54,8 @@ class TUpdateCheck : public QObject {
   TUpdateCheck(TEditor &editor, QObject *parent = nullptr);
   ~TUpdateCheck() override;
 
-  // The server asked ("scheme://host[:port]"); nothing is downloaded from any other.
+  // The server asked ("scheme://host[:port]"); nothing is downloaded from any other. The
+  // settings file may name another one ("Host" in its section "Update").
   QString UpdateHost = QString::fromLatin1(kDefaultUpdateHost);
   // The limits of one request.
   int TransferTimeoutMs = 30000;   // no byte for this long (connecting included)

@@ -33,6 +33,16 @@ std::string leatherObject(const char *guid, const std::string &pictureKeys = "")
          R"(","Category":"","UnitPrice":"1.0","UnitStr":"","URL":"","Memo":"")" + pictureKeys + "}";
 }
 
+// The "zipbmp" keys of a leather holding a one-colour picture.
+std::string pictureKeys(QRgb colour) {
+  QImage image(6, 4, QImage::Format_ARGB32);
+  image.fill(colour);
+  TQN_Catalog painted;
+  painted.setBrushBitmap(image);
+  return R"(,"zipbmp":")" + painted.convertBitmapToBase64Zip().replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")).toStdString() +
+         R"(","img":true)";
+}
+
 void writeText(const QString &path, const std::string &text) {
   QDir().mkpath(QFileInfo(path).path());
   writeFileAtomically(path, QByteArray::fromStdString(text));
@@ -42,6 +52,11 @@ std::string readText(const QString &path) { return readWholeFile(path).toStdStri
 
 class CatalogFilesTest : public EditorTest {
  protected:
+  // The first-run download question of the editor's start is no message of these tests.
+  CatalogFilesTest() {
+    ui.boxTexts.clear();
+    ui.boxKeys.clear();
+  }
   QString catalogDir() const { return editor.catalogPath(); }
   QString v2(const QString &name = {}) const { return QDir(catalogDir()).filePath(QStringLiteral("v2/") + name); }
   QString shopFile(const char *guid) const { return QStringLiteral("catalog_shop_") + guid + QStringLiteral(".json"); }
@@ -200,7 +215,8 @@ TEST_F(CatalogFilesTest, ExportWritesTheSelectedShopAndImportReadsItBack) {
   actExportCatalogExecute(editor);
   EXPECT_EQ(ui.savePropositions.back(), QStringLiteral("quillon_catalog_") + kShopA + QStringLiteral("_Atelier"));
   const std::string text = readText(file + ".ctlg");
-  EXPECT_EQ(text.substr(0, 77), "\xEF\xBB\xBF{\"meta\":{\"file_type\":\"Quillon_Catalog_Data\",\"version\":\"3.7.9\"},\"shop\":{");
+  const std::string head = "\xEF\xBB\xBF{\"meta\":{\"file_type\":\"Quillon_Catalog_Data\",\"version\":\"3.7.9\"},\"shop\":{";
+  EXPECT_EQ(text.substr(0, head.size()), head);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 
   // The file installs in another installation: here, over an emptied catalog.
@@ -233,6 +249,62 @@ TEST_F(CatalogFilesTest, ExtractingCountsWrittenPicturesAndMarksOnlyTheirShops) 
   ASSERT_NE(leather->BrushBitmap(), nullptr);
   EXPECT_EQ(dict().releaseUnusedImages(dict().Shops()[0]->Items[0].get(), nullptr), 0);
   EXPECT_TRUE(leather->hasBrushBitmap());
+}
+
+
+TEST_F(CatalogFilesTest, AfterTheFirstStartEveryPictureIsCachedAndTheShopFileHoldsImgOnly) {
+  writeShop(v2(), kShopA, "A", 1, leatherObject(kShopC, pictureKeys(0xFF204060)));
+  ASSERT_NE(readText(v2(shopFile(kShopA))).find("zipbmp"), std::string::npos);
+  loadShopCatalogs(editor);
+  const QString cached = QDir(catalogDir()).filePath(QStringLiteral("cache/") + kShopA + "/" + kShopC + ".png");
+  ASSERT_TRUE(QFile::exists(cached));
+  EXPECT_EQ(QImage(cached).pixel(1, 1), 0xFF204060u);
+  // The shop file was written again at once, without the picture.
+  const std::string text = readText(v2(shopFile(kShopA)));
+  EXPECT_EQ(text.find("zipbmp"), std::string::npos);
+  EXPECT_NE(text.find(R"("img":true)"), std::string::npos);
+
+  // The next start reads the picture from the cache.
+  while (!dict().Shops().empty()) dict().deleteShop(dict().Shops().front().get());
+  loadShopCatalogs(editor);
+  TQN_Catalog *leather = dict().findCatalogItem(*TGUID::fromString(kShopC));
+  ASSERT_NE(leather, nullptr);
+  EXPECT_TRUE(leather->ImageCached());
+  ASSERT_NE(leather->BrushBitmap(), nullptr);
+  EXPECT_EQ(leather->BrushBitmap()->pixel(1, 1), 0xFF204060u);
+}
+
+TEST_F(CatalogFilesTest, ExportEmbedsCachedPicturesSoAnotherInstallationGetsThem) {
+  importShopCatalog(editor, R"({"shop":)" + shopObject(kShopA, "A", 2, leatherObject(kShopC, pictureKeys(0xFF806040))) + "}");
+  TQN_Catalog *leather = dict().findCatalogItem(*TGUID::fromString(kShopC));
+  ASSERT_NE(leather, nullptr);
+  ASSERT_TRUE(leather->ImageCached());
+  ASSERT_FALSE(leather->hasBrushBitmap());
+  const QString file = QDir(testDocumentsDir()).filePath(QStringLiteral("a.ctlg"));
+  ui.fileAnswers.push_back(file);
+  actExportCatalogExecute(editor);
+  EXPECT_NE(readText(file).find("zipbmp"), std::string::npos);
+  EXPECT_FALSE(leather->hasBrushBitmap());  // read back for the file only
+
+  // Another installation: an empty catalog and an empty cache.
+  while (!dict().Shops().empty()) dict().deleteShop(dict().Shops().front().get());
+  ASSERT_TRUE(QDir(QDir(catalogDir()).filePath(QStringLiteral("cache"))).removeRecursively());
+  ui.fileAnswers.push_back(file);
+  actImportCatalogExecute(editor);
+  leather = dict().findCatalogItem(*TGUID::fromString(kShopC));
+  ASSERT_NE(leather, nullptr);
+  ASSERT_NE(leather->BrushBitmap(), nullptr);
+  EXPECT_EQ(leather->BrushBitmap()->pixel(2, 2), 0xFF806040u);
+}
+
+TEST_F(CatalogFilesTest, ANewReleaseWithAChangedPictureReplacesTheCachedOne) {
+  importShopCatalog(editor, R"({"shop":)" + shopObject(kShopA, "A", 1, leatherObject(kShopC, pictureKeys(0xFF111111))) + "}");
+  importShopCatalog(editor, R"({"shop":)" + shopObject(kShopA, "A", 2, leatherObject(kShopC, pictureKeys(0xFF222222))) + "}");
+  TQN_Catalog *leather = dict().findCatalogItem(*TGUID::fromString(kShopC));
+  ASSERT_NE(leather, nullptr);
+  dict().releaseUnusedImages(nullptr, nullptr);
+  ASSERT_NE(leather->BrushBitmap(), nullptr);
+  EXPECT_EQ(leather->BrushBitmap()->pixel(0, 0), 0xFF222222u);
 }
 
 }  // namespace

@@ -222,5 +222,43 @@ TEST(CatalogModel, PictureMovesToTheCacheAndBackAndOnlyCachedPicturesAreReleased
   EXPECT_EQ(item.BrushBitmap(), nullptr);
 }
 
+
+TEST(CatalogModel, ANewPictureOfACachedLeatherSurvivesTheReleaseOfUnusedPictures) {
+  struct Case {
+    const char *name;
+    bool cacheWritable;
+  };
+  const Case cases[] = {{"cache file overwritten", true}, {"cache unwritable: kept embedded", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TQN_CatalogDict dict;
+    TQN_CatalogShop *shop = dict.addShop(shopWith(kGuidB, {kGuidA}));
+    TQN_Catalog &leather = *shop->Items[0]->Items[0];
+    leather.setBrushBitmap(swatch(0xFF102030));
+    leather.HasImage = true;
+    const QString root = QDir(testDataDir()).filePath(QStringLiteral("cache-") + QString::number(c.cacheWritable));
+    ASSERT_EQ(dict.extractImagesToCache(root), 1);
+    ASSERT_TRUE(leather.ImageCached());
+    shop->IsModified = false;
+    if (!c.cacheWritable) {
+      // The cache file is replaced by a folder of the same name: it cannot be written.
+      ASSERT_TRUE(QFile::remove(leather.getCacheFileName()));
+      ASSERT_TRUE(QDir().mkpath(leather.getCacheFileName()));
+    }
+
+    dict.changeCatalogPicture(leather, swatch(0xFF405060));
+    EXPECT_TRUE(shop->IsModified);
+    dict.releaseUnusedImages(nullptr, nullptr);
+    const QImage *shown = leather.BrushBitmap();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixel(2, 2), 0xFF405060u);
+    EXPECT_EQ(leather.ImageCached(), c.cacheWritable);
+    // The shop file carries the picture where the cache cannot.
+    const TJson written = leather.ToJson();
+    EXPECT_EQ(written.contains("zipbmp"), !c.cacheWritable);
+    EXPECT_EQ(written["img"], true);
+  }
+}
+
 }  // namespace
 }  // namespace quillon::test

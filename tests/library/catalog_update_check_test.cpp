@@ -17,12 +17,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "library/catalog_commands.h"
+#include "platform/file_io.h"
+#include "render/paint.h"
 #include "shell/options.h"
+#include "shell/settings_file.h"
 #include "support/editor_fixture.h"
 
 namespace quillon::test {
@@ -54,7 +58,7 @@ class TLocalServer {
     });
     FPort = FServer.bind_to_any_port("127.0.0.1");
     FThread = std::thread([this] { FServer.listen_after_bind(); });
-    FServer.wait_until_ready();
+    while (!FServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~TLocalServer() {
     FServer.stop();
@@ -83,6 +87,9 @@ class TLocalServer {
 class UpdateCheckTest : public EditorTest {
  protected:
   UpdateCheckTest() {
+    // The first-run download question of the editor's start is no message of these tests.
+    ui.boxTexts.clear();
+    ui.boxKeys.clear();
     TQN_Options &o = editor.changeOptions();
     check.UpdateHost = server.host();
     o.AutomaticallyDownloadLeatherSimImages = true;
@@ -174,7 +181,8 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedOnlyWhenTheServerAnnouncesOne) {
       EXPECT_EQ(ui.boxKeys.back(), "NEW_VERSION_IS_AVAILABLE1");
       EXPECT_EQ(ui.boxTexts[0], QStringLiteral("A newer version of Quillon v") + c.shown +
                                     " is available. Do you want to open the download page?");
-      EXPECT_EQ(opened.size(), 1u);
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_EQ(opened[0], QUrl(QString::fromLatin1(kWebPageEnglish)));
     } else {
       EXPECT_TRUE(ui.boxTexts.isEmpty());
       EXPECT_TRUE(opened.empty());
@@ -328,6 +336,45 @@ TEST_F(UpdateCheckTest, TheTimerFollowsTheDownloadOptions) {
   check.timerCheckUpdateTimer();
   EXPECT_FALSE(check.timer().isActive());
   EXPECT_TRUE(server.asked().empty());
+}
+
+
+TEST_F(UpdateCheckTest, TheUpdateHostComesFromTheSettingsFileWhenItNamesAnHttpServer) {
+  struct Case {
+    const char *setting;  // the "Host" line of the section "Update"; null: none
+    QString expected;
+  };
+  const QString fallback = QString::fromLatin1(kDefaultUpdateHost);
+  const Case cases[] = {
+      {nullptr, fallback},
+      {"http://127.0.0.1:8123", QStringLiteral("http://127.0.0.1:8123")},
+      {"https://updates.example.org", QStringLiteral("https://updates.example.org")},
+      {"ftp://updates.example.org", fallback},
+      {"not an address", fallback},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(none)");
+    const std::string ini = c.setting ? std::string("[Update]\nHost=") + c.setting + "\n" : std::string("[Update]\n");
+    writeFileAtomically(optionsFilePath(editor), QByteArray::fromStdString(ini));
+    const TUpdateCheck fresh(editor);
+    EXPECT_EQ(fresh.UpdateHost, c.expected);
+  }
+}
+
+TEST_F(UpdateCheckTest, TheNewerVersionPageFollowsTheLanguage) {
+  EXPECT_EQ(programWebPage(QStringLiteral("ja")), QUrl(QString::fromLatin1(kWebPageJapanese)));
+  EXPECT_EQ(programWebPage(QStringLiteral("de")), QUrl(QString::fromLatin1(kWebPageEnglish)));
+}
+
+TEST_F(UpdateCheckTest, TheDownloadBannerIsShownOnTheCanvasWhileACatalogComes) {
+  catalogState(editor).BusyMessage = QStringLiteral("Downloading: Alpha");
+  const std::vector<TBanner> banners = collectBanners(editor);
+  const auto it = std::find_if(banners.begin(), banners.end(), [](const TBanner &b) { return b.Row == 6; });
+  ASSERT_NE(it, banners.end());
+  EXPECT_EQ(it->Text, QStringLiteral("Downloading: Alpha"));
+  catalogState(editor).BusyMessage.clear();
+  const std::vector<TBanner> after = collectBanners(editor);
+  EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const TBanner &b) { return b.Row == 6; }));
 }
 
 }  // namespace

@@ -599,8 +599,10 @@ void TfrmQuil::buildMenus() {
              [this] { actExportAsSTLExecute(); });
   addCommand(miFile, "actExportAsPDF", QStringLiteral("Export As PDF"), {}, [this] { FPrint->actExportAsPDFExecute(); });
   miFile->addSeparator();
+  // Enabled while the leather simulator is the tool (showToolPanels).
   addCommand(miFile, "actExportCatalog", QStringLiteral("Export leather and tool catalog data"), {},
-             [&ed] { actExportCatalogExecute(ed); });
+             [&ed] { actExportCatalogExecute(ed); })
+      ->setEnabled(false);
   addCommand(miFile, "actImportCatalog", QStringLiteral("Import leather and tool catalog data"), {},
              [&ed] { actImportCatalogExecute(ed); });
   miFile->addSeparator();
@@ -1153,6 +1155,7 @@ void TfrmQuil::showToolPanels(const TToolPanels &panels) {
     const char *right = panels.RightTab == TRightTab::PrickingIrons ? kRightPages[0].Name : kRightPages[1].Name;
     if (auto *page = tabRight->findChild<QWidget *>(QString::fromLatin1(right))) tabRight->setCurrentWidget(page);
   }
+  if (QAction *a = findAction(QStringLiteral("actExportCatalog"))) a->setEnabled(panels.Tool == TTool::LeatherSimulator);
   updateToolboxEnabling();
 }
 
