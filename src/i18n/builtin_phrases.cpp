@@ -22,6 +22,14 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"askAutoDownload", "en",
      "Automatically download leather images for the leather simulator?\n"
      "(You can change this later from the Options menu.)"},
+    // The leather catalog's exchange commands and its update check.
+    {"actExportCatalog", "en", "Export leather and tool catalog data"},
+    {"actImportCatalog", "en", "Import leather and tool catalog data"},
+    {"NEW_VERSION_IS_AVAILABLE1", "en", "A newer version of Quillon v"},
+    {"NEW_VERSION_IS_AVAILABLE2", "en", " is available. Do you want to open the download page?"},
+    {"SimImageDownloading", "en", "Downloading images for leather simulator. Please wait..."},
+    {"catalogUpdateAvailable", "en", "New or updated leather catalogs are available:"},
+    {"catalogUpdateAskDownload", "en", "Download now?"},
     // Measurements shown on the canvas.
     {"TotalLen", "en", "Total Len="},
     {"radius", "en", "Radius: "},

@@ -124,7 +124,7 @@ std::vector<TZipItem> readZipItems(const QByteArray &bytes, qint64 largestEntry)
   return items;
 }
 
-std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEntry) {
+std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEntry, qint64 largestTotal) {
   TZipErrorScope err;
   zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err.Error);
   if (source == nullptr) throw zipFailure("cannot take the bytes", &err.Error);
@@ -138,12 +138,15 @@ std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEnt
 
   std::vector<TZipEntry> entries;
   const zip_int64_t count = zip_get_num_entries(archive, 0);
+  zip_uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
       throw zipFailure("cannot read an entry", zip_get_error(archive));
     if (stat.size > zip_uint64_t(largestEntry)) throw zipFailure("an entry is too large", nullptr);
+    total += stat.size;
+    if (largestTotal >= 0 && total > zip_uint64_t(largestTotal)) throw zipFailure("the entries are too large", nullptr);
     zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
     if (file == nullptr) throw zipFailure("cannot open an entry", zip_get_error(archive));
     TZipEntry entry;

@@ -21,7 +21,9 @@ struct TZipEntry {
 // The entries of an archive, in archive order. Throws std::runtime_error when the bytes
 // are not a zip archive, an entry cannot be read, or an entry unpacks to more than
 // `largestEntry` bytes (so a small hostile archive cannot take the machine's memory).
-std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEntry);
+// A non-negative `largestTotal` also limits the entries together (an archive of many
+// entries each below `largestEntry` could take it as well).
+std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEntry, qint64 largestTotal = -1);
 
 // One entry of an archive with what extracting it into folders needs.
 struct TZipItem {

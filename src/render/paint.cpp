@@ -12,6 +12,7 @@
 
 #include "library/backdrop_paint.h"
 #include "construct/tangent_scene_tool.h"
+#include "library/catalog_commands.h"
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -374,13 +375,16 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
 std::vector<TBanner> collectBanners(const TEditor &editor) {
   std::vector<TBanner> out;
   const TShapeList &doc = editor.doc().PathList();
-  // Rows 2, 4 and 6 belong to tools and commands not yet present (the select tool, the
-  // palette bar, busy message).
+  // Rows 2 and 4 belong to tools and commands not yet present (the select tool, the palette
+  // bar).
   if (editor.display().SelectNextStitchingHoleMode)
     out.push_back({1, editor.tr(QStringLiteral("selectNextStitchingHoleMode")), kRed});
   if (editor.display().HideStrokeLines)
     out.push_back({3, editor.tr(QStringLiteral("hideStrokeLinesWarning")), 0xFFA349A4});
   if (editor.tool().FSplitNotSelectedWarning) out.push_back({5, editor.tr(QStringLiteral("splitSelectFirst")), kRed});
+  // The running catalog download of the update check.
+  if (const TCatalogState *catalogs = editor.catalogs(); catalogs && !catalogs->BusyMessage.isEmpty())
+    out.push_back({6, catalogs->BusyMessage, kRed});
   if (lintOverlayShown(editor))
     out.push_back({7,
                    editor.tr(QStringLiteral("lintWarningBanner")) + QStringLiteral(" [") +

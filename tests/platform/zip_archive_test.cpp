@@ -2,6 +2,7 @@
 #include "platform/zip_archive.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <stdexcept>
 
@@ -31,6 +32,36 @@ TEST(ZipArchive, DamagedOrOversizedArchivesAreRefused) {
   for (const QByteArray &bytes : cases) EXPECT_THROW(readZipEntries(bytes, data.size()), std::runtime_error);
   // An entry that unpacks beyond the limit.
   EXPECT_THROW(readZipEntries(zip, data.size() - 1), std::runtime_error);
+}
+
+
+// An archive of two stored entries, made with libzip itself.
+QByteArray twoEntryArchive(const QByteArray &first, const QByteArray &second) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_source_keep(target);
+  zip_t *archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+  zip_file_add(archive, "a", zip_source_buffer(archive, first.constData(), zip_uint64_t(first.size()), 0), 0);
+  zip_file_add(archive, "b", zip_source_buffer(archive, second.constData(), zip_uint64_t(second.size()), 0), 0);
+  zip_close(archive);
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  zip_source_stat(target, &stat);
+  QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+  zip_source_open(target);
+  zip_source_read(target, bytes.data(), stat.size);
+  zip_source_close(target);
+  zip_source_free(target);
+  zip_error_fini(&error);
+  return bytes;
+}
+
+TEST(ZipArchive, EntriesTogetherBeyondTheTotalLimitAreRefused) {
+  const QByteArray zip = twoEntryArchive(QByteArray(600, 'a'), QByteArray(600, 'b'));
+  ASSERT_EQ(readZipEntries(zip, 600).size(), 2u);
+  EXPECT_EQ(readZipEntries(zip, 600, 1200).size(), 2u);
+  EXPECT_THROW(readZipEntries(zip, 600, 1199), std::runtime_error);
 }
 
 }  // namespace

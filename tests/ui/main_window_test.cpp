@@ -15,10 +15,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QCheckBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -675,6 +681,65 @@ TEST_F(MainWindowTest, DrawingCheckCommandsFollowTheCheck) {
   EXPECT_FALSE(resolveAll->isEnabled());
   EXPECT_EQ(window->lblStatus->text(),
             QStringLiteral("Regularized the whole drawing (1 line edits in 2 iterations)."));
+}
+
+
+TEST_F(MainWindowTest, CatalogCommandsSitInTheFileMenuAndExportNeedsTheLeatherSimulator) {
+  QAction *exportAction = window->findAction(QStringLiteral("actExportCatalog"));
+  QAction *importAction = window->findAction(QStringLiteral("actImportCatalog"));
+  ASSERT_NE(exportAction, nullptr);
+  ASSERT_NE(importAction, nullptr);
+  EXPECT_EQ(exportAction->text(), QStringLiteral("Export leather and tool catalog data"));
+  EXPECT_EQ(importAction->text(), QStringLiteral("Import leather and tool catalog data"));
+  ASSERT_NE(window->miFile, nullptr);
+  EXPECT_TRUE(window->miFile->actions().contains(exportAction));
+  EXPECT_TRUE(window->miFile->actions().contains(importAction));
+  EXPECT_FALSE(exportAction->isEnabled());
+  EXPECT_TRUE(importAction->isEnabled());
+
+  window->toolButton(TTool::LeatherSimulator)->click();
+  settle();
+  EXPECT_TRUE(exportAction->isEnabled());
+  window->toolButton(TTool::Line)->click();
+  settle();
+  EXPECT_FALSE(exportAction->isEnabled());
+}
+
+// A window whose update check waits on a server that never answers closes at once.
+TEST(MainWindow, ClosesAtOnceWhileTheUpdateCheckWaitsOnASilentServer) {
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 8), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length), 0);
+  {
+    QFile f(QDir(test::testDataDir()).filePath(QStringLiteral("qn_options.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[LeatherSim]\nChoiseMade=1\nAutoDownload=1\n[Update]\nHost=http://127.0.0.1:%1\n")
+                .arg(ntohs(address.sin_port))
+                .toLatin1());
+  }
+  auto window = std::make_unique<TfrmQuil>(QStringList{QStringLiteral("--instance-id"), QStringLiteral("6")});
+  window->show();
+  auto *timer = window->findChild<QTimer *>(QStringLiteral("timerCheckUpdate"));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(timer->isActive());  // armed by the download option
+  EXPECT_EQ(timer->interval(), 3000);
+  timer->start(0);
+  for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_FALSE(timer->isActive());  // the check runs
+
+  QElapsedTimer clock;
+  clock.start();
+  window->close();
+  window.reset();
+  // Far below the request's 30 s time-out: nothing waited on the network.
+  EXPECT_LT(clock.elapsed(), 3000);
+  ::close(silent);
 }
 
 }  // namespace

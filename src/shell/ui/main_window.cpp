@@ -50,7 +50,9 @@
 #include "render/paint.h"
 #include "render/ui/palette_bar.h"
 #include "library/backdrop_commands.h"
+#include "library/catalog_commands.h"
 #include "library/ui/layer_panel.h"
+#include "library/update_check.h"
 #include "maker/ui/dye_simulator.h"
 #include "library/ui/pdf_page_picker.h"
 #include "shell/deletion.h"
@@ -185,6 +187,10 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   installCommandHooks(*FEditor);
   // The parts repository: the built-in parts extracted, the parts and their folders read.
   startRepository(*FEditor);
+  // The leather catalog, then the update check's timer as the download options say.
+  guarded(*this, "loadShopCatalogs", [&] { loadShopCatalogs(*FEditor); });
+  FUpdateCheck = new TUpdateCheck(*FEditor, this);
+  FUpdateCheck->applyOptions();
   // The document the command line opened is checked once the check is reachable.
   refreshDrawingCheck(*FEditor);
   // A document opened or recovered at start-up was fitted into a drawing box without a
@@ -284,6 +290,10 @@ TfrmQuil::~TfrmQuil() {
   delete findChild<TfrmRepository *>();
   shutDownRepository(*FEditor);  // the parts' order and folders written
   LayoutTangent = nullptr;
+  // A running download is abandoned at once; the window never waits on the network.
+  delete FUpdateCheck;
+  FUpdateCheck = nullptr;
+  guarded(*this, "saveShopCatalogs", [&] { saveShopCatalogs(*FEditor); });
   FEditor.reset();  // shutdown: saves the settings and frees the editor state
 }
 
@@ -629,6 +639,13 @@ void TfrmQuil::buildMenus() {
              [this] { actExportAsSTLExecute(); });
   addCommand(miFile, "actExportAsPDF", QStringLiteral("Export As PDF"), {}, [this] { FPrint->actExportAsPDFExecute(); });
   miFile->addSeparator();
+  // Enabled while the leather simulator is the tool (showToolPanels).
+  addCommand(miFile, "actExportCatalog", QStringLiteral("Export leather and tool catalog data"), {},
+             [&ed] { actExportCatalogExecute(ed); })
+      ->setEnabled(false);
+  addCommand(miFile, "actImportCatalog", QStringLiteral("Import leather and tool catalog data"), {},
+             [&ed] { actImportCatalogExecute(ed); });
+  miFile->addSeparator();
   // Printing hides the parts repository window first.
   addCommand(miFile, "actPrint", QStringLiteral("Print"), key("Ctrl+P"), [this] {
     if (auto *repository = findChild<TfrmRepository *>()) repository->hide();
@@ -897,6 +914,7 @@ void TfrmQuil::actOpenOptionsExecute() {
   if (!FOptionsDialog) FOptionsDialog = new TfrmOptions(this);
   bool unitChanged = false;
   if (!FOptionsDialog->execute(*FEditor, &unitChanged)) return;
+  if (FUpdateCheck) FUpdateCheck->applyOptions();
   if (unitChanged) convertNumberBoxes();
   refreshCanvas();
 }
@@ -1211,6 +1229,7 @@ void TfrmQuil::showToolPanels(const TToolPanels &panels) {
     FChkHideStrokes->setEnabled(panels.Tool == TTool::LeatherSimulator);
     updateHideStrokeLines();
   }
+  if (QAction *a = findAction(QStringLiteral("actExportCatalog"))) a->setEnabled(panels.Tool == TTool::LeatherSimulator);
   updateToolboxEnabling();
 }
 

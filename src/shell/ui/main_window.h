@@ -58,6 +58,7 @@ class TfrmOptions;
 class TfrmSVGExportOptions;
 class TfrmSTLExportOptions;
 class TPrintCommands;
+class TUpdateCheck;
 class TPrickingIronTree;
 class TMandalaPanel;
 class TPrickingRibbon;
@@ -255,6 +256,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TfrmSVGExportOptions *FSVGExportOptions = nullptr;
   TPrintCommands *FPrint = nullptr;
   TfrmOptions *FOptionsDialog = nullptr;
+  TUpdateCheck *FUpdateCheck = nullptr;  // timerCheckUpdate and the catalog downloads
   TPrickingRibbon *FPrickingRibbon = nullptr;    // the pricking tab's controls
   TPrickingIronTree *FPrickingIronTree = nullptr;  // tvPrickingIrons
   TMandalaPanel *FMandalaPanel = nullptr;          // the controls of tabTop_Mandara

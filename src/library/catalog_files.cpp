@@ -1,0 +1,150 @@
+// The shop files, their index and the image cache of the leather catalog.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+#include "library/catalog_files.h"
+#include "library/catalog_model.h"
+#include "platform/file_io.h"
+
+namespace quillon {
+
+namespace {
+
+const QString kIndexName = QStringLiteral("shop_index.txt");
+const QByteArray kBom("\xEF\xBB\xBF");
+
+}  // namespace
+
+QByteArray catalogFileBytes(const TJson &value) {
+  QByteArray bytes = kBom;
+  bytes.append(QByteArray::fromStdString(writeJsonText(value)));
+  bytes.append("\r\n");
+  return bytes;
+}
+
+TJson catalogFileObject(const char *fileType, const QString &appVersion, const char *key, TJson content) {
+  TJson meta = TJson::object();
+  meta["file_type"] = fileType;
+  meta["version"] = appVersion.toStdString();
+  TJson root = TJson::object();
+  root["meta"] = std::move(meta);
+  root[key] = std::move(content);
+  return root;
+}
+
+bool TQN_CatalogDict::loadShop(const QString &filename) {
+  if (!QFileInfo(filename).isFile()) return false;
+  TJson root;
+  try {
+    const QByteArray bytes = readWholeFile(filename);
+    root = parseJsonText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  } catch (const std::runtime_error &) {
+    return false;
+  }
+  if (!root.is_object()) return false;
+  const auto shops = root.find("Shops");
+  if (shops == root.end() || !shops->is_array()) return false;
+  bool added = false;
+  for (const TJson &element : *shops) {
+    if (!element.is_object()) continue;  // not a shop object
+    auto shop = std::make_unique<TQN_CatalogShop>();
+    shop->loadJson(element);
+    addShop(std::move(shop));
+    added = true;
+  }
+  return added;
+}
+
+bool TQN_CatalogDict::loadShops(const QString &filedir) {
+  const QDir dir(filedir);
+  QStringList paths;
+  QSet<QString> seen;
+  const auto take = [&](const QString &path) {
+    const QString key = path.toLower();
+    if (seen.contains(key)) return;
+    seen.insert(key);
+    paths << path;
+  };
+  const QString index = dir.filePath(kIndexName);
+  if (QFileInfo(index).isFile()) {
+    try {
+      QString text = QString::fromUtf8(readWholeFile(index));
+      if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+      for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (!line.isEmpty()) take(dir.filePath(line));
+      }
+    } catch (const std::runtime_error &) {
+      // An unreadable index: the folder's files still load, in the folder's order.
+    }
+  }
+  for (const QString &name : dir.entryList({QStringLiteral("catalog_shop_*.json")}, QDir::Files, QDir::NoSort))
+    take(dir.filePath(name));
+
+  bool any = false;
+  for (const QString &path : paths) {
+    // One damaged shop file must not hide the shops after it; it adds no shop and stays
+    // on disk untouched.
+    try {
+      if (loadShop(path)) any = true;
+    } catch (const TCatalogError &e) {
+      qWarning("Shop catalog \"%s\" was not loaded: %s", qPrintable(path), e.what());
+    }
+  }
+  return any;
+}
+
+void TQN_CatalogDict::saveShops(const QString &filedir, const QString &appVersion) {
+  if (!QDir().mkpath(filedir)) throw std::runtime_error("Cannot create the folder \"" + filedir.toStdString() + "\"");
+  const QDir dir(filedir);
+  QByteArray index = kBom;
+  for (const auto &shop : FShops) {
+    index.append(shop->getFileName().toUtf8());
+    index.append("\r\n");
+    if (!shop->IsModified) continue;
+    TJson shops = TJson::array();
+    shops.push_back(shop->ToJson());
+    writeFileAtomically(dir.filePath(shop->getFileName()),
+                        catalogFileBytes(catalogFileObject("Quillon_CatalogShops", appVersion, "Shops", std::move(shops))));
+  }
+  writeFileAtomically(dir.filePath(kIndexName), index);
+}
+
+int TQN_CatalogDict::extractImagesToCache(const QString &filedir) {
+  const QDir cacheRoot(QDir(filedir).filePath(QStringLiteral("cache")));
+  int count = 0;
+  for (const auto &shop : FShops) {
+    const QString shopDir = cacheRoot.filePath(QString::fromStdString(shop->GUID.toString()));
+    int written = 0;
+    for (const auto &group : shop->Items) {
+      for (const auto &item : group->Items) {
+        item->CacheDir = shopDir;
+        if (item->HasImage && !item->ImageCached() && item->saveImageToCache()) ++written;
+      }
+    }
+    if (written > 0) shop->IsModified = true;
+    count += written;
+  }
+  return count;
+}
+
+int TQN_CatalogDict::releaseUnusedImages(const TQN_CatalogGroup *keepGroup, const std::vector<TGUID> *keepGUIDs) {
+  int visited = 0;
+  for (const auto &shop : FShops) {
+    for (const auto &group : shop->Items) {
+      if (group.get() == keepGroup) continue;
+      for (const auto &item : group->Items) {
+        if (keepGUIDs && std::find(keepGUIDs->begin(), keepGUIDs->end(), item->GUID) != keepGUIDs->end()) continue;
+        item->releaseImage();
+        ++visited;
+      }
+    }
+  }
+  return visited;
+}
+
+}  // namespace quillon

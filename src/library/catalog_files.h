@@ -1,0 +1,22 @@
+#pragma once
+// The text form of the catalog files: UTF-8 with a byte-order mark, the compact JSON
+// text on one line, then CR LF.
+//
+// Shop files ("catalog_shop_<GUID>.json", one shop each) and their order file
+// "shop_index.txt" lie in the "v2" sub-folder of the catalog folder; the image cache in its
+// "cache" sub-folder, one folder per shop GUID holding "<leather GUID>.png". The
+// operations that read and write them are members of TQN_CatalogDict (catalog_model.h).
+#include <QByteArray>
+#include <QString>
+
+#include "platform/json_text.h"
+
+namespace quillon {
+
+// The bytes of a catalog file holding the value.
+QByteArray catalogFileBytes(const TJson &value);
+
+// {"meta":{"file_type":fileType,"version":appVersion}, key: content}.
+TJson catalogFileObject(const char *fileType, const QString &appVersion, const char *key, TJson content);
+
+}  // namespace quillon

@@ -1,0 +1,174 @@
+#pragma once
+// The leather catalog: shops own brands, brands own leathers, and a table from leather
+// GUID to leather serves every lookup of a shape's leather.
+//
+// A leather's picture lives in memory (decoded), embedded in JSON as "zipbmp" (a PNG in a
+// one-entry zip archive, base64 with CR LF every 76 characters) or as a PNG file in the
+// image cache. A cached picture may be dropped from memory and is read back on the next
+// read of BrushBitmap.
+#include <unordered_map>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/guid.h"
+#include "platform/json_text.h"
+
+namespace quillon {
+
+// A catalog JSON object that cannot be read (a missing required key, a GUID not in the
+// braced form, a number that cannot be read, a bad picture). The message names the key.
+class TCatalogError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The largest picture a "zipbmp" value may inflate to; a bigger entry is refused.
+inline constexpr qint64 kLargestCatalogPictureBytes = qint64(64) << 20;
+
+// Which pictures ToJson writes: as the leather holds them (a cached picture as "img"
+// alone), or every picture embedded, cached ones read back from the cache (an exported
+// catalog data file must carry its pictures to another installation).
+enum class TPictures { AsStored, Embedded };
+
+// One leather.
+class TQN_Catalog {
+ public:
+  TQN_Catalog();
+
+  QString Category;
+  float UnitPrice = 0.0f;
+  QString Name;
+  QString URL;
+  QString Memo;
+  TGUID GUID;
+  QString UnitStr;
+  float ImageDPI = 300.0f;
+  bool HasImage = false;
+  QString CacheDir;
+
+  bool ImageCached() const { return FImageCached; }
+
+  // The picture as a brush; reads the cache file first when no brush is held and the
+  // leather has a picture. Null when there is none.
+  const QImage *BrushBitmap();
+  // Whether a brush picture is held in memory right now (no cache read).
+  bool hasBrushBitmap() const { return FBrushBitmap.has_value(); }
+  // Sets the brush picture alone, as the library panel does for a new leather. A leather
+  // whose picture lies in the image cache takes the new picture there too: its cache file
+  // is overwritten at once, so that dropping the picture from memory cannot bring the old
+  // one back; when the file cannot be written the picture stays in memory, uncached, and
+  // is written embedded with its shop. Returns false in that case.
+  bool setBrushBitmap(const QImage &image);
+  // Whether the decoded picture is held.
+  bool hasBitmap() const { return FBitmap.has_value(); }
+
+  bool loadImageFromCache();
+  bool saveImageToCache();
+  void releaseImage();
+  void fixBitmap();
+  QString getCacheFileName() const;
+
+  // The "zipbmp" text of the brush picture; requires one.
+  QString convertBitmapToBase64Zip() const;
+  // Replaces the picture by the one of a "zipbmp" text; throws TCatalogError when the
+  // text is no readable archive or its one entry no readable picture. An archive with
+  // other than one entry leaves no picture and throws nothing.
+  void decodeZippedBitmap(const QString &base64zip);
+
+  TJson ToJson(TPictures pictures = TPictures::AsStored);
+  // Fills the leather; throws TCatalogError.
+  void loadJson(const TJson &root);
+
+ private:
+  void setPicture(const QImage &image);
+  void dropPicture();
+
+  std::optional<QImage> FBrushBitmap;
+  std::optional<QImage> FBitmap;
+  bool FImageCached = false;
+};
+
+// One brand: its leathers in order.
+class TQN_CatalogGroup {
+ public:
+  TQN_CatalogGroup();
+
+  QString Name;
+  TGUID GUID;
+  QString URL;
+  QString Memo;
+  std::vector<std::unique_ptr<TQN_Catalog>> Items;
+
+  TJson ToJson(TPictures pictures = TPictures::AsStored) const;
+  void loadJson(const TJson &root);
+};
+
+// One shop: its brands in order, its release number and whether its file must be
+// written at the next save.
+class TQN_CatalogShop {
+ public:
+  TQN_CatalogShop();
+
+  QString Name;
+  TGUID GUID;
+  QString URL;
+  QString Memo;
+  int Version = 0;
+  bool IsModified = false;
+  std::vector<std::unique_ptr<TQN_CatalogGroup>> Items;
+
+  TJson ToJson(TPictures pictures = TPictures::AsStored) const;
+  void loadJson(const TJson &root);
+  // "catalog_shop_" + GUID text + ".json".
+  QString getFileName() const;
+};
+
+struct TGuidHash {
+  std::size_t operator()(const TGUID &g) const noexcept;
+};
+
+// The whole catalog: the shops in order and the table of registered leathers.
+class TQN_CatalogDict {
+ public:
+  const std::vector<std::unique_ptr<TQN_CatalogShop>> &Shops() const { return FShops; }
+
+  // Appends the shop (unless that very object is in the list already) and registers each
+  // of its leathers whose GUID is not yet taken. Returns the shop.
+  TQN_CatalogShop *addShop(std::unique_ptr<TQN_CatalogShop> shop);
+  // Registers the leathers of a shop already in the list (after an edit added some).
+  void registerShop(const TQN_CatalogShop &shop);
+  // Unregisters the shop's leathers and takes the shop out of the list; the caller gets it.
+  std::unique_ptr<TQN_CatalogShop> deleteShop(TQN_CatalogShop *shop);
+  // Unregisters the brand's leathers (only where the table holds these very leathers).
+  void deleteGroup(const TQN_CatalogGroup &group);
+  // Unregisters the leather (only when the table holds this very leather) and frees it.
+  void deleteCatalog(std::unique_ptr<TQN_Catalog> item);
+
+  // Gives the leather a new picture (setBrushBitmap) and marks the shop that holds it as
+  // modified, so that its file is written at the next save.
+  void changeCatalogPicture(TQN_Catalog &item, const QImage &image);
+
+  TQN_Catalog *findCatalogItem(const TGUID &guid) const;
+  TQN_CatalogShop *findShopByGUID(const TGUID &guid) const;
+  TQN_CatalogShop *findShopByCatalogItem(const TQN_Catalog *item) const;
+
+  // Shop files: see catalog_files.h.
+  bool loadShop(const QString &filename);
+  bool loadShops(const QString &filedir);
+  void saveShops(const QString &filedir, const QString &appVersion);
+  int extractImagesToCache(const QString &filedir);
+  int releaseUnusedImages(const TQN_CatalogGroup *keepGroup, const std::vector<TGUID> *keepGUIDs);
+
+ private:
+  void unregister(const TQN_Catalog &item);
+
+  std::vector<std::unique_ptr<TQN_CatalogShop>> FShops;
+  std::unordered_map<TGUID, TQN_Catalog *, TGuidHash> FTable;
+};
+
+}  // namespace quillon

@@ -1,0 +1,51 @@
+// The "zipbmp" form of a leather picture: PNG data in a zip archive with one deflated
+// entry named "image.bmp", the archive in base64 with CR LF after every 76 characters.
+#include <QBuffer>
+
+#include "library/catalog_model.h"
+#include "platform/zip_archive.h"
+
+namespace quillon {
+
+QString TQN_Catalog::convertBitmapToBase64Zip() const {
+  if (!FBrushBitmap) throw TCatalogError("Catalog data: a leather without a picture has no \"zipbmp\"");
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!FBrushBitmap->save(&buffer, "PNG")) throw TCatalogError("Catalog data: the picture cannot be encoded as PNG");
+  const QByteArray base64 = zipSingleEntry(QStringLiteral("image.bmp"), png).toBase64();
+  QByteArray text;
+  text.reserve(base64.size() + base64.size() / 76 * 2 + 2);
+  for (qsizetype at = 0; at < base64.size(); at += 76) {
+    if (at > 0) text.append("\r\n");
+    text.append(base64.mid(at, 76));
+  }
+  return QString::fromLatin1(text);
+}
+
+void TQN_Catalog::decodeZippedBitmap(const QString &base64zip) {
+  dropPicture();
+  // Characters outside the base64 alphabet (the line breaks) are skipped.
+  QByteArray clean;
+  clean.reserve(base64zip.size());
+  for (QChar c : base64zip) {
+    const char16_t u = c.unicode();
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/' || u == '=')
+      clean.append(static_cast<char>(u));
+  }
+  const auto decoded = QByteArray::fromBase64Encoding(clean);
+  if (!decoded) throw TCatalogError("Catalog data: \"zipbmp\" is not base64");
+  std::vector<TZipEntry> entries;
+  try {
+    entries = readZipEntries(*decoded, kLargestCatalogPictureBytes, kLargestCatalogPictureBytes);
+  } catch (const std::exception &e) {
+    throw TCatalogError(std::string("Catalog data: \"zipbmp\" is no readable archive: ") + e.what());
+  }
+  if (entries.size() != 1) return;
+  QImage image;
+  if (!image.loadFromData(entries.front().Data) || image.isNull())
+    throw TCatalogError("Catalog data: the picture of \"zipbmp\" cannot be read");
+  setPicture(image);
+}
+
+}  // namespace quillon

@@ -1,0 +1,264 @@
+// The leather catalog model: the JSON objects of leathers, brands and shops as written and
+// read, the GUID table and the lookups, and the picture states of a leather.
+#include "library/catalog_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include "platform/json_text.h"
+#include "support/test_env.h"
+
+namespace quillon::test {
+namespace {
+
+const char *const kGuidA = "{0A1B2C3D-0000-4000-8000-00000000000A}";
+const char *const kGuidB = "{0A1B2C3D-0000-4000-8000-00000000000B}";
+
+TJson leatherJson(const char *guid = kGuidA) {
+  return TJson::parse(std::string(R"({"Name":"Buttero","GUID":")") + guid +
+                      R"(","Category":"Veg","UnitPrice":"12.5","UnitStr":"dm2","URL":"","Memo":""})");
+}
+
+QImage swatch(QRgb colour) {
+  QImage image(8, 6, QImage::Format_ARGB32);
+  image.fill(colour);
+  return image;
+}
+
+std::unique_ptr<TQN_CatalogShop> shopWith(const char *shopGuid, const std::vector<const char *> &leatherGuids) {
+  auto shop = std::make_unique<TQN_CatalogShop>();
+  shop->GUID = *TGUID::fromString(shopGuid);
+  auto group = std::make_unique<TQN_CatalogGroup>();
+  for (const char *g : leatherGuids) {
+    auto item = std::make_unique<TQN_Catalog>();
+    item->GUID = *TGUID::fromString(g);
+    group->Items.push_back(std::move(item));
+  }
+  shop->Items.push_back(std::move(group));
+  return shop;
+}
+
+TEST(CatalogModel, LeatherIsWrittenWithItsKeysInOrderAndNumbersAsFifteenDigitTexts) {
+  TQN_Catalog item;
+  item.GUID = *TGUID::fromString(kGuidA);
+  item.Name = QStringLiteral("Cuir/\u00E9");
+  item.Category = QStringLiteral("Veg");
+  item.UnitPrice = 0.1f;
+  item.UnitStr = QStringLiteral("dm2");
+  item.Memo = QStringLiteral("a\r\nb");
+  EXPECT_EQ(writeJsonText(item.ToJson()),
+            std::string(R"({"Name":"Cuir\/\u00E9","GUID":")") + kGuidA +
+                R"(","Category":"Veg","UnitPrice":"0.100000001490116","UnitStr":"dm2","URL":"","Memo":"a\r\nb","dpi":"300.0"})");
+  item.UnitPrice = 1200.0f;
+  item.ImageDPI = 72.0f;
+  const TJson written = item.ToJson();
+  EXPECT_EQ(written["UnitPrice"], "1200.0");
+  EXPECT_EQ(written["dpi"], "72.0");
+}
+
+TEST(CatalogModel, LeatherNumbersAndPictureKeysAreReadAsTheyStand) {
+  struct Case {
+    const char *extra;  // keys appended to the leather object
+    float dpi;
+    float price;
+    bool hasImage;
+    bool cached;
+  };
+  const Case cases[] = {
+      {"", 300.0f, 12.5f, false, false},
+      {R"(,"dpi":"0.0")", 300.0f, 12.5f, false, false},
+      {R"(,"dpi":"72.0")", 72.0f, 12.5f, false, false},
+      {R"(,"UnitPrice":1200)", 300.0f, 1200.0f, false, false},
+      {R"(,"img":true)", 300.0f, 12.5f, true, true},
+      {R"(,"img":false)", 300.0f, 12.5f, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.extra);
+    TJson json = leatherJson();
+    const TJson extra = TJson::parse(std::string("{") + (c.extra[0] ? c.extra + 1 : "") + "}");
+    for (auto it = extra.begin(); it != extra.end(); ++it) json[it.key()] = it.value();
+    TQN_Catalog item;
+    item.loadJson(json);
+    EXPECT_FLOAT_EQ(item.ImageDPI, c.dpi);
+    EXPECT_FLOAT_EQ(item.UnitPrice, c.price);
+    EXPECT_EQ(item.HasImage, c.hasImage);
+    EXPECT_EQ(item.ImageCached(), c.cached);
+    EXPECT_EQ(item.GUID.toString(), kGuidA);
+  }
+}
+
+TEST(CatalogModel, CachedLeatherWritesOnlyImgEvenWithoutItsCacheFile) {
+  TJson json = leatherJson();
+  json["img"] = true;
+  TQN_Catalog item;
+  item.loadJson(json);
+  // No cache folder yet: there is nothing to read.
+  EXPECT_EQ(item.BrushBitmap(), nullptr);
+  const TJson written = item.ToJson();
+  EXPECT_EQ(written["img"], true);
+  EXPECT_FALSE(written.contains("zipbmp"));
+}
+
+TEST(CatalogModel, ReadingFailsAtAMissingKeyABadGuidOrABadNumber) {
+  const auto broken = [](auto edit) {
+    TJson json = leatherJson();
+    edit(json);
+    return json;
+  };
+  const TJson cases[] = {
+      broken([](TJson &j) { j.erase("Memo"); }),
+      broken([](TJson &j) { j["GUID"] = "0A1B2C3D-0000-4000-8000-00000000000A"; }),
+      broken([](TJson &j) { j["GUID"] = 12; }),
+      broken([](TJson &j) { j["UnitPrice"] = "cheap"; }),
+      broken([](TJson &j) { j["dpi"] = "x"; }),
+      broken([](TJson &j) { j["Name"] = nullptr; }),
+  };
+  for (const TJson &json : cases) {
+    SCOPED_TRACE(json.dump());
+    TQN_Catalog item;
+    EXPECT_THROW(item.loadJson(json), TCatalogError);
+  }
+  // An "Items" element that is not an object is refused, not read as a leather.
+  TQN_CatalogGroup group;
+  EXPECT_THROW(group.loadJson(TJson::parse(std::string(R"({"Name":"B","GUID":")") + kGuidB +
+                                           R"(","URL":"","Memo":"","Items":[1]})")),
+               TCatalogError);
+}
+
+TEST(CatalogModel, ShopAndBrandObjectsKeepOrderVersionAndTheirLeathers) {
+  auto shop = shopWith(kGuidB, {kGuidA});
+  shop->Name = QStringLiteral("Shop");
+  shop->Version = 7;
+  shop->Items[0]->GUID = *TGUID::fromString(kGuidA);
+  const std::string text = writeJsonText(shop->ToJson());
+  EXPECT_EQ(text.substr(0, text.find("\"Items\"")),
+            std::string(R"({"Name":"Shop","GUID":")") + kGuidB + R"(","URL":"","Memo":"","Version":7,)");
+  TQN_CatalogShop back;
+  back.loadJson(parseJsonText(text));
+  EXPECT_EQ(back.Version, 7);
+  ASSERT_EQ(back.Items.size(), 1u);
+  ASSERT_EQ(back.Items[0]->Items.size(), 1u);
+  EXPECT_EQ(back.Items[0]->Items[0]->GUID.toString(), kGuidA);
+  EXPECT_EQ(back.getFileName(), QStringLiteral("catalog_shop_") + kGuidB + QStringLiteral(".json"));
+  // "Version" as a text, and absent.
+  TJson json = shop->ToJson();
+  json["Version"] = "4";
+  TQN_CatalogShop fromText;
+  fromText.loadJson(json);
+  EXPECT_EQ(fromText.Version, 4);
+  json.erase("Version");
+  json.erase("Items");
+  TQN_CatalogShop bare;
+  bare.loadJson(json);
+  EXPECT_EQ(bare.Version, 0);
+  EXPECT_TRUE(bare.Items.empty());
+}
+
+TEST(CatalogModel, TheTableKeepsTheFirstLeatherOfAGuidAndDeletingAnotherShopsBrandLeavesIt) {
+  TQN_CatalogDict dict;
+  TQN_CatalogShop *first = dict.addShop(shopWith(kGuidA, {kGuidA}));
+  TQN_CatalogShop *second = dict.addShop(shopWith(kGuidB, {kGuidA}));
+  TQN_Catalog *firstLeather = first->Items[0]->Items[0].get();
+  TQN_Catalog *secondLeather = second->Items[0]->Items[0].get();
+  EXPECT_EQ(dict.findCatalogItem(firstLeather->GUID), firstLeather);
+  EXPECT_EQ(dict.findShopByCatalogItem(secondLeather), second);
+  // A copy with the same GUID is another object.
+  TQN_Catalog copy;
+  copy.GUID = firstLeather->GUID;
+  EXPECT_EQ(dict.findShopByCatalogItem(&copy), nullptr);
+
+  // The second shop's brand goes: the first shop's leather stays registered.
+  dict.deleteGroup(*second->Items[0]);
+  EXPECT_EQ(dict.findCatalogItem(firstLeather->GUID), firstLeather);
+  auto taken = dict.deleteShop(second);
+  EXPECT_EQ(taken.get(), second);
+  EXPECT_EQ(dict.findCatalogItem(firstLeather->GUID), firstLeather);
+  ASSERT_EQ(dict.Shops().size(), 1u);
+
+  // Deleting the registered leather itself unregisters it.
+  std::unique_ptr<TQN_Catalog> leather = std::move(first->Items[0]->Items[0]);
+  first->Items[0]->Items.clear();
+  dict.deleteCatalog(std::move(leather));
+  EXPECT_EQ(dict.findCatalogItem(*TGUID::fromString(kGuidA)), nullptr);
+}
+
+TEST(CatalogModel, ShopsAreFoundByGuidInListOrderAndAddedOnce) {
+  TQN_CatalogDict dict;
+  TQN_CatalogShop *first = dict.addShop(shopWith(kGuidA, {}));
+  dict.addShop(shopWith(kGuidA, {}));
+  EXPECT_EQ(dict.findShopByGUID(*TGUID::fromString(kGuidA)), first);
+  EXPECT_EQ(dict.findShopByGUID(*TGUID::fromString(kGuidB)), nullptr);
+}
+
+TEST(CatalogModel, PictureMovesToTheCacheAndBackAndOnlyCachedPicturesAreReleased) {
+  TQN_Catalog item;
+  item.setBrushBitmap(swatch(0xFF336699));
+  item.HasImage = true;
+  item.releaseImage();  // only in memory: it stays
+  ASSERT_TRUE(item.hasBrushBitmap());
+  EXPECT_FALSE(item.saveImageToCache());  // no cache folder yet
+
+  item.CacheDir = QDir(testDataDir()).filePath(QStringLiteral("cache/shop"));
+  ASSERT_TRUE(item.saveImageToCache());
+  EXPECT_TRUE(item.ImageCached());
+  EXPECT_FALSE(item.hasBrushBitmap());
+  EXPECT_TRUE(QFile::exists(item.getCacheFileName()));
+  EXPECT_TRUE(item.getCacheFileName().endsWith(QString::fromStdString(item.GUID.toString()) + ".png"));
+
+  const QImage *back = item.BrushBitmap();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->pixel(3, 3), 0xFF336699u);
+  item.releaseImage();
+  EXPECT_FALSE(item.hasBrushBitmap());
+
+  // An unreadable cache file gives no picture and no error.
+  QFile file(item.getCacheFileName());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("not a picture");
+  file.close();
+  EXPECT_EQ(item.BrushBitmap(), nullptr);
+}
+
+
+TEST(CatalogModel, ANewPictureOfACachedLeatherSurvivesTheReleaseOfUnusedPictures) {
+  struct Case {
+    const char *name;
+    bool cacheWritable;
+  };
+  const Case cases[] = {{"cache file overwritten", true}, {"cache unwritable: kept embedded", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TQN_CatalogDict dict;
+    TQN_CatalogShop *shop = dict.addShop(shopWith(kGuidB, {kGuidA}));
+    TQN_Catalog &leather = *shop->Items[0]->Items[0];
+    leather.setBrushBitmap(swatch(0xFF102030));
+    leather.HasImage = true;
+    const QString root = QDir(testDataDir()).filePath(QStringLiteral("cache-") + QString::number(c.cacheWritable));
+    ASSERT_EQ(dict.extractImagesToCache(root), 1);
+    ASSERT_TRUE(leather.ImageCached());
+    shop->IsModified = false;
+    if (!c.cacheWritable) {
+      // The cache file is replaced by a folder of the same name: it cannot be written.
+      ASSERT_TRUE(QFile::remove(leather.getCacheFileName()));
+      ASSERT_TRUE(QDir().mkpath(leather.getCacheFileName()));
+    }
+
+    dict.changeCatalogPicture(leather, swatch(0xFF405060));
+    EXPECT_TRUE(shop->IsModified);
+    dict.releaseUnusedImages(nullptr, nullptr);
+    const QImage *shown = leather.BrushBitmap();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixel(2, 2), 0xFF405060u);
+    EXPECT_EQ(leather.ImageCached(), c.cacheWritable);
+    // The shop file carries the picture where the cache cannot.
+    const TJson written = leather.ToJson();
+    EXPECT_EQ(written.contains("zipbmp"), !c.cacheWritable);
+    EXPECT_EQ(written["img"], true);
+  }
+}
+
+}  // namespace
+}  // namespace quillon::test

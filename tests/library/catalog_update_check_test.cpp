@@ -1,0 +1,381 @@
+// The update check against a local HTTP server on 127.0.0.1 serving a versions text and
+// catalog data files: the newer-version question, automatic and notify-only catalog
+// updates, and the limits of its requests (update host only, time-outs, size caps,
+// shutdown while a request runs).
+#include "library/update_check.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "library/catalog_commands.h"
+#include "platform/file_io.h"
+#include "render/paint.h"
+#include "shell/options.h"
+#include "shell/settings_file.h"
+#include "support/editor_fixture.h"
+
+namespace quillon::test {
+namespace {
+
+const char *const kShopA = "{AAAAAAAA-0000-4000-8000-000000000001}";
+const char *const kShopB = "{BBBBBBBB-0000-4000-8000-000000000002}";
+const char *const kShopC = "{CCCCCCCC-0000-4000-8000-000000000003}";
+
+std::string catalogData(const char *guid, const char *name, int version) {
+  return std::string(R"({"meta":{"file_type":"Quillon_Catalog_Data","version":"3.7.9"},"shop":{"Name":")") + name +
+         R"(","GUID":")" + guid + R"(","URL":"","Memo":"","Version":)" + std::to_string(version) + R"(,"Items":[]}})";
+}
+
+// An HTTP server on a free port of 127.0.0.1: each path gives its body with status 200,
+// an unknown path 404. It records the paths asked for.
+class TLocalServer {
+ public:
+  TLocalServer() {
+    FServer.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
+      std::lock_guard lock(FMutex);
+      FAsked.push_back(req.path);
+      const auto it = FBodies.find(req.path);
+      if (it == FBodies.end()) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(it->second, "text/plain");
+    });
+    FPort = FServer.bind_to_any_port("127.0.0.1");
+    FThread = std::thread([this] { FServer.listen_after_bind(); });
+    while (!FServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TLocalServer() {
+    FServer.stop();
+    FThread.join();
+  }
+  void serve(const std::string &path, const std::string &body) {
+    std::lock_guard lock(FMutex);
+    FBodies[path] = body;
+  }
+  std::vector<std::string> asked() {
+    std::lock_guard lock(FMutex);
+    return FAsked;
+  }
+  QString host() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
+  std::string url(const std::string &path) const { return host().toStdString() + path; }
+
+ private:
+  httplib::Server FServer;
+  int FPort = 0;
+  std::thread FThread;
+  std::mutex FMutex;
+  std::map<std::string, std::string> FBodies;
+  std::vector<std::string> FAsked;
+};
+
+class UpdateCheckTest : public EditorTest {
+ protected:
+  UpdateCheckTest() {
+    // The first-run download question of the editor's start is no message of these tests.
+    ui.boxTexts.clear();
+    ui.boxKeys.clear();
+    TQN_Options &o = editor.changeOptions();
+    check.UpdateHost = server.host();
+    o.AutomaticallyDownloadLeatherSimImages = true;
+    o.NotifyNewOrUpdatedSimImages = false;
+    check.Finished = [this] { ++finished; };
+    check.OpenWebPage = [this](const QUrl &url) { opened.push_back(url); };
+  }
+  void notifyOnly() {
+    editor.changeOptions().AutomaticallyDownloadLeatherSimImages = false;
+    editor.changeOptions().NotifyNewOrUpdatedSimImages = true;
+  }
+  // Runs one check through the timer's tick and waits until it has ended (or 10 s).
+  void runCheck(int endings = 1) {
+    const int goal = finished + endings;
+    check.timerCheckUpdateTimer();
+    waitFor([&] { return finished >= goal; });
+  }
+  template <class Pred>
+  void waitFor(Pred done, int ms = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+      QEventLoop loop;
+      QTimer::singleShot(10, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    ASSERT_TRUE(done()) << "the check did not end in time";
+  }
+  void install(const char *guid, const char *name, int version) {
+    ASSERT_EQ(importShopCatalog(editor, catalogData(guid, name, version)), TImportResult::Installed);
+  }
+  std::vector<std::pair<QString, int>> shops() {
+    std::vector<std::pair<QString, int>> list;
+    for (const auto &shop : catalogState(editor).Dict.Shops()) list.emplace_back(shop->Name, shop->Version);
+    return list;
+  }
+  void expectRearmed() {
+    EXPECT_TRUE(check.timer().isActive());
+    EXPECT_EQ(check.timer().interval(), 24 * 60 * 60 * 1000);
+    EXPECT_FALSE(check.busy());
+  }
+
+  TLocalServer server;
+  TUpdateCheck check{editor};
+  int finished = 0;
+  std::vector<QUrl> opened;
+};
+
+TEST(UpdateCheckText, VersionNumbersAndCatalogLines) {
+  EXPECT_EQ(versionToNumber("3.7.9"), 30709);
+  EXPECT_EQ(versionToNumber("3.7"), -1);
+  EXPECT_EQ(numberToVersion(30710), "3.7.10");
+  EXPECT_EQ(numberToVersion(40000), "4.0.0");
+  const std::vector<TCatalogLine> lines = catalogLines(
+      "latest=30709\r\n"
+      "catalog,{A},3,http://h/a.ctlg\r\n"
+      "Catalog,{B},3,http://h/b.ctlg\r\n"
+      "catalog,{C},3\r\n"
+      "catalog \"{D}\" \"x y\",http://h/d.ctlg,extra\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Id, "{A}");
+  EXPECT_EQ(lines[0].Version, "3");
+  EXPECT_EQ(lines[0].Url, "http://h/a.ctlg");
+  EXPECT_EQ(lines[1].Id, "{D}");
+  EXPECT_EQ(lines[1].Version, "x y");
+  EXPECT_EQ(lines[1].Url, "http://h/d.ctlg");
+}
+
+TEST_F(UpdateCheckTest, NewerVersionIsOfferedOnlyWhenTheServerAnnouncesOne) {
+  struct Case {
+    const char *text;
+    const char *shown;  // the version in the question; null: no question
+  };
+  const Case cases[] = {
+      {"latest=30709\r\n", nullptr},
+      {"x\r\nlatest=30710\r\n", "3.7.10"},
+      {"latest=40000", "4.0.0"},
+      {"latest=\r\n", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    server.serve("/quillon/versions", c.text);
+    ui.boxTexts.clear();
+    ui.yesNoAnswers = {true};
+    opened.clear();
+    runCheck();
+    if (c.shown) {
+      ASSERT_EQ(ui.boxTexts.size(), 1);
+      EXPECT_EQ(ui.boxKeys.back(), "NEW_VERSION_IS_AVAILABLE1");
+      EXPECT_EQ(ui.boxTexts[0], QStringLiteral("A newer version of Quillon v") + c.shown +
+                                    " is available. Do you want to open the download page?");
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_EQ(opened[0], QUrl(QString::fromLatin1(kWebPageEnglish)));
+    } else {
+      EXPECT_TRUE(ui.boxTexts.isEmpty());
+      EXPECT_TRUE(opened.empty());
+    }
+    expectRearmed();
+  }
+}
+
+TEST_F(UpdateCheckTest, AutomaticDownloadInstallsNewerCatalogsAndCountsThem) {
+  install(kShopA, "Alpha", 3);
+  install(kShopB, "Beta", 2);
+  server.serve("/a.ctlg", catalogData(kShopA, "Alpha", 4));
+  server.serve("/b.ctlg", catalogData(kShopB, "Beta", 9));
+  server.serve("/c.ctlg", catalogData(kShopC, "Gamma", 1));
+  // No digits after latest=: no question, the catalog lines still count.
+  server.serve("/quillon/versions", "latest=\r\ncatalog," + std::string(kShopA) + ",4," + server.url("/a.ctlg") +
+                                        "\r\ncatalog," + kShopB + ",2," + server.url("/b.ctlg") + "\r\ncatalog," +
+                                        kShopC + ",notanumber," + server.url("/c.ctlg") + "\r\n");
+  runCheck();
+  EXPECT_EQ(shops(), (std::vector<std::pair<QString, int>>{{"Beta", 2}, {"Alpha", 4}, {"Gamma", 1}}));
+  const auto asked = server.asked();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/b.ctlg"), 0);  // same release: left alone
+  ASSERT_FALSE(ui.statusTexts.isEmpty());
+  EXPECT_TRUE(ui.statusTexts.contains(QStringLiteral("Updating a shop catalog: Alpha")));
+  EXPECT_TRUE(ui.statusTexts.contains(QStringLiteral("Importing a shop catalog: ") + kShopC));
+  EXPECT_EQ(ui.statusTexts.back(), "Imported shop catalog count: 2");
+  EXPECT_TRUE(catalogState(editor).BusyMessage.isEmpty());
+  expectRearmed();
+}
+
+TEST_F(UpdateCheckTest, AFailedDownloadEndsTheScanWithoutAFinalStatus) {
+  server.serve("/a.ctlg", catalogData(kShopA, "Alpha", 1));
+  server.serve("/c.ctlg", catalogData(kShopC, "Gamma", 1));
+  server.serve("/quillon/versions", "catalog," + std::string(kShopA) + ",1," + server.url("/a.ctlg") + "\r\ncatalog," +
+                                        kShopB + ",1," + server.url("/missing.ctlg") + "\r\ncatalog," + kShopC + ",1," +
+                                        server.url("/c.ctlg") + "\r\n");
+  runCheck();
+  EXPECT_EQ(shops(), (std::vector<std::pair<QString, int>>{{"Alpha", 1}}));
+  const auto asked = server.asked();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/c.ctlg"), 0);
+  EXPECT_FALSE(ui.statusTexts.filter("Imported shop catalog count").size() > 0);
+  EXPECT_TRUE(catalogState(editor).BusyMessage.isEmpty());
+  expectRearmed();
+}
+
+TEST_F(UpdateCheckTest, TooLargeVersionNumberEndsTheCheckBeforeTheCatalogs) {
+  server.serve("/a.ctlg", catalogData(kShopA, "Alpha", 1));
+  server.serve("/quillon/versions", "latest=12345678901\r\ncatalog," + std::string(kShopA) + ",1," +
+                                        server.url("/a.ctlg") + "\r\n");
+  runCheck();
+  EXPECT_TRUE(shops().empty());
+  EXPECT_TRUE(ui.boxTexts.isEmpty());
+  expectRearmed();
+}
+
+TEST_F(UpdateCheckTest, NotifyOnlyListsCatalogsAndDownloadsThemWhenAccepted) {
+  notifyOnly();
+  install(kShopA, "Alpha", 3);
+  server.serve("/a.ctlg", catalogData(kShopA, "Alpha", 5));
+  server.serve("/c.ctlg", catalogData(kShopC, "Gamma", 1));
+  const std::string versions = "catalog," + std::string(kShopA) + ",4," + server.url("/old-a.ctlg") + "\r\ncatalog," +
+                               kShopA + ",5," + server.url("/a.ctlg") + "\r\ncatalog," + kShopC + ",1," +
+                               server.url("/c.ctlg") + "\r\ncatalog," + kShopB + ",1," + server.url("/missing.ctlg") +
+                               "\r\n";
+  server.serve("/quillon/versions", versions);
+
+  // No: the list is emptied and nothing is downloaded.
+  ui.yesNoAnswers = {false};
+  runCheck();
+  ASSERT_EQ(ui.boxTexts.size(), 1);
+  EXPECT_EQ(ui.boxTexts[0], QStringLiteral("New or updated leather catalogs are available:\r\n  ・ Alpha\r\n  ・ ") +
+                                kShopC + QStringLiteral("\r\n  ・ ") + kShopB + QStringLiteral("\r\n\r\nDownload now?"));
+  EXPECT_TRUE(catalogState(editor).PendingCatalogUpdates.empty());
+  EXPECT_EQ(shops(), (std::vector<std::pair<QString, int>>{{"Alpha", 3}}));
+
+  // Yes: the same catalogs are offered again and downloaded; the later line of a shop wins,
+  // and only the installed ones are counted.
+  ui.yesNoAnswers = {true};
+  runCheck(2);
+  EXPECT_EQ(shops(), (std::vector<std::pair<QString, int>>{{"Alpha", 5}, {"Gamma", 1}}));
+  const auto asked = server.asked();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/old-a.ctlg"), 0);
+  EXPECT_EQ(ui.statusTexts.back(), "Imported shop catalog count: 2");
+  EXPECT_TRUE(catalogState(editor).BusyMessage.isEmpty());
+}
+
+TEST_F(UpdateCheckTest, DownloadsComeOnlyFromTheUpdateHostAndWithinTheirCaps) {
+  // A catalog elsewhere (another host name for the same machine) is never asked for.
+  server.serve("/a.ctlg", catalogData(kShopA, "Alpha", 1));
+  server.serve("/quillon/versions", "catalog," + std::string(kShopA) + ",1," +
+                                        server.url("/a.ctlg").replace(7, 9, "localhost") + "\r\n");
+  runCheck();
+  EXPECT_TRUE(shops().empty());
+  EXPECT_EQ(server.asked(), std::vector<std::string>{"/quillon/versions"});
+
+  // A versions text above its cap is refused whole.
+  check.VersionsCap = 64;
+  server.serve("/quillon/versions", "latest=30710\r\n" + std::string(200, '#'));
+  runCheck();
+  EXPECT_TRUE(ui.boxTexts.isEmpty());
+  expectRearmed();
+}
+
+TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAndShutdownDoesNotWaitForIt) {
+  // Takes connections (the system's backlog) and never answers.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 8), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length), 0);
+  struct TCloser {
+    int fd;
+    ~TCloser() { ::close(fd); }
+  } closer{silent};
+  check.UpdateHost = QStringLiteral("http://127.0.0.1:%1").arg(ntohs(address.sin_port));
+  check.TransferTimeoutMs = 300;
+  QElapsedTimer clock;
+  clock.start();
+  runCheck();
+  EXPECT_LT(clock.elapsed(), 5000);
+  expectRearmed();
+
+  // A check that is still waiting is dropped at once when its owner goes.
+  auto second = std::make_unique<TUpdateCheck>(editor);
+  second->UpdateHost = check.UpdateHost;
+  int secondEnded = 0;
+  second->Finished = [&] { ++secondEnded; };
+  second->timerCheckUpdateTimer();
+  EXPECT_TRUE(second->busy());
+  QEventLoop loop;
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+  clock.restart();
+  second.reset();
+  EXPECT_LT(clock.elapsed(), 200);
+  EXPECT_EQ(secondEnded, 0);
+}
+
+TEST_F(UpdateCheckTest, TheTimerFollowsTheDownloadOptions) {
+  check.applyOptions();
+  EXPECT_TRUE(check.timer().isActive());
+  EXPECT_EQ(check.timer().interval(), 3000);
+  editor.changeOptions().AutomaticallyDownloadLeatherSimImages = false;
+  check.applyOptions();
+  EXPECT_FALSE(check.timer().isActive());
+  // A tick with both options off leaves the timer off and asks nothing.
+  check.timerCheckUpdateTimer();
+  EXPECT_FALSE(check.timer().isActive());
+  EXPECT_TRUE(server.asked().empty());
+}
+
+
+TEST_F(UpdateCheckTest, TheUpdateHostComesFromTheSettingsFileWhenItNamesAnHttpServer) {
+  struct Case {
+    const char *setting;  // the "Host" line of the section "Update"; null: none
+    QString expected;
+  };
+  const QString fallback = QString::fromLatin1(kDefaultUpdateHost);
+  const Case cases[] = {
+      {nullptr, fallback},
+      {"http://127.0.0.1:8123", QStringLiteral("http://127.0.0.1:8123")},
+      {"https://updates.example.org", QStringLiteral("https://updates.example.org")},
+      {"ftp://updates.example.org", fallback},
+      {"not an address", fallback},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(none)");
+    const std::string ini = c.setting ? std::string("[Update]\nHost=") + c.setting + "\n" : std::string("[Update]\n");
+    writeFileAtomically(optionsFilePath(editor), QByteArray::fromStdString(ini));
+    const TUpdateCheck fresh(editor);
+    EXPECT_EQ(fresh.UpdateHost, c.expected);
+  }
+}
+
+TEST_F(UpdateCheckTest, TheNewerVersionPageFollowsTheLanguage) {
+  EXPECT_EQ(programWebPage(QStringLiteral("ja")), QUrl(QString::fromLatin1(kWebPageJapanese)));
+  EXPECT_EQ(programWebPage(QStringLiteral("de")), QUrl(QString::fromLatin1(kWebPageEnglish)));
+}
+
+TEST_F(UpdateCheckTest, TheDownloadBannerIsShownOnTheCanvasWhileACatalogComes) {
+  catalogState(editor).BusyMessage = QStringLiteral("Downloading: Alpha");
+  const std::vector<TBanner> banners = collectBanners(editor);
+  const auto it = std::find_if(banners.begin(), banners.end(), [](const TBanner &b) { return b.Row == 6; });
+  ASSERT_NE(it, banners.end());
+  EXPECT_EQ(it->Text, QStringLiteral("Downloading: Alpha"));
+  catalogState(editor).BusyMessage.clear();
+  const std::vector<TBanner> after = collectBanners(editor);
+  EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const TBanner &b) { return b.Row == 6; }));
+}
+
+}  // namespace
+}  // namespace quillon::test
