@@ -87,7 +87,10 @@ class TThreadStrokeBatch {
 
   // Sets the canvas' pen and opacity as a stroke of `s` leaves them.
   void applyPen(const TThreadStroke &s) {
-    QPen pen(QColor::fromRgba(s.Color), s.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    // Lines of a pixel or two gain nothing visible from round caps, which cost the
+    // rasteriser a curve per end.
+    const Qt::PenCapStyle cap = s.Width <= 2.0 ? Qt::FlatCap : Qt::RoundCap;
+    QPen pen(QColor::fromRgba(s.Color), s.Width, Qt::SolidLine, cap, Qt::RoundJoin);
     FCanvas.setPen(pen);
     FCanvas.setOpacity(s.Opacity);
   }
