@@ -151,6 +151,9 @@ void TUpdateCheck::get(const QString &address, qint64 cap, TDone done) {
   // A redirection would lead away from the update host: it counts as a failure.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(TransferTimeoutMs);
+  // The body comes as sent, never inflated on the way in: the size cap then holds for what
+  // is kept in memory, and a small compressed answer cannot unpack into gigabytes.
+  request.setRawHeader("Accept-Encoding", "identity");
   QNetworkReply *reply = FNetwork->get(request);
   FReply = reply;
   auto *deadline = new QTimer(reply);
