@@ -111,8 +111,10 @@ TUpdateCheck::TUpdateCheck(TEditor &editor, QObject *parent)
     UpdateHost = host;
 }
 
-QUrl programWebPage(const QString &langId) {
-  return QUrl(QString::fromLatin1(langId == QLatin1String("ja") ? kWebPageJapanese : kWebPageEnglish));
+QUrl programWebPage(const QString &langId, const QString &updateHost) {
+  QString host = updateHost;
+  while (host.endsWith(QLatin1Char('/'))) host.chop(1);
+  return QUrl(host + (langId == QLatin1String("ja") ? QStringLiteral("/quillon/ja/") : QStringLiteral("/quillon/")));
 }
 
 TUpdateCheck::~TUpdateCheck() {
@@ -190,6 +192,11 @@ void TUpdateCheck::timerCheckUpdateTimer() {
     FTimer.start();
     return;
   }
+  if (UpdateHost.isEmpty()) {
+    // No server is set: nothing to ask; the next tick comes a day later as after a check.
+    finishCheck();
+    return;
+  }
   FBusy = true;
   QString host = UpdateHost;
   while (host.endsWith(QLatin1Char('/'))) host.chop(1);
@@ -216,7 +223,7 @@ void TUpdateCheck::onVersions(std::optional<QByteArray> body) {
       const QString message = FEditor.tr(QStringLiteral("NEW_VERSION_IS_AVAILABLE1")) + numberToVersion(latest) +
                               FEditor.tr(QStringLiteral("NEW_VERSION_IS_AVAILABLE2"));
       if (FEditor.ui().confirmYesNo(QStringLiteral("NEW_VERSION_IS_AVAILABLE1"), message) && OpenWebPage)
-        OpenWebPage(programWebPage(FEditor.language().id()));
+        OpenWebPage(programWebPage(FEditor.language().id(), UpdateHost));
     }
   }
 
