@@ -96,8 +96,8 @@ TImportResult importShopCatalog(TEditor &editor, std::string_view text) {
   TCatalogState &state = catalogState(editor);
   if (TQN_CatalogShop *installed = state.Dict.findShopByGUID(shop->GUID)) {
     if (installed->Version > 0 && installed->Version >= shop->Version) {
-      editor.ui().messageBox(QString(), QStringLiteral("The latest catalog for ") + shop->Name +
-                                            QStringLiteral(" is already installed."));
+      editor.ui().informationBox(QString(), QStringLiteral("The latest catalog for ") + shop->Name +
+                                                QStringLiteral(" is already installed."));
       return TImportResult::AlreadyInstalled;
     }
     if (state.SelectedShop == installed) state.SelectedShop = nullptr;
@@ -115,7 +115,7 @@ void actExportCatalogExecute(TEditor &editor) {
   TCatalogState &state = catalogState(editor);
   TQN_CatalogShop *shop = state.SelectedShop;
   if (!shop) {
-    editor.ui().messageBox(QString(), QStringLiteral("Nothing to export."));
+    editor.ui().informationBox(QString(), QStringLiteral("Nothing to export."));
     return;
   }
   const QString proposed = QStringLiteral("quillon_catalog_") + QString::fromStdString(shop->GUID.toString()) +

@@ -167,7 +167,7 @@ TJson TQN_Catalog::ToJson(TPictures pictures) {
   return o;
 }
 
-void TQN_Catalog::loadJson(const TJson &root) {
+void TQN_Catalog::loadJson(const TJson &root, TPictureBudget *budget) {
   Name = requiredText(root, "Name");
   GUID = requiredGuid(root, "GUID");
   Category = requiredText(root, "Category");
@@ -178,7 +178,7 @@ void TQN_Catalog::loadJson(const TJson &root) {
   if (const auto zip = root.find("zipbmp"); zip != root.end()) {
     const auto text = readJsonText(*zip);
     if (!text) fail("zipbmp", "is not a text");
-    decodeZippedBitmap(QString::fromLatin1(text.Value.data(), static_cast<qsizetype>(text.Value.size())));
+    decodeZippedBitmap(QString::fromLatin1(text.Value.data(), static_cast<qsizetype>(text.Value.size())), budget);
     HasImage = true;
   } else if (const auto img = root.find("img"); img != root.end()) {
     const auto flag = readJsonBool(*img, TBoolForms::Lenient);
@@ -204,12 +204,12 @@ TJson TQN_CatalogGroup::ToJson(TPictures pictures) const {
   return o;
 }
 
-void TQN_CatalogGroup::loadJson(const TJson &root) {
+void TQN_CatalogGroup::loadJson(const TJson &root, TPictureBudget *budget) {
   readHead(root, *this);
   if (const TJson *items = itemsOf(root)) {
     for (const TJson &e : *items) {
       auto item = std::make_unique<TQN_Catalog>();
-      item->loadJson(e);
+      item->loadJson(e, budget);
       Items.push_back(std::move(item));
     }
   }
@@ -227,7 +227,8 @@ TJson TQN_CatalogShop::ToJson(TPictures pictures) const {
   return o;
 }
 
-void TQN_CatalogShop::loadJson(const TJson &root) {
+void TQN_CatalogShop::loadJson(const TJson &root, qint64 pictureBytes) {
+  TPictureBudget budget{pictureBytes};
   readHead(root, *this);
   if (const auto v = root.find("Version"); v != root.end()) {
     const auto version = readJsonInt(*v);
@@ -237,7 +238,7 @@ void TQN_CatalogShop::loadJson(const TJson &root) {
   if (const TJson *items = itemsOf(root)) {
     for (const TJson &e : *items) {
       auto group = std::make_unique<TQN_CatalogGroup>();
-      group->loadJson(e);
+      group->loadJson(e, &budget);
       Items.push_back(std::move(group));
     }
   }

@@ -29,6 +29,15 @@ class TCatalogError : public std::runtime_error {
 
 // The largest picture a "zipbmp" value may inflate to; a bigger entry is refused.
 inline constexpr qint64 kLargestCatalogPictureBytes = qint64(64) << 20;
+// What the pictures of one shop may take in memory while it is read: their unpacked PNG
+// data and their decoded pictures together. A small file of tightly packed pictures
+// could otherwise ask for far more memory than the machine has.
+inline constexpr qint64 kLargestShopPicturesBytes = qint64(2) << 30;
+
+// The memory left for the pictures of the shop being read.
+struct TPictureBudget {
+  qint64 Left = kLargestShopPicturesBytes;
+};
 
 // Which pictures ToJson writes: as the leather holds them (a cached picture as "img"
 // alone), or every picture embedded, cached ones read back from the cache (an exported
@@ -77,12 +86,13 @@ class TQN_Catalog {
   QString convertBitmapToBase64Zip() const;
   // Replaces the picture by the one of a "zipbmp" text; throws TCatalogError when the
   // text is no readable archive or its one entry no readable picture. An archive with
-  // other than one entry leaves no picture and throws nothing.
-  void decodeZippedBitmap(const QString &base64zip);
+  // other than one entry leaves no picture and throws nothing. With a budget, the picture
+  // is refused (TCatalogError) when it does not fit in what is left, which it then takes.
+  void decodeZippedBitmap(const QString &base64zip, TPictureBudget *budget = nullptr);
 
   TJson ToJson(TPictures pictures = TPictures::AsStored);
   // Fills the leather; throws TCatalogError.
-  void loadJson(const TJson &root);
+  void loadJson(const TJson &root, TPictureBudget *budget = nullptr);
 
  private:
   void setPicture(const QImage &image);
@@ -105,7 +115,7 @@ class TQN_CatalogGroup {
   std::vector<std::unique_ptr<TQN_Catalog>> Items;
 
   TJson ToJson(TPictures pictures = TPictures::AsStored) const;
-  void loadJson(const TJson &root);
+  void loadJson(const TJson &root, TPictureBudget *budget = nullptr);
 };
 
 // One shop: its brands in order, its release number and whether its file must be
@@ -123,7 +133,8 @@ class TQN_CatalogShop {
   std::vector<std::unique_ptr<TQN_CatalogGroup>> Items;
 
   TJson ToJson(TPictures pictures = TPictures::AsStored) const;
-  void loadJson(const TJson &root);
+  // Fills the shop; its pictures together may take at most `pictureBytes` in memory.
+  void loadJson(const TJson &root, qint64 pictureBytes = kLargestShopPicturesBytes);
   // "catalog_shop_" + GUID text + ".json".
   QString getFileName() const;
 };

@@ -1,6 +1,9 @@
 // The "zipbmp" form of a leather picture: PNG data in a zip archive with one deflated
 // entry named "image.bmp", the archive in base64 with CR LF after every 76 characters.
 #include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
 
 #include "library/catalog_model.h"
 #include "platform/zip_archive.h"
@@ -23,7 +26,7 @@ QString TQN_Catalog::convertBitmapToBase64Zip() const {
   return QString::fromLatin1(text);
 }
 
-void TQN_Catalog::decodeZippedBitmap(const QString &base64zip) {
+void TQN_Catalog::decodeZippedBitmap(const QString &base64zip, TPictureBudget *budget) {
   dropPicture();
   // Characters outside the base64 alphabet (the line breaks) are skipped.
   QByteArray clean;
@@ -37,13 +40,27 @@ void TQN_Catalog::decodeZippedBitmap(const QString &base64zip) {
   if (!decoded) throw TCatalogError("Catalog data: \"zipbmp\" is not base64");
   std::vector<TZipEntry> entries;
   try {
-    entries = readZipEntries(*decoded, kLargestCatalogPictureBytes, kLargestCatalogPictureBytes);
+    const qint64 largest = budget ? std::min(kLargestCatalogPictureBytes, budget->Left) : kLargestCatalogPictureBytes;
+    entries = readZipEntries(*decoded, largest, largest);
   } catch (const std::exception &e) {
     throw TCatalogError(std::string("Catalog data: \"zipbmp\" is no readable archive: ") + e.what());
   }
   if (entries.size() != 1) return;
+  const QByteArray &data = entries.front().Data;
+  QBuffer source;
+  source.setData(data);
+  source.open(QIODevice::ReadOnly);
+  QImageReader reader(&source);
+  if (budget) {
+    // The decoded size is known from the picture's header, before any pixel is unpacked.
+    const QSize size = reader.size();
+    const qint64 decodedBytes = qint64(std::max(0, size.width())) * std::max(0, size.height()) * 4;
+    if (decodedBytes + data.size() > budget->Left)
+      throw TCatalogError("Catalog data: the pictures of the shop are too large together");
+    budget->Left -= decodedBytes + data.size();
+  }
   QImage image;
-  if (!image.loadFromData(entries.front().Data) || image.isNull())
+  if (!reader.read(&image) || image.isNull())
     throw TCatalogError("Catalog data: the picture of \"zipbmp\" cannot be read");
   setPicture(image);
 }

@@ -111,8 +111,10 @@ TUpdateCheck::TUpdateCheck(TEditor &editor, QObject *parent)
     UpdateHost = host;
 }
 
-QUrl programWebPage(const QString &langId) {
-  return QUrl(QString::fromLatin1(langId == QLatin1String("ja") ? kWebPageJapanese : kWebPageEnglish));
+QUrl programWebPage(const QString &langId, const QString &updateHost) {
+  QString host = updateHost;
+  while (host.endsWith(QLatin1Char('/'))) host.chop(1);
+  return QUrl(host + (langId == QLatin1String("ja") ? QStringLiteral("/quillon/ja/") : QStringLiteral("/quillon/")));
 }
 
 TUpdateCheck::~TUpdateCheck() {
@@ -151,6 +153,9 @@ void TUpdateCheck::get(const QString &address, qint64 cap, TDone done) {
   // A redirection would lead away from the update host: it counts as a failure.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(TransferTimeoutMs);
+  // The body comes as sent, never inflated on the way in: the size cap then holds for what
+  // is kept in memory, and a small compressed answer cannot unpack into gigabytes.
+  request.setRawHeader("Accept-Encoding", "identity");
   QNetworkReply *reply = FNetwork->get(request);
   FReply = reply;
   auto *deadline = new QTimer(reply);
@@ -187,6 +192,11 @@ void TUpdateCheck::timerCheckUpdateTimer() {
     FTimer.start();
     return;
   }
+  if (UpdateHost.isEmpty()) {
+    // No server is set: nothing to ask; the next tick comes a day later as after a check.
+    finishCheck();
+    return;
+  }
   FBusy = true;
   QString host = UpdateHost;
   while (host.endsWith(QLatin1Char('/'))) host.chop(1);
@@ -213,7 +223,7 @@ void TUpdateCheck::onVersions(std::optional<QByteArray> body) {
       const QString message = FEditor.tr(QStringLiteral("NEW_VERSION_IS_AVAILABLE1")) + numberToVersion(latest) +
                               FEditor.tr(QStringLiteral("NEW_VERSION_IS_AVAILABLE2"));
       if (FEditor.ui().confirmYesNo(QStringLiteral("NEW_VERSION_IS_AVAILABLE1"), message) && OpenWebPage)
-        OpenWebPage(programWebPage(FEditor.language().id()));
+        OpenWebPage(programWebPage(FEditor.language().id(), UpdateHost));
     }
   }
 

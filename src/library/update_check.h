@@ -24,15 +24,14 @@ namespace quillon {
 
 class TEditor;
 
-// The update server the check asks when no other is set.
-inline constexpr const char *kDefaultUpdateHost = "https://update.quillon.app";
+// The update server the check asks when the settings file names none: none. This project
+// runs no server of its own, and an address nobody holds could be taken by anyone; until
+// "[Update] Host" names a server, every check ends at once without a request.
+inline constexpr const char *kDefaultUpdateHost = "";
 
-// The program's web pages, opened by "Yes" to the newer-version question.
-inline constexpr const char *kWebPageEnglish = "https://quillon.app/";
-inline constexpr const char *kWebPageJapanese = "https://quillon.app/ja/";
-// The web page for the language of the user interface: the Japanese page for "ja", the
-// English one for every other language.
-QUrl programWebPage(const QString &langId);
+// The download page that "Yes" to the newer-version question opens: "/quillon/" on the
+// update server, "/quillon/ja/" for the Japanese user interface.
+QUrl programWebPage(const QString &langId, const QString &updateHost);
 
 // "3.7.9" as 30709; -1 when the version text has not three numbers.
 int versionToNumber(const QString &version);

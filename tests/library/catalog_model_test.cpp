@@ -260,5 +260,41 @@ TEST(CatalogModel, ANewPictureOfACachedLeatherSurvivesTheReleaseOfUnusedPictures
   }
 }
 
+
+TEST(CatalogModel, AShopWhosePicturesTogetherExceedTheirMemoryIsRefused) {
+  // A brand of two leathers with pictures of 8 x 6 and 20 x 20 pixels.
+  auto shop = shopWith(kGuidB, {kGuidA});
+  shop->Items[0]->Items[0]->setBrushBitmap(swatch(0xFF112233));
+  auto second = std::make_unique<TQN_Catalog>();
+  QImage large(20, 20, QImage::Format_ARGB32);
+  large.fill(0xFF445566);
+  second->setBrushBitmap(large);
+  shop->Items[0]->Items.push_back(std::move(second));
+  const TJson json = shop->ToJson();
+
+  struct Case {
+    qint64 budget;
+    bool read;
+  };
+  // The decoded pictures alone take 8*6*4 + 20*20*4 = 1792 bytes.
+  const Case cases[] = {{1000, false}, {1792, false}, {100000, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.budget);
+    TQN_CatalogShop back;
+    if (!c.read) {
+      EXPECT_THROW(back.loadJson(json, c.budget), TCatalogError);
+      continue;
+    }
+    back.loadJson(json, c.budget);
+    ASSERT_EQ(back.Items[0]->Items.size(), 2u);
+    ASSERT_NE(back.Items[0]->Items[1]->BrushBitmap(), nullptr);
+    EXPECT_EQ(back.Items[0]->Items[1]->BrushBitmap()->size(), QSize(20, 20));
+  }
+  // The default allows ordinary shops.
+  TQN_CatalogShop normal;
+  normal.loadJson(json);
+  EXPECT_TRUE(normal.Items[0]->Items[0]->HasImage);
+}
+
 }  // namespace
 }  // namespace quillon::test

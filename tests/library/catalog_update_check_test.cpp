@@ -182,7 +182,7 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedOnlyWhenTheServerAnnouncesOne) {
       EXPECT_EQ(ui.boxTexts[0], QStringLiteral("A newer version of Quillon v") + c.shown +
                                     " is available. Do you want to open the download page?");
       ASSERT_EQ(opened.size(), 1u);
-      EXPECT_EQ(opened[0], QUrl(QString::fromLatin1(kWebPageEnglish)));
+      EXPECT_EQ(opened[0], QUrl(server.host() + QStringLiteral("/quillon/")));
     } else {
       EXPECT_TRUE(ui.boxTexts.isEmpty());
       EXPECT_TRUE(opened.empty());
@@ -336,6 +336,13 @@ TEST_F(UpdateCheckTest, TheTimerFollowsTheDownloadOptions) {
   check.timerCheckUpdateTimer();
   EXPECT_FALSE(check.timer().isActive());
   EXPECT_TRUE(server.asked().empty());
+
+  // No update server set: a tick asks nothing and comes again a day later.
+  editor.changeOptions().AutomaticallyDownloadLeatherSimImages = true;
+  check.UpdateHost.clear();
+  runCheck();
+  EXPECT_TRUE(server.asked().empty());
+  expectRearmed();
 }
 
 
@@ -362,8 +369,10 @@ TEST_F(UpdateCheckTest, TheUpdateHostComesFromTheSettingsFileWhenItNamesAnHttpSe
 }
 
 TEST_F(UpdateCheckTest, TheNewerVersionPageFollowsTheLanguage) {
-  EXPECT_EQ(programWebPage(QStringLiteral("ja")), QUrl(QString::fromLatin1(kWebPageJapanese)));
-  EXPECT_EQ(programWebPage(QStringLiteral("de")), QUrl(QString::fromLatin1(kWebPageEnglish)));
+  EXPECT_EQ(programWebPage(QStringLiteral("ja"), QStringLiteral("https://h.example/")),
+            QUrl(QStringLiteral("https://h.example/quillon/ja/")));
+  EXPECT_EQ(programWebPage(QStringLiteral("de"), QStringLiteral("https://h.example")),
+            QUrl(QStringLiteral("https://h.example/quillon/")));
 }
 
 TEST_F(UpdateCheckTest, TheDownloadBannerIsShownOnTheCanvasWhileACatalogComes) {
