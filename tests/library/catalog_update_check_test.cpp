@@ -11,11 +11,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -28,6 +23,7 @@
 #include "shell/options.h"
 #include "shell/settings_file.h"
 #include "support/editor_fixture.h"
+#include "support/silent_server.h"
 
 namespace quillon::test {
 namespace {
@@ -287,21 +283,9 @@ TEST_F(UpdateCheckTest, DownloadsComeOnlyFromTheUpdateHostAndWithinTheirCaps) {
 }
 
 TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAndShutdownDoesNotWaitForIt) {
-  // Takes connections (the system's backlog) and never answers.
-  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(silent, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(silent, 8), 0);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length), 0);
-  struct TCloser {
-    int fd;
-    ~TCloser() { ::close(fd); }
-  } closer{silent};
-  check.UpdateHost = QStringLiteral("http://127.0.0.1:%1").arg(ntohs(address.sin_port));
+  const test::TSilentServer silent;
+  ASSERT_TRUE(silent.listening());
+  check.UpdateHost = QStringLiteral("http://127.0.0.1:%1").arg(silent.port());
   check.TransferTimeoutMs = 300;
   QElapsedTimer clock;
   clock.start();

@@ -21,11 +21,6 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -42,6 +37,7 @@
 #include "shell/undo.h"
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
+#include "support/silent_server.h"
 #include "support/test_env.h"
 #include "support/warning_log.h"
 #include "tools/pointer.h"
@@ -707,20 +703,13 @@ TEST_F(MainWindowTest, CatalogCommandsSitInTheFileMenuAndExportNeedsTheLeatherSi
 
 // A window whose update check waits on a server that never answers closes at once.
 TEST(MainWindow, ClosesAtOnceWhileTheUpdateCheckWaitsOnASilentServer) {
-  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(silent, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(silent, 8), 0);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length), 0);
+  const test::TSilentServer silent;
+  ASSERT_TRUE(silent.listening());
   {
     QFile f(QDir(test::testDataDir()).filePath(QStringLiteral("qn_options.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QStringLiteral("[LeatherSim]\nChoiseMade=1\nAutoDownload=1\n[Update]\nHost=http://127.0.0.1:%1\n")
-                .arg(ntohs(address.sin_port))
+                .arg(silent.port())
                 .toLatin1());
   }
   auto window = std::make_unique<TfrmQuil>(QStringList{QStringLiteral("--instance-id"), QStringLiteral("6")});
@@ -739,7 +728,6 @@ TEST(MainWindow, ClosesAtOnceWhileTheUpdateCheckWaitsOnASilentServer) {
   window.reset();
   // Far below the request's 30 s time-out: nothing waited on the network.
   EXPECT_LT(clock.elapsed(), 3000);
-  ::close(silent);
 }
 
 }  // namespace
