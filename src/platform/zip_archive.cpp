@@ -125,17 +125,8 @@ std::vector<TZipItem> readZipItems(const QByteArray &bytes, qint64 largestEntry)
 }
 
 std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEntry, qint64 largestTotal) {
-  TZipErrorScope err;
-  zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err.Error);
-  if (source == nullptr) throw zipFailure("cannot take the bytes", &err.Error);
-  zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &err.Error);
-  if (archive == nullptr) {
-    zip_source_free(source);
-    throw zipFailure("not a zip archive", &err.Error);
-  }
-  // Discarding the archive frees the source as well.
-  std::unique_ptr<zip_t, decltype(&zip_discard)> owner(archive, &zip_discard);
-
+  const auto owner = openArchive(bytes);
+  zip_t *archive = owner.get();
   std::vector<TZipEntry> entries;
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   zip_uint64_t total = 0;
@@ -147,15 +138,9 @@ std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEnt
     if (stat.size > zip_uint64_t(largestEntry)) throw zipFailure("an entry is too large", nullptr);
     total += stat.size;
     if (largestTotal >= 0 && total > zip_uint64_t(largestTotal)) throw zipFailure("the entries are too large", nullptr);
-    zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-    if (file == nullptr) throw zipFailure("cannot open an entry", zip_get_error(archive));
     TZipEntry entry;
     entry.Name = QString::fromUtf8((stat.valid & ZIP_STAT_NAME) != 0 ? stat.name : "");
-    entry.Data = QByteArray(qsizetype(stat.size), Qt::Uninitialized);
-    const zip_int64_t got = stat.size == 0 ? 0 : zip_fread(file, entry.Data.data(), stat.size);
-    zip_fclose(file);
-    // A damaged entry reads short or fails its checksum (reported as an error by fread).
-    if (got != zip_int64_t(stat.size)) throw zipFailure("an entry is damaged", nullptr);
+    entry.Data = readEntryData(archive, zip_uint64_t(i), stat);
     entries.push_back(std::move(entry));
   }
   return entries;
