@@ -211,12 +211,10 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
     return result;
   }
 
-  // The paste works in the radial-repeat mode it began in; the select tool, which would
-  // end the mode, leaves it on for the pasted repeats to be placed within it.
+  // The paste works in the radial-repeat mode it began in (the select tool keeps it).
   const bool radial = editor.display().IsMandalaMode;
   deselectAll(editor);
   editor.commandHooks().SwitchToSelectTool(editor);
-  editor.display().IsMandalaMode = radial;
 
   std::map<int, int> groupMap{{0, 0}};
   std::unordered_map<int, int> holeMap;

@@ -200,8 +200,9 @@ void flipPanelBox(TEditor &editor, bool &box) {
 void toggleMandalaMode(TEditor &editor) {
   editor.tool().FIsMandalaCenterChangeMode = false;
   if (editor.display().IsMandalaMode) {
-    // The radial-repeat switch is its tool here: switching the mode off goes back to the
-    // select tool, which ends the mode and closes its side panel.
+    // The mode goes off, then the select tool: the side panel, kept while the mode is on
+    // whatever the tool, closes.
+    editor.display().IsMandalaMode = false;
     switchToSelectTool(editor);
   } else {
     sbToolsClick(editor, TTool::Mandala);

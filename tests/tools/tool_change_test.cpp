@@ -150,7 +150,7 @@ TEST_F(ToolChangeTest, StitchAndDimensionToolsResetTheirState) {
   EXPECT_TRUE(editor.display().FShowDimensionShapes);
 }
 
-TEST_F(ToolChangeTest, TheRadialRepeatModeKeepsTheRightPanelUntilTheSelectTool) {
+TEST_F(ToolChangeTest, TheRadialRepeatModeKeepsTheRightPanelWhateverTheTool) {
   sbToolsClick(editor, TTool::Mandala);
   EXPECT_TRUE(editor.display().IsMandalaMode);
   EXPECT_EQ(editor.tool().FMandalaButtonTag, 1);
@@ -161,10 +161,12 @@ TEST_F(ToolChangeTest, TheRadialRepeatModeKeepsTheRightPanelUntilTheSelectTool) 
   EXPECT_EQ(ui.toolPanels.back().RightTab, TRightTab::Unchanged);
   EXPECT_GT(ui.actionCalls, before);
 
-  // Back at the select tool the mode ends and the panel closes.
+  // The select tool keeps the mode, so that its members can be chosen and edited.
   switchToSelectTool(editor);
-  EXPECT_FALSE(editor.display().IsMandalaMode);
-  EXPECT_FALSE(ui.toolPanels.back().RightPanelVisible);
+  EXPECT_TRUE(editor.display().IsMandalaMode);
+  EXPECT_TRUE(ui.toolPanels.back().RightPanelVisible);
+  // Once the mode is off, the panel closes at the next tool.
+  editor.display().IsMandalaMode = false;
   sbToolsClick(editor, TTool::Line);
   EXPECT_FALSE(ui.toolPanels.back().RightPanelVisible);
 }

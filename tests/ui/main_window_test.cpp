@@ -455,19 +455,22 @@ TEST_F(MainWindowTest, APasteInTheRadialRepeatModeKeepsTheModeAndItsPanel) {
   EXPECT_TRUE(child<QCheckBox>("swMandalaMode")->isChecked());
 }
 
-// The side panel of the stitching and radial-repeat tools closes back at the select tool.
+// The stitching tool's side panel closes back at the select tool; the radial-repeat panel
+// stays while the mode is on, and Q ends the mode and closes it.
 TEST_F(MainWindowTest, SidePanelsCloseBackAtTheSelectTool) {
-  for (TTool tool : {TTool::Stitch, TTool::Mandala}) {
-    SCOPED_TRACE(static_cast<int>(tool));
-    window->toolButton(tool)->click();
-    settle();
-    EXPECT_TRUE(window->tabRight->isVisible());
-    window->toolButton(TTool::Select)->click();
-    settle();
-    EXPECT_FALSE(window->tabRight->isVisible());
-  }
-  // Q ends an active radial-repeat mode too.
+  window->toolButton(TTool::Stitch)->click();
+  settle();
+  EXPECT_TRUE(window->tabRight->isVisible());
+  window->toolButton(TTool::Select)->click();
+  settle();
+  EXPECT_FALSE(window->tabRight->isVisible());
+
   window->toolButton(TTool::Mandala)->click();
+  settle();
+  window->toolButton(TTool::Select)->click();
+  settle();
+  EXPECT_TRUE(editor().display().IsMandalaMode);
+  EXPECT_TRUE(window->tabRight->isVisible());
   window->toolButton(TTool::Line)->click();
   settle();
   EXPECT_TRUE(window->tabRight->isVisible());

@@ -281,7 +281,13 @@ TEST(PrickingToolboxWindow, ThePrickingIronsPageEnablesTheCommandWithoutSelectio
   window.tabRight->setCurrentWidget(irons);
   EXPECT_TRUE(action->isEnabled());
 
+  // The select tool keeps the radial-repeat mode and its panel; once the mode is off the
+  // panel closes and the command waits for a selection again.
   sbToolsClick(window.editor(), TTool::Select);
+  EXPECT_TRUE(window.tabRight->isVisible());
+  window.editor().display().IsMandalaMode = false;
+  sbToolsClick(window.editor(), TTool::Select);
+  EXPECT_FALSE(window.tabRight->isVisible());
   EXPECT_FALSE(action->isEnabled());
   window.hide();
 }

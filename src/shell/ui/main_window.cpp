@@ -1069,8 +1069,7 @@ void TfrmQuil::syncWidgets() {
   TEditor &ed = *FEditor;
   // A command may change the tool without the tool bar (a drag leaving corner rounding).
   if (QToolButton *b = toolButton(ed.tool().FTool); !b->isChecked()) b->setChecked(true);
-  // The radial-repeat panel stays in view while the mode is on (a paste chooses the select
-  // tool and keeps the mode).
+  // The radial-repeat panel stays in view while the mode is on, whatever the tool.
   if (ed.display().IsMandalaMode && tabRight->isHidden()) {
     tabRight->setCurrentWidget(tabRight->findChild<QWidget *>(QString::fromLatin1(kRightPages[1].Name)));
     tabRight->show();
