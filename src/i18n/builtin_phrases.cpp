@@ -65,6 +65,8 @@ constexpr TBuiltInPhrase kBuiltInPhrases[] = {
     {"btnBringToView", "en", "Bring To View"},
     {"btnCatalogItemReset", "en", "Reset"},
     {"catalogCategoryLeather", "en", "Leather"},
+    {"btnCatalogOK", "en", "OK"},
+    {"btnCatalogCancel", "en", "Cancel"},
     // Measurements shown on the canvas.
     {"TotalLen", "en", "Total Len="},
     {"radius", "en", "Radius: "},
