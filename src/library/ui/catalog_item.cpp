@@ -225,7 +225,7 @@ TfrmCatalogItem::TfrmCatalogItem(TEditor &editor, QWidget *parent) : QDialog(par
   cmbCatalogItemCategory = new QComboBox(this);
   cmbCatalogItemCategory->setObjectName(QStringLiteral("cmbCatalogItemCategory"));
   cmbCatalogItemCategory->addItem(phrase("catalogCategoryLeather", "Leather"));
-  nbCatalogItemUnitPrice = numberBox("nbCatalogItemUnitPrice", 0, 100000000000.0, 2, 1, 0, this);
+  nbCatalogItemUnitPrice = numberBox("nbCatalogItemUnitPrice", 0, 100000000000.0, 4, 1, 0, this);
   edCatalogItemUnit = new QLineEdit(this);
   edCatalogItemUnit->setObjectName(QStringLiteral("edCatalogItemUnit"));
   edCatalogItemUnit->setPlaceholderText(phrase("edCatalogItemUnit", "Unit"));

@@ -9,18 +9,21 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "library/catalog_commands.h"
 #include "library/ui/catalog_item.h"
 #include "support/editor_fixture.h"
+#include "support/test_env.h"
 
 namespace quillon {
 namespace {
@@ -103,6 +106,62 @@ TEST_F(LeatherPanelWidgetTest, AddingALeatherWithoutAShopIsRefused) {
   QTest::mouseClick(panel->sbLeather_addLeather, Qt::LeftButton);
   EXPECT_EQ(ui.boxTexts.last(), QStringLiteral("Please make a shop first."));
   EXPECT_FALSE(panel->itemEditor()->isVisible());
+}
+
+TEST_F(LeatherPanelWidgetTest, AddAndEditGoThroughTheItemEditor) {
+  // A picture file whose left half is red, right half blue.
+  QImage file(400, 300, QImage::Format_ARGB32);
+  file.fill(0xFF0000FF);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 200; ++x) file.setPixel(x, y, 0xFFFF0000);
+  const QString path = QDir(test::testDataDir()).filePath(QStringLiteral("hide.png"));
+  ASSERT_TRUE(file.save(path));
+
+  TfrmCatalogItem *dlg = panel->itemEditor();
+  QTimer::singleShot(0, dlg, [&] {
+    dlg->edName->setText(QStringLiteral("  Red hide "));
+    dlg->nbCatalogItemUnitPrice->setValue(42);
+    dlg->edCatalogItemUnit->setText(QStringLiteral("sqft"));
+    dlg->nbCatalogItemDPI->setValue(254);
+    EXPECT_TRUE(dlg->importImage(path));
+    EXPECT_DOUBLE_EQ(dlg->nbCatalogItemDPI->value(), 254.0);  // the typed resolution survives
+    dlg->setFrame(QRectF(150, 10, 100, 120));
+    QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+  });
+  QTest::mouseClick(panel->sbLeather_addLeather, Qt::LeftButton);
+  ASSERT_EQ(list()->count(), 4);
+  TQN_Catalog *added = panel->model().itemAt(3);
+  EXPECT_EQ(added->Name, QStringLiteral("Red hide"));
+  EXPECT_FLOAT_EQ(added->ImageDPI, 254.0f);
+  EXPECT_EQ(leatherPriceText(*added), QStringLiteral("42 sqft"));
+  const QImage *brush = added->BrushBitmap();
+  ASSERT_NE(brush, nullptr);
+  EXPECT_EQ(brush->size(), QSize(100, 120));
+  EXPECT_EQ(brush->pixel(49, 5), 0xFFFF0000u);
+  EXPECT_EQ(brush->pixel(50, 5), 0xFF0000FFu);
+
+  // Editing and OK without touching the picture keeps it whole.
+  list()->setCurrentRow(3);
+  QTimer::singleShot(0, dlg, [&] {
+    EXPECT_EQ(dlg->frame(), QRectF(0, 0, 100, 120));
+    EXPECT_TRUE(dlg->frameVisible());
+    dlg->edName->setText(QStringLiteral("Renamed"));
+    QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+  });
+  QTest::mouseClick(panel->sbLeather_editLeather, Qt::LeftButton);
+  EXPECT_EQ(added->Name, QStringLiteral("Renamed"));
+  ASSERT_NE(added->BrushBitmap(), nullptr);
+  EXPECT_EQ(added->BrushBitmap()->size(), QSize(100, 120));
+  EXPECT_EQ(added->BrushBitmap()->pixel(49, 5), 0xFFFF0000u);
+  EXPECT_EQ(list()->currentRow(), 3);
+
+  // Cancel changes nothing.
+  QTimer::singleShot(0, dlg, [&] {
+    dlg->edName->setText(QStringLiteral("Other"));
+    QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+  });
+  QTest::mouseClick(panel->sbLeather_editLeather, Qt::LeftButton);
+  EXPECT_EQ(added->Name, QStringLiteral("Renamed"));
 }
 
 class CatalogItemEditorTest : public test::EditorTest {
