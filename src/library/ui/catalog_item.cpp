@@ -406,6 +406,8 @@ bool TfrmCatalogItem::importImage(const QString &file) {
     return false;
   }
   setImage(&image, static_cast<float>(nbCatalogItemDPI->value()));
+  // The frame marks what OK cuts: once a picture is there it is shown.
+  setFrameVisible(true);
   return true;
 }
 

@@ -164,6 +164,29 @@ TEST_F(LeatherPanelWidgetTest, AddAndEditGoThroughTheItemEditor) {
   EXPECT_EQ(added->Name, QStringLiteral("Renamed"));
 }
 
+TEST_F(LeatherPanelWidgetTest, EditingALeatherWithoutPictureKeepsItsOwn) {
+  TLeatherFields f;
+  f.Name = QStringLiteral("Bare");
+  TQN_Catalog *bare = panel->model().addLeather(f, QImage());
+  panel->showAll();
+  list()->setCurrentRow(3);
+  ASSERT_EQ(panel->model().chosenItem(), bare);
+
+  TfrmCatalogItem *dlg = panel->itemEditor();
+  // Another leather's picture was shown last; it must not become this one's.
+  const QImage other = filled(300, 300, 0xFF00FF00);
+  dlg->setImage(&other, 300.0f);
+  QTimer::singleShot(0, dlg, [&] {
+    EXPECT_FALSE(dlg->frameVisible());
+    EXPECT_FALSE(dlg->hasPicture());
+    QTest::mouseClick(dlg->Button1, Qt::LeftButton);
+  });
+  QTest::mouseClick(panel->sbLeather_editLeather, Qt::LeftButton);
+  EXPECT_EQ(dlg->pressedButton(), 1);
+  EXPECT_FALSE(bare->hasBrushBitmap());
+  EXPECT_EQ(bare->BrushBitmap(), nullptr);
+}
+
 class CatalogItemEditorTest : public test::EditorTest {
  protected:
   TfrmCatalogItem dlg{editor, nullptr};
