@@ -22,6 +22,7 @@
 
 #include "library/catalog_commands.h"
 #include "library/ui/catalog_item.h"
+#include "platform/json_text.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
 
@@ -185,6 +186,22 @@ TEST_F(LeatherPanelWidgetTest, EditingALeatherWithoutPictureKeepsItsOwn) {
   EXPECT_EQ(dlg->pressedButton(), 1);
   EXPECT_FALSE(bare->hasBrushBitmap());
   EXPECT_EQ(bare->BrushBitmap(), nullptr);
+}
+
+TEST_F(LeatherPanelWidgetTest, SyncShowsShopsImportedBehindThePanel) {
+  TQN_CatalogShop imported;
+  imported.Name = QStringLiteral("Imported");
+  imported.Items.push_back(std::make_unique<TQN_CatalogGroup>());
+  imported.Items.back()->Name = QStringLiteral("Its brand");
+  TJson root = TJson::object();
+  root["shop"] = imported.ToJson();
+  ASSERT_EQ(importShopCatalog(editor, writeJsonText(root)), TImportResult::Installed);
+  panel->sync();
+  ASSERT_EQ(panel->cmbLeatherShop->count(), 2);
+  EXPECT_EQ(panel->cmbLeatherShop->itemText(1), QStringLiteral("Imported"));
+  EXPECT_EQ(panel->cmbLeatherShop->currentIndex(), panel->model().shopIndex());
+  EXPECT_EQ(panel->cmbLeatherBrand->count(), static_cast<int>(panel->model().shop()->Items.size()));
+  EXPECT_EQ(list()->count(), panel->model().itemCount());
 }
 
 class CatalogItemEditorTest : public test::EditorTest {
