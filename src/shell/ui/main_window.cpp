@@ -52,6 +52,7 @@
 #include "library/backdrop_commands.h"
 #include "library/catalog_commands.h"
 #include "library/ui/layer_panel.h"
+#include "library/ui/leather_panel.h"
 #include "library/update_check.h"
 #include "maker/ui/dye_simulator.h"
 #include "library/ui/pdf_page_picker.h"
@@ -535,7 +536,10 @@ void TfrmQuil::buildRightPanels() {
   FChkHideStrokes->setEnabled(false);
   connect(FChkHideStrokes, &QCheckBox::toggled, this, [this] { updateHideStrokeLines(); });
   leatherLayout->addWidget(FChkHideStrokes);
-  leatherLayout->addStretch(1);
+  // The leather library: shops, brands and leather swatches.
+  auto *leatherPanel = new TLeatherPanel(*FEditor, leatherPage);
+  connect(leatherPanel, &TLeatherPanel::changed, this, [this] { requestSync(true); });
+  leatherLayout->addWidget(leatherPanel, 1);
   FMandalaPanel->watchCanvas(pbox);
   tabRight->hide();
   rightLayout->addWidget(tabRight);
@@ -1094,6 +1098,7 @@ void TfrmQuil::syncWidgets() {
     FPrickingRibbon->sync();
     FPrickingIronTree->sync();
     FMandalaPanel->sync();
+    if (auto *leatherPanel = findChild<TLeatherPanel *>()) leatherPanel->sync();
     syncLayers();
   }
   // The text box follows the text being typed; a new text entry takes the focus.
