@@ -50,17 +50,6 @@ class PaintScope {
   qreal opacity_;
 };
 
-// The number of halvings that bring both sides to at most kLargestTexturePixels.
-int halvingsToFit(qint64 w, qint64 h) {
-  int n = 0;
-  while ((w > kLargestTexturePixels || h > kLargestTexturePixels) && n < 62) {
-    w /= 2;
-    h /= 2;
-    ++n;
-  }
-  return n;
-}
-
 // The picture turned by a quarter, half or three-quarter turn; any other angle leaves it
 // unturned.
 QImage turned(const QImage &picture, float degrees) {
@@ -97,19 +86,13 @@ std::optional<QBrush> leatherBrush(TEditor &editor, const TViewState &view, cons
     const QPointF corner = qp(realToVirtual(view, TPointF{float(wMm), float(hMm)}));
     const double wPx = std::fabs(corner.x() - origin.x());
     const double hPx = std::fabs(corner.y() - origin.y());
-    if (!std::isfinite(wPx) || !std::isfinite(hPx)) return std::nullopt;
-    qint64 w = std::max<qint64>(1, std::llround(std::min(wPx, 1e15)));
-    qint64 h = std::max<qint64>(1, std::llround(std::min(hPx, 1e15)));
-    // A tile above the size limit is made smaller and drawn enlarged, so it keeps its
-    // true size on the canvas at a coarser pixel size.
-    const int halvings = halvingsToFit(w, h);
-    w = std::max<qint64>(1, w >> halvings);
-    h = std::max<qint64>(1, h >> halvings);
-    QImage tile = picture.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    QBrush result(tile);
+    if (!std::isfinite(wPx) || !std::isfinite(hPx) || wPx <= 0.0 || hPx <= 0.0) return std::nullopt;
+    // The brush holds the picture itself and the painter scales it while filling, so no
+    // enlarged copy is made however far the view zooms in.
+    QBrush result(picture);
     QTransform place;
     place.translate(box.left(), box.top());
-    place.scale(wPx / double(w), hPx / double(h));
+    place.scale(wPx / double(picture.width()), hPx / double(picture.height()));
     result.setTransform(place);
     return result;
   }

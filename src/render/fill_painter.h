@@ -33,9 +33,6 @@ struct TFillPaintState {
   TStrokeBatch *Strokes = nullptr;
 };
 
-// No picture tile is made with a side above this many pixels; a larger tile is made at
-// half size (again and again) and drawn enlarged.
-inline constexpr qint64 kLargestTexturePixels = 6000;
 // The smallest scale a tile is drawn at, whatever the shape holds.
 inline constexpr float kSmallestLeatherTileScale = 0.01f;
 

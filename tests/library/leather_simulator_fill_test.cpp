@@ -132,15 +132,15 @@ TEST_F(LeatherFillTest, ThePlainFillShowsWhenTheSimulationIsOffOrTheLeatherUnkno
   }
 }
 
-TEST_F(LeatherFillTest, AHugeTileStaysWithinTheSizeLimitAndKeepsItsTrueSize) {
+TEST_F(LeatherFillTest, AHugeTileKeepsItsTrueSizeWithoutAnEnlargedCopy) {
   leather->ImageDPI = 25.4f;
-  shape->FCatalogScale = {4000.0f, 4000.0f};  // one tile 80 m wide: far above 6000 px
+  shape->FCatalogScale = {4000.0f, 4000.0f};  // one tile 80 m wide
   paint();
   EXPECT_EQ(at(7.0f, 7.0f), kRed) << "the whole square lies in the tile's red top-left";
+  EXPECT_EQ(at(33.0f, 33.0f), kRed);
   const std::optional<QBrush> brush = leatherBrush(editor, editor.view(), *shape, QRectF(0, 0, 10, 10));
   ASSERT_TRUE(brush.has_value());
-  EXPECT_LE(brush->textureImage().width(), kLargestTexturePixels);
-  EXPECT_LE(brush->textureImage().height(), kLargestTexturePixels);
+  EXPECT_EQ(brush->textureImage().size(), QSize(20, 10)) << "the brush holds the picture as it is";
 }
 
 }  // namespace
