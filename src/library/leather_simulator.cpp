@@ -169,7 +169,11 @@ void actSimulateWithLeatherPictureExecute(TEditor &editor) {
     s->SetSelected(false);
     if (s->isKind(TShapeKind::Other) || contains(done, s)) continue;
     const std::vector<TQN_Path *> chain = getClosedChain(editor.doc().PathList(), s);
-    if (!chain.empty() && mergeShapesIntoOutline(editor, chain)) done.insert(done.end(), chain.begin(), chain.end());
+    if (chain.empty()) continue;
+    // A chain is merged once, also in radial-repeat mode where the merge yields copies
+    // and no outline.
+    const TMerge merge = mergeIntoOutline(editor, chain);
+    if (merge.Outline || merge.CopiesAdded) done.insert(done.end(), chain.begin(), chain.end());
   }
   sbLeatherSimulatorClick(editor);
 }

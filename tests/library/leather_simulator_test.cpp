@@ -238,5 +238,14 @@ TEST_F(LeatherSimulatorTest, SimulateMergesEachSelectedClosedChainIntoAnOutlineW
   EXPECT_EQ(editor.tool().FTool, TTool::LeatherSimulator);
 }
 
+TEST_F(LeatherSimulatorTest, SimulateInRadialRepeatModeMergesEachChainOnce) {
+  addPolyline({{40, 0}, {60, 0}, {60, 10}, {40, 0}});
+  editor.display().IsMandalaMode = true;
+  editor.display().Mandala.Center = {0.0f, 0.0f};
+  editor.display().Mandala.NumSections = 4.0f;
+  actSimulateWithLeatherPictureExecute(editor);
+  EXPECT_EQ(outlines().size(), 4u) << "one outline per section, not one per selected line";
+}
+
 }  // namespace
 }  // namespace quillon
