@@ -52,11 +52,4 @@ inline void actSim_ResetZoomExecute(TEditor &editor) { leatherSimZoom(editor, 0)
 // sewing when needed and the thread button placed.
 void sbLeatherSimulatorClick(TEditor &editor);
 
-// Enabling of the "Leather Simulator" sub-menu's actions for the current selection.
-struct TLeatherSimEnabling {
-  bool Simulate = false;  // "Simulate with leather picture": first selected shape on a closed chain
-  bool Adjust = false;    // turn and zoom: some selected shape wears a leather
-};
-TLeatherSimEnabling leatherSimEnabling(TEditor &editor);
-
 }  // namespace quillon

@@ -1,12 +1,17 @@
 #pragma once
 // Painting of free outlines ("OTHER" shapes): a closed outline is filled in its line
 // type's colour at the shape's own opacity, an open one (or a selected one) is stroked.
+// With the leather simulation on, a closed outline that wears a leather of the catalog is
+// filled with the leather's picture instead, at true size, turned and scaled per shape.
+#include <QBrush>
+
 #include <optional>
 
 #include "platform/geometry.h"
 
 class QPainter;
 class QPainterPath;
+class QRectF;
 
 namespace quillon {
 
@@ -27,6 +32,18 @@ struct TFillPaintState {
   // painter draws itself); none: the painter draws them.
   TStrokeBatch *Strokes = nullptr;
 };
+
+// The smallest scale a tile is drawn at, whatever the shape holds.
+inline constexpr float kSmallestLeatherTileScale = 0.01f;
+
+// The brush that fills the shape with its leather's picture over its outline's pixel box
+// `box`: with the leather's resolution, copies of the picture at true size (times the
+// shape's scale, turned by its rotation when that is 90, 180 or 270) from the box's
+// top-left corner; without one (ImageDPI <= 0), the picture cut to the box's proportion
+// and stretched over it. None when the shape wears no leather, the catalog does not know
+// it or it has no picture.
+std::optional<QBrush> leatherBrush(TEditor &editor, const TViewState &view, const TQN_Path &shape,
+                                   const QRectF &box);
 
 // Fills and strokes one "OTHER" shape. `pixelCopy` is a copy of the shape whose outline
 // is already in drawing-box pixels; its StartPt and EndPt are still in millimetres and

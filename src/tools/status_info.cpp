@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "edit/closed_chains.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
@@ -206,8 +207,10 @@ TSelectionActions computeSelectionActions(TEditor &editor) {
   TQN_Path *other = nullptr;
   a.actLayer_ActivateLayerOfSelectedShape =
       shapeOnOtherLayerAt(editor, editor.pointer().FLastMousePos.X, editor.pointer().FLastMousePos.Y, other);
-  // The two layer-below commands also depend on the row of the layer list, and the leather
-  // picture on the closed chain through the first shape: their subsystems decide them.
+  // The leather picture needs the first selected shape on a closed chain.
+  if (n > 0) a.actSimulateWithLeatherPicture = !getClosedChain(editor.doc().PathList(), paths[0]).empty();
+  // The two layer-below commands also depend on the row of the layer list: their
+  // subsystem decides them.
   return a;
 }
 

@@ -255,8 +255,13 @@ TEST_F(StatusInfoTest, ClipboardAndDeleteNeedASelectionPasteSomethingCopied) {
   EXPECT_TRUE(m[QStringLiteral("actAlignLeft")]);
   EXPECT_TRUE(m[QStringLiteral("actExtendOrTrimLines")]);
   EXPECT_TRUE(m[QStringLiteral("btnLineSymmetry")]);
-  // Decided by other subsystems: not handed over.
-  EXPECT_EQ(m.count(QStringLiteral("actSimulateWithLeatherPicture")), 0u);
+  // The leather picture needs the first selected shape on a closed chain: two loose lines
+  // lie on none.
+  ASSERT_EQ(m.count(QStringLiteral("actSimulateWithLeatherPicture")), 1u);
+  EXPECT_FALSE(m[QStringLiteral("actSimulateWithLeatherPicture")]);
+  line({10.0f, 0.0f}, {10.0f, 5.0f});
+  line({0.0f, 0.0f}, {0.0f, 5.0f});
+  EXPECT_TRUE(enabling()[QStringLiteral("actSimulateWithLeatherPicture")]);
 }
 
 TEST_F(StatusInfoTest, GroupCommandsCountGroupsAndLooseShapes) {

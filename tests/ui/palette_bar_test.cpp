@@ -28,6 +28,7 @@
 #include "render/palette_commands.h"
 #include "render/ui/color_picker.h"
 #include "render/ui/edit_pallet_dialog.h"
+#include "shell/display_state.h"
 #include "shell/editor.h"
 #include "support/editor_fixture.h"
 
@@ -116,6 +117,37 @@ TEST_F(PaletteBarTest, PanelsHoldTheBoxesInTheirOrder) {
     const bool starred = !marks.isEmpty() && marks.front()->text() == QStringLiteral("*");
     EXPECT_EQ(starred, i >= 36) << i;
   }
+}
+
+// "Show filled shapes" and "Show leather simulation" set the display switches and repaint;
+// the leather box can be used only while fills show. A box placed under it takes its size.
+TEST_F(PaletteBarTest, FillSwitchesSetTheDisplayAndRepaint) {
+  ASSERT_TRUE(bar.chkFillOn->isChecked());
+  ASSERT_TRUE(bar.chkSimulatorOn->isChecked());
+  EXPECT_TRUE(bar.chkSimulatorOn->isEnabled());
+  struct Step {
+    QCheckBox *box;
+    bool fillOn, simulatorOn, simulatorEnabled;
+  };
+  const Step steps[] = {
+      {bar.chkSimulatorOn, true, false, true},
+      {bar.chkFillOn, false, false, false},
+      {bar.chkFillOn, true, false, true},
+      {bar.chkSimulatorOn, true, true, true},
+  };
+  for (const Step &s : steps) {
+    const int before = ui.canvasRefreshes;
+    QTest::mouseClick(s.box, Qt::LeftButton, {}, QPoint(6, s.box->height() / 2));
+    EXPECT_EQ(editor.display().FillOn, s.fillOn);
+    EXPECT_EQ(editor.display().SimulatorOn, s.simulatorOn);
+    EXPECT_EQ(bar.chkSimulatorOn->isEnabled(), s.simulatorEnabled);
+    EXPECT_EQ(ui.canvasRefreshes, before + 1);
+  }
+  QCheckBox below(QStringLiteral("Hide drawing lines"));
+  bar.placeBelowSimulatorBox(&below);
+  EXPECT_EQ(below.parentWidget(), &bar);
+  EXPECT_EQ(below.minimumSize(), bar.chkSimulatorOn->sizeHint());
+  below.setParent(nullptr);
 }
 
 TEST_F(PaletteBarTest, ClickChoosesThePenAndRestrokesTheSelection) {

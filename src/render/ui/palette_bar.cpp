@@ -1,6 +1,7 @@
 #include "render/ui/palette_bar.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "render/palette_commands.h"
 #include "render/ui/edit_pallet_dialog.h"
 #include "shell/editor.h"
+#include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
 #include "shell/selection.h"
 
@@ -113,6 +115,22 @@ TPaletteBar::TPaletteBar(TEditor &editor, QWidget *parent) : QWidget(parent), FE
   layout->addLayout(panels);
   layout->addWidget(btnEditPalette);
 
+  chkFillOn = new QCheckBox(phrase(editor, "chkFillOn", "Show filled shapes"), this);
+  chkFillOn->setObjectName(QStringLiteral("chkFillOn"));
+  chkFillOn->setChecked(editor.display().FillOn);
+  chkSimulatorOn = new QCheckBox(phrase(editor, "chkSimulatorOn", "Show leather simulation"), this);
+  chkSimulatorOn->setObjectName(QStringLiteral("chkSimulatorOn"));
+  chkSimulatorOn->setChecked(editor.display().SimulatorOn);
+  chkSimulatorOn->setEnabled(editor.display().FillOn);
+  connect(chkFillOn, &QCheckBox::toggled, this, [this] { chkFillOnChange(); });
+  connect(chkSimulatorOn, &QCheckBox::toggled, this, [this] { chkSimulatorOnChange(); });
+  FSwitches = new QVBoxLayout;
+  FSwitches->setContentsMargins(0, 0, 0, 0);
+  FSwitches->setSpacing(1);
+  FSwitches->addWidget(chkFillOn);
+  FSwitches->addWidget(chkSimulatorOn);
+  layout->addLayout(FSwitches);
+
   // The line-type menu of a right click; its commands work on FSelectedPalette.
   pmLinePalette = new QMenu(this);
   pmLinePalette->setObjectName(QStringLiteral("pmLinePalette"));
@@ -178,6 +196,23 @@ void TPaletteBar::btnEditPaletteClick() {
   const int result = FEditPallet->exec();
   applyEditPalletResult(FEditor, TfrmEditPallet::resultOf(result), FEditPallet->palletList());
   repaintPalettes();
+}
+
+void TPaletteBar::placeBelowSimulatorBox(QCheckBox *box) {
+  box->setParent(this);
+  box->setFixedSize(chkSimulatorOn->sizeHint());
+  FSwitches->addWidget(box);
+}
+
+void TPaletteBar::chkFillOnChange() {
+  FEditor.display().FillOn = chkFillOn->isChecked();
+  chkSimulatorOn->setEnabled(chkFillOn->isChecked());
+  FEditor.ui().refreshCanvas();
+}
+
+void TPaletteBar::chkSimulatorOnChange() {
+  FEditor.display().SimulatorOn = chkSimulatorOn->isChecked();
+  FEditor.ui().refreshCanvas();
 }
 
 }  // namespace quillon

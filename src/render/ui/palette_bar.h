@@ -4,12 +4,15 @@
 // (#06-#10 under 6-9 and 0, then #26-#40, #37-#40 marked "*"), hold the 40 palette boxes
 // pbPallet00 ... pbPallet39; below them the "Edit Palette" button opens the line-type
 // editor. The boxes paint their line type's sample stroke and turn mouse presses into the
-// palette commands.
+// palette commands. Under the button sit the fill switches "Show filled shapes" and
+// "Show leather simulation" (the second usable only while the first is ticked).
 #include <QWidget>
 
 #include <array>
 
+class QCheckBox;
 class QMenu;
+class QVBoxLayout;
 class QPushButton;
 
 namespace quillon {
@@ -58,6 +61,15 @@ class TPaletteBar : public QWidget {
   QWidget *pnlPalletRight = nullptr;
   QPushButton *btnEditPalette = nullptr;
   QMenu *pmLinePalette = nullptr;
+  QCheckBox *chkFillOn = nullptr;
+  QCheckBox *chkSimulatorOn = nullptr;
+
+  // Puts the box right under "Show leather simulation", as wide and as high as it.
+  void placeBelowSimulatorBox(QCheckBox *box);
+
+  // The boxes' change events: the editor's display switch, the canvas repainted.
+  void chkFillOnChange();
+  void chkSimulatorOnChange();
 
  private:
   // A row of a panel holding box `index`: inside a label of the digit key when `digitKey`
@@ -65,6 +77,7 @@ class TPaletteBar : public QWidget {
   QWidget *makeRow(QWidget *panel, int index, const QString &digitKey, const QString &mark);
 
   TEditor &FEditor;
+  QVBoxLayout *FSwitches = nullptr;
   std::array<TPalletBox *, 40> FBoxes{};
   TfrmEditPallet *FEditPallet = nullptr;
 };

@@ -51,6 +51,7 @@
 #include "render/ui/palette_bar.h"
 #include "library/backdrop_commands.h"
 #include "library/catalog_commands.h"
+#include "library/leather_simulator.h"
 #include "library/ui/layer_panel.h"
 #include "library/ui/leather_panel.h"
 #include "library/update_check.h"
@@ -526,16 +527,10 @@ void TfrmQuil::buildRightPanels() {
   FPrickingIronTree =
       new TPrickingIronTree(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("TabPrickingIrons")));
   FMandalaPanel = new TMandalaPanel(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("tabTop_Mandara")));
-  // The leather tab: "Hide drawing lines", unticked, enabled only while the leather
-  // simulator is the tool.
+  // The leather tab.
   QWidget *leatherPage = tabRight->findChild<QWidget *>(QStringLiteral("tabTop_Leather"));
   auto *leatherLayout = new QVBoxLayout(leatherPage);
   leatherLayout->setContentsMargins(4, 4, 4, 4);
-  FChkHideStrokes = new QCheckBox(caption("chkHideStrokeLines", QStringLiteral("Hide drawing lines")), leatherPage);
-  FChkHideStrokes->setObjectName(QStringLiteral("chkHideStrokeLines"));
-  FChkHideStrokes->setEnabled(false);
-  connect(FChkHideStrokes, &QCheckBox::toggled, this, [this] { updateHideStrokeLines(); });
-  leatherLayout->addWidget(FChkHideStrokes);
   // The leather library: shops, brands and leather swatches.
   auto *leatherPanel = new TLeatherPanel(*FEditor, leatherPage);
   connect(leatherPanel, &TLeatherPanel::changed, this, [this] { requestSync(true); });
@@ -551,6 +546,13 @@ void TfrmQuil::buildRightPanels() {
   propertyLayout->setContentsMargins(4, 4, 4, 4);
   pnlPallet = new TPaletteBar(*FEditor, pnlRight2);
   propertyLayout->addWidget(pnlPallet);
+  // "Hide drawing lines", unticked, under "Show leather simulation"; enabled only while
+  // the leather simulator is the tool.
+  FChkHideStrokes = new QCheckBox(caption("chkHideStrokeLines", QStringLiteral("Hide drawing lines")), pnlPallet);
+  FChkHideStrokes->setObjectName(QStringLiteral("chkHideStrokeLines"));
+  FChkHideStrokes->setEnabled(false);
+  connect(FChkHideStrokes, &QCheckBox::toggled, this, [this] { updateHideStrokeLines(); });
+  pnlPallet->placeBelowSimulatorBox(FChkHideStrokes);
   FLayerPanel = new TLayerPanel(*FEditor, pnlRight2);
   propertyLayout->addWidget(FLayerPanel, 1);
   pnlRight2->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -603,6 +605,33 @@ void TfrmQuil::buildConstructionCommands() {
   miMandala->setObjectName(QStringLiteral("miMandala"));
   addAction(addCommand(miMandala, "actMirrorMandalaItem", QStringLiteral("Mirror within a mandala section"),
                        QKeySequence(QStringLiteral("Ctrl+Y")), [&ed] { actMirrorMandalaItemExecute(ed); }));
+  // The leather simulator's sub-menu; the selection enables its commands.
+  QMenu *miLeatherSimulator =
+      pmForSelectedItems->addMenu(caption("miLeatherSimulator", QStringLiteral("Leather Simulator")));
+  miLeatherSimulator->setObjectName(QStringLiteral("miLeatherSimulator"));
+  addCommand(miLeatherSimulator, "actSimulateWithLeatherPicture", QStringLiteral("Simulate with leather picture"), {},
+             [&ed] { actSimulateWithLeatherPictureExecute(ed); });
+  addCommand(miLeatherSimulator, "actLeatherSim_RotateImage",
+             QStringLiteral("Rotate leather image 90 dgrees clockwise"), {},
+             [&ed] { actLeatherSim_RotateImageExecute(ed); })
+      ->setEnabled(false);
+  miLeatherSimulator->addSeparator();
+  struct TZoomCommand {
+    const char *Name;
+    const char *Caption;
+    int Step;
+  };
+  const TZoomCommand zooms[] = {
+      {"actSim_ZoomIn1pct", "Zoom in leather simulator image by 1%", 1},
+      {"actSim_ZoomIn5pct", "Zoom in leather simulator image by 5%", 5},
+      {"actSim_ZoomOut1pct", "Zoom out leather simulator image by 1%", -1},
+      {"actSim_ZoomOut5pct", "Zoom out leather simulator image by 5%", -5},
+      {"actSim_ResetZoom", "Reset leather simulator image zoom", 0},
+  };
+  for (const TZoomCommand &z : zooms)
+    addCommand(miLeatherSimulator, z.Name, QString::fromLatin1(z.Caption), {},
+               [&ed, step = z.Step] { leatherSimZoom(ed, step); })
+        ->setEnabled(false);
 }
 
 QString TfrmQuil::caption(const char *key, const QString &english) const {
@@ -1224,9 +1253,13 @@ void TfrmQuil::showToolPanels(const TToolPanels &panels) {
   toolButton(panels.Tool)->setChecked(true);
   const char *ribbon = kRibbonPages[static_cast<std::size_t>(panels.RibbonTab)].Name;
   if (auto *page = tabConTop->findChild<QWidget *>(QString::fromLatin1(ribbon))) tabConTop->setCurrentWidget(page);
-  tabRight->setVisible(panels.RightPanelVisible);
-  if (panels.RightTab != TRightTab::Unchanged) {
-    const char *right = panels.RightTab == TRightTab::PrickingIrons ? kRightPages[0].Name : kRightPages[1].Name;
+  // The leather simulator brings the leather tab forward.
+  const bool leatherSimulator = panels.Tool == TTool::LeatherSimulator;
+  tabRight->setVisible(panels.RightPanelVisible || leatherSimulator);
+  if (panels.RightTab != TRightTab::Unchanged || leatherSimulator) {
+    const char *right = leatherSimulator                              ? kRightPages[2].Name
+                        : panels.RightTab == TRightTab::PrickingIrons ? kRightPages[0].Name
+                                                                      : kRightPages[1].Name;
     if (auto *page = tabRight->findChild<QWidget *>(QString::fromLatin1(right))) tabRight->setCurrentWidget(page);
   }
   if (FChkHideStrokes) {

@@ -260,7 +260,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TPrickingRibbon *FPrickingRibbon = nullptr;    // the pricking tab's controls
   TPrickingIronTree *FPrickingIronTree = nullptr;  // tvPrickingIrons
   TMandalaPanel *FMandalaPanel = nullptr;          // the controls of tabTop_Mandara
-  QCheckBox *FChkHideStrokes = nullptr;            // chkHideStrokeLines on the leather tab
+  QCheckBox *FChkHideStrokes = nullptr;            // chkHideStrokeLines on the palette bar
   int FRightPanelMode = 0;  // 0 not laid out yet, 1 up to 1080 px, 2 taller
   // The selection update's verdict on the pricking-iron toolbox command; the command is
   // also enabled while the right-hand panel shows its "Pricking Irons" page.
