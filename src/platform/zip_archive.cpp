@@ -98,6 +98,17 @@ QByteArray readEntryData(zip_t *archive, zip_uint64_t i, const zip_stat_t &stat)
   return data;
 }
 
+// The stat of entry i, refused when it cannot be read or unpacks to more than
+// `largestEntry` bytes.
+zip_stat_t entryStat(zip_t *archive, zip_uint64_t i, qint64 largestEntry) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(archive, i, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
+    throw zipFailure("cannot read an entry", zip_get_error(archive));
+  if (stat.size > zip_uint64_t(largestEntry)) throw zipFailure("an entry is too large", nullptr);
+  return stat;
+}
+
 }  // namespace
 
 std::vector<TZipItem> readZipItems(const QByteArray &bytes, qint64 largestEntry) {
@@ -106,11 +117,7 @@ std::vector<TZipItem> readZipItems(const QByteArray &bytes, qint64 largestEntry)
   std::vector<TZipItem> items;
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
-      throw zipFailure("cannot read an entry", zip_get_error(archive));
-    if (stat.size > zip_uint64_t(largestEntry)) throw zipFailure("an entry is too large", nullptr);
+    const zip_stat_t stat = entryStat(archive, zip_uint64_t(i), largestEntry);
     const char *raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
     if (raw == nullptr) throw zipFailure("cannot read an entry's name", zip_get_error(archive));
     TZipItem item;
@@ -131,11 +138,7 @@ std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEnt
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   zip_uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
-      throw zipFailure("cannot read an entry", zip_get_error(archive));
-    if (stat.size > zip_uint64_t(largestEntry)) throw zipFailure("an entry is too large", nullptr);
+    const zip_stat_t stat = entryStat(archive, zip_uint64_t(i), largestEntry);
     total += stat.size;
     if (largestTotal >= 0 && total > zip_uint64_t(largestTotal)) throw zipFailure("the entries are too large", nullptr);
     TZipEntry entry;
