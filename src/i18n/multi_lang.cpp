@@ -1,9 +1,10 @@
 #include "i18n/multi_lang.h"
 
+#include "i18n/builtin_phrases.h"
+#include "i18n/phrase_table.h"
 #include "platform/file_io.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <mutex>
 #include <stdexcept>
@@ -14,53 +15,29 @@ namespace quillon {
 namespace {
 
 const QString kEnglish = QStringLiteral("en");
-const QString kCodesKey = QStringLiteral("two-letter-codes");
-
-// Splits at CR LF, LF or CR.
-QStringList splitLines(const QString &AText) {
-  QStringList lines;
-  qsizetype start = 0;
-  const qsizetype n = AText.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = AText.at(i);
-    if (c != u'\r' && c != u'\n') continue;
-    lines.append(AText.mid(start, i - start));
-    if (c == u'\r' && i + 1 < n && AText.at(i + 1) == u'\n') ++i;
-    start = i + 1;
-  }
-  lines.append(AText.mid(start));
-  return lines;
-}
-
-QString readUtf8File(const QString &AFileName) {
-  const QByteArray bytes = readWholeFile(AFileName);
-  // Stateless, so a sequence cut off at the end of the file counts as invalid too; the
-  // decoder drops a leading byte-order mark.
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = decoder(bytes);
-  if (decoder.hasError())
-    throw std::runtime_error("The translation file \"" + AFileName.toStdString() +
-                             "\" is not valid UTF-8 text");
-  return text;
-}
 
 }  // namespace
 
-TMultiLang::TMultiLang() { registerBuiltInTranslations(); }
+TMultiLang::TMultiLang() { registerBuiltInTranslations(FLangDict); }
 
 TMultiLang::~TMultiLang() = default;
 
-void TMultiLang::addTranslation(const QString &ALangID, const QString &key, const QString &phrase) {
-  std::unique_lock lock(FLock);
-  addTranslationLocked(ALangID, key, phrase);
+void TMultiLang::registerBuiltInTranslations(TLangDict &dict) {
+  for (const TBuiltInPhrase &row : builtInPhrases()) addTranslationTo(dict, row.LangID, row.Key, row.Phrase);
 }
 
-void TMultiLang::addTranslationLocked(const QString &ALangID, const QString &key, const QString &phrase) {
-  auto &table = FLangDict[ALangID];
+void TMultiLang::addTranslation(const QString &ALangID, const QString &key, const QString &phrase) {
+  std::unique_lock lock(FLock);
+  addTranslationTo(FLangDict, ALangID, key, phrase);
+}
+
+void TMultiLang::addTranslationTo(TLangDict &dict, const QString &ALangID, const QString &key,
+                                  const QString &phrase) {
+  auto &table = dict[ALangID];
   if (!table) table = std::make_unique<TIndividualLang>();
   if (table->contains(key))
-    throw std::runtime_error("Duplicate phrase: language \"" + ALangID.toStdString() +
-                             "\" already has the key \"" + key.toStdString() + "\"");
+    throw std::runtime_error("Duplicate phrase: language \"" + ALangID.toStdString() + "\" already has the key \"" +
+                             key.toStdString() + "\"");
   table->insert(key, phrase);
 }
 
@@ -82,11 +59,10 @@ bool TMultiLang::isSupported(const QString &ALangID) const {
 }
 
 void TMultiLang::clearLanguages() {
+  TLangDict freed;
   std::unique_lock lock(FLock);
-  clearLanguagesLocked();
+  FLangDict.swap(freed);
 }
-
-void TMultiLang::clearLanguagesLocked() { FLangDict.clear(); }
 
 QStringList TMultiLang::languageCodes() const {
   std::shared_lock lock(FLock);
@@ -103,34 +79,19 @@ const TIndividualLang *TMultiLang::languageTable(const QString &ALangID) const {
 }
 
 void TMultiLang::importTSV(const QString &filename) {
-  std::unique_lock lock(FLock);
-  bool imported = false;
-
+  // Everything is read into `fresh` first; an error leaves the current tables untouched.
+  TLangDict fresh;
+  qsizetype imported = 0;
   if (QFileInfo(filename).isFile()) {  // follows links
-    clearLanguagesLocked();
-    const QStringList lines = splitLines(readUtf8File(filename));
-
-    QStringList columnLangs;  // language of each phrase column
-    for (const QString &line : lines) {
-      if (line.startsWith(QStringLiteral("//"))) continue;
-      const QStringList cells = line.split(u'\t');  // empty cells kept: positions never shift
-      if (cells.size() < 4) continue;
-      const QString &key = cells.at(1);  // cell 0 is free for the table's own notes
-      if (key == kCodesKey) columnLangs.append(cells.mid(2));
-      for (qsizetype j = 0; j + 2 < cells.size(); ++j) {
-        const QString &cell = cells.at(j + 2);
-        if (cell.isEmpty() || j >= columnLangs.size()) continue;
-        // A repeated key throws here; the rows before it stay imported.
-        addTranslationLocked(columnLangs.at(j), key, cell);
-        imported = true;
-      }
-    }
+    const QString text = decodePhraseTable(readWholeFile(filename), filename);
+    imported = readPhraseTable(text, [&fresh](const QString &lang, const QString &key, const QString &phrase) {
+      addTranslationTo(fresh, lang, key, phrase);
+    });
   }
-
-  if (!imported) {
-    clearLanguagesLocked();
-    registerBuiltInTranslations();
-  }
+  if (imported == 0) registerBuiltInTranslations(fresh);
+  // The old tables are freed with `fresh` after the lock is released.
+  std::unique_lock lock(FLock);
+  FLangDict.swap(fresh);
 }
 
 }  // namespace quillon

@@ -36,14 +36,12 @@ class TMultiLang {
   // Frees every table; afterwards every lookup is empty.
   void clearLanguages();
 
-  // Replaces all phrases by those of a translation table file: UTF-8 (byte-order mark
-  // allowed), one row per line, cells separated by TAB; cell 0 is free, cell 1 the key,
-  // cells 2... the phrases of the languages named by the "two-letter-codes" row; lines
-  // starting with "//" are comments and lines of fewer than 4 cells are skipped.
-  // When no file of that name exists or no row gives a phrase, the dictionary holds the
-  // built-in phrases again. Throws std::runtime_error, leaving the dictionary as far as
-  // it got, when the file cannot be read or is not valid UTF-8 (the dictionary is then
-  // empty) or when a key repeats within one language (the rows before it stay).
+  // Replaces all phrases by those of a translation table file (the layout of
+  // readPhraseTable, UTF-8 with an optional byte-order mark). When no file of that name
+  // exists or no row gives a phrase, the dictionary holds the built-in phrases again.
+  // The file is read into a new dictionary that replaces the current one only when the
+  // whole file was read: when it cannot be read, is not valid UTF-8 or repeats a key
+  // within one language, throws std::runtime_error and every phrase stays as it was.
   void importTSV(const QString &filename);
 
   // For the Language menu: the codes of all tables, in no particular order, and the table
@@ -53,15 +51,15 @@ class TMultiLang {
   const TIndividualLang *languageTable(const QString &ALangID) const;
 
  private:
-  // Registers the built-in table (defined with the table, in builtin_phrases.cpp).
-  // Called with FLock held exclusively or before the dictionary is shared.
-  void registerBuiltInTranslations();
-  void addTranslationLocked(const QString &ALangID, const QString &key, const QString &phrase);
-  void clearLanguagesLocked();
+  using TLangDict = std::unordered_map<QString, std::unique_ptr<TIndividualLang>>;
+  // Adds every row of the built-in table (builtin_phrases.cpp) to an empty dictionary.
+  static void registerBuiltInTranslations(TLangDict &dict);
+  static void addTranslationTo(TLangDict &dict, const QString &ALangID, const QString &key, const QString &phrase);
 
-  std::unordered_map<QString, std::unique_ptr<TIndividualLang>> FLangDict;
+  TLangDict FLangDict;
   // The update check's worker thread looks phrases up while the UI thread may import a
-  // file; changes take the lock exclusively so no lookup reads a table being freed.
+  // file; changes take the lock exclusively so no lookup reads a table being freed, and
+  // an import builds its tables apart and only swaps them in under the lock.
   mutable std::shared_mutex FLock;
 };
 

@@ -34,9 +34,9 @@ void expectExactlyBuiltIns(const TMultiLang &ADict) {
   QStringList codes;
   qsizetype total = 0;
   for (const TBuiltInPhrase &row : builtInPhrases()) {
-    const QString lang = QString::fromUtf8(row.LangID);
+    const QString lang = row.LangID;
     if (!codes.contains(lang)) codes << lang;
-    EXPECT_EQ(ADict.getTranslation(lang, QString::fromUtf8(row.Key)), QString::fromUtf8(row.Phrase)) << row.Key;
+    EXPECT_EQ(ADict.getTranslation(lang, row.Key), row.Phrase) << row.Key.toStdString();
     ++total;
   }
   codes.sort();
@@ -61,14 +61,14 @@ TEST(MultiLang, StartsWithTheBuiltInTable) {
 
 TEST(MultiLang, LookupFallsBackToEnglishOnlyForKnownLanguages) {
   TMultiLang dict;
-  dict.addTranslation("de", "two-letter-codes", "de");
-  dict.addTranslation("de", "msgOnlyGerman", "Nur Deutsch");
+  dict.addTranslation("xx", "two-letter-codes", "xx");
+  dict.addTranslation("xx", "msgOnlyXx", "Only xx");
 
-  EXPECT_EQ(dict.getTranslation("de", "two-letter-codes"), "de");
-  EXPECT_EQ(dict.getTranslation("de", "lblLayerCaption"), "Layer");  // English fallback
-  EXPECT_EQ(dict.getTranslation("en", "msgOnlyGerman"), "");         // no fallback from English
+  EXPECT_EQ(dict.getTranslation("xx", "two-letter-codes"), "xx");
+  EXPECT_EQ(dict.getTranslation("xx", "lblLayerCaption"), "Layer");  // English fallback
+  EXPECT_EQ(dict.getTranslation("en", "msgOnlyXx"), "");            // no fallback from English
   EXPECT_EQ(dict.getTranslation("en", "noSuchKey"), "");             // never the key itself
-  EXPECT_EQ(dict.getTranslation("fr", "lblLayerCaption"), "");       // no table, no fallback
+  EXPECT_EQ(dict.getTranslation("yy", "lblLayerCaption"), "");       // no table, no fallback
   EXPECT_EQ(dict.getTranslation("", "lblLayerCaption"), "");
 }
 
@@ -100,7 +100,7 @@ TEST(MultiLang, AddingAKeyTwiceFailsAndKeepsTheFirstPhrase) {
   }
   EXPECT_EQ(dict.getTranslation("en", "lblLayerCaption"), "Layer");
   // The same key in another language is fine.
-  EXPECT_NO_THROW(dict.addTranslation("fr", "lblLayerCaption", "Calque"));
+  EXPECT_NO_THROW(dict.addTranslation("xx", "lblLayerCaption", "Calque"));
 }
 
 TEST(MultiLang, ClearLanguagesEmptiesEverything) {
@@ -252,51 +252,35 @@ TEST(MultiLangImport, ImportReplacesEveryLanguage) {
   EXPECT_EQ(sortedCodes(dict), (QStringList{"en", "fr"}));
 }
 
-struct TDuplicateCase {
-  const char *Name;
-  const char *Content;
-  const char *KeptKey;     // imported before the failing row
-  const char *LostKey;     // after it: never read
-};
-
-// A repeated key stops the import with the error; the rows before it stay and the
-// built-in phrases do not come back.
-TEST(MultiLangImport, RepeatedKeyStopsTheImport) {
-  const TDuplicateCase cases[] = {
-      {"repeated key",
-       "x\ttwo-letter-codes\ten\tfr\nx\tmsgA\tA\tFa\nx\tmsgB\tB\t\nx\tmsgA\tA2\t\nx\tmsgC\tC\tFc\n", "msgB", "msgC"},
-      {"second codes row",
-       "x\ttwo-letter-codes\ten\tfr\nx\tmsgA\tA\tFa\nx\ttwo-letter-codes\ten\tfr\nx\tmsgC\tC\tFc\n", "msgA", "msgC"},
+// A file that cannot be read whole (a key repeated within one language, or bytes that
+// are not UTF-8) fails the import with the error and changes no phrase: the texts shown
+// before stay available.
+TEST(MultiLangImport, AFailedImportKeepsEveryPhrase) {
+  struct TCase {
+    const char *Name;
+    QByteArray Content;
   };
-  for (const auto &c : cases) {
+  const TCase cases[] = {
+      {"repeated key", "x\ttwo-letter-codes\ten\tfr\nx\tmsgA\tA\tFa\nx\tmsgB\tB\t\nx\tmsgA\tA2\t\nx\tmsgC\tC\tFc\n"},
+      {"second codes row", "x\ttwo-letter-codes\ten\tfr\nx\tmsgA\tA\tFa\nx\ttwo-letter-codes\ten\tfr\n"},
+      {"never valid", kEnFrTable + "x\tmsgBad\t\xff"},
+      {"overlong slash", kEnFrTable + "x\tmsgBad\t\xc0\xaf"},
+      {"UTF-16 surrogate", kEnFrTable + "x\tmsgBad\t\xed\xa0\x80"},
+      {"cut off at the end", kEnFrTable + "x\tmsgBad\t\xe3\x81"},
+  };
+  for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
     TMultiLang dict;
-    EXPECT_THROW(dict.importTSV(writeTable("dup.tsv", c.Content)), std::runtime_error);
-    EXPECT_NE(dict.getTranslation("en", c.KeptKey), "");
-    EXPECT_EQ(dict.getTranslation("en", c.LostKey), "");
-    EXPECT_EQ(dict.getTranslation("fr", "msgA"), "Fa");
-    EXPECT_EQ(dict.getTranslation("en", "msgA"), "A");  // the first phrase stays
-    EXPECT_EQ(dict.getTranslation("en", "lblLayerCaption"), "");
+    EXPECT_THROW(dict.importTSV(writeTable("bad.tsv", c.Content)), std::runtime_error);
+    expectExactlyBuiltIns(dict);
+    EXPECT_EQ(dict.getTranslation("en", "msgA"), "");
   }
-}
-
-// One invalid sequence anywhere fails the whole text, after the dictionary was emptied.
-TEST(MultiLangImport, InvalidUtf8FailsAndLeavesTheDictionaryEmpty) {
-  const char *const bad[] = {
-      "\xff",          // never valid
-      "\xc0\xaf",      // overlong "/"
-      "\xed\xa0\x80",  // a UTF-16 surrogate
-      "\xe3\x81",      // cut off at the end of the file
-  };
-  for (const char *sequence : bad) {
-    SCOPED_TRACE(QByteArray(sequence).toHex().toStdString());
-    TMultiLang dict;
-    const QByteArray bytes = kEnFrTable + "x\tmsgBad\t" + sequence;
-    EXPECT_THROW(dict.importTSV(writeTable("bad.tsv", bytes)), std::runtime_error);
-    EXPECT_FALSE(dict.isSupported("en"));
-    EXPECT_TRUE(dict.languageCodes().isEmpty());
-    EXPECT_EQ(dict.getTranslation("en", "lblLayerCaption"), "");
-  }
+  // Also after an earlier import: that import's phrases stay.
+  TMultiLang dict;
+  dict.importTSV(writeTable("en_fr.tsv", kEnFrTable));
+  EXPECT_THROW(dict.importTSV(writeTable("bad.tsv", cases[0].Content)), std::runtime_error);
+  EXPECT_EQ(dict.getTranslation("fr", "msgHello"), "Bonjour");
+  EXPECT_EQ(sortedCodes(dict), (QStringList{"en", "fr"}));
 }
 
 }  // namespace

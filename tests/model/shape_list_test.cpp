@@ -59,7 +59,6 @@ TEST_F(ShapeListTest, LayerWithoutIdTakesTheNextNumberAndTheDefaultName) {
   EXPECT_EQ(doc.GetLayerName(4), "Back");
 
   // The default name follows the document's language.
-  lang.addTranslation(QStringLiteral("de"), QStringLiteral("lblLayerCaption"), QStringLiteral("Ebene"));
   doc.LangID = QStringLiteral("de");
   EXPECT_EQ(doc.GetLayerName(doc.addLayer(-1, QString(), true)), "Ebene 7");
 

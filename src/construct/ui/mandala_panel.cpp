@@ -49,11 +49,11 @@ TMandalaPanel::TMandalaPanel(TEditor &editor, QWidget *page) : QObject(page), FE
   column->addLayout(form);
 
   swMandalaMode = named(new QCheckBox(page), "swMandalaMode");
-  form->addRow(phrase(editor, "swMandalaMode", "Mandala Mode:"), swMandalaMode);
+  form->addRow(phrase(editor, "lblMandalaMode", "Mandala Mode:"), swMandalaMode);
   nbMandala_NumSections = named(new QSpinBox(page), "nbMandala_NumSections");
   nbMandala_NumSections->setRange(2, 36);
   nbMandala_NumSections->setValue(6);
-  form->addRow(phrase(editor, "lblMandala_NumSections", "Number of sections:"), nbMandala_NumSections);
+  form->addRow(phrase(editor, "lblMandala_Num_Sections", "Number of sections:"), nbMandala_NumSections);
   nbMandala_Rotation = named(new QDoubleSpinBox(page), "nbMandala_Rotation");
   nbMandala_Rotation->setRange(-180.0, 180.0);
   nbMandala_Rotation->setDecimals(1);
@@ -64,7 +64,7 @@ TMandalaPanel::TMandalaPanel(TEditor &editor, QWidget *page) : QObject(page), FE
   nbMandala_circle_factor->setRange(0.1, 1000.0);
   nbMandala_circle_factor->setSingleStep(0.1);
   nbMandala_circle_factor->setValue(1.0);
-  form->addRow(phrase(editor, "lblMandala_circle_factor", "Multiplier:"), nbMandala_circle_factor);
+  form->addRow(phrase(editor, "lblMandala_Circle_factor", "Multiplier:"), nbMandala_circle_factor);
 
   chkMandala_RelativeDiameter = named(
       new QCheckBox(phrase(editor, "chkMandala_RelativeDiameter", "Relative Diameter"), page), "chkMandala_RelativeDiameter");

@@ -282,14 +282,14 @@ TfrmCatalogItem::TfrmCatalogItem(TEditor &editor, QWidget *parent) : QDialog(par
   picture->addWidget(btnCatalogItemImportImage, 0, 0, 1, 2);
   picture->addWidget(label("lblCatalogItemDPI", "Image DPI:"), 1, 0);
   picture->addWidget(nbCatalogItemDPI, 1, 1);
-  picture->addWidget(label("lblCatalogItemScale", "Scale:"), 2, 0);
+  picture->addWidget(label("lblCI_Scale", "Scale:"), 2, 0);
   picture->addWidget(nbCatalogItemScale, 2, 1);
-  picture->addWidget(label("lblCatalogItemImageRotation", "Image Rotation:"), 3, 0);
+  picture->addWidget(label("lblCI_Rotation", "Image Rotation:"), 3, 0);
   picture->addWidget(nbCatalogItemImageRotation, 3, 1);
-  picture->addWidget(label("lblCatalogItemRulerLen", "Ruler Length (mm):"), 4, 0);
+  picture->addWidget(label("lblCI_RulerLength", "Ruler Length (mm):"), 4, 0);
   picture->addWidget(nbCatalogItemRulerLen, 4, 1);
   auto *area = new QHBoxLayout;
-  area->addWidget(label("lblCatalogItemAreaSelection", "Area Selection:"));
+  area->addWidget(label("lblCI_AreaSelection", "Area Selection:"));
   for (QPushButton *b : {btnCatalogItemMax, btnCatalogItemSquare, btnBringToView, btnCatalogItemReset})
     area->addWidget(b);
   area->addStretch(1);

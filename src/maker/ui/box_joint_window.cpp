@@ -68,7 +68,7 @@ TfrmBoxJoint::TfrmBoxJoint(QWidget *parent) : TLengthDialog(parent) {
     if (unit) grid->addWidget(unit, r, 2);
   };
 
-  QGridLayout *dims = group("gbBJ_BoxDimensions", "gbBJ_BoxDimensions");
+  QGridLayout *dims = group("gbBJ_Dimensions", "gbBJ_Dimensions");
   nbBJ_BoxWidth = addBox("nbBJ_BoxWidth", 1, 10000, 45, 2, true);
   nbBJ_BoxHeight = addBox("nbBJ_BoxHeight", 1, 10000, 50, 2, true);
   nbBJ_BoxDepth = addBox("nbBJ_BoxDepth", 1, 10000, 60, 2, true);
@@ -82,7 +82,7 @@ TfrmBoxJoint::TfrmBoxJoint(QWidget *parent) : TLengthDialog(parent) {
   addRow(dims, "lblBJ_PinOverhang", nbBJ_PinOverhang, unitLabel());
   addRow(dims, "lblBJ_BottomOffset", nbBJ_BottomOffset, unitLabel());
 
-  QGridLayout *boards = group("gbBJ_Thickness", "gbBJ_Thickness");
+  QGridLayout *boards = group("gbBJ_BoardThickness", "gbBJ_BoardThickness");
   for (int i = 1; i <= 6; ++i) {
     const QByteArray name = "nbBJ_Thickness_" + QByteArray::number(i);
     nbBJ_Thickness[i] = addBox(name.constData(), 0.1, 10000, 3, 2, true);
@@ -94,9 +94,9 @@ TfrmBoxJoint::TfrmBoxJoint(QWidget *parent) : TLengthDialog(parent) {
   boards->addWidget(chkBJ_IsSameThickness, boards->rowCount(), 0, 1, 3);
   nbBJ_Kerf = addBox("nbBJ_Kerf", 0, 5, 0, 3, true);
   nbBJ_Kerf->setSingleStep(0.01);
-  addRow(boards, "lblBJ_Kerf", nbBJ_Kerf, unitLabel());
+  addRow(boards, "lblBJ_KerfCompensation", nbBJ_Kerf, unitLabel());
 
-  QGridLayout *lid = group("gbBJ_Lid", "gbBJ_Lid");
+  QGridLayout *lid = group("gbBJ_LidOptions", "gbBJ_LidOptions");
   auto *kind = new QWidget(this);
   auto *kindRow = new QHBoxLayout(kind);
   kindRow->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +122,7 @@ TfrmBoxJoint::TfrmBoxJoint(QWidget *parent) : TLengthDialog(parent) {
   nbBJ_GrooveDepth = addBox("nbBJ_GrooveDepth", 0, 5, 1.4, 2, true);
   nbBJ_GrooveOffset->setEnabled(false);
   nbBJ_GrooveDepth->setEnabled(false);
-  addRow(lid, "lblBJ_GrooveOffset", nbBJ_GrooveOffset, unitLabel());
+  addRow(lid, "lblBJ_LidTopOffset", nbBJ_GrooveOffset, unitLabel());
   addRow(lid, "lblBJ_GrooveDepth", nbBJ_GrooveDepth, unitLabel());
   column->addStretch(1);
 

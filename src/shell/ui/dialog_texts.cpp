@@ -18,9 +18,8 @@ QString phrase(const QObject *context, const char *key) {
     const QString text = editor->tr(k);
     if (!text.isEmpty()) return text;
   }
-  for (const TBuiltInPhrase &row : builtInPhrases())
-    if (qstrcmp(row.Key, key) == 0 && qstrcmp(row.LangID, "en") == 0) return QString::fromUtf8(row.Phrase);
-  return k;
+  const QString english = builtInEnglishPhrase(k);
+  return english.isEmpty() ? k : english;
 }
 
 }  // namespace quillon

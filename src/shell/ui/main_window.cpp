@@ -269,6 +269,9 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   new TfrmRepository(*FEditor, this);
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillon.svg")));
 
+  buildLanguageMenu();
+  applyLanguage(FEditor->language().id());
+
   // The select tool is down and the ribbon shows its Home tab.
   toolButton(TTool::Select)->setChecked(true);
   if (auto *home = tabConTop->findChild<QWidget *>(QStringLiteral("tabTop_Home"))) tabConTop->setCurrentWidget(home);
@@ -643,6 +646,7 @@ QAction *TfrmQuil::addCommand(QMenu *menu, const char *name, const QString &engl
                               std::function<void()> run, const char *phraseKey) {
   auto *a = new QAction(caption(phraseKey ? phraseKey : name, english), this);
   a->setObjectName(QString::fromLatin1(name));
+  if (phraseKey) a->setProperty(kPhraseKeyProperty, QString::fromLatin1(phraseKey));
   if (!shortcut.isEmpty()) a->setShortcut(shortcut);
   connect(a, &QAction::triggered, this, [this, name, run = std::move(run)] { runCommand(name, run); });
   menu->addAction(a);
@@ -861,7 +865,8 @@ void TfrmQuil::buildMenus() {
 
 void TfrmQuil::showAmpersands(QAction *action) {
   // Menus take "&" as the mark of a mnemonic; these texts mean the character itself.
-  action->setText(action->text().replace(QLatin1Char('&'), QStringLiteral("&&")));
+  action->setProperty(kLiteralAmpersandsProperty, true);
+  setActionText(action, action->text());
 }
 
 QAction *TfrmQuil::findAction(const QString &name) const {
@@ -948,7 +953,10 @@ void TfrmQuil::actOpenOptionsExecute() {
   bool unitChanged = false;
   if (!FOptionsDialog->execute(*FEditor, &unitChanged)) return;
   if (FUpdateCheck) FUpdateCheck->applyOptions();
-  if (unitChanged) convertNumberBoxes();
+  if (unitChanged) {
+    convertNumberBoxes();
+    translateForm(this, translation());
+  }
   refreshCanvas();
 }
 

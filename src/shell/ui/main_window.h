@@ -22,6 +22,7 @@
 #include "shell/clipboard.h"
 #include "shell/editor_ui.h"
 #include "shell/tool_state.h"
+#include "shell/ui/language_ui.h"
 
 class QAction;
 class QButtonGroup;
@@ -147,6 +148,17 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // Printing: the printer, its dialogs, the print timer and the preview window.
   TPrintCommands *printCommands() const { return FPrint; }
 
+  // Languages. applyLanguage shows the whole window (menus, panels, dialogs made so far)
+  // in that language, ticks its Language menu item and saves the choice in the settings
+  // file; every dialog is translated again each time it is shown.
+  void applyLanguage(const QString &code);
+  // The Language menu: one item per language of the dictionary, then the fixed items.
+  void rebuildLanguageMenu();
+  // The dictionary, language and unit a translation pass uses now.
+  TTranslation translation() const;
+  // Language -> Import Translation TSV File...
+  void actImportTranslationFileExecute();
+
   // Widgets, named as the components they stand for.
   QScrollArea *vscrollLeft = nullptr;
   QWidget *pnlLeft = nullptr;
@@ -177,6 +189,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   QMenu *miTools = nullptr;
   QMenu *miLayer = nullptr;
   QMenu *miHelp = nullptr;
+  QMenu *miLanguage = nullptr;
   QMenu *pmForSelectedItems = nullptr;
   QMenu *pmForBezierControlPoints = nullptr;
 
@@ -244,6 +257,11 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // The commands behind the launcher's keys; a key not listed has no tool yet.
   TMakerToolCommands makerToolCommands();
   void actOpenOptionsExecute();
+  void buildLanguageMenu();
+  // The commands' captions, the pricking irons' names and their tree in that language.
+  void translateActionsAndMenus(const QString &code);
+  // Saves the built-in phrase table as a file to translate.
+  void miBecomeATranslatorClick();
   void actPasteFromClipboardExecute();
   void actExtractAsBoxStitchLineExecute();
 
@@ -253,6 +271,9 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   QButtonGroup *FToolGroup = nullptr;
   QHBoxLayout *FMainRow = nullptr;
   std::map<QString, QAction *> FActions;
+  QAction *miSplitter = nullptr;
+  QAction *miBecomeATranslator = nullptr;
+  QAction *miImportTranslationFile = nullptr;
   TfrmSVGExportOptions *FSVGExportOptions = nullptr;
   TPrintCommands *FPrint = nullptr;
   TfrmOptions *FOptionsDialog = nullptr;

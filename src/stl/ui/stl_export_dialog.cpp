@@ -76,7 +76,7 @@ constexpr TCodeText kTemplateTexts[] = {
 
 // The designed controls with a text, keyed by their names.
 constexpr const char *kDesignedTexts[] = {
-    "gbThickness",       "gbEdge",         "lblEdgeTopMode",  "lblEdgeTopSize",   "lblEdgeBottomMode",
+    "gbThickness",       "gbEdge",         "lblEdgeTop",  "lblEdgeTopSize",   "lblEdgeBottom",
     "lblEdgeBottomSize", "lblFilletSteps", "gbStitch",        "rbStitchRound",    "rbStitchOriginal",
     "lblStitchDiameter", "gbStitchSizes",  "lblDiamond",      "lblEuropean",      "lblFlat",
     "gbTextEngrave",     "rbEngraveNone",  "rbEngraveTop",    "rbEngraveBottom",  "chkMultiColor",
@@ -202,11 +202,11 @@ void TfrmSTLExportOptions::buildControls() {
     nbEdgeBottomSize = numberBox(gbEdge, "nbEdgeBottomSize", 0.5);
     nbFilletSteps = numberBox(gbEdge, "nbFilletSteps", 6);
     nbFilletSteps->setHoldsLength(false);
-    g->addWidget(label(gbEdge, "lblEdgeTopMode"), 0, 0);
+    g->addWidget(label(gbEdge, "lblEdgeTop"), 0, 0);
     g->addWidget(cmbEdgeTopMode, 0, 1);
     g->addWidget(label(gbEdge, "lblEdgeTopSize"), 0, 2);
     g->addWidget(nbEdgeTopSize, 0, 3);
-    g->addWidget(label(gbEdge, "lblEdgeBottomMode"), 1, 0);
+    g->addWidget(label(gbEdge, "lblEdgeBottom"), 1, 0);
     g->addWidget(cmbEdgeBottomMode, 1, 1);
     g->addWidget(label(gbEdge, "lblEdgeBottomSize"), 1, 2);
     g->addWidget(nbEdgeBottomSize, 1, 3);

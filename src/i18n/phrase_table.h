@@ -1,0 +1,23 @@
+#pragma once
+// Reading a phrase table text (the layout of the built-in table and of the translation
+// files a user imports): one row per line, cells separated by TAB; cell 0 is free, cell 1
+// the key, cells 2... the phrases of the languages named by the "two-letter-codes" row.
+#include <QString>
+
+#include <functional>
+
+namespace quillon {
+
+using TPhraseSink = std::function<void(const QString &langID, const QString &key, const QString &phrase)>;
+
+// Splits the text at CR LF, LF or CR and hands every non-empty phrase cell whose column
+// has a language to `add`, in file order. Lines starting with "//" are comments; lines of
+// fewer than 4 cells are skipped; a cell is taken verbatim (no quotes, no escapes).
+// Returns the number of phrases handed over.
+qsizetype readPhraseTable(const QString &text, const TPhraseSink &add);
+
+// Decodes UTF-8 bytes (a leading byte-order mark is dropped); throws std::runtime_error
+// naming `source` when the bytes are not valid UTF-8.
+QString decodePhraseTable(const QByteArray &bytes, const QString &source);
+
+}  // namespace quillon

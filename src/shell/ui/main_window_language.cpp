@@ -1,0 +1,185 @@
+// The main window's languages: the Language menu, switching the whole window to a
+// language, and translating every dialog again each time it is shown.
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <exception>
+
+#include "i18n/multi_lang.h"
+#include "library/ui/layer_panel.h"
+#include "platform/file_io.h"
+#include "shell/editor.h"
+#include "shell/guarded_call.h"
+#include "shell/options.h"
+#include "shell/pricking_iron_file.h"
+#include "shell/settings_file.h"
+#include "shell/ui/dialog_texts.h"
+#include "shell/ui/language_ui.h"
+#include "shell/ui/main_window.h"
+#include "stitching/ui/pricking_panels.h"
+
+namespace quillon {
+
+namespace {
+
+const QString kLanguageCodeProperty = QStringLiteral("languageCode");
+
+// Translates every dialog and tool window of a main window as it is shown, in the
+// language that window shows then; menus, tool tips and pop-ups are left alone.
+class TShowTranslator : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto *w = static_cast<QWidget *>(watched);
+    const Qt::WindowType type = w->windowType();
+    if (!w->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)) return false;
+    if (qobject_cast<TfrmQuil *>(w)) return false;  // translated by applyLanguage
+    if (auto *main = dynamic_cast<TfrmQuil *>(editorUiOf(w))) translateForm(w, main->translation());
+    return false;
+  }
+};
+
+}  // namespace
+
+TTranslation TfrmQuil::translation() const {
+  TTranslation t;
+  if (!FEditor) return t;
+  t.Dictionary = FEditor->language().dictionary();
+  t.LangID = FEditor->language().id();
+  t.InchMode = FEditor->options().UnitMode == umIN;
+  return t;
+}
+
+void TfrmQuil::buildLanguageMenu() {
+  miLanguage = new QMenu(QStringLiteral("言語(Language)"), this);
+  miLanguage->setObjectName(QStringLiteral("miLanguage"));
+  menuBar()->insertMenu(miHelp->menuAction(), miLanguage);
+  miSplitter = new QAction(this);
+  miSplitter->setSeparator(true);
+  miSplitter->setObjectName(QStringLiteral("miSplitter"));
+  miBecomeATranslator =
+      new QAction(QStringLiteral("Would like to contribute to translate Quillon to your own language?"), this);
+  miBecomeATranslator->setObjectName(QStringLiteral("miBecomeATranslator"));
+  connect(miBecomeATranslator, &QAction::triggered, this,
+          [this] { runCommand("miBecomeATranslatorClick", [this] { miBecomeATranslatorClick(); }); });
+  miImportTranslationFile = new QAction(QStringLiteral("Import Translation TSV File..."), this);
+  miImportTranslationFile->setObjectName(QStringLiteral("actImportTranslationFile"));
+  connect(miImportTranslationFile, &QAction::triggered, this, [this] {
+    runCommand("actImportTranslationFileExecute", [this] { actImportTranslationFileExecute(); });
+  });
+  FActions[miImportTranslationFile->objectName()] = miImportTranslationFile;
+
+  // Dialogs are translated each time they are shown; one filter serves every main window.
+  static bool filterInstalled = false;
+  if (!filterInstalled) {
+    qApp->installEventFilter(new TShowTranslator(qApp));
+    filterInstalled = true;
+  }
+  rebuildLanguageMenu();
+}
+
+void TfrmQuil::rebuildLanguageMenu() {
+  if (!miLanguage) return;
+  for (QAction *a : miLanguage->actions()) {
+    miLanguage->removeAction(a);
+    if (a != miSplitter && a != miBecomeATranslator && a != miImportTranslationFile) delete a;
+  }
+  if (const TMultiLang *dict = FEditor->language().dictionary()) {
+    for (const auto &[code, name] : languageMenuItems(*dict)) {
+      auto *item = new QAction(name, miLanguage);
+      item->setCheckable(!code.isEmpty());
+      item->setProperty(kLanguageCodeProperty.toLatin1().constData(), code);
+      // The item's name is no phrase key: no translation pass touches it.
+      item->setProperty(kPhraseKeyProperty, QString());
+      connect(item, &QAction::triggered, this, [this, code] {
+        runCommand("miSelectLangClick", [this, code] {
+          if (!code.isEmpty()) applyLanguage(code);
+        });
+      });
+      miLanguage->addAction(item);
+    }
+  }
+  miLanguage->addAction(miSplitter);
+  miLanguage->addAction(miBecomeATranslator);
+  miLanguage->addAction(miImportTranslationFile);
+}
+
+void TfrmQuil::applyLanguage(const QString &code) {
+  FEditor->switchLanguage(code);
+  for (QAction *item : miLanguage ? miLanguage->actions() : QList<QAction *>()) {
+    const QVariant itemCode = item->property(kLanguageCodeProperty.toLatin1().constData());
+    if (!itemCode.isValid()) continue;  // the fixed items
+    if (!itemCode.toString().isEmpty()) item->setChecked(itemCode.toString() == code);
+  }
+  translateActionsAndMenus(code);
+  translateForm(this, translation());
+  // Hints that are phrases of other keys; set even when the phrase is empty.
+  const TTranslation t = translation();
+  if (FLayerPanel) {
+    FLayerPanel->chkHighlightActiveLayer->setToolTip(t.phrase(QStringLiteral("actLayer_HighlightShapesOnCurrentLayer")));
+    FLayerPanel->btnAddLayer->setToolTip(t.phrase(QStringLiteral("actLayer_AddNewLayer")));
+    FLayerPanel->btnDeleteLayer->setToolTip(t.phrase(QStringLiteral("actLayer_DeleteLayer")));
+  }
+  fitThreadButtonFont();
+  guarded(*this, "saveOptions", [this] { saveOptions(*FEditor); });
+  requestSync(true);
+  refreshCanvas();
+}
+
+void TfrmQuil::translateActionsAndMenus(const QString &code) {
+  const TTranslation t = translation();
+  for (const auto &[name, action] : FActions) {
+    const QString phrase = t.phrase(phraseKeyOf(action));
+    if (!phrase.isEmpty()) setActionText(action, phrase);
+  }
+  for (QAction *top : menuBar()->actions()) {
+    if (QMenu *menu = top->menu()) {
+      const QString phrase = t.phrase(phraseKeyOf(menu));
+      if (!phrase.isEmpty()) menu->setTitle(phrase);
+    }
+  }
+  // The groups' names follow the editor's language, which applyLanguage set to `code`.
+  Q_ASSERT(FEditor->language().id() == code);
+  translatePrickingIronsAtStartUp(*FEditor);
+  if (auto *tree = findChild<TPrickingIronTree *>()) tree->sync();
+}
+
+void TfrmQuil::actImportTranslationFileExecute() {
+  const QString fileName = openFileDialog(QString(), QStringLiteral("Quillon Translation TSV File (*.tsv)"));
+  if (fileName.isEmpty()) return;
+  QString error;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    FEditor->language().dictionary()->importTSV(fileName);
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+  }
+  // The menu's items name the languages of the dictionary as it now stands.
+  rebuildLanguageMenu();
+  QApplication::restoreOverrideCursor();
+  if (!error.isEmpty()) messageBox(QString(), error);
+}
+
+void TfrmQuil::miBecomeATranslatorClick() {
+  const QString fileName =
+      saveFileDialog(QString(), QStringLiteral("Quillon Translation TSV File (*.tsv)"), QStringLiteral("quillon_phrases.tsv"));
+  if (fileName.isEmpty()) return;
+  QFile table(QStringLiteral(":/i18n/phrases.tsv"));
+  try {
+    if (!table.open(QIODevice::ReadOnly)) throw std::runtime_error("the built-in phrase table cannot be read");
+    writeFileAtomically(fileName, table.readAll());
+  } catch (const std::exception &e) {
+    messageBox(QString(), QString::fromUtf8(e.what()));
+  }
+}
+
+}  // namespace quillon
