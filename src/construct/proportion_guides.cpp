@@ -197,8 +197,8 @@ void btnDrawOuterOffsetEdgeClick(TEditor &editor) {
                std::max(R.Bottom, b.Bottom));
   }
   const std::optional<QString> answer =
-      editor.ui().inputBox(QStringLiteral("Mergin"), QStringLiteral("Mergin"), QString(),
-                           QStringLiteral("Please specify the margin length in mm:"), QStringLiteral("5"));
+      editor.ui().inputBox(QStringLiteral("Mergin"), editor.tr(QStringLiteral("Mergin")), QStringLiteral("MerginBody"),
+                           editor.tr(QStringLiteral("MerginBody")), QStringLiteral("5"));
   if (!answer) return;
   const float m = typedSize(*answer);
   const TPointF A(R.Left - m, R.Top - m), B(R.Right + m, R.Bottom + m);

@@ -94,6 +94,18 @@ void TEditor::startUp(const QStringList &args) {
   // its first edit can be undone.
   const bool opened = openFromCommandLine(args);
   const bool recovered = !opened && recoverAutosave(*this);
+  if (!opened && !recovered) {
+    // The empty document was made before the language was known: its first layer takes
+    // the layer caption of the language chosen.
+    TShapeList &shapes = FDocument->PathList();
+    const QString key = QStringLiteral("lblLayerCaption");
+    const QString english = FLanguage.FMultiLang->getTranslation(QStringLiteral("en"), key);
+    const QString caption = tr(key);
+    for (const int id : shapes.Layers()) {
+      const QString number = QLatin1Char(' ') + QString::number(qint64(id) + 1);
+      if (!caption.isEmpty() && shapes.GetLayerName(id) == english + number) shapes.SetLayerName(id, caption + number);
+    }
+  }
   if ((!opened && !recovered) || FUndoStore.FUndoList.empty()) {
     takeUndoSnapshot(*this, QStringLiteral("L14229"));
     setDocumentChanged(false);

@@ -146,7 +146,7 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
 
 }  // namespace
 
-QString toolButtonHint(TTool tool) { return QStringLiteral("Hotkey: ") + QChar::fromLatin1(rowOf(tool).HotKey); }
+QString toolButtonHint(TTool tool, const QString &prefix) { return prefix + QChar::fromLatin1(rowOf(tool).HotKey); }
 
 std::optional<TTool> toolOfHotKey(QChar key) {
   const QChar upper = key.toUpper();

@@ -32,8 +32,8 @@ struct TToolPanels {
   TRightTab RightTab = TRightTab::Unchanged;  // the page of the right-hand panel to bring forward
 };
 
-// The tool button's hint, which names its hot key ("Hotkey: A").
-QString toolButtonHint(TTool tool);
+// The tool button's hint, which names its hot key after `prefix` ("Hotkey: A").
+QString toolButtonHint(TTool tool, const QString &prefix = QStringLiteral("Hotkey: "));
 // The tool whose hint names the key character (either case for letters), if any.
 std::optional<TTool> toolOfHotKey(QChar key);
 

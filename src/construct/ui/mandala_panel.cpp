@@ -16,6 +16,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -49,22 +50,22 @@ TMandalaPanel::TMandalaPanel(TEditor &editor, QWidget *page) : QObject(page), FE
   column->addLayout(form);
 
   swMandalaMode = named(new QCheckBox(page), "swMandalaMode");
-  form->addRow(phrase(editor, "lblMandalaMode", "Mandala Mode:"), swMandalaMode);
+  form->addRow(keyedLabel(phrase(editor, "lblMandalaMode", "Mandala Mode:"), QStringLiteral("lblMandalaMode"), page), swMandalaMode);
   nbMandala_NumSections = named(new QSpinBox(page), "nbMandala_NumSections");
   nbMandala_NumSections->setRange(2, 36);
   nbMandala_NumSections->setValue(6);
-  form->addRow(phrase(editor, "lblMandala_Num_Sections", "Number of sections:"), nbMandala_NumSections);
+  form->addRow(keyedLabel(phrase(editor, "lblMandala_Num_Sections", "Number of sections:"), QStringLiteral("lblMandala_Num_Sections"), page), nbMandala_NumSections);
   nbMandala_Rotation = named(new QDoubleSpinBox(page), "nbMandala_Rotation");
   nbMandala_Rotation->setRange(-180.0, 180.0);
   nbMandala_Rotation->setDecimals(1);
-  form->addRow(phrase(editor, "lblMandala_rotation", "Angle:"), nbMandala_Rotation);
+  form->addRow(keyedLabel(phrase(editor, "lblMandala_rotation", "Angle:"), QStringLiteral("lblMandala_rotation"), page), nbMandala_Rotation);
   edMandala_circle_template = named(new QLineEdit(QStringLiteral("5 10 10 15 20 30"), page), "edMandala_circle_template");
-  form->addRow(phrase(editor, "lblMandala_circle_template", "Circle Guide:"), edMandala_circle_template);
+  form->addRow(keyedLabel(phrase(editor, "lblMandala_circle_template", "Circle Guide:"), QStringLiteral("lblMandala_circle_template"), page), edMandala_circle_template);
   nbMandala_circle_factor = named(new QDoubleSpinBox(page), "nbMandala_circle_factor");
   nbMandala_circle_factor->setRange(0.1, 1000.0);
   nbMandala_circle_factor->setSingleStep(0.1);
   nbMandala_circle_factor->setValue(1.0);
-  form->addRow(phrase(editor, "lblMandala_Circle_factor", "Multiplier:"), nbMandala_circle_factor);
+  form->addRow(keyedLabel(phrase(editor, "lblMandala_Circle_factor", "Multiplier:"), QStringLiteral("lblMandala_Circle_factor"), page), nbMandala_circle_factor);
 
   chkMandala_RelativeDiameter = named(
       new QCheckBox(phrase(editor, "chkMandala_RelativeDiameter", "Relative Diameter"), page), "chkMandala_RelativeDiameter");

@@ -17,6 +17,7 @@
 #include "construct/tangent_scene_tool.h"
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -69,6 +70,7 @@ TTangentPanel::TTangentPanel(TEditor &editor, QWidget *drawingBox)
   title->setContentsMargins(10, 0, 2, 0);
   lblTG_Caption = new QLabel(phrase("chkTangentCircleMode"), rectTG_Top);
   lblTG_Caption->setObjectName(QStringLiteral("lblTG_Caption"));
+  lblTG_Caption->setProperty(kPhraseKeyProperty, QStringLiteral("chkTangentCircleMode"));
   lblTG_Caption->setAttribute(Qt::WA_TransparentForMouseEvents);
   spdTG_Close = new QToolButton(rectTG_Top);
   spdTG_Close->setObjectName(QStringLiteral("spdTG_Close"));

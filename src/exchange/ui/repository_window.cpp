@@ -20,6 +20,8 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
+#include "shell/ui/language_ui.h"
+#include "shell/ui/dialog_texts.h"
 
 namespace quillon {
 
@@ -208,7 +210,8 @@ TRepositoryState *TfrmRepository::state() const { return FEditor.repository(); }
 void TfrmRepository::translate() {
   setWindowTitle(text(FEditor, "frmRepository", "Template Repository"));
   sbAddToCanvas->setText(text(FEditor, "sbAddToCanvas", "Add To Canvas"));
-  btnClose->setText(QStringLiteral("Close"));
+  btnClose->setText(phrase(this, "btnWB_Close"));
+  btnClose->setProperty(kPhraseKeyProperty, QStringLiteral("btnWB_Close"));
   sbRename->setText(text(FEditor, "sbRename", "Rename"));
   btnSortTemplate->setText(text(FEditor, "btnSortTemplate", "Sort"));
   sbDelete->setText(text(FEditor, "sbDelete", "Delete"));
@@ -449,7 +452,7 @@ void miToPartsClick(TEditor &editor, TfrmRepository *window) {
 
 void actImportRepositoryExecute(TEditor &editor, TfrmRepository *window, QWidget *dialogParent) {
   if (window) window->hide();
-  const QString folder = QFileDialog::getExistingDirectory(dialogParent, QStringLiteral("Select Folder"));
+  const QString folder = QFileDialog::getExistingDirectory(dialogParent, phrase(dialogParent, "selectFolder"));
   if (folder.isEmpty()) return;
   importRepositoryFolder(editor, folder);
 }
@@ -457,7 +460,7 @@ void actImportRepositoryExecute(TEditor &editor, TfrmRepository *window, QWidget
 void actExportRepositoryExecute(TEditor &editor, TfrmRepository *window, QWidget *dialogParent) {
   const std::vector<TRepositoryRow> rows =
       window && window->isVisible() ? window->selectedRows() : std::vector<TRepositoryRow>();
-  const QString folder = QFileDialog::getExistingDirectory(dialogParent, QStringLiteral("Select Folder"));
+  const QString folder = QFileDialog::getExistingDirectory(dialogParent, phrase(dialogParent, "selectFolder"));
   if (folder.isEmpty()) return;
   exportRepositoryParts(editor, rows, folder);
 }

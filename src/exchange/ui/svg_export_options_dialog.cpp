@@ -19,6 +19,7 @@
 #include "shell/setting_ranges.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -115,7 +116,9 @@ TfrmSVGExportOptions::TfrmSVGExportOptions(QWidget *parent) : QDialog(parent) {
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
   Button1 = named(new QPushButton(QStringLiteral("Export"), this), "Button1");
+  Button1->setProperty(kPhraseKeyProperty, QStringLiteral("btnLS_Export"));
   Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2");
+  Button2->setProperty(kPhraseKeyProperty, QStringLiteral("btnCancel"));
   // Enter in the dot-size box evaluates it; it must not close the window.
   for (QPushButton *b : {Button1, Button2}) {
     b->setAutoDefault(false);

@@ -24,6 +24,7 @@
 
 #include "library/leather_panel_model.h"
 #include "shell/editor.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -255,7 +256,9 @@ TfrmCatalogItem::TfrmCatalogItem(TEditor &editor, QWidget *parent) : QDialog(par
   btnBringToView->setObjectName(QStringLiteral("btnBringToView"));
   btnCatalogItemReset->setObjectName(QStringLiteral("btnCatalogItemReset"));
   Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setProperty(kPhraseKeyProperty, QStringLiteral("btnCatalogOK"));
   Button2->setObjectName(QStringLiteral("Button2"));
+  Button2->setProperty(kPhraseKeyProperty, QStringLiteral("btnCatalogCancel"));
 
   ScrollBox1 = new QScrollArea(this);
   ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -265,7 +268,9 @@ TfrmCatalogItem::TfrmCatalogItem(TEditor &editor, QWidget *parent) : QDialog(par
   ScrollBox1->setWidget(imgCatalogItem);
 
   auto *fields = new QGridLayout;
-  auto label = [this](const char *key, const char *english) { return new QLabel(phrase(key, english), this); };
+  auto label = [this](const char *key, const char *english) {
+    return keyedLabel(phrase(key, english), QString::fromLatin1(key), this);
+  };
   fields->addWidget(label("lblCatalogItemName", "Item Name:"), 0, 0);
   fields->addWidget(edName, 0, 1, 1, 2);
   fields->addWidget(label("lblCatalogURL", "URL:"), 1, 0);

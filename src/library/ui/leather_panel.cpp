@@ -24,6 +24,7 @@
 #include "library/ui/catalog_item.h"
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -43,12 +44,14 @@ class TCatalogEntryDialog : public QDialog {
     memoMemo = new QPlainTextEdit(this);
     memoMemo->setObjectName(QStringLiteral("memoMemo"));
     auto *form = new QFormLayout(this);
-    form->addRow(phrase("lblCatalogName", "Name:"), edName);
-    form->addRow(phrase("lblCatalogURL", "URL:"), edURL);
-    form->addRow(phrase("lblCatalogMemo", "Memo:"), memoMemo);
+    form->addRow(keyedLabel(phrase("lblCatalogName", "Name:"), QStringLiteral("lblCatalogName"), this), edName);
+    form->addRow(keyedLabel(phrase("lblCatalogURL", "URL:"), QStringLiteral("lblCatalogURL"), this), edURL);
+    form->addRow(keyedLabel(phrase("lblCatalogMemo", "Memo:"), QStringLiteral("lblCatalogMemo"), this), memoMemo);
     auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(phrase("btnCatalogOK", "OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(phrase("btnCatalogCancel", "Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(phrase("btnCatalogOK", "OK"), QDialogButtonBox::AcceptRole)
+        ->setProperty(kPhraseKeyProperty, QStringLiteral("btnCatalogOK"));
+    buttons->addButton(phrase("btnCatalogCancel", "Cancel"), QDialogButtonBox::RejectRole)
+        ->setProperty(kPhraseKeyProperty, QStringLiteral("btnCatalogCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
@@ -166,10 +169,11 @@ TLeatherPanel::TLeatherPanel(TEditor &editor, QWidget *parent) : QWidget(parent)
   auto linkLabel = [&](const char *name, const char *caption, const char *english) {
     auto *value = new QLabel(this);
     value->setObjectName(QString::fromLatin1(name));
+    value->setProperty(kPhraseKeyProperty, QString());  // shows an address, not a phrase
     value->setTextInteractionFlags(Qt::NoTextInteraction);
     value->setWordWrap(true);
     value->installEventFilter(this);
-    links->addRow(phrase(caption, english), value);
+    links->addRow(keyedLabel(phrase(caption, english), QString::fromLatin1(caption), this), value);
     return value;
   };
   lblShopURL = linkLabel("lblShopURL", "lblShopURL", "Shop URL:");

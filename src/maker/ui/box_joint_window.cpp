@@ -17,6 +17,7 @@
 #include "shell/ui/dialog_texts.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -49,6 +50,7 @@ void TBoxJointPreview::paintEvent(QPaintEvent *) {
 TfrmBoxJoint::TfrmBoxJoint(QWidget *parent) : TLengthDialog(parent) {
   setObjectName(QStringLiteral("frmBoxJoint"));
   setWindowTitle(phrase(this, "actSecret_BoxJoint"));
+  setProperty(kPhraseKeyProperty, QStringLiteral("actSecret_BoxJoint"));
   resize(1028, 660);
   auto *row = new QHBoxLayout(this);
   auto *column = new QVBoxLayout;

@@ -190,8 +190,10 @@ TfrmColorPicker::TfrmColorPicker(QWidget *parent) : QDialog(parent) {
   edColor->setText(colorToHexText(ColorBox1->color()));
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setObjectName(QStringLiteral("btnOK"));
   btnOK->setDefault(true);
   btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
   auto *side = new QVBoxLayout;

@@ -24,6 +24,7 @@
 #include "shell/guarded_call.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
+#include "shell/ui/dialog_texts.h"
 
 namespace quillon {
 
@@ -242,7 +243,7 @@ void TfrmEditPallet::setPalletList(const TPalletList &list) {
     FPalletList.push_back(std::move(copy));
   }
   for (std::size_t i = 0; i < FPalletList.size(); ++i)
-    cmbLineTypeNum->addItem(QStringLiteral("Line Type #%1").arg(i + 1), int(i));
+    cmbLineTypeNum->addItem(phrase(this, "cmbDim_PalletItem") + QString::number(i + 1), int(i));
   cmbLineTypeNum->setCurrentIndex(FPalletList.empty() ? -1 : 0);
   FUpdating = was;
 }

@@ -11,6 +11,7 @@
 #include "shell/font_list.h"
 #include "shell/ui/dialog_texts.h"
 #include "shell/ui/widget_names.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -22,16 +23,17 @@ TfrmFontList::TfrmFontList(QWidget *parent) : QDialog(parent) {
   memoFontList = named(new QPlainTextEdit(this), "memoFontList");
   cmbFontList = named(new QComboBox(this), "cmbFontList");
   memoPreviewText = named(new QPlainTextEdit(this), "memoPreviewText");
-  grid->addWidget(new QLabel(phrase(this, "lblFontList"), this), 0, 0);
+  grid->addWidget(keyedLabel(phrase(this, "lblFontList"), QStringLiteral("lblFontList"), this), 0, 0);
   grid->addWidget(memoFontList, 1, 0, 3, 1);
   grid->addWidget(cmbFontList, 1, 1);
-  grid->addWidget(new QLabel(phrase(this, "lblFontPreview"), this), 2, 1);
+  grid->addWidget(keyedLabel(phrase(this, "lblFontPreview"), QStringLiteral("lblFontPreview"), this), 2, 1);
   grid->addWidget(memoPreviewText, 3, 1);
   grid->setColumnStretch(0, 2);
   grid->setColumnStretch(1, 3);
 
   auto *buttons = new QDialogButtonBox(this);
   Button1 = named(buttons->addButton(phrase(this, "btnFontListReset"), QDialogButtonBox::ResetRole), "Button1");
+  Button1->setProperty(kPhraseKeyProperty, QStringLiteral("btnFontListReset"));
   buttons->addButton(QDialogButtonBox::Ok);
   QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
   cancel->setDefault(true);

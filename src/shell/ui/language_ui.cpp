@@ -69,6 +69,10 @@ QTabWidget *tabControlOf(QWidget *w) {
 }
 
 void translateWidget(QWidget *w, const QString &key, const TTranslation &t) {
+  if (const QVariant hintKey = w->property(kHintKeyProperty); hintKey.isValid()) {
+    const QString hint = t.phrase(hintKey.toString());
+    if (!hint.isEmpty()) w->setToolTip(hint);
+  }
   const QString phrase = key.isEmpty() ? QString() : t.phrase(key);
   if (w->isWindow()) {
     if (!phrase.isEmpty()) w->setWindowTitle(phrase);
@@ -115,6 +119,12 @@ void setActionText(QAction *action, const QString &phrase) {
   QString text = phrase;
   if (action->property(kLiteralAmpersandsProperty).toBool()) text.replace(QLatin1Char('&'), QStringLiteral("&&"));
   action->setText(text);
+}
+
+QLabel *keyedLabel(const QString &text, const QString &key, QWidget *parent) {
+  auto *label = new QLabel(text, parent);
+  label->setProperty(kPhraseKeyProperty, key);
+  return label;
 }
 
 QString phraseKeyOf(const QObject *object) {

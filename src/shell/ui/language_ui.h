@@ -8,6 +8,7 @@
 #include <utility>
 
 class QAction;
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -29,6 +30,8 @@ struct TTranslation {
 inline constexpr const char *kPhraseKeyProperty = "phraseKey";
 // A combo box whose items are phrases lists their keys in this property (a QStringList).
 inline constexpr const char *kItemKeysProperty = "phraseItemKeys";
+// A control whose hint (tool tip) is a phrase names its key in this property.
+inline constexpr const char *kHintKeyProperty = "hintKey";
 // A control's text as it read in millimetres before inch mode changed it.
 inline constexpr const char *kMillimetreTextProperty = "millimetreText";
 // A control's cap for fitTextToControl's growth of the font (points; 0 means none).
@@ -39,6 +42,10 @@ inline constexpr const char *kLiteralAmpersandsProperty = "literalAmpersands";
 
 // Sets the action's text to a phrase, doubling every "&" of an action that shows them.
 void setActionText(QAction *action, const QString &phrase);
+
+// A label showing `text`, the phrase of `key`, which translation passes show again in
+// another language.
+QLabel *keyedLabel(const QString &text, const QString &key, QWidget *parent);
 
 // The key of a widget, action or menu: its "phraseKey" property, else its object name.
 QString phraseKeyOf(const QObject *object);

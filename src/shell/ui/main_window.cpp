@@ -328,7 +328,7 @@ void TfrmQuil::buildToolBar() {
     auto *b = new QToolButton(pnlLeft);
     b->setObjectName(toolButtonName(tool));
     b->setText(caption(b->objectName().toLatin1().constData(), QString::fromLatin1(kToolCaptions[i])));
-    b->setToolTip(toolButtonHint(tool));
+    b->setToolTip(toolButtonHint(tool, caption("hintHotkey", QStringLiteral("Hotkey: "))));
     b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kToolIcons[i]))));
     b->setIconSize(QSize(20, 20));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -568,8 +568,10 @@ void TfrmQuil::buildRightPanels() {
   pnlRightButtons = namedWidget("pnlRightButtons", pnlRightBase);
   auto *buttonLayout = new QVBoxLayout(pnlRightButtons);
   buttonLayout->setContentsMargins(4, 4, 4, 4);
-  btnRecalcIntersections = new QPushButton(QStringLiteral("Recalc Intersections"), pnlRightButtons);
+  btnRecalcIntersections =
+      new QPushButton(caption("miRecalcIntersections", QStringLiteral("Recalc Intersections")), pnlRightButtons);
   btnRecalcIntersections->setObjectName(QStringLiteral("btnRecalcIntersections"));
+  btnRecalcIntersections->setProperty(kPhraseKeyProperty, QStringLiteral("miRecalcIntersections"));
   btnRecalcIntersections->hide();
   connect(btnRecalcIntersections, &QPushButton::clicked, this,
           [this] { runCommand("btnRecalcIntersectionsClick", [&] { FEditor->btnRecalcIntersectionsClick(); }); });
@@ -595,6 +597,7 @@ void TfrmQuil::buildConstructionCommands() {
   for (const auto &[name, action] : buttons) {
     auto *button = new QPushButton(action->text(), pnlRightButtons);
     button->setObjectName(QString::fromLatin1(name));
+    button->setProperty(kPhraseKeyProperty, phraseKeyOf(action));
     connect(button, &QPushButton::clicked, action, &QAction::trigger);
     pnlRightButtons->layout()->addWidget(button);
   }
@@ -832,6 +835,7 @@ void TfrmQuil::buildMenus() {
   if (QWidget *page = tabRight->findChild<QWidget *>(QStringLiteral("TabPrickingIrons")); page && page->layout()) {
     auto *button = new QPushButton(toolbox->text(), page);
     button->setObjectName(QStringLiteral("btnOpenPrickingToolbox"));
+    button->setProperty(kPhraseKeyProperty, phraseKeyOf(toolbox));
     button->setEnabled(toolbox->isEnabled());
     connect(button, &QPushButton::clicked, toolbox, &QAction::trigger);
     connect(toolbox, &QAction::changed, button, [button, toolbox] { button->setEnabled(toolbox->isEnabled()); });
@@ -1031,6 +1035,16 @@ void TfrmQuil::layoutRightPanels(int windowHeight) {
   }
   pnlRight2->show();
   pnlRightButtons->show();
+}
+
+void TfrmQuil::fitToolButtons() {
+  if (!pnlLeft || !FToolButtons[0]) return;
+  int width = kToolButtonWidth;
+  for (QToolButton *b : FToolButtons) width = std::max(width, b->sizeHint().width());
+  if (FToolButtons[0]->width() == width) return;
+  for (QToolButton *b : FToolButtons) b->setFixedSize(width, kToolButtonHeight);
+  pnlLeft->adjustSize();
+  fitLeftToolbar();
 }
 
 void TfrmQuil::fitLeftToolbar() {

@@ -107,6 +107,9 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void layoutRightPanels(int windowHeight);
   // Widens the tool-bar scroll box by 16 px while its panel does not fit in height.
   void fitLeftToolbar();
+  // The tool buttons take the width of the widest caption (at least their designed width),
+  // so that no language's caption is cut short.
+  void fitToolButtons();
   // The first idle moment after the window was activated; runs once.
   void firstIdleInit();
   // Whether the window may close: the document is unchanged, or the user answered the
@@ -156,8 +159,11 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void rebuildLanguageMenu();
   // The dictionary, language and unit a translation pass uses now.
   TTranslation translation() const;
-  // Language -> Import Translation TSV File...
+  // Language -> Import Translation TSV File...: the file chosen is imported.
   void actImportTranslationFileExecute();
+  // Replaces the phrases by those of a translation table file and rebuilds the Language
+  // menu; an error is shown and leaves every phrase as it was.
+  void importTranslationFile(const QString &fileName);
 
   // Widgets, named as the components they stand for.
   QScrollArea *vscrollLeft = nullptr;

@@ -32,6 +32,7 @@ void TfrmQuil::buildEditingCommands() {
   miEdit->addSeparator();
   QMenu *miAlignment = miEdit->addMenu(caption("actAlignment", QStringLiteral("Alignment")));
   miAlignment->setObjectName(QStringLiteral("miAlignment"));
+  miAlignment->setProperty(kPhraseKeyProperty, QStringLiteral("actAlignment"));
   const std::pair<const char *, const char *> alignNames[] = {
       {"actAlignLeft", "Align Left"},   {"actAlignRight", "Align Right"},
       {"actAlignTop", "Align Top"},     {"actAlignBottom", "Align Bottom"},
@@ -90,12 +91,14 @@ void TfrmQuil::buildEditingCommands() {
       [&ed] { actMakeSelectedLineAxisExecute(ed, false); });
   QMenu *pmiAlignment = pmForSelectedItems->addMenu(caption("actAlignment", QStringLiteral("Alignment")));
   pmiAlignment->setObjectName(QStringLiteral("pmiAlignment"));
+  pmiAlignment->setProperty(kPhraseKeyProperty, QStringLiteral("actAlignment"));
   pmiAlignment->addActions(miAlignment->actions());
   pmForSelectedItems->addActions({flipH, flipV, symmetry, reverse, extendOrTrim, lineAngle, shapeSize});
 
   // Bezier commands: the selection's submenu, the Tools menu's and the handle's menu.
   QMenu *miBezier = pmForSelectedItems->addMenu(caption("actBezierMenu", QStringLiteral("Bezier curve")));
   miBezier->setObjectName(QStringLiteral("miBezierMenu"));
+  miBezier->setProperty(kPhraseKeyProperty, QStringLiteral("actBezierMenu"));
   QAction *g1 = add(miBezier, "actBezier_G1Smoothing", "Smooth Bezier Chain(G1)", [&ed] { actBezierSmoothingExecute(ed, false); });
   QAction *g2 = add(miBezier, "actBezier_G2Smoothing", "Smooth Bezier Chain(G2)", [&ed] { actBezierSmoothingExecute(ed, true); });
   QAction *support = add(miBezier, "actShowHideBeizerOffsetSupportLInes",
@@ -105,6 +108,7 @@ void TfrmQuil::buildEditingCommands() {
   miTools->setObjectName(QStringLiteral("miTools"));
   menuBar()->insertMenu(miHelp->menuAction(), miTools);
   QMenu *toolsBezier = miTools->addMenu(caption("actBezierMenu", QStringLiteral("Bezier curve")));
+  toolsBezier->setProperty(kPhraseKeyProperty, QStringLiteral("actBezierMenu"));
   toolsBezier->addAction(support);
 
   add(pmForBezierControlPoints, "actBezierCp_makeOpponentFlat",

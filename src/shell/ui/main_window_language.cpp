@@ -9,9 +9,13 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLibraryInfo>
 #include <QPushButton>
+#include <QToolButton>
+#include <QTranslator>
 
 #include <exception>
+#include <memory>
 
 #include "i18n/multi_lang.h"
 #include "library/ui/layer_panel.h"
@@ -25,6 +29,7 @@
 #include "shell/ui/language_ui.h"
 #include "shell/ui/main_window.h"
 #include "stitching/ui/pricking_panels.h"
+#include "tools/tool_change.h"
 
 namespace quillon {
 
@@ -47,6 +52,25 @@ class TShowTranslator : public QObject {
     return false;
   }
 };
+
+// Qt's own texts (the standard buttons of message boxes, the file dialogs) in the language
+// where Qt ships it; English otherwise.
+void installLibraryTranslation(const QString &code) {
+  static QTranslator *installed = nullptr;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
+  if (code == QLatin1String("en")) return;
+  QString name = code;
+  if (code == QLatin1String("pb")) name = QStringLiteral("pt_BR");
+  if (code == QLatin1String("zh-cn")) name = QStringLiteral("zh_CN");
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QStringLiteral("qtbase_") + name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return;
+  installed = translator.release();
+  QCoreApplication::installTranslator(installed);
+}
 
 }  // namespace
 
@@ -115,6 +139,7 @@ void TfrmQuil::rebuildLanguageMenu() {
 
 void TfrmQuil::applyLanguage(const QString &code) {
   FEditor->switchLanguage(code);
+  installLibraryTranslation(code);
   for (QAction *item : miLanguage ? miLanguage->actions() : QList<QAction *>()) {
     const QVariant itemCode = item->property(kLanguageCodeProperty.toLatin1().constData());
     if (!itemCode.isValid()) continue;  // the fixed items
@@ -147,6 +172,11 @@ void TfrmQuil::translateActionsAndMenus(const QString &code) {
       if (!phrase.isEmpty()) menu->setTitle(phrase);
     }
   }
+  for (int i = 0; i < kToolCount; ++i) {
+    const TTool tool = static_cast<TTool>(i);
+    toolButton(tool)->setToolTip(toolButtonHint(tool, caption("hintHotkey", QStringLiteral("Hotkey: "))));
+  }
+  fitToolButtons();
   // The groups' names follow the editor's language, which applyLanguage set to `code`.
   Q_ASSERT(FEditor->language().id() == code);
   translatePrickingIronsAtStartUp(*FEditor);
@@ -155,7 +185,10 @@ void TfrmQuil::translateActionsAndMenus(const QString &code) {
 
 void TfrmQuil::actImportTranslationFileExecute() {
   const QString fileName = openFileDialog(QString(), QStringLiteral("Quillon Translation TSV File (*.tsv)"));
-  if (fileName.isEmpty()) return;
+  if (!fileName.isEmpty()) importTranslationFile(fileName);
+}
+
+void TfrmQuil::importTranslationFile(const QString &fileName) {
   QString error;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {

@@ -16,6 +16,7 @@
 #include "shell/editor.h"
 #include "shell/setting_ranges.h"
 #include "shell/ui/widget_names.h"
+#include "shell/ui/dialog_texts.h"
 
 namespace quillon {
 
@@ -34,80 +35,80 @@ QDoubleSpinBox *numberBox(QWidget *parent, const char *name, const TSettingRange
 
 TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmOptions"));
-  setWindowTitle(QStringLiteral("Options"));
+  setWindowTitle(phrase(this, "frmOptions"));
   auto *layout = new QVBoxLayout(this);
 
   // Pricking.
-  auto *pitchGroup = new QGroupBox(QStringLiteral("Pricking"), this);
+  auto *pitchGroup = named(new QGroupBox(phrase(this, "gbOP_AutoPitchParameters"), this), "gbOP_AutoPitchParameters");
   auto *pitchLayout = new QFormLayout(pitchGroup);
   auto *pitchModes = new QWidget(pitchGroup);
   auto *pitchModesLayout = new QHBoxLayout(pitchModes);
   pitchModesLayout->setContentsMargins(0, 0, 0, 0);
-  rbAutoPitchAuto = named(new QRadioButton(QStringLiteral("Automatic pitch"), pitchModes), "rbAutoPitchAuto");
-  rbAutoPitchFixed = named(new QRadioButton(QStringLiteral("Fixed pitch"), pitchModes), "rbAutoPitchFixed");
+  rbAutoPitchAuto = named(new QRadioButton(phrase(this, "rbAutoPitchAuto"), pitchModes), "rbAutoPitchAuto");
+  rbAutoPitchFixed = named(new QRadioButton(phrase(this, "rbAutoPitchFixed"), pitchModes), "rbAutoPitchFixed");
   pitchModesLayout->addWidget(rbAutoPitchAuto);
   pitchModesLayout->addWidget(rbAutoPitchFixed);
   pitchLayout->addRow(pitchModes);
   chkForceFitLastPrick =
-      named(new QCheckBox(QStringLiteral("Fit the last hole to the end"), pitchGroup), "chkForceFitLastPrick");
+      named(new QCheckBox(phrase(this, "chkForceFitLastPrick"), pitchGroup), "chkForceFitLastPrick");
   pitchLayout->addRow(chkForceFitLastPrick);
   nbOP_AutoPitchPrecision = numberBox(pitchGroup, "nbOP_AutoPitchPrecision", kAutoPitchPrecision, 3);
-  pitchLayout->addRow(QStringLiteral("Precision (mm)"), nbOP_AutoPitchPrecision);
+  pitchLayout->addRow(named(new QLabel(phrase(this, "lblOP_AutoPitchPrecision"), pitchGroup), "lblOP_AutoPitchPrecision"), nbOP_AutoPitchPrecision);
   nbOP_AutoPitchSteps = numberBox(pitchGroup, "nbOP_AutoPitchSteps", kAutoPitchSteps, 0);
-  pitchLayout->addRow(QStringLiteral("Search steps"), nbOP_AutoPitchSteps);
+  pitchLayout->addRow(named(new QLabel(phrase(this, "lblOP_AutoPitchSteps"), pitchGroup), "lblOP_AutoPitchSteps"), nbOP_AutoPitchSteps);
   nbOP_AutoPitchGapAllowance = numberBox(pitchGroup, "nbOP_AutoPitchGapAllowance", kAutoPitchStopGap, 2);
-  pitchLayout->addRow(QStringLiteral("Gap allowance (mm)"), nbOP_AutoPitchGapAllowance);
+  pitchLayout->addRow(named(new QLabel(phrase(this, "lblOP_AutoPitchGapAllowance"), pitchGroup), "lblOP_AutoPitchGapAllowance"), nbOP_AutoPitchGapAllowance);
   nbBoxStitchDistance = numberBox(pitchGroup, "nbBoxStitchDistance", kBoxStitchDistance, 2);
-  pitchLayout->addRow(QStringLiteral("Box stitch distance"), nbBoxStitchDistance);
+  pitchLayout->addRow(named(new QLabel(phrase(this, "lblBoxStitchSearchDistance"), pitchGroup), "lblBoxStitchSearchDistance"), nbBoxStitchDistance);
   layout->addWidget(pitchGroup);
 
   // Editing.
-  auto *editGroup = new QGroupBox(QStringLiteral("Editing"), this);
+  auto *editGroup = named(new QGroupBox(phrase(this, "gbOP_EditOptions"), this), "gbOP_EditOptions");
   auto *editLayout = new QFormLayout(editGroup);
-  chkUseAutoSave = named(new QCheckBox(QStringLiteral("Auto-save into the project file"), editGroup), "chkUseAutoSave");
+  chkUseAutoSave = named(new QCheckBox(phrase(this, "chkUseAutoSave"), editGroup), "chkUseAutoSave");
   editLayout->addRow(chkUseAutoSave);
   chkIncrementalSelection =
-      named(new QCheckBox(QStringLiteral("Clicking adds to the selection"), editGroup), "chkIncrementalSelection");
+      named(new QCheckBox(phrase(this, "chkIncrementalSelection"), editGroup), "chkIncrementalSelection");
   editLayout->addRow(chkIncrementalSelection);
   chkOP_TrimUndoHistory =
-      named(new QCheckBox(QStringLiteral("Trim the undo history"), editGroup), "chkOP_TrimUndoHistory");
+      named(new QCheckBox(phrase(this, "chkOP_TrimUndoHistory"), editGroup), "chkOP_TrimUndoHistory");
   editLayout->addRow(chkOP_TrimUndoHistory);
   lblOP_GuaranteedUndoSteps =
-      named(new QLabel(QStringLiteral("Guaranteed undo steps"), editGroup), "lblOP_GuaranteedUndoSteps");
+      named(new QLabel(phrase(this, "lblOP_GuaranteedUndoSteps"), editGroup), "lblOP_GuaranteedUndoSteps");
   nbOP_GuaranteedUndoSteps = numberBox(editGroup, "nbOP_GuaranteedUndoSteps", kGuaranteedUndoSteps, 0);
   editLayout->addRow(lblOP_GuaranteedUndoSteps, nbOP_GuaranteedUndoSteps);
   chkOP_ReverseZoomDirection =
-      named(new QCheckBox(QStringLiteral("Reverse the wheel zoom direction"), editGroup), "chkOP_ReverseZoomDirection");
+      named(new QCheckBox(phrase(this, "chkOP_ReverseZoomDirection"), editGroup), "chkOP_ReverseZoomDirection");
   editLayout->addRow(chkOP_ReverseZoomDirection);
   chkOP_ReverseKeyboardPanDirection = named(
-      new QCheckBox(QStringLiteral("Reverse the cursor-key pan direction"), editGroup), "chkOP_ReverseKeyboardPanDirection");
+      new QCheckBox(phrase(this, "chkOP_ReverseKeyboardPanDirection"), editGroup), "chkOP_ReverseKeyboardPanDirection");
   editLayout->addRow(chkOP_ReverseKeyboardPanDirection);
   layout->addWidget(editGroup);
 
   // Printing.
-  auto *printGroup = new QGroupBox(QStringLiteral("Print calibration (mm printed for 100 mm)"), this);
+  auto *printGroup = named(new QGroupBox(phrase(this, "gbOP_PrintCalibration"), this), "gbOP_PrintCalibration");
   auto *printLayout = new QFormLayout(printGroup);
   nbPrintCalibrationX = numberBox(printGroup, "nbPrintCalibrationX", kPrintCalibrationX, 2);
-  printLayout->addRow(QStringLiteral("Horizontal"), nbPrintCalibrationX);
+  printLayout->addRow(named(new QLabel(phrase(this, "lblOP_ActualScaleLengthX"), printGroup), "lblOP_ActualScaleLengthX"), nbPrintCalibrationX);
   nbPrintCalibrationY = numberBox(printGroup, "nbPrintCalibrationY", kPrintCalibrationY, 2);
-  printLayout->addRow(QStringLiteral("Vertical"), nbPrintCalibrationY);
+  printLayout->addRow(named(new QLabel(phrase(this, "lblOP_ActualScaleLengthY"), printGroup), "lblOP_ActualScaleLengthY"), nbPrintCalibrationY);
   layout->addWidget(printGroup);
 
   // Unit.
-  auto *unitGroup = new QGroupBox(QStringLiteral("Unit"), this);
+  auto *unitGroup = named(new QGroupBox(phrase(this, "gbOP_Unit"), this), "gbOP_Unit");
   auto *unitLayout = new QHBoxLayout(unitGroup);
-  rbUnitModeMetrics = named(new QRadioButton(QStringLiteral("Millimetres"), unitGroup), "rbUnitModeMetrics");
-  rbUnitModeImperial = named(new QRadioButton(QStringLiteral("Inches"), unitGroup), "rbUnitModeImperial");
+  rbUnitModeMetrics = named(new QRadioButton(phrase(this, "rbUnitModeMetrics"), unitGroup), "rbUnitModeMetrics");
+  rbUnitModeImperial = named(new QRadioButton(phrase(this, "rbUnitModeImperial"), unitGroup), "rbUnitModeImperial");
   unitLayout->addWidget(rbUnitModeMetrics);
   unitLayout->addWidget(rbUnitModeImperial);
   layout->addWidget(unitGroup);
 
   // Leather images.
-  auto *imageGroup = new QGroupBox(QStringLiteral("Leather images"), this);
+  auto *imageGroup = named(new QGroupBox(phrase(this, "groupLeatherSim"), this), "groupLeatherSim");
   auto *imageLayout = new QVBoxLayout(imageGroup);
-  chkAutoDownload = named(new QCheckBox(QStringLiteral("Download automatically"), imageGroup), "chkAutoDownload");
+  chkAutoDownload = named(new QCheckBox(phrase(this, "chkAutoDownload"), imageGroup), "chkAutoDownload");
   chkNotifyNewImages =
-      named(new QCheckBox(QStringLiteral("Tell me about new or updated images"), imageGroup), "chkNotifyNewImages");
+      named(new QCheckBox(phrase(this, "chkNotifyNewImages"), imageGroup), "chkNotifyNewImages");
   imageLayout->addWidget(chkAutoDownload);
   imageLayout->addWidget(chkNotifyNewImages);
   layout->addWidget(imageGroup);

@@ -30,6 +30,7 @@
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 #include "tools/panel_commands.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -336,10 +337,13 @@ void TRibbonPages::buildTextPage(QWidget *page) {
   cmbFontNames->setMinimumContentsLength(16);
   cmbFontNames->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   btnEditFontList = named(new QPushButton(caption("actEditFontList"), controls), "btnEditFontList");
+  btnEditFontList->setProperty(kPhraseKeyProperty, QStringLiteral("actEditFontList"));
   nbTextTracking = numberBox(controls, "nbTextTracking", 0.8, 100, 1, 2, false);
   nbTextTracking->setToolTip(caption("hintTextStretch"));
+  nbTextTracking->setProperty(kHintKeyProperty, QStringLiteral("hintTextStretch"));
   nbTextRadius1 = numberBox(controls, "nbTextRadius1", 0, 10000, 0, 2, true);
   nbTextRadius1->setToolTip(caption("hintTextRadius"));
+  nbTextRadius1->setProperty(kHintKeyProperty, QStringLiteral("hintTextRadius"));
   chkTextCCW = checkBox(controls, "chkTextCCW");
   chkTextFill = checkBox(controls, "chkTextFill");
 

@@ -11,6 +11,7 @@
 #include "shell/ui/dialog_texts.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -19,15 +20,16 @@ namespace {
 // A tab of label, box and unit rows.
 QWidget *tabOf(QTabWidget *tabs, const char *name, const char *caption) {
   auto *page = named(new QWidget(tabs), name);
+  page->setProperty(kPhraseKeyProperty, QString::fromLatin1(caption));
   new QGridLayout(page);
   tabs->addTab(page, phrase(tabs, caption));
   return page;
 }
 
-void addRow(QWidget *page, const QString &label, QWidget *box, QWidget *unit) {
+void addRow(QWidget *page, const char *key, QWidget *box, QWidget *unit) {
   auto *grid = static_cast<QGridLayout *>(page->layout());
   const int r = grid->rowCount();
-  grid->addWidget(new QLabel(label, page), r, 0);
+  grid->addWidget(keyedLabel(phrase(page, key), QString::fromLatin1(key), page), r, 0);
   box->setParent(page);
   grid->addWidget(box, r, 1);
   unit->setParent(page);
@@ -54,11 +56,11 @@ TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget *parent) : TLengthDialog(parent
   nbArcAngle = addBox("nbArcAngle", -360, 360, 45, 3, false);
   nbArcRadius = addBox("nbArcRadius", 0.01, 100000, 10, 2, true);
   const QString degree = QStringLiteral("\u00B0");
-  addRow(FTabs[0], phrase(this, "chkLineLength"), nbLineLength, unitLabel());
-  addRow(FTabs[1], phrase(this, "lblLineAngle"), nbLineAngle, new QLabel(degree));
-  addRow(FTabs[2], phrase(this, "chkEllipseXlen"), nbEllipseXlen, unitLabel());
-  addRow(FTabs[3], phrase(this, "lblMandala_rotation"), nbArcAngle, new QLabel(degree));
-  addRow(FTabs[3], phrase(this, "lblTextRadius"), nbArcRadius, unitLabel());
+  addRow(FTabs[0], "chkLineLength", nbLineLength, unitLabel());
+  addRow(FTabs[1], "lblLineAngle", nbLineAngle, new QLabel(degree));
+  addRow(FTabs[2], "chkEllipseXlen", nbEllipseXlen, unitLabel());
+  addRow(FTabs[3], "lblMandala_rotation", nbArcAngle, new QLabel(degree));
+  addRow(FTabs[3], "lblTextRadius", nbArcRadius, unitLabel());
 
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);

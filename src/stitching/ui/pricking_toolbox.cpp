@@ -32,6 +32,7 @@
 #include "stitching/pricking_iron.h"
 #include "stitching/pricking_iron_store.h"
 #include "stitching/toolbox_commands.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -86,7 +87,8 @@ float largerSide(const TPrickingIron &iron) { return iron.Width > iron.Height ? 
 TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(TEditor &editor, QWidget *parent)
     : TLengthDialog(parent), FEditor(editor) {
   setObjectName(QStringLiteral("TfrmChangeStitchingHoleType"));
-  setWindowTitle(QStringLiteral("Change Stitching Hole Type"));
+  setWindowTitle(phrase(this, "frmChangeStitchingHoleType"));
+  setProperty(kPhraseKeyProperty, QStringLiteral("frmChangeStitchingHoleType"));
   resize(652, 576);
   auto *column = new QVBoxLayout(this);
 
@@ -146,7 +148,7 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(TEditor &editor, QWidge
   for (const auto &[name, box] : boxes) {
     props->addWidget(label(name), row, 0);
     props->addWidget(box, row, 1);
-    if (box == nbAngle) props->addWidget(new QLabel(QStringLiteral("degree"), pnlProperties), row, 2);
+    if (box == nbAngle) props->addWidget(new QLabel(QStringLiteral("\u00B0"), pnlProperties), row, 2);
     else props->addWidget(unitLabel(), row, 2);
     ++row;
   }
@@ -176,7 +178,9 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(TEditor &editor, QWidge
   btnPTB_ApplyChange = named(new QPushButton(phrase(this, "btnPTB_ApplyChange"), this), "btnPTB_ApplyChange");
   btnPTB_ApplyChange->setEnabled(false);
   Button1 = named(new QPushButton(QStringLiteral("OK"), this), "Button1");
+  Button1->setProperty(kPhraseKeyProperty, QStringLiteral("btnOK"));
   Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2");
+  Button2->setProperty(kPhraseKeyProperty, QStringLiteral("btnCancel"));
   bottom->addWidget(chkPTB_Invert);
   bottom->addStretch(1);
   for (QPushButton *b : {btnPTB_ApplyChange, Button1, Button2}) bottom->addWidget(b);

@@ -18,6 +18,7 @@
 
 #include "platform/number_text.h"
 #include "shell/ui/dialog_texts.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -51,6 +52,7 @@ TThreadPickerForm::TThreadPickerForm(QWidget *parent, const QString &langID, boo
 
   const auto label = [this](const char *key, int x, int y) {
     auto *l = new QLabel(phrase(this, key), this);
+    l->setProperty(kPhraseKeyProperty, QString::fromLatin1(key));
     l->setGeometry(x, y, 96, 22);
     l->setWordWrap(true);
     return l;
