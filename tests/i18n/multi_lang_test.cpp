@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <string>
 
 namespace quillon {
@@ -281,6 +283,33 @@ TEST(MultiLangImport, AFailedImportKeepsEveryPhrase) {
   EXPECT_THROW(dict.importTSV(writeTable("bad.tsv", cases[0].Content)), std::runtime_error);
   EXPECT_EQ(dict.getTranslation("fr", "msgHello"), "Bonjour");
   EXPECT_EQ(sortedCodes(dict), (QStringList{"en", "fr"}));
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// The update check's worker looks phrases up while the window imports tables: every
+// lookup answers a phrase of one complete table, never a half-read or freed one.
+TEST(MultiLangImport, LookupsDuringImportsSeeWholeTables) {
+  TMultiLang dict;
+  const QString first = writeTable("first.tsv", "x\ttwo-letter-codes\ten\t\nx\tmsgA\tOne\t\n");
+  const QString second = writeTable("second.tsv", "x\ttwo-letter-codes\ten\t\nx\tmsgA\tTwo\t\n");
+  dict.importTSV(first);
+  std::atomic<bool> stop{false};
+  std::atomic<int> odd{0};
+  std::thread reader([&] {
+    while (!stop) {
+      const QString phrase = dict.getTranslation("en", "msgA");
+      if (phrase != "One" && phrase != "Two") ++odd;
+    }
+  });
+  for (int i = 0; i < 200; ++i) dict.importTSV(i % 2 ? first : second);
+  stop = true;
+  reader.join();
+  EXPECT_EQ(odd, 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <exception>
 #include <memory>
 
+#include "exchange/ui/repository_window.h"
 #include "i18n/multi_lang.h"
 #include "library/ui/layer_panel.h"
 #include "platform/file_io.h"
@@ -155,6 +156,9 @@ void TfrmQuil::applyLanguage(const QString &code) {
     FLayerPanel->btnDeleteLayer->setToolTip(t.phrase(QStringLiteral("actLayer_DeleteLayer")));
   }
   fitThreadButtonFont();
+  // The repository window's built-in folders are named in the language it was opened in.
+  if (auto *repository = findChild<TfrmRepository *>(); repository && repository->isVisible())
+    btnOpenRepositoryClick(*repository);
   guarded(*this, "saveOptions", [this] { saveOptions(*FEditor); });
   requestSync(true);
   refreshCanvas();
