@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
@@ -134,13 +135,14 @@ TEST_F(LanguageTest, ApplyingALanguageTranslatesTheWindowChecksOneItemAndSavesTh
     t << window->miFile->title() << window->findAction(QStringLiteral("actNewProject"))->text();
     t << window->tabConTop->tabText(window->tabConTop->indexOf(window->findChild<QWidget *>("tabTop_Line")));
     t << window->findChild<QLabel *>("lblMarkingPos2")->text();
+    t << window->findChild<QComboBox *>("cmbCornerMode")->itemText(0);
     return t;
   };
   const QStringList german = texts();
   EXPECT_EQ(german, (QStringList{phrase("de", "miFile"), phrase("de", "actNewProject"), phrase("de", "tabTop_Line"),
-                                 phrase("de", "lblMarkingPos2")}));
+                                 phrase("de", "lblMarkingPos2"), phrase("de", "cmbCornerMode_0")}));
   window->applyLanguage(QStringLiteral("en"));
-  EXPECT_EQ(texts(), (QStringList{"&File", "New", "Line", "mm from the clicked Point"}));
+  EXPECT_EQ(texts(), (QStringList{"&File", "New", "Line", "mm from the clicked Point", "SmartCorner"}));
   for (int i = 0; i < german.size(); ++i) EXPECT_NE(german[i], texts()[i]);
 }
 
@@ -229,7 +231,7 @@ TEST_F(LanguageTest, PrickingIronNamesFollowTheLanguageAndComeBack) {
   EXPECT_EQ(after, before);
 }
 
-TEST_F(LanguageTest, ImportCancelledChangesNothingAndAFailedImportKeepsTheTexts) {
+TEST_F(LanguageTest, ImportRebuildsTheMenuAndKeepsTheTextsOnCancelOrFailure) {
   window->applyLanguage(QStringLiteral("de"));
   const QString file = window->miFile->title();
   const int items = int(languageItems().size());
@@ -257,6 +259,25 @@ TEST_F(LanguageTest, ImportCancelledChangesNothingAndAFailedImportKeepsTheTexts)
   EXPECT_TRUE(errorShown);
   EXPECT_EQ(editor().language().dictionary()->getTranslation("de", "miFile"), file);
   EXPECT_EQ(languageItems().size(), items);
+
+  // A file that reads: its languages make up the menu, nothing is checked and the texts
+  // stay until a language is picked.
+  const QString good = QDir(test::testDataDir()).filePath(QStringLiteral("good.tsv"));
+  QFile g(good);
+  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+  g.write("x\ttwo-letter-codes\ten\txx\nx\tLanguageName\tEnglish\tXx\nx\tmiFile\tFile\tXx-File\n");
+  g.close();
+  window->importTranslationFile(good);
+  QStringList names;
+  for (QAction *a : languageItems()) {
+    names << a->text();
+    EXPECT_FALSE(a->isChecked());
+  }
+  EXPECT_EQ(names, (QStringList{"English", "Xx"}));
+  EXPECT_EQ(window->miFile->title(), file);
+  languageItems().at(1)->trigger();
+  EXPECT_EQ(window->miFile->title(), "Xx-File");
+  EXPECT_TRUE(languageItems().at(1)->isChecked());
 }
 
 // A text that is a key rather than words: no blank, and one of the key shapes the

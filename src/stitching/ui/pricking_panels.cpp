@@ -22,6 +22,7 @@
 #include "stitching/pricking_iron_store.h"
 #include "stitching/stitch_simulation_commands.h"
 #include "stitching/stitch_state.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -85,6 +86,9 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
   cmbCornerMode->addItems({phrase(editor, "cmbCornerMode_0", "SmartCorner"),
                            phrase(editor, "cmbCornerMode_1", "AllJunctions"),
                            phrase(editor, "cmbCornerMode_2", "Uniform")});
+  cmbCornerMode->setProperty(kItemKeysProperty,
+                             QStringList{QStringLiteral("cmbCornerMode_0"), QStringLiteral("cmbCornerMode_1"),
+                                         QStringLiteral("cmbCornerMode_2")});
   lblCornerAngle = named(new QLabel(phrase(editor, "lblCornerAngle", "Thresh:"), page), "lblCornerAngle");
   nbCornerAngle = numberBox(page, "nbCornerAngle", kCornerAngleThreshold.Min, kCornerAngleThreshold.Max, 0, false);
   chkReduceOneBlade =
