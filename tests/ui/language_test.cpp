@@ -54,33 +54,18 @@
 #include "stitching/ui/pricking_toolbox.h"
 #include "stitching/ui/thread_picker.h"
 #include "stl/ui/stl_export_dialog.h"
+#include "support/main_window_fixture.h"
 #include "support/test_env.h"
 
 namespace quillon {
-
-void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
 const QStringList kAllCodes = {"ja", "en", "am", "de", "es", "fr", "it", "no",
                                "pl", "pb", "ro", "ru", "tr", "zh-cn", "uk"};
 
-class LanguageTest : public ::testing::Test {
+class LanguageTest : public test::MainWindowFixture {
  protected:
-  void SetUp() override {
-    writeAnsweredSettings();
-    window = std::make_unique<TfrmQuil>(QStringList{QStringLiteral("--instance-id"), QStringLiteral("5")});
-    window->show();
-    settle();
-  }
-  void TearDown() override {
-    if (window) window->hide();
-    window.reset();
-  }
-  static void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-  TEditor &editor() { return window->editor(); }
   QString phrase(const QString &code, const char *key) {
     return editor().language().dictionary()->getTranslation(code, QString::fromLatin1(key));
   }
@@ -102,7 +87,6 @@ class LanguageTest : public ::testing::Test {
     });
     timer->start(20);
   }
-  std::unique_ptr<TfrmQuil> window;
 };
 
 TEST_F(LanguageTest, LanguageMenuListsTheLanguagesByCodeThenTheFixedItems) {

@@ -38,6 +38,7 @@
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "support/silent_server.h"
+#include "support/main_window_fixture.h"
 #include "support/test_env.h"
 #include "support/warning_log.h"
 #include "tools/pointer.h"
@@ -74,30 +75,12 @@ TEST(MainWindow, ShowsVersionCaptionAndShutsDownWritingSettings) {
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::MainWindowFixture {
  protected:
-  void SetUp() override {
-    writeAnsweredSettings();
-    window = std::make_unique<TfrmQuil>(QStringList{QStringLiteral("--instance-id"), QStringLiteral("5")});
-    window->show();
-    settle();
-  }
-  void TearDown() override {
-    if (window) window->hide();
-    window.reset();
-  }
-  static void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-  TEditor &editor() { return window->editor(); }
   TQN_Path *addLine(TPointF a, TPointF b) {
     auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
     s->drawLinePath(a, b);
     return editor().doc().add(std::move(s), 0);
-  }
-  template <class T>
-  T *child(const char *name) {
-    return window->findChild<T *>(QString::fromLatin1(name));
   }
   QString currentRibbon() { return window->tabConTop->currentWidget()->objectName(); }
   void press(const QString &text) {
@@ -154,8 +137,6 @@ class MainWindowTest : public ::testing::Test {
     settle();
     return text;
   }
-
-  std::unique_ptr<TfrmQuil> window;
 };
 
 TEST_F(MainWindowTest, HasTheNamedPartsOfTheLayout) {

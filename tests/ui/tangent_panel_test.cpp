@@ -23,35 +23,14 @@
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "shell/view_transform.h"
+#include "support/main_window_fixture.h"
 #include "support/test_env.h"
 
 namespace quillon {
 namespace {
 
-class TangentPanelTest : public ::testing::Test {
+class TangentPanelTest : public test::MainWindowFixture {
  protected:
-  void SetUp() override {
-    // The first-run download question would open a modal box; it is answered in the file.
-    QFile f(QDir(test::testDataDir()).filePath(QStringLiteral("qn_options.ini")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[LeatherSim]\nChoiseMade=1\n");
-    f.close();
-    window = std::make_unique<TfrmQuil>(QStringList{QStringLiteral("--instance-id"), QStringLiteral("7")});
-    window->show();
-    settle();
-  }
-  void TearDown() override {
-    if (window) window->hide();
-    window.reset();
-  }
-  static void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-  TEditor &editor() { return window->editor(); }
-  template <class T>
-  T *child(const char *name) {
-    return window->findChild<T *>(QString::fromLatin1(name));
-  }
   TQN_Path *addCircle(TPointF c, float r) {
     auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
     s->drawEllipsePath(c, 2.0f * r, 2.0f * r);
@@ -72,8 +51,6 @@ class TangentPanelTest : public ::testing::Test {
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
     settle();
   }
-
-  std::unique_ptr<TfrmQuil> window;
 };
 
 TEST_F(TangentPanelTest, CtrlEOpensThePanelWhoseOptionsAndCloseButtonDriveTheTool) {
