@@ -1,16 +1,14 @@
 // The main window's languages: the Language menu, switching the whole window to a
 // language, and translating every dialog again each time it is shown.
-#include <QAbstractButton>
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLibraryInfo>
 #include <QPushButton>
+#include <QLibraryInfo>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -26,7 +24,6 @@
 #include "shell/options.h"
 #include "shell/pricking_iron_file.h"
 #include "shell/settings_file.h"
-#include "shell/ui/dialog_texts.h"
 #include "shell/ui/language_ui.h"
 #include "shell/ui/main_window.h"
 #include "stitching/ui/pricking_panels.h"
@@ -36,7 +33,8 @@ namespace quillon {
 
 namespace {
 
-const QString kLanguageCodeProperty = QStringLiteral("languageCode");
+// The code a Language menu item stands for (empty when its table names none).
+constexpr const char *kLanguageCodeProperty = "languageCode";
 
 // Translates every dialog and tool window of a main window as it is shown, in the
 // language that window shows then; menus, tool tips and pop-ups are left alone.
@@ -122,7 +120,7 @@ void TfrmQuil::rebuildLanguageMenu() {
     for (const auto &[code, name] : languageMenuItems(*dict)) {
       auto *item = new QAction(name, miLanguage);
       item->setCheckable(!code.isEmpty());
-      item->setProperty(kLanguageCodeProperty.toLatin1().constData(), code);
+      item->setProperty(kLanguageCodeProperty, code);
       // The item's name is no phrase key: no translation pass touches it.
       item->setProperty(kPhraseKeyProperty, QString());
       connect(item, &QAction::triggered, this, [this, code] {
@@ -142,7 +140,7 @@ void TfrmQuil::applyLanguage(const QString &code) {
   FEditor->switchLanguage(code);
   installLibraryTranslation(code);
   for (QAction *item : miLanguage ? miLanguage->actions() : QList<QAction *>()) {
-    const QVariant itemCode = item->property(kLanguageCodeProperty.toLatin1().constData());
+    const QVariant itemCode = item->property(kLanguageCodeProperty);
     if (!itemCode.isValid()) continue;  // the fixed items
     if (!itemCode.toString().isEmpty()) item->setChecked(itemCode.toString() == code);
   }
