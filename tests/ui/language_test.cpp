@@ -139,6 +139,11 @@ TEST_F(LanguageTest, InchModeSwapsTheMillimetreWordAndMillimetreModeBringsItBack
   translateForm(window.get(), window->translation());
   EXPECT_EQ(pos->text(), "in from the clicked Point");
   EXPECT_EQ(ruler->text(), "Ruler Length (mm):");
+  // The SVG dot diameter is always set in millimetres: its unit label keeps "mm".
+  auto *svg = new TfrmSVGExportOptions(window.get());
+  translateForm(svg, window->translation());
+  EXPECT_EQ(svg->findChild<QLabel *>("Label5")->text(), "mm");
+  delete svg;
   // A change of language in inch mode, then millimetres: the new language's text.
   window->applyLanguage(QStringLiteral("de"));
   editor().changeOptions().SetUnitMode(umMM);
@@ -157,6 +162,9 @@ TEST(LanguageUi, SwapsOnlyTheMillimetreWord) {
       {"5mm", "5mm"},
       {"mmm", "mmm"},
       {"mm", "in"},
+      {"a strip of 1.8 mm round", "a strip of 1.8 mm round"},
+      {"the 100 mm scale", "the 100 mm scale"},
+      {"100mm", "100mm"},
       {"", ""},
   };
   for (const auto &[text, swapped] : cases) EXPECT_EQ(swapMillimetreWords(QString::fromUtf8(text)), swapped) << text;

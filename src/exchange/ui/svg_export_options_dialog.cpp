@@ -61,6 +61,7 @@ TfrmSVGExportOptions::TfrmSVGExportOptions(QWidget *parent) : QDialog(parent) {
   nbSVGDotRadius->setSingleStep(0.05);
   nbSVGDotRadius->setValue(2.0 * kSVGDotRadius.Default);
   Label5 = named(new QLabel(QStringLiteral("mm"), gbSVG_StitchingHole), "Label5");
+  Label5->setProperty(kKeepsMillimetresProperty, true);  // the dot diameter is set in millimetres
   lblSVG_BladeAsLine = named(
       new QLabel(QStringLiteral("If you want to export a stitching hole not a dot but as a line, please set the width "
                                 "of the blade to 0(zero)mm in the pricking iron toolbox then each stitching hole will "

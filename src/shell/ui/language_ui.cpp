@@ -97,7 +97,7 @@ void translateWidget(QWidget *w, const QString &key, const TTranslation &t) {
   const QVariant stored = w->property(kMillimetreTextProperty);
   const QString millimetres = !phrase.isEmpty() ? phrase : stored.isValid() ? stored.toString() : textOf(w);
   QString shown = millimetres;
-  if (t.InchMode) {
+  if (t.InchMode && !w->property(kKeepsMillimetresProperty).toBool()) {
     shown = swapMillimetreWords(millimetres);
     w->setProperty(kMillimetreTextProperty, shown != millimetres ? QVariant(millimetres) : QVariant());
   } else {
@@ -159,8 +159,13 @@ QString swapMillimetreWords(const QString &text) {
   out.reserve(text.size());
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
-    const bool word = text.at(i) == u'm' && i + 1 < n && text.at(i + 1) == u'm' && (i == 0 || isBlank(text.at(i - 1))) &&
-                      (i + 2 == n || isBlank(text.at(i + 2)));
+    bool word = text.at(i) == u'm' && i + 1 < n && text.at(i + 1) == u'm' && (i == 0 || isBlank(text.at(i - 1))) &&
+                (i + 2 == n || isBlank(text.at(i + 2)));
+    if (word) {
+      qsizetype before = i;
+      while (before > 0 && isBlank(text.at(before - 1))) --before;
+      if (before > 0 && text.at(before - 1).isDigit()) word = false;  // a stated size
+    }
     if (word) {
       out += QStringLiteral("in");
       ++i;

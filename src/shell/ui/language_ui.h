@@ -32,6 +32,9 @@ inline constexpr const char *kPhraseKeyProperty = "phraseKey";
 inline constexpr const char *kItemKeysProperty = "phraseItemKeys";
 // A control whose hint (tool tip) is a phrase names its key in this property.
 inline constexpr const char *kHintKeyProperty = "hintKey";
+// A control whose text names a unit that stays millimetres (beside a box that is never
+// converted) is left out of the unit swap.
+inline constexpr const char *kKeepsMillimetresProperty = "keepsMillimetres";
 // A control's text as it read in millimetres before inch mode changed it.
 inline constexpr const char *kMillimetreTextProperty = "millimetreText";
 // A control's cap for fitTextToControl's growth of the font (points; 0 means none).
@@ -56,7 +59,9 @@ QString phraseKeyOf(const QObject *object);
 void translateForm(QWidget *window, const TTranslation &t);
 
 // Replaces every "mm" that stands as a word of its own (blank or start before it, blank
-// or end after it) by "in"; "(mm)", "5mm" and "mmm" are left alone.
+// or end after it) by "in"; "(mm)", "5mm" and "mmm" are left alone, and so is a "mm" that
+// follows a number ("a strip of 1.8 mm", "the 100 mm scale"): that states a fixed size,
+// which reading it in inches would falsify.
 QString swapMillimetreWords(const QString &text);
 
 // Fits a text control to its text: a label, button or box of a fixed size gets the
