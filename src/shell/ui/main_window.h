@@ -264,7 +264,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TMakerToolCommands makerToolCommands();
   void actOpenOptionsExecute();
   void buildLanguageMenu();
-  // The commands' captions, the pricking irons' names and their tree in that language.
+  // The tool hints, the pricking irons' names and their tree in that language.
   void translateActionsAndMenus(const QString &code);
   // Saves the built-in phrase table as a file to translate.
   void miBecomeATranslatorClick();

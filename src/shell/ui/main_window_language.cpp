@@ -163,17 +163,8 @@ void TfrmQuil::applyLanguage(const QString &code) {
 }
 
 void TfrmQuil::translateActionsAndMenus(const QString &code) {
-  const TTranslation t = translation();
-  for (const auto &[name, action] : FActions) {
-    const QString phrase = t.phrase(phraseKeyOf(action));
-    if (!phrase.isEmpty()) setActionText(action, phrase);
-  }
-  for (QAction *top : menuBar()->actions()) {
-    if (QMenu *menu = top->menu()) {
-      const QString phrase = t.phrase(phraseKeyOf(menu));
-      if (!phrase.isEmpty()) menu->setTitle(phrase);
-    }
-  }
+  // The commands and menus themselves are the window's own objects: translateForm, which
+  // applyLanguage runs next, gives them their phrases with everything else it owns.
   for (int i = 0; i < kToolCount; ++i) {
     const TTool tool = static_cast<TTool>(i);
     toolButton(tool)->setToolTip(toolButtonHint(tool, caption("hintHotkey", QStringLiteral("Hotkey: "))));
