@@ -1,12 +1,16 @@
 #include "exchange/svg_import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <utility>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -41,14 +45,11 @@ class TSvgImportError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-#define QN_SVG_NUMBER "(-?\\d+(?:\\.\\d+)?(?:[eE][+-]?\\d+)?)"
-
-// The 32-bit float of a captured number; a number beyond the float range ends the import.
-float transformNumber(const std::string &text) {
-  const std::optional<double> v = parseDouble(text);
-  if (!v || !std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<float>::max())
-    throw std::runtime_error("The number " + text + " of a transform does not fit a 32-bit float.");
-  return static_cast<float>(*v);
+// A transform number that fits a 32-bit float; one beyond the float range ends the import.
+double transformNumber(double value, std::string_view text) {
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+    throw std::runtime_error("The number " + std::string(text) + " of a transform does not fit a 32-bit float.");
+  return value;
 }
 
 TMatrix matrixOf(const TSvgTransform &t) {
@@ -62,25 +63,144 @@ TMatrix matrixOf(const TSvgTransform &t) {
   return m;
 }
 
-// A file full of unsupported transforms shows this many warnings, then one box with the
-// number of the others, instead of a box for each.
-constexpr int kShownWarnings = 10;
+// Reads a transform list as SVG writes it: transforms separated by blanks and at most one
+// comma; each a name, blanks, "(", numbers separated by blanks and at most one comma, ")".
+class TTransformText {
+ public:
+  explicit TTransformText(std::string_view text) : text_(text) {}
+
+  bool atEnd() {
+    skipBlanks();
+    return pos_ >= text_.size();
+  }
+  // A comma between two transforms or two numbers.
+  void skipComma() {
+    skipBlanks();
+    if (pos_ < text_.size() && text_[pos_] == ',') ++pos_;
+  }
+  bool take(char c) {
+    skipBlanks();
+    if (pos_ >= text_.size() || text_[pos_] != c) return false;
+    ++pos_;
+    return true;
+  }
+  std::string_view name() {
+    skipBlanks();
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+  // An SVG number (sign, digits with an optional point or a point and digits, exponent);
+  // none when the text does not start with one. Throws when it does not fit a float.
+  std::optional<double> number() {
+    skipBlanks();
+    const std::size_t start = pos_;
+    std::size_t p = pos_;
+    if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) ++p;
+    std::size_t digits = 0;
+    while (p < text_.size() && std::isdigit(static_cast<unsigned char>(text_[p]))) ++p, ++digits;
+    if (p < text_.size() && text_[p] == '.') {
+      ++p;
+      while (p < text_.size() && std::isdigit(static_cast<unsigned char>(text_[p]))) ++p, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (p < text_.size() && (text_[p] == 'e' || text_[p] == 'E')) {
+      std::size_t q = p + 1;
+      if (q < text_.size() && (text_[q] == '+' || text_[q] == '-')) ++q;
+      if (q < text_.size() && std::isdigit(static_cast<unsigned char>(text_[q]))) {
+        while (q < text_.size() && std::isdigit(static_cast<unsigned char>(text_[q]))) ++q;
+        p = q;
+      }
+    }
+    pos_ = p;
+    const std::string_view written = text_.substr(start, p - start);
+    const std::optional<double> v = parseDouble(written);
+    return transformNumber(v.value_or(std::numeric_limits<double>::infinity()), written);
+  }
+
+ private:
+  void skipBlanks() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r' ||
+                                   text_[pos_] == '\n'))
+      ++pos_;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// The sine and cosine of an angle in degrees, exact at multiples of 90 degrees so that a
+// quarter turn keeps a rectangle's sides exactly upright.
+std::pair<double, double> sineCosine(double degrees) {
+  const double turn = std::fmod(degrees, 360.0);
+  if (std::fmod(turn, 90.0) == 0.0) {
+    static constexpr double kSine[] = {0, 1, 0, -1}, kCosine[] = {1, 0, -1, 0};
+    const int quarter = (static_cast<int>(turn / 90.0) + 4) % 4;
+    return {kSine[quarter], kCosine[quarter]};
+  }
+  const double radians = turn * std::numbers::pi / 180.0;
+  return {std::sin(radians), std::cos(radians)};
+}
+
+// The matrix of one named transform and its numbers; none for an unknown name or a wrong
+// count of numbers.
+std::optional<TMatrix> namedTransform(std::string_view name, const std::vector<double> &n) {
+  TMatrix m;
+  if (name == "matrix" && n.size() == 6) {
+    m.m11 = n[0];
+    m.m12 = n[1];
+    m.m21 = n[2];
+    m.m22 = n[3];
+    m.m31 = n[4];
+    m.m32 = n[5];
+  } else if (name == "translate" && (n.size() == 1 || n.size() == 2)) {
+    m = TMatrix::translation(n[0], n.size() == 2 ? n[1] : 0.0);
+  } else if (name == "scale" && (n.size() == 1 || n.size() == 2)) {
+    m = TMatrix::scaling(n[0], n.size() == 2 ? n[1] : n[0]);
+  } else if (name == "rotate" && (n.size() == 1 || n.size() == 3)) {
+    const auto [sine, cosine] = sineCosine(n[0]);
+    m.m11 = cosine;
+    m.m12 = sine;
+    m.m21 = -sine;
+    m.m22 = cosine;
+    // About (cx, cy): there, turned, and back.
+    if (n.size() == 3) m = TMatrix::translation(-n[1], -n[2]) * m * TMatrix::translation(n[1], n[2]);
+  } else if ((name == "skewX" || name == "skewY") && n.size() == 1) {
+    const auto [sine, cosine] = sineCosine(n[0]);
+    (name == "skewX" ? m.m21 : m.m12) = sine / cosine;
+  } else {
+    return std::nullopt;
+  }
+  return m;
+}
 
 // What one import reads before anything joins the document.
 struct TSvgReading {
+  explicit TSvgReading(TEditor &editor) : Editor(editor) {}
+
   TEditor &Editor;
   // The path data in document order, transformed, each with its group ID.
   std::vector<std::pair<TPathData, int>> Paths;
-  // The circles and texts in the order they were met.
+  // The circles, ellipses and texts in the order they were met.
   std::vector<std::unique_ptr<TQN_Path>> Shapes;
   // The transforms between the root and the element being read, outermost first.
   std::vector<TMatrix> Stack;
   std::int64_t Entries = 0;
-  // Invalid transforms met; the first kShownWarnings are shown one by one, the rest counted.
-  int Warnings = 0;
-  // Circles are scaled by the viewBox factor in the split mode, as the paths are.
-  float CircleScale = 1.0f;
+  std::int64_t Elements = 0;
+  // Invalid transforms met and the first of their texts; one warning names them after the
+  // reading.
+  int InvalidTransforms = 0;
+  std::string FirstInvalidTransform;
+  // Use elements left out because following them would never end.
+  std::unordered_set<const void *> CyclicUses;
+  // The viewBox factor of the split mode, which the paths get in pathDataToShapes and the
+  // shapes made here at once.
+  float ViewBoxScale = 1.0f;
   QString FontFamily;
+  // The elements by their id, listed at the first use element; the elements being read
+  // through a use element.
+  std::optional<std::unordered_map<std::string_view, pugi::xml_node>> Ids;
+  std::unordered_set<const void *> Following;
 };
 
 // Every point of the stack's transforms, innermost first, as the path data sees them.
@@ -97,6 +217,11 @@ TMatrix stackMatrix(const TSvgReading &r) {
 
 bool withinRange(double v) { return std::isfinite(v) && std::fabs(v) <= kSvgImportLargestCoordinate; }
 
+[[noreturn]] void tooManyPoints() {
+  throw TSvgImportError("The file holds more than " + std::to_string(kSvgImportMostEntries) +
+                        " path points; it is too large to import.");
+}
+
 void checkPoints(const TPathData &path, const char *element) {
   for (const TPathPoint &e : path.Points())
     if (!withinRange(e.Point.X) || !withinRange(e.Point.Y))
@@ -106,9 +231,7 @@ void checkPoints(const TPathData &path, const char *element) {
 
 void addPath(TSvgReading &r, TPathData path, int groupId, const char *element) {
   r.Entries += path.Count();
-  if (r.Entries > kSvgImportMostEntries)
-    throw TSvgImportError("The file holds more than " + std::to_string(kSvgImportMostEntries) +
-                          " path points; it is too large to import.");
+  if (r.Entries > kSvgImportMostEntries) tooManyPoints();
   checkPoints(path, element);
   applyTransformStack(r, path);
   checkPoints(path, element);
@@ -182,45 +305,78 @@ std::vector<TPointF> pointsOf(const pugi::xml_node &node, std::string_view text)
   return points;
 }
 
-// A circle: an ELLIPSE at the transformed centre, sized by the transform, when the
-// transform keeps it a circle; under a rotation, a skew or unequal scales its outline as
-// a path instead (the document keeps only round ellipses: reading one back would turn
-// any other into four curves).
-void readCircle(TSvgReading &r, const pugi::xml_node &node, int groupId) {
-  const float cx = coordinateAttribute(node, "cx", 0.0f), cy = coordinateAttribute(node, "cy", 0.0f);
-  const float radius = coordinateAttribute(node, "r", 1.0f);
+// The half axes of the ellipse that the linear part of `m` makes of the circle of radius
+// 1: the singular values of the 2 x 2 matrix, larger first.
+std::pair<double, double> halfAxes(const TMatrix &m) {
+  const double e = (m.m11 + m.m22) / 2, f = (m.m11 - m.m22) / 2, g = (m.m12 + m.m21) / 2, h = (m.m12 - m.m21) / 2;
+  const double q = std::hypot(e, h), s = std::hypot(f, g);
+  return {q + s, std::fabs(q - s)};
+}
+
+// A circle or an ellipse with half axes rx and ry about (cx, cy): an ELLIPSE at the
+// transformed centre when its transformed outline is round (a rotation, a mirror and an
+// equal scale keep a circle round), its size scaled as the transform and the viewBox
+// factor scale it; any other oval comes in as its outline path (the document keeps only
+// round ellipses: reading one back would turn any other into four curves).
+void readOval(TSvgReading &r, int groupId, float cx, float cy, float rx, float ry, const char *element) {
   const TMatrix m = stackMatrix(r);
-  const double w = 2.0 * radius * std::fabs(m.m11) * r.CircleScale, h = 2.0 * radius * std::fabs(m.m22) * r.CircleScale;
-  if (m.m12 == 0.0 && m.m21 == 0.0 && readerKeepsEllipse(static_cast<float>(w), static_cast<float>(h))) {
+  TMatrix shape = TMatrix::scaling(rx, ry) * m;
+  const double scale = r.ViewBoxScale;
+  double w = 0, h = 0;
+  if (shape.m12 == 0.0 && shape.m21 == 0.0) {
+    w = 2.0 * std::fabs(shape.m11) * scale;
+    h = 2.0 * std::fabs(shape.m22) * scale;
+  } else {
+    const auto [major, minor] = halfAxes(shape);
+    w = h = (major + minor) * scale;
+    if (!readerKeepsEllipse(static_cast<float>(2.0 * major * scale), static_cast<float>(2.0 * minor * scale)))
+      w = -1;  // not round
+  }
+  if (w >= 0 && readerKeepsEllipse(static_cast<float>(w), static_cast<float>(h))) {
     const TPointF centre = m.map({cx, cy});
-    const TPointF c{centre.X * r.CircleScale, centre.Y * r.CircleScale};
+    const TPointF c{static_cast<float>(centre.X * scale), static_cast<float>(centre.Y * scale)};
     if (!withinRange(c.X) || !withinRange(c.Y) || !withinRange(w) || !withinRange(h))
-      throw TSvgImportError("A circle lies beyond " + formatGeneral15(kSvgImportLargestCoordinate) + " units.");
-    std::unique_ptr<TQN_Path> shape(newShapeWithCurrentPen(r.Editor));
-    shape->drawEllipsePath(c, static_cast<float>(w), static_cast<float>(h));
-    shape->FGroupID = groupId;
-    r.Shapes.push_back(std::move(shape));
+      throw TSvgImportError(std::string("A ") + element + " lies beyond " + formatGeneral15(kSvgImportLargestCoordinate) +
+                            " units.");
+    std::unique_ptr<TQN_Path> oval(newShapeWithCurrentPen(r.Editor));
+    oval->drawEllipsePath(c, static_cast<float>(w), static_cast<float>(h));
+    oval->FGroupID = groupId;
+    r.Shapes.push_back(std::move(oval));
     return;
   }
   TPathData outline;
-  outline.AddEllipse(TRectF(cx - radius, cy - radius, cx + radius, cy + radius));
-  addPath(r, std::move(outline), groupId, "circle");
+  outline.AddEllipse(TRectF(cx - rx, cy - ry, cx + rx, cy + ry));
+  addPath(r, std::move(outline), groupId, element);
 }
 
+// The first number of a list attribute such as a text's x ("10 20 30" gives 10).
+float firstCoordinate(const pugi::xml_node &node, const char *name) {
+  std::string_view text = node.attribute(name).value();
+  const std::size_t end = text.find_first_of(", \t\r\n", text.find_first_not_of(" \t\r\n"));
+  if (end != std::string_view::npos) text = text.substr(0, end);
+  const std::optional<double> v = lengthValue(text);
+  return v && withinRange(*v) ? static_cast<float>(*v) : 0.0f;
+}
+
+// A text of one piece of content, at its x and y as the transforms and the viewBox factor
+// place it, its size (10 units) and turn following them.
 void readText(TSvgReading &r, const pugi::xml_node &node, int groupId) {
   // Only a text that is one piece of text: anything else is passed over.
   const pugi::xml_node content = node.first_child();
   if (!content || content.next_sibling() ||
       (content.type() != pugi::node_pcdata && content.type() != pugi::node_cdata))
     return;
-  TPathData origin;
-  origin.MoveTo({0.0f, 0.0f});
-  applyTransformStack(r, origin);
-  const TPointF start = origin[0].Point;
-  if (!withinRange(start.X) || !withinRange(start.Y)) return;
+  const TMatrix m = stackMatrix(r);
+  const TPointF origin = m.map({firstCoordinate(node, "x"), firstCoordinate(node, "y")});
+  const double scale = r.ViewBoxScale;
+  const TPointF start{static_cast<float>(origin.X * scale), static_cast<float>(origin.Y * scale)};
+  const double size = 10.0 * std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21)) * scale;
+  if (!withinRange(start.X) || !withinRange(start.Y) || !(size > 0.0) || !withinRange(size)) return;
+  const double turn = std::atan2(m.m12, m.m11) * 180.0 / std::numbers::pi;
   try {
     std::unique_ptr<TQN_Path> shape(newShapeWithCurrentPen(r.Editor));
-    shape->drawTextPath(QString::fromUtf8(content.value()), start, 10.0f, 0.0f, r.FontFamily, 0.0f, 1.0f);
+    shape->drawTextPath(QString::fromUtf8(content.value()), start, static_cast<float>(size),
+                        static_cast<float>(turn), r.FontFamily, 0.0f, 1.0f);
     shape->FGroupID = groupId;
     r.Shapes.push_back(std::move(shape));
   } catch (const std::exception &) {
@@ -228,21 +384,86 @@ void readText(TSvgReading &r, const pugi::xml_node &node, int groupId) {
   }
 }
 
+// Containers whose content is drawn only where a use element (or a property this import
+// does not read) names it.
+bool isTemplate(std::string_view name) {
+  return name == "defs" || name == "symbol" || name == "clipPath" || name == "mask" || name == "marker" ||
+         name == "pattern";
+}
+
+// Every element of the document with an id, the first of each id; walked without
+// recursion, since the nesting is checked only where elements are read.
+std::unordered_map<std::string_view, pugi::xml_node> elementsById(const pugi::xml_node &root) {
+  std::unordered_map<std::string_view, pugi::xml_node> ids;
+  pugi::xml_node n = root;
+  while (n) {
+    if (n.type() == pugi::node_element)
+      if (const pugi::xml_attribute id = n.attribute("id")) ids.emplace(id.value(), n);
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && n != root && !n.next_sibling()) n = n.parent();
+    if (!n || n == root) break;
+    n = n.next_sibling();
+  }
+  return ids;
+}
+
+bool holds(const pugi::xml_node &ancestor, pugi::xml_node node) {
+  for (; node; node = node.parent())
+    if (node == ancestor) return true;
+  return false;
+}
+
+void importSvgElements(TSvgReading &r, const pugi::xml_node &node, int groupId, int depth);
+
+// A use element: the element it names (or a symbol's children) read as its child, moved
+// by its x and y. One that names itself, an element holding it or an element being read
+// through another use element is left out, since following it would never end.
+void readUse(TSvgReading &r, const pugi::xml_node &use, int depth) {
+  std::string_view href = use.attribute("href").value();
+  if (href.empty()) href = use.attribute("xlink:href").value();
+  if (href.size() < 2 || href.front() != '#') return;
+  if (!r.Ids) r.Ids = elementsById(use.root());
+  const auto found = r.Ids->find(href.substr(1));
+  if (found == r.Ids->end()) return;
+  const pugi::xml_node target = found->second;
+  if (r.Following.count(target.internal_object()) || holds(target, use)) {
+    r.CyclicUses.insert(use.internal_object());
+    return;
+  }
+  r.Stack.push_back(TMatrix::translation(coordinateAttribute(use, "x", 0.0f), coordinateAttribute(use, "y", 0.0f)));
+  r.Following.insert(target.internal_object());
+  const int group = r.Editor.doc().PathList().getNextID();
+  if (std::string_view(target.name()) == "symbol") {
+    for (const pugi::xml_node &child : target.children()) importSvgElements(r, child, group, depth + 2);
+  } else {
+    importSvgElements(r, target, group, depth + 1);
+  }
+  r.Following.erase(target.internal_object());
+  r.Stack.pop_back();
+}
+
 void importSvgElements(TSvgReading &r, const pugi::xml_node &node, int groupId, int depth) {
   if (node.type() != pugi::node_element) return;
   if (depth > kSvgImportDeepestNesting)
     throw TSvgImportError("The elements of the file are nested more than " + std::to_string(kSvgImportDeepestNesting) +
                           " levels deep.");
+  if (++r.Elements > kSvgImportMostElements)
+    throw TSvgImportError("The file makes more than " + std::to_string(kSvgImportMostElements) +
+                          " elements; it is too large to import.");
+  const std::string_view name = node.name();
+  if (isTemplate(name)) return;
   bool pushed = false;
   if (const pugi::xml_attribute t = node.attribute("transform")) {
     TSvgTransform transform;
-    if (!parseSvgTransform(t.value(), transform) && ++r.Warnings <= kShownWarnings)
-      r.Editor.ui().messageBox(QString(), invalidTransformWarning(QString::fromUtf8(t.value())));
+    if (!parseSvgTransform(t.value(), transform) && r.InvalidTransforms++ == 0)
+      r.FirstInvalidTransform = t.value();
     r.Stack.push_back(matrixOf(transform));
     pushed = true;
   }
 
-  const std::string_view name = node.name();
   if (name == "path") {
     if (const pugi::xml_attribute d = node.attribute("d")) {
       TPathData path;
@@ -254,7 +475,15 @@ void importSvgElements(TSvgReading &r, const pugi::xml_node &node, int groupId, 
       addPath(r, std::move(path), groupId, "path");
     }
   } else if (name == "circle") {
-    readCircle(r, node, groupId);
+    const float radius = coordinateAttribute(node, "r", 1.0f);
+    readOval(r, groupId, coordinateAttribute(node, "cx", 0.0f), coordinateAttribute(node, "cy", 0.0f), radius, radius,
+             "circle");
+  } else if (name == "ellipse") {
+    const float rx = coordinateAttribute(node, "rx", 0.0f), ry = coordinateAttribute(node, "ry", 0.0f);
+    // An ellipse with a half axis of no length draws nothing.
+    if (rx > 0.0f && ry > 0.0f)
+      readOval(r, groupId, coordinateAttribute(node, "cx", 0.0f), coordinateAttribute(node, "cy", 0.0f), rx, ry,
+               "ellipse");
   } else if (name == "line") {
     TPathData path;
     path.MoveTo({coordinateAttribute(node, "x1", 0.0f), coordinateAttribute(node, "y1", 0.0f)});
@@ -285,6 +514,8 @@ void importSvgElements(TSvgReading &r, const pugi::xml_node &node, int groupId, 
     }
   } else if (name == "text") {
     readText(r, node, groupId);
+  } else if (name == "use") {
+    readUse(r, node, depth);
   }
 
   // All children of one element share one new group ID.
@@ -389,7 +620,8 @@ void refuse(TEditor &editor, const std::string &why) {
 // read.
 std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::string_view svg, bool SplitIntoShapes) {
   TWaitCursor wait;
-  TSvgReading r{editor, {}, {}, {}, 0, 0, 1.0f, fontFamilyOf(editor)};
+  TSvgReading r(editor);
+  r.FontFamily = fontFamilyOf(editor);
   std::vector<std::unique_ptr<TQN_Path>> shapes;
   if (static_cast<std::int64_t>(svg.size()) > kSvgImportLargestFileBytes)
     throw TSvgImportError("The file is larger than " + std::to_string(kSvgImportLargestFileBytes >> 20) + " MB.");
@@ -434,12 +666,22 @@ std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::strin
     if (viewBoxWidth > 0.0f && !widthText.empty()) scale = parseSvgNumber(widthText) / viewBoxWidth;
     if (!std::isfinite(scale) || !withinRange(scale)) scale = 1.0f;
   }
-  if (SplitIntoShapes) r.CircleScale = scale;
+  if (SplitIntoShapes) r.ViewBoxScale = scale;
 
   for (const pugi::xml_node &child : root.children()) {
     const int group = editor.doc().PathList().getNextID();
     importSvgElements(r, child, group, 1);
   }
+
+  if (r.InvalidTransforms == 1)
+    editor.ui().messageBox(QString(), invalidTransformWarning(QString::fromStdString(r.FirstInvalidTransform)));
+  if (r.InvalidTransforms > 1)
+    editor.ui().messageBox(QString(), editor.tr(QStringLiteral("svgInvalidTransforms"))
+                                          .arg(r.InvalidTransforms)
+                                          .arg(QString::fromStdString(r.FirstInvalidTransform)));
+  if (!r.CyclicUses.empty())
+    editor.ui().messageBox(QString(),
+                           editor.tr(QStringLiteral("svgCyclicUses")).arg(static_cast<qsizetype>(r.CyclicUses.size())));
 
   shapes = std::move(r.Shapes);
   for (auto &[data, group] : r.Paths) {
@@ -462,9 +704,6 @@ std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::strin
     shapes.push_back(std::move(outline));
   }
   r.Paths.clear();
-  if (r.Warnings > kShownWarnings)
-    editor.ui().messageBox(QString(), QStringLiteral("Warning: %1 more invalid transform strings were ignored.")
-                                          .arg(r.Warnings - kShownWarnings));
   for (const auto &s : shapes) checkPoints(s->Data(), "path");
   return shapes;
 }
@@ -472,41 +711,32 @@ std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::strin
 }  // namespace
 
 bool parseSvgTransform(std::string_view text, TSvgTransform &out) {
-  static const TRegex matrixCommas("^matrix\\(" QN_SVG_NUMBER ",\\s*" QN_SVG_NUMBER ",\\s*" QN_SVG_NUMBER
-                                   ",\\s*" QN_SVG_NUMBER ",\\s*" QN_SVG_NUMBER ",\\s*" QN_SVG_NUMBER "\\)$");
-  static const TRegex matrixBlanks("^matrix\\(" QN_SVG_NUMBER "\\s+" QN_SVG_NUMBER "\\s+" QN_SVG_NUMBER
-                                   "\\s+" QN_SVG_NUMBER "\\s+" QN_SVG_NUMBER "\\s+" QN_SVG_NUMBER "\\)$");
-  static const TRegex translate("^translate\\(" QN_SVG_NUMBER ",\\s*" QN_SVG_NUMBER "\\)$");
-  static const TRegex scale("^scale\\(" QN_SVG_NUMBER ",\\s*" QN_SVG_NUMBER "\\)$");
-  static const TRegex skew("^skew(\\w)\\(" QN_SVG_NUMBER "\\)$");
   out = TSvgTransform();
-  for (const TRegex *matrix : {&matrixCommas, &matrixBlanks}) {
-    if (const auto g = matrix->search(text)) {
-      out = {transformNumber((*g)[1]), transformNumber((*g)[2]), transformNumber((*g)[3]),
-             transformNumber((*g)[4]), transformNumber((*g)[5]), transformNumber((*g)[6])};
-      return true;
+  TTransformText reader(text);
+  if (reader.atEnd()) return false;
+  TMatrix whole;
+  for (bool first = true; !reader.atEnd(); first = false) {
+    if (!first) reader.skipComma();
+    const std::string_view name = reader.name();
+    if (name.empty() || !reader.take('(')) return false;
+    std::vector<double> numbers;
+    while (!reader.take(')')) {
+      if (!numbers.empty()) reader.skipComma();
+      const std::optional<double> v = reader.number();
+      if (!v || numbers.size() == 6) return false;
+      numbers.push_back(*v);
     }
+    const std::optional<TMatrix> m = namedTransform(name, numbers);
+    if (!m) return false;
+    // The list reads outermost first: the later transform acts on the point first.
+    whole = *m * whole;
   }
-  if (const auto g = translate.search(text)) {
-    out.e = transformNumber((*g)[1]);
-    out.f = transformNumber((*g)[2]);
-    return true;
-  }
-  if (const auto g = scale.search(text)) {
-    out.a = transformNumber((*g)[1]);
-    out.d = transformNumber((*g)[2]);
-    return true;
-  }
-  if (const auto g = skew.search(text)) {
-    const float degrees = transformNumber((*g)[2]);
-    const auto t = static_cast<float>(std::tan(static_cast<double>(degrees) * std::numbers::pi / 180.0));
-    if ((*g)[1] == "x" || (*g)[1] == "X")
-      out.c = t;
-    else
-      out.b = t;
-    return true;
-  }
-  return false;
+  for (const double v : {whole.m11, whole.m12, whole.m21, whole.m22, whole.m31, whole.m32})
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+      throw std::runtime_error("The transform " + std::string(text) + " does not fit 32-bit floats.");
+  out = {static_cast<float>(whole.m11), static_cast<float>(whole.m12), static_cast<float>(whole.m21),
+         static_cast<float>(whole.m22), static_cast<float>(whole.m31), static_cast<float>(whole.m32)};
+  return true;
 }
 
 float parseSvgNumber(std::string_view text) {
@@ -532,7 +762,7 @@ int importSVGText(TEditor &editor, std::string_view svg, bool SplitIntoShapes) {
     return 0;
   }
   if (shapes.empty()) {
-    refuse(editor, "It holds no line, polyline, polygon, rectangle, circle, path or text that can be read.");
+    refuse(editor, "It holds no line, polyline, polygon, rectangle, circle, ellipse, path or text that can be read.");
     return 0;
   }
 

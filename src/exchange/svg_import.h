@@ -2,17 +2,22 @@
 // SVG import: the geometry of an SVG file becomes shapes of the current pen on the active
 // layer, scaled so that the drawing is as wide as the user confirms in millimetres.
 //
-// Read are path, line, rect, polygon, polyline, circle and text elements, the transforms
-// matrix(a,b,c,d,e,f) (commas or blanks), translate(x,y), scale(x,y), skewX(a) and
-// skewY(a) of every element on the way from the root, and the root's width and viewBox,
-// whose ratio scales the paths of the split mode. Other elements produce nothing
-// themselves, but their children are read. In the split mode paths become LINE and
-// BEZIER shapes; in the outline mode each path stays one free outline (kind OTHER).
+// Read are path, line, rect, polygon, polyline, circle, ellipse and text elements, use
+// elements (the element they name, moved by their x and y; a symbol's children), the
+// transform lists of every element on the way from the root (matrix, translate, scale,
+// rotate, skewX, skewY, composed as SVG composes them), and the root's width and viewBox,
+// whose ratio scales the shapes of the split mode. The content of defs, symbol, clipPath,
+// mask, marker and pattern elements comes in only through use elements; other elements
+// produce nothing themselves, but their children are read. In the split mode paths become
+// LINE and BEZIER shapes; in the outline mode each path stays one free outline (kind
+// OTHER). Circles, and ellipses whose transformed outline is round, become ELLIPSE shapes;
+// other ovals come in as paths.
 //
 // A file that cannot be read (not XML, larger than kSvgImportLargestFileBytes, nested
 // deeper than kSvgImportDeepestNesting, coordinates beyond kSvgImportLargestCoordinate,
-// more than kSvgImportMostEntries path entries, malformed path data) gives one message
-// and leaves the document, its selection and its undo history as they were.
+// more than kSvgImportMostEntries path entries or kSvgImportMostElements elements read,
+// malformed path data) gives one message and leaves the document, its selection and its
+// undo history as they were.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +34,9 @@ inline constexpr int kSvgImportDeepestNesting = 256;
 // size question.
 inline constexpr double kSvgImportLargestCoordinate = 1.0e7;
 inline constexpr std::int64_t kSvgImportMostEntries = 2'000'000;
+// Elements read, each time a use element names them again: a file of use elements naming
+// groups of use elements would otherwise grow without end.
+inline constexpr std::int64_t kSvgImportMostElements = 1'000'000;
 // The largest width (millimetres) the size question accepts.
 inline constexpr double kSvgImportLargestWidth = 1.0e6;
 
@@ -38,17 +46,20 @@ struct TSvgTransform {
   float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
 };
 
-// The transform of a whole transform attribute, which must be exactly one of the forms
-// listed above (numbers with a digit before any decimal point, no plus sign). False, with
-// the identity in `out`, when the text is of no such form. Throws std::runtime_error when
-// a number does not fit a 32-bit float.
+// The transform of a whole transform attribute: a list of matrix(a b c d e f),
+// translate(x [y]), scale(x [y]), rotate(a [cx cy]), skewX(a) and skewY(a), separated by
+// blanks or a comma, their numbers by blanks or a comma, with SVG's number forms (".5",
+// "+2", "1e-3"); the list acts as SVG composes it, its last transform on the point first.
+// False, with the identity in `out`, when the text is empty or of no such form. Throws
+// std::runtime_error when a number or the result does not fit a 32-bit float.
 bool parseSvgTransform(std::string_view text, TSvgTransform &out);
 
 // The first number in the text ("210mm", "210px" and "210" all give 210); 0 when there is
 // none.
 float parseSvgNumber(std::string_view text);
 
-// The warning shown for a transform attribute that parseSvgTransform refuses.
+// The warning shown for a file with one transform attribute that parseSvgTransform refuses
+// (with more, one warning names their count and the first).
 QString invalidTransformWarning(const QString &attribute);
 
 // Reads the SVG text and adds its shapes, asking the size question. Returns the number of

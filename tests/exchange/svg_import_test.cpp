@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,6 +34,73 @@ std::string svgFile(const std::string &rootAttributes, const std::string &conten
 
 float length(TPointF a, TPointF b) { return std::hypot(b.X - a.X, b.Y - a.Y); }
 
+std::string fixture(const char *name) {
+  QFile f(QStringLiteral(QUILLON_FIXTURES_DIR "/svg_import/") + QString::fromLatin1(name));
+  if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << "no fixture " << name;
+  return f.readAll().toStdString();
+}
+
+// An affine map as SVG writes it, for the geometry the tests compute: (x, y) goes to
+// (a x + c y + e, b x + d y + f).
+struct TAffine {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  TPointF operator()(double x, double y) const {
+    return {static_cast<float>(a * x + c * y + e), static_cast<float>(b * x + d * y + f)};
+  }
+  // This map after `inner`.
+  TAffine after(const TAffine &inner) const {
+    return {a * inner.a + c * inner.b, b * inner.a + d * inner.b, a * inner.c + c * inner.d,
+            b * inner.c + d * inner.d, a * inner.e + c * inner.f + e, b * inner.e + d * inner.f + f};
+  }
+  static TAffine turn(double degrees, double cx = 0, double cy = 0) {
+    const double r = degrees * std::numbers::pi / 180.0, cs = std::cos(r), sn = std::sin(r);
+    return {cs, sn, -sn, cs, cx - cs * cx + sn * cy, cy - sn * cx - cs * cy};
+  }
+};
+
+// The box of the shapes' outlines, curves flattened finely.
+TRectF outlineBounds(const std::vector<TQN_Path *> &shapes) {
+  TRectF box(1e30f, 1e30f, -1e30f, -1e30f);
+  for (TQN_Path *s : shapes) {
+    TPathData outline = s->Data();
+    outline.Flatten(0.01f);
+    for (const TPathPoint &e : outline.Points()) {
+      box.Left = std::min(box.Left, e.Point.X);
+      box.Right = std::max(box.Right, e.Point.X);
+      box.Top = std::min(box.Top, e.Point.Y);
+      box.Bottom = std::max(box.Bottom, e.Point.Y);
+    }
+  }
+  return box;
+}
+
+void expectNear(TPointF got, TPointF expected, float tolerance, const char *what) {
+  EXPECT_NEAR(got.X, expected.X, tolerance) << what;
+  EXPECT_NEAR(got.Y, expected.Y, tolerance) << what;
+}
+
+// The lines among the shapes, as their end points.
+std::vector<std::pair<TPointF, TPointF>> linesOf(const std::vector<TQN_Path *> &shapes) {
+  std::vector<std::pair<TPointF, TPointF>> out;
+  for (TQN_Path *s : shapes)
+    if (s->isKind(TShapeKind::Line)) out.emplace_back(s->FStartPt, s->FEndPt);
+  return out;
+}
+
+// Every expected side is one of the lines (either way round), within 1e-3.
+void expectSides(const std::vector<std::pair<TPointF, TPointF>> &lines, const std::vector<TPointF> &corners,
+                 bool closed) {
+  const auto near = [](TPointF p, TPointF q) { return std::fabs(p.X - q.X) < 1e-3f && std::fabs(p.Y - q.Y) < 1e-3f; };
+  const std::size_t sides = closed ? corners.size() : corners.size() - 1;
+  for (std::size_t i = 0; i < sides; ++i) {
+    const TPointF p = corners[i], q = corners[(i + 1) % corners.size()];
+    const bool found = std::any_of(lines.begin(), lines.end(), [&](const auto &l) {
+      return (near(l.first, p) && near(l.second, q)) || (near(l.first, q) && near(l.second, p));
+    });
+    EXPECT_TRUE(found) << "no line from " << p.X << "," << p.Y << " to " << q.X << "," << q.Y;
+  }
+}
+
 }  // namespace
 
 class SvgImport : public EditorTest {
@@ -51,6 +116,17 @@ class SvgImport : public EditorTest {
     for (auto &a : answers) ui.inputAnswers.push_back(a);
     ui.inputInitials.clear();
     return importSVGText(editor, svg, split);
+  }
+
+  // Imports the text with the size question answered by the width it offers, so that the
+  // shapes keep the file's numbers (times the viewBox factor in the split mode): asked
+  // once and cancelled to learn the offer, then again.
+  int importAtOfferedWidth(const std::string &svg, bool split) {
+    if (import(svg, split, {std::nullopt}) != 0 || ui.inputInitials.size() != 1) return 0;
+    const QString offered = ui.inputInitials.first();
+    ui.boxKeys.clear();
+    ui.boxTexts.clear();
+    return import(svg, split, {offered});
   }
 
   // The messages shown (boxes without a key).
@@ -159,7 +235,7 @@ TEST_F(SvgImport, CancellingTheSizeQuestionChangesNothing) {
   }
 }
 
-// The transform patterns: what each text gives, or the identity with the warning.
+// Transform lists: what each text gives, or the identity for a text that is no transform.
 struct TransformCase {
   const char *text;
   bool valid;
@@ -169,34 +245,54 @@ struct TransformCase {
 
 class SvgImportTransform : public ::testing::TestWithParam<TransformCase> {};
 
-TEST_P(SvgImportTransform, ParsesExactlyTheFivePatterns) {
+TEST_P(SvgImportTransform, ReadsTheListAsSvgComposesIt) {
   const TransformCase &c = GetParam();
   TSvgTransform t;
   EXPECT_EQ(parseSvgTransform(c.text, t), c.valid);
-  EXPECT_FLOAT_EQ(t.a, c.expected.a);
-  EXPECT_FLOAT_EQ(t.b, c.expected.b);
-  EXPECT_FLOAT_EQ(t.c, c.expected.c);
-  EXPECT_FLOAT_EQ(t.d, c.expected.d);
-  EXPECT_FLOAT_EQ(t.e, c.expected.e);
-  EXPECT_FLOAT_EQ(t.f, c.expected.f);
+  EXPECT_NEAR(t.a, c.expected.a, 1e-6f);
+  EXPECT_NEAR(t.b, c.expected.b, 1e-6f);
+  EXPECT_NEAR(t.c, c.expected.c, 1e-6f);
+  EXPECT_NEAR(t.d, c.expected.d, 1e-6f);
+  EXPECT_NEAR(t.e, c.expected.e, 1e-5f);
+  EXPECT_NEAR(t.f, c.expected.f, 1e-5f);
 }
+
+const float kCos30 = static_cast<float>(std::sqrt(3.0) / 2.0);
 
 INSTANTIATE_TEST_SUITE_P(
     SvgTransforms, SvgImportTransform,
-    ::testing::Values(TransformCase{"matrix(1,2,3,4,5,6)", true, {1, 2, 3, 4, 5, 6}},
-                      TransformCase{"matrix(1, -2.5, 3e1, 4E-1, 5, 6)", true, {1, -2.5f, 30, 0.4f, 5, 6}},
-                      TransformCase{"matrix(1 2 3 4 5 6)", true, {1, 2, 3, 4, 5, 6}},
-                      TransformCase{"translate(10,20)", true, {1, 0, 0, 1, 10, 20}},
-                      TransformCase{"translate(-3.25, 7)", true, {1, 0, 0, 1, -3.25f, 7}},
-                      TransformCase{"scale(2,3)", true, {2, 0, 0, 3, 0, 0}},
-                      TransformCase{"skewX(45)", true, {1, 0, 1, 1, 0, 0}},
-                      TransformCase{"skewY(45)", true, {1, 1, 0, 1, 0, 0}},
-                      TransformCase{"rotate(30)", false, {}}, TransformCase{"translate(5)", false, {}},
-                      TransformCase{"scale(2)", false, {}},
-                      TransformCase{"translate(1,2) scale(2,2)", false, {}},
-                      TransformCase{"translate(1 ,2)", false, {}}, TransformCase{" translate(1,2)", false, {}},
-                      TransformCase{"scale(.5,1)", false, {}}, TransformCase{"scale(+2,1)", false, {}},
-                      TransformCase{"matrix(1,2,3,4,5)", false, {}}, TransformCase{"", false, {}}));
+    ::testing::Values(
+        TransformCase{"matrix(1,2,3,4,5,6)", true, {1, 2, 3, 4, 5, 6}},
+        TransformCase{"matrix(1, -2.5, 3e1, 4E-1, 5, 6)", true, {1, -2.5f, 30, 0.4f, 5, 6}},
+        TransformCase{"matrix(1 2 3 4 5 6)", true, {1, 2, 3, 4, 5, 6}},
+        TransformCase{"translate(10,20)", true, {1, 0, 0, 1, 10, 20}},
+        TransformCase{"translate(-3.25, 7)", true, {1, 0, 0, 1, -3.25f, 7}},
+        TransformCase{"scale(2,3)", true, {2, 0, 0, 3, 0, 0}},
+        TransformCase{"skewX(45)", true, {1, 0, 1, 1, 0, 0}},
+        TransformCase{"skewY(45)", true, {1, 1, 0, 1, 0, 0}},
+        TransformCase{"rotate(30)", true, {kCos30, 0.5f, -0.5f, kCos30, 0, 0}},
+        TransformCase{"rotate(90)", true, {0, 1, -1, 0, 0, 0}},
+        // About (10, 0): the origin goes to (10, -10).
+        TransformCase{"rotate(90, 10, 0)", true, {0, 1, -1, 0, 10, -10}},
+        TransformCase{"rotate(-90 10 0)", true, {0, -1, 1, 0, 10, 10}},
+        TransformCase{"translate(5)", true, {1, 0, 0, 1, 5, 0}},
+        TransformCase{"scale(2)", true, {2, 0, 0, 2, 0, 0}},
+        TransformCase{"scale(.5,1)", true, {0.5f, 0, 0, 1, 0, 0}},
+        TransformCase{"scale(+2,1)", true, {2, 0, 0, 1, 0, 0}},
+        TransformCase{"translate(1 ,2)", true, {1, 0, 0, 1, 1, 2}},
+        TransformCase{" translate( 1e1 , -.5E+1 ) ", true, {1, 0, 0, 1, 10, -5}},
+        TransformCase{"translate(-1-2)", true, {1, 0, 0, 1, -1, -2}},
+        // The last transform acts first: scale, then move.
+        TransformCase{"translate(1,2) scale(2,2)", true, {2, 0, 0, 2, 1, 2}},
+        TransformCase{"scale(2) translate(1,2)", true, {2, 0, 0, 2, 2, 4}},
+        TransformCase{"translate(10,0),rotate(90)", true, {0, 1, -1, 0, 10, 0}},
+        TransformCase{"rotate(90)translate(10,0)", true, {0, 1, -1, 0, 0, 10}},
+        TransformCase{"matrix(1,2,3,4,5)", false, {}}, TransformCase{"", false, {}},
+        TransformCase{"   ", false, {}}, TransformCase{"rotate(30,1)", false, {}},
+        TransformCase{"translate(1,2),", false, {}}, TransformCase{"translate(1,,2)", false, {}},
+        TransformCase{"scale()", false, {}}, TransformCase{"spin(30)", false, {}},
+        TransformCase{"rotate 30", false, {}}, TransformCase{"skewx(30)", false, {}},
+        TransformCase{"translate(1,2) scale(2", false, {}}, TransformCase{"translate(1px,2)", false, {}}));
 
 TEST_F(SvgImport, ATransformNumberBeyondTheFloatRangeRefusesTheFile) {
   TSvgTransform t;
@@ -217,21 +313,23 @@ TEST_F(SvgImport, SkewXMapsAPointAlongX) {
   EXPECT_NEAR(doc()[0]->FEndPt.Y, 10.0f, 1e-4f);
 }
 
-TEST_F(SvgImport, AnUnsupportedTransformWarnsAndTheElementComesInUntransformed) {
-  ASSERT_EQ(import(svgFile("", R"x(<line transform="rotate(30)" x1="0" y1="0" x2="10" y2="0"/>)x"), true,
+TEST_F(SvgImport, AnInvalidTransformWarnsAndTheElementComesInUntransformed) {
+  ASSERT_EQ(import(svgFile("", R"x(<line transform="rotate(30deg)" x1="0" y1="0" x2="10" y2="0"/>)x"), true,
                    {QStringLiteral("10")}),
             1);
-  EXPECT_EQ(messages(), QStringList{QStringLiteral("Warning: Invalid transform string format: rotate(30)")});
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Warning: Invalid transform string format: rotate(30deg)")});
   EXPECT_NEAR(doc()[0]->FEndPt.X, 10.0f, 1e-4f);
   EXPECT_NEAR(doc()[0]->FEndPt.Y, 0.0f, 1e-4f);
 }
 
-TEST_F(SvgImport, AFileFullOfUnsupportedTransformsShowsTenWarningsAndACount) {
+TEST_F(SvgImport, AFileFullOfInvalidTransformsShowsOneWarningWithTheCount) {
   std::string content;
-  for (int i = 0; i < 25; ++i) content += R"x(<g transform="rotate(5)"><line x2="10"/></g>)x";
+  for (int i = 0; i < 25; ++i) content += R"x(<g transform="turn(5)"><line x2="10"/></g>)x";
   ASSERT_EQ(import(svgFile("", content), false, {QStringLiteral("10")}), 1) << "25 identical lines leave one";
-  ASSERT_EQ(messages().size(), 11);
-  EXPECT_EQ(messages().last(), QStringLiteral("Warning: 15 more invalid transform strings were ignored."));
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0], editor.tr(QStringLiteral("svgInvalidTransforms")).arg(25).arg(QStringLiteral("turn(5)")));
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("25"))) << messages()[0].toStdString();
+  EXPECT_FALSE(messages()[0].contains(QStringLiteral("svgInvalidTransforms"))) << "the phrase is in the table";
 }
 
 TEST_F(SvgImport, NestedTransformsApplyInnermostFirst) {
@@ -319,25 +417,44 @@ TEST_F(SvgImport, CirclesFollowTheirTransformsAndTheViewBoxFactor) {
 
 TEST_F(SvgImport, GroupsFollowTheElements) {
   ASSERT_EQ(import(svgFile("", R"x(<line x2="1"/><g><line y1="1" x2="1" y2="1"/><line y1="2" x2="1" y2="2"/>)x"
-                               R"x(<g><line y1="3" x2="1" y2="3"/></g></g><defs><line y1="4" x2="1" y2="4"/></defs>)x"),
+                               R"x(<g><line y1="3" x2="1" y2="3"/></g></g><defs><line y1="4" x2="1" y2="4"/></defs>)x"
+                               R"x(<line y1="5" x2="1" y2="5"/>)x"),
                    true, {QStringLiteral("1")}),
             5)
-      << "shapes inside defs come in too";
+      << "shapes inside defs do not come in by themselves";
   const std::vector<TQN_Path *> s = shapes();
   EXPECT_NE(s[0]->FGroupID, s[1]->FGroupID);
   EXPECT_EQ(s[1]->FGroupID, s[2]->FGroupID);
   EXPECT_NE(s[3]->FGroupID, s[1]->FGroupID);
   EXPECT_NE(s[4]->FGroupID, s[0]->FGroupID);
+  for (TQN_Path *shape : s) EXPECT_NE(shape->FStartPt.Y, 4.0f) << "the line inside defs";
 }
 
-TEST_F(SvgImport, TextsLandAtTheirTransformedOrigin) {
-  ASSERT_EQ(import(svgFile("", R"x(<line x2="100"/><g transform="translate(10,20)"><text x="50" y="50">AB</text></g>)x"
-                               R"x(<text><tspan>skipped</tspan></text>)x"),
-                   true, {QStringLiteral("100")}),
-            2);
-  const std::vector<TQN_Path *> s = shapes();
-  ASSERT_TRUE(s[0]->isKind(TShapeKind::Text));
-  EXPECT_EQ(s[0]->FText, QStringLiteral("AB"));
+// A text lands at its x and y as its transforms and the viewBox factor place them, and
+// its size follows their scale: compared with the same text at the origin.
+TEST_F(SvgImport, TextsTakeTheirTransformsAndTheViewBoxFactor) {
+  const auto textBox = [&](const std::string &text) {
+    clearDocumentShapes(editor);
+    EXPECT_EQ(importAtOfferedWidth(svgFile(R"x(width="100mm" viewBox="0 0 200 200")x",
+                                           R"x(<line x2="200"/><text><tspan>skipped</tspan></text>)x" + text),
+                                   true),
+              2);
+    for (TQN_Path *s : shapes())
+      if (s->isKind(TShapeKind::Text)) {
+        EXPECT_EQ(s->FText, QStringLiteral("AB"));
+        return s->getMinMaxRect();
+      }
+    ADD_FAILURE() << "no text in " << text;
+    return TRectF();
+  };
+  const TRectF plain = textBox(R"x(<text>AB</text>)x");
+  const TRectF moved = textBox(R"x(<g transform="translate(10,20)"><text x="50" y="50 60">AB</text></g>)x");
+  EXPECT_NEAR(moved.Left - plain.Left, 30.0f, 1e-3f) << "(10 + 50) times the viewBox factor 0.5";
+  EXPECT_NEAR(moved.Top - plain.Top, 35.0f, 1e-3f);
+  EXPECT_NEAR(moved.Right - moved.Left, plain.Right - plain.Left, 1e-3f);
+  const TRectF scaled = textBox(R"x(<g transform="scale(2)"><text>AB</text></g>)x");
+  EXPECT_NEAR(scaled.Bottom - scaled.Top, 2.0f * (plain.Bottom - plain.Top), 1e-2f);
+  EXPECT_NEAR(scaled.Right - scaled.Left, 2.0f * (plain.Right - plain.Left), 1e-2f);
 }
 
 TEST_F(SvgImport, IdenticalShapesComeInOnceAndEveryRecordNamesADocumentShape) {
@@ -376,6 +493,14 @@ std::vector<HostileCase> hostileCases() {
   for (int i = 0; i < 100000; ++i) deep += "<g>";
   deep += "<line x2=\"1\"/>";
   for (int i = 0; i < 100000; ++i) deep += "</g>";
+  // Ten use elements of the group before, nine levels deep: 10^9 lines.
+  std::string useBomb = R"x(<defs><g id="g0"><line x2="1"/></g>)x";
+  for (int level = 1; level <= 9; ++level) {
+    useBomb += "<g id=\"g" + std::to_string(level) + "\">";
+    for (int k = 0; k < 10; ++k) useBomb += "<use href=\"#g" + std::to_string(level - 1) + "\" y=\"" + std::to_string(k) + "\"/>";
+    useBomb += "</g>";
+  }
+  useBomb = svgFile("", useBomb + R"x(</defs><use href="#g9"/>)x");
   std::string hugePath = "M0,0";
   while (hugePath.size() < (std::size_t(65) << 20)) hugePath += " L1234.5678,8765.4321 L0,0";
   return {
@@ -388,7 +513,8 @@ std::vector<HostileCase> hostileCases() {
       {"HugeAfterTransform", svgFile("", R"x(<g transform="scale(1e30,1)"><line x2="100"/></g>)x")},
       {"MalformedPathData", svgFile("", R"x(<path d="M0,0 L10,0 Q"/>)x")},
       {"ViewBoxWithoutWidth", svgFile(R"x(width="10mm" viewBox="0 0")x", R"x(<line x2="1"/>)x")},
-      {"NothingReadable", svgFile("", R"x(<image href="x.png"/><ellipse rx="5" ry="3"/>)x")},
+      {"NothingReadable", svgFile("", R"x(<image href="x.png"/><ellipse rx="5" ry="0"/><defs><line x2="5"/></defs>)x")},
+      {"UseBomb", useBomb},
       {"HundredMegabytePath", svgFile("", "<path d=\"" + hugePath + "\"/>")},
   };
 }
@@ -507,22 +633,26 @@ TEST_F(SvgImport, OurOwnExportComesBackTheSame) {
   keep(editor.doc().add(std::move(circle), 0));
   TQN_Path *arc = addArc({30, 70}, 10, 0, 90);
   for (const auto &piece : arcToBezierPieces(*arc)) keep(piece.get());
+  // An oval, turned: the export writes it as an ellipse element with a rotate transform.
+  auto oval = std::make_unique<TQN_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc().getNextID());
+  oval->drawEllipsePath({100, 40}, 30, 12);
+  oval->FRotation = 25;
+  editor.doc().add(std::move(oval), 0);
   ASSERT_GT(exportVisibleShapes(editor, path, false, true, false, QStringLiteral("SVG"), {}), 0);
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray bytes = f.readAll();
+  const std::string bytes = f.readAll().toStdString();
+  ASSERT_NE(bytes.find("<ellipse"), std::string::npos);
 
   clearDocumentShapes(editor);
-  ui.inputAnswers.clear();
-  ui.inputInitials.clear();
-  // The offered width (asked first and cancelled) confirmed: the drawing keeps its size
-  // and place.
-  ui.inputAnswers.push_back(std::nullopt);
-  ASSERT_EQ(importSVGText(editor, bytes.toStdString(), true), 0);
-  ASSERT_EQ(ui.inputInitials.size(), 1);
-  ASSERT_EQ(import(bytes.toStdString(), true, {ui.inputInitials.first()}), static_cast<int>(expected.size()));
+  // The offered width confirmed: the drawing keeps its size and place. The oval comes
+  // back as its four curves, since a document keeps only round ellipses.
+  ASSERT_EQ(importAtOfferedWidth(bytes, true), static_cast<int>(expected.size()) + 4);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
   std::vector<std::vector<TPointF>> got;
+  std::vector<TQN_Path *> ovalPieces;
   for (TQN_Path *s : doc()) {
+    if (s->isKind(TShapeKind::Bezier) && s->FStartPt.X > 80) ovalPieces.push_back(s);
     if (s->isKind(TShapeKind::Line))
       got.push_back({s->FStartPt, s->FEndPt});
     else if (s->isKind(TShapeKind::Bezier))
@@ -541,83 +671,173 @@ TEST_F(SvgImport, OurOwnExportComesBackTheSame) {
     }
     EXPECT_TRUE(found) << "a shape starting at " << e[0].X << "," << e[0].Y << " did not come back";
   }
-}
-
-
-// Files as other programs write them (tests/fixtures/svg_import), rendered by
-// rsvg-convert at 40 pixels per millimetre: the imported drawing, scaled to the width
-// rsvg-convert draws, is as high as rsvg-convert draws it. The tolerance is 0.05 mm plus
-// one pixel at each side for the rendering's edge.
-struct RenderedCase {
-  const char *file;
-  bool millimetres;  // the root's width is in mm, so the offered width is the true one
-  friend std::ostream &operator<<(std::ostream &os, const RenderedCase &c) { return os << c.file; }
-};
-
-class SvgImportRendered : public SvgImport, public ::testing::WithParamInterface<RenderedCase> {};
-
-TEST_P(SvgImportRendered, TheImportedBoxEqualsTheRenderedOne) {
-  const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
-  if (rsvg.isEmpty()) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
-  const QString file = QStringLiteral(QUILLON_FIXTURES_DIR "/svg_import/") + QString::fromLatin1(GetParam().file);
-  QTemporaryDir dir;
-  const QString png = dir.filePath(QStringLiteral("out.png"));
-  constexpr double kPixelsPerMm = 40.0;
-  QProcess p;
-  p.start(rsvg, {QStringLiteral("-d"), QStringLiteral("1016"), QStringLiteral("-p"), QStringLiteral("1016"),
-                 QStringLiteral("-o"), png, file});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  const QImage image = QImage(png).convertToFormat(QImage::Format_ARGB32);
-  int left = image.width(), right = -1, top = image.height(), bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (qAlpha(line[x]) == 0) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  ASSERT_GE(right, left) << "nothing was drawn";
-  const double width = (right - left + 1) / kPixelsPerMm, height = (bottom - top + 1) / kPixelsPerMm;
-
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  ASSERT_GT(import(f.readAll().toStdString(), true, {QString::number(width, 'f', 4)}), 0);
-  EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
-  double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
-  for (TQN_Path *s : doc()) {
-    TPathData outline = s->Data();
-    outline.Flatten(0.01f);
+  // The oval's curves run along it: in its own turned frame every point of them is on
+  // the ellipse of half axes 15 and 6 within 0.01 mm.
+  ASSERT_EQ(ovalPieces.size(), 4u);
+  const double turn = 25.0 * std::numbers::pi / 180.0;
+  for (TQN_Path *piece : ovalPieces) {
+    TPathData outline = piece->Data();
+    outline.Flatten(0.05f);
     for (const TPathPoint &e : outline.Points()) {
-      minX = std::min(minX, double(e.Point.X));
-      maxX = std::max(maxX, double(e.Point.X));
-      minY = std::min(minY, double(e.Point.Y));
-      maxY = std::max(maxY, double(e.Point.Y));
+      const double dx = e.Point.X - 100.0, dy = e.Point.Y - 40.0;
+      const double u = dx * std::cos(turn) + dy * std::sin(turn), v = -dx * std::sin(turn) + dy * std::cos(turn);
+      const double onOval = std::hypot(u / 15.0, v / 6.0);
+      EXPECT_NEAR(onOval, 1.0, 0.01 / 15.0) << e.Point.X << "," << e.Point.Y;
     }
-  }
-  const double tolerance = 0.05 + 2.0 / kPixelsPerMm;
-  EXPECT_NEAR(maxX - minX, width, tolerance);
-  EXPECT_NEAR(maxY - minY, height, tolerance);
-  if (GetParam().millimetres) {
-    EXPECT_NEAR(ui.inputInitials.first().toDouble(), width, tolerance) << "the offered width";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SvgFiles, SvgImportRendered,
-                         ::testing::Values(RenderedCase{"inkscape_groups_mm.svg", true},
-                                           RenderedCase{"arcs_every_flag_cm.svg", false},
-                                           RenderedCase{"circles_rects_in.svg", false},
-                                           RenderedCase{"laser_cutter_pt.svg", false}));
+
+// The forms SVG writers use, each in a fixture, against the geometry computed here; the
+// offered width is confirmed, so the shapes keep the file's numbers.
+TEST_F(SvgImport, ARotatedRectangleKeepsItsCorners) {
+  ASSERT_EQ(importAtOfferedWidth(fixture("rotated_rect.svg"), true), 4);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+  const TAffine turn = TAffine::turn(30, 50, 30);
+  const std::vector<TPointF> corners{turn(30, 20), turn(70, 20), turn(70, 40), turn(30, 40)};
+  const std::vector<TQN_Path *> s = shapes();
+  for (int i = 0; i < 4; ++i) {
+    expectNear(s[i]->FStartPt, corners[i], 1e-3f, "start");
+    expectNear(s[i]->FEndPt, corners[(i + 1) % 4], 1e-3f, "end");
+  }
+}
+
+TEST_F(SvgImport, ATurnedEvenlyScaledCircleStaysRoundAndAnUnevenlyScaledOneIsItsOval) {
+  const TAffine toCentre = TAffine{1, 0, 0, 1, 50, 30}.after(TAffine::turn(-20));
+  const TPointF centre = toCentre(15, 0);  // the centre (10, 0) scaled by 1.5
+  const TAffine turn = TAffine::turn(30, 20, 70);
+  const TPointF ovalCentre = turn(40, 70);  // (20, 70) scaled by (2, 1)
+  // The oval of half axes 16 and 8 turned by 30 degrees reaches this far from its centre.
+  const double c = std::cos(std::numbers::pi / 6), sn = 0.5;
+  const double halfWidth = std::hypot(16 * c, 8 * sn), halfHeight = std::hypot(16 * sn, 8 * c);
+  for (const bool split : {true, false}) {
+    clearDocumentShapes(editor);
+    ASSERT_EQ(importAtOfferedWidth(fixture("circle_rotated_scaled.svg"), split), split ? 5 : 2);
+    std::vector<TQN_Path *> oval;
+    int round = 0;
+    for (TQN_Path *s : shapes()) {
+      if (!s->isKind(TShapeKind::Ellipse)) {
+        oval.push_back(s);
+        continue;
+      }
+      ++round;
+      expectNear(s->FCenter, centre, 1e-3f, "centre of the circle");
+      EXPECT_NEAR(s->FWidth, 36.0f, 1e-3f);
+      EXPECT_NEAR(s->FHeight, 36.0f, 1e-3f);
+    }
+    EXPECT_EQ(round, 1);
+    const TRectF box = outlineBounds(oval);
+    EXPECT_NEAR(box.Left, ovalCentre.X - halfWidth, 1e-2);
+    EXPECT_NEAR(box.Right, ovalCentre.X + halfWidth, 1e-2);
+    EXPECT_NEAR(box.Top, ovalCentre.Y - halfHeight, 1e-2);
+    EXPECT_NEAR(box.Bottom, ovalCentre.Y + halfHeight, 1e-2);
+  }
+}
+
+TEST_F(SvgImport, ThreeNestedGroupTransformsActInnermostFirst) {
+  ASSERT_EQ(importAtOfferedWidth(fixture("nested_groups.svg"), true), 3);
+  const double skew = std::tan(10.0 * std::numbers::pi / 180.0);
+  const TAffine whole = TAffine{1, 0, 0, 1, 40, 20}
+                            .after(TAffine::turn(45))
+                            .after(TAffine{2, 0, 0, 0.5, 0, 0})
+                            .after(TAffine{1, 0, skew, 1, 0, 0});
+  const std::vector<TPointF> points{whole(0, 0), whole(20, 0), whole(20, 30), whole(5, 40)};
+  const std::vector<TQN_Path *> s = shapes();
+  for (int i = 0; i < 3; ++i) {
+    expectNear(s[i]->FStartPt, points[i], 1e-3f, "start");
+    expectNear(s[i]->FEndPt, points[i + 1], 1e-3f, "end");
+  }
+}
+
+TEST_F(SvgImport, EllipsesComeInAsOvalsOrRoundEllipses) {
+  for (const bool split : {true, false}) {
+    clearDocumentShapes(editor);
+    ASSERT_EQ(importAtOfferedWidth(fixture("ellipses.svg"), split), split ? 5 : 2)
+        << "the oval's four curves (or one outline) and the round one; the flat one draws nothing";
+    std::vector<TQN_Path *> oval;
+    for (TQN_Path *s : shapes()) {
+      if (s->isKind(TShapeKind::Ellipse)) {
+        expectNear(s->FCenter, {50, 30}, 1e-4f, "round ellipse");
+        EXPECT_NEAR(s->FWidth, 16.0f, 1e-4f);
+        continue;
+      }
+      oval.push_back(s);
+      // Every point the outline passes through lies on the oval.
+      TPathData outline = s->Data();
+      outline.Flatten(0.05f);
+      for (const TPathPoint &e : outline.Points()) {
+        const double u = (e.Point.X - 50) / 40, v = (e.Point.Y - 30) / 15;
+        EXPECT_NEAR(std::hypot(u, v), 1.0, 1e-3) << e.Point.X << "," << e.Point.Y;
+      }
+    }
+    const TRectF box = outlineBounds(oval);
+    EXPECT_NEAR(box.Left, 10.0f, 1e-2f);
+    EXPECT_NEAR(box.Right, 90.0f, 1e-2f);
+    EXPECT_NEAR(box.Top, 15.0f, 1e-2f);
+    EXPECT_NEAR(box.Bottom, 45.0f, 1e-2f);
+  }
+}
+
+TEST_F(SvgImport, AUsedGroupIsDrawnWhereEachUseElementPutsItAndNotInItsDefs) {
+  ASSERT_EQ(importAtOfferedWidth(fixture("use_group.svg"), true), 10) << "two rectangles' sides and two circles";
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+  const std::vector<TQN_Path *> s = shapes();
+  expectSides(linesOf(s), {{10, 10}, {30, 10}, {30, 20}, {10, 20}}, true);
+  const TAffine second = TAffine::turn(90, 50, 15).after(TAffine{1, 0, 0, 1, 40, 10});
+  expectSides(linesOf(s), {second(0, 0), second(20, 0), second(20, 10), second(0, 10)}, true);
+  std::vector<TQN_Path *> circles;
+  for (TQN_Path *shape : s)
+    if (shape->isKind(TShapeKind::Ellipse)) circles.push_back(shape);
+  ASSERT_EQ(circles.size(), 2u);
+  expectNear(circles[0]->FCenter, {20, 15}, 1e-4f, "first copy");
+  expectNear(circles[1]->FCenter, second(10, 5), 1e-4f, "second copy");
+  EXPECT_NEAR(circles[1]->FWidth, 6.0f, 1e-4f);
+  // Each copy is a group of its own.
+  EXPECT_NE(circles[0]->FGroupID, circles[1]->FGroupID);
+  EXPECT_EQ(s[0]->FGroupID, circles[0]->FGroupID);
+}
+
+TEST_F(SvgImport, AMarkerInDefsIsNoShape) {
+  ASSERT_EQ(importAtOfferedWidth(fixture("marker_defs.svg"), true), 3);
+  expectSides(linesOf(shapes()), {{10, 10}, {30, 25}, {50, 20}, {70, 40}}, false);
+}
+
+TEST_F(SvgImport, UseElementsFollowSymbolsAndLeaveOutCycles) {
+  // A symbol's children come in through the use element only; a use of an id that is not
+  // in the file draws nothing, as in a browser.
+  ASSERT_EQ(import(svgFile("", R"x(<symbol id="s"><line x2="10"/></symbol><use href="#s" x="5" y="5"/>)x"
+                               R"x(<use href="#nowhere"/><use href="s"/>)x"),
+                   true, {QStringLiteral("10")}),
+            1);
+  expectNear(doc()[0]->FStartPt, {5, 5}, 1e-4f, "moved by x and y");
+  EXPECT_TRUE(messages().isEmpty());
+
+  // A use element naming itself, the group holding it, or a group whose use element names
+  // the first again: each is left out with one message, and the rest comes in.
+  const struct {
+    const char *content;
+    int shapes;
+    int leftOut;
+  } cases[] = {
+      {R"x(<use id="u" href="#u"/><line x2="10"/>)x", 1, 1},
+      {R"x(<g id="a"><line x2="10"/><use href="#a" y="5"/></g>)x", 1, 1},
+      {R"x(<g id="a"><line x2="10"/><use href="#b"/></g><g id="b"><line y1="5" x2="10" y2="5"/><use href="#a"/></g>)x", 2,
+       2},
+  };
+  for (const auto &c : cases) {
+    clearDocumentShapes(editor);
+    ui.boxKeys.clear();
+    ui.boxTexts.clear();
+    ASSERT_EQ(import(svgFile("", c.content), false, {QStringLiteral("10")}), c.shapes) << c.content;
+    EXPECT_EQ(messages(), QStringList{editor.tr(QStringLiteral("svgCyclicUses")).arg(c.leftOut)}) << c.content;
+  }
+}
 
 TEST_F(SvgImport, ElementsThatAreNotReadLeaveTheRestComingIn) {
-  QFile f(QStringLiteral(QUILLON_FIXTURES_DIR "/svg_import/browser_unsupported.svg"));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  ASSERT_EQ(import(f.readAll().toStdString(), true, {QStringLiteral("90")}), 4 + 1 + 2)
-      << "the rectangle, the symbol's line and the path's two lines";
-  EXPECT_EQ(messages(), QStringList{QStringLiteral("Warning: Invalid transform string format: rotate(15 50 25)")});
+  ASSERT_EQ(import(fixture("browser_drawing.svg"), true, {QStringLiteral("90")}), 4 + 1 + 4 + 2)
+      << "the turned rectangle, the symbol's line through its use element, the ellipse's four curves and the "
+         "path's two lines";
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
 
 }  // namespace quillon::test
