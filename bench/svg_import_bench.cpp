@@ -1,13 +1,19 @@
 // SVG import of a large drawing: the stress drawing (5,000 outline shapes and 15,000
 // stitching holes, bench::addBagDrawing) exported as SVG with the dialog's defaults, then
 // imported into an empty document with the offered width confirmed, in the split mode
-// (lines, curves and circles with their intersection records) and the outline mode. One
-// iteration is one whole import: reading, the shapes, scaling, records, the undo step.
+// (lines, curves and circles with their intersection records) and the outline mode; and
+// generated files that grow: many line elements, one long path, and a path too large to
+// import, which must be refused early. One iteration is one whole import: reading, the
+// shapes, scaling, records, the undo step (or the refusal).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 
+#include <sys/resource.h>
+
+#include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -45,27 +51,103 @@ struct ImportDrawing {
   }
 };
 
-// Arg: 1 split mode, 0 outline mode.
-void BM_ImportSVG(benchmark::State &state) {
-  static const ImportDrawing drawing;
+// The whole import of `svg` into an empty document, once per iteration; returns the
+// shapes of the last one.
+int importEachIteration(benchmark::State &state, const std::string &svg, bool split) {
   bench::TBenchEditor target;
   TConfirmingUi ui;
   TEditor editor(ui, {QStringLiteral("--instance-id"), QStringLiteral("2")});
   installCommandHooks(editor);
-  const bool split = state.range(0) == 1;
   state.SetLabel(split ? "split" : "outline");
   int imported = 0;
   for (auto _ : state) {
-    imported = importSVGText(editor, drawing.svg, split);
+    imported = importSVGText(editor, svg, split);
     state.PauseTiming();
     clearDocumentShapes(editor);
     state.ResumeTiming();
   }
-  if (imported == 0) state.SkipWithError("nothing was imported");
   state.counters["shapes"] = imported;
+  state.counters["file_kB"] = static_cast<double>(svg.size()) / 1024.0;
+  return imported;
+}
+
+std::string svgOf(const std::string &content) {
+  return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400mm\" "
+         "viewBox=\"0 0 400 400\">\n" +
+         content + "</svg>\n";
+}
+
+// Arg: 1 split mode, 0 outline mode.
+void BM_ImportSVG(benchmark::State &state) {
+  static const ImportDrawing drawing;
+  if (importEachIteration(state, drawing.svg, state.range(0) == 1) == 0) state.SkipWithError("nothing was imported");
   state.counters["exported"] = drawing.exported;
-  state.counters["file_kB"] = static_cast<double>(drawing.svg.size()) / 1024.0;
 }
 BENCHMARK(BM_ImportSVG)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Arg: the number of line elements, short stitch marks in rows 2 mm apart (as a pattern
+// of stitching lines exported one segment each), split mode.
+void BM_ImportSVGLineElements(benchmark::State &state) {
+  const int count = static_cast<int>(state.range(0));
+  std::string content;
+  content.reserve(static_cast<std::size_t>(count) * 48);
+  for (int i = 0; i < count; ++i) {
+    const int x = i % 400, y = i / 400;
+    content += "<line x1=\"" + std::to_string(x) + "\" y1=\"" + std::to_string(y) + "\" x2=\"" +
+               std::to_string(x) + ".6\" y2=\"" + std::to_string(y) + ".3\"/>\n";
+  }
+  if (importEachIteration(state, svgOf(content), true) != count) state.SkipWithError("lines were lost");
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_ImportSVGLineElements)
+    ->Arg(50'000)
+    ->Arg(100'000)
+    ->Arg(200'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// One path of `points` line steps 0.5 mm long, a wavy meander of rows 400 mm wide and
+// 4 mm apart (as a traced outline or a stitching line of many points), so that the
+// drawing grows with the points and not its density; split mode (Arg 2: 1) or outline
+// mode (0).
+std::string longPath(int points) {
+  std::string d = "M";
+  d.reserve(static_cast<std::size_t>(points) * 24);
+  char item[64];
+  constexpr int kPerRow = 800;
+  for (int i = 0; i < points; ++i) {
+    const int row = i / kPerRow, along = row % 2 == 0 ? i % kPerRow : kPerRow - 1 - i % kPerRow;
+    const double x = along * 0.5, y = row * 4.0 + 0.8 * std::sin(along * 0.05);
+    std::snprintf(item, sizeof item, "%s%.4f,%.4f ", i == 0 ? "" : "L", x, y);
+    d += item;
+  }
+  return svgOf("<path d=\"" + d + "\"/>\n");
+}
+
+void BM_ImportSVGLongPath(benchmark::State &state) {
+  const int points = static_cast<int>(state.range(0));
+  if (importEachIteration(state, longPath(points), state.range(1) == 1) == 0) state.SkipWithError("nothing imported");
+  state.SetComplexityN(points);
+}
+BENCHMARK(BM_ImportSVGLongPath)
+    ->ArgsProduct({{100'000, 200'000, 400'000}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ImportSVGLongPath)->Args({400'000, 0})->Unit(benchmark::kMillisecond);
+
+// A 60 MB file of one path (over five million points): refused with a message, early.
+// peak_MB is the process's peak resident size; run this benchmark alone to read it.
+void BM_ImportSVGHugePathRefused(benchmark::State &state) {
+  std::string d = "M0,0";
+  d.reserve(std::size_t(61) << 20);
+  while (d.size() < (std::size_t(60) << 20)) d += " L1234.5,876.25 L12.5,87.75";
+  const std::string svg = svgOf("<path d=\"" + d + "\"/>\n");
+  d = std::string();
+  if (importEachIteration(state, svg, true) != 0) state.SkipWithError("the path was not refused");
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ImportSVGHugePathRefused)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

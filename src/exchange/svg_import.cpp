@@ -24,6 +24,7 @@
 #include "platform/number_text.h"
 #include "platform/path_data.h"
 #include "platform/regex.h"
+#include "platform/svg_path_text.h"
 #include "platform/wait_cursor.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
@@ -468,7 +469,9 @@ void importSvgElements(TSvgReading &r, const pugi::xml_node &node, int groupId, 
     if (const pugi::xml_attribute d = node.attribute("d")) {
       TPathData path;
       try {
-        path.setText(d.value());
+        path = readSvgPathText(d.value(), static_cast<std::size_t>(kSvgImportMostEntries - r.Entries));
+      } catch (const TPathDataTooLarge &) {
+        tooManyPoints();
       } catch (const std::exception &e) {
         throw TSvgImportError(std::string("The path data of a path element cannot be read: ") + e.what());
       }
@@ -687,11 +690,6 @@ std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::strin
   for (auto &[data, group] : r.Paths) {
     if (SplitIntoShapes) {
       pathDataToShapes(editor, data, shapes, group, scale);
-      // A step that goes nowhere (a rectangle of no width, a repeated point) draws no line;
-      // the document would not keep such a line when it is saved and opened again.
-      std::erase_if(shapes, [](const std::unique_ptr<TQN_Path> &s) {
-        return s->isKind(TShapeKind::Line) && s->FStartPt.exactlyEquals(s->FEndPt);
-      });
       continue;
     }
     // A path without a line or curve would be an outline of nothing.
@@ -704,6 +702,13 @@ std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::strin
     shapes.push_back(std::move(outline));
   }
   r.Paths.clear();
+  // A step that goes nowhere (a rectangle of no width, a repeated point) draws no line;
+  // the document would not keep such a line when it is saved and opened again. Once, over
+  // all shapes, so that the reading stays linear in the number of paths.
+  if (SplitIntoShapes)
+    std::erase_if(shapes, [](const std::unique_ptr<TQN_Path> &s) {
+      return s->isKind(TShapeKind::Line) && s->FStartPt.exactlyEquals(s->FEndPt);
+    });
   for (const auto &s : shapes) checkPoints(s->Data(), "path");
   return shapes;
 }

@@ -33,6 +33,8 @@ inline constexpr int kSvgImportDeepestNesting = 256;
 // In the file's own units, before and after its transforms, and in millimetres after the
 // size question.
 inline constexpr double kSvgImportLargestCoordinate = 1.0e7;
+// Path entries of all paths together, far beyond any pattern drawing; a path is refused
+// while it is read, as soon as it passes what the paths before it left.
 inline constexpr std::int64_t kSvgImportMostEntries = 2'000'000;
 // Elements read, each time a use element names them again: a file of use elements naming
 // groups of use elements would otherwise grow without end.

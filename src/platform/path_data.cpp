@@ -4,12 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "platform/number_text.h"
+#include "platform/svg_path_text.h"
 
 namespace quillon {
 
@@ -252,7 +254,7 @@ void appendSvgArc(TPathData &path, DPoint p1, double rx, double ry, double rotat
   }
 }
 
-TPathData parseSvgPath(std::string_view svg) {
+TPathData parseSvgPath(std::string_view svg, std::size_t mostEntries) {
   TPathData path;
   PathTextReader r(svg);
   r.skipSeparators();
@@ -389,6 +391,8 @@ TPathData parseSvgPath(std::string_view svg) {
         break;
     }
     previous = upper;
+    if (static_cast<std::size_t>(path.Count()) > mostEntries)
+      throw TPathDataTooLarge("The path data makes more than " + std::to_string(mostEntries) + " entries.");
     r.skipSeparators();
   }
   return path;
@@ -558,7 +562,11 @@ std::string TPathData::toText() const {
   return out;
 }
 
-void TPathData::setText(std::string_view svg) { points_ = parseSvgPath(svg).points_; }
+void TPathData::setText(std::string_view svg) {
+  points_ = parseSvgPath(svg, std::numeric_limits<std::size_t>::max()).points_;
+}
+
+TPathData readSvgPathText(std::string_view svg, std::size_t mostEntries) { return parseSvgPath(svg, mostEntries); }
 
 TPathData TPathData::fromText(std::string_view svg) {
   TPathData path;

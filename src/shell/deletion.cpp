@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <QString>
@@ -204,17 +205,15 @@ int deleteDuplicateShapes(TEditor &editor, bool countOnly) {
 }
 
 int removeDuplicateShapes(std::vector<TQN_Path *> &shapes) {
-  std::vector<TQN_Path *> listed;
-  findDuplicates(shapes, false, [&](TQN_Path *dup) { listed.push_back(dup); });
-  int removed = 0;
-  for (TQN_Path *s : listed) {
-    const auto it = std::find(shapes.begin(), shapes.end(), s);
-    if (it == shapes.end()) continue;
-    shapes.erase(it);
+  std::unordered_set<TQN_Path *> listed;
+  findDuplicates(shapes, false, [&](TQN_Path *dup) { listed.insert(dup); });
+  // One pass over the list, however many duplicates it holds.
+  const auto removed = std::erase_if(shapes, [&](TQN_Path *s) {
+    if (!listed.count(s)) return false;
     delete s;
-    ++removed;
-  }
-  return removed;
+    return true;
+  });
+  return static_cast<int>(removed);
 }
 
 void actDeleteDuplicatesExecute(TEditor &editor) {

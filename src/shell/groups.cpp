@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include <QString>
 
@@ -105,10 +107,12 @@ bool selectGroupMembers(TEditor &editor, int groupID, bool selected) {
 }
 
 std::vector<int> getSelectedGroupIds(const TEditor &editor) {
+  // In the order first met; the set keeps this linear when every shape has a group of its
+  // own (an imported file of many elements).
   std::vector<int> ids;
+  std::unordered_set<int> seen;
   for (const TQN_Path *s : editor.doc().PathList())
-    if (s->FSelected && s->FGroupID > 0 && std::find(ids.begin(), ids.end(), s->FGroupID) == ids.end())
-      ids.push_back(s->FGroupID);
+    if (s->FSelected && s->FGroupID > 0 && seen.insert(s->FGroupID).second) ids.push_back(s->FGroupID);
   return ids;
 }
 
