@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <string>
+
 #include "library/catalog_files.h"
 #include "platform/file_io.h"
 #include "platform/wait_cursor.h"
@@ -81,6 +83,14 @@ void deleteLegacyShopCatalogFiles(TEditor &editor) {
 }
 
 std::unique_ptr<TQN_CatalogShop> readShopCatalog(std::string_view text) {
+  // Every brand and leather names its "GUID": a text that names more than a shop may hold
+  // is refused before it is parsed (the parse of a 30 MB text takes seconds). Keys written
+  // with escapes pass here and are counted after the parse.
+  qint64 guids = 0;
+  for (std::size_t at = text.find("\"GUID\""); at != std::string_view::npos; at = text.find("\"GUID\"", at + 6))
+    if (++guids > kLargestShopEntries + 1)
+      throw TCatalogError("Catalog data: the text lists more than " + std::to_string(kLargestShopEntries) +
+                          " brands and leathers, which no shop catalog reaches");
   TJson root;
   try {
     root = parseJsonText(text);

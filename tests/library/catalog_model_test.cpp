@@ -1,6 +1,7 @@
 // The leather catalog model: the JSON objects of leathers, brands and shops as written and
 // read, the GUID table and the lookups, and the picture states of a leather.
 #include "library/catalog_model.h"
+#include "library/catalog_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -350,6 +351,29 @@ TEST(CatalogModel, APictureOrAShopBeyondItsLimitIsRefused) {
       EXPECT_THROW(shop.loadJson(c.Shop), TCatalogError);
     }
   }
+}
+
+// A catalog data text that names more brands and leathers than a shop may hold is refused
+// before it is parsed: the same text cut short still gets the size refusal, not a parse
+// error; one name fewer is parsed (and then fails as the broken text it is).
+TEST(CatalogModel, ACatalogTextOfTooManyEntriesIsRefusedBeforeItIsParsed) {
+  const auto text = [](qint64 guids) {
+    std::string t = R"({"shop":{"Name":"S","GUID":")" + std::string(kGuidB) + R"(","Items":[)";
+    for (qint64 i = 1; i < guids; ++i) t += R"({"GUID":")" + std::string(kGuidA) + R"("},)";
+    return t;  // cut short: no closing brackets
+  };
+  const auto refusal = [](const std::string &t) {
+    try {
+      readShopCatalog(t);
+    } catch (const TCatalogError &e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_NE(refusal(text(kLargestShopEntries + 2)).find("more than 5000 brands and leathers"), std::string::npos);
+  const std::string parsed = refusal(text(kLargestShopEntries + 1));
+  EXPECT_FALSE(parsed.empty());
+  EXPECT_EQ(parsed.find("more than 5000"), std::string::npos) << parsed;
 }
 
 }  // namespace
