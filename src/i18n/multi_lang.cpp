@@ -83,7 +83,7 @@ void TMultiLang::importTSV(const QString &filename) {
   TLangDict fresh;
   qsizetype imported = 0;
   if (QFileInfo(filename).isFile()) {  // follows links
-    const QString text = decodePhraseTable(readWholeFile(filename), filename);
+    const QString text = decodePhraseTable(readWholeFile(filename, kLargestPhraseTableBytes), filename);
     imported = readPhraseTable(text, [&fresh](const QString &lang, const QString &key, const QString &phrase) {
       addTranslationTo(fresh, lang, key, phrase);
     });

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <string>
 
 namespace quillon {
 
@@ -27,9 +28,33 @@ QStringList splitLines(const QString &text) {
   return lines;
 }
 
+[[noreturn]] void refuseTable(const std::string &what) {
+  throw std::runtime_error("The translation table is refused: " + what + ", which no translation table needs");
+}
+
+// One pass over the text: its lines and its longest cell against the limits.
+void refuseOversizedTable(const QString &text) {
+  qsizetype rows = 1, cell = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ++i;
+      if (++rows > kLargestPhraseTableRows)
+        refuseTable("it has more than " + std::to_string(kLargestPhraseTableRows) + " rows");
+      cell = 0;
+    } else if (c == u'\t') {
+      cell = 0;
+    } else if (++cell > kLargestPhraseLength) {
+      refuseTable("a phrase is longer than " + std::to_string(kLargestPhraseLength) + " characters");
+    }
+  }
+}
+
 }  // namespace
 
 qsizetype readPhraseTable(const QString &text, const TPhraseSink &add) {
+  refuseOversizedTable(text);
   qsizetype count = 0;
   QStringList columnLangs;  // language of each phrase column
   for (const QString &line : splitLines(text)) {
@@ -37,7 +62,11 @@ qsizetype readPhraseTable(const QString &text, const TPhraseSink &add) {
     const QStringList cells = line.split(u'\t');  // empty cells kept: positions never shift
     if (cells.size() < 4) continue;
     const QString &key = cells.at(1);  // cell 0 is free for the table's own notes
-    if (key == kCodesKey) columnLangs.append(cells.mid(2));
+    if (key == kCodesKey) {
+      columnLangs.append(cells.mid(2));
+      if (columnLangs.size() > kLargestPhraseTableLanguages)
+        refuseTable("it names more than " + std::to_string(kLargestPhraseTableLanguages) + " languages");
+    }
     for (qsizetype j = 0; j + 2 < cells.size(); ++j) {
       const QString &cell = cells.at(j + 2);
       if (cell.isEmpty() || j >= columnLangs.size()) continue;

@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "model/backdrop.h"
 #include "platform/geometry.h"
 
 namespace quillon {
 
-class TBackdrop;
 class TEditor;
 
 // The open-file dialog's filter of "Add a trace".
@@ -20,9 +20,9 @@ inline constexpr const char *kBackdropFileFilter = "Image Files (*.jpg *.jpeg *.
 
 // A PDF page is rendered at this resolution...
 inline constexpr double kPdfPageDpi = 300.0;
-// ...unless it would exceed this many pixels (an A0 page at 300 dpi is 140 million pixels,
-// over 500 MB): then at the resolution that fits, still placed at its true size.
-inline constexpr double kPdfPageMaxPixels = 40.0e6;
+// ...unless it would exceed the pixels a tracing image may have: then at the resolution
+// that fits, still placed at its true size.
+inline constexpr double kPdfPageMaxPixels = kLargestBackdropPixels;
 
 // The texts of the four number boxes: position X and Y (in the length unit of the
 // settings), rotation in degrees and resolution in dots per inch.

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <string>
+
 #include "library/catalog_files.h"
 #include "platform/file_io.h"
 #include "platform/wait_cursor.h"
@@ -80,26 +82,43 @@ void deleteLegacyShopCatalogFiles(TEditor &editor) {
     QFile::remove(dir.filePath(name));  // a file that cannot be deleted stays
 }
 
-TImportResult importShopCatalog(TEditor &editor, std::string_view text) {
+std::unique_ptr<TQN_CatalogShop> readShopCatalog(std::string_view text) {
+  // Every brand and leather names its "GUID": a text that names more than a shop may hold
+  // is refused before it is parsed (the parse of a 30 MB text takes seconds). Keys written
+  // with escapes pass here and are counted after the parse.
+  qint64 guids = 0;
+  for (std::size_t at = text.find("\"GUID\""); at != std::string_view::npos; at = text.find("\"GUID\"", at + 6))
+    if (++guids > kLargestShopEntries + 1)
+      throw TCatalogError("Catalog data: the text lists more than " + std::to_string(kLargestShopEntries) +
+                          " brands and leathers, which no shop catalog reaches");
   TJson root;
   try {
     root = parseJsonText(text);
   } catch (const std::runtime_error &e) {
     throw TCatalogError(std::string("Catalog data: ") + e.what());
   }
-  if (!root.is_object()) return TImportResult::NoShop;
+  if (!root.is_object()) return nullptr;
   const auto shopJson = root.find("shop");
-  if (shopJson == root.end() || !shopJson->is_object()) return TImportResult::NoShop;
+  if (shopJson == root.end() || !shopJson->is_object()) return nullptr;
   auto shop = std::make_unique<TQN_CatalogShop>();
   shop->loadJson(*shopJson);
+  return shop;
+}
 
+bool shopAlreadyInstalled(TEditor &editor, const TQN_CatalogShop &shop) {
+  const TQN_CatalogShop *installed = catalogState(editor).Dict.findShopByGUID(shop.GUID);
+  return installed && installed->Version > 0 && installed->Version >= shop.Version;
+}
+
+TImportResult installShopCatalog(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop) {
+  if (!shop) return TImportResult::NoShop;
+  if (shopAlreadyInstalled(editor, *shop)) {
+    editor.ui().informationBox(QString(), QStringLiteral("The latest catalog for ") + shop->Name +
+                                              QStringLiteral(" is already installed."));
+    return TImportResult::AlreadyInstalled;
+  }
   TCatalogState &state = catalogState(editor);
   if (TQN_CatalogShop *installed = state.Dict.findShopByGUID(shop->GUID)) {
-    if (installed->Version > 0 && installed->Version >= shop->Version) {
-      editor.ui().informationBox(QString(), QStringLiteral("The latest catalog for ") + shop->Name +
-                                                QStringLiteral(" is already installed."));
-      return TImportResult::AlreadyInstalled;
-    }
     if (state.SelectedShop == installed) state.SelectedShop = nullptr;
     state.Dict.deleteShop(installed);  // freed here: nothing refers to it any more
   }
@@ -109,6 +128,10 @@ TImportResult importShopCatalog(TEditor &editor, std::string_view text) {
   saveShopCatalogs(editor);
   refillShopBox(editor);
   return TImportResult::Installed;
+}
+
+TImportResult importShopCatalog(TEditor &editor, std::string_view text) {
+  return installShopCatalog(editor, readShopCatalog(text));
 }
 
 void actExportCatalogExecute(TEditor &editor) {

@@ -51,6 +51,14 @@ enum class TImportResult { Installed, AlreadyInstalled, NoShop };
 // TCatalogError when the shop object cannot be read and std::runtime_error when the
 // files cannot be written; a text with no shop object installs nothing (NoShop).
 TImportResult importShopCatalog(TEditor &editor, std::string_view text);
+// The two halves of importShopCatalog, for a catalog installed without holding up the
+// window. readShopCatalog needs no editor and may run on any thread: the shop of the text
+// with its pictures decoded (null for a text with no shop object), or TCatalogError.
+std::unique_ptr<TQN_CatalogShop> readShopCatalog(std::string_view text);
+// Whether the editor's catalog already holds a release of that shop at least as new.
+bool shopAlreadyInstalled(TEditor &editor, const TQN_CatalogShop &shop);
+// Installs a shop readShopCatalog gave (null gives NoShop), on the UI thread.
+TImportResult installShopCatalog(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop);
 
 // The File menu's "Export leather and tool catalog data": writes the selected shop with
 // its pictures embedded to a file the user chooses.

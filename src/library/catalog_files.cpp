@@ -114,21 +114,23 @@ void TQN_CatalogDict::saveShops(const QString &filedir, const QString &appVersio
   writeFileAtomically(dir.filePath(kIndexName), index);
 }
 
-int TQN_CatalogDict::extractImagesToCache(const QString &filedir) {
+int extractShopImagesToCache(TQN_CatalogShop &shop, const QString &filedir) {
   const QDir cacheRoot(QDir(filedir).filePath(QStringLiteral("cache")));
-  int count = 0;
-  for (const auto &shop : FShops) {
-    const QString shopDir = cacheRoot.filePath(QString::fromStdString(shop->GUID.toString()));
-    int written = 0;
-    for (const auto &group : shop->Items) {
-      for (const auto &item : group->Items) {
-        item->CacheDir = shopDir;
-        if (item->HasImage && !item->ImageCached() && item->saveImageToCache()) ++written;
-      }
+  const QString shopDir = cacheRoot.filePath(QString::fromStdString(shop.GUID.toString()));
+  int written = 0;
+  for (const auto &group : shop.Items) {
+    for (const auto &item : group->Items) {
+      item->CacheDir = shopDir;
+      if (item->HasImage && !item->ImageCached() && item->saveImageToCache()) ++written;
     }
-    if (written > 0) shop->IsModified = true;
-    count += written;
   }
+  if (written > 0) shop.IsModified = true;
+  return written;
+}
+
+int TQN_CatalogDict::extractImagesToCache(const QString &filedir) {
+  int count = 0;
+  for (const auto &shop : FShops) count += extractShopImagesToCache(*shop, filedir);
   return count;
 }
 

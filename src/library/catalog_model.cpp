@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/json_values.h"
 #include "platform/number_text.h"
@@ -70,6 +71,23 @@ const TJson *itemsOf(const TJson &root) {
   for (const TJson &e : *it)
     if (!e.is_object()) fail("Items", "holds an element that is not an object");
   return &*it;
+}
+
+// Counts the brands and leathers a shop object lists, and refuses it when they are more
+// than kLargestShopEntries.
+void refuseOversizedShop(const TJson &root) {
+  qint64 entries = 0;
+  const auto brands = root.find("Items");
+  if (brands == root.end() || !brands->is_array()) return;
+  for (const TJson &brand : *brands) {
+    ++entries;
+    if (!brand.is_object()) continue;
+    if (const auto leathers = brand.find("Items"); leathers != brand.end() && leathers->is_array())
+      entries += static_cast<qint64>(leathers->size());
+  }
+  if (entries > kLargestShopEntries)
+    throw TCatalogError("Catalog data: the shop lists " + std::to_string(entries) + " brands and leathers, more than " +
+                        std::to_string(kLargestShopEntries) + ", which no shop catalog reaches");
 }
 
 }  // namespace
@@ -229,6 +247,7 @@ TJson TQN_CatalogShop::ToJson(TPictures pictures) const {
 
 void TQN_CatalogShop::loadJson(const TJson &root, qint64 pictureBytes) {
   TPictureBudget budget{pictureBytes};
+  refuseOversizedShop(root);
   readHead(root, *this);
   if (const auto v = root.find("Version"); v != root.end()) {
     const auto version = readJsonInt(*v);

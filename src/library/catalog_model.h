@@ -27,12 +27,22 @@ class TCatalogError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The largest picture a "zipbmp" value may inflate to; a bigger entry is refused.
-inline constexpr qint64 kLargestCatalogPictureBytes = qint64(64) << 20;
+// The most pixels a leather picture may have: the fill paints a swatch at its resolution,
+// and 2048 x 2048 pixels at 300 dpi are 17 cm of leather, more than a swatch photograph
+// holds in useful detail; a picture that declares more is refused before it is decoded.
+inline constexpr double kLargestSwatchPixels = 2048.0 * 2048.0;
+// The largest picture a "zipbmp" value may inflate to (a picture within the pixel limit
+// is never much larger as PNG than as raw 4-byte pixels); a bigger entry is refused.
+inline constexpr qint64 kLargestCatalogPictureBytes = qint64(kLargestSwatchPixels) * 4;
 // What the pictures of one shop may take in memory while it is read: their unpacked PNG
 // data and their decoded pictures together. A small file of tightly packed pictures
 // could otherwise ask for far more memory than the machine has.
 inline constexpr qint64 kLargestShopPicturesBytes = qint64(2) << 30;
+
+// The most leathers and brands one shop may list: a real shop sells a few hundred
+// leathers, and the leather panel makes a swatch for each of a brand's; a shop that lists
+// more is refused before any of it is read.
+inline constexpr qint64 kLargestShopEntries = 5000;
 
 // The memory left for the pictures of the shop being read.
 struct TPictureBudget {
@@ -133,11 +143,16 @@ class TQN_CatalogShop {
   std::vector<std::unique_ptr<TQN_CatalogGroup>> Items;
 
   TJson ToJson(TPictures pictures = TPictures::AsStored) const;
-  // Fills the shop; its pictures together may take at most `pictureBytes` in memory.
+  // Fills the shop; its pictures together may take at most `pictureBytes` in memory. A
+  // shop of more than kLargestShopEntries brands and leathers is refused (TCatalogError).
   void loadJson(const TJson &root, qint64 pictureBytes = kLargestShopPicturesBytes);
   // "catalog_shop_" + GUID text + ".json".
   QString getFileName() const;
 };
+
+// Moves the shop's embedded pictures into its folder of the image cache under the catalog
+// folder `filedir` and marks it modified when any moved; the number moved.
+int extractShopImagesToCache(TQN_CatalogShop &shop, const QString &filedir);
 
 struct TGuidHash {
   std::size_t operator()(const TGUID &g) const noexcept;

@@ -1,11 +1,13 @@
 // The "zipbmp" form of a leather picture: PNG data in a zip archive with one deflated
 // entry named "image.bmp", the archive in base64 with CR LF after every 76 characters.
 #include <QBuffer>
-#include <QImageReader>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "library/catalog_model.h"
+#include "platform/picture_reader.h"
 #include "platform/zip_archive.h"
 
 namespace quillon {
@@ -38,30 +40,32 @@ void TQN_Catalog::decodeZippedBitmap(const QString &base64zip, TPictureBudget *b
   }
   const auto decoded = QByteArray::fromBase64Encoding(clean);
   if (!decoded) throw TCatalogError("Catalog data: \"zipbmp\" is not base64");
-  std::vector<TZipEntry> entries;
+  std::optional<QByteArray> data;
   try {
     const qint64 largest = budget ? std::min(kLargestCatalogPictureBytes, budget->Left) : kLargestCatalogPictureBytes;
-    entries = readZipEntries(*decoded, largest, largest);
+    data = readSoleZipEntry(*decoded, largest, largest);
   } catch (const std::exception &e) {
     throw TCatalogError(std::string("Catalog data: \"zipbmp\" is no readable archive: ") + e.what());
   }
-  if (entries.size() != 1) return;
-  const QByteArray &data = entries.front().Data;
-  QBuffer source;
-  source.setData(data);
-  source.open(QIODevice::ReadOnly);
-  QImageReader reader(&source);
+  if (!data) return;
+  // The decoded size is known from the picture's header, before any pixel is unpacked.
+  const QSize size = declaredPictureSize(*data);
+  const qint64 pixels = qint64(std::max(0, size.width())) * std::max(0, size.height());
+  if (double(pixels) > kLargestSwatchPixels)
+    throw TCatalogError("Catalog data: the picture of \"zipbmp\" is " + std::to_string(size.width()) + " x " +
+                        std::to_string(size.height()) + " pixels, more than a leather swatch may have");
   if (budget) {
-    // The decoded size is known from the picture's header, before any pixel is unpacked.
-    const QSize size = reader.size();
-    const qint64 decodedBytes = qint64(std::max(0, size.width())) * std::max(0, size.height()) * 4;
-    if (decodedBytes + data.size() > budget->Left)
+    const qint64 decodedBytes = pixels * 4;
+    if (decodedBytes + data->size() > budget->Left)
       throw TCatalogError("Catalog data: the pictures of the shop are too large together");
-    budget->Left -= decodedBytes + data.size();
+    budget->Left -= decodedBytes + data->size();
   }
   QImage image;
-  if (!reader.read(&image) || image.isNull())
+  try {
+    image = readPictureWithin(*data, kLargestSwatchPixels);
+  } catch (const std::exception &) {
     throw TCatalogError("Catalog data: the picture of \"zipbmp\" cannot be read");
+  }
   setPicture(image);
 }
 

@@ -4,9 +4,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
 
 #include "library/catalog_commands.h"
 #include "platform/ini_file.h"
+#include "platform/task_pool.h"
+#include "platform/ui_thread.h"
 #include "platform/regex.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -273,15 +279,14 @@ void TUpdateCheck::nextCatalogLine() {
         endScan(true);
         return;
       }
-      try {
-        if (importShopCatalog(FEditor, std::string_view(content->constData(), static_cast<std::size_t>(content->size()))) ==
-            TImportResult::Installed)
-          ++FInstalled;
-      } catch (const std::exception &) {
-        endScan(true);
-        return;
-      }
-      nextCatalogLine();
+      installInBackground(std::move(*content), [this](std::optional<TImportResult> result) {
+        if (!result) {
+          endScan(true);
+          return;
+        }
+        if (*result == TImportResult::Installed) ++FInstalled;
+        nextCatalogLine();
+      });
     });
     return;
   }
@@ -341,16 +346,55 @@ void TUpdateCheck::nextPending() {
   FEditor.ui().setStatusText(kUpdating + name);
   setBanner(FBannerPrefix + kUpdating + name);
   get(url, CatalogCap, [this](std::optional<QByteArray> content) {
-    if (content) {
-      try {
-        if (importShopCatalog(FEditor, std::string_view(content->constData(), static_cast<std::size_t>(content->size()))) ==
-            TImportResult::Installed)
-          ++FPendingInstalled;
-      } catch (const std::exception &) {
-        // This catalog stays as it was; the next one follows.
-      }
+    if (!content) {
+      nextPending();
+      return;
     }
-    nextPending();
+    // A catalog that cannot be installed stays as it was; the next one follows.
+    installInBackground(std::move(*content), [this](std::optional<TImportResult> result) {
+      if (result == TImportResult::Installed) ++FPendingInstalled;
+      nextPending();
+    });
+  });
+}
+
+void TUpdateCheck::installInBackground(QByteArray content, TInstalled done) {
+  // What the worker needs of the editor, taken here on the UI thread: the catalog folder
+  // and the releases installed, so that it caches the pictures only of a shop that is to
+  // be installed.
+  const QString catalogPath = FEditor.catalogPath();
+  std::vector<std::pair<TGUID, int>> releases;
+  for (const auto &shop : catalogState(FEditor).Dict.Shops()) releases.emplace_back(shop->GUID, shop->Version);
+  QPointer<TUpdateCheck> self(this);
+  runInBackground([self, content = std::move(content), catalogPath, releases = std::move(releases),
+                   done = std::move(done)] {
+    // Shared, so that the hand-off (a copyable function) can carry it.
+    auto shop = std::make_shared<std::unique_ptr<TQN_CatalogShop>>();
+    bool failed = false;
+    try {
+      *shop = readShopCatalog(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+      if (*shop) {
+        const TQN_CatalogShop &read = **shop;
+        const bool older = std::any_of(releases.begin(), releases.end(), [&](const auto &r) {
+          return r.first == read.GUID && r.second > 0 && r.second >= read.Version;
+        });
+        if (!older) extractShopImagesToCache(**shop, catalogPath);
+      }
+    } catch (const std::exception &) {
+      failed = true;
+    }
+    postToUiThread([self, shop, failed, done] {
+      if (!self) return;  // the check has gone, and the shop with it
+      std::optional<TImportResult> result;
+      if (!failed) {
+        try {
+          result = installShopCatalog(self->FEditor, std::move(*shop));
+        } catch (const std::exception &) {
+          result.reset();
+        }
+      }
+      done(result);
+    });
   });
 }
 

@@ -4,8 +4,9 @@
 // installs newer shop catalogs ("catalog,<shop GUID>,<release>,<address>" lines) at once
 // or lists them for the user to accept, as the two download options say.
 //
-// Everything runs on the UI thread: the HTTP requests are asynchronous, so nothing waits
-// on the network. Requests go only to the update host of the settings, follow no
+// The HTTP requests are asynchronous, so nothing waits on the network; a downloaded
+// catalog is read, its pictures decoded and written into the image cache on a thread of
+// the task pool, and only the install of the shop read runs on the UI thread. Requests go only to the update host of the settings, follow no
 // redirection, give up after the time-outs and refuse bodies above their caps; destroying
 // the check abandons a running request at once.
 #include <QObject>
@@ -23,6 +24,7 @@ class QNetworkReply;
 namespace quillon {
 
 class TEditor;
+enum class TImportResult;
 
 // The update server the check asks when the settings file names none: none. This project
 // runs no server of its own, and an address nobody holds could be taken by anyone; until
@@ -79,6 +81,11 @@ class TUpdateCheck : public QObject {
 
  private:
   using TDone = std::function<void(std::optional<QByteArray>)>;
+  // The install's result; none when the catalog could not be read or installed.
+  using TInstalled = std::function<void(std::optional<TImportResult>)>;
+  // Reads the catalog text off the UI thread and installs its shop on it; `done` follows
+  // on the UI thread unless the check has gone.
+  void installInBackground(QByteArray content, TInstalled done);
   void get(const QString &address, qint64 cap, TDone done);
   bool allowed(const QUrl &url) const;
   void onVersions(std::optional<QByteArray> body);

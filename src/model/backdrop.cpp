@@ -1,16 +1,15 @@
 #include "model/backdrop.h"
 
 #include <QBuffer>
-#include <QImageReader>
 
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "model/point_helpers.h"
-#include "platform/file_io.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
+#include "platform/picture_reader.h"
 #include "platform/zip_archive.h"
 
 namespace quillon {
@@ -20,9 +19,11 @@ namespace {
 // The Base64 text of the encoded picture is broken into lines of this many characters.
 constexpr int kBase64LineLength = 76;
 
-// The largest picture the decoder unpacks: far above any scan (an A0 page at 300 dpi is
-// about 560 MB as raw pixels but a few tens of MB as PNG).
-constexpr qint64 kLargestPictureBytes = kLargestReadableFileBytes;
+// The most an embedded picture's archive may unpack to: a picture within
+// kLargestBackdropPixels is never much larger as PNG than as raw 4-byte pixels.
+constexpr qint64 kLargestPictureBytes = qint64(kLargestBackdropPixels) * 4;
+
+constexpr const char *kDamagedPicture = "tracing image: the embedded picture cannot be read";
 
 std::runtime_error memberFault(const char *member) {
   return std::runtime_error(std::string("tracing image: \"") + member + "\" is missing or unreadable");
@@ -40,15 +41,6 @@ float requiredFloat(const TJson &jo, const char *member) {
   return value.Value;
 }
 
-QImage decodePicture(const QByteArray &bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  QImageReader reader(&buffer);
-  QImage image = reader.read();
-  if (image.isNull()) throw std::runtime_error("tracing image: the embedded picture cannot be read");
-  return image;
-}
-
 }  // namespace
 
 void TBackdrop::setBitmap(QImage bitmap) {
@@ -57,11 +49,12 @@ void TBackdrop::setBitmap(QImage bitmap) {
 }
 
 void TBackdrop::loadBitmapFromFile(const QString &path) {
-  QImageReader reader(path);
-  QImage image = reader.read();
-  if (image.isNull())
-    throw std::runtime_error("cannot read the picture " + path.toStdString() + ": " +
-                             reader.errorString().toStdString());
+  QImage image;
+  try {
+    image = readPictureFileWithin(path, kLargestBackdropPixels);
+  } catch (const std::exception &e) {
+    throw std::runtime_error("cannot read the picture " + path.toStdString() + ": " + e.what());
+  }
   setBitmap(std::move(image));
 }
 
@@ -192,9 +185,16 @@ void TBackdrop::decodeZippedBitmap() {
   const QByteArray::FromBase64Result archive =
       QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
   if (!archive) throw std::runtime_error("tracing image: the embedded picture is not Base64 text");
-  const std::vector<TZipEntry> entries = readZipEntries(*archive, kLargestPictureBytes);
-  if (entries.size() != 1) return;
-  FBitmap = decodePicture(entries.front().Data);
+  // Only the one entry is unpacked, and only when the archive's entries together fit;
+  // its picture is decoded only when its header declares a size within the limit.
+  std::optional<QByteArray> data;
+  try {
+    data = readSoleZipEntry(*archive, kLargestPictureBytes, kLargestPictureBytes);
+    if (!data) return;
+    FBitmap = readPictureWithin(*data, kLargestBackdropPixels);
+  } catch (const std::exception &) {
+    throw std::runtime_error(kDamagedPicture);
+  }
 }
 
 }  // namespace quillon

@@ -25,6 +25,11 @@ struct TBackdropUndoValues {
 // Dpi that is not above 0.
 inline constexpr TBackdropUndoValues kNoBackdropStep{{0.0f, 0.0f}, -1.0f, -1.0f, {0.0f, 0.0f}};
 
+// The most pixels a tracing image's picture may have (an A0 page at 300 dpi has 140
+// million, over 500 MB): a picture that declares more is refused before it is decoded,
+// and a PDF page beyond it is rendered at a lower resolution.
+inline constexpr double kLargestBackdropPixels = 40.0e6;
+
 // The name of the one entry of the encoded picture's zip archive (its bytes are PNG).
 inline constexpr const char *kBackdropZipEntryName = "trace_image.bmp";
 

@@ -149,4 +149,20 @@ std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEnt
   return entries;
 }
 
+std::optional<QByteArray> readSoleZipEntry(const QByteArray &bytes, qint64 largestEntry, qint64 largestTotal) {
+  const auto owner = openArchive(bytes);
+  zip_t *archive = owner.get();
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  zip_uint64_t total = 0;
+  std::optional<zip_stat_t> sole;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const zip_stat_t stat = entryStat(archive, zip_uint64_t(i), largestEntry);
+    total += stat.size;
+    if (total > zip_uint64_t(largestTotal)) throw zipFailure("the entries are too large", nullptr);
+    if (i == 0) sole = stat;
+  }
+  if (count != 1) return std::nullopt;
+  return readEntryData(archive, 0, *sole);
+}
+
 }  // namespace quillon

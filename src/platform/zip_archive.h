@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -24,6 +25,11 @@ struct TZipEntry {
 // A non-negative `largestTotal` also limits the entries together (an archive of many
 // entries each below `largestEntry` could take it as well).
 std::vector<TZipEntry> readZipEntries(const QByteArray &bytes, qint64 largestEntry, qint64 largestTotal = -1);
+
+// The unpacked bytes of an archive's only entry; none when it holds no entry or more than
+// one. Nothing is unpacked before the sizes every entry declares have been checked against
+// `largestEntry` and, together, against `largestTotal`; throws as readZipEntries.
+std::optional<QByteArray> readSoleZipEntry(const QByteArray &bytes, qint64 largestEntry, qint64 largestTotal);
 
 // One entry of an archive with what extracting it into folders needs.
 struct TZipItem {

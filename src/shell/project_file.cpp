@@ -51,9 +51,15 @@ constexpr const char *kBoolTrue = "-1";
 constexpr const char *kBoolFalse = "0";
 constexpr float kHoleFarLimit = 1000000.0f;  // mm
 constexpr double kEllipseRoundness = 0.01;   // mm between width and height
-// IDs and group IDs above this are given new ones when a file is read, so the one counter
-// that issues IDs never runs past the 32-bit range however many shapes follow.
+// IDs, group IDs and layer IDs above this are given new ones when a file is read, so the
+// counters that issue them (one above the highest in use) never run past the 32-bit range.
 constexpr int kMaxStoredId = std::numeric_limits<int>::max() / 2;
+
+// Whether a shape ID is one the program issues: the counter starts at 1.
+bool isIssuedShapeId(int id) { return id > 0 && id <= kMaxStoredId; }
+// Whether a layer ID is one the program makes: the first layer is 0, each new one a step
+// above the highest.
+bool isMadeLayerId(int id) { return id >= 0 && id <= kMaxStoredId; }
 
 [[noreturn]] void fail(const std::string &what) { throw std::runtime_error("project file: " + what); }
 
@@ -174,20 +180,69 @@ void readMeta(const TJson &root, TShapeList &doc) {
   if (const auto memo = meta->find("memo"); memo != meta->end()) doc.Memo = readText(*memo, "memo");
 }
 
-void readLayers(const TJson &root, TShapeList &doc) {
+// A listed layer whose ID the program would not make, or that an earlier layer of the
+// file already has: it is listed under a new ID once the IDs in use are known.
+struct TMovedLayer {
+  int OldId = 0;
+  QString Name;
+  bool Visible = true;
+  bool Independent = false;
+  // Its shapes follow it: the old ID is out of range and named by no earlier layer (the
+  // shapes of a repeated valid ID stay on the first layer of that ID).
+  bool TakesShapes = false;
+};
+
+// The listed layers of a valid ID that is new go straight into the list; the others are
+// returned, in file order, for placeLayers.
+std::vector<TMovedLayer> readLayers(const TJson &root, TShapeList &doc) {
+  std::vector<TMovedLayer> moved;
   const auto layers = root.find("layers");
-  if (layers != root.end() && layers->is_array()) {
-    for (const TJson &layer : *layers) {
-      if (!layer.is_object()) fail("a layer is not an object");
-      const int id = readInt(requiredMember(layer, "id", "layer"), "id");
-      const QString name = readText(requiredMember(layer, "nam", "layer"), "nam");
-      const bool visible = readBool(requiredMember(layer, "chk", "layer"), "chk");
-      const int added = doc.addLayer(id, name, visible);
-      if (const auto indp = layer.find("indp"); indp != layer.end())
-        doc.SetIsIndependentLayer(added, readBool(*indp, "indp"));
+  if (layers == root.end() || !layers->is_array()) return moved;
+  std::unordered_set<int> listed, outOfRange;
+  for (const TJson &layer : *layers) {
+    if (!layer.is_object()) fail("a layer is not an object");
+    const int id = readInt(requiredMember(layer, "id", "layer"), "id");
+    const QString name = readText(requiredMember(layer, "nam", "layer"), "nam");
+    const bool visible = readBool(requiredMember(layer, "chk", "layer"), "chk");
+    bool independent = false;
+    if (const auto indp = layer.find("indp"); indp != layer.end()) independent = readBool(*indp, "indp");
+    if (isMadeLayerId(id) && listed.insert(id).second) {
+      doc.addLayer(id, name, visible);
+      doc.SetIsIndependentLayer(id, independent);
+    } else {
+      moved.push_back({id, name, visible, independent, !isMadeLayerId(id) && outOfRange.insert(id).second});
     }
   }
+  return moved;
+}
+
+// Gives the moved layers, and the layers out of range that only shapes name, IDs above
+// every layer ID in use, and moves their shapes along; a document without any layer gets
+// the default one. Returns how many layers got a new ID.
+int placeLayers(TShapeList &doc, const std::vector<TMovedLayer> &moved) {
+  int highest = -1;
+  for (int id : doc.Layers()) highest = std::max(highest, id);
+  for (const TQN_Path *s : doc)
+    if (isMadeLayerId(s->FLayerID)) highest = std::max(highest, s->FLayerID);
+  std::unordered_map<int, int> newIds;
+  for (const TMovedLayer &layer : moved) {
+    const int id = ++highest;
+    doc.addLayer(id, layer.Name, layer.Visible);
+    doc.SetIsIndependentLayer(id, layer.Independent);
+    if (layer.TakesShapes) newIds.emplace(layer.OldId, id);
+  }
+  int count = static_cast<int>(moved.size());
+  for (TQN_Path *s : doc) {
+    if (isMadeLayerId(s->FLayerID)) continue;
+    auto [at, added] = newIds.try_emplace(s->FLayerID, 0);
+    if (added) {
+      at->second = ++highest;  // listed by restoreLayers, under its default name
+      ++count;
+    }
+    s->FLayerID = at->second;
+  }
   if (doc.Layers().empty()) doc.addLayer(-1, QString(), true);
+  return count;
 }
 
 }  // namespace
@@ -211,11 +266,16 @@ std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, st
 
 namespace {
 
-void readShapes(const TEditor &editor, const TJson &root, TProjectContent &content) {
-  const auto shapes = root.find("shapes");
-  if (shapes == root.end() || !shapes->is_array()) return;
+// The shapes, then the layers readLayers set aside (placeLayers).
+void readShapes(const TEditor &editor, const TJson &root, const std::vector<TMovedLayer> &movedLayers,
+                TProjectContent &content) {
   TDocument &document = *content.Document;
   TShapeList &doc = document.PathList();
+  const auto shapes = root.find("shapes");
+  if (shapes == root.end() || !shapes->is_array()) {
+    content.RenumberedLayers = placeLayers(doc, movedLayers);
+    return;
+  }
   std::unordered_set<int> seenIds;
   std::vector<TQN_Path *> renumbered;  // kept shapes that get a new ID, in file order
 
@@ -244,7 +304,8 @@ void readShapes(const TEditor &editor, const TJson &root, TProjectContent &conte
     }
 
     if (shape->isKind(TShapeKind::Unknown)) content.UnknownKinds << shape->kindName();
-    const bool newId = shape->ID() < 0 || shape->ID() > kMaxStoredId || !seenIds.insert(shape->ID()).second;
+    const bool newId = !isIssuedShapeId(shape->ID()) || !seenIds.insert(shape->ID()).second;
+    if (newId) ++content.RenumberedShapes;
     // What replaces the shape (the curves of an ellipse) takes new IDs, on the shape's layer.
     const int layer = shape->FLayerID;
     const TQN_Path *read = shape.get();
@@ -253,6 +314,7 @@ void readShapes(const TEditor &editor, const TJson &root, TProjectContent &conte
       addShape(std::move(kept), layer, isNew);
     }
   }
+  content.RenumberedLayers = placeLayers(doc, movedLayers);
   // Each shape's records with the shapes before it, as if each had been drawn in turn.
   document.computeRecordsOfAppendedShapes(0);
 
@@ -540,8 +602,8 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
   doc.deleteLayer(doc.Layers().front());
 
   readMeta(root, doc);
-  readLayers(root, doc);
-  readShapes(editor, root, *content);
+  const std::vector<TMovedLayer> movedLayers = readLayers(root, doc);
+  readShapes(editor, root, movedLayers, *content);
   readBackdrops(root, *content);
   readPrintAreas(root, doc);
   // Every layer a shape uses is listed.
@@ -632,6 +694,13 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   const int duplicates = deleteDuplicateShapes(editor, true);
   if (duplicates > 0) deleteDuplicateShapes(editor, false);
   editor.loadReport().record(duplicates, content->UnknownKinds, content->ShapesOutOfRange);
+  if (content->RenumberedShapes > 0 || content->RenumberedLayers > 0) {
+    const QString key = QStringLiteral("idsRenumbered");
+    editor.ui().messageBox(key, editor.tr(key) + QStringLiteral("\n") + editor.tr(QStringLiteral("idsRenumberedShapes")) +
+                                    QString::number(content->RenumberedShapes) + QStringLiteral("\n") +
+                                    editor.tr(QStringLiteral("idsRenumberedLayers")) +
+                                    QString::number(content->RenumberedLayers));
+  }
   if (!content->BackdropFaults.isEmpty()) {
     const QString key = QStringLiteral("BackdropNotRead");
     editor.ui().messageBox(key, editor.tr(key) + QStringLiteral("\n") + content->BackdropFaults.join(QStringLiteral("\n")));

@@ -116,6 +116,11 @@ struct TProjectContent {
   // The shapes left out because they do not fit single precision (a coordinate, size or
   // outline point beyond float range, or infinite), named by kind and ID in file order.
   QStringList ShapesOutOfRange;
+  // How many shapes and layers were given new IDs: their own were missing, taken by an
+  // earlier one, or out of the range the program issues. The user is told when the
+  // document is shown.
+  int RenumberedShapes = 0;
+  int RenumberedLayers = 0;
   // The tracing images read with their embedded pictures, in file order.
   std::vector<std::unique_ptr<TBackdrop>> Backdrops;
   // The tracing images stored without a picture: the picture is loaded from their file

@@ -1,5 +1,6 @@
 #include "i18n/builtin_phrases.h"
 #include "i18n/multi_lang.h"
+#include "i18n/phrase_table.h"
 
 #include "support/test_env.h"
 
@@ -283,6 +284,58 @@ TEST(MultiLangImport, AFailedImportKeepsEveryPhrase) {
   EXPECT_THROW(dict.importTSV(writeTable("bad.tsv", cases[0].Content)), std::runtime_error);
   EXPECT_EQ(dict.getTranslation("fr", "msgHello"), "Bonjour");
   EXPECT_EQ(sortedCodes(dict), (QStringList{"en", "fr"}));
+}
+
+// Tables beyond the limits no real table reaches are refused with a message before any
+// phrase is read, and the phrases held stay; a table just within them is read.
+TEST(MultiLangImport, TablesBeyondTheLimitsAreRefusedWhole) {
+  const auto rows = [](qsizetype count) {
+    QByteArray text = "x\ttwo-letter-codes\ten\tfr\n";
+    for (qsizetype i = 1; i < count; ++i)
+      text += i == 1 ? QByteArray("x\tmsgHello\tHello\tBonjour\n") : "x\tmsg" + QByteArray::number(i) + "\tA\tB\n";
+    return text;
+  };
+  const auto phrase = [](qsizetype length) {
+    return kEnFrTable + "x\tmsgLong\t" + QByteArray(length, 'a') + "\tb\n";
+  };
+  const auto languages = [](qsizetype count) {
+    QByteArray codes = "x\ttwo-letter-codes";
+    for (qsizetype i = 0; i < count; ++i) codes += i == 0 ? QByteArray("\ten") : "\tl" + QByteArray::number(i);
+    return codes + "\nx\tmsgHello\tHello\tBonjour\n";
+  };
+  struct TCase {
+    const char *Name;
+    QByteArray Content;
+    const char *Refusal;  // a part of the message; none: the table is read
+  };
+  const TCase cases[] = {
+      {"rows at the limit", rows(kLargestPhraseTableRows - 1), nullptr},  // and the last line, empty
+      {"a row more", rows(kLargestPhraseTableRows), "more than 20000 rows"},
+      {"phrase at the limit", phrase(kLargestPhraseLength), nullptr},
+      {"phrase one longer", phrase(kLargestPhraseLength + 1), "longer than 10000 characters"},
+      {"languages at the limit", languages(kLargestPhraseTableLanguages), nullptr},
+      {"a language more", languages(kLargestPhraseTableLanguages + 1), "more than 500 languages"},
+      {"file too large", QByteArray(kLargestPhraseTableBytes + 1, '\t'), "larger than 16 MB"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMultiLang dict;
+    dict.importTSV(writeTable("en_fr.tsv", kEnFrTable));
+    const QString file = writeTable("big.tsv", c.Content);
+    if (!c.Refusal) {
+      EXPECT_NO_THROW(dict.importTSV(file));
+      EXPECT_EQ(dict.getTranslation("en", "msgHello"), "Hello");
+      continue;
+    }
+    try {
+      dict.importTSV(file);
+      ADD_FAILURE() << "read";
+    } catch (const std::runtime_error &e) {
+      EXPECT_NE(std::string(e.what()).find(c.Refusal), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dict.getTranslation("fr", "msgHello"), "Bonjour");
+    EXPECT_EQ(dict.getTranslation("en", "msgLong"), "");
+  }
 }
 
 }  // namespace

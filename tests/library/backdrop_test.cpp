@@ -574,6 +574,52 @@ TEST_F(BackdropTest, ImagesTravelInTheDocumentAndADamagedOneIsLeftOutWithAMessag
   EXPECT_EQ(other.doc().PathList().Count(), 1);
 }
 
+// A picture that declares more pixels than a tracing image may have (a few kilobytes of
+// PNG for 8000 x 5001 one-bit pixels) is refused from its header, embedded or linked, like
+// a damaged one; the rest of the document opens.
+TEST_F(BackdropTest, APictureBeyondThePixelLimitIsLeftOutLikeADamagedOne) {
+  ASSERT_GT(8000.0 * 5001.0, kLargestBackdropPixels);
+  QImage huge(8000, 5001, QImage::Format_Mono);
+  huge.fill(0);
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.save(&buffer, "PNG"));
+  ASSERT_TRUE(huge.save(documentPath(QStringLiteral("huge.png")), "PNG"));
+
+  addLine({0.0f, 0.0f}, {50.0f, 0.0f});
+  takeUndoSnapshot(editor, QStringLiteral("test"));
+  addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 30, 20, Qt::blue));
+  addBackdrop(editor, QString(), pictureFile(QStringLiteral("b.png"), 20, 30, Qt::green));
+  const QString path = documentPath(QStringLiteral("huge_picture.qnd"));
+  editor.setFileName(path);
+  ASSERT_TRUE(saveProject(editor));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TJson root = parseJsonText(file.readAll().mid(3).toStdString());
+  file.close();
+  root["backdrops"][0]["zipbmp"] = zipSingleEntry(QString::fromLatin1(kBackdropZipEntryName), png).toBase64().toStdString();
+  // The second image names the huge picture's file and holds no picture of its own.
+  root["backdrops"][1]["fullpath"] = documentPath(QStringLiteral("huge.png")).toStdString();
+  root["backdrops"][1].erase("zipbmp");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QByteArray::fromStdString(writeJsonText(root)));
+  file.close();
+
+  TScriptedUi otherUi;
+  TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
+  installCommandHooks(other);
+  ASSERT_TRUE(openProject(other, path));
+  ASSERT_EQ(otherUi.boxKeys.last(), QStringLiteral("BackdropNotRead"));
+  const QStringList faults = otherUi.boxTexts.last().split(QLatin1Char('\n'));
+  ASSERT_EQ(faults.size(), 3) << otherUi.boxTexts.last().toStdString();
+  EXPECT_TRUE(faults[1].startsWith(QStringLiteral("#1 a.png: tracing image: the embedded picture cannot be read")))
+      << faults[1].toStdString();
+  EXPECT_TRUE(faults[2].contains(QStringLiteral("huge.png"))) << faults[2].toStdString();
+  EXPECT_TRUE(other.backdrops().FBackdrops.empty());
+  EXPECT_EQ(other.doc().PathList().Count(), 1);
+}
+
 TEST_F(BackdropTest, AnImageStoredWithoutItsPictureIsLoadedFromTheDocumentsFolder) {
   pictureFile(QStringLiteral("scan.png"), 40, 20);
   const QString doc = documentPath(QStringLiteral("linked.qnd"));

@@ -1,14 +1,17 @@
 // The leather catalog model: the JSON objects of leathers, brands and shops as written and
 // read, the GUID table and the lookups, and the picture states of a leather.
 #include "library/catalog_model.h"
+#include "library/catalog_commands.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 
 #include "platform/json_text.h"
+#include "platform/zip_archive.h"
 #include "support/test_env.h"
 
 namespace quillon::test {
@@ -294,6 +297,83 @@ TEST(CatalogModel, AShopWhosePicturesTogetherExceedTheirMemoryIsRefused) {
   TQN_CatalogShop normal;
   normal.loadJson(json);
   EXPECT_TRUE(normal.Items[0]->Items[0]->HasImage);
+}
+
+// A leather picture is checked against the swatch's pixel limit by the size its header
+// declares (a few kilobytes of one-bit PNG declare millions of pixels); a shop is checked
+// against the entry limit before any of it is read.
+TEST(CatalogModel, APictureOrAShopBeyondItsLimitIsRefused) {
+  const auto leatherWithPicture = [](int w, int h) {
+    QImage picture(w, h, QImage::Format_Mono);
+    picture.fill(1);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    TJson json = leatherJson();
+    json["zipbmp"] = zipSingleEntry(QStringLiteral("image.bmp"), png).toBase64().toStdString();
+    return json;
+  };
+  const auto shopOf = [](qint64 brands, qint64 leathersEach) {
+    TJson shop = shopWith(kGuidB, {})->ToJson();
+    shop["Items"] = TJson::array();
+    for (qint64 b = 0; b < brands; ++b) {
+      TJson group = TJson::parse(R"({"Name":"Brand","GUID":")" + std::string(kGuidA) + R"(","URL":"","Memo":""})");
+      group["Items"] = TJson::array();
+      for (qint64 i = 0; i < leathersEach; ++i) group["Items"].push_back(leatherJson());
+      shop["Items"].push_back(std::move(group));
+    }
+    return shop;
+  };
+  const int side = 2048;
+  ASSERT_EQ(double(side) * side, kLargestSwatchPixels);
+  struct TCase {
+    const char *Name;
+    TJson Shop;
+    bool Read;
+  };
+  TJson withPicture = shopOf(1, 0), withLargerPicture = shopOf(1, 0);
+  withPicture["Items"][0]["Items"].push_back(leatherWithPicture(side, side));
+  withLargerPicture["Items"][0]["Items"].push_back(leatherWithPicture(side + 1, side));
+  const TCase cases[] = {
+      {"a picture at the limit", withPicture, true},
+      {"a picture one column wider", withLargerPicture, false},
+      {"entries at the limit", shopOf(2, kLargestShopEntries / 2 - 1), true},
+      {"an entry more", shopOf(1, kLargestShopEntries), false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQN_CatalogShop shop;
+    if (c.Read) {
+      shop.loadJson(c.Shop);
+      EXPECT_FALSE(shop.Items.empty());
+    } else {
+      EXPECT_THROW(shop.loadJson(c.Shop), TCatalogError);
+    }
+  }
+}
+
+// A catalog data text that names more brands and leathers than a shop may hold is refused
+// before it is parsed: the same text cut short still gets the size refusal, not a parse
+// error; one name fewer is parsed (and then fails as the broken text it is).
+TEST(CatalogModel, ACatalogTextOfTooManyEntriesIsRefusedBeforeItIsParsed) {
+  const auto text = [](qint64 guids) {
+    std::string t = R"({"shop":{"Name":"S","GUID":")" + std::string(kGuidB) + R"(","Items":[)";
+    for (qint64 i = 1; i < guids; ++i) t += R"({"GUID":")" + std::string(kGuidA) + R"("},)";
+    return t;  // cut short: no closing brackets
+  };
+  const auto refusal = [](const std::string &t) {
+    try {
+      readShopCatalog(t);
+    } catch (const TCatalogError &e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_NE(refusal(text(kLargestShopEntries + 2)).find("more than 5000 brands and leathers"), std::string::npos);
+  const std::string parsed = refusal(text(kLargestShopEntries + 1));
+  EXPECT_FALSE(parsed.empty());
+  EXPECT_EQ(parsed.find("more than 5000"), std::string::npos) << parsed;
 }
 
 }  // namespace

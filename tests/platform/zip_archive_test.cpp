@@ -64,5 +64,24 @@ TEST(ZipArchive, EntriesTogetherBeyondTheTotalLimitAreRefused) {
   EXPECT_THROW(readZipEntries(zip, 600, 1199), std::runtime_error);
 }
 
+// Only an archive's sole entry is unpacked, and nothing before every entry's declared size
+// fits the limits: a second entry, even a damaged one, is never unpacked.
+TEST(ZipArchive, TheSoleEntryIsReadOnlyWhenTheEntriesTogetherFit) {
+  const QByteArray one = zipSingleEntry(QStringLiteral("a"), QByteArray(600, 'a'));
+  EXPECT_EQ(readSoleZipEntry(one, 600, 600), QByteArray(600, 'a'));
+  EXPECT_THROW(readSoleZipEntry(one, 599, 600), std::runtime_error);
+  EXPECT_THROW(readSoleZipEntry(one, 600, 599), std::runtime_error);
+
+  QByteArray two = twoEntryArchive(QByteArray(600, 'a'), QByteArray(600, 'b'));
+  EXPECT_EQ(readSoleZipEntry(two, 600, 1200), std::nullopt);
+  EXPECT_THROW(readSoleZipEntry(two, 600, 1199), std::runtime_error);
+  // The second entry's compressed data follows its local header (30 bytes and the name).
+  const qsizetype second = two.indexOf("PK\x03\x04", 4);
+  ASSERT_GT(second, 0);
+  two[second + 32] = char(two[second + 32] ^ 0x55);  // it no longer unpacks
+  EXPECT_THROW(readZipEntries(two, 600), std::runtime_error);
+  EXPECT_EQ(readSoleZipEntry(two, 600, 1200), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quillon

@@ -557,7 +557,8 @@ TEST(AutoSaveRecovery, AStartKilledAtAnyMomentOfARecoveryLeavesTheWorkToTheNext)
     TEditor next(ui, {});
     EXPECT_EQ(next.doc().PathList().Count(), 12);
     EXPECT_TRUE(next.doc().PathList().IsChanged);
-    EXPECT_TRUE(ui.boxKeys.isEmpty());
+    // Only the note that the work's repeated and missing shape IDs were renumbered.
+    EXPECT_EQ(ui.boxKeys, QStringList{QStringLiteral("idsRenumbered")});
     EXPECT_EQ(folderState(), (TFolderState{{QFileInfo(autosaveFileName(next)).fileName(), work}}));
   }
 }

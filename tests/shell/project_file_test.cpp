@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -529,7 +530,6 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFile{"wrong_types.qnd", {}}, TBadFile{"empty.qnd", QByteArray("\xEF\xBB\xBF")},
         TBadFile{"array_root.qnd", R"([{"shapes":[]}])"},
         TBadFile{"layer_without_name.qnd", R"({"layers":[{"id":0,"chk":"-1"}]})"},
-        TBadFile{"layer_twice.qnd", R"({"layers":[{"id":1,"chk":"-1","nam":"a"},{"id":1,"chk":"0","nam":"b"}]})"},
         TBadFile{"shape_not_object.qnd", R"({"shapes":[1]})"},
         TBadFile{"bad_iron.qnd", R"({"shapes":[)" + kShapeStart + R"(,"pr":{"bt":"D","p":"wide"}}]})"},
         TBadFile{"bad_page.qnd", R"({"printareas":[{"offset":[0,0],"target":"maybe","scalepos":0}]})"},
@@ -542,15 +542,110 @@ INSTANTIATE_TEST_SUITE_P(
       return name.substr(0, name.find('.'));
     });
 
-// A shape on the highest layer id names a layer the file does not list: the layer is
-// made, and its default name counts one beyond the 32-bit range (that count overflowed).
-TEST_F(ProjectFileTest, AShapeOnTheTopLayerIdGetsThatLayerWithItsName) {
-  const QString file = documentPath("top_layer.qnd");
-  writeBytes(file, R"({"shapes":[)" + kShapeStart + R"(,"layer":"2147483647"}]})");
-  ASSERT_TRUE(openProject(editor, file));
-  EXPECT_EQ(doc().Layers(), (std::vector<int>{0, 2147483647}));
-  EXPECT_EQ(doc().GetLayerName(2147483647), "Layer 2147483648");
+// IDs a file may hold that the program never makes: each is renumbered once when the
+// file is read, with a message, and what is saved then opens and saves to the very same
+// bytes. The shapes are lines 10 mm apart, so none is a duplicate of another.
+struct TExtremeIds {
+  const char *Name;
+  std::vector<std::string> Layers;  // the "layers" objects' members after "id"
+  std::vector<std::string> Shapes;  // each shape's members after kShapeStart's
+  bool Renumbered;                  // a message is expected
+};
+
+class ProjectFileExtremeIds : public ProjectFileTest, public ::testing::WithParamInterface<TExtremeIds> {};
+
+TEST_P(ProjectFileExtremeIds, AreRenumberedOnceAndTheSavedDocumentSavesAgainAsItOpened) {
+  const TExtremeIds &c = GetParam();
+  QByteArray text = R"({"layers":[)";
+  for (std::size_t i = 0; i < c.Layers.size(); ++i)
+    text += QByteArray(i ? "," : "") + R"({"id":)" + QByteArray::fromStdString(c.Layers[i]) + "}";
+  text += R"(],"shapes":[)";
+  for (std::size_t i = 0; i < c.Shapes.size(); ++i) {
+    const QByteArray y = QByteArray::number(10 * i);
+    // A shape whose members name no ID gets its place in the file as its ID.
+    const QByteArray members = QByteArray::fromStdString(c.Shapes[i]);
+    QByteArray shape = kShapeStart;
+    shape.replace(R"({"id":"1",)", members.contains(R"("id":)") ? "{" : R"({"id":")" + QByteArray::number(i + 1) + R"(",)").replace(R"("sp":[0,0],"ep":[1,0])", "\"sp\":[0," + y + "],\"ep\":[1," + y + "]");
+    text += QByteArray(i ? "," : "") + shape + "," + members + "}";
+  }
+  text += "]}";
+  const QString first = documentPath("extreme.qnd"), second = documentPath("extreme_saved.qnd"),
+                third = documentPath("extreme_saved_again.qnd");
+  writeBytes(first, text);
+
+  ASSERT_TRUE(openProject(editor, first)) << text.toStdString();
+  EXPECT_EQ(ui.boxKeys.contains(QStringLiteral("idsRenumbered")), c.Renumbered) << ui.boxKeys.join(' ').toStdString();
+  EXPECT_EQ(doc().Count(), static_cast<int>(c.Shapes.size()));
+  std::set<int> ids;
+  for (const TQN_Path *s : doc()) {
+    EXPECT_GT(s->ID(), 0);
+    EXPECT_LE(s->ID(), std::numeric_limits<int>::max() / 2);
+    ids.insert(s->ID());
+    const std::vector<int> &layers = doc().Layers();
+    EXPECT_NE(std::find(layers.begin(), layers.end(), s->FLayerID), layers.end()) << s->FLayerID;
+  }
+  EXPECT_EQ(ids.size(), doc().Items().size());
+  for (int layer : doc().Layers()) {
+    EXPECT_GE(layer, 0);
+    EXPECT_LE(layer, std::numeric_limits<int>::max() / 2);
+  }
+  // New shapes and layers still get IDs.
+  EXPECT_NO_THROW(doc().getNextID());
+  EXPECT_NO_THROW(doc().deleteLayer(doc().addLayer(-1, QString(), true)));
+
+  editor.setFileName(second);
+  ASSERT_TRUE(saveProject(editor));
+  const qsizetype boxes = ui.boxKeys.size();
+  ASSERT_TRUE(openProject(editor, second));
+  EXPECT_EQ(ui.boxKeys.size(), boxes) << ui.boxKeys.join(' ').toStdString();
+  editor.setFileName(third);
+  ASSERT_TRUE(saveProject(editor));
+  EXPECT_EQ(readBytes(third), readBytes(second));
 }
+
+const std::string kIntMin = std::to_string(std::numeric_limits<int>::min());
+const std::string kIntMax = std::to_string(std::numeric_limits<int>::max());
+
+std::string layer(const std::string &id, const char *name) {
+  return id + R"(,"chk":"-1","nam":")" + name + R"(","indp":"0")";
+}
+std::string member(const char *key, const std::string &value) { return std::string("\"") + key + "\":\"" + value + "\""; }
+
+INSTANTIATE_TEST_SUITE_P(
+    ProjectFileTable, ProjectFileExtremeIds,
+    ::testing::Values(
+        TExtremeIds{"ShapeIds",
+                    {layer("0", "Base")},
+                    {member("id", kIntMin), member("id", "-1"), member("id", "0"), member("id", kIntMax),
+                     member("id", "5"), member("id", "5"), member("id", kIntMax)},
+                    true},
+        TExtremeIds{"LayersOnlyShapesName",
+                    {layer("0", "Base")},
+                    {member("layer", kIntMin), member("layer", "-1"), member("layer", kIntMax),
+                     member("layer", kIntMin), member("layer", "3")},
+                    true},
+        TExtremeIds{"ListedLayers",
+                    {layer(kIntMin, "Lowest"), layer("-1", "Minus one"), layer("0", "Base"), layer(kIntMax, "Top"),
+                     layer("2", "First two"), layer("2", "Second two"), layer(kIntMin, "Lowest again")},
+                    {member("layer", kIntMin), member("layer", "-1"), member("layer", kIntMax), member("layer", "2"),
+                     member("layer", "7")},
+                    true},
+        TExtremeIds{"OnlyLayersOutOfRange", {layer("-1", "Minus one")}, {}, true},
+        TExtremeIds{"GroupsMandalasAndSewingLinks",
+                    {layer("0", "Base")},
+                    {member("id", "1") + "," + member("gid", kIntMin) + "," + member("manid", kIntMin) + "," +
+                         member("PrevStId", kIntMin) + "," + member("NextStId", kIntMax),
+                     member("id", "2") + "," + member("gid", "-1") + "," + member("manid", "-1") + "," +
+                         member("msecid", kIntMax),
+                     member("id", "3") + "," + member("gid", kIntMax) + "," + member("manid", kIntMax) + "," +
+                         member("msecid", kIntMin),
+                     member("id", "4") + "," + member("gid", kIntMax) + "," + member("manid", "0")},
+                    false},
+        TExtremeIds{"IssuedIds",
+                    {layer("0", "Base"), layer("1", "Cut")},
+                    {member("id", "1"), member("id", "2") + "," + member("layer", "1")},
+                    false}),
+    [](const ::testing::TestParamInfo<TExtremeIds> &info) { return std::string(info.param.Name); });
 
 // Two long thin ellipses crossing at right angles, in a file of a few hundred bytes. Each
 // opens as four curves of thousands of segments; the curves' segments used to be

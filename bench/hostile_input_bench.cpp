@@ -1,0 +1,352 @@
+// The readers of files a user may be handed, on hostile inputs and on the largest inputs
+// their limits let through: a document with IDs out of range, tracing-image picture bombs,
+// catalog picture bombs and huge catalogs, huge translation tables. Each must be refused
+// or read within 2 s and 500 MB. The counter peak_MB is how far the process's resident
+// high-water mark rose during the operation (the mark is reset before it).
+//
+// The update-check install of a downloaded catalog is measured as the window feels it:
+// max_gap_ms is the longest the UI thread's event loop went without serving a 5 ms timer
+// while the check downloaded and installed the catalog from a local server.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <zip.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "bench_editor.h"
+#include "i18n/multi_lang.h"
+#include "library/catalog_commands.h"
+#include "library/update_check.h"
+#include "platform/json_text.h"
+#include "platform/zip_archive.h"
+#include "shell/options.h"
+#include "shell/project_file.h"
+
+namespace quillon::bench {
+namespace {
+
+// A field of /proc/self/status in kB.
+long statusKb(const char *field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+  return 0;
+}
+
+// Resets the resident high-water mark to the current size; returns that size in kB.
+long resetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return statusKb("VmRSS");
+}
+
+void reportPeak(benchmark::State &state, long startKb) {
+  state.counters["peak_MB"] = double(statusKb("VmHWM") - startKb) / 1024.0;
+}
+
+QByteArray pngOf(const QImage &image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+// A one-bit picture of that size: a few kilobytes of PNG whatever it declares.
+QByteArray monoPng(int w, int h) {
+  QImage image(w, h, QImage::Format_Mono);
+  image.fill(0);
+  return pngOf(image);
+}
+
+// An archive of `count` deflated entries, each `size` zero bytes.
+QByteArray zeroEntries(int count, qint64 size) {
+  const QByteArray zeros(size, '\0');
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_source_keep(target);
+  zip_t *archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "entry" + std::to_string(i);
+    zip_file_add(archive, name.c_str(), zip_source_buffer(archive, zeros.constData(), zip_uint64_t(size), 0), 0);
+    zip_set_file_compression(archive, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+  }
+  zip_close(archive);
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  zip_source_stat(target, &stat);
+  QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+  zip_source_open(target);
+  zip_source_read(target, bytes.data(), stat.size);
+  zip_source_close(target);
+  zip_source_free(target);
+  zip_error_fini(&error);
+  return bytes;
+}
+
+std::string base64(const QByteArray &bytes) { return bytes.toBase64().toStdString(); }
+
+// --- Documents -------------------------------------------------------------------------
+
+// Opens the document text in the editor as File > Open does after reading the file.
+void openDocument(TEditor &editor, const std::string &text) {
+  showProjectContent(editor, readProjectContent(editor, text), QStringLiteral("bench.qnd"));
+}
+
+std::string lineObject(int i, const std::string &id, const std::string &layer) {
+  const std::string y = std::to_string(i % 1000), x = std::to_string(i / 1000 * 2);
+  return R"({"id":")" + id + R"(","type":"LINE","sp":[)" + x + "," + y + R"(],"ep":[)" + x + ".5," + y +
+         R"(],"ct":[0,0],"w":"0","h":"0","color":"#FFFFFFFF","dash":"Solid","path":"","rt":"0","st":"",)"
+         R"("inv":"0","bz1":[0,0],"bz2":[0,0],"thk":"1","la":"0","lb":"0","iv":"0","ih":"0","sta":"0","swa":"0",)"
+         R"("layer":")" + layer + R"("})";
+}
+
+// 10,000 lines whose IDs and layers are all out of range, on 10,000 listed layers of
+// repeated IDs: every one renumbered.
+void BM_DocumentOfIdsOutOfRange(benchmark::State &state) {
+  TBenchEditor bench;
+  const int n = static_cast<int>(state.range(0));
+  const std::string low = std::to_string(std::numeric_limits<int>::min());
+  std::string text = R"({"layers":[)";
+  for (int i = 0; i < n; ++i) text += std::string(i ? "," : "") + R"({"id":7,"chk":"-1","nam":"L"})";
+  text += R"(],"shapes":[)";
+  for (int i = 0; i < n; ++i) text += (i ? "," : "") + lineObject(i, low, i % 2 ? low : "7");
+  text += "]}";
+  for (auto _ : state) {
+    const long start = resetPeak();
+    openDocument(*bench.editor, text);
+    reportPeak(state, start);
+  }
+  state.counters["layers"] = double(bench.editor->doc().PathList().Layers().size());
+}
+BENCHMARK(BM_DocumentOfIdsOutOfRange)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A document with a line and a tracing image whose archive is `entries` entries of
+// `entryMB` MB of zeros (0: a PNG of 20000 x 20000 one-bit pixels instead).
+void BM_DocumentWithPictureBomb(benchmark::State &state) {
+  TBenchEditor bench;
+  const int entries = static_cast<int>(state.range(0));
+  const qint64 entryBytes = state.range(1) << 20;
+  const QByteArray archive = entries == 0 ? zipSingleEntry(QStringLiteral("trace_image.bmp"), monoPng(20000, 20000))
+                                          : zeroEntries(entries, entryBytes);
+  const std::string text = R"({"shapes":[)" + lineObject(0, "1", "0") +
+                           R"(],"backdrops":[{"fullpath":"bomb.png","topleft":[0,0],"angle":"0","dpi":"300",)"
+                           R"("w":"100","h":"100","zipbmp":")" + base64(archive) + R"("}]})";
+  state.counters["file_MB"] = double(text.size()) / (1 << 20);
+  for (auto _ : state) {
+    const long start = resetPeak();
+    openDocument(*bench.editor, text);
+    reportPeak(state, start);
+  }
+  state.counters["images"] = double(bench.editor->backdrops().FBackdrops.size());
+}
+BENCHMARK(BM_DocumentWithPictureBomb)
+    ->Args({8, 250})
+    ->Args({1, 255})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// --- Catalogs --------------------------------------------------------------------------
+
+std::string leatherObject(int i, const std::string &zipbmp) {
+  char guid[40];
+  std::snprintf(guid, sizeof guid, "{0A1B2C3D-0000-4000-8000-%012d}", i);
+  std::string o = R"({"Name":"Leather )" + std::to_string(i) + R"(","GUID":")" + guid +
+                  R"(","Category":"Leather","UnitPrice":"12.5","UnitStr":"dm2","URL":"","Memo":"")";
+  if (!zipbmp.empty()) o += R"(,"zipbmp":")" + zipbmp + R"(","img":true)";
+  return o + R"(,"dpi":"300.0"})";
+}
+
+// A catalog data file of one shop with one brand of `leathers` leathers, each with the
+// picture (none when empty).
+std::string catalogText(int leathers, const std::string &zipbmp) {
+  std::string text = R"({"meta":{"file_type":"Quillon_Catalog_Data","version":"3.7.9"},"shop":{"Name":"Bench",)"
+                     R"("GUID":"{0A1B2C3D-0000-4000-8000-FFFFFFFFFFFF}","URL":"","Memo":"","Version":1,"Items":[)"
+                     R"({"Name":"Brand","GUID":"{0A1B2C3D-0000-4000-8000-EEEEEEEEEEEE}","URL":"","Memo":"","Items":[)";
+  for (int i = 0; i < leathers; ++i) text += (i ? "," : "") + leatherObject(i, zipbmp);
+  return text + "]}]}}";
+}
+
+// The picture of the catalog benchmarks: `side` x `side` pixels, one-bit (a bomb of a
+// few kilobytes) or full colour with some detail (what a real swatch at the limit is).
+std::string swatchZip(int side, bool colour) {
+  QByteArray png;
+  if (colour) {
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, ((x ^ y) * 3) & 255));
+    png = pngOf(image);
+  } else {
+    png = monoPng(side, side);
+  }
+  QByteArray text = zipSingleEntry(QStringLiteral("image.bmp"), png).toBase64();
+  return text.toStdString();
+}
+
+// File > Import of a catalog data file: `leathers` leathers with a picture of `side`
+// pixels square (0: none; negative: one-bit), read, cached and saved.
+void BM_ImportCatalog(benchmark::State &state) {
+  TBenchEditor bench;
+  const int leathers = static_cast<int>(state.range(0));
+  const int side = static_cast<int>(state.range(1));
+  const std::string text = catalogText(leathers, side == 0 ? std::string() : swatchZip(std::abs(side), side > 0));
+  state.counters["file_MB"] = double(text.size()) / (1 << 20);
+  bool refused = false;
+  for (auto _ : state) {
+    const long start = resetPeak();
+    try {
+      importShopCatalog(*bench.editor, text);
+    } catch (const TCatalogError &) {
+      refused = true;
+    }
+    reportPeak(state, start);
+  }
+  state.counters["refused"] = refused;
+}
+BENCHMARK(BM_ImportCatalog)
+    ->Args({20, -5000})    // the picture bomb of the issue
+    ->Args({20, 2048})     // the largest pictures let through
+    ->Args({200000, 0})    // the 30 MB catalog of the issue
+    ->Args({1250, 0})
+    ->Args({2500, 0})
+    ->Args({4999, 0})      // the largest shop let through
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// An HTTP server on a free port of 127.0.0.1 serving fixed bodies.
+class TBodyServer {
+ public:
+  TBodyServer() {
+    FServer.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
+      const auto it = FBodies.find(req.path);
+      if (it == FBodies.end()) {
+        res.status = 404;
+        return;
+      }
+      res.set_content(it->second, "text/plain");
+    });
+    FPort = FServer.bind_to_any_port("127.0.0.1");
+    FThread = std::thread([this] { FServer.listen_after_bind(); });
+    while (!FServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TBodyServer() {
+    FServer.stop();
+    FThread.join();
+  }
+  // Before the first request only.
+  void serve(const std::string &path, std::string body) { FBodies[path] = std::move(body); }
+  QString host() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
+
+ private:
+  httplib::Server FServer;
+  int FPort = 0;
+  std::thread FThread;
+  std::map<std::string, std::string> FBodies;
+};
+
+// The update check downloads and installs a catalog as BM_ImportCatalog's, while a 5 ms
+// timer on the UI thread records the longest gap between its ticks.
+void BM_UpdateCheckInstall(benchmark::State &state) {
+  TBenchEditor bench;
+  const int leathers = static_cast<int>(state.range(0));
+  const int side = static_cast<int>(state.range(1));
+  TBodyServer server;
+  server.serve("/catalog.ctlg", catalogText(leathers, side == 0 ? std::string() : swatchZip(std::abs(side), side > 0)));
+  server.serve("/quillon/versions", "catalog,{0A1B2C3D-0000-4000-8000-FFFFFFFFFFFF},1," +
+                                        server.host().toStdString() + "/catalog.ctlg\r\n");
+  TQN_Options &o = bench.editor->changeOptions();
+  o.AutomaticallyDownloadLeatherSimImages = true;
+  o.NotifyNewOrUpdatedSimImages = false;
+  for (auto _ : state) {
+    TUpdateCheck check(*bench.editor);
+    check.UpdateHost = server.host();
+    bool finished = false;
+    check.Finished = [&] { finished = true; };
+    QElapsedTimer clock, sinceTick;
+    qint64 maxGap = 0;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      maxGap = std::max(maxGap, sinceTick.restart());
+    });
+    clock.start();
+    sinceTick.start();
+    probe.start();
+    check.timerCheckUpdateTimer();
+    while (!finished && clock.elapsed() < 120000) {
+      QEventLoop loop;
+      QTimer::singleShot(1, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    maxGap = std::max(maxGap, sinceTick.elapsed());
+    state.counters["max_gap_ms"] = double(maxGap);
+    state.counters["install_ms"] = double(clock.elapsed());
+  }
+  state.counters["shops"] = double(catalogState(*bench.editor).Dict.Shops().size());
+}
+BENCHMARK(BM_UpdateCheckInstall)
+    ->Args({20, -5000})
+    ->Args({20, 2048})
+    ->Args({4999, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// --- Translation tables ----------------------------------------------------------------
+
+// File > Import Translation of a table of `rows` rows, or of one phrase of `phraseMB` MB.
+void BM_ImportTranslationTable(benchmark::State &state) {
+  QTemporaryDir dir;
+  const qint64 rows = state.range(0), phraseBytes = state.range(1) << 20;
+  QByteArray text = "x\ttwo-letter-codes\ten\tfr\n";
+  if (phraseBytes > 0) text += "x\tmsgLong\t" + QByteArray(phraseBytes, 'a') + "\tb\n";
+  for (qint64 i = 1; i < rows; ++i) text += "x\tmsg" + QByteArray::number(i) + "\tPhrase\tPhrase fr\n";
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("table.tsv"));
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(text);
+  file.close();
+  state.counters["file_MB"] = double(text.size()) / (1 << 20);
+  text.clear();
+  TMultiLang dict;
+  bool refused = false;
+  for (auto _ : state) {
+    const long start = resetPeak();
+    try {
+      dict.importTSV(path);
+    } catch (const std::runtime_error &) {
+      refused = true;
+    }
+    reportPeak(state, start);
+  }
+  state.counters["refused"] = refused;
+}
+BENCHMARK(BM_ImportTranslationTable)
+    ->Args({1, 100})      // one phrase of 100 MB
+    ->Args({1, 10})       // one of 10 MB, within the file limit
+    ->Args({500000, 0})   // half a million rows
+    ->Args({5000, 0})
+    ->Args({10000, 0})
+    ->Args({19999, 0})    // the largest table let through
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+}  // namespace quillon::bench
