@@ -23,7 +23,6 @@
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
-#include "shell/project_file.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 
@@ -34,7 +33,6 @@ namespace {
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr const char *kFourPointsError = "points must have exactly 4 elements [P0,C1,C2,P1]";
 constexpr const char *kUpdateFourPointsError = "bezier requires points:[P0,C1,C2,P1]";
-constexpr const char *kCircleRadiiError = "rx and ry must be equal: a circle stays a circle";
 constexpr const char *kHoleLineTypeNote = "a stitching hole keeps its line type";
 
 using TDraw = std::function<void(TQN_Path &)>;
@@ -257,9 +255,6 @@ std::string mcpUpdateShape(TEditor &editor, const TMcpRequest &request) {
         if (auto refusal = checkRadius("ry", ry)) return mcpErrorReply(*refusal);
         width = 2.0f * rx;
         height = 2.0f * ry;
-        // A shape addressed by its ID stays one shape: an ellipse that is not a circle
-        // would be read back as four curves with other IDs.
-        if (!readerKeepsEllipse(width, height)) return mcpErrorReply(kCircleRadiiError);
       } else {
         const float r = mcpRequiredFloat(*body, "r");
         if (auto refusal = checkRadius("r", r)) return mcpErrorReply(*refusal);

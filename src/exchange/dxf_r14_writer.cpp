@@ -15,6 +15,9 @@ namespace quillon {
 
 namespace {
 
+// The next handle (group 5): upper-case hexadecimal without leading zeros.
+QString handleText(int &handle) { return QString::number(handle++, 16).toUpper(); }
+
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kPi = 3.141592653589793;
 constexpr int kByLayer = 256;
@@ -424,9 +427,9 @@ void TDXFR14Writer::AddPathData(const TPathData *Path, const QString &Layer, int
 
 // ---- the file ----
 
-void TDXFR14Writer::WriteLinetypeTable(QStringList &Lines) const {
+void TDXFR14Writer::WriteLinetypeTable(QStringList &Lines, int &Handle) const {
   Lines << QStringLiteral("0") << QStringLiteral("TABLE") << QStringLiteral("2") << QStringLiteral("LTYPE")
-        << QStringLiteral("70") << QString::number(FLinetypes.size());
+        << QStringLiteral("5") << handleText(Handle) << QStringLiteral("70") << QString::number(FLinetypes.size());
   for (const QString &name : FLinetypes) {
     const QString key = name.toUpper();
     const auto found = FLTypeDef.find(key);
@@ -434,7 +437,8 @@ void TDXFR14Writer::WriteLinetypeTable(QStringList &Lines) const {
     const std::vector<double> &pattern = found == FLTypeDef.end() ? empty : found->second;
     double total = 0.0;
     for (double element : pattern) total += std::fabs(element);
-    Lines << QStringLiteral("0") << QStringLiteral("LTYPE") << QStringLiteral("2") << key << QStringLiteral("70")
+    Lines << QStringLiteral("0") << QStringLiteral("LTYPE") << QStringLiteral("5") << handleText(Handle)
+          << QStringLiteral("2") << key << QStringLiteral("70")
           << QStringLiteral("0") << QStringLiteral("3") << QStringLiteral("FMX dash") << QStringLiteral("72")
           << QStringLiteral("65") << QStringLiteral("73") << QString::number(pattern.size()) << QStringLiteral("40")
           << QString::fromLatin1(formatGeneral15(total));
@@ -443,11 +447,12 @@ void TDXFR14Writer::WriteLinetypeTable(QStringList &Lines) const {
   Lines << QStringLiteral("0") << QStringLiteral("ENDTAB");
 }
 
-void TDXFR14Writer::WriteLayerTable(QStringList &Lines) const {
+void TDXFR14Writer::WriteLayerTable(QStringList &Lines, int &Handle) const {
   Lines << QStringLiteral("0") << QStringLiteral("TABLE") << QStringLiteral("2") << QStringLiteral("LAYER")
-        << QStringLiteral("70") << QString::number(FLayers.size());
+        << QStringLiteral("5") << handleText(Handle) << QStringLiteral("70") << QString::number(FLayers.size());
   for (const QString &name : FLayers) {
-    Lines << QStringLiteral("0") << QStringLiteral("LAYER") << QStringLiteral("2") << name << QStringLiteral("70")
+    Lines << QStringLiteral("0") << QStringLiteral("LAYER") << QStringLiteral("5") << handleText(Handle)
+          << QStringLiteral("2") << name << QStringLiteral("70")
           << QStringLiteral("0") << QStringLiteral("62") << QStringLiteral("7") << QStringLiteral("6") << kContinuous;
   }
   Lines << QStringLiteral("0") << QStringLiteral("ENDTAB");
@@ -455,8 +460,12 @@ void TDXFR14Writer::WriteLayerTable(QStringList &Lines) const {
 
 void TDXFR14Writer::WriteTablesSection(QStringList &Lines) const {
   Lines << QStringLiteral("0") << QStringLiteral("SECTION") << QStringLiteral("2") << QStringLiteral("TABLES");
-  WriteLinetypeTable(Lines);
-  WriteLayerTable(Lines);
+  // Every table and table entry has its own handle, numbered from 1 in file order; the
+  // entities carry none. A reader that numbers the objects without a handle as it meets
+  // them then never hands out a number that a table written later also claims.
+  int handle = 1;
+  WriteLinetypeTable(Lines, handle);
+  WriteLayerTable(Lines, handle);
   Lines << QStringLiteral("0") << QStringLiteral("ENDSEC");
 }
 

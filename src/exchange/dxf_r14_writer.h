@@ -1,7 +1,8 @@
 #pragma once
 // TDXFR14Writer: collects LINE, CIRCLE, ELLIPSE, SPLINE and ARC entities in memory and
 // writes them as one DXF release 14 text file ($ACADVER "AC1014", units millimetres)
-// with an LTYPE table of the line types used and a LAYER table of the layers used.
+// with an LTYPE table of the line types used and a LAYER table of the layers used. The
+// tables and their entries carry handles (group 5), the entities none.
 //
 // Every Add operation takes points in drawing coordinates (millimetres, y growing
 // downward) and negates y itself, so the file has DXF's y growing upward.
@@ -115,8 +116,9 @@ class TDXFR14Writer {
                 const QString &LineTypeName, double AngleTolDeg, double RadiusTol);
   void WritePath(const TPathData &Path, const QString &Layer, int ColorACI, const QString &LineTypeName);
   void WriteTablesSection(QStringList &Lines) const;
-  void WriteLinetypeTable(QStringList &Lines) const;
-  void WriteLayerTable(QStringList &Lines) const;
+  // The tables take their handles from `Handle`, which they advance.
+  void WriteLinetypeTable(QStringList &Lines, int &Handle) const;
+  void WriteLayerTable(QStringList &Lines, int &Handle) const;
 
   std::string FEntities;                          // group code and value lines as written, in call order
   QStringList FLayers;                            // sorted ignoring case, no duplicates

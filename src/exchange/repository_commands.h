@@ -111,8 +111,8 @@ int exportRepositoryParts(TEditor &editor, const std::vector<TRepositoryRow> &ro
 
 // Open Demo Project: unpacks the demo archive when the demo file is missing, then opens it.
 void openDemoProject(TEditor &editor);
-// Start-up: opens the demo when the setting LoadDemoProjectAtStartup is on, whatever
-// document was opened before.
+// Start-up: opens the demo when the setting LoadDemoProjectAtStartup is on. The start
+// calls it only when the command line named no document.
 void openDemoProjectAtStartUp(TEditor &editor);
 
 }  // namespace quillon

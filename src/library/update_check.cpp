@@ -226,10 +226,13 @@ void TUpdateCheck::onVersions(std::optional<QByteArray> body) {
     }
     const int current = versionToNumber(QString::fromLatin1(kQuillonVersion));
     if (current > 0 && current < latest) {
+      // The notice is posted: the catalog scan goes on while the question is open.
       const QString message = FEditor.tr(QStringLiteral("NEW_VERSION_IS_AVAILABLE1")) + numberToVersion(latest) +
                               FEditor.tr(QStringLiteral("NEW_VERSION_IS_AVAILABLE2"));
-      if (FEditor.ui().confirmYesNo(QStringLiteral("NEW_VERSION_IS_AVAILABLE1"), message) && OpenWebPage)
-        OpenWebPage(programWebPage(FEditor.language().id(), UpdateHost));
+      QTimer::singleShot(0, this, [this, message] {
+        if (FEditor.ui().confirmYesNo(QStringLiteral("NEW_VERSION_IS_AVAILABLE1"), message) && OpenWebPage)
+          OpenWebPage(programWebPage(FEditor.language().id(), UpdateHost));
+      });
     }
   }
 

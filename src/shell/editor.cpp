@@ -17,6 +17,7 @@
 #include "shell/color_scheme.h"
 #include "shell/editor_ui.h"
 #include "shell/font_list.h"
+#include "shell/launch_instance.h"
 #include "shell/options.h"
 #include "shell/pricking_iron_file.h"
 #include "shell/project_file.h"
@@ -177,21 +178,11 @@ void TEditor::initDataFolders() {
 }
 
 bool TEditor::openFromCommandLine(const QStringList &args) {
-  bool result = false;
-  bool tried = false;
-  for (const QString &arg : args) {
-    if (arg.compare(QStringLiteral("--instance-id"), Qt::CaseInsensitive) == 0) {
-      result = true;
-      continue;
-    }
-    // Any other argument while nothing is open yet: the document is the first argument.
-    // One that failed to open is not tried again for the arguments after it.
-    if (!result && !tried) {
-      tried = true;
-      result = openProject(*this, args.first());
-    }
-  }
-  return result;
+  // A document that fails to open has shown its message; a further window then still
+  // counts as started from its command line.
+  const QString document = commandLineDocument(args);
+  const bool opened = !document.isEmpty() && openProject(*this, document);
+  return opened || isFurtherWindow(args);
 }
 
 void TEditor::updateCaption(const QString &fileName) {

@@ -11,6 +11,8 @@ namespace quillon {
 
 namespace {
 
+const QString kInstanceIdArgument = QStringLiteral("--instance-id");
+
 bool startDetached(const QString &program, const QStringList &arguments) {
   return QProcess::startDetached(program, arguments);
 }
@@ -25,7 +27,14 @@ TProcessStarter &starter() {
 
 QString instanceIdOf(const QTime &time) { return time.toString(QStringLiteral("HHmmsszzz")); }
 
-QStringList instanceArguments(const QString &instanceId) { return {QStringLiteral("--instance-id"), instanceId}; }
+QStringList instanceArguments(const QString &instanceId) { return {kInstanceIdArgument, instanceId}; }
+
+QString commandLineDocument(const QStringList &args) {
+  if (args.isEmpty() || args.first().compare(kInstanceIdArgument, Qt::CaseInsensitive) == 0) return QString();
+  return args.first();
+}
+
+bool isFurtherWindow(const QStringList &args) { return args.contains(kInstanceIdArgument, Qt::CaseInsensitive); }
 
 QString instanceCommandLine(const QString &program, const QString &instanceId) {
   const QChar quote = QLatin1Char('"');

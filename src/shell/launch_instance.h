@@ -17,6 +17,12 @@ QString instanceIdOf(const QTime &time);
 // The arguments a further window is started with: "--instance-id" and the ID.
 QStringList instanceArguments(const QString &instanceId);
 
+// The document a command line names: its first argument, unless that is "--instance-id"
+// (a further window opens no document); empty when it names none.
+QString commandLineDocument(const QStringList &args);
+// Whether the command line is that of a further window (it carries "--instance-id").
+bool isFurtherWindow(const QStringList &args);
+
 // The whole command line as one text: the program's path in double quotes, then
 // " --instance-id " and the ID in double quotes.
 QString instanceCommandLine(const QString &program, const QString &instanceId);

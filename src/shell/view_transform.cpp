@@ -1,6 +1,7 @@
 #include "shell/view_transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/document.h"
 #include "model/shape.h"
@@ -53,14 +54,23 @@ void actResetViewExecute(TEditor &editor) {
     const TPointF topLeft{b.Left - 5.0f, b.Top - 5.0f};
     const float w = std::max(b.Right + 5.0f - topLeft.X, 10.0f);
     const float h = std::max(b.Bottom + 5.0f - topLeft.Y, 10.0f);
-    double s = std::min(double(view.FBoxWidth) / w, double(view.FBoxHeight) / h);
-    s = roundHalfEven((s + 0.05) * 10.0) / 10.0;
+    const double fit = std::min(double(view.FBoxWidth) / w, double(view.FBoxHeight) / h);
+    // A whole tenth, the largest at which the grown rectangle still fits: rounding up
+    // would push the far edges out of the box, by a third of the drawing at scale 0.3.
+    // The small allowance keeps a fit that is a whole tenth (0.3 computed as 0.2999...)
+    // from dropping a tenth.
+    double s = std::floor(fit * 10.0 + 1e-9) / 10.0;
     // A drawing so large that the scale rounds to nothing (or is no number) is shown at
     // the smallest scale: a scale of 0 would put every shape on one pixel.
     if (!(s >= kMinScale)) s = kMinScale;
     view.FScale = static_cast<float>(s);
-    view.FOffset = {static_cast<float>(roundHalfEven(-topLeft.X * view.FScale) - 5.0),
-                    static_cast<float>(roundHalfEven(-topLeft.Y * view.FScale) - 5.0)};
+    // The grown corner goes 5 pixels past the box's top-left; below scale 1 the 5 mm
+    // margin is narrower than that, and the drawing's own left and top edges then stay on
+    // the box's first pixel.
+    const auto offset = [&](float grown, float edge) {
+      return static_cast<float>(std::max(roundHalfEven(-grown * view.FScale) - 5.0, std::ceil(-double(edge) * double(view.FScale))));
+    };
+    view.FOffset = {offset(topLeft.X, b.Left), offset(topLeft.Y, b.Top)};
   }
   editor.ui().refreshCanvas();
 }

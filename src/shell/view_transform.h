@@ -48,10 +48,10 @@ float pixelsToMm(const TViewState &view, float pixels);
 // temporary preview shapes only, never for a shape of the document.
 void pathToVirtual(const TViewState &view, TQN_Path &Shape, TPointF Offset);
 
-// View All: fits the control points of all shapes with a 5 mm margin into the drawing
-// box (scale rounded up to the next 0.1, not clamped above; never below the smallest
-// scale 0.1, which a drawing too large for the box would otherwise round to 0); an empty
-// document gets scale 10 at offset (0, 0).
+// View All: fits all shapes' control points with a 5 mm margin into the drawing box at the
+// largest whole 0.1 of scale that fits (not clamped above; at least 0.1), the drawing's own
+// left and top edges inside the box (the grown corner 5 px past its top-left where that
+// allows); an empty document gets scale 10 at offset (0, 0).
 void actResetViewExecute(TEditor &editor);
 
 }  // namespace quillon

@@ -29,8 +29,6 @@ namespace quillon {
 
 namespace {
 
-// How far a hole's centre may lie from a segment of the chain and still be unrolled there.
-constexpr float kUnrollTolerance = 0.01f;
 // How far below the drawing's lowest point the strip lies (mm).
 constexpr float kStripGap = 10.0f;
 
@@ -66,20 +64,34 @@ std::optional<TPointF> nearestCrossing(TQN_Path &probe, const std::vector<TQN_Pa
   return result;
 }
 
+// One straight segment of a gusset walk and the length walked before it.
+struct TWalkSegment {
+  TPointF A, B;
+  double Start = 0.0;
+  double Length = 0.0;
+  // How far along the segment the foot of p lies, held to the segment.
+  double along(TPointF p) const {
+    const double dx = double(B.X) - A.X, dy = double(B.Y) - A.Y;
+    const double t = ((double(p.X) - A.X) * dx + (double(p.Y) - A.Y) * dy) / Length;
+    return std::clamp(t, 0.0, Length);
+  }
+};
+
 // The sum of the distances of the shape's two ends from p.
 float endDistanceSum(const TQN_Path &shape, TPointF p) {
   return calcDistance(shape.FStartPt, p) + calcDistance(shape.FEndPt, p);
 }
 
-// Takes the shape of `shapes` nearest to p by the sum of its end distances (the first on
-// ties) out of the list; `backward` when its start is farther from p than its end.
-TQN_Path *takeNearestPiece(std::vector<TQN_Path *> &shapes, TPointF p, bool &backward) {
+// Takes the shape of `shapes` with the smallest `measure` from p (the first on ties) out
+// of the list; `backward` when its start is farther from p than its end.
+template <class Measure>
+TQN_Path *takePiece(std::vector<TQN_Path *> &shapes, TPointF p, bool &backward, Measure measure) {
   auto best = shapes.begin();
-  float bestSum = std::numeric_limits<float>::infinity();
+  float bestMeasure = std::numeric_limits<float>::infinity();
   for (auto it = shapes.begin(); it != shapes.end(); ++it) {
-    const float sum = endDistanceSum(**it, p);
-    if (sum < bestSum) {
-      bestSum = sum;
+    const float m = measure(**it, p);
+    if (m < bestMeasure) {
+      bestMeasure = m;
       best = it;
     }
   }
@@ -87,6 +99,41 @@ TQN_Path *takeNearestPiece(std::vector<TQN_Path *> &shapes, TPointF p, bool &bac
   shapes.erase(best);
   backward = calcDistance(piece->FStartPt, p) > calcDistance(piece->FEndPt, p);
   return piece;
+}
+
+// The walk's first piece: the one nearest to the pointer by the sum of its end distances.
+TQN_Path *takeNearestPiece(std::vector<TQN_Path *> &shapes, TPointF p, bool &backward) {
+  return takePiece(shapes, p, backward, endDistanceSum);
+}
+
+// The piece that goes on from where the walk stands at p: the one with an end nearest to
+// p, walked from that end. The sum of both end distances would pick a short piece across
+// the chain over a long one that starts at p (after a rounded corner, the side beyond the
+// corner's other end).
+TQN_Path *takeNextPiece(std::vector<TQN_Path *> &shapes, TPointF p, bool &backward) {
+  return takePiece(shapes, p, backward, [](const TQN_Path &shape, TPointF q) {
+    return std::min(calcDistance(shape.FStartPt, q), calcDistance(shape.FEndPt, q));
+  });
+}
+
+// Of the pieces' ends that meet no other piece's end (within 0.05 mm), the one nearest to
+// p; none when every end meets another (a closed loop).
+std::optional<TPointF> freeEndNearest(const std::vector<TQN_Path *> &pieces, TPointF p) {
+  std::optional<TPointF> nearest;
+  float nearestDistance = std::numeric_limits<float>::infinity();
+  for (const TQN_Path *piece : pieces) {
+    for (const TPointF end : {piece->FStartPt, piece->FEndPt}) {
+      const bool meets = std::any_of(pieces.begin(), pieces.end(), [&](const TQN_Path *other) {
+        return other != piece && (isNearPoint(end, other->FStartPt) || isNearPoint(end, other->FEndPt));
+      });
+      const float d = calcDistance(end, p);
+      if (!meets && d < nearestDistance) {
+        nearestDistance = d;
+        nearest = end;
+      }
+    }
+  }
+  return nearest;
 }
 
 }  // namespace
@@ -145,49 +192,64 @@ TGussetStrip unrollGusset(TEditor &editor, TPointF pointer) {
   std::vector<TQN_Path *> chain = getClosedChain(editor.doc().PathList(), pieces.front());
   const bool closed = !chain.empty();
   if (closed) pieces = std::move(chain);
-  std::vector<TQN_Path *> holes = getHolesOnPaths(editor, pieces);
+  const std::vector<TQN_Path *> holes = getHolesOnPaths(editor, pieces);
 
   TQN_Path *piece = nullptr;
   bool backward = false;
   if (closed && pieces.front()->isKind(TShapeKind::Ellipse)) {
     piece = pieces.front();
     pieces.erase(pieces.begin());
+  } else if (const std::optional<TPointF> end = freeEndNearest(pieces, pointer)) {
+    // An open chain is walked from one of its ends: a walk from the middle would come back
+    // to the other half by a jump, putting both ends' holes on one spot of the strip.
+    piece = takeNextPiece(pieces, *end, backward);
   } else {
     piece = takeNearestPiece(pieces, pointer, backward);
   }
 
-  float total = 0.0f;
+  // The walk: the pieces' outline segments in walking order, each with the length walked
+  // before it; segments of no length add nothing.
+  std::vector<TWalkSegment> walk;
+  double total = 0.0;
   while (piece) {
     TPointF standing = backward ? piece->FStartPt : piece->FEndPt;
     for (const TRectF &segment : piece->getIntervals(backward)) {
       const TPointF a = segment.topLeft(), b = segment.bottomRight();
       standing = b;
-      const float len = calcDistance(a, b);
-      if (len == 0.0f) continue;
-      // The holes on the segment, nearest to its start first, so that the strip keeps
-      // the order in which the walk meets them.
-      for (;;) {
-        auto next = holes.end();
-        float nextDistance = 0.0f;
-        for (auto it = holes.begin(); it != holes.end(); ++it) {
-          float cross = 0.0f;
-          if (!isPointOnSegment(a, b, (*it)->FCenter, cross, kUnrollTolerance)) continue;
-          const float d = calcDistance(a, (*it)->FCenter);
-          if (next == holes.end() || d < nextDistance) {
-            next = it;
-            nextDistance = d;
-          }
-        }
-        if (next == holes.end()) break;
-        strip.Consumed.push_back(*next);
-        strip.Offsets.push_back(total + nextDistance);
-        holes.erase(next);
-      }
+      const double len = std::hypot(double(b.X) - a.X, double(b.Y) - a.Y);
+      if (len == 0.0) continue;
+      walk.push_back({a, b, total, len});
       total += len;
     }
-    piece = pieces.empty() ? nullptr : takeNearestPiece(pieces, standing, backward);
+    piece = pieces.empty() ? nullptr : takeNextPiece(pieces, standing, backward);
   }
-  strip.Total = total;
+  strip.Total = float(total);
+
+  // Each hole is taken once, at the walked length of the point of the walk nearest to it.
+  // A hole on a junction or on an end of the chain lies on two segments, or just beyond
+  // the last one by a rounding error; the nearest point settles where it belongs. Of
+  // segments equally near (within a millionth of a millimetre) the earliest wins: at a
+  // junction both give the same length, and the start of a closed loop counts as 0.
+  constexpr double kTieSlack = 1e-6;
+  std::vector<std::pair<double, TQN_Path *>> placed;
+  placed.reserve(holes.size());
+  for (TQN_Path *hole : holes) {
+    const TWalkSegment *nearest = nullptr;
+    double nearestDistance = std::numeric_limits<double>::infinity();
+    for (const TWalkSegment &segment : walk) {
+      const double d = segmentDistance(hole->FCenter, segment.A, segment.B);
+      if (d < nearestDistance - kTieSlack) {
+        nearestDistance = d;
+        nearest = &segment;
+      }
+    }
+    if (nearest) placed.emplace_back(nearest->Start + nearest->along(hole->FCenter), hole);
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+  for (const auto &[offset, hole] : placed) {
+    strip.Consumed.push_back(hole);
+    strip.Offsets.push_back(float(offset));
+  }
   if (!strip.Offsets.empty()) unitDirectionAndAngle({0.0f, 0.0f}, {strip.Offsets.back(), 0.0f}, strip.Rotation);
   return strip;
 }

@@ -69,13 +69,16 @@ struct TGussetStrip {
 // Walks the chain of the selected shapes (dots and holes left out) and measures where its
 // holes lie along it; the document is not changed (getHolesOnPaths shows the hole count).
 // When the closed chain through the first selected shape exists, it is walked instead of
-// the selection. The walk starts with the piece nearest to `pointer` (drawing mm; the sum
-// of the distances of its two ends; backward when its start is the farther end) or, on a
-// closed chain that begins with an ELLIPSE, with that ellipse forward; each next piece is
-// the remaining one nearest to where the walk stands, by the same measure. Along each
-// piece's outline (flattened at 0.25 mm) the holes on a segment (within 0.01 mm) are
-// taken nearest to the segment's start first, so the offsets rise along the walk.
-// Empty (no holes, Total 0) when nothing is selected.
+// the selection. An open chain is walked from its free end (an end that meets no other
+// piece) nearest to `pointer` (drawing mm). Otherwise the walk starts with the piece
+// nearest to `pointer` (the sum of the distances of its two ends; backward when its start
+// is the farther end) or, on a closed chain that begins with an ELLIPSE, with that
+// ellipse forward. Each next piece is the remaining one with an end nearest to where the
+// walk stands, walked from that end. The walk runs
+// along the pieces' outlines flattened at 0.25 mm. Every hole on the pieces is taken once,
+// at the walked length of the point of the walk nearest to it (a hole on a junction or an
+// end of the chain too); the holes are listed by rising offset. Empty (no holes, Total 0)
+// when nothing is selected.
 TGussetStrip unrollGusset(TEditor &editor, TPointF pointer);
 
 // The factor a choice stretches a strip by: the actual length over the strip's total,

@@ -281,10 +281,14 @@ TEST_F(McpShapeTest, UpdateReshapesByKindAndRenewsIntersections) {
   auto oval = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
   oval->drawEllipsePath({0, 0}, 2, 2);
   TQN_Path *ellipse = editor.doc().add(std::move(oval), 0);
-  // Radii that differ by less than the reader's 0.01 mm of diameter still make a circle.
-  ok200("PUT", path(ellipse), R"({"cx":1,"cy":2,"rx":3,"ry":3.004})");
+  // Different radii turn the circle into an ellipse of those semi-axes, with its records
+  // renewed: it now reaches the line at y 1.
+  EXPECT_EQ(ok200("PUT", path(ellipse), R"({"cx":1,"cy":2,"rx":3,"ry":4})"), okId(ellipse->ID()));
+  EXPECT_TRUE(ellipse->isKind(TShapeKind::Ellipse));
+  EXPECT_TRUE(ellipse->FCenter.exactlyEquals({1, 2}));
   EXPECT_EQ(ellipse->FWidth, 6.0f);
-  EXPECT_EQ(ellipse->FHeight, 2.0f * 3.004f);
+  EXPECT_EQ(ellipse->FHeight, 8.0f);
+  EXPECT_EQ(editor.doc().intersections().Count(), 2);
   ok200("PUT", path(ellipse), R"({"cx":1,"cy":2,"rx":3,"r":1.5})");
   EXPECT_EQ(ellipse->FWidth, 3.0f);
   EXPECT_EQ(ellipse->FHeight, 3.0f);
@@ -339,10 +343,6 @@ TEST_F(McpShapeTest, RejectedUpdatesChangeNothing) {
       {ellipse, R"({"paletteIdx":5.5,"cx":1,"cy":2,"r":3})", 500, R"({"error":"paletteIdx must be an integer"})"},
       {ellipse, R"({"paletteIdx":5,"cx":1,"cy":2,"r":-1})", 200, R"({"error":"r must be greater than 0"})"},
       {ellipse, R"({"paletteIdx":5,"cx":1,"cy":2,"rx":3,"ry":0})", 200, R"({"error":"ry must be greater than 0"})"},
-      {ellipse, R"({"paletteIdx":5,"cx":1,"cy":2,"rx":3,"ry":4})", 200,
-       R"({"error":"rx and ry must be equal: a circle stays a circle"})"},
-      {ellipse, R"({"paletteIdx":5,"cx":1,"cy":2,"rx":3,"ry":3.006})", 200,
-       R"({"error":"rx and ry must be equal: a circle stays a circle"})"},
       {line, R"({"paletteIdx":5,"x1":7,"y1":7,"x2":7,"y2":7})", 200,
        R"({"error":"a line needs two different end points"})"},
       {arc, R"({"paletteIdx":5,"cx":1,"cy":2,"r":-2,"startAngle":0,"endAngle":1})", 200,
@@ -367,21 +367,12 @@ TEST_F(McpShapeTest, RejectedUpdatesChangeNothing) {
   EXPECT_EQ(ok200("PUT", "/shapes/x", "{}"), R"({"error":"invalid id in path"})");
 }
 
-// The reader keeps only circles as ellipses (any other becomes four curves with new IDs)
-// and gives every stitching hole its own line type: an update that made either would not
-// read back the same, so it is refused or the member is left out.
-TEST_F(McpShapeTest, UpdatesKeepWhatTheReaderKeeps) {
-  auto round = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
-  round->drawEllipsePath({0, 0}, 2, 2);
-  TQN_Path *circle = editor.doc().add(std::move(round), 0);
+// The reader gives every stitching hole its own line type: an update that changed it
+// would not read back the same, so the member is left out.
+TEST_F(McpShapeTest, AHoleKeepsItsLineType) {
   TQN_Path *hole = addHole({20, 20});
   const auto holeColor = hole->FColor;
   const float holeThickness = hole->FThickness;
-
-  EXPECT_EQ(ok200("PUT", path(circle), R"({"cx":1,"cy":2,"rx":3,"ry":4})"),
-            R"({"error":"rx and ry must be equal: a circle stays a circle"})");
-  EXPECT_EQ(circle->FWidth, 2.0f);
-  EXPECT_EQ(circle->FHeight, 2.0f);
 
   EXPECT_EQ(ok200("PUT", path(hole), R"({"paletteIdx":3})"),
             "{\"ok\":true,\"id\":" + std::to_string(hole->ID()) +

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,11 +15,18 @@
 
 #include "exchange/dxf_shape_writer.h"
 #include "exchange/export.h"
+#include "exchange/repository_commands.h"
 #include "exchange/svg_writer.h"
 #include "model/point_helpers.h"
 #include "platform/json_text.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "maker/box_joint.h"
+#include "maker/cap_pattern.h"
+#include "maker/dice_cup.h"
+#include "maker/jigsaw_generator.h"
+#include "maker/letter_stamp.h"
+#include "maker/watch_band.h"
 #include "shell/options.h"
 #include "support/editor_fixture.h"
 
@@ -401,6 +409,53 @@ TEST_F(DxfExport, NothingWrittenLeavesAnExistingFileAlone) {
   EXPECT_EQ(bytes, QByteArray("old"));
   EXPECT_EQ(exportDxf(true), 0);
   EXPECT_EQ(bytes, QByteArray("old"));
+}
+
+// ezdxf's audit of the R14 files the program writes repairs nothing: the card holder of
+// the demo and the pattern of every generator, each exported on its own.
+TEST_F(DxfExport, R14FilesNeedNoRepairByEzdxf) {
+  chooseTestIron(4.0f);
+  const std::vector<std::pair<const char *, std::function<void()>>> drawings = {
+      {"demo", [&] { openDemoProject(editor); }},
+      {"box_joint", [&] { makeBoxJointPattern(editor, buildBoxPattern(TBoxJointInputs{})); }},
+      {"cap", [&] { actSecret_MakeCapPatternExecute(editor); }},
+      {"dice_cup", [&] { makeDiceCup(editor, TDiceCupParams{}); }},
+      {"jigsaw", [&] { makeJigsaw(editor, TJigsawSettings{}); }},
+      {"jigsaw_paths", [&] {
+         TJigsawSettings paths;
+         paths.FlattenPath = true;
+         makeJigsaw(editor, paths);
+       }},
+      {"letter_stamp_frame", [&] { placeLetterStampFrame(editor, {10, 10}, 80, 30); }},
+      {"watch_band", [&] { makeWatchBandPattern(editor, TWatchBandInputs{}); }},
+  };
+  QStringList names;
+  for (const auto &[name, draw] : drawings) {
+    SCOPED_TRACE(name);
+    editor.doc().clear();
+    draw();
+    ASSERT_GT(doc().Count(), 0);
+    ASSERT_GT(exportDxf(true), 0);
+    const QString kept = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".dxf"));
+    ASSERT_TRUE(QFile::copy(path, kept));
+    names << kept;
+  }
+  const std::optional<QString> out =
+      runEzdxf(QStringLiteral("import sys, glob, ezdxf\n"
+                              "from ezdxf import recover\n"
+                              "for name in sorted(glob.glob(sys.argv[1] + '/*.dxf')):\n"
+                              "  if name.endswith('/out.dxf'): continue\n"
+                              "  doc, auditor = recover.readfile(name)\n"
+                              "  strict = ezdxf.readfile(name).audit()\n"
+                              "  print('FILE', name.split('/')[-1], len(auditor.fixes), len(auditor.errors),\n"
+                              "        len(strict.fixes), len(strict.errors))\n"
+                              "  for e in list(auditor.fixes) + list(auditor.errors): print('  ', e.code, e.message)\n"),
+               dir.path());
+  if (!out) GTEST_SKIP() << "python3 with the ezdxf module is not available";
+  for (const QString &kept : names) {
+    const QString fileName = QFileInfo(kept).fileName();
+    EXPECT_TRUE(out->contains(QStringLiteral("FILE ") + fileName + QStringLiteral(" 0 0 0 0\n"))) << out->toStdString();
+  }
 }
 
 }  // namespace quillon::test

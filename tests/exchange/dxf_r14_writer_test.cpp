@@ -153,10 +153,10 @@ class DxfR14WriterTest : public ::testing::Test {
 
 TEST_F(DxfR14WriterTest, EmptyWriterWritesTheMinimalFile) {
   const QByteArray expected = readWholeFile(test::fixturePath(QStringLiteral("exchange/empty_r14.dxf")));
-  ASSERT_EQ(expected.size(), 369);
+  ASSERT_EQ(expected.size(), 393);
   TDXFR14Writer writer;
   EXPECT_EQ(saved(writer), expected);
-  EXPECT_EQ(splitLines(expected).size(), 72u);
+  EXPECT_EQ(splitLines(expected).size(), 80u);
 }
 
 // The writer keeps its text as bytes and registers each layer and line type once; the
@@ -247,11 +247,13 @@ TEST_F(DxfR14WriterTest, EachDashRegistersItsLineTypeWithItsPattern) {
 
     const Lines ltype = table(lines, "LTYPE");
     const bool solid = c.Name == "CONTINUOUS";
-    EXPECT_EQ(ltype[5], solid ? "1" : "2");
-    // The entry of this line type: 0 LTYPE, 2 name, 70 0, 3 "FMX dash", 72 65, then the pattern.
-    Lines entry = {"0", "LTYPE", "2", c.Name, "70", "0", "3", "FMX dash", "72", "65"};
+    // The table's handle is 1, its entries' follow in order.
+    EXPECT_EQ(Lines(ltype.begin() + 4, ltype.begin() + 8), (Lines{"5", "1", "70", solid ? "1" : "2"}));
+    // The entry of this line type: 0 LTYPE, 5 handle, 2 name, 70 0, 3 "FMX dash", 72 65,
+    // then the pattern.
+    Lines entry = {"0", "LTYPE", "5", solid ? "2" : "3", "2", c.Name, "70", "0", "3", "FMX dash", "72", "65"};
     entry.insert(entry.end(), c.Pattern.begin(), c.Pattern.end());
-    const size_t at = solid ? 6 : 6 + 14;  // CONTINUOUS sorts first and has 14 lines
+    const size_t at = solid ? 8 : 8 + 16;  // CONTINUOUS sorts first and has 16 lines
     ASSERT_GE(ltype.size(), at + entry.size() + 2);
     EXPECT_EQ(Lines(ltype.begin() + static_cast<std::ptrdiff_t>(at),
                     ltype.begin() + static_cast<std::ptrdiff_t>(at + entry.size())),
@@ -306,11 +308,13 @@ TEST_F(DxfR14WriterTest, AGivenNameKeepsAPatternRegisteredBefore) {
   writer.AddLine({0, 0}, {1, 0}, QStringLiteral("0"), 256, QStringLiteral("Fmx_Dash"));
   const Lines ltype = table(fileLines(writer), "LTYPE");
   EXPECT_EQ(tableNames(ltype), (Lines{"CONTINUOUS", "FMX_DASH", "FMX_DOT"}));
-  const Lines expected = {"70", "3",
-                          "0", "LTYPE", "2", "CONTINUOUS", "70", "0", "3", "FMX dash", "72", "65", "73", "0", "40", "0",
-                          "0", "LTYPE", "2", "FMX_DASH", "70", "0", "3", "FMX dash", "72", "65", "73", "2", "40",
-                          "0.75", "49", "0.5", "49", "-0.25",
-                          "0", "LTYPE", "2", "FMX_DOT", "70", "0", "3", "FMX dash", "72", "65", "73", "0", "40", "0",
+  const Lines expected = {"5", "1", "70", "3",
+                          "0", "LTYPE", "5", "2", "2", "CONTINUOUS", "70", "0", "3", "FMX dash", "72", "65", "73", "0",
+                          "40", "0",
+                          "0", "LTYPE", "5", "3", "2", "FMX_DASH", "70", "0", "3", "FMX dash", "72", "65", "73", "2",
+                          "40", "0.75", "49", "0.5", "49", "-0.25",
+                          "0", "LTYPE", "5", "4", "2", "FMX_DOT", "70", "0", "3", "FMX dash", "72", "65", "73", "0",
+                          "40", "0",
                           "0", "ENDTAB"};
   EXPECT_EQ(Lines(ltype.begin() + 4, ltype.end()), expected);
 }
@@ -326,12 +330,14 @@ TEST_F(DxfR14WriterTest, LayersAreListedSortedAndOnce) {
   writer.AddLine({0, 0}, {1, 0}, QString(), 256);  // layer 0
   const Lines lines = fileLines(writer);
   const Lines layer = table(lines, "LAYER");
-  EXPECT_EQ(layer[5], "5");
+  // The handles go on from the LTYPE table's (1 for it, 2 for CONTINUOUS).
+  EXPECT_EQ(Lines(layer.begin() + 4, layer.begin() + 8), (Lines{"5", "3", "70", "5"}));
   EXPECT_EQ(tableNames(layer), (Lines{"0", "10", "2", "b", "Cut"}));
-  // Every entry: 0 LAYER, 2 name, 70 0, 62 7, 6 CONTINUOUS.
-  EXPECT_EQ(Lines(layer.begin() + 6, layer.begin() + 16),
-            (Lines{"0", "LAYER", "2", "0", "70", "0", "62", "7", "6", "CONTINUOUS"}));
-  EXPECT_EQ(layer.size(), 6u + 5 * 10 + 2);
+  // Every entry: 0 LAYER, 5 handle, 2 name, 70 0, 62 7, 6 CONTINUOUS.
+  EXPECT_EQ(Lines(layer.begin() + 8, layer.begin() + 20),
+            (Lines{"0", "LAYER", "5", "4", "2", "0", "70", "0", "62", "7", "6", "CONTINUOUS"}));
+  EXPECT_EQ(Lines(layer.end() - 14, layer.end() - 8), (Lines{"0", "LAYER", "5", "8", "2", "Cut"}));
+  EXPECT_EQ(layer.size(), 8u + 5 * 12 + 2);
   // Each entity keeps the name it was given; the empty one is on layer 0.
   const Lines ents = entities(lines);
   Lines entityLayers;
@@ -642,20 +648,36 @@ void addEveryKind(TDXFR14Writer &writer, bool withSplines = true) {
   writer.AddCircle({0, 0}, 1, QStringLiteral("Colour"), 5);
 }
 
-TEST_F(DxfR14WriterTest, FileHasNoHandlesAndSubclassMarkersOnlyInSplines) {
+// The tables and their entries carry handles numbered from 1 in file order; the entities
+// carry none, and subclass markers only in splines.
+TEST_F(DxfR14WriterTest, HandlesOnlyInTheTablesAndSubclassMarkersOnlyInSplines) {
   TDXFR14Writer writer;
   addEveryKind(writer);
   const Lines lines = fileLines(writer);
   ASSERT_EQ(lines.size() % 2, 0u);
-  QString entity;
+  QString entity, section;
+  int nextHandle = 1;
   for (size_t i = 0; i < lines.size(); i += 2) {
     if (lines[i] == "0") entity = QString::fromStdString(lines[i + 1]);
-    EXPECT_NE(lines[i], "5") << "handle at line " << i;
+    if (lines[i] == "2" && entity == QLatin1String("SECTION")) section = QString::fromStdString(lines[i + 1]);
+    const bool tableObject = section == QLatin1String("TABLES") &&
+                             (entity == QLatin1String("TABLE") || entity == QLatin1String("LTYPE") ||
+                              entity == QLatin1String("LAYER"));
+    if (lines[i] == "0" && tableObject) {
+      // 0 TABLE, 2 its name, 5 its handle; 0 LTYPE or LAYER, 5 its handle.
+      const size_t at = entity == QLatin1String("TABLE") ? i + 4 : i + 2;
+      ASSERT_LT(at + 1, lines.size());
+      EXPECT_EQ(lines[at], "5") << "no handle at line " << i;
+      EXPECT_EQ(lines[at + 1], QString::number(nextHandle++, 16).toUpper().toStdString()) << "line " << i;
+    } else if (!tableObject) {
+      EXPECT_NE(lines[i], "5") << "handle at line " << i;
+    }
     if (entity != QLatin1String("SPLINE")) {
       EXPECT_NE(lines[i], "100") << "subclass marker at line " << i;
     }
     EXPECT_NE(lines[i], "105") << "handle at line " << i;
   }
+  EXPECT_GT(nextHandle, 10);
   // Only the three sections, the header holding only the version and the units (metric,
   // millimetres).
   Lines sections;

@@ -173,6 +173,8 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedOnlyWhenTheServerAnnouncesOne) {
     opened.clear();
     runCheck();
     if (c.shown) {
+      // The notice is posted when the versions text is read; it follows the check's end.
+      waitFor([&] { return !ui.boxTexts.isEmpty(); });
       ASSERT_EQ(ui.boxTexts.size(), 1);
       EXPECT_EQ(ui.boxKeys.back(), "NEW_VERSION_IS_AVAILABLE1");
       EXPECT_EQ(ui.boxTexts[0], QStringLiteral("A newer version of Quillon v") + c.shown +
@@ -185,6 +187,36 @@ TEST_F(UpdateCheckTest, NewerVersionIsOfferedOnlyWhenTheServerAnnouncesOne) {
     }
     expectRearmed();
   }
+}
+
+// The newer-version question does not hold up the catalogs: they are fetched while it
+// is open.
+TEST_F(UpdateCheckTest, CatalogsComeWhileTheNewVersionQuestionIsOpen) {
+  server.serve("/a.ctlg", catalogData(kShopA, "Alpha", 1));
+  server.serve("/quillon/versions", "latest=30710\r\ncatalog," + std::string(kShopA) + ",1," + server.url("/a.ctlg") + "\r\n");
+  bool fetchedWhileOpen = false;
+  // "Yes" opens the page while the question is still on the screen: there the event loop
+  // runs on (as under a modal box) until the catalog is asked for, or 5 s.
+  check.OpenWebPage = [&](const QUrl &) {
+    const auto asked = [&] {
+      const auto paths = server.asked();
+      return std::count(paths.begin(), paths.end(), "/a.ctlg") > 0;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!asked() && clock.elapsed() < 5000) {
+      QEventLoop loop;
+      QTimer::singleShot(10, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    fetchedWhileOpen = asked();
+  };
+  ui.yesNoAnswers = {true};
+  runCheck();
+  waitFor([&] { return !ui.boxTexts.isEmpty(); });
+  EXPECT_TRUE(fetchedWhileOpen);
+  waitFor([&] { return shops().size() == 1; });
+  expectRearmed();
 }
 
 TEST_F(UpdateCheckTest, AutomaticDownloadInstallsNewerCatalogsAndCountsThem) {

@@ -6,12 +6,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <numbers>
 #include <optional>
 
 #include "model/shape.h"
 #include "shell/options.h"
+#include "shell/tool_panel.h"
+#include "shell/view_transform.h"
+#include "stitching/chain_distribution.h"
+#include "stitching/stitch_tool.h"
 #include "support/editor_fixture.h"
+#include "tools/tool_change.h"
 
 namespace quillon {
 namespace {
@@ -299,6 +306,216 @@ TEST_F(GussetStrip, AnOpenRunOfSelectedLinesUnrollsFromTheEndNearestThePointer) 
   EXPECT_NEAR(strip.Offsets[1], 18.0f, 1e-4);
   EXPECT_NEAR(strip.Offsets[2], 26.0f, 1e-4);
   EXPECT_EQ(strip.Consumed[0]->FCenter, TPointF(20, 6));
+}
+
+// A seam as it truly runs: lines and circular arcs in walking order, for measuring where
+// a hole lies along it without the program's flattening.
+struct TTruePiece {
+  TPointF A, B;          // a line from A to B, or an arc's centre in A
+  float Radius = 0.0f;   // 0 for a line
+  double FromDeg = 0.0;  // an arc's start angle and sweep (degrees; y grows downward)
+  double SweepDeg = 0.0;
+  double length() const {
+    return Radius > 0 ? double(Radius) * std::abs(SweepDeg) * std::numbers::pi / 180.0
+                      : std::hypot(double(B.X) - A.X, double(B.Y) - A.Y);
+  }
+  // How far along the piece the point nearest to p lies, and its distance from p.
+  double along(TPointF p, double &distance) const {
+    const double len = length();
+    if (Radius == 0) {
+      const double dx = (double(B.X) - A.X) / len, dy = (double(B.Y) - A.Y) / len;
+      const double t = std::clamp((double(p.X) - A.X) * dx + (double(p.Y) - A.Y) * dy, 0.0, len);
+      distance = std::hypot(double(p.X) - (A.X + t * dx), double(p.Y) - (A.Y + t * dy));
+      return t;
+    }
+    const double phi = std::atan2(double(p.Y) - A.Y, double(p.X) - A.X) * 180.0 / std::numbers::pi;
+    const double turned = std::fmod((SweepDeg > 0 ? phi - FromDeg : FromDeg - phi) + 720.0, 360.0);
+    double t = turned / std::abs(SweepDeg);
+    if (t > 1.0) t = (turned - std::abs(SweepDeg) < 360.0 - turned) ? 1.0 : 0.0;
+    const double at = (FromDeg + t * SweepDeg) * std::numbers::pi / 180.0;
+    distance = std::hypot(double(p.X) - (A.X + Radius * std::cos(at)), double(p.Y) - (A.Y + Radius * std::sin(at)));
+    return t * len;
+  }
+};
+
+// The walked length of the point of the seam nearest to p, from the start of its first piece.
+double walkedLength(const std::vector<TTruePiece> &seam, TPointF p) {
+  double start = 0.0, best = 0.0, bestDistance = 1e9;
+  for (const TTruePiece &piece : seam) {
+    double distance = 0.0;
+    const double along = piece.along(p, distance);
+    if (distance < bestDistance - 1e-6) {
+      bestDistance = distance;
+      best = start + along;
+    }
+    start += piece.length();
+  }
+  return best;
+}
+
+double seamLength(const std::vector<TTruePiece> &seam) {
+  double total = 0.0;
+  for (const TTruePiece &piece : seam) total += piece.length();
+  return total;
+}
+
+// A bag panel 200 x 150 with its bottom corners rounded r 20, and its seam 3 mm inside
+// along the left side, the bottom and the right side: an open U of lines and arcs,
+// 473.41 mm, some pieces drawn against the walk.
+class GussetSeam : public GussetStrip {
+ protected:
+  void SetUp() override {
+    GussetStrip::SetUp();
+    editor.view().FScale = 4.0f;
+    editor.view().FOffset = {50.0f, 50.0f};
+  }
+  TQN_Path *arcPiece(const TTruePiece &p, bool against) {
+    return against ? addArc(p.A, p.Radius, float(p.FromDeg + p.SweepDeg), float(-p.SweepDeg))
+                   : addArc(p.A, p.Radius, float(p.FromDeg), float(p.SweepDeg));
+  }
+  // The U seam's pieces as the walk from its top left end meets them.
+  static std::vector<TTruePiece> uSeam() {
+    return {{{3, 0}, {3, 130}},
+            {{20, 130}, {}, 17, 180, -90},
+            {{20, 147}, {180, 147}},
+            {{180, 130}, {}, 17, 90, -90},
+            {{197, 130}, {197, 0}}};
+  }
+  // The panel outline, then the seam (selected).
+  std::vector<TQN_Path *> drawBag() {
+    addLine({0, 0}, {200, 0});
+    addLine({200, 0}, {200, 130});
+    addArc({180, 130}, 20, 0, 90);
+    addLine({180, 150}, {20, 150});
+    addArc({20, 130}, 20, 90, 90);
+    addLine({0, 130}, {0, 0});
+    const std::vector<TTruePiece> u = uSeam();
+    std::vector<TQN_Path *> seam = {addLine(u[0].A, u[0].B), arcPiece(u[1], true), addLine(u[2].B, u[2].A),
+                                    arcPiece(u[3], false), addLine(u[4].B, u[4].A)};
+    return seam;
+  }
+  // A closed rounded rectangle 120 x 80, corners r 15, from the top side's left end,
+  // clockwise on the screen.
+  static std::vector<TTruePiece> roundedRectangle() {
+    return {{{15, 0}, {105, 0}}, {{105, 15}, {}, 15, -90, 90}, {{120, 15}, {120, 65}}, {{105, 65}, {}, 15, 0, 90},
+            {{105, 80}, {15, 80}}, {{15, 65}, {}, 15, 90, 90},  {{0, 65}, {0, 15}},     {{15, 15}, {}, 15, 180, 90}};
+  }
+  std::vector<TQN_Path *> drawRoundedRectangle() {
+    std::vector<TQN_Path *> loop;
+    for (const TTruePiece &p : roundedRectangle())
+      loop.push_back(p.Radius > 0 ? arcPiece(p, false) : addLine(p.A, p.B));
+    return loop;
+  }
+  // Holes at equal walked lengths on every piece, about 4 mm apart: one on each end and
+  // on each junction (once), laid on the program's own outline of the piece.
+  void holesOnEveryJunction(const std::vector<TQN_Path *> &pieces, const std::vector<TTruePiece> &truth, bool closed) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const bool reversed = !pointNear(pieces[i]->FStartPt, truth[i].Radius > 0 ? arcStart(truth[i]) : truth[i].A);
+      const float length = shapeOutlineLength(*pieces[i]);
+      const int n = std::max(1, int(std::lround(length / 4.0f)));
+      const int last = (closed || i + 1 < pieces.size()) ? n - 1 : n;
+      for (int k = 0; k <= last; ++k) {
+        TPointF at, direction;
+        pointAtLengthFraction(*pieces[i], float(reversed ? n - k : k) / float(n), at, direction);
+        addHole(at);
+      }
+    }
+  }
+  static TPointF arcStart(const TTruePiece &p) {
+    const double t = p.FromDeg * std::numbers::pi / 180.0;
+    return {float(p.A.X + p.Radius * std::cos(t)), float(p.A.Y + p.Radius * std::sin(t))};
+  }
+  static bool pointNear(TPointF a, TPointF b) { return std::hypot(a.X - b.X, a.Y - b.Y) < 1e-3; }
+};
+
+// Every hole of the seam is on the strip once, at its walked length: on the junctions
+// and on the ends of the seam too, as the program pricks it and as laid one by one.
+TEST_F(GussetSeam, EveryHoleIsTakenOnceAtItsWalkedLength) {
+  using TPrick = std::function<void(const std::vector<TQN_Path *> &)>;
+  struct Case {
+    const char *name;
+    bool loop;
+    TPrick prick;
+    TPointF pointer;
+    bool fromTheEnd;  // the walk starts at the far end of the seam
+  };
+  // The stitching tool's two clicks on the ends of the U, or its click on the loop.
+  const auto prickRoute = [this](int cornerMode) -> TPrick {
+    return [this, cornerMode](const std::vector<TQN_Path *> &) {
+      editor.panel().CornerModeIndex = cornerMode;
+      stitchBetweenPoints(editor, {3, 0}, {197, 0});
+    };
+  };
+  const auto prickLoop = [this](int cornerMode) -> TPrick {
+    return [this, cornerMode](const std::vector<TQN_Path *> &) {
+      editor.panel().CornerModeIndex = cornerMode;
+      const TPointF at = realToVirtual(editor.view(), {60, 0});
+      placeStitchingHoles(editor, at.X, at.Y);
+    };
+  };
+  const auto laid = [this](bool loop) -> TPrick {
+    return [this, loop](const std::vector<TQN_Path *> &pieces) {
+      holesOnEveryJunction(pieces, loop ? roundedRectangle() : uSeam(), loop);
+    };
+  };
+  const Case cases[] = {
+      {"U, pricked (smart corners), from the left end", false, prickRoute(0), {2, -2}, false},
+      {"U, pricked (smart corners), from the right end", false, prickRoute(0), {198, -2}, true},
+      // Where the pop-up menu was opened on the seam: the walk takes the nearer end.
+      {"U, pricked (smart corners), pointer on the bottom", false, prickRoute(0), {90, 147}, false},
+      {"U, pricked (smart corners), pointer on the right side", false, prickRoute(0), {197, 60}, true},
+      {"U, pricked on all junctions", false, prickRoute(1), {2, -2}, false},
+      {"U, pricked uniformly", false, prickRoute(2), {2, -2}, false},
+      {"U, holes laid on the ends and junctions", false, laid(false), {2, -2}, false},
+      {"U, holes laid on the ends and junctions, from the right end", false, laid(false), {198, -2}, true},
+      {"rounded rectangle, pricked (smart corners)", true, prickLoop(0), {-1, 14}, false},
+      {"rounded rectangle, pricked on all junctions", true, prickLoop(1), {-1, 14}, false},
+      {"rounded rectangle, holes laid on the junctions", true, laid(true), {-1, 14}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    editor.doc().clear();
+    sbToolsClick(editor, TTool::Stitch);
+    editor.panel().PitchMode = TPitchMode::Auto;
+    editor.panel().FixedPitchLen = 4.0f;
+    const std::vector<TQN_Path *> pieces = c.loop ? drawRoundedRectangle() : drawBag();
+    c.prick(pieces);
+    sbToolsClick(editor, TTool::Select);
+    const std::vector<TQN_Path *> seamHoles = holes();
+    ASSERT_GT(seamHoles.size(), 20u);
+    loopHoles = seamHoles;
+    for (TQN_Path *p : pieces) p->SetSelected(true);
+    const std::vector<TTruePiece> truth = c.loop ? roundedRectangle() : uSeam();
+    const double total = seamLength(truth);
+
+    const TGussetStrip unrolled = unrollGusset(editor, c.pointer);
+    ASSERT_EQ(unrolled.Consumed.size(), seamHoles.size());
+    run(c.pointer, TStretchChoice{});
+    const std::vector<TQN_Path *> strip = stripHoles();
+    ASSERT_EQ(strip.size(), seamHoles.size());
+    EXPECT_NEAR(asked, total, 0.05);
+
+    // The seam's walked length of each strip hole's partner, in the walk's direction.
+    std::vector<double> walked;
+    for (TQN_Path *h : unrolled.Consumed) {
+      const double w = walkedLength(truth, h->FCenter);
+      walked.push_back(c.fromTheEnd ? total - w : w);
+    }
+    const double pitch = total / double(c.loop ? strip.size() : strip.size() - 1);
+    for (std::size_t i = 1; i < strip.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_GT(strip[i]->FCenter.X - strip[i - 1]->FCenter.X, pitch / 2);
+      double along = walked[i] - walked[0];
+      if (c.loop && along < 0) along += total;
+      EXPECT_NEAR(strip[i]->FCenter.X - strip[0]->FCenter.X, along, 0.05);
+    }
+    if (!c.loop) {
+      // Holes on both ends of the seam: the strip's holes start and end with its line.
+      const TQN_Path *line = doc()[doc().Count() - 1 - static_cast<int>(strip.size())];
+      EXPECT_NEAR(strip.front()->FCenter.X, line->FStartPt.X, 0.05);
+      EXPECT_NEAR(strip.back()->FCenter.X, line->FEndPt.X, 0.05);
+    }
+  }
 }
 
 TEST_F(GussetStrip, NothingSelectedAsksNothing) {

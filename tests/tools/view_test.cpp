@@ -49,11 +49,25 @@ TEST_F(ViewTest, ViewAllFitsASingleDotAsTenMillimetreSquare) {
   EXPECT_FLOAT_EQ(corner.Y, -5.0f);
 }
 
-TEST_F(ViewTest, ViewAllRoundsTheScaleUpToATenthAndMayExceedTheZoomLimit) {
-  addLine({0.0f, 0.0f}, {190.0f, 0.0f});  // grown to 200 x 10 mm
-  actResetViewExecute(editor);
-  // min(1000/200, 800/10) = 5 -> round(50.5) = 50 (halves to even) -> 5.0
-  EXPECT_FLOAT_EQ(editor.view().FScale, 5.0f);
+TEST_F(ViewTest, ViewAllTakesTheLargestTenthThatFitsAndMayExceedTheZoomLimit) {
+  // The 1000 x 800 box; lines grown by 5 mm on every side.
+  struct Case {
+    float length;  // of a horizontal line from (0, 0)
+    float scale;
+  };
+  for (const Case &c : {Case{190.0f, 5.0f},     // fits at exactly 5
+                        Case{2990.0f, 0.3f},    // 1/3: a scale of 0.4 would cut off a quarter
+                        Case{1990.0f, 0.5f},    // exactly 0.5
+                        Case{178.0f, 5.3f}}) {  // 5.319...
+    SCOPED_TRACE(c.length);
+    clearDocumentShapes(editor);
+    TQN_Path *line = addLine({0.0f, 0.0f}, {c.length, 0.0f});
+    actResetViewExecute(editor);
+    EXPECT_FLOAT_EQ(editor.view().FScale, c.scale);
+    // Both ends lie inside the box.
+    EXPECT_GE(realToVirtual(editor.view(), line->FStartPt).X, 0.0f);
+    EXPECT_LE(realToVirtual(editor.view(), line->FEndPt).X, editor.view().FBoxWidth);
+  }
 
   clearDocumentShapes(editor);
   addDot({0.0f, 0.0f});

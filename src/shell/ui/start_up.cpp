@@ -8,6 +8,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
+#include "shell/launch_instance.h"
 #include "shell/view_transform.h"
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
@@ -30,10 +31,11 @@ std::unique_ptr<TfrmQuil> createMainWindow(const QStringList &args) {
   std::unique_ptr<TfrmQuil> window;
   TStartUpUi startUp;
   if (guarded(startUp, "start-up", [&] { window = std::make_unique<TfrmQuil>(args); })) {
-    // The demo opens at every start while the setting asks for it, also after a document
-    // named on the command line.
+    // The demo opens at start-up while the setting asks for it, unless the command line
+    // named a document: a file opened from the file manager is what the user must see.
     const QString before = window->editor().fileName();
-    guarded(*window, "open demo at start-up", [&] { openDemoProjectAtStartUp(window->editor()); });
+    if (commandLineDocument(args).isEmpty())
+      guarded(*window, "open demo at start-up", [&] { openDemoProjectAtStartUp(window->editor()); });
     if (window->editor().fileName() != before) {
       // The window fitted its view to the document it was built with; the demo came after,
       // so it is fitted once the window is shown and its drawing box has its size.

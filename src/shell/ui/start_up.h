@@ -14,7 +14,7 @@ class TfrmQuil;
 inline constexpr int kStartUpFailedExitCode = 1;
 
 // Builds the main window for the program's arguments, then opens the demo project when
-// the settings ask for it at start-up. When building fails, the failure is logged, its
+// the settings ask for it at start-up and the arguments name no document. When building fails, the failure is logged, its
 // text is shown in a message box and the result is empty.
 std::unique_ptr<TfrmQuil> createMainWindow(const QStringList &args);
 

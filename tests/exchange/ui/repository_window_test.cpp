@@ -223,9 +223,9 @@ TEST(RepositoryWindowKey, YOpensTheWindow) {
   EXPECT_TRUE(window->isVisible());
 }
 
-// The program's start opens the demo while the setting asks for it, also after a document
-// named on the command line.
-TEST(RepositoryDemoAtStartUp, OpensAfterTheCommandLineDocumentUnlessSwitchedOff) {
+// The program's start opens the demo while the setting asks for it, but never over a
+// document named on the command line: that document is what the window shows.
+TEST(RepositoryDemoAtStartUp, OpensOnlyWhenNoDocumentIsNamed) {
   const QString dataDir = test::testDataDir();
   const QString other = QDir(test::testDocumentsDir()).filePath(QStringLiteral("other.qnd"));
   for (const bool on : {true, false}) {
@@ -247,9 +247,13 @@ TEST(RepositoryDemoAtStartUp, OpensAfterTheCommandLineDocumentUnlessSwitchedOff)
     }
     const std::unique_ptr<TfrmQuil> window = createMainWindow({other});
     ASSERT_NE(window, nullptr);
-    const QString expected = on ? demoProjectFileName(window->editor()) : other;
-    EXPECT_EQ(window->editor().fileName(), expected);
-    EXPECT_EQ(window->editor().doc().PathList().Count() > 1, on);
+    EXPECT_EQ(window->editor().fileName(), other);
+    EXPECT_EQ(window->editor().doc().PathList().Count(), 1);
+
+    // Without a document on the command line the setting decides.
+    const std::unique_ptr<TfrmQuil> bare = createMainWindow({});
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->editor().fileName() == demoProjectFileName(bare->editor()), on);
   }
 }
 

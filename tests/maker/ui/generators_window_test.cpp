@@ -24,7 +24,9 @@
 #include "shell/length_units.h"
 #include "shell/options.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/canvas_widget.h"
 #include "shell/ui/number_box.h"
+#include "shell/view_transform.h"
 #include "stitching/hole_queries.h"
 
 namespace quillon {
@@ -190,6 +192,30 @@ TEST_F(MakerWindows, DiceCupOkMakesTheCupAndKeepsTheValues) {
     d.btnBJ_Cancel->click();
   });
   EXPECT_EQ(doc().Count(), count);
+}
+
+// The view fitted after the cup is placed beside a drawing of 380 shapes shows the whole
+// drawing, its right end included.
+TEST_F(MakerWindows, TheFitAfterACupShowsTheWholeDrawing) {
+  for (int i = 0; i < 380; ++i) {
+    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+    const float x = float(i % 20) * 14.0f, y = float(i / 20) * 11.0f;
+    if (i % 2)
+      s->drawLinePath({x, y}, {x + 10.0f, y + 6.0f});
+    else
+      s->drawEllipsePath({x + 5.0f, y + 4.0f}, 8.0f, 6.0f);
+    editor().doc().add(std::move(s), 0);
+  }
+  runWith<TfrmDiceCup>("actSecret_MakeDiceCup", [](TfrmDiceCup &d) { d.btnDC_OK->click(); });
+  settle();
+  ASSERT_GT(doc().Count(), 380);
+  const TRectF b = calcShapesBoundary(doc().Items());
+  const TPointF topLeft = realToVirtual(editor().view(), {b.Left, b.Top});
+  const TPointF bottomRight = realToVirtual(editor().view(), {b.Right, b.Bottom});
+  EXPECT_GE(topLeft.X, 0.0f);
+  EXPECT_GE(topLeft.Y, 0.0f);
+  EXPECT_LE(bottomRight.X, float(window->pbox->width())) << "scale " << editor().view().FScale;
+  EXPECT_LE(bottomRight.Y, float(window->pbox->height())) << "scale " << editor().view().FScale;
 }
 
 TEST_F(MakerWindows, DiceCupRefusesAStitchingCircleWithoutSize) {
