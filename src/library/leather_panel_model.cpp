@@ -367,6 +367,15 @@ QRectF resetFrame(QSize picture, QPointF visibleTopLeft) {
   return {visibleTopLeft, QSizeF(w, h)};
 }
 
+QRectF frameInsidePicture(const QRectF &frame, QSize picture) {
+  if (picture.isEmpty()) return frame;
+  const double w = std::min(frame.width(), double(picture.width()));
+  const double h = std::min(frame.height(), double(picture.height()));
+  const double x = std::clamp(frame.left(), 0.0, picture.width() - w);
+  const double y = std::clamp(frame.top(), 0.0, picture.height() - h);
+  return {x, y, w, h};
+}
+
 QRectF bringFrameToView(const QRectF &frame, QPointF visibleTopLeft) { return {visibleTopLeft, frame.size()}; }
 
 TRulerLines centreRulerIn(const QRectF &frame, double length) { return layoutRuler(frame.center(), length); }
@@ -384,12 +393,18 @@ QImage cutFramePicture(const QImage &picture, const QRectF &frame) {
   const int right = static_cast<int>(std::lround(frame.left() + frame.width()));
   const int bottom = static_cast<int>(std::lround(frame.top() + frame.height()));
   if (right <= left || bottom <= top || picture.isNull()) return {};
+  const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QImage cut(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
-  cut.fill(Qt::transparent);
-  QPainter p(&cut);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(QPoint(-left, -top), picture);
-  p.end();
+  // Each pixel of the cut is the picture's pixel there, or beyond the picture's edge the
+  // nearest edge pixel: the leather repeats this picture, and a band of anything else
+  // would show as a seam between the copies.
+  const int lastX = source.width() - 1;
+  const int lastY = source.height() - 1;
+  for (int y = 0; y < cut.height(); ++y) {
+    const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(std::clamp(top + y, 0, lastY)));
+    auto *to = reinterpret_cast<QRgb *>(cut.scanLine(y));
+    for (int x = 0; x < cut.width(); ++x) to[x] = from[std::clamp(left + x, 0, lastX)];
+  }
   return cut;
 }
 

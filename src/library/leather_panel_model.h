@@ -145,6 +145,9 @@ QRectF maximizeFrame(const QRectF &frame, QSize picture);
 QRectF squareFrame(const QRectF &frame);
 // "Reset": each side the picture's, at most 400; then at the visible top-left.
 QRectF resetFrame(QSize picture, QPointF visibleTopLeft);
+// The frame moved, and where the picture is smaller cut, to lie inside the picture, so
+// that what it cuts is all picture; a frame inside already stays as it is.
+QRectF frameInsidePicture(const QRectF &frame, QSize picture);
 // "Bring To View": the frame at the visible top-left, the ruler centred in it.
 QRectF bringFrameToView(const QRectF &frame, QPointF visibleTopLeft);
 TRulerLines centreRulerIn(const QRectF &frame, double length);
@@ -152,7 +155,7 @@ TRulerLines centreRulerIn(const QRectF &frame, double length);
 // The picture turned by degrees about its centre, grown to the turned picture's bounds.
 QImage turnPicture(const QImage &picture, double degrees);
 // The frame's rectangle of the picture, each edge rounded to the nearest pixel; parts
-// outside the picture stay transparent. Null when the rounded frame is empty.
+// outside the picture repeat its nearest edge pixels. Null when the rounded frame is empty.
 QImage cutFramePicture(const QImage &picture, const QRectF &frame);
 // Why OK is refused ("Please input the name.", "Leather image is not loaded yet."), or
 // empty when the editor may close.

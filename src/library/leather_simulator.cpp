@@ -84,13 +84,17 @@ TQN_Path *mergeShapesIntoOutline(TEditor &editor, const std::vector<TQN_Path *> 
 void listItemLeatherClick(TEditor &editor, const TGUID &leather) {
   const std::vector<TQN_Path *> selected = getSelectedPaths(editor, true, true);
   bool changed = false;
+  bool wornAlready = false;
 
   // 1. Closed outlines take the leather; those that wear it already keep their turn and size.
   for (TQN_Path *s : selected) {
-    if (s->isKind(TShapeKind::Other) && s->fillPath() && s->FCatalogGUID != leather) {
-      dress(*s, leather);
-      changed = true;
+    if (!s->isKind(TShapeKind::Other) || !s->fillPath()) continue;
+    if (s->FCatalogGUID == leather) {
+      wornAlready = true;
+      continue;
     }
+    dress(*s, leather);
+    changed = true;
   }
 
   if (!changed) {
@@ -154,9 +158,12 @@ void listItemLeatherClick(TEditor &editor, const TGUID &leather) {
       }
     }
 
-    // 5. Nothing could be dressed because a chain stayed open.
+    // 5. Nothing could be dressed because a chain stayed open: a message says so. Nothing
+    // selected could wear a leather at all: the status line says what to select.
     if (notClosed && !changed)
       editor.ui().messageBox(QStringLiteral("ShapesNotClosed"), editor.tr(QStringLiteral("ShapesNotClosed")));
+    else if (!changed && !wornAlready)
+      editor.ui().setStatusText(editor.tr(QStringLiteral("leatherSimSelectOutline")));
   }
 
   if (changed) finish(editor, QStringLiteral("LeatherSim"));

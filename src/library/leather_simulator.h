@@ -22,7 +22,9 @@ inline constexpr float kSmallestLeatherScale = 0.01f;
 // leather get it (rotation 0, scale 1); when none changed, the selected line chains (open
 // ones closed by trimming copies) are merged into one new outline that wears it, the
 // original shapes left as they are. Shows "ShapesNotClosed" when nothing could be dressed
-// because a chain stayed open. Ends with one undo snapshot when anything changed.
+// because a chain stayed open; with nothing selected that could wear a leather (and none
+// wearing it already) the status line says what to select. Ends with one undo snapshot
+// when anything changed.
 void listItemLeatherClick(TEditor &editor, const TGUID &leather);
 
 // Joins the shapes chain by chain into one new closed "OTHER" outline on the active

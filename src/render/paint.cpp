@@ -199,10 +199,11 @@ void paintClickedPoints(const TEditor &editor, QPainter &canvas, const TViewStat
   for (const TPointF &p : editor.tool().Clicked_Points) canvas.drawEllipse(pixelOf(view, p), 1.0, 1.0);
 }
 
-// Step 22: the banners stacked from the top-left corner.
-void paintBanners(const TEditor &editor, QPainter &canvas) {
+// Step 22: the banners stacked from the top-left corner; returns where they lie.
+std::vector<QRectF> paintBanners(const TEditor &editor, QPainter &canvas) {
+  std::vector<QRectF> placed;
   const std::vector<TBanner> banners = collectBanners(editor);
-  if (banners.empty()) return;
+  if (banners.empty()) return placed;
   QFont font = canvas.font();
   font.setPixelSize(15);
   canvas.setFont(font);
@@ -210,11 +211,13 @@ void paintBanners(const TEditor &editor, QPainter &canvas) {
   qreal y = 0;
   for (const TBanner &b : banners) {
     const qreal tw = fm.horizontalAdvance(b.Text), th = fm.height();
-    canvas.fillRect(QRectF(0, y, tw + 4, th + 4), QColor::fromRgba(b.Color | 0xFF000000u));
+    placed.emplace_back(0, y, tw + 4, th + 4);
+    canvas.fillRect(placed.back(), QColor::fromRgba(b.Color | 0xFF000000u));
     canvas.setPen(QColor(Qt::white));
     canvas.drawText(QRectF(2, y + 2, tw, th), Qt::AlignCenter, b.Text);
     y += th + (b.Row == 1 ? 5 : 6);
   }
+  return placed;
 }
 
 // The line-symmetry command's prompt at the top left of the canvas.
@@ -352,7 +355,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   if (!target.IsPrinting) drawBackdropPivot(editor, canvas, view);
 
   // 22. Banners.
-  paintBanners(editor, canvas);
+  const std::vector<QRectF> banners = paintBanners(editor, canvas);
 
   // 23. The pointer mark and the snap-target highlight.
   if (target.onScreen()) drawPointerMark(editor, canvas, view);
@@ -362,9 +365,9 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   drawNotchPreview(editor, canvas, view);
   // 26. The scale bar (not on paper), then the thread legend while the leather simulator is
   //     the tool; without a legend no row stays highlighted.
-  if (!target.IsPrinting) drawScaleBar(editor, canvas, view, float(target.Width));
+  if (!target.IsPrinting) drawScaleBar(editor, canvas, view, float(target.Width), banners);
   if (!target.IsPrinting && editor.tool().FTool == TTool::LeatherSimulator)
-    drawThreadList(editor, canvas, target.Height, state.ThreadList);
+    drawThreadList(editor, canvas, QSize(target.Width, target.Height), state.ThreadList, state.ThreadButton);
   else
     state.ThreadList.clear();
   if (state.ThreadList.Rows.empty() && editor.display().FThreadListHover >= 0) editor.display().FThreadListHover = -1;
@@ -425,7 +428,8 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
                        editor.tr(QStringLiteral("Cancel_LayerIgnored_win")) + QLatin1Char(')'),
                    kRed});
   if (const TTangentTool *tangent = findTangentTool(editor); tangent != nullptr && tangent->Mode) {
-    if (editor.tool().FTool == TTool::Circle)
+    // The guide to choosing the shapes, until two or three of them make a scene.
+    if (editor.tool().FTool == TTool::Circle && !tangent->Scene2 && !tangent->Scene3)
       out.push_back({12, editor.tr(QStringLiteral("TangentOperationGuide")), kRed});
     if (!tangent->GeomMessage.isEmpty()) out.push_back({13, tangent->GeomMessage, kRed});
   }

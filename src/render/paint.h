@@ -67,6 +67,9 @@ struct TCanvasState {
   TStrokeBatch Strokes{1};
   // The thread legend's rows of the last paint, for the pointer's hover and click.
   TThreadLegendRows ThreadList;
+  // Where the window shows its thread button (drawing-box pixels; empty while hidden): the
+  // legend keeps clear of it.
+  QRectF ThreadButton;
 
   // Test hook, called with each shape handed to its painter (after culling and the
   // visibility decision); it may count or throw.

@@ -345,7 +345,8 @@ TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, const TViewStat
 
 // ---- The scale bar ----
 
-TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &view, float boxWidth) {
+TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &view, float boxWidth,
+                           const std::vector<QRectF> &keepClear) {
   TScaleBarInfo info;
   const TDrawPallet *lineType = scaleLineType(editor);
   if (!lineType || !(boxWidth > 0.0f)) return info;
@@ -362,6 +363,13 @@ TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &
   }
 
   const double x1 = boxWidth - L - 10.0, x2 = boxWidth - 10.0;
+  // The band (text included) moves below every rectangle it would cover, top to bottom.
+  std::vector<QRectF> clear = keepClear;
+  std::sort(clear.begin(), clear.end(), [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+  double top = 0.0;
+  for (const QRectF &r : clear)
+    if (r.intersects(QRectF(QPointF(x1 - 3.0, top + 3.0), QPointF(x2 + 3.0, top + 27.0)))) top = r.bottom() + 2.0;
+  info.Top = static_cast<float>(top);
   info.Drawn = true;
   info.X1 = static_cast<float>(x1);
   info.X2 = static_cast<float>(x2);
@@ -371,7 +379,7 @@ TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &
   PenBrushScope keep(canvas);
   const qreal oldOpacity = canvas.opacity();
   canvas.setOpacity(0.5);
-  canvas.fillRect(QRectF(QPointF(x1 - 3.0, 3.0), QPointF(x2 + 3.0, 27.0)),
+  canvas.fillRect(QRectF(QPointF(x1 - 3.0, top + 3.0), QPointF(x2 + 3.0, top + 27.0)),
                   QColor::fromRgba(editor.display().FIsBlackBackgroundMode ? kBlack : kWhite));
   canvas.setOpacity(oldOpacity);
 
@@ -379,13 +387,14 @@ TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &
   setCanvasStroke(canvas, color, lineType->FThickness, lineType->FDash);
   {
     StrokeScope scope(canvas, 1.0);
-    canvas.drawLine(QPointF(x1, 15.0), QPointF(x1, 5.0));
-    canvas.drawLine(QPointF(x2, 15.0), QPointF(x2, 5.0));
-    canvas.drawLine(QPointF(x1, 10.0), QPointF(x2, 10.0));
+    canvas.drawLine(QPointF(x1, top + 15.0), QPointF(x1, top + 5.0));
+    canvas.drawLine(QPointF(x2, top + 15.0), QPointF(x2, top + 5.0));
+    canvas.drawLine(QPointF(x1, top + 10.0), QPointF(x2, top + 10.0));
   }
   canvas.setFont(fontOfSize(canvas, kRulerFontSize));
   canvas.setPen(QColor::fromRgba(color));
-  canvas.drawText(QRectF(QPointF(x1, 10.0), QPointF(x2, 25.0)), Qt::AlignCenter | Qt::TextDontClip, info.Text);
+  canvas.drawText(QRectF(QPointF(x1, top + 10.0), QPointF(x2, top + 25.0)), Qt::AlignCenter | Qt::TextDontClip,
+                  info.Text);
   return info;
 }
 

@@ -10,6 +10,7 @@
 // all come through here.
 #include <QHash>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include <vector>
@@ -92,13 +93,16 @@ struct TScaleBarInfo {
   float X1 = 0.0f;  // pixels
   float X2 = 0.0f;
   float Length = 0.0f;  // millimetres
+  float Top = 0.0f;     // pixels: the top of its band (0 unless it moved below a banner)
   QString Text;
 };
 
 // drawScaleBar: a bar of a whole number of grid steps, at most a quarter of the drawing
 // box width (boxWidth pixels), 10 pixels from the top-right corner, labelled with its
-// length. The caller leaves it out on paper.
-TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &view, float boxWidth);
+// length. The caller leaves it out on paper. Where its band would cover one of the
+// `keepClear` rectangles (the banners), it moves down below them.
+TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &view, float boxWidth,
+                           const std::vector<QRectF> &keepClear = {});
 
 // What the measuring ruler drew.
 struct TMeasuringRulerInfo {

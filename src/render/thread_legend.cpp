@@ -87,33 +87,48 @@ QString threadLegendLabel(const TThreadLegendEntry &entry, QStringView langID, T
   return label;
 }
 
-void drawThreadList(const TEditor &editor, QPainter &canvas, int height, TThreadLegendRows &rows) {
+void drawThreadList(const TEditor &editor, QPainter &canvas, QSize box, TThreadLegendRows &rows,
+                    const QRectF &keepClear) {
   const TDisplayState &display = editor.display();
   rows.clear();
   const std::vector<TThreadLegendEntry> entries = tallyThreadLegend(editor);
   if (entries.empty()) return;
-
-  const QString &lang = editor.language().id();
-  std::vector<QString> labels;
-  std::vector<TAlphaColor> swatches;
-  for (const TThreadLegendEntry &e : entries) {
-    TAlphaColor swatch = 0;
-    QString key;
-    labels.push_back(threadLegendLabel(e, lang, swatch, key));
-    swatches.push_back(swatch);
-    rows.Keys.push_back(key);
-  }
 
   canvas.save();
   QFont font = canvas.font();
   font.setPixelSize(kFontPixels);
   canvas.setFont(font);
   const QFontMetricsF fm(font, canvas.device());
+  const QString &lang = editor.language().id();
+  std::vector<QString> labels;
+  std::vector<TAlphaColor> swatches;
+  QStringList keys;
   double widest = 0.0;
-  for (const QString &l : labels) widest = std::max(widest, fm.horizontalAdvance(l));
-  const double W = widest + 26.0 + 18.0;
-  const double H = kRowHeight * double(entries.size()) + 12.0;
-  const double x0 = kMargin, y0 = double(height) - kMargin - H;
+  for (const TThreadLegendEntry &e : entries) {
+    TAlphaColor swatch = 0;
+    QString key;
+    labels.push_back(threadLegendLabel(e, lang, swatch, key));
+    swatches.push_back(swatch);
+    keys << key;
+    widest = std::max(widest, fm.horizontalAdvance(labels.back()));
+  }
+
+  // The panel: as wide as its widest label, at most the box's width; beside the thread
+  // button when it fits there, else above it; as many rows as fit in height.
+  const double x0 = kMargin;
+  const double W = std::min(widest + 26.0 + 18.0, double(box.width()) - 2.0 * kMargin);
+  double bottom = double(box.height()) - kMargin;
+  if (!keepClear.isEmpty() && x0 + W > keepClear.left() - kMargin)
+    bottom = std::min(bottom, keepClear.top() - kMargin);
+  const double room = std::floor((bottom - kMargin - 12.0) / kRowHeight);
+  const std::size_t shown = room < 1.0 ? 0 : std::min(entries.size(), std::size_t(room));
+  if (shown == 0 || W < 44.0 + fm.averageCharWidth()) {
+    canvas.restore();
+    return;
+  }
+  rows.Keys = keys.mid(0, qsizetype(shown));
+  const double H = kRowHeight * double(shown) + 12.0;
+  const double y0 = bottom - H;
   const bool dark = display.FIsBlackBackgroundMode;
   const QColor panel = QColor::fromRgba(dark ? 0xFF000000u : 0xFFFFFFFFu);
   const QColor ink = QColor::fromRgba(dark ? 0xFFFFFFFFu : 0xFF000000u);
@@ -122,7 +137,7 @@ void drawThreadList(const TEditor &editor, QPainter &canvas, int height, TThread
   canvas.fillRect(QRectF(x0, y0, W, H), panel);
   canvas.setOpacity(1.0);
   canvas.setPen(QPen(ink, 1.0, Qt::SolidLine));
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  for (std::size_t i = 0; i < shown; ++i) {
     const double top = y0 + 6.0 + kRowHeight * double(i);
     rows.Rows.push_back(TRectF(float(x0), float(top), float(x0 + W), float(top + kRowHeight)));
     if (int(i) == display.FThreadListHover) {
@@ -135,7 +150,7 @@ void drawThreadList(const TEditor &editor, QPainter &canvas, int height, TThread
     canvas.setBrush(Qt::NoBrush);
     canvas.drawRect(swatch);
     canvas.drawText(QRectF(x0 + 38.0, top, W - 44.0, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    labels[i]);
+                    fm.elidedText(labels[i], Qt::ElideRight, W - 44.0));
   }
   canvas.restore();
 }

@@ -4,6 +4,8 @@
 // colour swatch, the maker and series, the colour code and name, the size, the number of
 // holes and a link marker when the thread's series has shop sites. The rows of the last
 // paint are kept in the display state for the pointer (hover and click).
+#include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -48,10 +50,14 @@ QString threadLegendLabel(const TThreadLegendEntry &entry, QStringView langID, T
 // The number of shop sites of a series key; 0 for an empty key or one not in the catalogue.
 int threadSiteCount(const QString &key);
 
-// Draws the legend onto a canvas `height` pixels high and records its rows and keys;
-// without threads in use nothing is drawn and no row is recorded. The row of the display
-// state's FThreadListHover is highlighted.
-void drawThreadList(const TEditor &editor, QPainter &canvas, int height, TThreadLegendRows &rows);
+// Draws the legend in the bottom-left corner of a drawing box of size `box` and records
+// its rows and keys; without threads in use nothing is drawn and no row is recorded. The
+// row of the display state's FThreadListHover is highlighted. The legend keeps clear of
+// `keepClear` (the thread button): beside it when it fits there, else above it. Rows are
+// never cut at the box's edges: a label too wide for the box ends in an ellipsis, and
+// rows that do not fit in height are left out from the last.
+void drawThreadList(const TEditor &editor, QPainter &canvas, QSize box, TThreadLegendRows &rows,
+                    const QRectF &keepClear = {});
 
 // Whether a legend row lies under the drawing-box point, with its series key (empty for a
 // code without a colon).

@@ -192,7 +192,6 @@ TEST_F(TangentSceneTest, TwoCirclesCtrlEAndAClickAddOneSelectedCircleInOneUndoSt
   EXPECT_TRUE(tool().Panel.ArcAndSymmetryEnabled);
   EXPECT_EQ(tool().Scene2->Mode(), TTangentMode::gmTangentCircle);
   ASSERT_GT(tool().Scene2->CandidateCount(), 0);
-  EXPECT_TRUE(bannerShows(QStringLiteral("Press and hold CTRL key, then select 2 or 3 lines or circles.")));
 
   clickAt({35.0f, 62.0f});
   ASSERT_EQ(doc().Count(), 3);
@@ -415,6 +414,24 @@ TEST_F(TangentSceneTest, DegenerateShapesAddOnlyFiniteShapes) {
       }
       closeTangentPanel(editor);
     }
+  }
+}
+
+// The circle tool's guide to the selection shows while the mode waits for its shapes (none,
+// one, too many) and goes once two or three of them make a scene.
+TEST_F(TangentSceneTest, TheSelectionGuideShowsOnlyWhileNoSceneIsBuilt) {
+  const QString guide = QStringLiteral("Press and hold CTRL key, then select 2 or 3 lines or circles.");
+  actDrawCommonTangentExecute(editor);
+  ASSERT_EQ(editor.tool().FTool, TTool::Circle);
+  ASSERT_TRUE(isTangentCircleMode(editor));
+  EXPECT_TRUE(bannerShows(guide));
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    addCircle({30.0f * float(k), 50.0f}, 8.0f);
+    updateTangentTool(editor);
+    const bool scene = tool().Scene2 || tool().Scene3;
+    EXPECT_EQ(scene, k == 2 || k == 3);
+    EXPECT_EQ(bannerShows(guide), !scene);
   }
 }
 

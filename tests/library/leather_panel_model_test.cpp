@@ -320,9 +320,34 @@ TEST(CatalogItemGeometry, CutRoundsEachEdgeAndCopiesThatArea) {
   EXPECT_EQ(cut.pixel(9, 0), 0xFF000000u);
   EXPECT_EQ(cut.pixel(10, 0), 0xFFFFFFFFu);
   EXPECT_TRUE(cutFramePicture(picture, QRectF(10, 10, 0.2, 50)).isNull());
-  // Beyond the picture the cut stays transparent.
-  const QImage edge = cutFramePicture(picture, QRectF(90, 90, 20, 20));
-  EXPECT_EQ(qAlpha(edge.pixel(15, 15)), 0);
+}
+
+// A frame reaching past the picture's edge cuts no transparent band (which the repeated
+// leather shows as dark seams between its tiles): beyond the edge the cut repeats the
+// picture's edge pixels.
+TEST(CatalogItemGeometry, BeyondThePictureTheCutTakesTheEdgePixels) {
+  QImage picture = filled(100, 80, 0xFF204080);
+  for (int y = 0; y < 80; ++y) picture.setPixel(99, y, 0xFFFF0000);  // right column red
+  for (int x = 0; x < 100; ++x) picture.setPixel(x, 79, 0xFF00FF00);  // bottom row green
+  struct Case {
+    QRectF frame;
+    QPoint at;  // a pixel of the cut beyond the picture
+    QRgb expected;
+  };
+  const Case cases[] = {
+      {{90, 10, 20, 20}, {15, 5}, 0xFFFF0000},   // right of the picture: its right column
+      {{10, 70, 20, 20}, {5, 15}, 0xFF00FF00},   // below it: its bottom row
+      {{90, 70, 20, 20}, {15, 15}, 0xFF00FF00},  // beyond the corner: the corner pixel
+      {{-5.4, -3.6, 20, 20}, {0, 0}, 0xFF204080},  // above and left of it
+      {{0.4, 0.4, 99.8, 79.8}, {99, 79}, 0xFF00FF00},  // the whole picture, edges rounded out
+  };
+  for (const Case &c : cases) {
+    const QImage cut = cutFramePicture(picture, c.frame);
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_EQ(cut.pixel(c.at), c.expected) << c.frame.x() << ", " << c.frame.y();
+    for (int y = 0; y < cut.height(); ++y)
+      for (int x = 0; x < cut.width(); ++x) ASSERT_EQ(qAlpha(cut.pixel(x, y)), 255) << x << ", " << y;
+  }
 }
 
 TEST(CatalogItemGeometry, OkIsRefusedWithoutNameOrPicture) {

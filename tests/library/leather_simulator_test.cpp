@@ -205,11 +205,38 @@ TEST_F(LeatherSimulatorTest, AnOpenShapeThatCannotCloseIsRefusedWithAMessage) {
   ASSERT_EQ(ui.boxKeys.size(), 1);
   EXPECT_EQ(ui.boxKeys.front(), QStringLiteral("ShapesNotClosed"));
 
-  // Nothing selected: nothing happens, no message.
-  line->SetSelected(false);
-  listItemLeatherClick(editor, leatherA);
-  EXPECT_EQ(ui.boxKeys.size(), 1);
-  EXPECT_EQ(undoStates(), before);
+}
+
+// A click on a swatch with nothing selected that could wear the leather (nothing at all,
+// a dot) changes nothing and says on the status line what to select; an outline that
+// wears the leather already needs no such word.
+TEST_F(LeatherSimulatorTest, AClickWithNothingToDressSaysWhatToSelect) {
+  const QString advice =
+      QStringLiteral("First select a closed shape by clicking its outline, then click a leather.");
+  TQN_Path *worn = addOutline(0.0f, leatherA);
+  auto dot = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+  dot->drawDotPath({50.0f, 50.0f}, 1.0f);
+  TQN_Path *point = editor.doc().add(std::move(dot), 0);
+  struct Case {
+    const char *what;
+    TQN_Path *selected;
+    bool advised;
+  };
+  const Case cases[] = {{"nothing selected", nullptr, true},
+                        {"a dot selected", point, true},
+                        {"an outline wearing the leather", worn, false}};
+  const int count = doc().Count();
+  const std::size_t before = undoStates();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (TQN_Path *s : doc()) s->SetSelected(s == c.selected);
+    ui.statusTexts.clear();
+    listItemLeatherClick(editor, leatherA);
+    EXPECT_EQ(doc().Count(), count);
+    EXPECT_EQ(undoStates(), before);
+    EXPECT_TRUE(ui.boxKeys.isEmpty()) << ui.boxKeys.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(ui.statusTexts.contains(advice), c.advised) << ui.statusTexts.join(QStringLiteral(" | ")).toStdString();
+  }
 }
 
 TEST_F(LeatherSimulatorTest, AClickInRadialRepeatModeAddsTheTurnedOutlinesWithASnapshot) {

@@ -539,6 +539,35 @@ TEST_F(RulersTest, PaintRoutineDrawsTheScaleBarOnScreenAndInThePreviewButNotOnPa
   EXPECT_EQ(img.pixel(826, 10), 0xFFFFFFFF);
 }
 
+// A banner that reaches under the scale bar (the hidden-layer warning across a narrow box)
+// keeps its text: the bar moves down below it; with no banner in its way it stays at the top.
+TEST_F(RulersTest, TheScaleBarMovesBelowABannerItWouldCover) {
+  setGridBackground(editor, false);
+  view(10.0f, {0.0f, 0.0f});
+  // In a box 700 px wide the bar of 10 mm runs from x = 590 to 690.
+  const auto barRow = [](const QImage &img) {
+    for (int y = 0; y < img.height(); ++y)
+      if (qRed(img.pixel(600, y)) < 80 && qRed(img.pixel(640, y)) < 80 && qRed(img.pixel(680, y)) < 80) return y;
+    return -1;
+  };
+  EXPECT_EQ(barRow(frame(700, 120)), 9);
+
+  editor.doc().PathList().SetlayerVisible(editor.activeLayer(), false);
+  const QImage img = frame(700, 120);
+  ASSERT_EQ(collectBanners(editor).size(), 1u);
+  // The banner is red from its top-left corner to past the bar's left end, and the bar
+  // lies below it.
+  EXPECT_GT(qRed(img.pixel(600, 4)), 200);
+  EXPECT_LT(qGreen(img.pixel(600, 4)), 60);
+  EXPECT_GT(barRow(img), 22);
+  // Called alone with a banner's rectangle, the bar reports its band below it, or at the
+  // top when the banner ends before it.
+  QImage alone(700, 120, QImage::Format_ARGB32);
+  QPainter p(&alone);
+  EXPECT_FLOAT_EQ(drawScaleBar(editor, p, editor.view(), 700.0f, {QRectF(0, 0, 650, 21)}).Top, 23.0f);
+  EXPECT_FLOAT_EQ(drawScaleBar(editor, p, editor.view(), 700.0f, {QRectF(0, 0, 300, 21)}).Top, 0.0f);
+}
+
 // ---- Measuring ruler ----
 
 // The documented example: a fixed ruler of 183.2 mm is 190 mm long. At 2 px per mm the

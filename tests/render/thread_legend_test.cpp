@@ -31,12 +31,12 @@ class ThreadLegend : public test::EditorTest {
       h->FThreadDiameter = diameter;
     }
   }
-  TThreadLegendRows draw(int height = 300) {
-    QImage image(600, height, QImage::Format_ARGB32_Premultiplied);
+  TThreadLegendRows draw(int height = 300, int width = 600, const QRectF &keepClear = {}) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     TThreadLegendRows rows;
-    drawThreadList(editor, p, height, rows);
+    drawThreadList(editor, p, QSize(width, height), rows, keepClear);
     return rows;
   }
 };
@@ -144,6 +144,43 @@ TEST_F(ThreadLegend, PanelPlaceHitTestAndHover) {
   EXPECT_FALSE(updateThreadListHover(editor, rows, x, rows.Rows[0].Top + 10));  // unchanged
   EXPECT_TRUE(updateThreadListHover(editor, rows, x, rows.Rows[1].Top + 9));  // no sites: none
   EXPECT_EQ(editor.display().FThreadListHover, -1);
+}
+
+// Every row lies whole inside the box and off the thread button: a legend too wide to
+// pass beside the button stands above it, a label too wide for the box is shortened, and
+// rows beyond the box's height are left out from the last.
+TEST_F(ThreadLegend, RowsStayInsideTheBoxAndClearOfTheThreadButton) {
+  struct Case {
+    const char *what;
+    int threads;
+    int labelLength;
+    QSize box;
+    bool button;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {"short labels pass beside the button", 3, 10, {600, 300}, true, 3},
+      {"a long label stands above the button", 3, 60, {600, 300}, true, 3},
+      {"a label wider than the box", 2, 200, {400, 300}, false, 2},
+      {"more rows than the box is high", 30, 10, {600, 300}, false, 14},
+      {"more rows than fit above the button", 30, 60, {600, 300}, true, 12},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.doc().clear();
+    for (int i = 0; i < c.threads; ++i)
+      holes(c.threads - i, (QStringLiteral("NOTHERE:%1:").arg(i) + QString(c.labelLength, u'x')).toLatin1().constData(),
+            0.45f);
+    const QRectF button = c.button ? QRectF(c.box.width() - 180, c.box.height() - 42, 168, 30) : QRectF();
+    const TThreadLegendRows rows = draw(c.box.height(), c.box.width(), button);
+    EXPECT_EQ(rows.Rows.size(), c.rows);
+    EXPECT_EQ(std::size_t(rows.Keys.size()), rows.Rows.size());
+    for (const TRectF &r : rows.Rows) {
+      const QRectF row(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+      EXPECT_TRUE(QRectF(0, 0, c.box.width(), c.box.height()).contains(row)) << r.Left << " " << r.Top << " " << r.Right;
+      EXPECT_FALSE(row.intersects(button)) << r.Left << " " << r.Top << " " << r.Right;
+    }
+  }
 }
 
 // The frame draws the legend while the leather simulator is the tool, and otherwise

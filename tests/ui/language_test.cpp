@@ -59,6 +59,30 @@
 
 namespace quillon {
 
+// Every dialog and tool window the program shows, made on the main window.
+void openEveryDialog(TfrmQuil &window) {
+  TEditor &editor = window.editor();
+  const QList<QWidget *> dialogs = {
+      new TfrmSVGExportOptions(&window), new TfrmPDFViewer(&window),         new TfrmBoxJoint(&window),
+      new TfrmDiceCup(&window),          new TfrmDyeSimulator(&window),      new TfrmJigsaw(&window),
+      new TfrmLetterStampSimulator(&window), new TfrmSecretFeatures(&window), new TfrmWatchWizard(&window),
+      new TfrmColorPicker(&window),      new TfrmEditPallet(&window),        new TfrmAbout(&window),
+      new TfrmDocuments(&window),        new TfrmFontList(&window),          new TfrmLengthAdjustDialog(&window),
+      new TfrmMoveOrCopy(&window),       new TfrmOptions(&window),           new TfrmChangeShapeSize(&window),
+      new TfrmChangeStitchingHoleType(editor, &window),
+      new TThreadPickerForm(&window, editor.language().id(), false),
+      new TfrmSTLExportOptions(&window), new TfrmPreview(editor, &window),   new TfrmCatalogItem(editor, &window),
+  };
+  for (QWidget *d : dialogs) {
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->show();  // translated as it is shown
+  }
+  if (auto *repository = window.findChild<TfrmRepository *>()) {
+    repository->show();
+    repository->hide();
+  }
+}
+
 namespace {
 
 const QStringList kAllCodes = {"ja", "en", "am", "de", "es", "fr", "it", "no",
@@ -318,27 +342,36 @@ QList<TShownText> visibleTexts(QWidget *window) {
   return texts;
 }
 
-// Every dialog and tool window the program shows, made on the main window.
-void openEveryDialog(TfrmQuil &window) {
-  TEditor &editor = window.editor();
-  const QList<QWidget *> dialogs = {
-      new TfrmSVGExportOptions(&window), new TfrmPDFViewer(&window),         new TfrmBoxJoint(&window),
-      new TfrmDiceCup(&window),          new TfrmDyeSimulator(&window),      new TfrmJigsaw(&window),
-      new TfrmLetterStampSimulator(&window), new TfrmSecretFeatures(&window), new TfrmWatchWizard(&window),
-      new TfrmColorPicker(&window),      new TfrmEditPallet(&window),        new TfrmAbout(&window),
-      new TfrmDocuments(&window),        new TfrmFontList(&window),          new TfrmLengthAdjustDialog(&window),
-      new TfrmMoveOrCopy(&window),       new TfrmOptions(&window),           new TfrmChangeShapeSize(&window),
-      new TfrmChangeStitchingHoleType(editor, &window),
-      new TThreadPickerForm(&window, editor.language().id(), false),
-      new TfrmSTLExportOptions(&window), new TfrmPreview(editor, &window),   new TfrmCatalogItem(editor, &window),
+// The accept button of every dialog shows the phrase of its own key in every language,
+// not that of another dialog's button of the same name (the thread picker's and the
+// toolbox's "OK" read "Save STL..." when the STL export's key came through the name).
+TEST_F(LanguageTest, EveryAcceptButtonShowsItsOwnPhrase) {
+  TEditor &ed = editor();
+  struct Case {
+    std::function<QDialog *()> make;
+    const char *button;
+    const char *key;
   };
-  for (QWidget *d : dialogs) {
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->show();  // translated as it is shown
-  }
-  if (auto *repository = window.findChild<TfrmRepository *>()) {
-    repository->show();
-    repository->hide();
+  const Case cases[] = {
+      {[&] { return new TThreadPickerForm(window.get(), ed.language().id(), false); }, "btnOK", "commonOK"},
+      {[&] { return new TfrmChangeStitchingHoleType(ed, window.get()); }, "Button1", "commonOK"},
+      {[&] { return new TfrmCatalogItem(ed, window.get()); }, "Button1", "btnCatalogOK"},
+      {[&] { return new TfrmSTLExportOptions(window.get()); }, "btnOK", "btnOK"},
+      {[&] { return new TfrmJigsaw(window.get()); }, "btnJIGSAW_OK", "btnJIGSAW_OK"},
+      {[&] { return new TfrmDiceCup(window.get()); }, "btnDC_OK", "btnDC_OK"},
+  };
+  for (const QString code : {"en", "ja", "zh-cn", "ru"}) {
+    window->applyLanguage(code);
+    for (const Case &c : cases) {
+      std::unique_ptr<QDialog> dialog(c.make());
+      dialog->show();  // translated as it is shown
+      settle();
+      auto *button = dialog->findChild<QPushButton *>(QString::fromLatin1(c.button));
+      ASSERT_TRUE(button) << dialog->objectName().toStdString() << " " << c.button;
+      EXPECT_EQ(button->text(), phrase(code, c.key))
+          << code.toStdString() << ": " << dialog->objectName().toStdString() << " " << c.button;
+      dialog->hide();
+    }
   }
 }
 

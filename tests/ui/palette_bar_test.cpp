@@ -146,7 +146,11 @@ TEST_F(PaletteBarTest, FillSwitchesSetTheDisplayAndRepaint) {
   QCheckBox below(QStringLiteral("Hide drawing lines"));
   bar.placeBelowSimulatorBox(&below);
   EXPECT_EQ(below.parentWidget(), &bar);
-  EXPECT_EQ(below.minimumSize(), bar.chkSimulatorOn->sizeHint());
+  // As high as the box above it; its width is its own text's, in every language.
+  EXPECT_EQ(below.minimumHeight(), bar.chkSimulatorOn->sizeHint().height());
+  EXPECT_EQ(below.maximumHeight(), bar.chkSimulatorOn->sizeHint().height());
+  EXPECT_GE(below.sizeHint().width(), below.fontMetrics().horizontalAdvance(below.text()));
+  EXPECT_NE(below.minimumWidth(), below.maximumWidth());
   below.setParent(nullptr);
 }
 

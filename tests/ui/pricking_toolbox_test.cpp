@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -18,12 +19,16 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "model/shape.h"
+#include "model/shape_list.h"
 #include "platform/json_text.h"
 #include "shell/pricking_iron_file.h"
+#include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/number_box.h"
 #include "stitching/pricking_iron_store.h"
 #include "support/editor_fixture.h"
+#include "tools/status_info.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -252,6 +257,39 @@ TEST(PrickingToolboxWindow, TheCommandIsInThePopUpMenuOnItsKeyAndBehindTheTabsBu
     dialog->Button2->click();
   });
   button->click();
+  EXPECT_TRUE(opened);
+  window.hide();
+}
+
+// Ctrl+H, the key the menu item shows, opens the toolbox while a hole is selected, as a
+// user presses it over the drawing.
+TEST(PrickingToolboxWindow, CtrlHOpensTheToolboxWhileAHoleIsSelected) {
+  writeAnsweredSettings();
+  TfrmQuil window({QStringLiteral("--instance-id"), QStringLiteral("12")});
+  window.show();
+  QApplication::setActiveWindow(&window);
+  window.pbox->setFocus();
+  auto hole = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+                                         window.editor().doc().PathList().getNextID());
+  hole->drawDotPath({10, 10}, 0.5f);
+  hole->FShapeType = TShapeKind::Hole;
+  hole->FCenter = {10, 10};
+  window.editor().doc().add(std::move(hole), 0)->SetSelected(true);
+  updateSelectionInfo(window.editor());
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  QAction *action = window.findAction(QStringLiteral("actChangeStitchingHoleShape"));
+  ASSERT_TRUE(action);
+  ASSERT_TRUE(action->isEnabled());
+
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfrmChangeStitchingHoleType *>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    opened = true;
+    dialog->Button2->click();
+  });
+  QTest::keyClick(window.pbox, Qt::Key_H, Qt::ControlModifier);
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
   EXPECT_TRUE(opened);
   window.hide();
 }

@@ -343,6 +343,9 @@ void TfrmCatalogItem::setImage(const QImage *picture, float dpi) {
   if (picture && !picture->isNull()) {
     imgCatalogItem->Picture = picture->convertToFormat(QImage::Format_ARGB32_Premultiplied);
     FOrgBitmap = imgCatalogItem->Picture;
+    // The frame cuts the leather's picture: it starts inside the picture (the first frame
+    // is larger than a small picture).
+    imgCatalogItem->Frame = frameInsidePicture(imgCatalogItem->Frame, imgCatalogItem->Picture.size());
   } else {
     imgCatalogItem->Picture.fill(QColor::fromRgba(0xFF808080));
   }

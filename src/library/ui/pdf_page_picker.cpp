@@ -1,5 +1,6 @@
 #include "library/ui/pdf_page_picker.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -41,6 +42,7 @@ TfrmPDFViewer::TfrmPDFViewer(QWidget *parent) : QDialog(parent) {
   FPdfView = new QLabel(ScrollBox);
   FPdfView->setAlignment(Qt::AlignCenter);
   ScrollBox->setWidget(FPdfView);
+  ScrollBox->viewport()->installEventFilter(this);
   body->addWidget(ListBox1);
   body->addWidget(ScrollBox, 1);
   column->addLayout(body, 1);
@@ -83,9 +85,9 @@ std::vector<bool> TfrmPDFViewer::checkedPages() const {
   return checks;
 }
 
-void TfrmPDFViewer::resizeEvent(QResizeEvent *event) {
-  QDialog::resizeEvent(event);
-  showPage();
+bool TfrmPDFViewer::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize) showPage();
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPDFViewer::ListBox1Change() { showPage(); }

@@ -28,7 +28,9 @@ class TfrmPDFViewer : public QDialog {
   std::vector<bool> checkedPages() const;
 
  protected:
-  void resizeEvent(QResizeEvent *event) override;
+  // ScrollBoxResize: the page is fitted again whenever the scroll box's view changes size
+  // (also when the dialog is first laid out on showing).
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void ListBox1Change();

@@ -200,7 +200,8 @@ void TPaletteBar::btnEditPaletteClick() {
 
 void TPaletteBar::placeBelowSimulatorBox(QCheckBox *box) {
   box->setParent(this);
-  box->setFixedSize(chkSimulatorOn->sizeHint());
+  // As high as the switches above it; as wide as its own text in every language.
+  box->setFixedHeight(chkSimulatorOn->sizeHint().height());
   FSwitches->addWidget(box);
 }
 

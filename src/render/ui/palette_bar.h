@@ -64,7 +64,7 @@ class TPaletteBar : public QWidget {
   QCheckBox *chkFillOn = nullptr;
   QCheckBox *chkSimulatorOn = nullptr;
 
-  // Puts the box right under "Show leather simulation", as wide and as high as it.
+  // Puts the box right under "Show leather simulation", as high as it.
   void placeBelowSimulatorBox(QCheckBox *box);
 
   // The boxes' change events: the editor's display switch, the canvas repainted.

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/dialog_texts.h"
+#include "shell/ui/language_ui.h"
 #include "shell/ui/widget_names.h"
 #include "shell/version.h"
 
@@ -32,6 +33,8 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent, Qt::Popup | Qt::Frameles
   lblCredit->setAlignment(Qt::AlignCenter);
   lblCredit->setWordWrap(true);
   btnOK = named(new QPushButton(phrase(this, "commonOK"), this), "btnOK");
+  // Its name is the key of another dialog's button: the translation takes its own key.
+  btnOK->setProperty(kPhraseKeyProperty, QStringLiteral("commonOK"));
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   layout->addWidget(imgLogo, 1);
   layout->addWidget(name);

@@ -98,6 +98,7 @@
 #include "stitching/ui/pricking_toolbox.h"
 #include "stitching/thread_command.h"
 #include "stitching/ui/thread_picker.h"
+#include "shell/ui/info_row.h"
 
 namespace quillon {
 
@@ -344,6 +345,8 @@ void TfrmQuil::buildToolBar() {
   pnlLeft->adjustSize();
   vscrollLeft->setWidget(pnlLeft);
   vscrollLeft->setFixedWidth(pnlLeft->width());
+  // The captions of the starting language decide the buttons' width.
+  fitToolButtons();
 }
 
 void TfrmQuil::buildRibbon() {
@@ -465,12 +468,15 @@ void TfrmQuil::updateThreadButton() {
   if (!FBtnChangeThread || !FEditor || !pbox) return;
   const bool visible = FEditor->options().ShowStitchPattern || FEditor->tool().FTool == TTool::LeatherSimulator;
   if (FBtnChangeThread->isVisibleTo(pbox) != visible) FBtnChangeThread->setVisible(visible);
+  QRectF &keepClear = pbox->canvasState().ThreadButton;
+  keepClear = QRectF();
   if (!visible) return;
   const QPoint at(pbox->width() - FBtnChangeThread->width() - 12, pbox->height() - FBtnChangeThread->height() - 12);
   if (FBtnChangeThread->pos() != at) {
     FBtnChangeThread->move(at);
     FBtnChangeThread->raise();
   }
+  keepClear = QRectF(FBtnChangeThread->geometry());
 }
 
 void TfrmQuil::updateHideStrokeLines() {
@@ -500,17 +506,13 @@ void TfrmQuil::actChangeThreadColorExecute() {
 }
 
 void TfrmQuil::buildInfoLines(QVBoxLayout *column) {
-  auto *row = namedWidget("pnlInfo", this);
-  auto *layout = new QHBoxLayout(row);
-  layout->setContentsMargins(4, 2, 4, 2);
-  layout->setSpacing(8);
-  lblID = infoLabel("lblID", row);
-  lblRange = infoLabel("lblRange", row);
-  lblLength = infoLabel("lblLength", row);
-  lblNumOfStitches = infoLabel("lblNumOfStitches", row);
-  lblTotalLength = infoLabel("lblTotalLength", row);
-  for (QLabel *l : {lblID, lblRange, lblLength, lblNumOfStitches, lblTotalLength}) layout->addWidget(l);
-  layout->addStretch(1);
+  auto *row = new TInfoRow(this);
+  row->setObjectName(QStringLiteral("pnlInfo"));
+  lblID = row->addLabel("lblID");
+  lblRange = row->addLabel("lblRange");
+  lblLength = row->addLabel("lblLength");
+  lblNumOfStitches = row->addLabel("lblNumOfStitches");
+  lblTotalLength = row->addLabel("lblTotalLength");
   row->setMinimumHeight(row->fontMetrics().height() + 4);
   column->addWidget(row);
 }
@@ -981,6 +983,7 @@ void TfrmQuil::scrollPanels() {
 
 void TfrmQuil::fitIntoScreen(const QRect &available) {
   FScreenArea = available;
+  FFittedArea = available;
   // The frame the window manager draws around the window, once it is known.
   const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(0, 0));
   resize(size().boundedTo(available.size() - frame));
@@ -988,6 +991,28 @@ void TfrmQuil::fitIntoScreen(const QRect &available) {
   outer.moveLeft(std::clamp(outer.left(), available.left(), std::max(available.left(), available.right() - outer.width() + 1)));
   outer.moveTop(std::clamp(outer.top(), available.top(), std::max(available.top(), available.bottom() - outer.height() + 1)));
   move(outer.topLeft());
+}
+
+QRect TfrmQuil::screenArea() const {
+  if (FFittedArea.isValid()) return FFittedArea;
+  return screen() ? screen()->availableGeometry() : QRect();
+}
+
+void TfrmQuil::placeOnScreen(QWidget *dialog) const {
+  const QRect area = screenArea();
+  if (!dialog || area.isEmpty()) return;
+  // The frame the window manager draws, as it is around this window; where none is known
+  // (no window manager, or not shown yet) a title bar of 30 px is kept free all the same.
+  QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                 frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  if (frame.top() <= 0) frame = QMargins(0, 30, 0, 0);
+  const QRect inner = area.marginsRemoved(frame);
+  const QSize size = dialog->size().boundedTo(inner.size()).expandedTo(dialog->minimumSize());
+  if (size != dialog->size()) dialog->resize(size);
+  QPoint at = geometry().center() - QPoint(size.width() / 2, size.height() / 2);
+  at.setX(std::clamp(at.x(), inner.left(), std::max(inner.left(), inner.right() + 1 - size.width())));
+  at.setY(std::clamp(at.y(), inner.top(), std::max(inner.top(), inner.bottom() + 1 - size.height())));
+  dialog->setGeometry(QRect(at, size));
 }
 
 bool TfrmQuil::FormCloseQuery() { return !FEditor || confirmSaveChanges(*FEditor); }
@@ -1310,6 +1335,8 @@ void TfrmQuil::showInfo(const TInfoTexts &texts) {
   lblLength->setText(texts.Length);
   lblNumOfStitches->setText(texts.NumOfStitches);
   lblTotalLength->setText(texts.TotalLength);
+  // Every label shows its whole items, as far as the row's width goes.
+  static_cast<TInfoRow *>(lblID->parentWidget())->fit();
 }
 
 void TfrmQuil::documentReplaced() {

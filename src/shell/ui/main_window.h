@@ -104,6 +104,12 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // Makes the window no larger than the screen area `available` (frame included) and
   // moves it inside it; once shown, when the frame is known, it fits it again.
   void fitIntoScreen(const QRect &available);
+  // The screen area the window's dialogs are kept in: the one last given to fitIntoScreen,
+  // else the available area of the window's screen.
+  QRect screenArea() const;
+  // Places a dialog or tool window of this window as it is shown: no larger than the screen
+  // area less its frame, centred over this window and inside the area, title bar included.
+  void placeOnScreen(QWidget *dialog) const;
   void layoutRightPanels(int windowHeight);
   // Widens the tool-bar scroll box by 16 px while its panel does not fit in height.
   void fitLeftToolbar();
@@ -297,7 +303,8 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   bool FDoneOnce = false;
   bool FIdleInstalled = false;
   bool FViewAllOnShow = false;
-  QRect FScreenArea;  // the screen area to fit into once the window is first shown  // a document came in before the drawing box had its size
+  QRect FScreenArea;  // the screen area to fit into once the window is first shown
+  QRect FFittedArea;  // the screen area last given to fitIntoScreen  // a document came in before the drawing box had its size
   bool FSyncPending = false;
   bool FSyncFull = false;
   QString FLastStatusLine;  // the last status line written for the pointer

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QLibraryInfo>
 #include <QToolButton>
 #include <QTranslator>
@@ -37,7 +39,8 @@ namespace {
 constexpr const char *kLanguageCodeProperty = "languageCode";
 
 // Translates every dialog and tool window of a main window as it is shown, in the
-// language that window shows then; menus, tool tips and pop-ups are left alone.
+// language that window shows then, and places it inside the screen over that window;
+// menus, tool tips and pop-ups are left alone.
 class TShowTranslator : public QObject {
  public:
   using QObject::QObject;
@@ -47,7 +50,13 @@ class TShowTranslator : public QObject {
     const Qt::WindowType type = w->windowType();
     if (!w->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)) return false;
     if (qobject_cast<TfrmQuil *>(w)) return false;  // translated by applyLanguage
-    if (auto *main = dynamic_cast<TfrmQuil *>(editorUiOf(w))) translateForm(w, main->translation());
+    if (auto *main = dynamic_cast<TfrmQuil *>(editorUiOf(w))) {
+      translateForm(w, main->translation());
+      // Placed once the dialog's own showing has placed it.
+      QTimer::singleShot(0, w, [main = QPointer<TfrmQuil>(main), w] {
+        if (main) main->placeOnScreen(w);
+      });
+    }
     return false;
   }
 };
@@ -146,6 +155,8 @@ void TfrmQuil::applyLanguage(const QString &code) {
   }
   translateActionsAndMenus(code);
   translateForm(this, translation());
+  // The tool buttons take the width of the widest caption in the new language.
+  fitToolButtons();
   // Hints that are phrases of other keys; set even when the phrase is empty.
   const TTranslation t = translation();
   if (FLayerPanel) {
@@ -169,7 +180,6 @@ void TfrmQuil::translateActionsAndMenus(const QString &code) {
     const TTool tool = static_cast<TTool>(i);
     toolButton(tool)->setToolTip(toolButtonHint(tool, caption("hintHotkey", QStringLiteral("Hotkey: "))));
   }
-  fitToolButtons();
   // The groups' names follow the editor's language, which applyLanguage set to `code`.
   Q_ASSERT(FEditor->language().id() == code);
   translatePrickingIronsAtStartUp(*FEditor);

@@ -37,6 +37,14 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmOptions"));
   setWindowTitle(phrase(this, "frmOptions"));
   auto *layout = new QVBoxLayout(this);
+  // Two columns of groups, so that the dialog with its title bar fits a screen 768 px high:
+  // pricking and editing on the left, printing, unit and leather images on the right.
+  auto *columns = new QHBoxLayout;
+  auto *left = new QVBoxLayout;
+  auto *right = new QVBoxLayout;
+  columns->addLayout(left);
+  columns->addLayout(right);
+  layout->addLayout(columns);
 
   // Pricking.
   auto *pitchGroup = named(new QGroupBox(phrase(this, "gbOP_AutoPitchParameters"), this), "gbOP_AutoPitchParameters");
@@ -60,7 +68,7 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   pitchLayout->addRow(named(new QLabel(phrase(this, "lblOP_AutoPitchGapAllowance"), pitchGroup), "lblOP_AutoPitchGapAllowance"), nbOP_AutoPitchGapAllowance);
   nbBoxStitchDistance = numberBox(pitchGroup, "nbBoxStitchDistance", kBoxStitchDistance, 2);
   pitchLayout->addRow(named(new QLabel(phrase(this, "lblBoxStitchSearchDistance"), pitchGroup), "lblBoxStitchSearchDistance"), nbBoxStitchDistance);
-  layout->addWidget(pitchGroup);
+  left->addWidget(pitchGroup);
 
   // Editing.
   auto *editGroup = named(new QGroupBox(phrase(this, "gbOP_EditOptions"), this), "gbOP_EditOptions");
@@ -83,7 +91,8 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   chkOP_ReverseKeyboardPanDirection = named(
       new QCheckBox(phrase(this, "chkOP_ReverseKeyboardPanDirection"), editGroup), "chkOP_ReverseKeyboardPanDirection");
   editLayout->addRow(chkOP_ReverseKeyboardPanDirection);
-  layout->addWidget(editGroup);
+  left->addWidget(editGroup);
+  left->addStretch(1);
 
   // Printing.
   auto *printGroup = named(new QGroupBox(phrase(this, "gbOP_PrintCalibration"), this), "gbOP_PrintCalibration");
@@ -92,7 +101,7 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   printLayout->addRow(named(new QLabel(phrase(this, "lblOP_ActualScaleLengthX"), printGroup), "lblOP_ActualScaleLengthX"), nbPrintCalibrationX);
   nbPrintCalibrationY = numberBox(printGroup, "nbPrintCalibrationY", kPrintCalibrationY, 2);
   printLayout->addRow(named(new QLabel(phrase(this, "lblOP_ActualScaleLengthY"), printGroup), "lblOP_ActualScaleLengthY"), nbPrintCalibrationY);
-  layout->addWidget(printGroup);
+  right->addWidget(printGroup);
 
   // Unit.
   auto *unitGroup = named(new QGroupBox(phrase(this, "gbOP_Unit"), this), "gbOP_Unit");
@@ -101,7 +110,7 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   rbUnitModeImperial = named(new QRadioButton(phrase(this, "rbUnitModeImperial"), unitGroup), "rbUnitModeImperial");
   unitLayout->addWidget(rbUnitModeMetrics);
   unitLayout->addWidget(rbUnitModeImperial);
-  layout->addWidget(unitGroup);
+  right->addWidget(unitGroup);
 
   // Leather images.
   auto *imageGroup = named(new QGroupBox(phrase(this, "groupLeatherSim"), this), "groupLeatherSim");
@@ -111,7 +120,8 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
       named(new QCheckBox(phrase(this, "chkNotifyNewImages"), imageGroup), "chkNotifyNewImages");
   imageLayout->addWidget(chkAutoDownload);
   imageLayout->addWidget(chkNotifyNewImages);
-  layout->addWidget(imageGroup);
+  right->addWidget(imageGroup);
+  right->addStretch(1);
 
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

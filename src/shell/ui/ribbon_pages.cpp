@@ -544,7 +544,17 @@ QList<TNumberBox *> TRibbonPages::lengthBoxes() const {
 QList<TNumberBox *> TRibbonPages::numberBoxes() const { return FNumberBoxes; }
 
 void TRibbonPages::buildBackdropPage(QWidget *page) {
-  QHBoxLayout *layout = row(page);
+  // Two rows, so that every box shows without scrolling beside the palette on a screen
+  // 1366 px wide: the images and their opacity above, the chosen image's place below.
+  auto *rows = new QVBoxLayout(page);
+  rows->setContentsMargins(6, 0, 6, 0);
+  rows->setSpacing(1);
+  auto *first = new QHBoxLayout;
+  auto *second = new QHBoxLayout;
+  for (QHBoxLayout *r : {first, second}) {
+    r->setSpacing(6);
+    rows->addLayout(r);
+  }
   btnAddBackdrop = named(new QPushButton(caption("btnAddBackdrop"), page), "btnAddBackdrop");
   cmbBackdrop = named(new QComboBox(page), "cmbBackdrop");
   cmbBackdrop->setMinimumWidth(160);
@@ -566,13 +576,16 @@ void TRibbonPages::buildBackdropPage(QWidget *page) {
   tbOpacity->setRange(0, 100);
   tbOpacity->setValue(80);
   tbOpacity->setFixedWidth(120);
+  for (QWidget *w : std::initializer_list<QWidget *>{btnAddBackdrop, cmbBackdrop, btnDeleteBackdrop, gap(page),
+                                                     chkOpacity, tbOpacity})
+    first->addWidget(w);
+  first->addStretch(1);
   for (QWidget *w : std::initializer_list<QWidget *>{
-           btnAddBackdrop, cmbBackdrop, btnDeleteBackdrop, gap(page), label(page, "lblTracePosX"), nbBackdropX1,
-           nbBackdropY1, unitLabel(page), gap(page), label(page, "lblTraceRotation"), nbBackdropAngle,
-           plainLabel(page, "\u00B0"), gap(page), plainLabel(page, "DPI:"), nbBackdropDpi, gap(page), chkOpacity,
-           tbOpacity})
-    layout->addWidget(w);
-  layout->addStretch(1);
+           label(page, "lblTracePosX"), nbBackdropX1, nbBackdropY1, unitLabel(page), gap(page),
+           label(page, "lblTraceRotation"), nbBackdropAngle, plainLabel(page, "\u00B0"), gap(page),
+           plainLabel(page, "DPI:"), nbBackdropDpi})
+    second->addWidget(w);
+  second->addStretch(1);
 
   connect(btnAddBackdrop, &QPushButton::clicked, this,
           [this] { runGuarded("actAddBackdropExecute", [&] { actAddBackdropExecute(FEditor); }); });

@@ -178,7 +178,7 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(TEditor &editor, QWidge
   btnPTB_ApplyChange = named(new QPushButton(phrase(this, "btnPTB_ApplyChange"), this), "btnPTB_ApplyChange");
   btnPTB_ApplyChange->setEnabled(false);
   Button1 = named(new QPushButton(QStringLiteral("OK"), this), "Button1");
-  Button1->setProperty(kPhraseKeyProperty, QStringLiteral("btnOK"));
+  Button1->setProperty(kPhraseKeyProperty, QStringLiteral("commonOK"));
   Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2");
   Button2->setProperty(kPhraseKeyProperty, QStringLiteral("btnCancel"));
   bottom->addWidget(chkPTB_Invert);

@@ -50,11 +50,14 @@ TThreadPickerForm::TThreadPickerForm(QWidget *parent, const QString &langID, boo
   resize(460, 568);
   setSizeGripEnabled(true);
 
+  // A label 96 px wide beside its box at (x, y); two lines high, centred on its row, so
+  // that a caption like "Cycle length (mm)" wraps instead of losing its second line.
   const auto label = [this](const char *key, int x, int y) {
     auto *l = new QLabel(phrase(this, key), this);
     l->setProperty(kPhraseKeyProperty, QString::fromLatin1(key));
-    l->setGeometry(x, y, 96, 22);
+    l->setGeometry(x, y - 5, 96, 32);
     l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return l;
   };
   const auto numberEdit = [this](int x, int y) {
@@ -119,6 +122,8 @@ TThreadPickerForm::TThreadPickerForm(QWidget *parent, const QString &langID, boo
 
   FOkBtn = new QPushButton(phrase(this, "commonOK"), this);
   FOkBtn->setObjectName(QStringLiteral("btnOK"));
+  // Its name is the key of another dialog's button: the translation takes its own key.
+  FOkBtn->setProperty(kPhraseKeyProperty, QStringLiteral("commonOK"));
   FOkBtn->setGeometry(252, 500, 90, 28);
   FOkBtn->setDefault(true);
   connect(FOkBtn, &QPushButton::clicked, this, &QDialog::accept);

@@ -249,6 +249,35 @@ TEST_F(CatalogItemEditorTest, FrameButtonsAndCrop) {
   EXPECT_EQ(dlg.picture().pixel(0, 0), 0xFF808080u);
 }
 
+// The first frame (400 x 400) starts inside a smaller picture, and a frame hanging over a
+// new picture's edge is moved in: what OK cuts is all picture, no transparent band.
+TEST_F(CatalogItemEditorTest, TheFrameStartsInsideThePicture) {
+  struct Case {
+    const char *what;
+    QSize picture;
+    QRectF frameBefore;  // empty: the dialog's first frame
+    QRectF expected;
+  };
+  const Case cases[] = {
+      {"a picture 370 px tall", {640, 370}, {}, {8, 0, 400, 370}},
+      {"a picture smaller both ways", {300, 200}, {}, {0, 0, 300, 200}},
+      {"a large picture keeps the frame", {1200, 900}, {}, {8, 9, 400, 400}},
+      {"a frame over the right edge", {500, 500}, {300, 20, 250, 100}, {250, 20, 250, 100}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmCatalogItem fresh{editor, nullptr};
+    if (!c.frameBefore.isEmpty()) fresh.setFrame(c.frameBefore);
+    const QImage picture = filled(c.picture.width(), c.picture.height(), 0xFF804020);
+    fresh.setImage(&picture, 300.0f);
+    EXPECT_EQ(fresh.frame(), c.expected);
+    const QImage cut = fresh.croppedPicture();
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_EQ(cut.pixel(0, 0), 0xFF804020u);
+    EXPECT_EQ(cut.pixel(cut.width() - 1, cut.height() - 1), 0xFF804020u);
+  }
+}
+
 TEST_F(CatalogItemEditorTest, TurningAlwaysStartsFromTheGivenPicture) {
   const QImage picture = filled(200, 100, 0xFF336699);
   dlg.setImage(&picture, 300.0f);
