@@ -26,6 +26,7 @@
 #include "shell/ui/main_window.h"
 #include "shell/ui/number_box.h"
 #include "stitching/hole_queries.h"
+#include "support/settle.h"
 
 namespace quillon {
 
@@ -33,9 +34,7 @@ void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 class MakerWindows : public ::testing::Test {
  protected:
