@@ -31,14 +31,14 @@ using namespace quillon;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-struct Drawing {
+struct PaintDrawing {
   QTemporaryDir dir;
   TSilentEditorUi ui;
   std::unique_ptr<TEditor> editor;
   TRectF bounds{1e9f, 1e9f, -1e9f, -1e9f};
 
   // The bag-like drawing of bench::addBagDrawing, and its bounds.
-  Drawing(int shapes, int holes) {
+  PaintDrawing(int shapes, int holes) {
     qputenv("QUILLON_DATA_DIR", QDir(dir.path()).filePath("data").toUtf8());
     qputenv("QUILLON_DOCUMENTS_DIR", QDir(dir.path()).filePath("documents").toUtf8());
     editor = std::make_unique<TEditor>(ui, QStringList{QStringLiteral("--instance-id"), QStringLiteral("1")});
@@ -73,7 +73,7 @@ struct Drawing {
 
 // One frame per iteration into an image of the given size, after a first frame that
 // builds the grid cache.
-void paintFrames(benchmark::State &state, Drawing &drawing, int width = kWidth, int height = kHeight) {
+void paintFrames(benchmark::State &state, PaintDrawing &drawing, int width = kWidth, int height = kHeight) {
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   TCanvasState canvas;
   TPaintTarget target;
@@ -94,28 +94,28 @@ void paintFrames(benchmark::State &state, Drawing &drawing, int width = kWidth, 
 }
 
 void BM_PaintBagViewAll(benchmark::State &state) {
-  Drawing d(500, 8000);
+  PaintDrawing d(500, 8000);
   d.viewAll();
   paintFrames(state, d);
 }
 BENCHMARK(BM_PaintBagViewAll)->Unit(benchmark::kMillisecond);
 
 void BM_PaintBagClose(benchmark::State &state) {
-  Drawing d(500, 8000);
+  PaintDrawing d(500, 8000);
   d.closeUp();
   paintFrames(state, d);
 }
 BENCHMARK(BM_PaintBagClose)->Unit(benchmark::kMillisecond);
 
 void BM_PaintStressViewAll(benchmark::State &state) {
-  Drawing d(5000, 15000);
+  PaintDrawing d(5000, 15000);
   d.viewAll();
   paintFrames(state, d);
 }
 BENCHMARK(BM_PaintStressViewAll)->Unit(benchmark::kMillisecond);
 
 void BM_PaintStressClose(benchmark::State &state) {
-  Drawing d(5000, 15000);
+  PaintDrawing d(5000, 15000);
   d.closeUp();
   paintFrames(state, d);
 }
@@ -142,7 +142,7 @@ void sewHoleRows(TEditor &editor) {
 }
 
 void BM_PaintBagStitchSimulationViewAll(benchmark::State &state) {
-  Drawing d(500, 8000);
+  PaintDrawing d(500, 8000);
   sewHoleRows(*d.editor);
   d.viewAll();
   paintFrames(state, d);
@@ -150,7 +150,7 @@ void BM_PaintBagStitchSimulationViewAll(benchmark::State &state) {
 BENCHMARK(BM_PaintBagStitchSimulationViewAll)->Unit(benchmark::kMillisecond);
 
 void BM_PaintBagStitchSimulationClose(benchmark::State &state) {
-  Drawing d(500, 8000);
+  PaintDrawing d(500, 8000);
   sewHoleRows(*d.editor);
   d.closeUp();
   paintFrames(state, d);
@@ -159,7 +159,7 @@ BENCHMARK(BM_PaintBagStitchSimulationClose)->Unit(benchmark::kMillisecond);
 
 // 15,000 Beziers filling a 1920 x 1344 image at ten pixels per millimetre.
 void BM_PaintFifteenThousandBeziers(benchmark::State &state) {
-  Drawing d(0, 0);
+  PaintDrawing d(0, 0);
   bench::addBezierSheet(*d.editor);
   d.editor->view().FScale = 10.0f;
   d.editor->view().FOffset = {0.0f, 0.0f};
@@ -169,7 +169,7 @@ BENCHMARK(BM_PaintFifteenThousandBeziers)->Unit(benchmark::kMillisecond);
 
 // Drawing the grid bitmap afresh (the first frame and the frame after the view settles).
 void BM_GridRebuild(benchmark::State &state) {
-  Drawing d(0, 0);
+  PaintDrawing d(0, 0);
   d.editor->view().FScale = 10.0f;
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   TGridCache grid;

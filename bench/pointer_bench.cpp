@@ -54,13 +54,13 @@ struct PointerDrawing : bench::TBenchEditor {
   }
 };
 
-PointerDrawing &drawing() {
+PointerDrawing &pointerDrawing() {
   static PointerDrawing d(5000);
   return d;
 }
 
 void BM_SnapToNearest(benchmark::State &state) {
-  PointerDrawing &d = drawing();
+  PointerDrawing &d = pointerDrawing();
   TEditor &e = *d.editor;
   int k = 0;
   for (auto _ : state) {
@@ -75,7 +75,7 @@ void BM_SnapToNearest(benchmark::State &state) {
 BENCHMARK(BM_SnapToNearest)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTestLoose(benchmark::State &state) {
-  PointerDrawing &d = drawing();
+  PointerDrawing &d = pointerDrawing();
   TEditor &e = *d.editor;
   int k = 0;
   for (auto _ : state) {

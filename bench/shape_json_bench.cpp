@@ -18,11 +18,11 @@ using quillon::TQN_Path;
 using quillon::TShapeKind;
 using quillon::TStrokeDash;
 
-struct Drawing {
+struct JsonDrawing {
   TPrickingIron iron;
   std::vector<std::unique_ptr<TQN_Path>> shapes;
 
-  explicit Drawing(int count) {
+  explicit JsonDrawing(int count) {
     for (int i = 0; i < count; ++i) {
       auto s = std::make_unique<TQN_Path>(i % 40, 0xFF000000, 0.3f, TStrokeDash::Solid, i + 1);
       const float x = static_cast<float>(i % 100) * 3.1f, y = static_cast<float>(i / 100) * 3.1f;
@@ -48,7 +48,7 @@ struct Drawing {
   }
 };
 
-TJson shapesArray(const Drawing &drawing) {
+TJson shapesArray(const JsonDrawing &drawing) {
   TJson array = TJson::array();
   for (const auto &s : drawing.shapes) array.push_back(s->toJson());
   return array;
@@ -56,7 +56,7 @@ TJson shapesArray(const Drawing &drawing) {
 
 // The shape objects alone, and then with the document text made from them.
 void BM_ShapeToJson(benchmark::State &state) {
-  const Drawing drawing(static_cast<int>(state.range(0)));
+  const JsonDrawing drawing(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     TJson array = shapesArray(drawing);
     benchmark::DoNotOptimize(array.size());
@@ -66,7 +66,7 @@ void BM_ShapeToJson(benchmark::State &state) {
 BENCHMARK(BM_ShapeToJson)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteShapeJsonText(benchmark::State &state) {
-  const Drawing drawing(static_cast<int>(state.range(0)));
+  const JsonDrawing drawing(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const std::string text = quillon::writeJsonText(shapesArray(drawing));
     benchmark::DoNotOptimize(text.data());
@@ -88,7 +88,7 @@ std::vector<std::unique_ptr<TQN_Path>> loadAll(const TJson &parsed, TPrickingIro
 }
 
 void BM_ShapeLoadJson(benchmark::State &state) {
-  Drawing drawing(static_cast<int>(state.range(0)));
+  JsonDrawing drawing(static_cast<int>(state.range(0)));
   const TJson parsed = shapesArray(drawing);
   for (auto _ : state) {
     auto shapes = loadAll(parsed, drawing.iron);
@@ -99,7 +99,7 @@ void BM_ShapeLoadJson(benchmark::State &state) {
 BENCHMARK(BM_ShapeLoadJson)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadShapeJsonText(benchmark::State &state) {
-  Drawing drawing(static_cast<int>(state.range(0)));
+  JsonDrawing drawing(static_cast<int>(state.range(0)));
   const std::string text = quillon::writeJsonText(shapesArray(drawing));
   for (auto _ : state) {
     auto shapes = loadAll(quillon::parseJsonText(text), drawing.iron);

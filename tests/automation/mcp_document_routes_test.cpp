@@ -1,7 +1,10 @@
 // The document and history routes through the server: a new empty document, and undo and
 // redo with the depths of both stores.
+#include <QDir>
+
 #include "automation/mcp_test_util.h"
 #include "shell/undo.h"
+#include "support/test_env.h"
 
 namespace quillon::test {
 namespace {
@@ -15,7 +18,7 @@ TEST_F(McpDocumentTest, NewDocumentStartsAFreshHistoryAndKeepsTheIdCounter) {
   addLine({0, 0}, {10, 0}, 1);
   doc().Memo = QStringLiteral("notes");
   editor.setActiveLayer(1);
-  editor.setFileName(QStringLiteral("/tmp/old.qnd"));
+  editor.setFileName(QDir(testDocumentsDir()).filePath(QStringLiteral("old.qnd")));
   editor.pen().FPalletList[5]->FIsVisible = false;
   for (auto &pallet : editor.pen().FPalletList) pallet->FIsSelected = false;
   editor.pen().FPalletList[7]->FIsSelected = true;

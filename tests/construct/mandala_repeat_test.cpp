@@ -23,12 +23,12 @@
 namespace quillon::test {
 namespace {
 
-struct TSegment {
+struct TRepeatSegment {
   TPointF Start, End;
 };
 
 // The six lines of (10, 2)-(20, 5) about the origin, section 0 to 5.
-const TSegment kSixLines[6] = {{{10.0f, 2.0f}, {20.0f, 5.0f}},     {{3.27f, 9.66f}, {5.67f, 19.82f}},
+const TRepeatSegment kSixLines[6] = {{{10.0f, 2.0f}, {20.0f, 5.0f}},     {{3.27f, 9.66f}, {5.67f, 19.82f}},
                                {{-6.73f, 7.66f}, {-14.33f, 14.82f}}, {{-10.0f, -2.0f}, {-20.0f, -5.0f}},
                                {{-3.27f, -9.66f}, {-5.67f, -19.82f}}, {{6.73f, -7.66f}, {14.33f, -14.82f}}};
 
@@ -218,7 +218,7 @@ TEST_F(MandalaTest, EditingOneMemberMovesTheRepeatAndUndoRestoresAllEight) {
   editor.display().Mandala.NumSections = 8.0f;
   drawLine({10.0f, 2.0f}, {20.0f, 5.0f});
   ASSERT_EQ(shapes().size(), 8u);
-  std::vector<TSegment> before;
+  std::vector<TRepeatSegment> before;
   for (TQN_Path *s : shapes()) before.push_back({s->FStartPt, s->FEndPt});
 
   // In the mode the member moves within the repeat and the others follow as its turns.

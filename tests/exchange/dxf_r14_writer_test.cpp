@@ -460,7 +460,7 @@ TEST_F(DxfR14WriterTest, EllipseWithoutRxAddsNothing) {
   EXPECT_EQ(tableNames(table(lines, "LTYPE")), Lines{"CONTINUOUS"});
 }
 
-struct ArcCase {
+struct DxfArcCase {
   const char *Label;
   TPointF Center, A, B;
   double Sweep;
@@ -468,7 +468,7 @@ struct ArcCase {
 };
 
 TEST_F(DxfR14WriterTest, ArcRunsOverTheSpanClosestToTheSweep) {
-  const ArcCase cases[] = {
+  const DxfArcCase cases[] = {
       {"quarter: B to A counter-clockwise", {0, 0}, {10, 0}, {0, 10}, 90,
        {"10", "0", "20", "0", "30", "0", "40", "10", "50", "270", "51", "0"}},
       {"three quarters: A to B", {0, 0}, {10, 0}, {0, 10}, 270,
@@ -489,7 +489,7 @@ TEST_F(DxfR14WriterTest, ArcRunsOverTheSpanClosestToTheSweep) {
       {"zero sweep writes nothing", {0, 0}, {10, 0}, {0, 10}, 0, {}},
       {"both points on the centre write nothing", {2, 2}, {2, 2}, {2, 2}, 90, {}},
   };
-  for (const ArcCase &c : cases) {
+  for (const DxfArcCase &c : cases) {
     SCOPED_TRACE(c.Label);
     TDXFR14Writer writer;
     writer.AddArcCenterTwoPointsAbsSweep(c.Center, c.A, c.B, c.Sweep, QStringLiteral("A"), 256, TStrokeDash::Dot,

@@ -41,8 +41,6 @@ QByteArray withoutVersion(QByteArray bytes) {
   return bytes.replace(QByteArray(kQuillonVersion), QByteArrayLiteral("@VERSION@"));
 }
 
-}  // namespace
-
 class ExportStoredBytes : public EditorTest, public ::testing::WithParamInterface<TStoredExport> {
  protected:
   std::mt19937 rng{2112};
@@ -191,5 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TStoredExport{"SVG", false, false, true, "pattern_outlines_dashes.svg"},
                       TStoredExport{"DXF", false, true, true, "pattern_r12.dxf"},
                       TStoredExport{"DXF", true, false, true, "pattern_r14.dxf"}));
+
+}  // namespace
 
 }  // namespace quillon::test

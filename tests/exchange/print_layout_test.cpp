@@ -54,8 +54,6 @@ class PrintLayoutTest : public EditorTest {
 };
 
 
-}  // namespace
-
 TEST_F(PrintLayoutTest, A4LandscapeWithFifteenMillimetreMarginsHasAPrintArea267Wide) {
   setUpA4Landscape();
   EXPECT_EQ(preview.printAreaWidth(), 267);
@@ -238,8 +236,6 @@ TEST_F(PrintLayoutTest, OverlapMarksCrossEachCornerHalfTheOverlapInside) {
   }
 }
 
-namespace {
-
 // A PDF writer that reports each new sheet (and may refuse it) while the job runs.
 class ProbePdfWriter : public QPdfWriter {
  public:
@@ -255,8 +251,6 @@ void expectSameView(const TViewState &seen, const TViewState &want, const char *
   EXPECT_EQ(seen.FScale, want.FScale) << when;
   EXPECT_EQ(seen.FOffset, want.FOffset) << when;
 }
-
-}  // namespace
 
 TEST_F(PrintLayoutTest, PrintingAndThePreviewPaintThroughThePagesViewAndLeaveTheEditorsAlone) {
   setUpA4Landscape();
@@ -316,8 +310,6 @@ TEST_F(PrintLayoutTest, PrintingAndThePreviewPaintThroughThePagesViewAndLeaveThe
   EXPECT_EQ(windowFrame(), shownBefore);
 }
 
-namespace {
-
 // The bytes of a PDF of the document's included pages.
 qint64 pdfSize(TEditor &editor, const TPrintPreview &preview) {
   QBuffer out;
@@ -328,8 +320,6 @@ qint64 pdfSize(TEditor &editor, const TPrintPreview &preview) {
   printPages(editor, preview, pdf, {1.0f, 1.0f});
   return out.data().size();
 }
-
-}  // namespace
 
 // A sheet over an empty part of the drawing holds the ruler and nothing of the drawing,
 // however large the drawing is: the PDF of such a sheet is a small part of that of a sheet
@@ -354,8 +344,6 @@ TEST_F(PrintLayoutTest, ABlankSheetOfATiledPrintCarriesNoneOfTheDrawing) {
   EXPECT_LT(blank * 10, overDrawing) << "blank sheet " << blank << " bytes, sheet over the drawing " << overDrawing;
 }
 
-namespace {
-
 // The window's side of the print command, answering as scripted.
 struct TScriptedPrintHost : IPrintHost {
   bool printDialogOk = true;
@@ -375,8 +363,6 @@ struct TScriptedPrintHost : IPrintHost {
   void applyPageSetup(const TPageSetupValues &) override { calls << "apply"; }
   void armPrintTimer() override { calls << "timer"; }
 };
-
-}  // namespace
 
 using PrintCommandTest = EditorTest;
 
@@ -430,5 +416,7 @@ TEST_F(PrintCommandTest, ANewDocumentHidesThePageFramesOfTheLastJob) {
   newDocument(editor);
   EXPECT_FALSE(editor.display().FIsPrintAreaAvailable);
 }
+
+}  // namespace
 
 }  // namespace quillon::test

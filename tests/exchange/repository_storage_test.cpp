@@ -260,15 +260,18 @@ TEST_F(RepositoryStorageTest, DeletingAUserPartLeavesNoRecord) {
 TEST_F(RepositoryStorageTest, AnArchiveEntryReachingOutsideItsFolderWritesNothing) {
   const QString target = QDir(testDataDir()).filePath(QStringLiteral("inner/target"));
   ASSERT_TRUE(QDir().mkpath(target));
-  for (const char *name : {"../x.txt", "../../x.txt", "/tmp/quillon_abs_x.txt", "a/../../x.txt", "..\\x.txt",
-                           "C:/x.txt", "ok/..\\..\\x.txt"}) {
-    SCOPED_TRACE(name);
-    const QByteArray zip = zipSingleEntry(QString::fromUtf8(name), "payload");
+  // An absolute name points into the test's own folder, outside the target.
+  const QString absolute = QDir(testDataDir()).filePath(QStringLiteral("abs_x.txt"));
+  for (const QString &name : {QStringLiteral("../x.txt"), QStringLiteral("../../x.txt"), absolute,
+                              QStringLiteral("a/../../x.txt"), QStringLiteral("..\\x.txt"), QStringLiteral("C:/x.txt"),
+                              QStringLiteral("ok/..\\..\\x.txt")}) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray zip = zipSingleEntry(name, "payload");
     EXPECT_THROW(extractBase64Zip(zip.toBase64(), target), std::runtime_error);
     EXPECT_TRUE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(testDataDir()).filePath(QStringLiteral("inner/x.txt"))));
     EXPECT_FALSE(QFile::exists(QDir(testDataDir()).filePath(QStringLiteral("x.txt"))));
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/quillon_abs_x.txt")));
+    EXPECT_FALSE(QFile::exists(absolute));
   }
   // A plain name in a sub-folder is written, with the entry's time.
   const QByteArray zip = zipSingleEntry(QStringLiteral("sub/ok.txt"), "payload");

@@ -17,10 +17,10 @@
 namespace quillon::test {
 namespace {
 
-const char *const kGuidA = "{0A1B2C3D-0000-4000-8000-00000000000A}";
-const char *const kGuidB = "{0A1B2C3D-0000-4000-8000-00000000000B}";
+const char *const kCatalogGuidA = "{0A1B2C3D-0000-4000-8000-00000000000A}";
+const char *const kCatalogGuidB = "{0A1B2C3D-0000-4000-8000-00000000000B}";
 
-TJson leatherJson(const char *guid = kGuidA) {
+TJson leatherJson(const char *guid = kCatalogGuidA) {
   return TJson::parse(std::string(R"({"Name":"Buttero","GUID":")") + guid +
                       R"(","Category":"Veg","UnitPrice":"12.5","UnitStr":"dm2","URL":"","Memo":""})");
 }
@@ -46,14 +46,14 @@ std::unique_ptr<TQN_CatalogShop> shopWith(const char *shopGuid, const std::vecto
 
 TEST(CatalogModel, LeatherIsWrittenWithItsKeysInOrderAndNumbersAsFifteenDigitTexts) {
   TQN_Catalog item;
-  item.GUID = *TGUID::fromString(kGuidA);
+  item.GUID = *TGUID::fromString(kCatalogGuidA);
   item.Name = QStringLiteral("Cuir/\u00E9");
   item.Category = QStringLiteral("Veg");
   item.UnitPrice = 0.1f;
   item.UnitStr = QStringLiteral("dm2");
   item.Memo = QStringLiteral("a\r\nb");
   EXPECT_EQ(writeJsonText(item.ToJson()),
-            std::string(R"({"Name":"Cuir\/\u00E9","GUID":")") + kGuidA +
+            std::string(R"({"Name":"Cuir\/\u00E9","GUID":")") + kCatalogGuidA +
                 R"(","Category":"Veg","UnitPrice":"0.100000001490116","UnitStr":"dm2","URL":"","Memo":"a\r\nb","dpi":"300.0"})");
   item.UnitPrice = 1200.0f;
   item.ImageDPI = 72.0f;
@@ -89,7 +89,7 @@ TEST(CatalogModel, LeatherNumbersAndPictureKeysAreReadAsTheyStand) {
     EXPECT_FLOAT_EQ(item.UnitPrice, c.price);
     EXPECT_EQ(item.HasImage, c.hasImage);
     EXPECT_EQ(item.ImageCached(), c.cached);
-    EXPECT_EQ(item.GUID.toString(), kGuidA);
+    EXPECT_EQ(item.GUID.toString(), kCatalogGuidA);
   }
 }
 
@@ -126,26 +126,26 @@ TEST(CatalogModel, ReadingFailsAtAMissingKeyABadGuidOrABadNumber) {
   }
   // An "Items" element that is not an object is refused, not read as a leather.
   TQN_CatalogGroup group;
-  EXPECT_THROW(group.loadJson(TJson::parse(std::string(R"({"Name":"B","GUID":")") + kGuidB +
+  EXPECT_THROW(group.loadJson(TJson::parse(std::string(R"({"Name":"B","GUID":")") + kCatalogGuidB +
                                            R"(","URL":"","Memo":"","Items":[1]})")),
                TCatalogError);
 }
 
 TEST(CatalogModel, ShopAndBrandObjectsKeepOrderVersionAndTheirLeathers) {
-  auto shop = shopWith(kGuidB, {kGuidA});
+  auto shop = shopWith(kCatalogGuidB, {kCatalogGuidA});
   shop->Name = QStringLiteral("Shop");
   shop->Version = 7;
-  shop->Items[0]->GUID = *TGUID::fromString(kGuidA);
+  shop->Items[0]->GUID = *TGUID::fromString(kCatalogGuidA);
   const std::string text = writeJsonText(shop->ToJson());
   EXPECT_EQ(text.substr(0, text.find("\"Items\"")),
-            std::string(R"({"Name":"Shop","GUID":")") + kGuidB + R"(","URL":"","Memo":"","Version":7,)");
+            std::string(R"({"Name":"Shop","GUID":")") + kCatalogGuidB + R"(","URL":"","Memo":"","Version":7,)");
   TQN_CatalogShop back;
   back.loadJson(parseJsonText(text));
   EXPECT_EQ(back.Version, 7);
   ASSERT_EQ(back.Items.size(), 1u);
   ASSERT_EQ(back.Items[0]->Items.size(), 1u);
-  EXPECT_EQ(back.Items[0]->Items[0]->GUID.toString(), kGuidA);
-  EXPECT_EQ(back.getFileName(), QStringLiteral("catalog_shop_") + kGuidB + QStringLiteral(".json"));
+  EXPECT_EQ(back.Items[0]->Items[0]->GUID.toString(), kCatalogGuidA);
+  EXPECT_EQ(back.getFileName(), QStringLiteral("catalog_shop_") + kCatalogGuidB + QStringLiteral(".json"));
   // "Version" as a text, and absent.
   TJson json = shop->ToJson();
   json["Version"] = "4";
@@ -162,8 +162,8 @@ TEST(CatalogModel, ShopAndBrandObjectsKeepOrderVersionAndTheirLeathers) {
 
 TEST(CatalogModel, TheTableKeepsTheFirstLeatherOfAGuidAndDeletingAnotherShopsBrandLeavesIt) {
   TQN_CatalogDict dict;
-  TQN_CatalogShop *first = dict.addShop(shopWith(kGuidA, {kGuidA}));
-  TQN_CatalogShop *second = dict.addShop(shopWith(kGuidB, {kGuidA}));
+  TQN_CatalogShop *first = dict.addShop(shopWith(kCatalogGuidA, {kCatalogGuidA}));
+  TQN_CatalogShop *second = dict.addShop(shopWith(kCatalogGuidB, {kCatalogGuidA}));
   TQN_Catalog *firstLeather = first->Items[0]->Items[0].get();
   TQN_Catalog *secondLeather = second->Items[0]->Items[0].get();
   EXPECT_EQ(dict.findCatalogItem(firstLeather->GUID), firstLeather);
@@ -185,15 +185,15 @@ TEST(CatalogModel, TheTableKeepsTheFirstLeatherOfAGuidAndDeletingAnotherShopsBra
   std::unique_ptr<TQN_Catalog> leather = std::move(first->Items[0]->Items[0]);
   first->Items[0]->Items.clear();
   dict.deleteCatalog(std::move(leather));
-  EXPECT_EQ(dict.findCatalogItem(*TGUID::fromString(kGuidA)), nullptr);
+  EXPECT_EQ(dict.findCatalogItem(*TGUID::fromString(kCatalogGuidA)), nullptr);
 }
 
 TEST(CatalogModel, ShopsAreFoundByGuidInListOrderAndAddedOnce) {
   TQN_CatalogDict dict;
-  TQN_CatalogShop *first = dict.addShop(shopWith(kGuidA, {}));
-  dict.addShop(shopWith(kGuidA, {}));
-  EXPECT_EQ(dict.findShopByGUID(*TGUID::fromString(kGuidA)), first);
-  EXPECT_EQ(dict.findShopByGUID(*TGUID::fromString(kGuidB)), nullptr);
+  TQN_CatalogShop *first = dict.addShop(shopWith(kCatalogGuidA, {}));
+  dict.addShop(shopWith(kCatalogGuidA, {}));
+  EXPECT_EQ(dict.findShopByGUID(*TGUID::fromString(kCatalogGuidA)), first);
+  EXPECT_EQ(dict.findShopByGUID(*TGUID::fromString(kCatalogGuidB)), nullptr);
 }
 
 TEST(CatalogModel, PictureMovesToTheCacheAndBackAndOnlyCachedPicturesAreReleased) {
@@ -235,7 +235,7 @@ TEST(CatalogModel, ANewPictureOfACachedLeatherSurvivesTheReleaseOfUnusedPictures
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TQN_CatalogDict dict;
-    TQN_CatalogShop *shop = dict.addShop(shopWith(kGuidB, {kGuidA}));
+    TQN_CatalogShop *shop = dict.addShop(shopWith(kCatalogGuidB, {kCatalogGuidA}));
     TQN_Catalog &leather = *shop->Items[0]->Items[0];
     leather.setBrushBitmap(swatch(0xFF102030));
     leather.HasImage = true;
@@ -266,7 +266,7 @@ TEST(CatalogModel, ANewPictureOfACachedLeatherSurvivesTheReleaseOfUnusedPictures
 
 TEST(CatalogModel, AShopWhosePicturesTogetherExceedTheirMemoryIsRefused) {
   // A brand of two leathers with pictures of 8 x 6 and 20 x 20 pixels.
-  auto shop = shopWith(kGuidB, {kGuidA});
+  auto shop = shopWith(kCatalogGuidB, {kCatalogGuidA});
   shop->Items[0]->Items[0]->setBrushBitmap(swatch(0xFF112233));
   auto second = std::make_unique<TQN_Catalog>();
   QImage large(20, 20, QImage::Format_ARGB32);

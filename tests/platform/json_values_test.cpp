@@ -12,7 +12,7 @@ namespace quillon {
 namespace {
 
 constexpr float kMaxFloat = std::numeric_limits<float>::max();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
 constexpr auto kNone = TJsonFault::None;
 constexpr auto kWrongType = TJsonFault::WrongType;
 constexpr auto kBadValue = TJsonFault::BadValue;
@@ -115,7 +115,7 @@ TEST(JsonValues, Floats) {
   checkTable(both, any);
 
   checkTable<float>({{"INF", kOutOfRange}, {"-INF", kOutOfRange}, {"NAN", kOutOfRange}}, finite);
-  checkTable<float>({{"INF", kNone, kInf}, {"-INF", kNone, -kInf}}, any);
+  checkTable<float>({{"INF", kNone, kFloatInfinity}, {"-INF", kNone, -kFloatInfinity}}, any);
   const TJsonRead<float> nan = any("NAN");
   EXPECT_TRUE(nan);
   EXPECT_TRUE(std::isnan(nan.Value));

@@ -17,7 +17,7 @@
 namespace quillon {
 namespace {
 
-constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kBlackBackground = 0xFF000000;
 
 class FillPainterTest : public test::EditorTest {
  protected:
@@ -42,7 +42,7 @@ class FillPainterTest : public test::EditorTest {
   }
 
   // Paints the shape as the shape pass does: its stroke, then the painter with a pixel copy.
-  void paint(TQN_Path &shape, QRgb background = kBlack) {
+  void paint(TQN_Path &shape, QRgb background = kBlackBackground) {
     image.fill(background);
     QPainter p(&image);
     applyShapeStroke(p, shapeStroke(editor, editor.view(), shape, nullptr));
@@ -78,10 +78,10 @@ TEST_F(FillPainterTest, AClosedOutlineIsFilledAtItsOpacityWithoutAnOutline) {
     paint(*s);
     expectColor(50, 50, QColor(0, c.channel, c.channel), "inside");
     expectColor(25, 75, QColor(0, c.channel, c.channel), "inside near a corner");
-    EXPECT_EQ(image.pixel(10, 50), kBlack) << "outside";
-    EXPECT_EQ(image.pixel(90, 50), kBlack) << "outside";
-    EXPECT_EQ(image.pixel(18, 50), kBlack) << "no outline left of the edge";
-    EXPECT_EQ(image.pixel(50, 18), kBlack) << "no outline above the edge";
+    EXPECT_EQ(image.pixel(10, 50), kBlackBackground) << "outside";
+    EXPECT_EQ(image.pixel(90, 50), kBlackBackground) << "outside";
+    EXPECT_EQ(image.pixel(18, 50), kBlackBackground) << "no outline left of the edge";
+    EXPECT_EQ(image.pixel(50, 18), kBlackBackground) << "no outline above the edge";
   }
 }
 
@@ -90,10 +90,10 @@ TEST_F(FillPainterTest, AnOpenOutlineIsOnlyStroked) {
   for (bool fillOn : {true, false}) {
     state.FillOn = fillOn;
     paint(*s);
-    EXPECT_EQ(image.pixel(50, 50), kBlack) << fillOn;
+    EXPECT_EQ(image.pixel(50, 50), kBlackBackground) << fillOn;
     EXPECT_TRUE(near(50, 20, 0xFF00FFFF)) << "the top edge in the line type's colour";
     EXPECT_TRUE(near(80, 50, 0xFF00FFFF)) << "the right edge";
-    EXPECT_EQ(image.pixel(20, 50), kBlack) << "an open outline is not closed";
+    EXPECT_EQ(image.pixel(20, 50), kBlackBackground) << "an open outline is not closed";
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(FillPainterTest, FillsOffLeaveTheOutlineOnly) {
   TQN_Path *s = addSquare(true);
   state.FillOn = false;
   paint(*s);
-  EXPECT_EQ(image.pixel(50, 50), kBlack);
+  EXPECT_EQ(image.pixel(50, 50), kBlackBackground);
   EXPECT_TRUE(near(80, 50, 0xFF00FFFF)) << "the closing right edge is stroked too";
 }
 
@@ -141,7 +141,7 @@ TEST_F(FillPainterTest, SelectedOutlineIsHalfAsThickAgain) {
     paint(*s);
     int n = 0;
     for (int y = 14; y <= 26; ++y)
-      if (image.pixel(50, y) != kBlack) ++n;
+      if (image.pixel(50, y) != kBlackBackground) ++n;
     return n;
   };
   s->FThickness = 4.0f;  // 4 - 0.5 + 0.5 = 4 px on screen at 10 px/mm
@@ -163,8 +163,8 @@ TEST_F(FillPainterTest, NoHandlesForGroupedShapesOrOnPaper) {
     state.IsPrinting = c.printing;
     state.IsPrintPreviewing = c.previewing;
     paint(*s);
-    EXPECT_EQ(image.pixel(17, 20), kBlack) << c.group << c.printing << c.previewing;
-    EXPECT_EQ(image.pixel(83, 80), kBlack) << c.group << c.printing << c.previewing;
+    EXPECT_EQ(image.pixel(17, 20), kBlackBackground) << c.group << c.printing << c.previewing;
+    EXPECT_EQ(image.pixel(83, 80), kBlackBackground) << c.group << c.printing << c.previewing;
   }
 }
 
@@ -174,7 +174,7 @@ TEST_F(FillPainterTest, HandlesFollowTheLiveCornersWhileDragged) {
   state.LiveEnd = TPointF(100.0f, 100.0f);
   paint(*s);
   EXPECT_TRUE(near(103, 100, editor.display().FHandleColor)) << "mark at the dragged corner";
-  EXPECT_EQ(image.pixel(83, 80), kBlack) << "none at the stored corner";
+  EXPECT_EQ(image.pixel(83, 80), kBlackBackground) << "none at the stored corner";
 }
 
 }  // namespace

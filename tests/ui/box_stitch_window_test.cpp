@@ -20,6 +20,7 @@
 #include "shell/ui/number_box.h"
 #include "shell/view_transform.h"
 #include "stitching/box_stitch.h"
+#include "support/settle.h"
 
 namespace quillon {
 
@@ -27,9 +28,7 @@ void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 class BoxStitchWindow : public ::testing::Test {
  protected:

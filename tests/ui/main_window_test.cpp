@@ -593,7 +593,6 @@ TEST_F(MainWindowTest, AFailingHandlerIsLoggedAndShownAndTheWindowGoesOn) {
   EXPECT_EQ(editor().doc().PathList().Count(), 2);
 }
 
-}  // namespace
 TEST_F(MainWindowTest, PathObjectCommandsSitInTheSelectionMenuAndAnswerTheirKeys) {
   auto *selectionMenu = child<QMenu>("pmForSelectedItems");
   auto *repository = child<QMenu>("miRepository");
@@ -625,6 +624,8 @@ TEST_F(MainWindowTest, PathObjectCommandsSitInTheSelectionMenuAndAnswerTheirKeys
   ASSERT_EQ(editor().doc().PathList().Count(), 2);
   EXPECT_TRUE(editor().doc().PathList()[1]->isKind(TShapeKind::Line));
 }
+
+}  // namespace
 
 }  // namespace quillon
 

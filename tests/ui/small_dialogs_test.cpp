@@ -36,6 +36,7 @@
 #include "shell/ui/shape_size_dialog.h"
 #include "support/recording_starter.h"
 #include "tools/key_commands.h"
+#include "support/settle.h"
 
 namespace quillon {
 
@@ -43,9 +44,7 @@ void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 void typeAndEnter(TNumberBox *box, const QString &text) {
   box->selectAll();

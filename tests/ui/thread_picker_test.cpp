@@ -27,6 +27,7 @@
 #include "stitching/sewing_order.h"
 #include "stitching/thread_catalogue.h"
 #include "stitching/ui/thread_picker.h"
+#include "support/settle.h"
 
 namespace quillon {
 
@@ -34,9 +35,7 @@ void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 class ThreadPicker : public ::testing::Test {
  protected:

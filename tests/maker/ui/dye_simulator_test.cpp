@@ -22,6 +22,7 @@
 #include "render/ui/color_picker.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/number_box.h"
+#include "support/settle.h"
 
 namespace quillon {
 
@@ -29,9 +30,7 @@ void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 class DyeSimulator : public ::testing::Test {
  protected:

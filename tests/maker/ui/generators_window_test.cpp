@@ -28,6 +28,7 @@
 #include "shell/ui/number_box.h"
 #include "shell/view_transform.h"
 #include "stitching/hole_queries.h"
+#include "support/settle.h"
 
 namespace quillon {
 
@@ -35,9 +36,7 @@ void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 class MakerWindows : public ::testing::Test {
  protected:

@@ -33,6 +33,7 @@
 #include "shell/pointer_state.h"
 #include "shell/ui/main_window.h"
 #include "tools/snapping.h"
+#include "support/settle.h"
 
 namespace quillon {
 
@@ -40,9 +41,7 @@ void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 // Answers the modal windows that come up, in order: each step waits (polling) for a shown
 // modal window of its class and hands it to its function.

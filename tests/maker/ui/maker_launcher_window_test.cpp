@@ -24,6 +24,7 @@
 #include "shell/ui/number_box.h"
 #include "shell/editor.h"
 #include "shell/ui/main_window.h"
+#include "support/settle.h"
 
 namespace quillon {
 
@@ -31,9 +32,7 @@ void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
-void settle() {
-  for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 // Waits (polling) for a modal window other than `skip` and hands it to `inside`.
 void onNextModal(QWidget *skip, std::function<void(QWidget &)> inside) {
