@@ -9,7 +9,6 @@
 #include <numbers>
 #include <random>
 
-#include "i18n/multi_lang.h"
 #include "model/document.h"
 #include "model/intersection.h"
 #include "model/intersection_upkeep.h"
@@ -75,8 +74,7 @@ class Drawing {
     }
   }
 
-  TMultiLang lang;
-  TDocument doc{&lang, QStringLiteral("en")};
+  TDocument doc{QStringLiteral("Layer")};
   TIntersections FRecords;
   std::mt19937 rng{12345};
 };

@@ -11,14 +11,14 @@
 
 namespace quillon {
 
-TDocument::TDocument(const TMultiLang *multiLang, const QString &langId)
-    : FPathList(std::make_unique<TShapeList>(multiLang, langId)) {}
+TDocument::TDocument(const QString &layerCaption) : FPathList(std::make_unique<TShapeList>(layerCaption)) {}
 
 TDocument::~TDocument() {
   for (Edit *edit : FOpenEdits) edit->FDocument = nullptr;
   FStitchIntersections.FreeAll();
   FIntersections.FreeAll();
-  FPathList->clearAll();
+  // Only the shapes: a document that goes makes no new layer.
+  FPathList->freeShapes();
 }
 
 void TDocument::hold(TQN_Path *shape) { shape->FSelectionTally = &FSelectionChanges; }

@@ -31,7 +31,6 @@
 
 namespace quillon {
 
-class TMultiLang;
 class TQN_Path;
 
 // Told by the document before shapes leave it. A listener lets go of every reference it
@@ -47,7 +46,8 @@ class TDocumentListener {
 
 class TDocument {
  public:
-  TDocument(const TMultiLang *multiLang, const QString &langId);
+  // `layerCaption`: see TShapeList::LayerCaption.
+  explicit TDocument(const QString &layerCaption);
   // Frees every shape and record.
   ~TDocument();
   TDocument(const TDocument &) = delete;

@@ -4,14 +4,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "i18n/multi_lang.h"
-
 namespace quillon {
 
-TShapeList::TShapeList(const TMultiLang *AMultilang, const QString &ALangID)
-    : LangID(ALangID), FMultiLang(AMultilang) {
-  addFirstLayer();
-}
+TShapeList::TShapeList(const QString &layerCaption) : LayerCaption(layerCaption) { addFirstLayer(); }
 
 TShapeList::~TShapeList() = default;  // the shapes are not ours to free
 
@@ -23,7 +18,7 @@ int TShapeList::IndexOf(const TQN_Path *shape) const {
 }
 
 std::unique_ptr<TShapeList> TShapeList::borrowing(const TShapeList &layersFrom, const std::vector<TQN_Path *> &shapes) {
-  auto list = std::make_unique<TShapeList>(layersFrom.FMultiLang, layersFrom.LangID);
+  auto list = std::make_unique<TShapeList>(layersFrom.LayerCaption);
   list->copyLayersFrom(layersFrom);
   list->FItems = shapes;
   return list;
@@ -97,9 +92,7 @@ int TShapeList::addLayer(int layerId, const QString &name, bool visible) {
     const int highest = FLayers.empty() ? -1 : *std::max_element(FLayers.begin(), FLayers.end());
     if (highest >= std::numeric_limits<int>::max()) throw std::overflow_error("the document has no layer IDs left");
     id = highest + 1;
-    const QString caption =
-        FMultiLang ? FMultiLang->getTranslation(LangID, QStringLiteral("lblLayerCaption")) : QString();
-    layerName = caption + QLatin1Char(' ') + layerNumberText(id);
+    layerName = LayerCaption + QLatin1Char(' ') + layerNumberText(id);
     isVisible = true;
   }
   // Refuse a duplicate before touching anything, so a failed add leaves the layers whole.
@@ -178,10 +171,14 @@ void TShapeList::clearPrintPagesInfo() {
   FPrintScalePos.assign(1, 0);
 }
 
-void TShapeList::clearAll() {
-  Memo.clear();
+void TShapeList::freeShapes() {
   for (TQN_Path *s : FItems) delete s;
   FItems.clear();
+}
+
+void TShapeList::clearAll() {
+  Memo.clear();
+  freeShapes();
   FLayers.clear();
   FLayerDict.clear();
   FLayerVisible.clear();

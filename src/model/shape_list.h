@@ -16,11 +16,10 @@
 
 namespace quillon {
 
-class TMultiLang;
-
 class TShapeList {
  public:
-  TShapeList(const TMultiLang *AMultilang, const QString &ALangID);
+  // `layerCaption` begins the default name of a layer made without one (see LayerCaption).
+  explicit TShapeList(const QString &layerCaption);
   ~TShapeList();
   TShapeList(const TShapeList &) = delete;
   TShapeList &operator=(const TShapeList &) = delete;
@@ -76,7 +75,9 @@ class TShapeList {
   double LastChangeTime = 0.0;  // date-times: days as a 64-bit float
   double LastSavedTime = 0.0;
   double LastOperatedTime = 0.0;
-  QString LangID;
+  // The word a default layer name begins with ("Layer 2"), in the language shown: given by
+  // whoever makes the list and changed with the language, so the list asks no dictionary.
+  QString LayerCaption;
   int NumAlwaysShowStitchSimulator = 0;
   QString Memo;
   int LastID = 0;
@@ -92,6 +93,8 @@ class TShapeList {
   int add(TQN_Path *shape, int layer);
   // Frees every shape and resets the layers, pages and document values.
   void clearAll();
+  // Frees every shape and nothing else: all a list that goes needs.
+  void freeShapes();
 
   void addFirstLayer();
   bool hasLayerEntry(int id) const;
@@ -101,7 +104,6 @@ class TShapeList {
   std::vector<int> FLayers;
   std::map<int, bool> FLayerVisible;
   std::map<int, bool> FIsIndependentLayer;
-  const TMultiLang *FMultiLang;
   std::vector<std::unique_ptr<TShapeList>> FSubGroups;
   std::vector<int> FPrintScalePos;
   std::vector<bool> FPrintTarget;

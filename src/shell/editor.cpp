@@ -61,7 +61,7 @@ void TEditor::startUp(const QStringList &args) {
 
   FLanguage.FMultiLang = std::make_unique<TMultiLang>();
   FOptions = std::make_unique<TQN_Options>();
-  FDocument = std::make_unique<TDocument>(FLanguage.FMultiLang.get(), FLanguage.FLangID);
+  FDocument = std::make_unique<TDocument>(tr(QStringLiteral("lblLayerCaption")));
   FDocument->addListener(&FShapeReleaser);
 
   initDataFolders();
@@ -213,7 +213,7 @@ void TEditor::chooseLanguage() {
 void TEditor::switchLanguage(const QString &code) {
   FLanguage.FLangID = code;
   FOptions->LangID = code;
-  FDocument->PathList().LangID = code;
+  FDocument->PathList().LayerCaption = tr(QStringLiteral("lblLayerCaption"));
 }
 
 void TEditor::chooseDefaultFont() {

@@ -594,7 +594,8 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
   if (!root.is_object()) fail("the file is not a JSON object");
 
   auto content = std::make_unique<TProjectContent>();
-  content->Document = std::make_unique<TDocument>(editor.language().dictionary(), editor.language().id());
+  // New layers of the document read are named in the language the editor shows.
+  content->Document = std::make_unique<TDocument>(editor.doc().PathList().LayerCaption);
   TShapeList &doc = content->Document->PathList();
   // A new list has one default layer and no print page; the file's layers replace the
   // layer, and a file without pages gets the one default page.

@@ -133,7 +133,7 @@ void prefetchShape(const TQN_Path *shape) {
 TUndoState storeDocument(TEditor &editor) {
   TShapeList &doc = editor.doc().PathList();
   TUndoState state;
-  state.Layers = std::make_unique<TShapeList>(editor.language().dictionary(), editor.language().id());
+  state.Layers = std::make_unique<TShapeList>(doc.LayerCaption);
   state.Layers->copyLayersFrom(doc);
 
   const TUndoState *previous = editor.FUndoStore.FUndoList.empty() ? nullptr : &editor.FUndoStore.FUndoList.back();
@@ -204,7 +204,7 @@ TUndoState storeAppended(TEditor &editor, const TUndoState &previous) {
   TDocument &document = editor.doc();
   TShapeList &doc = document.PathList();
   TUndoState state;
-  state.Layers = std::make_unique<TShapeList>(editor.language().dictionary(), editor.language().id());
+  state.Layers = std::make_unique<TShapeList>(doc.LayerCaption);
   state.Layers->copyLayersFrom(doc);
   state.Shapes = previous.Shapes;
   state.MaxShapeID = previous.MaxShapeID;

@@ -419,7 +419,7 @@ TEST_F(McpRawRequestTest, RepliesSentFromTheirTextAreTheSameBytes) {
   const std::unique_ptr<TQNMCPServer> plain = createEditorMcpServer(editor, 0, handOffs, asBody);
   large->Start();
   plain->Start();
-  const auto exchangeWith = [this](const TQNMCPServer &server, const std::string &head, const std::string &body) {
+  const auto exchangeWith = [](const TQNMCPServer &server, const std::string &head, const std::string &body) {
     const std::string length = body.empty() ? std::string() : "Content-Length: " + std::to_string(body.size()) + "\r\n";
     return servingEvents([&] {
       TRawConnection connection(server.Port());

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "i18n/multi_lang.h"
 #include "model/intersection.h"
 #include "model/intersection_upkeep.h"
 #include "model/shape.h"
@@ -64,8 +63,7 @@ class DocumentTest : public ::testing::Test {
     return false;
   }
 
-  TMultiLang lang;
-  TDocument document{&lang, QStringLiteral("en")};
+  TDocument document{QStringLiteral("Layer")};
   TRecordingListener listener;
 };
 
@@ -168,7 +166,7 @@ TEST_F(DocumentTest, ClearAndAdoptTellEveryoneOnceAndKeepTheIdCounter) {
   line({0, 0}, {10, 10});
   line({0, 10}, {10, 0});
 
-  TDocument other(&lang, QStringLiteral("en"));
+  TDocument other(QStringLiteral("Layer"));
   auto s = std::make_unique<TQN_Path>(0, 0, 1.0f, TStrokeDash::Solid, 5);
   s->drawLinePath({0, 0}, {1, 0});
   other.add(std::move(s), 0);
@@ -277,8 +275,7 @@ class DocumentEditTest : public ::testing::Test {
   TShapeList &shapes() { return document.PathList(); }
   const TShapeList &shapes() const { return document.PathList(); }
 
-  TMultiLang lang;
-  TDocument document{&lang, QStringLiteral("en")};
+  TDocument document{QStringLiteral("Layer")};
   TIntersections mirror;
 };
 
@@ -409,7 +406,7 @@ TEST_F(DocumentEditTest, EditsKeepRecordsAndIndexAsComputingThemAfresh) {
     EXPECT_TRUE(indexFindsEveryNeighbour());
   }
   // Adopting a document read elsewhere lists its shapes afresh.
-  TDocument read(&lang, QStringLiteral("en"));
+  TDocument read(QStringLiteral("Layer"));
   for (int i = 0; i < 3; ++i)
     read.add(newLine({7.0f * i, 0}, {7.0f * i + 2, 9}), 0, TDocument::Records::Compute);
   document.adopt(read);
@@ -460,8 +457,7 @@ TEST_F(DocumentEditTest, RecordsTakenAndRestoredKeepTheirOrderAndRefuseTwins) {
 }
 
 TEST(ShapeListIds, TheCounterRefusesToRunPastThe32BitRange) {
-  TMultiLang lang;
-  TShapeList shapes(&lang, QStringLiteral("en"));
+  TShapeList shapes(QStringLiteral("Layer"));
   shapes.LastID = std::numeric_limits<int>::max() - 1;
   EXPECT_EQ(shapes.getNextID(), std::numeric_limits<int>::max());
   EXPECT_THROW(shapes.getNextID(), std::overflow_error);

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "i18n/multi_lang.h"
 #include "model/model_test_util.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
@@ -647,8 +646,7 @@ TEST_F(OutlineFinderTest, ShapesWithoutAUsableOutlineGiveNothing) {
 }
 
 TEST_F(OutlineFinderTest, IndependentLayerMeetsOnlyItsOwnLayer) {
-  TMultiLang lang;
-  TShapeList doc(&lang, QStringLiteral("en"));
+  TShapeList doc(QStringLiteral("Layer"));
   doc.addLayer(1, QStringLiteral("free"), true);
   doc.SetIsIndependentLayer(1, true);
   doc.addLayer(2, QStringLiteral("plain"), true);

@@ -10,7 +10,6 @@
 #include <random>
 #include <string>
 
-#include "i18n/multi_lang.h"
 #include "model/document.h"
 #include "model/intersection.h"
 #include "model/model_test_util.h"
@@ -53,8 +52,7 @@ class IntersectionUpkeepTest : public ::testing::Test {
     intersections.FreeAll();
   }
 
-  TMultiLang lang;
-  TDocument document{&lang, QStringLiteral("en")};
+  TDocument document{QStringLiteral("Layer")};
   TShapeList &doc = document.PathList();
   // The upkeep's own list, apart from the document's.
   TIntersections intersections;
@@ -514,7 +512,7 @@ TEST_F(IntersectionUpkeepTest, AppendedShapesGetTheRecordsOfAddingThemOneByOne) 
     document.add(std::move(twin), doc[i * 7]->FLayerID);
   }
 
-  TDocument growing(&lang, QStringLiteral("en"));
+  TDocument growing(QStringLiteral("Layer"));
   growing.PathList().copyLayersFrom(doc);
   std::vector<TQN_Path *> copies;
   for (TQN_Path *s : doc) {

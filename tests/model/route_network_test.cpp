@@ -13,7 +13,6 @@
 #include <tuple>
 #include <vector>
 
-#include "i18n/multi_lang.h"
 #include "model/document.h"
 #include "model/intersection.h"
 #include "model/model_test_util.h"
@@ -62,8 +61,7 @@ class RouteNetworkTest : public ::testing::Test {
     for (const TIntersection *record : intersections) net.dpConnect(record->FPoint, goal);
   }
 
-  TMultiLang lang;
-  TDocument document{&lang, QStringLiteral("en")};
+  TDocument document{QStringLiteral("Layer")};
   TShapeList &doc = document.PathList();
   const TIntersections &intersections = document.intersections();
 };
@@ -812,8 +810,9 @@ TEST_F(RouteNetworkTest, ALongWalkMakesEachJointOnce) {
   EXPECT_EQ(net.Count(), 5 * kRungs + 5);
   std::set<std::tuple<const TQN_Path *, const TRouteVertex *, const TRouteVertex *>> joints;
   for (const auto &J : net.Joints()) {
-    const auto ends =
-        std::minmax(net.GetVertex(J->FPoints[0].FPoint), net.GetVertex(J->FPoints[1].FPoint), std::less<>());
+    // The pair std::minmax returns refers to its arguments, so they are named first.
+    const TRouteVertex *a = net.GetVertex(J->FPoints[0].FPoint), *b = net.GetVertex(J->FPoints[1].FPoint);
+    const auto ends = std::minmax(a, b, std::less<>());
     EXPECT_TRUE(joints.insert({J->FPath, ends.first, ends.second}).second) << "joint " << J->FOrder << " made twice";
   }
   EXPECT_FLOAT_EQ(net.EndVertex()->FMinDist, kRungs + 2.0f);

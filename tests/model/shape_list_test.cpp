@@ -6,7 +6,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "i18n/multi_lang.h"
 #include "model/document.h"
 
 namespace quillon {
@@ -26,8 +25,7 @@ class CountedShape : public TQN_Path {
 // them; everything else is the list's own.
 class ShapeListTest : public ::testing::Test {
  protected:
-  TMultiLang lang;
-  TDocument document{&lang, QStringLiteral("en")};
+  TDocument document{QStringLiteral("Layer")};
   TShapeList &doc = document.PathList();
 };
 
@@ -58,8 +56,8 @@ TEST_F(ShapeListTest, LayerWithoutIdTakesTheNextNumberAndTheDefaultName) {
   EXPECT_EQ(doc.Layers(), (std::vector<int>{0, 4, 5}));
   EXPECT_EQ(doc.GetLayerName(4), "Back");
 
-  // The default name follows the document's language.
-  doc.LangID = QStringLiteral("de");
+  // The default name begins with the list's caption, which follows the language shown.
+  doc.LayerCaption = QStringLiteral("Ebene");
   EXPECT_EQ(doc.GetLayerName(doc.addLayer(-1, QString(), true)), "Ebene 7");
 
   // After the top of the 32-bit range there is no next number.
@@ -164,7 +162,7 @@ TEST_F(ShapeListTest, RestoreLayersAppendsMissingLayersInShapeOrder) {
 }
 
 TEST_F(ShapeListTest, CopyLayersFromTakesOrderNamesAndFlagsOnly) {
-  TShapeList other(&lang, QStringLiteral("en"));
+  TShapeList other(QStringLiteral("Layer"));
   other.addLayer(5, QStringLiteral("Five"), false);
   other.SetIsIndependentLayer(5, true);
   other.Layers() = {5, 0};

@@ -79,7 +79,7 @@ TEST(EditorStartUp, LanguageFallsBackToEnglishAndPicksTheDefaultFont) {
   // English, which is the last resort.
   EXPECT_TRUE(editor.language().dictionary()->isSupported(editor.language().id()));
   EXPECT_EQ(editor.options().LangID, editor.language().id());
-  EXPECT_EQ(editor.doc().PathList().LangID, editor.language().id());
+  EXPECT_EQ(editor.doc().PathList().LayerCaption, editor.tr(QStringLiteral("lblLayerCaption")));
   const bool hasHelvetica = editor.panel().FontNames.contains(QStringLiteral("Helvetica"));
   EXPECT_EQ(editor.options().DefaultFont, hasHelvetica ? "Helvetica" : "Arial");
 }
@@ -88,11 +88,17 @@ TEST(EditorStartUp, SwitchingTheLanguageReachesTheSettingsAndTheDocument) {
   writeSettings("[General]\nLangID=en\n[LeatherSim]\nChoiseMade=1\n");
   TScriptedUi ui;
   TEditor editor(ui, kNoDocument);
-  for (const char *code : {"ja", "en"}) {
-    editor.switchLanguage(QString::fromLatin1(code));
-    EXPECT_EQ(editor.language().id(), code);
-    EXPECT_EQ(editor.options().LangID, code);
-    EXPECT_EQ(editor.doc().PathList().LangID, code);
+  const struct {
+    const char *code;
+    QString layerCaption;
+  } cases[] = {{"ja", QStringLiteral("レイヤー")}, {"en", QStringLiteral("Layer")}};
+  for (const auto &c : cases) {
+    editor.switchLanguage(QString::fromLatin1(c.code));
+    EXPECT_EQ(editor.language().id(), c.code);
+    EXPECT_EQ(editor.options().LangID, c.code);
+    EXPECT_EQ(editor.doc().PathList().LayerCaption, c.layerCaption);
+    const int layer = editor.doc().PathList().addLayer(-1, QString(), true);
+    EXPECT_EQ(editor.doc().PathList().GetLayerName(layer), c.layerCaption + " " + QString::number(layer + 1));
   }
 }
 

@@ -1022,6 +1022,24 @@ TEST_F(ProjectFileTest, OpenDemoOpensTheLanguagesDemoFileWhenItIsThere) {
   EXPECT_FALSE(editor.display().FShow_intersections);
   EXPECT_FALSE(doc().IsChanged);
 }
+// A document read while an editor lived may outlive it (a reader's copy, a test's): it
+// names its new layers in the language the editor showed and asks the editor nothing, and
+// freeing it makes no layer (the sanitizer build shows any reach into the freed editor).
+TEST(ProjectFileReading, ADocumentReadOutlivesTheEditorThatReadIt) {
+  const QByteArray bytes = readBytes(test::fixturePath(QStringLiteral("documents/repairs.qnd")));
+  std::unique_ptr<TProjectContent> content;
+  {
+    TScriptedUi ui;
+    TEditor editor(ui, {QStringLiteral("--instance-id"), QStringLiteral("2")});
+    editor.switchLanguage(QStringLiteral("de"));
+    content = readProjectContent(editor, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  }
+  TShapeList &doc = content->Document->PathList();
+  EXPECT_EQ(doc.Count(), 12);
+  EXPECT_EQ(doc.GetLayerName(doc.addLayer(-1, QString(), true)), "Ebene 7");
+  content.reset();
+}
+
 
 // ---------------------------------------------------------------------------------
 // The command line

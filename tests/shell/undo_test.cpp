@@ -483,7 +483,7 @@ TEST_F(UndoTest, BudgetKeepsTheGuaranteedSteps) {
     list.clear();
     for (int i = 0; i < 30; ++i) {
       TUndoState s;
-      s.Layers = std::make_unique<TShapeList>(nullptr, QString());
+      s.Layers = std::make_unique<TShapeList>(QString());
       s.Bytes = 200 * 1024 * 1024;  // two states already exceed the budget
       list.push_back(std::move(s));
     }
@@ -499,7 +499,7 @@ TEST_F(UndoTest, BudgetKeepsTheGuaranteedSteps) {
   states.clear();
   for (int i = 0; i < 30; ++i) {
     TUndoState s;
-    s.Layers = std::make_unique<TShapeList>(nullptr, QString());
+    s.Layers = std::make_unique<TShapeList>(QString());
     s.Bytes = 20 * 1024 * 1024;
     states.push_back(std::move(s));
   }

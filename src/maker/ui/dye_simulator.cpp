@@ -176,7 +176,7 @@ void TfrmDyeSimulator::buildSimTab() {
   for (auto [button, tag] : {std::pair{btnUnitPct, 0}, std::pair{btnUnitML, 1}}) {
     button->setCheckable(true);
     unitGroup->addButton(button, tag);
-    connect(button, &QToolButton::clicked, this, [this, tag] { DoUnitToggle(tag == 1); });
+    connect(button, &QToolButton::clicked, this, [this, inML = tag == 1] { DoUnitToggle(inML); });
   }
   btnUnitPct->setChecked(true);
 

@@ -132,7 +132,7 @@ void TfrmQuil::rebuildLanguageMenu() {
       item->setProperty(kLanguageCodeProperty, code);
       // The item's name is no phrase key: no translation pass touches it.
       item->setProperty(kPhraseKeyProperty, QString());
-      connect(item, &QAction::triggered, this, [this, code] {
+      connect(item, &QAction::triggered, this, [this, code = code] {
         runCommand("miSelectLangClick", [this, code] {
           if (!code.isEmpty()) applyLanguage(code);
         });
