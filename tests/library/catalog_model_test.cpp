@@ -315,10 +315,10 @@ TEST(CatalogModel, APictureOrAShopBeyondItsLimitIsRefused) {
     return json;
   };
   const auto shopOf = [](qint64 brands, qint64 leathersEach) {
-    TJson shop = shopWith(kGuidB, {})->ToJson();
+    TJson shop = shopWith(kCatalogGuidB, {})->ToJson();
     shop["Items"] = TJson::array();
     for (qint64 b = 0; b < brands; ++b) {
-      TJson group = TJson::parse(R"({"Name":"Brand","GUID":")" + std::string(kGuidA) + R"(","URL":"","Memo":""})");
+      TJson group = TJson::parse(R"({"Name":"Brand","GUID":")" + std::string(kCatalogGuidA) + R"(","URL":"","Memo":""})");
       group["Items"] = TJson::array();
       for (qint64 i = 0; i < leathersEach; ++i) group["Items"].push_back(leatherJson());
       shop["Items"].push_back(std::move(group));
@@ -358,8 +358,8 @@ TEST(CatalogModel, APictureOrAShopBeyondItsLimitIsRefused) {
 // error; one name fewer is parsed (and then fails as the broken text it is).
 TEST(CatalogModel, ACatalogTextOfTooManyEntriesIsRefusedBeforeItIsParsed) {
   const auto text = [](qint64 guids) {
-    std::string t = R"({"shop":{"Name":"S","GUID":")" + std::string(kGuidB) + R"(","Items":[)";
-    for (qint64 i = 1; i < guids; ++i) t += R"({"GUID":")" + std::string(kGuidA) + R"("},)";
+    std::string t = R"({"shop":{"Name":"S","GUID":")" + std::string(kCatalogGuidB) + R"(","Items":[)";
+    for (qint64 i = 1; i < guids; ++i) t += R"({"GUID":")" + std::string(kCatalogGuidA) + R"("},)";
     return t;  // cut short: no closing brackets
   };
   const auto refusal = [](const std::string &t) {
