@@ -8,8 +8,6 @@
 // max_gap_ms is the longest the UI thread's event loop went without serving a 5 ms timer
 // while the check downloaded and installed the catalog from a local server.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
-#include <zip.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -36,6 +34,8 @@
 #include "platform/zip_archive.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "support/local_http_server.h"
+#include "support/zip_bytes.h"
 
 namespace quillon::bench {
 namespace {
@@ -75,30 +75,12 @@ QByteArray monoPng(int w, int h) {
   return pngOf(image);
 }
 
-// An archive of `count` deflated entries, each `size` zero bytes.
+// An archive of `count` deflated entries, each `size` zero bytes (one shared buffer).
 QByteArray zeroEntries(int count, qint64 size) {
   const QByteArray zeros(size, '\0');
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_source_keep(target);
-  zip_t *archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-  for (int i = 0; i < count; ++i) {
-    const std::string name = "entry" + std::to_string(i);
-    zip_file_add(archive, name.c_str(), zip_source_buffer(archive, zeros.constData(), zip_uint64_t(size), 0), 0);
-    zip_set_file_compression(archive, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
-  }
-  zip_close(archive);
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  zip_source_stat(target, &stat);
-  QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-  zip_source_open(target);
-  zip_source_read(target, bytes.data(), stat.size);
-  zip_source_close(target);
-  zip_source_free(target);
-  zip_error_fini(&error);
-  return bytes;
+  std::vector<std::pair<std::string, QByteArray>> entries;
+  for (int i = 0; i < count; ++i) entries.emplace_back("entry" + std::to_string(i), zeros);
+  return test::zipArchiveOf(entries, true);
 }
 
 std::string base64(const QByteArray &bytes) { return bytes.toBase64().toStdString(); }
@@ -231,36 +213,6 @@ BENCHMARK(BM_ImportCatalog)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// An HTTP server on a free port of 127.0.0.1 serving fixed bodies.
-class TBodyServer {
- public:
-  TBodyServer() {
-    FServer.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
-      const auto it = FBodies.find(req.path);
-      if (it == FBodies.end()) {
-        res.status = 404;
-        return;
-      }
-      res.set_content(it->second, "text/plain");
-    });
-    FPort = FServer.bind_to_any_port("127.0.0.1");
-    FThread = std::thread([this] { FServer.listen_after_bind(); });
-    while (!FServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~TBodyServer() {
-    FServer.stop();
-    FThread.join();
-  }
-  // Before the first request only.
-  void serve(const std::string &path, std::string body) { FBodies[path] = std::move(body); }
-  QString host() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
-
- private:
-  httplib::Server FServer;
-  int FPort = 0;
-  std::thread FThread;
-  std::map<std::string, std::string> FBodies;
-};
 
 // The update check downloads and installs a catalog as BM_ImportCatalog's, while a 5 ms
 // timer on the UI thread records the longest gap between its ticks.
@@ -268,7 +220,7 @@ void BM_UpdateCheckInstall(benchmark::State &state) {
   TBenchEditor bench;
   const int leathers = static_cast<int>(state.range(0));
   const int side = static_cast<int>(state.range(1));
-  TBodyServer server;
+  test::TLocalServer server;
   server.serve("/catalog.ctlg", catalogText(leathers, side == 0 ? std::string() : swatchZip(std::abs(side), side > 0)));
   server.serve("/quillon/versions", "catalog,{0A1B2C3D-0000-4000-8000-FFFFFFFFFFFF},1," +
                                         server.host().toStdString() + "/catalog.ctlg\r\n");

@@ -2,9 +2,10 @@
 #include "platform/zip_archive.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <stdexcept>
+
+#include "support/zip_bytes.h"
 
 namespace quillon {
 namespace {
@@ -37,24 +38,7 @@ TEST(ZipArchive, DamagedOrOversizedArchivesAreRefused) {
 
 // An archive of two stored entries, made with libzip itself.
 QByteArray twoEntryArchive(const QByteArray &first, const QByteArray &second) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_source_keep(target);
-  zip_t *archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-  zip_file_add(archive, "a", zip_source_buffer(archive, first.constData(), zip_uint64_t(first.size()), 0), 0);
-  zip_file_add(archive, "b", zip_source_buffer(archive, second.constData(), zip_uint64_t(second.size()), 0), 0);
-  zip_close(archive);
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  zip_source_stat(target, &stat);
-  QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-  zip_source_open(target);
-  zip_source_read(target, bytes.data(), stat.size);
-  zip_source_close(target);
-  zip_source_free(target);
-  zip_error_fini(&error);
-  return bytes;
+  return test::zipArchiveOf({{"a", first}, {"b", second}}, false);
 }
 
 TEST(ZipArchive, EntriesTogetherBeyondTheTotalLimitAreRefused) {
