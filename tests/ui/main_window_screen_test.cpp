@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -190,6 +191,37 @@ TEST_F(ScreenWindow, EveryTextFitsItsControlInFiveLanguages) {
   std::string all;
   for (const std::string &f : found) all += f + "\n";
   EXPECT_TRUE(found.empty()) << found.size() << " texts do not fit:\n" << all;
+}
+
+// Every dialog, placed as it is shown over a window on a 1366 x 768 screen, lies inside
+// the screen with room above it for the title bar the window manager draws (30 px where
+// no frame is known), so that it can be moved.
+TEST_F(ScreenWindow, EveryDialogOpensInsideA1366x768Screen) {
+  const QRect screen(0, 0, 1366, 768);
+  window->fitIntoScreen(screen);
+  window->show();
+  settle();
+  openEveryDialog(*window);
+  // And one taller than the screen, which a plain centring would push above its top.
+  auto *tall = new QDialog(window.get());
+  tall->setObjectName(QStringLiteral("tallDialog"));
+  tall->setAttribute(Qt::WA_DeleteOnClose);
+  tall->resize(500, 1000);
+  tall->show();
+  settle();
+  int placed = 0;
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    if (w == window.get() || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+      continue;
+    ++placed;
+    const QRect frame = w->frameGeometry();
+    const int titleBar = w->geometry().top() - frame.top() > 0 ? 0 : 30;
+    EXPECT_TRUE(screen.contains(frame.adjusted(0, -titleBar, 0, 0)))
+        << w->objectName().toStdString() << " at " << text(frame);
+    w->close();
+  }
+  settle();
+  EXPECT_GE(placed, 21);
 }
 
 // The tracing-image page shows its rotation, resolution and opacity controls without
