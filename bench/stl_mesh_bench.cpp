@@ -71,7 +71,7 @@ void BM_StlMeshOfPieces(benchmark::State &state) {
     std::vector<TQN_Path *> list;
     for (const auto &s : pieces.shapes) list.push_back(s.get());
     TSTLPathData data;
-    BuildSTLPathData(data, list, {}, settings, TSTLPen{}, nullptr);
+    BuildSTLPathData(data, list, {}, settings, TSTLPen{});
     TTriangleList mesh;
     for (const TPolyRegion &region : BuildPolyRegions(FlattenPathData(*data.Body, 32, 0.00001f))) {
       AddExtrudedRegion(region, params, mesh);

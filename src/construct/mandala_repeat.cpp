@@ -356,7 +356,12 @@ void remakeMandalaFromShape(TEditor &editor, TQN_Path *shape, TQN_Path *second) 
   deleteMandalaMembers(editor, old);
   for (TQN_Path *source : {shape, second}) {
     if (source == nullptr) continue;
-    editor.renew(source);
+    {
+      // Its records are made again, before those of its new members.
+      TDocument::Edit edit = editor.beginEdit();
+      edit.dropRecords(source);
+      edit.computeRecords(source);
+    }
     syncMandalaCopies(editor, *source, true);
   }
 }

@@ -127,9 +127,10 @@ void commitLineSymmetry(TEditor &editor, TQN_Path &line) {
 }
 
 bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQN_Path &line) {
-  if (straightenToAxis(line, TAxisMode::Automatic, false, 0.5f)) {
-    editor.renew(&line);
-  }
+  // A line within half a degree of an axis is laid on it first.
+  const std::unique_ptr<TQN_Path> probe(line.createCopy());
+  if (straightenToAxis(*probe, TAxisMode::Automatic, false, 0.5f))
+    editor.modify(&line, [](TQN_Path &l) { straightenToAxis(l, TAxisMode::Automatic, false, 0.5f); });
   TPointF u = calcUnitVector(line.FStartPt, line.FEndPt);
   if (std::fabs(u.X) < 0.00001f && std::fabs(u.Y) > 0.99999f) u = {0.0f, 1.0f};
   const TPointF origin = line.FStartPt;
@@ -198,11 +199,16 @@ void actMakeSelectedLineAxisExecute(TEditor &editor, bool horizontal) {
 
 void actReversePathExecute(TEditor &editor) {
   int count = 0;
+  TDocument::Edit edit = editor.beginEdit();
   for (TQN_Path *s : editor.doc().PathList()) {
-    if (!s->FSelected) continue;
-    if (s->isKind(TShapeKind::Line) || s->isKind(TShapeKind::Arc) || s->isKind(TShapeKind::Bezier)) ++count;
+    // Only lines, arcs and curves have a direction to turn.
+    if (!s->FSelected || !(s->isKind(TShapeKind::Line) || s->isKind(TShapeKind::Arc) || s->isKind(TShapeKind::Bezier)))
+      continue;
+    ++count;
+    edit.changed(s);
     s->reversePath();
   }
+  edit.commit();
   editor.ui().refreshCanvas();
   if (count > 0) takeUndoSnapshot(editor, QStringLiteral("actReversePath"));
 }

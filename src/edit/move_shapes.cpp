@@ -8,7 +8,6 @@
 #include "model/shape.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
-#include "shell/groups.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "stitching/hole_shape.h"
@@ -60,7 +59,6 @@ void moveSelectedShapes(TEditor &editor, float dx, float dy) {
     edit.changed(shapes);
     for (TQN_Path *shape : shapes) translateShape(editor, *shape, {dx, dy}, true);
   }
-  invalidateGroupBounds(editor, shapes);
   takeUndoSnapshot(editor, QStringLiteral("L38332"));
   editor.ui().refreshCanvas();
 }

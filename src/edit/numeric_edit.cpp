@@ -1,6 +1,7 @@
 #include "edit/numeric_edit.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,10 +20,6 @@
 namespace quillon {
 
 namespace {
-
-void reshaped(TEditor &editor, TQN_Path &shape) {
-  editor.renew(&shape);
-}
 
 // The direction of a line away from the joint.
 TPointF awayFrom(const TQN_Path &line, TPointF J) {
@@ -117,31 +114,34 @@ void actEditShapeSizeExecute(TEditor &editor) {
       s->SetSelected(false);
       continue;
     }
-    bool thisChanged = false;
+    // The new outline of the shape, or none when it keeps its size.
+    std::function<void(TQN_Path &)> resize;
     if (kind == TShapeKind::Line) {
       if (std::fabs(double(v.LineLength) - refLength) > 1e-12 &&
           s->FStartPt != s->FEndPt) {
         const auto startLinks = getIntersectionsAt(editor, s->FStartPt).size();
         const auto endLinks = getIntersectionsAt(editor, s->FEndPt).size();
         if (startLinks < endLinks)
-          s->drawLinePath(s->FEndPt + calcUnitVector(s->FEndPt, s->FStartPt) * v.LineLength, s->FEndPt);
+          resize = [&](TQN_Path &l) {
+            l.drawLinePath(l.FEndPt + calcUnitVector(l.FEndPt, l.FStartPt) * v.LineLength, l.FEndPt);
+          };
         else
-          s->drawLinePath(s->FStartPt, s->FStartPt + calcUnitVector(s->FStartPt, s->FEndPt) * v.LineLength);
-        thisChanged = true;
+          resize = [&](TQN_Path &l) {
+            l.drawLinePath(l.FStartPt, l.FStartPt + calcUnitVector(l.FStartPt, l.FEndPt) * v.LineLength);
+          };
       }
     } else if (kind == TShapeKind::Ellipse) {
-      if (std::fabs(v.EllipseWidth - s->FWidth) > 0.001f) {
-        s->drawEllipsePath(s->FCenter, v.EllipseWidth, v.EllipseWidth);
-        thisChanged = true;
-      }
+      if (std::fabs(v.EllipseWidth - s->FWidth) > 0.001f)
+        resize = [&](TQN_Path &e) { e.drawEllipsePath(e.FCenter, v.EllipseWidth, v.EllipseWidth); };
     } else if (std::fabs(v.ArcSweep - s->FSweepAngle) > 0.001f || std::fabs(v.ArcRadius - s->FWidth) > 0.001f) {
-      const TPointF c = s->FCenter;
-      const TPointF st = c + calcUnitVector(c, s->FStartPt) * v.ArcRadius;
-      s->drawArcPath(c, {v.ArcRadius, v.ArcRadius}, st, rotatePoint(st, c, v.ArcSweep), v.ArcSweep);
-      thisChanged = true;
+      resize = [&](TQN_Path &arc) {
+        const TPointF c = arc.FCenter;
+        const TPointF st = c + calcUnitVector(c, arc.FStartPt) * v.ArcRadius;
+        arc.drawArcPath(c, {v.ArcRadius, v.ArcRadius}, st, rotatePoint(st, c, v.ArcSweep), v.ArcSweep);
+      };
     }
-    if (thisChanged) {
-      reshaped(editor, *s);
+    if (resize) {
+      editor.modify(s, resize);
       changed = true;
     }
   }

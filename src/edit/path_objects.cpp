@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "model/intersection.h"
 #include "model/point_helpers.h"
@@ -207,6 +209,16 @@ std::string shapeToPathString(const TQN_Path &shape, bool continuing, bool close
 std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shapes, bool closeNear) {
   std::vector<std::vector<TQN_Path *>> lists = chainLists(editor, shapes);
   shapes.clear();
+  // The chains are found among copies, which the search may turn round; the caller's
+  // shapes keep their direction. `originalOf` leads back to them.
+  std::vector<std::unique_ptr<TQN_Path>> copies;
+  std::unordered_map<const TQN_Path *, TQN_Path *> originalOf;
+  for (std::vector<TQN_Path *> &list : lists)
+    for (TQN_Path *&s : list) {
+      copies.emplace_back(s->createCopy());
+      originalOf.emplace(copies.back().get(), s);
+      s = copies.back().get();
+    }
 
   std::vector<std::string> subPaths;
   for (std::vector<TQN_Path *> &list : lists) {
@@ -241,7 +253,7 @@ std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shap
         }
       }
       list.erase(std::find(list.begin(), list.end(), current));
-      shapes.push_back(current);
+      shapes.push_back(originalOf.at(current));
     }
   }
   return joinSubPaths(subPaths);

@@ -31,7 +31,8 @@ std::string shapeToPathString(const TQN_Path &shape, bool continuing, bool close
 // Shapes of one group are chained only with each other (groups in the document's order,
 // then the ungrouped shapes). LINEs, BEZIERs and ARCs whose ends lie less than 0.2 mm
 // apart become one sub-path; a chain is first walked back to its first shape over
-// shapes of the same stroke. Shapes that run against their chain are reversed in place.
+// shapes of the same stroke. Shapes that run against their chain are taken the other way
+// round; the shapes themselves keep their direction.
 // With closeNear a chain whose end lies less than 0.2 mm from its start is closed with
 // "z" (and a circle with "z "). Path objects and dimension lines are passed over and stay
 // as they are. `shapes` is refilled with the shapes that went into the text, in that

@@ -16,7 +16,6 @@
 #include "platform/wait_cursor.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
-#include "shell/groups.h"
 #include "shell/undo.h"
 
 namespace quillon {
@@ -339,7 +338,6 @@ int regularizeAllShapes(TEditor &editor) {
       total += edits;
     } while (edits != 0 && passes < kMaxPasses);
     if (total > 0) {
-      invalidateSelectedGroupBounds(editor);
       editor.ui().refreshCanvas();
       takeUndoSnapshot(editor, QString::fromLatin1(kRegularizeUndoReason));
       editor.ui().refreshCanvas();

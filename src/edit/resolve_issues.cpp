@@ -11,7 +11,6 @@
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
-#include "shell/groups.h"
 #include "shell/undo.h"
 
 namespace quillon {
@@ -126,7 +125,6 @@ void resolveIssues(TEditor &editor, TQN_Path *shape) {
 
   if (run.touched().empty()) return;
   run.commit();
-  invalidateSelectedGroupBounds(editor);
   editor.ui().refreshCanvas();
   takeUndoSnapshot(editor, QString::fromLatin1(kResolveUndoReason));
   editor.ui().refreshCanvas();

@@ -41,7 +41,6 @@ bool allHoles(const std::vector<TQN_Path *> &shapes) {
 // shape recomputed, and the snapshot or the status line's note.
 void finishTransform(TEditor &editor, TDocument::Edit &edit, const std::vector<TQN_Path *> &shapes, bool changed,
                      bool takeSnapshot, const char *reason) {
-  invalidateSelectedGroupBounds(editor);
   if (changed) editor.ui().refreshCanvas();
   edit.commit();
   // The members of radial repeats carry the change to their repeats.
@@ -220,7 +219,6 @@ void alignSelection(TEditor &editor, TAlignment alignment) {
   std::map<int, TRectF> groupBox;
   for (TQN_Path *s : sel)
     if (s->FGroupID > 0 && !groupBox.count(s->FGroupID)) groupBox[s->FGroupID] = getGroupBounds(editor, s->FGroupID);
-  invalidateSelectedGroupBounds(editor);
 
   for (TQN_Path *s : sel) {
     const TRectF R = s->FGroupID != 0 && groupBox.count(s->FGroupID) ? groupBox[s->FGroupID] : s->getBoundary(false);

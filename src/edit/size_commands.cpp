@@ -10,19 +10,12 @@
 #include "model/shape.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
-#include "shell/groups.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 
 namespace quillon {
 
 namespace {
-
-// A reshaped shape's records go and come again; its group's frame is measured anew.
-void reshaped(TEditor &editor, TQN_Path *shape) {
-  editor.renew(shape);
-  invalidateGroupBounds(editor, std::vector<TQN_Path *>{shape});
-}
 
 void finishChange(TEditor &editor, bool changed, const char *reason) {
   if (!changed) return;
@@ -40,10 +33,11 @@ void setSelectedLinesLength(TEditor &editor, float length) {
     if (calcDistance(start, shape->FEndPt) <= 0.0f) continue;
     const TPointF end = start + calcUnitVector(start, shape->FEndPt) * length;
     if (end == shape->FEndPt) continue;
-    const bool freeAngle = shape->FIsFreeAngle;
-    shape->drawLinePath(start, end);
-    shape->FIsFreeAngle = freeAngle;
-    reshaped(editor, shape);
+    editor.modify(shape, [&](TQN_Path &line) {
+      const bool freeAngle = line.FIsFreeAngle;
+      line.drawLinePath(start, end);
+      line.FIsFreeAngle = freeAngle;
+    });
     changed = true;
   }
   finishChange(editor, changed, "L34060");
@@ -55,8 +49,7 @@ void setSelectedEllipsesSize(TEditor &editor, float width, float height) {
   for (TQN_Path *shape : getSelectedPaths(editor, true, true)) {
     if (!shape->isKind(TShapeKind::Ellipse)) continue;
     if (shape->FWidth == width && shape->FHeight == height) continue;
-    shape->drawEllipsePath(shape->GetCenter(), width, height);
-    reshaped(editor, shape);
+    editor.modify(shape, [&](TQN_Path &ellipse) { ellipse.drawEllipsePath(ellipse.GetCenter(), width, height); });
     changed = true;
   }
   finishChange(editor, changed, "L34176");

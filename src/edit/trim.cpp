@@ -101,7 +101,6 @@ void refuseKind(TEditor &editor, const QString &key) { editor.ui().messageBox(ke
 void repeatPieces(TEditor &editor, TQN_Path *S, int mandala, bool wasBezier, std::unique_ptr<TQN_Path> &pieceA,
                   std::unique_ptr<TQN_Path> &pieceB) {
   if (wasBezier && S != nullptr) {
-    editor.renew(S);
     syncMandalaCopies(editor, *S, false);
   } else {
     deleteMandalaMembers(editor, mandala);
@@ -130,8 +129,10 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
   const int mandala = S->FMandalaID;
   const bool wasBezier = S->isKind(TShapeKind::Bezier);
   if (mandala > 0) {
-    // A copy of a radial repeat may not have its records yet.
-    editor.renew(S);
+    // A copy of a radial repeat may not have its records yet: they are made anew.
+    TDocument::Edit edit = editor.beginEdit();
+    edit.dropRecords(S);
+    edit.computeRecords(S);
   }
 
   std::unique_ptr<TQN_Path> pieceA, pieceB;
@@ -141,6 +142,9 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
     trimLineBetween(editor, *S, pieceA, pieceB, a, b);
   } else if (S->isKind(TShapeKind::Bezier)) {
     findCurveTrimBounds(editor, *S, point, a, b);
+    // The curve keeps its first part (or goes); the edit's end gives it its new records.
+    TDocument::Edit edit = editor.beginEdit();
+    edit.changed(S);
     trimBezierBetween(editor, S, pieceB, a, b);
   } else if (S->isKind(TShapeKind::Arc)) {
     findCurveTrimBounds(editor, *S, point, a, b);
@@ -163,11 +167,7 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
     takeUndoSnapshot(editor, QStringLiteral("L28437"));
     return true;
   }
-  if (S && S->isKind(TShapeKind::Bezier)) {
-    editor.renew(S);
-  } else if (S) {
-    editor.doc().remove(S);
-  }
+  if (S && !S->isKind(TShapeKind::Bezier)) editor.doc().remove(S);
   for (std::unique_ptr<TQN_Path> *piece : {&pieceA, &pieceB}) {
     if (!*piece) continue;
     editor.addShape(std::move(*piece), editor.activeLayer());

@@ -13,7 +13,6 @@
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
-#include "shell/groups.h"
 #include "shell/undo.h"
 
 namespace quillon {
@@ -200,7 +199,6 @@ bool trimToCloseCommand(TEditor &editor, TQN_Path *shape) {
   }
   // The lines made keep no records of their own; the group's shapes meet them.
   edit.commit();
-  invalidateSelectedGroupBounds(editor);
   editor.ui().refreshCanvas();
   takeUndoSnapshot(editor, QStringLiteral("L35424"));
   editor.ui().refreshCanvas();

@@ -21,7 +21,6 @@
 #include "shell/editor.h"
 #include "shell/deletion.h"
 #include "shell/editor_ui.h"
-#include "shell/groups.h"
 #include "shell/project_file.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
@@ -313,7 +312,6 @@ void actCutToClipboardExecute(TEditor &editor, TCopyBuffer &buffer) {
   }
 
   int removed = static_cast<int>(listed.size());
-  invalidateGroupBounds(editor, listed);
   editor.doc().remove(listed);
 
   for (int id : repeatIds) {

@@ -162,6 +162,8 @@ TUndoState storeDocument(TEditor &editor) {
 
   constexpr int kAhead = 4;  // how many shapes ahead their objects are fetched
   const int count = doc.Count();
+  // A line whose ends are rounded keeps its records; it is only listed again in the index.
+  TDocument::Edit rounding = editor.doc().beginEdit(true);
   state.Shapes.reserve(static_cast<std::size_t>(count));
   std::int64_t shapeBytes = 0;
   for (int i = 0; i < count; ++i) {
@@ -171,13 +173,14 @@ TUndoState storeDocument(TEditor &editor) {
       if (ahead >= 0 && ahead < previousCount) prefetchShape(previous->Shapes[static_cast<std::size_t>(ahead)].get());
     }
     TQN_Path *live = doc[i];
-    if (roundLineEnds(*live)) editor.doc().reindex(live);
+    if (roundLineEnds(*live)) rounding.moved(live);
     std::shared_ptr<const TQN_Path> stored = reuse(*live, i);
     if (!stored) stored.reset(live->createCopy());
     state.MaxShapeID = std::max(state.MaxShapeID, live->ID());
     shapeBytes += 536 + 16 * static_cast<std::int64_t>(live->Data().Count());
     state.Shapes.push_back(std::move(stored));
   }
+  rounding.commit();
   const TIntersections &records = editor.doc().intersections();
   const TShapePositions position(doc, records);
 
@@ -209,13 +212,15 @@ TUndoState storeAppended(TEditor &editor, const TUndoState &previous) {
   state.Shapes = previous.Shapes;
   state.MaxShapeID = previous.MaxShapeID;
   std::int64_t bytes = previous.Bytes;
+  TDocument::Edit rounding = document.beginEdit(true);  // as in storeDocument
   for (int i = document.shapesAtMark(); i < doc.Count(); ++i) {
     TQN_Path *live = doc[i];
-    if (roundLineEnds(*live)) document.reindex(live);
+    if (roundLineEnds(*live)) rounding.moved(live);
     state.Shapes.push_back(std::shared_ptr<const TQN_Path>(live->createCopy()));
     state.MaxShapeID = std::max(state.MaxShapeID, live->ID());
     bytes += 536 + 16 * static_cast<std::int64_t>(live->Data().Count());
   }
+  rounding.commit();
   const auto place = [&](const TQN_Path *shape) -> std::pair<int, int> {
     if (shape == nullptr) return {-1, -1};
     return {document.positionOf(shape), shape->ID()};

@@ -12,7 +12,6 @@
 #include "stl/extrude.h"
 #include "stl/stl_writer.h"
 #include "stl/text_recess.h"
-#include "edit/move_shapes.h"
 
 namespace quillon {
 
@@ -53,10 +52,6 @@ void actExportAsSTLExecute(TEditor &editor, ISTLExportDialog &dialog) {
   input.Pen.Color = editor.pen().FCurrentColor;
   input.Pen.Thickness = editor.pen().FCurrentThickness;
   input.Pen.Dash = editor.pen().FCurrentDash;
-  input.ShiftProc = [&editor](TQN_Path *shape, TPointF offset, bool processMandala) {
-    translateShape(editor, *shape, offset, processMandala);
-    editor.doc().reindex(shape);
-  };
   input.UnitMode = editor.options().UnitMode;
   dialog.setMultiLang(editor.language().dictionary(), editor.language().id());
   dialog.SetupForExport(input);
@@ -178,7 +173,7 @@ void TSTLExport::RebuildPatternPreview(const TSTLExportSettings &settings) {
     FTextTris.reset();
     TSTLPathData data;
     std::vector<TQN_Path *> shapes = FInput.SelList;
-    BuildSTLPathData(data, shapes, FInput.Groups, GetStitchSettings(settings), FInput.Pen, FInput.ShiftProc);
+    BuildSTLPathData(data, shapes, FInput.Groups, GetStitchSettings(settings), FInput.Pen);
     if (!data.Body) {
       FStatus = tr("stl_msg_no_closed_shapes");
       FNoClosedShapes = true;
@@ -270,7 +265,7 @@ void TSTLExport::RebuildJigPreview(const TSTLExportSettings &settings) {
       if (p->FShapeType != TShapeKind::Hole) shapes.push_back(p);
     const TSTLStitchSettings stitch = GetStitchSettings(settings);
     TSTLPathData data;
-    BuildSTLPathData(data, shapes, FInput.Groups, stitch, FInput.Pen, FInput.ShiftProc);
+    BuildSTLPathData(data, shapes, FInput.Groups, stitch, FInput.Pen);
     if (!data.Body) {
       FStatus = tr("stl_msg_no_closed_shapes");
       FNoClosedShapes = true;

@@ -33,7 +33,6 @@ struct TSTLExportInput {
   std::vector<TQN_Path *> SelList;
   std::vector<int> Groups;  // the document's group IDs
   TSTLPen Pen;  // the palette index, colour, thickness and dash of the main window's pen
-  TShiftShapePositionProc ShiftProc;
   TUnitMode UnitMode = umMM;
 };
 

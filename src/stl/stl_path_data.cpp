@@ -224,7 +224,7 @@ bool TextInsideBody(TQN_Path &text, const std::string &bodyPath) {
 }
 
 void BuildSTLPathData(TSTLPathData &result, std::vector<TQN_Path *> &shapes, const std::vector<int> &groupIDs,
-                      const TSTLStitchSettings &settings, const TSTLPen &pen, const TShiftShapePositionProc &shift) {
+                      const TSTLStitchSettings &settings, const TSTLPen &pen) {
   result = TSTLPathData{};
   std::vector<std::string> bodyPaths, textPaths;
 
@@ -326,7 +326,7 @@ void BuildSTLPathData(TSTLPathData &result, std::vector<TQN_Path *> &shapes, con
   shapes.clear();
   for (TQN_Path *s : processed) shapes.push_back(originalOf[s]);
 
-  if (settings.MoveToOrigin && result.Body && shift) {
+  if (settings.MoveToOrigin && result.Body) {
     const TRectF bounds = result.Body->GetBounds();
     result.Body->Translate(-bounds.Left, -bounds.Top);
     if (result.Text) result.Text->Translate(-bounds.Left, -bounds.Top);

@@ -8,7 +8,6 @@
 //
 // Path strings are SVG path text with absolute coordinates written "%.4f" in the C
 // locale: "M x,y ", "L x,y ", "C x1,y1 x2,y2 x,y ", "z " (or "z" at the end of a chain).
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,16 +44,12 @@ struct TSTLPen {
   TStrokeDash Dash = TStrokeDash::Solid;
 };
 
-// Moves a shape by dp (with its mandala when asked). BuildSTLPathData only asks whether
-// one is given: the body is moved to the origin only then.
-using TShiftShapePositionProc = std::function<void(TQN_Path *shape, TPointF dp, bool processMandala)>;
-
 // Fills `result` from the shapes. The shapes themselves are left unchanged (the chain
 // search turns copies around, never the document's shapes); `shapes` is refilled with
 // the same shapes in the order they were processed, without dimension lines.
 // `groupIDs` are the document's group IDs in order of appearance (getGroupIDs).
 void BuildSTLPathData(TSTLPathData &result, std::vector<TQN_Path *> &shapes, const std::vector<int> &groupIDs,
-                      const TSTLStitchSettings &settings, const TSTLPen &pen, const TShiftShapePositionProc &shift);
+                      const TSTLStitchSettings &settings, const TSTLPen &pen);
 
 // The path string of one shape; with `continuePath` lines, curves, arcs and circles leave
 // out their leading move so that the string continues the previous one.

@@ -25,7 +25,6 @@
 #include "render/shape_painters.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
-#include "shell/groups.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "tools/snapping.h"
@@ -365,17 +364,18 @@ void dragSelectedShapes(TEditor &editor, float x, float y, TShiftState shift) {
   if (editor.pointer().FIsRotationCenterSpecified)
     editor.pointer().FRotationCenter = editor.pointer().FRotationCenter + delta + adjust;
 
-  // 7. Move the selection; a lone circle that did not snap may touch a line instead.
+  // 7. Move the selection; a lone circle that did not snap may touch a line instead. The
+  // shapes lost their records when the drag began; the end of the drag computes them.
+  TDocument::Edit edit = editor.beginEdit();
   for (TQN_Path *shape : getSelectedPaths(editor, false, false)) {
     TPointF move = delta + adjust;
     if (!snapped && shape == single && isCircle(*shape)) {
       TPointF pixelShift, realShift;
       if (snapDraggedCircleToLines(editor, *shape, nullptr, pixelShift, realShift)) move = delta + realShift;
     }
+    edit.moved(shape);
     translateShape(editor, *shape, move, true);
   }
-  // 8.
-  invalidateSelectedGroupBounds(editor);
 }
 
 void endShapeDrag(TEditor &editor) {
@@ -406,7 +406,6 @@ void endShapeDrag(TEditor &editor) {
       if (shape->FMandalaID > 0 && repeats.insert(shape->FMandalaID).second) syncMandalaCopies(editor, *shape, true);
   }
   // The line-angle and selection-count labels come with the main window.
-  invalidateSelectedGroupBounds(editor);
   editor.ui().refreshCanvas();
   editor.pointer().FIsMouseDown = false;
   if (!editor.pointer().FDragPrintValid || selectionFingerprint(editor) != editor.pointer().FDragStartPrint)
@@ -479,11 +478,12 @@ void mirrorOppositeBezierHandle(TEditor &editor, const TBezierEditingInfo &info)
   const TPointF m = virtualToReal(editor, editor.pointer().FLastMousePos, true);
   const TPointF mirrored = joint + calcUnitVector(m, joint) * calcDistance(m, joint);
   TQN_Path &n = *opponent.p;
-  if (opponent.IsCP1)
-    n.drawBezierPath(n.FStartPt, mirrored, n.FBezierCp2, n.FEndPt);
-  else
-    n.drawBezierPath(n.FStartPt, n.FBezierCp1, mirrored, n.FEndPt);
-  editor.renew(&n);
+  editor.modify(&n, [&](TQN_Path &curve) {
+    if (opponent.IsCP1)
+      curve.drawBezierPath(curve.FStartPt, mirrored, curve.FBezierCp2, curve.FEndPt);
+    else
+      curve.drawBezierPath(curve.FStartPt, curve.FBezierCp1, mirrored, curve.FEndPt);
+  });
   if (n.FMandalaID > 0) syncMandalaCopies(editor, n, true);
 }
 

@@ -144,6 +144,10 @@ TEST_F(EditorTest, ReversePathIsOneUndoStep) {
   EXPECT_EQ(line->FStartPt, TPointF(10, 0));
   EXPECT_EQ(line->FEndPt, TPointF(0, 0));
   EXPECT_EQ(undoStates(), before + 1);
+  // The reversed line keeps its crossing.
+  ASSERT_EQ(doc().Count(), 2);
+  ASSERT_EQ(editor.doc().intersections().Count(), 1);
+  EXPECT_EQ(editor.doc().intersections()[0]->FPoint, TPointF(5, 0));
 
   undo(editor);
   ASSERT_EQ(doc().Count(), 2);

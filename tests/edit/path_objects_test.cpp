@@ -113,8 +113,9 @@ TEST_F(PathObjectsTest, ARectangleInAnyDirectionsIsOneClosedSubPath) {
   // The walk back from a ends at b (the shape after a): the chain starts there.
   EXPECT_EQ(text, "M10.0000,0.0000 L10.0000,5.0000 L0.0000,5.0000 L0.0000,0.0000 L10.0000,0.0000 z");
   EXPECT_EQ(shapes, (std::vector<TQN_Path *>{b, c, d, a}));
-  EXPECT_EQ(b->FStartPt, TPointF(10.0f, 0.0f));  // reversed in place
-  EXPECT_EQ(d->FStartPt, TPointF(0.0f, 5.0f));
+  // The shapes themselves keep their direction.
+  EXPECT_EQ(b->FStartPt, TPointF(10.0f, 5.0f));
+  EXPECT_EQ(d->FStartPt, TPointF(0.0f, 0.0f));
   EXPECT_EQ(a->FStartPt, TPointF(0.0f, 0.0f));
 }
 
@@ -239,7 +240,10 @@ TEST_F(PathObjectsTest, TheCopyCommandAndShiftKeepTheSources) {
   for (bool copyCommand : {true, false}) {
     removeAll();
     editor.keyThrottle().forgetKeys();
-    select({addLine({0.0f, 0.0f}, {10.0f, 0.0f}), addLine({10.0f, 0.0f}, {10.0f, 10.0f})});
+    // The second line runs against the chain.
+    TQN_Path *first = addLine({0.0f, 0.0f}, {10.0f, 0.0f});
+    TQN_Path *against = addLine({10.0f, 10.0f}, {10.0f, 0.0f});
+    select({first, against});
     if (copyCommand) {
       actConvertACopyToPathExecute(editor);
     } else {
@@ -249,6 +253,9 @@ TEST_F(PathObjectsTest, TheCopyCommandAndShiftKeepTheSources) {
     EXPECT_EQ(ofKind(TShapeKind::Line).size(), 2u);
     ASSERT_EQ(ofKind(TShapeKind::Other).size(), 1u);
     EXPECT_EQ(ofKind(TShapeKind::Other)[0]->Data(), TPathData::fromText("M0,0 L10,0 L10,10"));
+    // The kept source was not turned round by the chain search.
+    EXPECT_EQ(against->FStartPt, TPointF(10.0f, 10.0f));
+    EXPECT_EQ(against->Data(), TPathData::fromText("M10,10 L10,0"));
     // The sources are no longer selected; only the new object is.
     EXPECT_EQ(std::count_if(doc().begin(), doc().end(), [](TQN_Path *s) { return s->FSelected; }), 1);
   }

@@ -97,7 +97,6 @@ TEST_F(STLExport, TheCommandHandsOverTheSelectionPenAndUnitOrRefusesAnEmptySelec
   EXPECT_EQ(dialog.Input.UnitMode, umIN);
   EXPECT_EQ(dialog.Input.Pen.Color, editor.pen().FCurrentColor);
   EXPECT_EQ(dialog.LangID, editor.language().id());
-  EXPECT_TRUE(static_cast<bool>(dialog.Input.ShiftProc));
 
   for (TQN_Path *p : doc().Items()) p->SetSelected(false);
   TRecordingSTLDialog none;

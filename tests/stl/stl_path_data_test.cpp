@@ -75,10 +75,9 @@ class StlPathData : public ::testing::Test {
     return {line({x, 0}, {x + size, 0}, color, group), line({x + size, 0}, {x + size, size}, color, group),
             line({x + size, size}, {x, size}, color, group), line({x, size}, {x, 0}, color, group)};
   }
-  TSTLPathData build(std::vector<TQN_Path *> &shapes, TSTLStitchSettings settings = DefaultStitchSettings(),
-                     const TShiftShapePositionProc &shift = nullptr) {
+  TSTLPathData build(std::vector<TQN_Path *> &shapes, TSTLStitchSettings settings = DefaultStitchSettings()) {
     TSTLPathData result;
-    BuildSTLPathData(result, shapes, getGroupIDs(shapes), settings, TSTLPen{}, shift);
+    BuildSTLPathData(result, shapes, getGroupIDs(shapes), settings, TSTLPen{});
     return result;
   }
 
@@ -218,15 +217,16 @@ TEST_F(StlPathData, TextDimensionLinesAndMovingToTheOrigin) {
   list = shapes;
   EXPECT_FALSE(build(list, noText).Text);
 
-  // Moving to the origin needs the shift callback.
+  // Moving to the origin moves the body, never the shapes.
   TSTLStitchSettings toOrigin = DefaultStitchSettings();
   toOrigin.MoveToOrigin = true;
   const std::vector<TQN_Path *> moved{line({5, 3}, {15, 3}), line({15, 3}, {15, 13}), line({15, 13}, {5, 13}), line({5, 13}, {5, 3})};
   std::vector<TQN_Path *> copy = moved;
-  EXPECT_EQ(build(copy, toOrigin).Body->GetBounds(), TRectF(5, 3, 15, 13));
+  EXPECT_EQ(build(copy).Body->GetBounds(), TRectF(5, 3, 15, 13));
   copy = moved;
-  const TSTLPathData shifted = build(copy, toOrigin, [](TQN_Path *, TPointF, bool) {});
+  const TSTLPathData shifted = build(copy, toOrigin);
   EXPECT_EQ(shifted.Body->GetBounds(), TRectF(0, 0, 10, 10));
+  EXPECT_EQ(moved.front()->FStartPt, TPointF(5, 3));
 }
 
 }  // namespace
