@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
 
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "bench_editor.h"
+#include "pattern_pieces.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
@@ -92,5 +94,45 @@ void BM_UndoSnapshotDenseCrossings(benchmark::State &state) {
   state.counters["records"] = drawing.editor->doc().intersections().Count();
 }
 BENCHMARK(BM_UndoSnapshotDenseCrossings)->Unit(benchmark::kMillisecond);
+
+// A sheet of pattern pieces of 5,000 lines and corner arcs with the records where they meet,
+// as a user edits it: one line is moved and the command stores its state (every other
+// shape shared with the state before), and that step is undone and redone.
+struct PiecesDrawing : bench::TBenchEditor {
+  TQN_Path *line = nullptr;
+  PiecesDrawing() {
+    bench::addPatternPieces(*editor, 5000);
+    line = editor->doc().PathList()[0];
+    takeUndoSnapshot(*editor, QStringLiteral("bench"));
+  }
+  // Moves the line 0.5 mm right on even steps and back on odd ones.
+  void moveLine(std::int64_t step) {
+    const float dx = step % 2 == 0 ? 0.5f : -0.5f;
+    editor->modify(line, [&](TQN_Path &s) {
+      s.drawLinePath({s.FStartPt.X + dx, s.FStartPt.Y}, {s.FEndPt.X + dx, s.FEndPt.Y});
+    });
+  }
+};
+
+void BM_UndoSnapshotPiecesOneLineMoved(benchmark::State &state) {
+  PiecesDrawing drawing;
+  std::int64_t step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    drawing.moveLine(step++);
+    state.ResumeTiming();
+    takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  }
+  state.counters["records"] = drawing.editor->doc().intersections().Count();
+}
+BENCHMARK(BM_UndoSnapshotPiecesOneLineMoved)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRedoPiecesOneLineMoved(benchmark::State &state) {
+  PiecesDrawing drawing;
+  drawing.moveLine(0);
+  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  undoAndRedo(state, *drawing.editor);
+}
+BENCHMARK(BM_UndoRedoPiecesOneLineMoved)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -121,12 +121,6 @@ class TCopiesById {
   std::unordered_map<int, int> FPositions;
 };
 
-// Starts loading a shape's object into the cache ahead of its comparison.
-void prefetchShape(const TQN_Path *shape) {
-  const char *at = reinterpret_cast<const char *>(shape);
-  for (std::size_t offset = 0; offset < sizeof(TQN_Path); offset += 64) __builtin_prefetch(at + offset);
-}
-
 // Copies the document (shapes with their layers, and the intersections by shape
 // position) into a new stored state. Shapes equal to their copy in the previous state
 // share that copy.
@@ -160,18 +154,12 @@ TUndoState storeDocument(TEditor &editor) {
     return previousAt(found);
   };
 
-  constexpr int kAhead = 4;  // how many shapes ahead their objects are fetched
   const int count = doc.Count();
   // A line whose ends are rounded keeps its records; it is only listed again in the index.
   TDocument::Edit rounding = editor.doc().beginEdit(true);
   state.Shapes.reserve(static_cast<std::size_t>(count));
   std::int64_t shapeBytes = 0;
   for (int i = 0; i < count; ++i) {
-    if (i + kAhead < count) {
-      prefetchShape(doc[i + kAhead]);
-      const int ahead = i + kAhead + shift;
-      if (ahead >= 0 && ahead < previousCount) prefetchShape(previous->Shapes[static_cast<std::size_t>(ahead)].get());
-    }
     TQN_Path *live = doc[i];
     if (roundLineEnds(*live)) rounding.moved(live);
     std::shared_ptr<const TQN_Path> stored = reuse(*live, i);
