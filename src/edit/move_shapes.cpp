@@ -11,7 +11,7 @@
 #include "shell/groups.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "stitching/hole_shape.h"
+#include "model/hole_shape.h"
 
 namespace quillon {
 
