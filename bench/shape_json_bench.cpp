@@ -8,7 +8,7 @@
 
 #include "model/shape.h"
 #include "platform/json_text.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 namespace {
 

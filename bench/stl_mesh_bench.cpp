@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/shape.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "stl/extrude.h"
 #include "stl/stl_export.h"
 #include "stl/regions.h"

@@ -1,10 +1,9 @@
 # The layer order of the sources, bottom first:
 #
 #   platform  src/platform/
-#   model     src/model/, src/i18n/, the value types of src/stitching/ (files named
-#             *iron*, *hole_shape*, *stitch_types*)
+#   model     src/model/ (the stitching value types and irons among them), src/i18n/
 #   editor    src/shell/
-#   commands  src/tools/, src/render/, src/edit/, the rest of src/stitching/,
+#   commands  src/tools/, src/render/, src/edit/, src/stitching/,
 #             src/library/, src/construct/, src/maker/
 #   outputs   src/exchange/, src/stl/, src/automation/
 #   windows   every src/<folder>/ui/
@@ -27,8 +26,6 @@ function(quillon_layer_of rel out)
   elseif(rel MATCHES "^platform/")
     set(layer platform)
   elseif(rel MATCHES "^(model|i18n)/")
-    set(layer model)
-  elseif(rel MATCHES "^stitching/[^/]*(iron|hole_shape|stitch_types)[^/]*$")
     set(layer model)
   elseif(rel MATCHES "^shell/")
     set(layer editor)

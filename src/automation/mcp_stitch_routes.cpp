@@ -33,7 +33,7 @@
 #include "stitching/hole_placement.h"
 #include "stitching/hole_queries.h"
 #include "stitching/loop_pricking.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "stitching/route_pricking.h"
 #include "stitching/sewing_order.h"
 #include "stitching/stitch_state.h"

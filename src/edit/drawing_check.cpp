@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "model/spatial_index.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -78,218 +78,6 @@ TRectF pointRect(TPointF p) { return TRectF(p.X, p.Y, p.X, p.Y); }
 TRectF sortedRect(TPointF a, TPointF b) {
   return TRectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
 }
-
-// The grids of the check: square cells, each listing the items whose rectangles touch it,
-// kept as plain vectors. The listings (cell, item) lie sorted by cell, row after row, with
-// where each row begins, so that the cells of one row of a range are one run found by a
-// binary search within the row, and a whole drawing is listed with one sort. Listings added
-// since the last sort wait unsorted in a short vector, then in a sorted tree until they
-// make up a quarter of the sorted ones, when all are sorted together; so a drawing built
-// shape by shape is sorted a few times in all. An item taken out only gets a new
-// generation, and its old listings are skipped, then dropped at the next sort. A rectangle not finite or over kMaxCells cells
-// lists its item as near everything. A search gives candidates only, each once, ascending.
-class TPlainGrid {
- public:
-  explicit TPlainGrid(float cellSize) : FCellSize(cellSize) {}
-
-  void clear() {
-    FSorted.clear();
-    FTree.clear();
-    FRows.clear();
-    FWaiting.clear();
-    FEverywhere.clear();
-    FGeneration.clear();
-    FListed.clear();
-    FSeen.clear();
-    FStale = 0;
-  }
-
-  void insert(int item, const TRectF &r) {
-    know(item);
-    const std::uint32_t generation = FGeneration[std::size_t(item)];
-    TRange range;
-    if (!rangeOf(r, 0.0f, range) || range.cells() > double(kMaxCells)) {
-      FEverywhere.push_back({0, item, generation});
-      ++FListed[std::size_t(item)];
-      return;
-    }
-    for (std::int64_t y = range.y0; y <= range.y1; ++y)
-      for (std::int64_t x = range.x0; x <= range.x1; ++x) FWaiting.push_back({cellKey(x, y), item, generation});
-    FListed[std::size_t(item)] += std::uint32_t(range.cells());
-  }
-
-  void remove(int item) {
-    if (item < 0 || std::size_t(item) >= FGeneration.size()) return;
-    ++FGeneration[std::size_t(item)];
-    FStale += FListed[std::size_t(item)];
-    FListed[std::size_t(item)] = 0;
-  }
-
-  void query(const TRectF &r, float margin, std::vector<int> &out) { query(&r, 1, margin, out); }
-
-  // The items listed near any of the rectangles (within `margin`).
-  void query(const TRectF *rects, std::size_t count, float margin, std::vector<int> &out) {
-    out.clear();
-    settle();
-    if (++FStamp == 0) {  // the stamp wrapped round: forget every old mark
-      std::fill(FSeen.begin(), FSeen.end(), 0u);
-      FStamp = 1;
-    }
-    const auto visit = [&](const TListing &l) {
-      const std::size_t item = std::size_t(l.Item);
-      if (l.Generation != FGeneration[item] || FSeen[item] == FStamp) return;
-      FSeen[item] = FStamp;
-      out.push_back(l.Item);
-    };
-    for (const TListing &l : FEverywhere) visit(l);
-    for (std::size_t k = 0; k < count; ++k) {
-      TRange range;
-      const bool bounded = rangeOf(rects[k], margin, range);
-      const auto inRange = [&](const TListing &l) {
-        if (!bounded) return true;
-        const std::int64_t x = cellX(l.Cell), y = cellY(l.Cell);
-        return x >= range.x0 && x <= range.x1 && y >= range.y0 && y <= range.y1;
-      };
-      if (!bounded || range.y1 - range.y0 >= std::int64_t(FSorted.size())) {
-        // More rows than listings: every listing is looked at.
-        for (const TListing &l : FSorted)
-          if (inRange(l)) visit(l);
-      } else {
-        for (std::int64_t y = range.y0; y <= range.y1; ++y) {
-          // The row's run first (the rows are few), then the first cell of the range in it.
-          const std::uint64_t rowKey = cellKey(0, y) >> 32;
-          const auto row = std::lower_bound(FRows.begin(), FRows.end(), rowKey,
-                                            [](const TRow &r, std::uint64_t key) { return r.Key < key; });
-          if (row == FRows.end() || row->Key != rowKey) continue;
-          const auto rowEnd = FSorted.begin() + std::ptrdiff_t(row + 1 == FRows.end() ? FSorted.size() : row[1].Start);
-          const std::uint64_t last = cellKey(range.x1, y);
-          auto at = std::lower_bound(FSorted.begin() + std::ptrdiff_t(row->Start), rowEnd, cellKey(range.x0, y),
-                                     [](const TListing &l, std::uint64_t cell) { return l.Cell < cell; });
-          for (; at != rowEnd && at->Cell <= last; ++at) visit(*at);
-        }
-      }
-      if (!bounded || range.y1 - range.y0 >= std::int64_t(FTree.size())) {
-        for (const TListing &l : FTree)
-          if (inRange(l)) visit(l);
-      } else {
-        for (std::int64_t y = range.y0; y <= range.y1; ++y) {
-          const std::uint64_t last = cellKey(range.x1, y);
-          for (auto at = FTree.lower_bound(TListing{cellKey(range.x0, y), std::numeric_limits<int>::min(), 0});
-               at != FTree.end() && at->Cell <= last; ++at)
-            visit(*at);
-        }
-      }
-      for (const TListing &l : FWaiting)
-        if (inRange(l)) visit(l);
-    }
-    std::sort(out.begin(), out.end());
-  }
-
- private:
-  struct TListing {
-    std::uint64_t Cell;
-    int Item;
-    std::uint32_t Generation;
-  };
-  struct TByCell {
-    bool operator()(const TListing &a, const TListing &b) const {
-      if (a.Cell != b.Cell) return a.Cell < b.Cell;
-      if (a.Item != b.Item) return a.Item < b.Item;
-      return a.Generation < b.Generation;
-    }
-  };
-  // Where the listings of a row of cells begin in FSorted.
-  struct TRow {
-    std::uint64_t Key;  // the upper half of the row's cell keys
-    std::size_t Start;
-  };
-  struct TRange {
-    std::int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    double cells() const { return double(x1 - x0 + 1) * double(y1 - y0 + 1); }
-  };
-  static constexpr std::int64_t kMaxCells = 4096;
-  // Listings that wait unsorted at most; a search looks at each of them.
-  static constexpr std::size_t kMaxWaiting = 64;
-  // Cells lie within 32 bits each way; a rectangle beyond is near everything.
-  static constexpr double kCellLimit = 2147483000.0;
-
-  // Row (y) first, then column; both offset so that the order of the keys is that of
-  // the numbers.
-  static std::uint64_t cellKey(std::int64_t x, std::int64_t y) {
-    return (std::uint64_t(std::uint32_t(y + 0x80000000LL)) << 32) | std::uint32_t(x + 0x80000000LL);
-  }
-  static std::int64_t cellX(std::uint64_t key) { return std::int64_t(key & 0xFFFFFFFFu) - 0x80000000LL; }
-  static std::int64_t cellY(std::uint64_t key) { return std::int64_t(key >> 32) - 0x80000000LL; }
-
-  bool rangeOf(const TRectF &r, float margin, TRange &range) const {
-    const double m = std::max(0.0f, margin);
-    const double x0 = std::floor((double(std::min(r.Left, r.Right)) - m) / FCellSize);
-    const double x1 = std::floor((double(std::max(r.Left, r.Right)) + m) / FCellSize);
-    const double y0 = std::floor((double(std::min(r.Top, r.Bottom)) - m) / FCellSize);
-    const double y1 = std::floor((double(std::max(r.Top, r.Bottom)) + m) / FCellSize);
-    // NaN fails every comparison, so it lands here too.
-    if (!(x0 >= -kCellLimit && x1 <= kCellLimit && y0 >= -kCellLimit && y1 <= kCellLimit)) return false;
-    range = {std::int64_t(x0), std::int64_t(y0), std::int64_t(x1), std::int64_t(y1)};
-    return true;
-  }
-
-  void know(int item) {
-    const std::size_t n = std::size_t(item) + 1;
-    if (FGeneration.size() < n) {
-      FGeneration.resize(n, 0u);
-      FListed.resize(n, 0u);
-      FSeen.resize(n, 0u);
-    }
-  }
-
-  // Sorts the waiting listings in when there are many, and drops the listings of items
-  // taken out when they make up half.
-  void settle() {
-    if (FWaiting.size() <= kMaxWaiting && FStale <= FSorted.size() / 2) return;
-    if (FStale <= FSorted.size() / 2 && 4 * (FTree.size() + FWaiting.size()) < FSorted.size()) {
-      FTree.insert(FWaiting.begin(), FWaiting.end());
-      FWaiting.clear();
-      return;
-    }
-    const auto byCell = [](const TListing &a, const TListing &b) {
-      return a.Cell != b.Cell ? a.Cell < b.Cell : a.Item < b.Item;
-    };
-    FWaiting.insert(FWaiting.end(), FTree.begin(), FTree.end());
-    FTree.clear();
-    std::sort(FWaiting.begin(), FWaiting.end(), byCell);
-    const std::size_t middle = FSorted.size();
-    FSorted.insert(FSorted.end(), FWaiting.begin(), FWaiting.end());
-    FWaiting.clear();
-    std::inplace_merge(FSorted.begin(), FSorted.begin() + std::ptrdiff_t(middle), FSorted.end(), byCell);
-    // Old listings go, and an item listed twice in a cell (pieces of one line) once.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < FSorted.size(); ++i) {
-      const TListing &l = FSorted[i];
-      if (l.Generation != FGeneration[std::size_t(l.Item)]) continue;
-      if (kept > 0 && FSorted[kept - 1].Cell == l.Cell && FSorted[kept - 1].Item == l.Item) {
-        --FListed[std::size_t(l.Item)];
-        continue;
-      }
-      FSorted[kept++] = l;
-    }
-    FSorted.resize(kept);
-    FRows.clear();
-    for (std::size_t i = 0; i < FSorted.size(); ++i)
-      if (i == 0 || FSorted[i].Cell >> 32 != FSorted[i - 1].Cell >> 32) FRows.push_back({FSorted[i].Cell >> 32, i});
-    std::erase_if(FEverywhere, [this](const TListing &l) { return l.Generation != FGeneration[std::size_t(l.Item)]; });
-    FStale = 0;
-  }
-
-  float FCellSize;
-  std::vector<TListing> FSorted, FWaiting, FEverywhere;
-  std::set<TListing, TByCell> FTree;  // sorted listings not yet in FSorted
-  std::vector<TRow> FRows;  // the rows that have listings, in order
-  std::vector<std::uint32_t> FGeneration;  // per item: listings of another generation are old
-  std::vector<std::uint32_t> FListed;      // per item: its listings, counted
-  std::vector<std::uint32_t> FSeen;        // per item: stamp of the last search that found it
-  std::uint32_t FStamp = 0;
-  std::size_t FStale = 0;  // old listings not yet dropped
-};
 
 // What the check reads of a candidate. Two candidates whose keys hold the same bits give
 // the same findings against the same neighbours.
@@ -427,9 +215,9 @@ class TIncrementalLint final : public TLintMemo {
     FFree.clear();
     FOrder.clear();
     FMarks.clear();
-    FEnds.clear();
-    FLines.clear();
-    FArcs.clear();
+    FEnds.Clear();
+    FLines.Clear();
+    FArcs.Clear();
   }
 
   // The candidates of the document in list order from position `first` on; the same test
@@ -720,10 +508,10 @@ class TIncrementalLint final : public TLintMemo {
   // a warning near (0.05) one of the same kind already listed is left out.
   std::vector<TLintWarning> assemble() {
     std::vector<TLintWarning> out;
-    TPlainGrid seen[4] = {TPlainGrid(0.5f), TPlainGrid(0.5f), TPlainGrid(0.5f), TPlainGrid(0.5f)};
+    TRectGrid seen[4] = {TRectGrid(0.5f), TRectGrid(0.5f), TRectGrid(0.5f), TRectGrid(0.5f)};
     std::vector<int> hits;
     const auto add = [&](TLintKind kind, TPointF p, const QString &info) {
-      TPlainGrid &grid = seen[static_cast<int>(kind)];
+      TRectGrid &grid = seen[static_cast<int>(kind)];
       grid.query(pointRect(p), 0.05f, hits);
       for (int k : hits)
         if (isNearPoint(out[static_cast<std::size_t>(k)].Point, p)) return;
@@ -766,7 +554,8 @@ class TIncrementalLint final : public TLintMemo {
   std::vector<int> FOrder;  // slots in candidate order
   std::vector<int> FNextOrder;  // the order being made during a run
   std::vector<std::pair<TQN_Path *, TShapeKey>> FNew;
-  TPlainGrid FEnds{1.0f}, FLines{kCurveCell}, FArcs{kCurveCell};
+  // The ends of the candidates, their lines piece by piece and their arcs' circles.
+  TRectGrid FEnds{1.0f}, FLines{kCurveCell}, FArcs{kCurveCell};
   std::vector<std::uint32_t> FMarks;
   std::uint32_t FStamp = 0;
   std::vector<int> FDirty;

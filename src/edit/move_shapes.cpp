@@ -10,7 +10,7 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "stitching/hole_shape.h"
+#include "model/hole_shape.h"
 
 namespace quillon {
 

@@ -17,7 +17,7 @@
 #include "shell/groups.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "stitching/hole_shape.h"
+#include "model/hole_shape.h"
 #include "tools/dragging.h"
 #include "shell/view_transform.h"
 

@@ -26,7 +26,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/version.h"
-#include "stitching/pricking_iron_store.h"
+#include "model/pricking_iron_store.h"
 
 namespace quillon {
 

@@ -33,7 +33,7 @@
 #include "platform/json_text.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 namespace quillon {
 

@@ -10,7 +10,7 @@
 #include <exception>
 #include <vector>
 
-#include "library/backdrop_paint.h"
+#include "render/backdrop_paint.h"
 #include "construct/tangent_scene_tool.h"
 #include "library/catalog_commands.h"
 #include "model/intersection.h"

@@ -25,7 +25,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/version.h"
-#include "stitching/iron_reference.h"
+#include "model/iron_reference.h"
 
 namespace quillon {
 

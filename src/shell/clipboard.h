@@ -66,7 +66,7 @@ void writeShapeClipboard(const TEditor &editor, const TCopyBuffer &buffer);
 // read: returns the names of those left out (describeShape), in file order.
 //
 // An element with an iron reference "pr" ({"bt": blade letter, "p": pitch}) gets the iron
-// ironOfReference finds among the window's iron groups (stitching/iron_reference.h): the
+// ironOfReference finds among the window's iron groups (model/iron_reference.h): the
 // same iron a document with that reference gets, an unknown iron included. Each shape
 // starts with no line type, the current pen and ID -1 before the reader fills it.
 QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer);

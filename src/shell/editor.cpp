@@ -24,7 +24,7 @@
 #include "shell/settings_file.h"
 #include "shell/undo.h"
 #include "shell/version.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 namespace quillon {
 

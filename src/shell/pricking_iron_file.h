@@ -17,7 +17,7 @@
 #include <memory>
 #include <utility>
 
-#include "stitching/pricking_iron_store.h"
+#include "model/pricking_iron_store.h"
 
 namespace quillon {
 

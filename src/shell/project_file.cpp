@@ -39,8 +39,8 @@
 #include "shell/color_scheme.h"
 #include "shell/view_transform.h"
 #include "shell/version.h"
-#include "stitching/iron_reference.h"
-#include "stitching/pricking_iron.h"
+#include "model/iron_reference.h"
+#include "model/pricking_iron.h"
 
 namespace quillon {
 

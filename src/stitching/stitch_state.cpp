@@ -11,8 +11,8 @@
 #include "shell/editor_ui.h"
 #include "shell/options.h"
 #include "shell/setting_ranges.h"
-#include "stitching/pricking_iron.h"
-#include "stitching/pricking_iron_store.h"
+#include "model/pricking_iron.h"
+#include "model/pricking_iron_store.h"
 
 namespace quillon {
 

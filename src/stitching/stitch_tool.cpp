@@ -24,7 +24,7 @@
 #include "shell/view_transform.h"
 #include "stitching/hole_placement.h"
 #include "stitching/loop_pricking.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "stitching/route_pricking.h"
 #include "stitching/stitch_state.h"
 #include "tools/dragging.h"

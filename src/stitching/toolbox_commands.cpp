@@ -15,7 +15,7 @@
 #include "shell/editor_ui.h"
 #include "shell/pricking_iron_file.h"
 #include "shell/undo.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 namespace quillon {
 

@@ -105,6 +105,21 @@ inline constexpr TSTLNumberRange kSTLJigLengths[] = {
 inline constexpr int kSTLFilletStepsMin = 2;
 inline constexpr int kSTLFilletStepsMax = 16;
 
+// The materials of the dialog's list in list order (MaterialPreset is the index): the phrase
+// key of the name and the ARGB colour that picking it sets.
+struct TSTLMaterialPreset {
+  const char *Key;
+  std::uint32_t Color;
+};
+inline constexpr TSTLMaterialPreset kSTLMaterialPresets[] = {
+    {"mat_leather_brown", 0xFFCD853F}, {"mat_leather_black", 0xFF3A2A20}, {"mat_acrylic_glossy", 0xFFDCEEFF},
+    {"mat_acrylic_clear", 0xFFBFE2FF}, {"mat_metal", 0xFFA8A8B0},         {"mat_matte", 0xFF8A6A4A},
+};
+
+// The phrase keys of the items of the edge lists (EdgeTopMode and EdgeBottomMode are
+// their indices).
+inline constexpr const char *kSTLEdgeModeKeys[] = {"edge_none", "edge_chamfer", "edge_fillet"};
+
 // The edge mode of an item index of the edge lists: 1 chamfer, 2 fillet, anything else
 // (none selected included) none.
 TSTLEdgeMode edgeModeOfIndex(int index);

@@ -29,7 +29,7 @@
 #include "shell/undo.h"
 #include "tools/snapping.h"
 #include "shell/view_transform.h"
-#include "stitching/hole_shape.h"
+#include "model/hole_shape.h"
 
 namespace quillon {
 

@@ -10,7 +10,7 @@
 #include "model/point_helpers.h"
 #include "platform/json_text.h"
 #include "shell/options.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "stitching/stitch_state.h"
 #include "support/editor_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "support/near_points.h"
 
 namespace quillon {

@@ -17,7 +17,7 @@
 #include "model/model_test_util.h"
 #include "platform/guid.h"
 #include "platform/json_text.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "support/test_env.h"
 
 namespace quillon {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "model/model_test_util.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 namespace quillon {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/json_text.h"
 #include "shell/editor.h"
 #include "shell/options.h"
-#include "stitching/iron_reference.h"
+#include "model/iron_reference.h"
 #include "stitching/stitch_state.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"

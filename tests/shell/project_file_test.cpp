@@ -25,7 +25,7 @@
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "shell/undo.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"

@@ -6,7 +6,7 @@
 
 #include "model/model_test_util.h"
 #include "shell/options.h"
-#include "stitching/pricking_iron_store.h"
+#include "model/pricking_iron_store.h"
 #include "support/editor_fixture.h"
 #include "tools/hit_test.h"
 

@@ -10,7 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/json_text.h"
 #include "shell/pricking_iron_file.h"
-#include "stitching/pricking_iron_store.h"
+#include "model/pricking_iron_store.h"
 #include "support/editor_fixture.h"
 
 namespace quillon {

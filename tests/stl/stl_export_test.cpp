@@ -12,26 +12,11 @@
 #include "stl/stl_export.h"
 #include "support/editor_fixture.h"
 #include "stl/shell_checks.h"
+#include "stl/stl_dialog_recorder.h"
 
 namespace quillon::test {
 
 namespace {
-
-// Records what the command hands over instead of showing a dialog.
-class TRecordingSTLDialog : public ISTLExportDialog {
- public:
-  void setMultiLang(const TMultiLang *multiLang, const QString &langId) override {
-    MultiLang = multiLang;
-    LangID = langId;
-  }
-  void SetupForExport(const TSTLExportInput &input) override { Input = input; }
-  void ShowModal() override { ++Shown; }
-
-  const TMultiLang *MultiLang = nullptr;
-  QString LangID;
-  TSTLExportInput Input;
-  int Shown = 0;
-};
 
 // admesh's report of a file, or empty when admesh is not installed.
 QString admeshReport(const QString &file) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "stl/regions.h"
 
 namespace quillon {

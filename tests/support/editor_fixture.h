@@ -12,7 +12,7 @@
 #include "model/shape_list.h"
 #include "model/draw_pallet.h"
 #include "shell/editor.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "stitching/stitch_state.h"
 #include "tools/command_hooks.h"
 #include "support/built_shapes.h"

@@ -50,7 +50,7 @@
 #include "shell/ui/move_or_copy_dialog.h"
 #include "shell/ui/options_dialog_window.h"
 #include "shell/ui/shape_size_dialog.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "stitching/ui/pricking_toolbox.h"
 #include "stitching/ui/thread_picker.h"
 #include "stl/ui/stl_export_dialog.h"

@@ -21,7 +21,7 @@
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/number_box.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 #include "support/test_env.h"
 #include "tools/tool_change.h"
 

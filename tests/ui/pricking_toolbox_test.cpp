@@ -26,7 +26,7 @@
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/number_box.h"
-#include "stitching/pricking_iron_store.h"
+#include "model/pricking_iron_store.h"
 #include "support/editor_fixture.h"
 #include "tools/status_info.h"
 #include "tools/tool_change.h"

@@ -55,12 +55,6 @@ void setLabelFont(QWidget *w, int pixelSize, bool bold) {
   w->setFont(f);
 }
 
-double sumOf(const std::vector<TDyeRecipeEntry> &recipe) {
-  double s = 0.0;
-  for (const TDyeRecipeEntry &e : recipe) s += e.Weight;
-  return s;
-}
-
 }  // namespace
 
 // TDyeSwatchBox
@@ -80,20 +74,6 @@ void TDyeSwatchBox::paintEvent(QPaintEvent *) {
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3.0, 3.0);
 }
 
-std::optional<TDyeRGB> TryParseHexColor(const QString &text) {
-  QString s = text.trimmed();
-  if (s.startsWith(QLatin1Char('#'))) s.remove(0, 1);
-  // Six hexadecimal digits and nothing else: no sign, blank or "0x" inside.
-  if (s.size() != 6) return std::nullopt;
-  for (QChar c : s)
-    if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c)) return std::nullopt;
-  bool ok = false;
-  const unsigned value = s.toUInt(&ok, 16);
-  if (!ok) return std::nullopt;
-  return TDyeRGB{static_cast<unsigned char>((value >> 16) & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF),
-                 static_cast<unsigned char>(value & 0xFF)};
-}
-
 // TfrmDyeSimulator
 
 TfrmDyeSimulator::TfrmDyeSimulator(QWidget *parent) : QDialog(parent) {
@@ -101,9 +81,6 @@ TfrmDyeSimulator::TfrmDyeSimulator(QWidget *parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("革染料カラーシミュレータ"));
   setFixedSize(880, 560);
 
-  FSystem = TDyeSystem::dsREN;
-  FDilution = ChartDilutionOf(TDyeSystem::dsREN);
-  FUnitIsML = false;
   LoadLeatherTexture();
 
   Panel1 = new QWidget(this);
@@ -137,16 +114,11 @@ TfrmDyeSimulator::TfrmDyeSimulator(QWidget *parent) : QDialog(parent) {
 
   FDyeSystems = GetDyeSystems();
   for (const TDyeSystemInfo &info : FDyeSystems) cmbDyeName->addItem(info.LabelJa);
-  if (!FDyeSystems.empty()) {
-    cmbDyeName->setCurrentIndex(0);
-    FSystem = FDyeSystems[0].System;
-    FDilution = FDyeSystems[0].ChartDilution;
-    numDilution->setExactValue(FDilution);
-  }
+  if (!FDyeSystems.empty()) cmbDyeName->setCurrentIndex(0);
+  numDilution->setExactValue(FState.Dilution());
   connect(cmbDyeName, &QComboBox::currentIndexChanged, this, [this](int i) { cmbDyeNameChange(i); });
   connect(numDilution, &TNumberBox::numberChanged, this, [this] { DoDilutionChange(); });
 
-  SetDefaultRecipe(FSystem);
   RebuildAll();
 
   FInvTimer = new QTimer(this);
@@ -288,32 +260,6 @@ void TfrmDyeSimulator::ScaleTexture(int w, int h) {
                        .convertToFormat(QImage::Format_ARGB32);
 }
 
-void TfrmDyeSimulator::SetDefaultRecipe(TDyeSystem system) {
-  FRecipe.clear();
-  std::vector<TDyePigment> list;
-  ListPigments(system, list);
-  if (!list.empty()) FRecipe.push_back({list[0].Id, FUnitIsML ? 1.0 : 60.0});
-  if (list.size() > 1) FRecipe.push_back({list[1].Id, FUnitIsML ? 1.0 : 40.0});
-}
-
-std::optional<TDyePigment> TfrmDyeSimulator::FindUnusedPigment() const {
-  std::vector<TDyePigment> list;
-  ListPigments(FSystem, list);
-  for (const TDyePigment &p : list) {
-    const bool used = std::any_of(FRecipe.begin(), FRecipe.end(),
-                                  [&p](const TDyeRecipeEntry &e) { return e.PigmentId == p.Id; });
-    if (!used) return p;
-  }
-  return std::nullopt;
-}
-
-std::vector<TDyeRecipeEntry> TfrmDyeSimulator::RecipeWithDiluent() const {
-  std::vector<TDyeRecipeEntry> out = FRecipe;
-  const double T = sumOf(FRecipe);
-  if (FDilution > 1.0) out.push_back({DiluentId(FSystem), T * (FDilution - 1.0)});
-  return out;
-}
-
 QList<QComboBox *> TfrmDyeSimulator::RowComboBoxes() const {
   QList<QComboBox *> out;
   for (const QPointer<QWidget> &row : FRowControls)
@@ -333,18 +279,20 @@ void TfrmDyeSimulator::BuildRecipeRows() {
   FRowControls.clear();
   FRowNumberBoxes.clear();
 
+  const TDyeSystem system = FState.System();
+  const bool inML = FState.UnitIsML();
   std::vector<TDyePigment> list;
-  ListPigments(FSystem, list);
-  const int count = static_cast<int>(FRecipe.size());
+  ListPigments(system, list);
+  const int count = static_cast<int>(FState.Recipe().size());
   for (int i = 0; i < count; ++i) {
-    const TDyeRecipeEntry &entry = FRecipe[i];
+    const TDyeRecipeEntry &entry = FState.Recipe()[i];
     auto *row = new QWidget(layRows);
     row->setObjectName(QStringLiteral("dyeRow%1").arg(i));
     row->setGeometry(0, kRowHeight * i, layRows->width(), 32);
 
     TDyePigment pigment;
     int selected = 0;
-    if (TryGetPigment(FSystem, entry.PigmentId, pigment)) {
+    if (TryGetPigment(system, entry.PigmentId, pigment)) {
       for (int k = 0; k < static_cast<int>(list.size()); ++k)
         if (list[k].Id == entry.PigmentId) selected = k;
     } else if (!list.empty()) {
@@ -364,14 +312,14 @@ void TfrmDyeSimulator::BuildRecipeRows() {
     auto *box = new TNumberBox(row, false);
     box->setGeometry(260, 4, 80, 24);
     box->setDecimals(1);
-    box->setRange(0.0, FUnitIsML ? 9999.0 : 100.0);
+    box->setRange(0.0, inML ? 9999.0 : 100.0);
     box->setSingleStep(1.0);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setSelectAllOnClick(true);
     box->setExactValue(entry.Weight);
     connect(box, &TNumberBox::numberChanged, this, [this, i] { DoWeightChange(i); });
 
-    auto *unit = new QLabel(FUnitIsML ? QStringLiteral("mL") : QStringLiteral("%"), row);
+    auto *unit = new QLabel(inML ? QStringLiteral("mL") : QStringLiteral("%"), row);
     unit->setGeometry(344, 4, 24, 24);
     unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -384,22 +332,13 @@ void TfrmDyeSimulator::BuildRecipeRows() {
     FRowControls << row;
     FRowNumberBoxes << box;
   }
-  btnAddDye->setEnabled(FRecipe.size() < 4 && FindUnusedPigment().has_value());
+  btnAddDye->setEnabled(FState.CanAddDye());
 }
 
-void TfrmDyeSimulator::UpdateDiluentInfo() {
-  const double T = sumOf(FRecipe);
-  const double x = (FDilution - 1.0) * T;
-  if (FDilution <= 1.0001)
-    lblDiluentInfo->setText(QStringLiteral("希釈なし"));
-  else if (FUnitIsML)
-    lblDiluentInfo->setText(QString::asprintf("→ 希釈液 %.1f mL  (合計 %.1f mL)", x, T + x));
-  else
-    lblDiluentInfo->setText(QString::asprintf("→ 希釈液 %.0f%%  (染料の%.1f倍量)", x, FDilution - 1.0));
-}
+void TfrmDyeSimulator::UpdateDiluentInfo() { lblDiluentInfo->setText(FState.DiluentInfoText()); }
 
 void TfrmDyeSimulator::RenderPrediction() {
-  const TDyeMixResult m = PredictMix(RecipeWithDiluent(), FSystem);
+  const TDyeMixResult m = FState.Predict();
   shpSwatch->setColor(opaque(m.RGB));
   lblHex->setText(hexText(m.RGB));
   lblRGB->setText(rgbText(m.RGB));
@@ -452,113 +391,50 @@ void TfrmDyeSimulator::FlushTimers() {
 
 void TfrmDyeSimulator::cmbDyeNameChange(int index) {
   if (index < 0 || index >= static_cast<int>(FDyeSystems.size())) return;
-  if (FDyeSystems[index].System == FSystem) return;
-  FSystem = FDyeSystems[index].System;
-  FDilution = FDyeSystems[index].ChartDilution;
-  numDilution->setExactValue(FDilution);
-  SetDefaultRecipe(FSystem);
+  if (!FState.SelectSystem(FDyeSystems[index].System)) return;
+  numDilution->setExactValue(FState.Dilution());
   RebuildAll();
   ScheduleInverseSearch();
 }
 
 void TfrmDyeSimulator::DoDilutionChange() {
-  FDilution = std::max(1.0, numDilution->Value());
+  FState.SetDilution(numDilution->Value());
   UpdateDiluentInfo();
   SchedulePreview();
 }
 
 void TfrmDyeSimulator::DoUnitToggle(bool toML) {
   (toML ? btnUnitML : btnUnitPct)->setChecked(true);
-  if (toML == FUnitIsML) return;
-  FUnitIsML = toML;
-  if (!toML) {
-    for (const TDyeRecipeEntry &e : FRecipe) FLastMLByPigment[e.PigmentId] = e.Weight;
-    const double T = sumOf(FRecipe);
-    for (TDyeRecipeEntry &e : FRecipe)
-      e.Weight = T > 0.001 ? e.Weight / T * 100.0 : 100.0 / std::max<std::size_t>(1, FRecipe.size());
-  } else {
-    const bool remembered = std::any_of(FRecipe.begin(), FRecipe.end(), [this](const TDyeRecipeEntry &e) {
-      return FLastMLByPigment.count(e.PigmentId) > 0;
-    });
-    for (TDyeRecipeEntry &e : FRecipe) {
-      if (remembered) {
-        const auto it = FLastMLByPigment.find(e.PigmentId);
-        e.Weight = it != FLastMLByPigment.end() ? it->second : 1.0;
-      } else {
-        e.Weight /= 10.0;
-      }
-    }
-  }
-  RebuildAll();
+  if (FState.ToggleUnit(toML)) RebuildAll();
 }
 
 void TfrmDyeSimulator::DoAddDye() {
-  if (FRecipe.size() >= 4) return;
-  const std::optional<TDyePigment> p = FindUnusedPigment();
-  if (!p) return;
-  if (FUnitIsML) {
-    FRecipe.push_back({p->Id, 1.0});
-  } else {
-    const double n = static_cast<double>(FRecipe.size());
-    const double x = 100.0 / (n + 1.0);
-    for (TDyeRecipeEntry &e : FRecipe) e.Weight = (100.0 - x) / n;
-    FRecipe.push_back({p->Id, x});
-  }
-  RebuildAll();
+  if (FState.AddDye()) RebuildAll();
 }
 
 void TfrmDyeSimulator::DoResetRecipe() {
-  FLastMLByPigment.clear();
-  SetDefaultRecipe(FSystem);
-  FDilution = ChartDilutionOf(FSystem);
-  numDilution->setExactValue(FDilution);
+  FState.Reset();
+  numDilution->setExactValue(FState.Dilution());
   RebuildAll();
 }
 
 void TfrmDyeSimulator::DoPigmentChange(int row, int index) {
-  if (row < 0 || row >= static_cast<int>(FRecipe.size())) return;
-  std::vector<TDyePigment> list;
-  ListPigments(FSystem, list);
-  if (index < 0 || index >= static_cast<int>(list.size())) return;
-  FRecipe[row].PigmentId = list[index].Id;
-  PostRebuildAll();
+  if (FState.SetPigment(row, index)) PostRebuildAll();
 }
 
 void TfrmDyeSimulator::DoDeleteRow(int row) {
-  const int count = static_cast<int>(FRecipe.size());
-  if (row < 0 || row >= count || count <= 2) return;
-  const double d = FRecipe[row].Weight;
-  FRecipe.erase(FRecipe.begin() + row);
-  if (!FUnitIsML) {
-    const double S = sumOf(FRecipe);
-    for (TDyeRecipeEntry &e : FRecipe) e.Weight = S > 0.0 ? e.Weight + d * e.Weight / S : 100.0 / FRecipe.size();
-  }
-  PostRebuildAll();
+  if (FState.DeleteRow(row)) PostRebuildAll();
 }
 
 void TfrmDyeSimulator::DoWeightChange(int row) {
   if (FSuppressWeightEvent) return;
-  const int count = static_cast<int>(FRecipe.size());
-  if (row < 0 || row >= count || row >= FRowNumberBoxes.size()) return;
-  double v = std::max(0.0, FRowNumberBoxes[row]->Value());
-  if (FUnitIsML) {
-    FRecipe[row].Weight = v;
-  } else {
-    v = std::min(100.0, v);
-    double others = 0.0;
-    for (int i = 0; i < count; ++i)
-      if (i != row) others += FRecipe[i].Weight;
-    const double rest = 100.0 - v;
-    for (int i = 0; i < count; ++i) {
-      if (i == row) continue;
-      FRecipe[i].Weight = others > 0.001 ? FRecipe[i].Weight * rest / others : rest / std::max(1, count - 1);
-    }
-    FRecipe[row].Weight = v;
-  }
+  if (row < 0 || row >= FRowNumberBoxes.size() || !FState.SetWeight(row, FRowNumberBoxes[row]->Value())) return;
+  // The other rows show their new shares; the typed box keeps the user's text.
+  const std::vector<TDyeRecipeEntry> &recipe = FState.Recipe();
   FSuppressWeightEvent = true;
-  for (int i = 0; i < count && i < FRowNumberBoxes.size(); ++i) {
+  for (int i = 0; i < static_cast<int>(recipe.size()) && i < FRowNumberBoxes.size(); ++i) {
     if (i == row) continue;
-    FRowNumberBoxes[i]->setExactValue(FRecipe[i].Weight);
+    FRowNumberBoxes[i]->setExactValue(recipe[i].Weight);
     FRowNumberBoxes[i]->update();
   }
   FSuppressWeightEvent = false;
@@ -616,15 +492,9 @@ void TfrmDyeSimulator::RunInverseSearch() {
   for (const QPointer<QWidget> &w : FInvCardControls) delete w.data();
   FInvCardControls.clear();
   const TDyeRGB target = GetInverseTarget();
-  FInvResults = InverseSearch(target, FSystem, chkInvAllowDilution->isChecked());
+  FInvResults = InverseSearch(target, FState.System(), chkInvAllowDilution->isChecked());
 
-  int bestK = 0;
-  double bestDE = 0.0;
-  for (const TInverseResult &r : FInvResults)
-    if (r.HasResult && (bestK == 0 || r.DeltaE < bestDE)) {
-      bestK = r.K;
-      bestDE = r.DeltaE;
-    }
+  const int bestK = BestInverseK(FInvResults);
 
   for (int i = 0; i < 3; ++i) {
     QFrame *card = panInvCards[i];
@@ -704,13 +574,9 @@ void TfrmDyeSimulator::RunInverseSearch() {
 
 void TfrmDyeSimulator::ApplyInverseResult(int K) {
   if (K < 2 || K > 4 || !FInvResults[K - 2].HasResult) return;
-  const TInverseResult &r = FInvResults[K - 2];
-  FUnitIsML = false;
+  FState.ApplyInverseResult(FInvResults[K - 2]);
   btnUnitPct->setChecked(true);
-  FRecipe.clear();
-  for (const TInverseRecipeEntry &e : r.Recipe) FRecipe.push_back({e.PigmentId, e.Fraction * 100.0});
-  FDilution = std::max(1.0, r.Dilution);
-  numDilution->setExactValue(FDilution);
+  numDilution->setExactValue(FState.Dilution());
   tabMain->setCurrentWidget(tabSim);
   RebuildAll();
 }

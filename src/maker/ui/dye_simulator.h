@@ -4,19 +4,18 @@
 // predicted colour on natural leather (a swatch, #RRGGBB and rgb() texts, and the leather
 // picture tinted to that colour). The second tab takes a wanted colour and shows the best
 // recipes of two, three and four dyes, each of which can be loaded into the first tab.
-// The colours are the dye model's (maker/dye_mixer.h); this window holds the rules for
-// editing amounts. Its texts are fixed Japanese texts.
+// The recipe and its editing rules are the core's (maker/dye_recipe.h), the colours the dye
+// model's (maker/dye_mixer.h); this window shows them. Its texts are fixed Japanese texts.
 #include <QDialog>
 #include <QImage>
 #include <QList>
 #include <QPointer>
 
 #include <array>
-#include <map>
 #include <optional>
 #include <vector>
 
-#include "maker/dye_mixer.h"
+#include "maker/dye_recipe.h"
 
 class QCheckBox;
 class QComboBox;
@@ -53,9 +52,6 @@ class TDyeSwatchBox : public QWidget {
   QColor FOutline = QColor(0x80, 0x80, 0x80);
 };
 
-// Reads "#RRGGBB" or "RRGGBB" (blanks around it allowed); nothing for any other text.
-std::optional<TDyeRGB> TryParseHexColor(const QString &text);
-
 class TfrmDyeSimulator : public QDialog {
   Q_OBJECT
  public:
@@ -63,10 +59,10 @@ class TfrmDyeSimulator : public QDialog {
   ~TfrmDyeSimulator() override;
 
   // The state the window edits, for its owner and the tests.
-  TDyeSystem System() const { return FSystem; }
-  const std::vector<TDyeRecipeEntry> &Recipe() const { return FRecipe; }
-  double Dilution() const { return FDilution; }
-  bool UnitIsML() const { return FUnitIsML; }
+  TDyeSystem System() const { return FState.System(); }
+  const std::vector<TDyeRecipeEntry> &Recipe() const { return FState.Recipe(); }
+  double Dilution() const { return FState.Dilution(); }
+  bool UnitIsML() const { return FState.UnitIsML(); }
   const TInverseResults &InverseResults() const { return FInvResults; }
   const QList<TNumberBox *> &RowNumberBoxes() const { return FRowNumberBoxes; }
   // The rows' pigment combo boxes and delete buttons, in row order.
@@ -131,9 +127,6 @@ class TfrmDyeSimulator : public QDialog {
   void buildInvTab();
   void LoadLeatherTexture();
   void ScaleTexture(int w, int h);
-  void SetDefaultRecipe(TDyeSystem system);
-  std::optional<TDyePigment> FindUnusedPigment() const;
-  std::vector<TDyeRecipeEntry> RecipeWithDiluent() const;
   void BuildRecipeRows();
   void UpdateDiluentInfo();
   void RenderPrediction();
@@ -149,12 +142,8 @@ class TfrmDyeSimulator : public QDialog {
   void edtInvHexChangeTracking(const QString &text);
   void setInverseTarget(const TDyeRGB &rgb);
 
-  TDyeSystem FSystem = TDyeSystem::dsREN;
-  std::vector<TDyeRecipeEntry> FRecipe;
-  double FDilution = 1.0;
-  bool FUnitIsML = false;
+  TDyeRecipeState FState;
   std::vector<TDyeSystemInfo> FDyeSystems;
-  std::map<QString, double> FLastMLByPigment;
   bool FSuppressWeightEvent = false;
   QList<QPointer<QWidget>> FRowControls;
   QList<TNumberBox *> FRowNumberBoxes;

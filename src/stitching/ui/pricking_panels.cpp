@@ -19,7 +19,7 @@
 #include "shell/setting_ranges.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
-#include "stitching/pricking_iron_store.h"
+#include "model/pricking_iron_store.h"
 #include "stitching/stitch_simulation_commands.h"
 #include "stitching/stitch_state.h"
 #include "shell/ui/language_ui.h"

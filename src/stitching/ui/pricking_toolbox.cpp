@@ -29,8 +29,8 @@
 #include "shell/ui/dialog_texts.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
-#include "stitching/pricking_iron.h"
-#include "stitching/pricking_iron_store.h"
+#include "model/pricking_iron.h"
+#include "model/pricking_iron_store.h"
 #include "stitching/toolbox_commands.h"
 #include "shell/ui/language_ui.h"
 

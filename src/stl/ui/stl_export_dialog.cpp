@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,7 +19,6 @@
 #include <QVBoxLayout>
 
 #include "i18n/multi_lang.h"
-#include "platform/folders.h"
 #include "render/ui/color_picker.h"
 #include "shell/guarded_call.h"
 #include "shell/length_units.h"
@@ -29,22 +27,12 @@
 #include "shell/ui/widget_names.h"
 #include "stl/extrude.h"
 #include "stl/stl_export_settings.h"
+#include "stl/stl_save.h"
 #include "stl/ui/stl_preview_widget.h"
 
 namespace quillon {
 
 namespace {
-
-// The material presets: phrase key and colour, in list order.
-struct TPreset {
-  const char *Key;
-  std::uint32_t Color;
-};
-constexpr TPreset kPresets[] = {
-    {"mat_leather_brown", 0xFFCD853F}, {"mat_leather_black", 0xFF3A2A20}, {"mat_acrylic_glossy", 0xFFDCEEFF},
-    {"mat_acrylic_clear", 0xFFBFE2FF}, {"mat_metal", 0xFFA8A8B0},         {"mat_matte", 0xFF8A6A4A},
-};
-constexpr const char *kEdgeKeys[] = {"edge_none", "edge_chamfer", "edge_fillet"};
 
 // The texts of the controls built in code: object name and phrase key.
 struct TCodeText {
@@ -193,7 +181,7 @@ void TfrmSTLExportOptions::buildControls() {
     cmbEdgeTopMode = named(new QComboBox(gbEdge), "cmbEdgeTopMode");
     cmbEdgeBottomMode = named(new QComboBox(gbEdge), "cmbEdgeBottomMode");
     for (QComboBox *c : {cmbEdgeTopMode, cmbEdgeBottomMode}) {
-      for (const char *key : kEdgeKeys) c->addItem(phraseOf(key));
+      for (const char *key : kSTLEdgeModeKeys) c->addItem(phraseOf(key));
       c->setCurrentIndex(-1);
       connect(c, &QComboBox::currentIndexChanged, this,
               [this] { guarded(editorUiOf(this), "OptionChange", [this] { OptionChange(); }); });
@@ -296,7 +284,7 @@ void TfrmSTLExportOptions::buildControls() {
     cbColor = named(new TColorBox(gbMaterialColor), "cbColor");
     cbColor->setFixedSize(60, 22);
     cmbMaterial = named(new QComboBox(gbMaterialColor), "cmbMaterial");
-    for (const TPreset &p : kPresets) cmbMaterial->addItem(phraseOf(p.Key));
+    for (const TSTLMaterialPreset &p : kSTLMaterialPresets) cmbMaterial->addItem(phraseOf(p.Key));
     cmbMaterial->setCurrentIndex(-1);
     g->addWidget(label(gbMaterialColor, "lblColor"), 0, 0);
     g->addWidget(ColorPanel1, 0, 1, 2, 1);
@@ -708,8 +696,8 @@ void TfrmSTLExportOptions::ApplyTranslations() {
     box->setCurrentIndex(index);
   };
   QStringList edges, materials;
-  for (const char *key : kEdgeKeys) edges << phraseOf(key);
-  for (const TPreset &p : kPresets) materials << phraseOf(p.Key);
+  for (const char *key : kSTLEdgeModeKeys) edges << phraseOf(key);
+  for (const TSTLMaterialPreset &p : kSTLMaterialPresets) materials << phraseOf(p.Key);
   refill(cmbEdgeTopMode, edges);
   refill(cmbEdgeBottomMode, edges);
   refill(cmbMaterial, materials);
@@ -763,10 +751,11 @@ void TfrmSTLExportOptions::TemplateOptionChange(QObject *sender) {
 
 void TfrmSTLExportOptions::MaterialPresetChange() {
   const int index = cmbMaterial->currentIndex();
-  if (index >= 0 && index < int(std::size(kPresets))) {
-    cbColor->setColor(kPresets[index].Color);
-    ColorPanel1->setColor(kPresets[index].Color);
-    ColorPanel1Hue->setColor(kPresets[index].Color);
+  if (index >= 0 && index < int(std::size(kSTLMaterialPresets))) {
+    const std::uint32_t color = kSTLMaterialPresets[index].Color;
+    cbColor->setColor(color);
+    ColorPanel1->setColor(color);
+    ColorPanel1Hue->setColor(color);
   }
   ColorPanel1Click();
 }
@@ -786,28 +775,16 @@ void TfrmSTLExportOptions::btnOKClick() {
     SavePatternSTL();
 }
 
-void TfrmSTLExportOptions::SavePatternSTL() { saveSTL(false); }
+TSTLSaveCalls TfrmSTLExportOptions::saveCalls() {
+  return {ShowMessage, AskSaveFileName, [this](const char *key) { return phraseOf(key); }, [this] { SaveSettings(); }};
+}
 
-void TfrmSTLExportOptions::SaveJigSTL() { saveSTL(true); }
+void TfrmSTLExportOptions::SavePatternSTL() {
+  if (FSave.SavePatternSTL(FExport, chkMultiColor->isChecked(), saveCalls())) accept();
+}
 
-void TfrmSTLExportOptions::saveSTL(bool jig) {
-  const QString noMesh = FExport.NoMeshKey(jig);
-  if (!noMesh.isEmpty()) {
-    ShowMessage(noMesh, phraseOf(noMesh.toLatin1().constData()));
-    return;
-  }
-  // One save dialog for both modes: its filter is that of the save that first asked.
-  if (FSaveFilter.isEmpty()) FSaveFilter = jig ? QStringLiteral("STL (*.stl)") : QStringLiteral("STL files (*.stl)");
-  // Both saves open in the Documents folder; the jig proposes the name "template" there.
-  const QString folder = documentsDir();
-  const QString fileName =
-      AskSaveFileName(FSaveFilter, jig ? QDir(folder).filePath(QStringLiteral("template")) : folder);
-  if (fileName.isEmpty()) return;
-  const TSTLSaveResult result =
-      jig ? FExport.SaveJig(fileName, chkMultiColor->isChecked()) : FExport.SavePattern(fileName, chkMultiColor->isChecked());
-  if (!jig) SaveSettings();
-  if (!result.MessageKey.isEmpty()) ShowMessage(result.MessageKey, result.Message);
-  accept();
+void TfrmSTLExportOptions::SaveJigSTL() {
+  if (FSave.SaveJigSTL(FExport, chkMultiColor->isChecked(), saveCalls())) accept();
 }
 
 }  // namespace quillon

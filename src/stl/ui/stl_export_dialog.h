@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "stl/stl_export.h"
+#include "stl/stl_save.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -126,9 +127,10 @@ class TfrmSTLExportOptions : public QDialog, public ISTLExportDialog {
   void buildControls();
   void BuildTemplateUI();
   void showMeshAndStatus();
+  // The saves of the OK button (the core's, with this dialog's boxes and questions).
   void SavePatternSTL();
   void SaveJigSTL();
-  void saveSTL(bool jig);
+  TSTLSaveCalls saveCalls();
   // A phrase of the dictionary set by setMultiLang, else the built-in English phrase.
   QString phraseOf(const char *key) const;
   // The length boxes in the order of kSTLPatternLengths and kSTLJigLengths.
@@ -148,7 +150,7 @@ class TfrmSTLExportOptions : public QDialog, public ISTLExportDialog {
   bool FTplUIBuilt = false;
   bool FNoOpenGL = false;  // the display gives no OpenGL: a notice stands in for the viewport
   bool FShowing = false;
-  QString FSaveFilter;  // the filter of the save that first asked for a file name
+  TSTLSaveFlow FSave;
 };
 
 }  // namespace quillon

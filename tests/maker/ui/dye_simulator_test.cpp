@@ -229,33 +229,6 @@ TEST_F(DyeSimulator, AnotherDyeLineResetsRecipeAndDilution) {
   EXPECT_TRUE(TryGetPigment(TDyeSystem::dsCrafters, window->InverseResults()[0].Recipe[0].PigmentId, p));
 }
 
-TEST(DyeSimulatorHex, AcceptsSixDigitsWithOrWithoutTheMark) {
-  struct Case {
-    const char *Text;
-    bool Accepted;
-    TDyeRGB Colour;
-  };
-  const Case cases[] = {
-      {"  #1f3f7d  ", true, {0x1F, 0x3F, 0x7D}},
-      {"1F3F7D", true, {0x1F, 0x3F, 0x7D}},
-      {"#000080", true, {0, 0, 128}},
-      {"#1F3F7", false, {}},
-      {"#GGGGGG", false, {}},
-      {"##123456", false, {}},
-      {"# 12345", false, {}},
-      {"+12345", false, {}},
-      {"0x1234", false, {}},
-      {"", false, {}},
-  };
-  for (const Case &c : cases) {
-    const std::optional<TDyeRGB> rgb = TryParseHexColor(QString::fromLatin1(c.Text));
-    EXPECT_EQ(rgb.has_value(), c.Accepted) << c.Text;
-    if (rgb && c.Accepted) {
-      EXPECT_EQ(*rgb, c.Colour) << c.Text;
-    }
-  }
-}
-
 TEST_F(DyeSimulator, TypedHexSetsTheTargetAndSearchesAfterTheDebounce) {
   window->tabMain->setCurrentWidget(window->tabInv);
   window->edtInvHex->setFocus();

@@ -1,4 +1,4 @@
-#include "stitching/iron_reference.h"
+#include "model/iron_reference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "stitching/iron_reference.h"
+#include "model/iron_reference.h"
 
 #include <charconv>
 #include <mutex>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/json_values.h"
-#include "stitching/pricking_iron_store.h"
+#include "model/pricking_iron_store.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "stitching/pricking_iron_store.h"
+#include "model/pricking_iron_store.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "library/backdrop_paint.h"
+#include "render/backdrop_paint.h"
 
 #include <QPainter>
 #include <QPen>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/json_fwd.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 namespace quillon {
 

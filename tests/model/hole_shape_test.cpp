@@ -1,4 +1,4 @@
-#include "stitching/hole_shape.h"
+#include "model/hole_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "model/model_test_util.h"
 #include "model/shape.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 namespace quillon {
 namespace {

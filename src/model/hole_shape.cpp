@@ -1,9 +1,9 @@
-#include "stitching/hole_shape.h"
+#include "model/hole_shape.h"
 
 #include <numbers>
 
 #include "model/shape.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 #include <gtest/gtest.h>
 

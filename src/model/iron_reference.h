@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/json_text.h"
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 namespace quillon {
 

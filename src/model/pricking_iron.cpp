@@ -1,4 +1,4 @@
-#include "stitching/pricking_iron.h"
+#include "model/pricking_iron.h"
 
 #include "platform/json_text.h"
 #include "platform/json_values.h"
