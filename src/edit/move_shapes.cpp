@@ -12,6 +12,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "stitching/hole_shape.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -61,7 +62,7 @@ void moveSelectedShapes(TEditor &editor, float dx, float dy) {
     for (TQN_Path *shape : shapes) translateShape(editor, *shape, {dx, dy}, true);
   }
   invalidateGroupBounds(editor, shapes);
-  takeUndoSnapshot(editor, QStringLiteral("L38332"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 
@@ -75,7 +76,7 @@ void moveSelectionToLayer(TEditor &editor, int layer) {
   }
   // The layer rule decides which shapes meet: the records are made again.
   editor.beginEdit().changed(shapes);
-  takeUndoSnapshot(editor, QStringLiteral("L38352"));
+  commandFinished(editor);
 }
 
 }  // namespace quillon

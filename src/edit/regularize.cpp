@@ -18,12 +18,12 @@
 #include "shell/editor_ui.h"
 #include "shell/groups.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
 namespace {
 
-constexpr const char *kRegularizeUndoReason = "L10771";
 constexpr int kMaxPasses = 50;
 constexpr float kJointReach = 0.2f;
 
@@ -341,7 +341,7 @@ int regularizeAllShapes(TEditor &editor) {
     if (total > 0) {
       invalidateSelectedGroupBounds(editor);
       editor.ui().refreshCanvas();
-      takeUndoSnapshot(editor, QString::fromLatin1(kRegularizeUndoReason));
+      commandFinished(editor);
       editor.ui().refreshCanvas();
     }
   }

@@ -13,6 +13,7 @@
 #include "shell/groups.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -24,10 +25,10 @@ void reshaped(TEditor &editor, TQN_Path *shape) {
   invalidateGroupBounds(editor, std::vector<TQN_Path *>{shape});
 }
 
-void finishChange(TEditor &editor, bool changed, const char *reason) {
+void finishChange(TEditor &editor, bool changed) {
   if (!changed) return;
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QString::fromLatin1(reason));
+  commandFinished(editor);
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ void setSelectedLinesLength(TEditor &editor, float length) {
     reshaped(editor, shape);
     changed = true;
   }
-  finishChange(editor, changed, "L34060");
+  finishChange(editor, changed);
 }
 
 void setSelectedEllipsesSize(TEditor &editor, float width, float height) {
@@ -59,7 +60,7 @@ void setSelectedEllipsesSize(TEditor &editor, float width, float height) {
     reshaped(editor, shape);
     changed = true;
   }
-  finishChange(editor, changed, "L34176");
+  finishChange(editor, changed);
 }
 
 void changeTemplateOpacity(TEditor &editor, bool up) {
@@ -76,7 +77,7 @@ void changeTemplateOpacity(TEditor &editor, bool up) {
     syncMandalaCopies(editor, *shape, false);
   }
   if (!changed) return;
-  takeUndoSnapshot(editor, QStringLiteral("L29772"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 
@@ -87,7 +88,7 @@ void changeSelectedThickness(TEditor &editor, float delta) {
     if (inside) shape->FThickness += step;
     syncMandalaCopies(editor, *shape, false);
   }
-  takeUndoSnapshot(editor, QStringLiteral("L29803"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 

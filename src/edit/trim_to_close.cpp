@@ -15,6 +15,7 @@
 #include "shell/editor_ui.h"
 #include "shell/groups.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -202,7 +203,7 @@ bool trimToCloseCommand(TEditor &editor, TQN_Path *shape) {
   edit.commit();
   invalidateSelectedGroupBounds(editor);
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L35424"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
   editor.ui().setStatusText(editor.tr(closed ? QStringLiteral("trimToCloseDone") : QStringLiteral("trimToCloseNotClosed")));
   return closed;
