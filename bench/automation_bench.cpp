@@ -43,6 +43,7 @@
 #include "shell/editor_ui.h"
 #include "shell/project_file.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ struct ServedDrawing : bench::TBenchEditor {
 
   explicit ServedDrawing(const std::function<void(TEditor &)> &build) {
     build(*editor);
-    takeUndoSnapshot(*editor, QStringLiteral("bench"));
+    commandFinished(*editor);
     server = createEditorMcpServer(*editor, 0);
     server->Start();
   }

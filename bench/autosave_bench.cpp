@@ -19,6 +19,7 @@
 #include "shell/editor.h"
 #include "shell/project_file.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr double kSecond = 1.0 / 86400.0;  // as a date-time value
 struct TAutoSaveDrawing : bench::TBenchEditor {
   TAutoSaveDrawing() {
     bench::addPatternPieces(*editor, kShapes);
-    takeUndoSnapshot(*editor, QStringLiteral("bench"));
+    commandFinished(*editor);
   }
   // An edit 10 s after the last one; the time a tick then writes it.
   double nextEdit() {

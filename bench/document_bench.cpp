@@ -19,6 +19,7 @@
 #include "shell/editor.h"
 #include "shell/project_file.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void BM_AddOneLineWithUndo(benchmark::State &state) {
   bench::TBenchEditor drawing;
   TEditor &editor = *drawing.editor;
   bench::addShapeGrid(editor, 5000, true);
-  takeUndoSnapshot(editor, QStringLiteral("bench"));
+  commandFinished(editor);
   int i = 0;
   for (auto _ : state) {
     const float x = static_cast<float>((i * 37) % 390), y = static_cast<float>((i * 13) % 190);
@@ -129,7 +130,7 @@ void BM_AddOneLineWithUndo(benchmark::State &state) {
                                         editor.doc().PathList().getNextID());
     s->drawLinePath({x + 0.3f, y + 0.2f}, {x + 9.1f, y + 5.3f});
     editor.addShape(std::move(s), editor.activeLayer());
-    takeUndoSnapshotAfterAdding(editor, QStringLiteral("bench"));
+    commandFinishedAddingShapes(editor);
   }
   state.counters["shapes"] = editor.doc().PathList().Count();
   state.counters["records"] = editor.doc().intersections().Count();
@@ -163,7 +164,7 @@ void BM_AddOneLineToLargePattern(benchmark::State &state) {
   bench::TBenchEditor drawing;
   TEditor &editor = *drawing.editor;
   bench::addPatternPieces(editor, 80000);
-  takeUndoSnapshot(editor, QStringLiteral("bench"));
+  commandFinished(editor);
   int i = 0;
   for (auto _ : state) {
     // Across a side of a piece, so that the line has records.
@@ -173,7 +174,7 @@ void BM_AddOneLineToLargePattern(benchmark::State &state) {
                                         editor.doc().PathList().getNextID());
     s->drawLinePath({x, y - 3.0f}, {x + 1.0f, y + 3.0f});
     editor.addShape(std::move(s), editor.activeLayer());
-    takeUndoSnapshotAfterAdding(editor, QStringLiteral("bench"));
+    commandFinishedAddingShapes(editor);
   }
   state.counters["shapes"] = editor.doc().PathList().Count();
   state.counters["records"] = editor.doc().intersections().Count();

@@ -9,6 +9,7 @@
 #include "edit/regularize.h"
 #include "pattern_pieces.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void BM_RegularizeAllShapes(benchmark::State &state) {
     state.PauseTiming();
     bench::TBenchEditor b;
     bench::addPatternPieces(*b.editor, static_cast<int>(state.range(0)));
-    takeUndoSnapshot(*b.editor, QStringLiteral("bench"));
+    commandFinished(*b.editor);
     state.ResumeTiming();
     benchmark::DoNotOptimize(regularizeAllShapes(*b.editor));
     state.PauseTiming();

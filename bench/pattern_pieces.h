@@ -10,6 +10,7 @@
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon::bench {
 
@@ -23,7 +24,7 @@ inline void addPatternPieces(TEditor &editor, int count, bool snapshotEach = fal
     auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, list.getNextID());
     draw(*s);
     editor.addShape(std::move(s), 0);
-    if (snapshotEach) takeUndoSnapshotAfterAdding(editor, QStringLiteral("bench"));
+    if (snapshotEach) commandFinishedAddingShapes(editor);
   };
   const int columns = static_cast<int>(std::ceil(std::sqrt(count / 8.0)));
   for (int piece = 0; list.Count() < count; ++piece) {

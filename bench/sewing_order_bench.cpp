@@ -18,6 +18,7 @@
 #include "shell/options.h"
 #include "shell/undo.h"
 #include "stitching/sewing_order.h"
+#include "tools/command_finished.h"
 
 namespace {
 
@@ -86,14 +87,14 @@ struct StitchedPattern : bench::TBenchEditor {
         previous = hole;
       }
     }
-    takeUndoSnapshot(*editor, QStringLiteral("bench"));
+    commandFinished(*editor);
   }
 };
 
 void snapshotWithSimulation(benchmark::State &state, bool shown) {
   StitchedPattern drawing;
   drawing.editor->changeOptions().ShowStitchPattern = shown;
-  for (auto _ : state) takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  for (auto _ : state) commandFinished(*drawing.editor);
   state.counters["shapes"] = drawing.editor->doc().PathList().Count();
 }
 void BM_SnapshotSimulationHidden(benchmark::State &state) { snapshotWithSimulation(state, false); }

@@ -28,13 +28,13 @@ struct LargeDrawing : bench::TBenchEditor {
 
 void BM_UndoSnapshot(benchmark::State &state) {
   LargeDrawing drawing;
-  for (auto _ : state) takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  for (auto _ : state) takeUndoSnapshot(*drawing.editor);
 }
 BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
 
 void BM_UndoThenRedo(benchmark::State &state) {
   LargeDrawing drawing;
-  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  takeUndoSnapshot(*drawing.editor);
   for (auto _ : state) {
     undo(*drawing.editor);
     redo(*drawing.editor);
@@ -66,7 +66,7 @@ void BM_UndoRedoDenseCrossings(benchmark::State &state) {
   bench::TBenchEditor drawing;
   bench::addDenseCrossings(*drawing.editor);
   addShortLine(*drawing.editor, {0.2f, 0.2f});
-  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  takeUndoSnapshot(*drawing.editor);
   undoAndRedo(state, *drawing.editor);
 }
 BENCHMARK(BM_UndoRedoDenseCrossings)->Unit(benchmark::kMillisecond);
@@ -77,9 +77,9 @@ BENCHMARK(BM_UndoRedoDenseCrossings)->Unit(benchmark::kMillisecond);
 void BM_UndoRedoOneLineOnDenseCrossings(benchmark::State &state) {
   bench::TBenchEditor drawing;
   bench::addDenseCrossings(*drawing.editor);
-  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  takeUndoSnapshot(*drawing.editor);
   addShortLine(*drawing.editor, {100.0f, 100.0f});
-  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  takeUndoSnapshot(*drawing.editor);
   undoAndRedo(state, *drawing.editor);
 }
 BENCHMARK(BM_UndoRedoOneLineOnDenseCrossings)->Unit(benchmark::kMillisecond);
@@ -89,8 +89,8 @@ BENCHMARK(BM_UndoRedoOneLineOnDenseCrossings)->Unit(benchmark::kMillisecond);
 void BM_UndoSnapshotDenseCrossings(benchmark::State &state) {
   bench::TBenchEditor drawing;
   bench::addDenseCrossings(*drawing.editor);
-  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
-  for (auto _ : state) takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  takeUndoSnapshot(*drawing.editor);
+  for (auto _ : state) takeUndoSnapshot(*drawing.editor);
   state.counters["records"] = drawing.editor->doc().intersections().Count();
 }
 BENCHMARK(BM_UndoSnapshotDenseCrossings)->Unit(benchmark::kMillisecond);
@@ -103,7 +103,7 @@ struct PiecesDrawing : bench::TBenchEditor {
   PiecesDrawing() {
     bench::addPatternPieces(*editor, 5000);
     line = editor->doc().PathList()[0];
-    takeUndoSnapshot(*editor, QStringLiteral("bench"));
+    takeUndoSnapshot(*editor);
   }
   // Moves the line 0.5 mm right on even steps and back on odd ones.
   void moveLine(std::int64_t step) {
@@ -121,7 +121,7 @@ void BM_UndoSnapshotPiecesOneLineMoved(benchmark::State &state) {
     state.PauseTiming();
     drawing.moveLine(step++);
     state.ResumeTiming();
-    takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+    takeUndoSnapshot(*drawing.editor);
   }
   state.counters["records"] = drawing.editor->doc().intersections().Count();
 }
@@ -130,7 +130,7 @@ BENCHMARK(BM_UndoSnapshotPiecesOneLineMoved)->Unit(benchmark::kMillisecond);
 void BM_UndoRedoPiecesOneLineMoved(benchmark::State &state) {
   PiecesDrawing drawing;
   drawing.moveLine(0);
-  takeUndoSnapshot(*drawing.editor, QStringLiteral("bench"));
+  takeUndoSnapshot(*drawing.editor);
   undoAndRedo(state, *drawing.editor);
 }
 BENCHMARK(BM_UndoRedoPiecesOneLineMoved)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,7 @@
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
 #include "stitching/chain_distribution.h"
+#include "tools/command_finished.h"
 #include "tools/mark_tools.h"
 #include "tools/offset_builder.h"
 #include "tools/offset_tool.h"
@@ -112,8 +113,7 @@ std::optional<std::string> checkDistance(const TJson &body) {
 
 // The copies join the layer with new IDs and their intersections; then curve ends are
 // welded and one undo step taken when any was made. Returns their IDs in order.
-std::vector<int> addOffsetCopies(TEditor &editor, std::vector<std::unique_ptr<TQN_Path>> &copies, int layer,
-                                 const char *reason) {
+std::vector<int> addOffsetCopies(TEditor &editor, std::vector<std::unique_ptr<TQN_Path>> &copies, int layer) {
   std::vector<int> created;
   for (auto &copy : copies) {
     copy->updateId(editor.doc().PathList().getNextID());
@@ -122,7 +122,7 @@ std::vector<int> addOffsetCopies(TEditor &editor, std::vector<std::unique_ptr<TQ
   }
   if (!created.empty()) {
     weldCurveEnds(editor);
-    takeUndoSnapshot(editor, QString::fromLatin1(reason));
+    commandFinished(editor);
     editor.ui().refreshCanvas();
   }
   return created;
@@ -173,7 +173,7 @@ std::string mcpMirror(TEditor &editor, const TMcpRequest &request) {
   mirrorCopyShapes(editor, shapes, *axis);
   const std::vector<int> created = idsAppendedSince(editor, before);
   if (!created.empty()) {
-    takeUndoSnapshot(editor, QStringLiteral("mcp:mirror"));
+    commandFinished(editor);
     editor.ui().refreshCanvas();
   }
   return R"({"ok":true,"createdIds":)" + idList(created) + "}";
@@ -221,7 +221,7 @@ std::string mcpDistanceMarking(TEditor &editor, const TMcpRequest &request) {
   TQN_Path *mark = placePerpendicularMark(editor, ref, at, false, nullptr);
   if (!mark) return mcpOkFalseReply("could not create marking line (point not on reference?)");
   const bool atCreate = mark->FIsFreeAngle;
-  takeUndoSnapshot(editor, QStringLiteral("mcp:distance_marking"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
   const bool afterSnapshot = mark->FIsFreeAngle;
   return R"({"ok":true,"id":)" + std::to_string(mark->ID()) + R"(,"atCreate":)" + (atCreate ? "true" : "false") +
@@ -316,7 +316,7 @@ std::string mcpOffset(TEditor &editor, const TMcpRequest &request) {
     else
       skipped.push_back(s->ID());
   }
-  const std::vector<int> created = addOffsetCopies(editor, made, *layer, "mcp:offset");
+  const std::vector<int> created = addOffsetCopies(editor, made, *layer);
   return R"({"ok":true,"createdIds":)" + idList(created) + R"(,"skippedIds":)" + idList(skipped) + "}";
 }
 
@@ -360,7 +360,7 @@ std::string mcpOffsetSmart(TEditor &editor, const TMcpRequest &request) {
   // the chain's length take the last entry's.
   for (std::size_t i = 0; i < pieces.size(); ++i)
     applyLineType(editor, *pieces[i], lineType.value_or(chain[std::min(i, chain.size() - 1)]->FPalletIndex));
-  const std::vector<int> created = addOffsetCopies(editor, pieces, *layer, "mcp:offset_smart");
+  const std::vector<int> created = addOffsetCopies(editor, pieces, *layer);
   return R"({"ok":true,"createdIds":)" + idList(created) + "}";
 }
 

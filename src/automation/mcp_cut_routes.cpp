@@ -18,6 +18,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -87,7 +88,7 @@ std::string mcpSplitAtIntersection(TEditor &editor, const TMcpRequest &request) 
 
   const int before = doc.Count();
   if (!splitShapeAtPoint(editor, *shape, at)) return mcpOkFalseReply("split failed (point at an endpoint?)");
-  takeUndoSnapshot(editor, QStringLiteral("mcp:split"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 
   std::string created;

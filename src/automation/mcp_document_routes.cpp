@@ -7,6 +7,7 @@
 #include "shell/editor.h"
 #include "shell/project_file.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 

@@ -25,6 +25,7 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -139,7 +140,7 @@ std::optional<std::string> checkLineEnds(TPointF p1, TPointF p2) {
 
 // The creation common to the four kinds: the line type and layer of the request, a new
 // ID, the pen of the line type, the geometry, the records, the document, one undo step.
-std::string createShape(TEditor &editor, const TJson &body, const TDraw &draw, const char *undoReason) {
+std::string createShape(TEditor &editor, const TJson &body, const TDraw &draw) {
   int index = 0;
   const TDrawPallet *pallet = mcpPaletteFromBody(editor, &body, index);
   const std::optional<int> layer = mcpLayerFromBody(editor, body);
@@ -150,7 +151,7 @@ std::string createShape(TEditor &editor, const TJson &body, const TDraw &draw, c
   auto shape = std::make_unique<TQN_Path>(index, pallet->Color(), pallet->FThickness, pallet->FDash, id);
   draw(*shape);
   addWithRecords(editor, std::move(shape), *layer);
-  takeUndoSnapshotAfterAdding(editor, QString::fromLatin1(undoReason));
+  commandFinishedAddingShapes(editor);
   editor.ui().refreshCanvas();
   return okIdReply(id);
 }
@@ -165,7 +166,7 @@ std::string mcpCreateLine(TEditor &editor, const TMcpRequest &request) {
   const TPointF p1{mcpRequiredFloat(*body, "x1"), mcpRequiredFloat(*body, "y1")};
   const TPointF p2{mcpRequiredFloat(*body, "x2"), mcpRequiredFloat(*body, "y2")};
   if (auto refusal = checkLineEnds(p1, p2)) return mcpErrorReply(*refusal);
-  return createShape(editor, *body, [=](TQN_Path &s) { s.drawLinePath(p1, p2); }, "mcpCreateLine");
+  return createShape(editor, *body, [=](TQN_Path &s) { s.drawLinePath(p1, p2); });
 }
 
 std::string mcpCreateCircle(TEditor &editor, const TMcpRequest &request) {
@@ -176,8 +177,7 @@ std::string mcpCreateCircle(TEditor &editor, const TMcpRequest &request) {
   const TPointF center{mcpRequiredFloat(*body, "cx"), mcpRequiredFloat(*body, "cy")};
   const float r = mcpRequiredFloat(*body, "r");
   if (auto refusal = checkRadius("r", r)) return mcpErrorReply(*refusal);
-  return createShape(
-      editor, *body, [=](TQN_Path &s) { s.drawEllipsePath(center, 2.0f * r, 2.0f * r); }, "mcpCreateCircle");
+  return createShape(editor, *body, [=](TQN_Path &s) { s.drawEllipsePath(center, 2.0f * r, 2.0f * r); });
 }
 
 std::string mcpCreateArc(TEditor &editor, const TMcpRequest &request) {
@@ -191,7 +191,7 @@ std::string mcpCreateArc(TEditor &editor, const TMcpRequest &request) {
   const float startAngle = mcpRequiredFloat(*body, "startAngle");
   const float endAngle = mcpRequiredFloat(*body, "endAngle");
   if (auto refusal = checkRadius("r", r)) return mcpErrorReply(*refusal);
-  return createShape(editor, *body, arcDrawing(cx, cy, r, startAngle, endAngle), "mcpCreateArc");
+  return createShape(editor, *body, arcDrawing(cx, cy, r, startAngle, endAngle));
 }
 
 std::string mcpCreateBezier(TEditor &editor, const TMcpRequest &request) {
@@ -203,7 +203,7 @@ std::string mcpCreateBezier(TEditor &editor, const TMcpRequest &request) {
   if (points->size() != 4) return mcpErrorReply(kFourPointsError);
   if (auto refusal = mcpCheckPointArray(*body, "points")) return mcpErrorReply(*refusal);
   if (auto refusal = mcpCheckLimits(*body, {}, {"layerId"})) return mcpErrorReply(*refusal);
-  return createShape(editor, *body, bezierDrawing(*points), "mcpCreateBezier");
+  return createShape(editor, *body, bezierDrawing(*points));
 }
 
 std::string mcpUpdateShape(TEditor &editor, const TMcpRequest &request) {
@@ -286,7 +286,7 @@ std::string mcpUpdateShape(TEditor &editor, const TMcpRequest &request) {
   editor.doc().modify(shape, [&](TQN_Path &s) {
     if (reshape) reshape(s);
   });
-  takeUndoSnapshot(editor, QStringLiteral("mcpUpdateShape"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
   if (keptHoleLineType)
     return "{\"ok\":true,\"id\":" + std::to_string(id) + ",\"note\":" + mcpJsonString(kHoleLineTypeNote) + "}";
@@ -299,7 +299,7 @@ std::string mcpDeleteShape(TEditor &editor, const TMcpRequest &request) {
   TQN_Path *shape = findShapeById(editor.doc().PathList(), id);
   if (!shape) return shapeNotFoundReply(id);
   editor.doc().remove(shape);
-  takeUndoSnapshot(editor, QStringLiteral("mcpDeleteShape"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
   return "{\"ok\":true,\"deletedId\":" + std::to_string(id) + "}";
 }
@@ -313,7 +313,7 @@ std::string mcpDeleteShapes(TEditor &editor, const TMcpRequest &request) {
     const int count = static_cast<int>(all.size());
     editor.doc().remove(all);
     if (count > 0) {
-      takeUndoSnapshot(editor, QStringLiteral("mcpDeleteAllShapes"));
+      commandFinished(editor);
       editor.ui().refreshCanvas();
     }
     return "{\"ok\":true,\"deletedCount\":" + std::to_string(count) + ",\"notFoundIds\":[]}";
@@ -346,7 +346,7 @@ std::string mcpDeleteShapes(TEditor &editor, const TMcpRequest &request) {
   const int deleted = static_cast<int>(going.size());
   editor.doc().remove(going);
   if (deleted > 0) {
-    takeUndoSnapshot(editor, QStringLiteral("mcpDeleteShapes"));
+    commandFinished(editor);
     editor.ui().refreshCanvas();
   }
 

@@ -37,6 +37,7 @@
 #include "stitching/route_pricking.h"
 #include "stitching/sewing_order.h"
 #include "stitching/stitch_state.h"
+#include "tools/command_finished.h"
 #include "tools/hit_test.h"
 
 namespace quillon {
@@ -214,7 +215,7 @@ std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request) {
   hole->FRotation = angle;
   const int id = hole->ID();
   editor.doc().add(std::move(hole), *layer);
-  takeUndoSnapshot(editor, QStringLiteral("mcpCreateStitchHole"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
   return "{\"ok\":true,\"id\":" + std::to_string(id) + "}";
 }
@@ -276,7 +277,7 @@ std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request) {
     if (ranAway) {
       editor.doc().remove(newHoles(editor, before));
     } else {
-      takeUndoSnapshot(editor, QStringLiteral("mcpStitchLoop"));
+      commandFinished(editor);
       editor.ui().refreshCanvas();
     }
   }
@@ -333,7 +334,7 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
       else
         distributeHolesPerSegment(placer, chain, false, float(pitch), tally);
       if (tally.Seam() > 0) {
-        takeUndoSnapshot(editor, QStringLiteral("mcpStitchAlongPath"));
+        commandFinished(editor);
         editor.ui().refreshCanvas();
         const float spacing = tally.meanSpacing(calcChainLength(chain), false, float(pitch));
         return "{\"ok\":true,\"holeCount\":" + std::to_string(tally.Made()) +
@@ -366,7 +367,7 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
     created.push_back(placer.addUnlinkedHole(placer.newHole(search.BestPoints[k], rotation), *layer)->ID());
   }
   if (!created.empty()) {
-    takeUndoSnapshot(editor, QStringLiteral("mcpStitchAlongPath"));
+    commandFinished(editor);
     editor.ui().refreshCanvas();
   }
   return "{\"ok\":true,\"holeCount\":" + std::to_string(search.BestPoints.size()) +
@@ -376,7 +377,7 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
 std::string mcpFixStitchOrder(TEditor &editor, const TMcpRequest &) {
   const int reordered = reorderStitchesAlongShapes(editor.doc(), allStitchingHoles(editor.doc().PathList()));
   if (reordered > 0) {
-    takeUndoSnapshot(editor, QStringLiteral("mcp:fix_stitch_order"));
+    commandFinished(editor);
     editor.ui().refreshCanvas();
   }
   return "{\"ok\":true,\"reordered\":" + std::to_string(reordered) + "}";

@@ -12,6 +12,7 @@
 #include "shell/undo.h"
 #include "stitching/sewing_order.h"
 #include "stitching/thread_catalogue.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -119,7 +120,7 @@ std::string mcpSetThread(TEditor &editor, const TMcpRequest &request) {
   }
   setStitchSimulationShown(editor, true);
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("mcp:thread"));
+  commandFinished(editor);
   return "{\"ok\":true,\"applied\":" + std::to_string(applied) + ",\"cycleMm\":" +
          formatFixed(options.ThreadCycleMm, 1) + ",\"leatherMm\":" + formatFixed(options.LeatherThicknessMm, 2) +
          ",\"startPhase\":" + formatFixed(options.ThreadStartPhase, 2) + "}";

@@ -19,6 +19,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "tools/tool_change.h"
 
@@ -66,10 +67,10 @@ std::unique_ptr<TQN_Path> newShape(TEditor &editor, int palletIndex, TAlphaColor
   return std::make_unique<TQN_Path>(palletIndex, color, thickness, dash, editor.doc().PathList().getNextID());
 }
 
-void finish(TEditor &editor, bool takeSnapshot, const char *reason) {
+void finish(TEditor &editor, bool takeSnapshot) {
   editor.tool().Clicked_Points.clear();
   editor.ui().refreshCanvas();
-  if (takeSnapshot) takeUndoSnapshotAfterAdding(editor, QString::fromLatin1(reason));
+  if (takeSnapshot) commandFinishedAddingShapes(editor);
 }
 
 // The outline of `source` moved so that `from` goes to the origin, turned by `degrees`
@@ -160,7 +161,7 @@ void createMandalaLineCopies(TEditor &editor, TPointF start, TPointF end, bool t
     markMember(editor, *line, mandalaId, i, n);
     addCopy(editor, std::move(line), !keepUnselected && isSamePoint(a, start, 0.0f));
   }
-  finish(editor, takeSnapshot, "L_MandalaLine");
+  finish(editor, takeSnapshot);
 }
 
 void createMandalaBezierCopies(TEditor &editor, TPointF start, TPointF cp1, TPointF cp2, TPointF end,
@@ -181,7 +182,7 @@ void createMandalaBezierCopies(TEditor &editor, TPointF start, TPointF cp1, TPoi
     markMember(editor, *curve, mandalaId, i, n);
     addCopy(editor, std::move(curve), !keepUnselected && isSamePoint(a, start, 0.0f));
   }
-  finish(editor, takeSnapshot, "L_MandalaBezier");
+  finish(editor, takeSnapshot);
 }
 
 void createMandalaRectCopies(TEditor &editor, TPointF c1, TPointF c2, bool takeSnapshot, bool keepUnselected) {
@@ -204,7 +205,7 @@ void createMandalaRectCopies(TEditor &editor, TPointF c1, TPointF c2, bool takeS
       addCopy(editor, std::move(line), select);
     }
   }
-  finish(editor, takeSnapshot, "L_MandalaRect");
+  finish(editor, takeSnapshot);
 }
 
 void createMandalaArcCopies(TEditor &editor, const TQN_Path &arc, bool takeSnapshot, bool keepUnselected) {
@@ -225,7 +226,7 @@ void createMandalaArcCopies(TEditor &editor, const TQN_Path &arc, bool takeSnaps
     TQN_Path *added = addCopy(editor, std::move(copy), !keepUnselected && isSamePoint(centre, arc.FCenter, 0.0f));
     showShapeInfo(editor, *added);
   }
-  finish(editor, takeSnapshot, "L_MandalaArc");
+  finish(editor, takeSnapshot);
 }
 
 void createMandalaEllipseCopies(TEditor &editor, const TQN_Path &ellipse, bool takeSnapshot, bool keepUnselected) {
@@ -252,7 +253,7 @@ void createMandalaEllipseCopies(TEditor &editor, const TQN_Path &ellipse, bool t
     markMember(editor, *copy, mandalaId, i, n);
     addCopy(editor, std::move(copy), !keepUnselected && sameCentre(centre, ellipse.FCenter));
   }
-  finish(editor, takeSnapshot, "L_MandalaEllipse");
+  finish(editor, takeSnapshot);
 }
 
 void createMandalaShapeCopies(TEditor &editor, const TQN_Path &shape, bool takeSnapshot, bool keepUnselected) {
@@ -273,7 +274,7 @@ void createMandalaShapeCopies(TEditor &editor, const TQN_Path &shape, bool takeS
     // Path objects have no records.
     editor.doc().add(std::move(copy), editor.activeLayer(), TDocument::Records::Leave);
   }
-  finish(editor, takeSnapshot, "L_MandalaShape");
+  finish(editor, takeSnapshot);
 }
 
 // ---- Keeping a mandala in line ----
@@ -438,7 +439,7 @@ void actMirrorMandalaItemExecute(TEditor &editor) {
   bool any = false;
   for (TQN_Path *s : getSelectedPaths(editor, false, true))
     if (s->FMandalaID > 0 && mirrorMandalaItem(editor, *s)) any = true;
-  if (any) takeUndoSnapshot(editor, QStringLiteral("L_MirrorMandala"));
+  if (any) commandFinished(editor);
 }
 
 // ---- Guides ----

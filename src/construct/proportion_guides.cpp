@@ -19,6 +19,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {
@@ -53,7 +54,7 @@ float askGuideSize(TEditor &editor, const char *captionKey, const char *promptKe
 
 // Joins the temporary shapes into one path object placed under drawing-box pixel (30, 30),
 // selected, on the active layer; one undo step.
-void addGuideObject(TEditor &editor, std::vector<TQN_Path *> &shapes, const char *reason) {
+void addGuideObject(TEditor &editor, std::vector<TQN_Path *> &shapes) {
   deselectAll(editor);
   std::unique_ptr<TQN_Path> object = shapesToPathObject(editor, shapes, true);
   for (TQN_Path *s : shapes) delete s;
@@ -68,7 +69,7 @@ void addGuideObject(TEditor &editor, std::vector<TQN_Path *> &shapes, const char
   editor.doc().add(std::move(object), editor.activeLayer(), TDocument::Records::Leave);
   editor.pointer().FIsShapeDragging = false;
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QString::fromLatin1(reason));
+  commandFinished(editor);
 }
 
 }  // namespace
@@ -120,14 +121,14 @@ void actDesignHelper_GoldenRatioExecute(TEditor &editor) {
   const float L = askGuideSize(editor, "CaptionGuideSize_GLD", "QGuideSizeBody_GLD");
   if (L <= 0.0f) return;
   std::vector<TQN_Path *> shapes = goldenRatioGuideShapes(editor, L);
-  addGuideObject(editor, shapes, "L_GoldenGuide");
+  addGuideObject(editor, shapes);
 }
 
 void actDesignHelper_WhiteSilverRatioExecute(TEditor &editor) {
   const float s = askGuideSize(editor, "CaptionGuideSize_WS", "QGuideSizeBody_WS");
   if (s <= 0.0f) return;
   std::vector<TQN_Path *> shapes = whiteSilverRatioGuideShapes(editor, s);
-  addGuideObject(editor, shapes, "L_WhiteSilverGuide");
+  addGuideObject(editor, shapes);
 }
 
 void drawGoldenSpiral(TEditor &editor, TQN_Path *A) {
@@ -173,7 +174,7 @@ void drawGoldenSpiral(TEditor &editor, TQN_Path *A) {
   }
   source.reset();
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L_GoldenSpiral"));
+  commandFinished(editor);
 }
 
 void actDrawGoldenSpiralExecute(TEditor &editor) {
@@ -217,7 +218,7 @@ void btnDrawOuterOffsetEdgeClick(TEditor &editor) {
     editor.doc().add(std::move(line), editor.activeLayer(), TDocument::Records::Leave);
   }
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L_DrawBoundary"));
+  commandFinished(editor);
 }
 
 void btnDemoStarClick(TEditor &editor) {
@@ -235,7 +236,7 @@ void btnDemoStarClick(TEditor &editor) {
     editor.addShape(std::move(line), editor.activeLayer());
   }
   actResetViewExecute(editor);
-  takeUndoSnapshot(editor, QStringLiteral("L_DemoStar"));
+  commandFinished(editor);
 }
 
 }  // namespace quillon

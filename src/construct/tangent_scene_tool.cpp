@@ -10,6 +10,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 #include "tools/hit_test.h"
 #include "tools/snapping.h"
@@ -276,7 +277,7 @@ void onGeomTangentResolved(TEditor &editor, const TGeomTangentScene &scene, cons
   closeTangentPanel(editor);
   if (TQN_Path *shown = second != nullptr && !arcs ? second : first) showShapeInfo(editor, *shown);
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("tangent"));
+  commandFinished(editor);
 }
 
 void onGeomTangent3Resolved(TEditor &editor, const TGeomResolvedTangentCircle &circle) {
@@ -289,7 +290,7 @@ void onGeomTangent3Resolved(TEditor &editor, const TGeomResolvedTangentCircle &c
   closeTangentPanel(editor);
   if (made != nullptr) showShapeInfo(editor, *made);
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("tangent"));
+  commandFinished(editor);
 }
 
 }  // namespace quillon

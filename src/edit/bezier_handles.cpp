@@ -11,6 +11,7 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "tools/status_info.h"
 
@@ -97,30 +98,26 @@ void adjustOpponentHandle(TEditor &editor, TOpponentHandle how) {
     editor.modify(&line, [&](TQN_Path &l) { l.drawLinePath(J, J + u * L); });
     editor.pointer().FBezierEditInfo.IsBezierEditing = false;
     editor.ui().refreshCanvas();
-    takeUndoSnapshot(editor, QStringLiteral("L2677"));
+    commandFinished(editor);
     return;
   }
   const TPointF J2 = O.IsCP1 ? O.p->FStartPt : O.p->FEndPt;
   const TPointF C2 = O.IsCP1 ? O.p->FBezierCp1 : O.p->FBezierCp2;
   TPointF P;
-  const char *tag = "";
   switch (how) {
     case TOpponentHandle::Flat:
       P = J2 + u * calcDistance(C2, J2);
-      tag = "L2580";
       break;
     case TOpponentHandle::SameLength:
       P = J2 + calcUnitVector(J2, C2) * L;
-      tag = "L2616";
       break;
     case TOpponentHandle::Symmetric:
       P = J2 + u * L;
-      tag = "L2652";
       break;
   }
   applyBezierControlPoint(editor, O, P);
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QString::fromLatin1(tag));
+  commandFinished(editor);
 }
 
 TSmoothResult smoothChain(TEditor &editor, const std::vector<TQN_Path *> &chain, bool g2) {
@@ -168,7 +165,7 @@ TSmoothResult smoothChain(TEditor &editor, const std::vector<TQN_Path *> &chain,
       if (std::fabs(LB - Lm) > 1e-4) setHandle(editor, B, J, J + u * float(Lm), r.UpdatedCount);
     }
   }
-  takeUndoSnapshot(editor, g2 ? QStringLiteral("smoothChainG2") : QStringLiteral("smoothChainG1"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
   return r;
 }
@@ -198,7 +195,7 @@ void actShowHideBezierOffsetSupportExecute(TEditor &editor) {
     ++count;
   }
   if (count == 0) return;
-  takeUndoSnapshot(editor, QStringLiteral("L7009"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 

@@ -16,6 +16,7 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/mark_tools.h"
 
 namespace quillon {
@@ -123,7 +124,7 @@ TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float R
   }
   edit.computeRecords(added);
   edit.commit();
-  takeUndoSnapshot(editor, QStringLiteral("L19954"));
+  commandFinished(editor);
   deselectAll(editor);
   editor.ui().refreshCanvas();
   return added;
@@ -208,7 +209,7 @@ void actExtendOrTrimLinesExecute(TEditor &editor) {
   if (sel.size() != 2 || !sel[0]->isKind(TShapeKind::Line) || !sel[1]->isKind(TShapeKind::Line)) return;
   TPointF P;
   if (!extendOrTrimLinesToMeet(editor, *sel[0], *sel[1], P, true)) return;
-  takeUndoSnapshot(editor, QStringLiteral("L4424"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 
@@ -228,7 +229,7 @@ void applyMentori(TEditor &editor) {
   // is no corner.
   const bool secondLeft = editor.doc().contains(line2);
   if (secondLeft) merged = mergeCollinearNeighbours(editor, *line2) || merged;
-  if (merged) takeUndoSnapshot(editor, QStringLiteral("L27142"));
+  if (merged) commandFinished(editor);
   if (!secondLeft || !editor.doc().contains(line1)) return;
 
   if (!line1->doesItIntersectWith(*line2)) {

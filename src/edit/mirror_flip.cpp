@@ -19,6 +19,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -88,7 +89,7 @@ void actFlipSelectedPathsExecute(TEditor &editor, bool horizontal) {
     ++count;
   }
   editor.ui().refreshCanvas();
-  if (count > 0) takeUndoSnapshot(editor, QStringLiteral("L4830"));
+  if (count > 0) commandFinished(editor);
 }
 
 float mirroredHoleRotation(float rotation, float lineAngle) {
@@ -123,7 +124,7 @@ void commitLineSymmetry(TEditor &editor, TQN_Path &line) {
   mirrorCopyShapes(editor, targets, line);
   editor.tool().FInLineSymmetryMode = false;
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L27109"));
+  commandFinished(editor);
 }
 
 bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQN_Path &line) {
@@ -210,7 +211,7 @@ void actReversePathExecute(TEditor &editor) {
   }
   edit.commit();
   editor.ui().refreshCanvas();
-  if (count > 0) takeUndoSnapshot(editor, QStringLiteral("actReversePath"));
+  if (count > 0) commandFinished(editor);
 }
 
 }  // namespace quillon

@@ -11,6 +11,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -59,7 +60,7 @@ void moveSelectedShapes(TEditor &editor, float dx, float dy) {
     edit.changed(shapes);
     for (TQN_Path *shape : shapes) translateShape(editor, *shape, {dx, dy}, true);
   }
-  takeUndoSnapshot(editor, QStringLiteral("L38332"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 
@@ -73,7 +74,7 @@ void moveSelectionToLayer(TEditor &editor, int layer) {
   }
   // The layer rule decides which shapes meet: the records are made again.
   editor.beginEdit().changed(shapes);
-  takeUndoSnapshot(editor, QStringLiteral("L38352"));
+  commandFinished(editor);
 }
 
 }  // namespace quillon

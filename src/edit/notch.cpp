@@ -14,6 +14,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/hit_test.h"
 
 namespace quillon {
@@ -82,7 +83,7 @@ bool notchClick(TEditor &editor, TPointF point) {
   clicked.clear();
   if (made) {
     editor.ui().refreshCanvas();
-    takeUndoSnapshot(editor, QStringLiteral("L27556"));
+    commandFinished(editor);
   }
   return made;
 }

@@ -15,6 +15,7 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 
 namespace quillon {
@@ -70,7 +71,7 @@ void actEditLineAngleExecute(TEditor &editor) {
   editor.ui().refreshCanvas();
   showShapeInfo(editor, *moving);
   showLineAngleInfo(editor);
-  takeUndoSnapshot(editor, QStringLiteral("L3968"));
+  commandFinished(editor);
 }
 
 void actEditShapeSizeExecute(TEditor &editor) {
@@ -147,7 +148,7 @@ void actEditShapeSizeExecute(TEditor &editor) {
   }
   if (!changed) return;
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L4101"));
+  commandFinished(editor);
   showShapeInfo(editor, *ref);
 }
 

@@ -21,6 +21,7 @@
 #include "shell/undo.h"
 #include "construct/mandala_repeat.h"
 #include "edit/move_shapes.h"
+#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "tools/draw_tools.h"
 
@@ -188,7 +189,7 @@ void finishConversion(TEditor &editor, std::unique_ptr<TQN_Path> object) {
   else
     editor.doc().add(std::move(object), editor.activeLayer());
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L3331"));
+  commandFinished(editor);
 }
 
 }  // namespace
@@ -360,7 +361,7 @@ void actSeparateTemplateIntoShapesExecute(TEditor &editor) {
   }
   if (separated == 0) return;
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L6888"));
+  commandFinished(editor);
 }
 
 void actConvertArcToBezierExecute(TEditor &editor) {
@@ -389,7 +390,7 @@ void actConvertArcToBezierExecute(TEditor &editor) {
   }
   if (converted == 0) return;
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L3268"));
+  commandFinished(editor);
 }
 
 }  // namespace quillon

@@ -17,12 +17,12 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
 namespace {
 
-constexpr const char *kRegularizeUndoReason = "L10771";
 constexpr int kMaxPasses = 50;
 constexpr float kJointReach = 0.2f;
 
@@ -339,7 +339,7 @@ int regularizeAllShapes(TEditor &editor) {
     } while (edits != 0 && passes < kMaxPasses);
     if (total > 0) {
       editor.ui().refreshCanvas();
-      takeUndoSnapshot(editor, QString::fromLatin1(kRegularizeUndoReason));
+      commandFinished(editor);
       editor.ui().refreshCanvas();
     }
   }

@@ -12,12 +12,11 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
 namespace {
-
-constexpr const char *kResolveUndoReason = "L10335";
 
 // One run of the repair: the shapes touched so far, each once, in the order first touched,
 // as one edit of the document.
@@ -126,7 +125,7 @@ void resolveIssues(TEditor &editor, TQN_Path *shape) {
   if (run.touched().empty()) return;
   run.commit();
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QString::fromLatin1(kResolveUndoReason));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 

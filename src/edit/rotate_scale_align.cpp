@@ -18,6 +18,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
+#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "shell/view_transform.h"
 
@@ -40,7 +41,7 @@ bool allHoles(const std::vector<TQN_Path *> &shapes) {
 // The common end of a rotation or scaling: group frames dropped, intersections of every
 // shape recomputed, and the snapshot or the status line's note.
 void finishTransform(TEditor &editor, TDocument::Edit &edit, const std::vector<TQN_Path *> &shapes, bool changed,
-                     bool takeSnapshot, const char *reason) {
+                     bool takeSnapshot) {
   if (changed) editor.ui().refreshCanvas();
   edit.commit();
   // The members of radial repeats carry the change to their repeats.
@@ -50,7 +51,7 @@ void finishTransform(TEditor &editor, TDocument::Edit &edit, const std::vector<T
   if (!changed)
     editor.ui().setStatusText(editor.tr(QStringLiteral("RotationLimitation")));
   else if (takeSnapshot)
-    takeUndoSnapshot(editor, QString::fromLatin1(reason));
+    commandFinished(editor);
 }
 
 }  // namespace
@@ -132,7 +133,7 @@ void rotateShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float 
     }
     changed = true;
   }
-  finishTransform(editor, edit, shapes, changed, takeSnapshot, "L27508");
+  finishTransform(editor, edit, shapes, changed, takeSnapshot);
 }
 
 void rotateSelection(TEditor &editor, float angle, bool takeSnapshot) {
@@ -177,7 +178,7 @@ void scaleShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float s
     }
     changed = true;
   }
-  finishTransform(editor, edit, shapes, changed, takeSnapshot, "L29394");
+  finishTransform(editor, edit, shapes, changed, takeSnapshot);
 }
 
 void scaleSelection(TEditor &editor, float sx, float sy, bool takeSnapshot) {
@@ -235,7 +236,7 @@ void alignSelection(TEditor &editor, TAlignment alignment) {
   }
   editor.pointer().FFirstSelection = nullptr;
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L26123"));
+  commandFinished(editor);
 }
 
 }  // namespace quillon

@@ -12,15 +12,16 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
 namespace {
 
-void finishChange(TEditor &editor, bool changed, const char *reason) {
+void finishChange(TEditor &editor, bool changed) {
   if (!changed) return;
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QString::fromLatin1(reason));
+  commandFinished(editor);
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ void setSelectedLinesLength(TEditor &editor, float length) {
     });
     changed = true;
   }
-  finishChange(editor, changed, "L34060");
+  finishChange(editor, changed);
 }
 
 void setSelectedEllipsesSize(TEditor &editor, float width, float height) {
@@ -52,7 +53,7 @@ void setSelectedEllipsesSize(TEditor &editor, float width, float height) {
     editor.modify(shape, [&](TQN_Path &ellipse) { ellipse.drawEllipsePath(ellipse.GetCenter(), width, height); });
     changed = true;
   }
-  finishChange(editor, changed, "L34176");
+  finishChange(editor, changed);
 }
 
 void changeTemplateOpacity(TEditor &editor, bool up) {
@@ -69,7 +70,7 @@ void changeTemplateOpacity(TEditor &editor, bool up) {
     syncMandalaCopies(editor, *shape, false);
   }
   if (!changed) return;
-  takeUndoSnapshot(editor, QStringLiteral("L29772"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 
@@ -80,7 +81,7 @@ void changeSelectedThickness(TEditor &editor, float delta) {
     if (inside) shape->FThickness += step;
     syncMandalaCopies(editor, *shape, false);
   }
-  takeUndoSnapshot(editor, QStringLiteral("L29803"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 

@@ -15,6 +15,7 @@
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/command_finished.h"
 #include "tools/hit_test.h"
 #include "tools/snapping.h"
 
@@ -119,7 +120,7 @@ bool splitAtPoint(TEditor &editor, float x, float y) {
       if (TQN_Path *piece = splitBezierAtPointInDocument(editor, *shape, at)) {
         selectParts(editor, *shape, piece);
         editor.ui().refreshCanvas();
-        takeUndoSnapshot(editor, QStringLiteral("L32601"));
+        commandFinished(editor);
         return true;
       }
       continue;
@@ -127,7 +128,7 @@ bool splitAtPoint(TEditor &editor, float x, float y) {
     TPointF p;
     if (nearestIntersectionOnShape(editor, *shape, x, y, p) && splitShapeAtPoint(editor, *shape, p)) {
       editor.ui().refreshCanvas();
-      takeUndoSnapshot(editor, QStringLiteral("L32613"));
+      commandFinished(editor);
       return true;
     }
   }

@@ -18,6 +18,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/hit_test.h"
 
 namespace quillon {
@@ -164,7 +165,7 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
 
   if (mandala > 0) {
     repeatPieces(editor, S, mandala, wasBezier, pieceA, pieceB);
-    takeUndoSnapshot(editor, QStringLiteral("L28437"));
+    commandFinished(editor);
     return true;
   }
   if (S && !S->isKind(TShapeKind::Bezier)) editor.doc().remove(S);
@@ -172,7 +173,7 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
     if (!*piece) continue;
     editor.addShape(std::move(*piece), editor.activeLayer());
   }
-  takeUndoSnapshot(editor, QStringLiteral("L28437"));
+  commandFinished(editor);
   return true;
 }
 

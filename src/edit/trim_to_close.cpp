@@ -14,6 +14,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -200,7 +201,7 @@ bool trimToCloseCommand(TEditor &editor, TQN_Path *shape) {
   // The lines made keep no records of their own; the group's shapes meet them.
   edit.commit();
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L35424"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
   editor.ui().setStatusText(editor.tr(closed ? QStringLiteral("trimToCloseDone") : QStringLiteral("trimToCloseNotClosed")));
   return closed;

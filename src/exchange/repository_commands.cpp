@@ -11,10 +11,12 @@
 #include <unordered_set>
 
 #include "edit/path_objects.h"
+#include "edit/regularize.h"
 #include "exchange/repository_storage.h"
 #include "model/shape.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/color_scheme.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
 #include "shell/selection.h"
@@ -356,6 +358,24 @@ int exportRepositoryParts(TEditor &editor, const std::vector<TRepositoryRow> &ro
     editor.ui().informationBox(QStringLiteral("ExportSuccess"),
                                QString::number(count) + editor.tr(QStringLiteral("MultipleTemplateWere")) + success);
   return count;
+}
+
+void actOpenDemoProjectExecute(TEditor &editor) {
+  const QString fileName = demoProjectFileName(editor);
+  finishTextEditing(editor);
+  if (!confirmSaveChanges(editor)) return;
+  resetTextEditor(editor, false);
+  setAllPalettesVisible(editor, true);
+  if (!QFileInfo::exists(fileName)) {
+    const QString text = QString::fromLatin1(kDemoNotFoundText);
+    editor.ui().messageBox(text, text);
+    return;
+  }
+  if (!openProject(editor, fileName)) return;
+  regularizeAllShapes(editor);
+  editor.display().FShow_intersections = false;
+  editor.setDocumentChanged(false);
+  editor.ui().refreshCanvas();
 }
 
 void openDemoProject(TEditor &editor) {

@@ -109,6 +109,10 @@ void importRepositoryFolder(TEditor &editor, const QString &folder);
 // reported in a message box and ends the export. The number of files written.
 int exportRepositoryParts(TEditor &editor, const std::vector<TRepositoryRow> &rows, const QString &folder);
 
+// Opens the demo document of the current language (shell/project_file.h:
+// demoProjectFileName) when it is there, after the question whether to save the open one,
+// and regularises the whole drawing; it is then unchanged and shows no intersections.
+void actOpenDemoProjectExecute(TEditor &editor);
 // Open Demo Project: unpacks the demo archive when the demo file is missing, then opens it.
 void openDemoProject(TEditor &editor);
 // Start-up: opens the demo when the setting LoadDemoProjectAtStartup is on. The start

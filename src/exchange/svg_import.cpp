@@ -34,6 +34,7 @@
 #include "shell/tool_panel.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {
@@ -813,7 +814,7 @@ int importSVGText(TEditor &editor, std::string_view svg, bool SplitIntoShapes) {
   scaleShapes(editor, added, factor, factor, false);
   actResetViewExecute(editor);
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("importSVG"));
+  commandFinished(editor);
   return static_cast<int>(added.size());
 }
 

@@ -18,6 +18,7 @@
 #include "shell/options.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 
 namespace quillon {
@@ -198,7 +199,7 @@ void actAddBackdropExecute(TEditor &editor) {
   const QString key = QStringLiteral("actAddBackdrop");
   const QString file = editor.ui().openFileDialog(editor.tr(key), QString::fromLatin1(kBackdropFileFilter));
   if (file.isEmpty()) return;
-  if (addBackdrop(editor, QString(), file) != nullptr) takeUndoSnapshot(editor, QStringLiteral("AddBackdrop"));
+  if (addBackdrop(editor, QString(), file) != nullptr) commandFinished(editor);
   editor.ui().refreshCanvas();
   editor.ui().showBackdrops();
 }

@@ -18,24 +18,12 @@
 #include "shell/layer_list.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/hit_test.h"
 
 namespace quillon {
 
 namespace {
-
-// Reason tags of the undo snapshots.
-constexpr const char *kAddLayerReason = "LayerAdd";
-constexpr const char *kDeleteLayerReason = "LayerDelete";
-constexpr const char *kRenameLayerReason = "LayerRename";
-constexpr const char *kMoveLayerReason = "LayerMove";
-constexpr const char *kIndependentReason = "LayerIndependent";
-constexpr const char *kMergeReason = "LayerMerge";
-constexpr const char *kFlattenReason = "LayerFlatten";
-constexpr const char *kDuplicateReason = "LayerDuplicate";
-constexpr const char *kVisibilityReason = "LayerVisible";
-
-void snapshot(TEditor &editor, const char *reason) { takeUndoSnapshot(editor, QString::fromLatin1(reason)); }
 
 // A shape changes layer: its records go, then come again for its new layer (an
 // independent layer's shapes meet only shapes on the same layer).
@@ -75,7 +63,7 @@ void moveActiveLayer(TEditor &editor, int step) {
   std::vector<int> &order = editor.doc().PathList().Layers();
   std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
   rebuildLayerList(editor);
-  snapshot(editor, kMoveLayerReason);
+  commandFinished(editor);
 }
 
 }  // namespace
@@ -112,7 +100,7 @@ void actLayer_AddNewLayerExecute(TEditor &editor) {
     order.insert(order.begin() + a + 1, id);
   }
   rebuildLayerList(editor);
-  snapshot(editor, kAddLayerReason);
+  commandFinished(editor);
 }
 
 void actLayer_DeleteLayerExecute(TEditor &editor) {
@@ -131,7 +119,7 @@ void actLayer_DeleteLayerExecute(TEditor &editor) {
   editor.doc().repairStitchLinks();
   rebuildLayerList(editor);
   editor.ui().refreshCanvas();
-  snapshot(editor, kDeleteLayerReason);
+  commandFinished(editor);
 }
 
 void actLayer_ChangeNameExecute(TEditor &editor) {
@@ -143,7 +131,7 @@ void actLayer_ChangeNameExecute(TEditor &editor) {
   if (name && !name->isEmpty() && layerPosition(editor, editor.activeLayer()) >= 0)
     doc.SetLayerName(editor.activeLayer(), *name);
   rebuildLayerList(editor);
-  snapshot(editor, kRenameLayerReason);
+  commandFinished(editor);
 }
 
 void actLayer_MoveUpExecute(TEditor &editor) { moveActiveLayer(editor, -1); }
@@ -161,7 +149,7 @@ void actLayer_ToggleIndependentLayerExecute(TEditor &editor) {
   rebuildLayerList(editor);
   editor.btnRecalcIntersectionsClick();
   editor.ui().refreshCanvas();
-  snapshot(editor, kIndependentReason);
+  commandFinished(editor);
 }
 
 void actLayer_HideOtherLayersExecute(TEditor &editor) {
@@ -193,7 +181,7 @@ void actLayer_MergeIntoBelowExecute(TEditor &editor) {
   editor.layers().FOldActiveLayer = active;
   rebuildLayerList(editor);
   editor.ui().refreshCanvas();
-  snapshot(editor, kMergeReason);
+  commandFinished(editor);
 }
 
 void actLayer_FlattenAllLayersExecute(TEditor &editor) {
@@ -207,7 +195,7 @@ void actLayer_FlattenAllLayersExecute(TEditor &editor) {
   editor.layers().FOldActiveLayer = top;
   rebuildLayerList(editor);
   editor.ui().refreshCanvas();
-  snapshot(editor, kFlattenReason);
+  commandFinished(editor);
 }
 
 void actLayer_MoveSelectedShapesToTheLayerBelowExecute(TEditor &editor) {
@@ -226,7 +214,7 @@ void actLayer_DuplicateSelectedShapesOnBelowLayerExecute(TEditor &editor) {
   duplicateSelectionToLayer(editor, editor.doc().PathList().Layers()[static_cast<std::size_t>(*below)]);
   selectLayerRow(editor, *below);
   editor.ui().refreshCanvas();
-  snapshot(editor, kDuplicateReason);
+  commandFinished(editor);
 }
 
 void actLayer_MoveToAnotherLayerExecute(TEditor &editor) {
@@ -278,7 +266,7 @@ void lbLayersChangeCheck(TEditor &editor, int row, bool checked) {
   const int id = list.Rows[static_cast<std::size_t>(row)].ID;
   if (doc.GetlayerVisible(id) != checked) {
     doc.SetlayerVisible(id, checked);
-    snapshot(editor, kVisibilityReason);
+    commandFinished(editor);
   }
   // The rows follow; the active layer and its row stay as they were.
   rebuildLayerList(editor);

@@ -15,6 +15,7 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -69,10 +70,10 @@ void dress(TQN_Path &shape, const TGUID &leather) {
   shape.FCatalogScale = TPointF{1.0f, 1.0f};
 }
 
-void finish(TEditor &editor, const QString &reason) {
+void finish(TEditor &editor) {
   editor.doc().changedInPlace();
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, reason);
+  commandFinished(editor);
 }
 
 }  // namespace
@@ -166,7 +167,7 @@ void listItemLeatherClick(TEditor &editor, const TGUID &leather) {
       editor.ui().setStatusText(editor.tr(QStringLiteral("leatherSimSelectOutline")));
   }
 
-  if (changed) finish(editor, QStringLiteral("LeatherSim"));
+  if (changed) finish(editor);
 }
 
 void actSimulateWithLeatherPictureExecute(TEditor &editor) {
@@ -193,7 +194,7 @@ void actLeatherSim_RotateImageExecute(TEditor &editor) {
     if (s->FCatalogRotation >= 360.0f) s->FCatalogRotation -= 360.0f;
     turned = true;
   }
-  if (turned) finish(editor, QStringLiteral("LeatherSimRotate"));
+  if (turned) finish(editor);
 }
 
 void leatherSimZoom(TEditor &editor, int step) {
@@ -207,7 +208,7 @@ void leatherSimZoom(TEditor &editor, int step) {
     s->FCatalogScale.X = std::max(kSmallestLeatherScale, s->FCatalogScale.X + delta);
     s->FCatalogScale.Y = std::max(kSmallestLeatherScale, s->FCatalogScale.Y + delta);
   }
-  finish(editor, QStringLiteral("LeatherSimZoom"));
+  finish(editor);
 }
 
 void sbLeatherSimulatorClick(TEditor &editor) {

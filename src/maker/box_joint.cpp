@@ -15,6 +15,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -249,7 +250,7 @@ void makeBoxJointPattern(TEditor &editor, const TBoxJointPattern &pattern) {
     for (std::unique_ptr<TQN_Path> &s : shapes) made.push_back(editor.addShape(std::move(s), editor.activeLayer()));
   }
   for (TQN_Path *s : made) s->SetSelected(true);
-  takeUndoSnapshot(editor, QStringLiteral("Box Joint Maker"));
+  commandFinished(editor);
   actResetViewExecute(editor);
   editor.ui().refreshCanvas();
 }

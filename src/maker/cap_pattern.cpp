@@ -11,6 +11,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {
@@ -98,7 +99,7 @@ void actSecret_MakeCapPatternExecute(TEditor &editor) {
     shape->setData(TPathData::fromText(list.at(name)));
     editor.addShape(std::move(shape), editor.activeLayer());
   }
-  takeUndoSnapshot(editor, QStringLiteral("Make Cap Pattern"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 

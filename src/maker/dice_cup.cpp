@@ -23,6 +23,7 @@
 #include "stitching/loop_pricking.h"
 #include "stitching/stitch_state.h"
 #include "stitching/stitch_tool.h"
+#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 #include "tools/mark_tools.h"
 #include "tools/offset_builder.h"
@@ -302,7 +303,7 @@ TDiceCupResult makeDiceCup(TEditor &editor, const TDiceCupParams &p) {
   // 13. Everything as it was; one undo step.
   panel.PitchMode = savedMode;
   panel.NumOfStitchingHoles = savedCount;
-  takeUndoSnapshot(editor, QStringLiteral("Make A Dice Cup"));
+  commandFinished(editor);
   actResetViewExecute(editor);
   editor.ui().refreshCanvas();
   return result;

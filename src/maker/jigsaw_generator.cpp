@@ -11,6 +11,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {
@@ -191,7 +192,7 @@ std::vector<TQN_Path *> makeJigsaw(TEditor &editor, const TJigsawSettings &setti
     for (int j = 0; j < ny; ++j) collect(edges[key(i, j, 'v')], settings.FlatEdge && (i == 0 || i == nx), column);
     addList(column);
   }
-  takeUndoSnapshot(editor, QStringLiteral("Jigsaw Puzzle"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
   return added;
 }

@@ -21,6 +21,7 @@
 #include "shell/pointer_state.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {
@@ -343,7 +344,7 @@ std::vector<TQN_Path *> placeLetterStampFrame(TEditor &editor, TPointF corner, f
   editor.pointer().FIsShapeDragging = true;
   editor.pointer().FDragSnapValid = false;
   editor.display().FShow_intersections = true;
-  takeUndoSnapshot(editor, QStringLiteral("Letter Stamp Frame"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
   return lines;
 }

@@ -11,6 +11,7 @@
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {
@@ -62,7 +63,7 @@ std::vector<TQN_Path *> makeWatchBandPattern(TEditor &editor, const TWatchBandIn
   line({-5, Lw / 2.0f}, {Be + 5.0f, Lw / 2.0f});
   selectPalette(editor, 0, true);
   actResetViewExecute(editor);
-  takeUndoSnapshot(editor, QStringLiteral("Watch Band"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
   return added;
 }

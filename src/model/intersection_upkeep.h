@@ -23,9 +23,6 @@ class TQN_Path;
 class TShapeList;
 class TShapeSpatialIndex;
 
-// The undo reason tag of the whole-document recomputation.
-inline constexpr const char *kRecalcIntersectionsUndoReason = "L11250";
-
 // Whether the upkeep leaves this shape out: a stitching hole, a free outline, a text or
 // a dimension line.
 bool isSkippedByIntersectionUpkeep(const TQN_Path &shape);
@@ -66,8 +63,8 @@ void addJointAndTeePoints(TQN_Path *S, TQN_Path *O, const std::vector<TPointF> &
 // and recomputes every pair of shapes (except stitching holes, texts and free outlines)
 // with the outline finder, skipping pairs of circles whose centres lie further apart
 // than 1.1 times the sum of their radii. The command around it shows the busy cursor,
-// turns on the display of intersections, refreshes the canvas and takes the undo
-// snapshot kRecalcIntersectionsUndoReason.
+// turns on the display of intersections, refreshes the canvas and ends as every command
+// does, with its undo snapshot.
 //
 // `useIndex` false visits every pair instead of the pairs the spatial index offers.
 void recalcAllIntersections(const TShapeList &PathList, TIntersections &FIntersections, bool useIndex = true);

@@ -16,6 +16,7 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -99,7 +100,7 @@ bool applyPaletteToSelection(TEditor &editor, int lineType) {
   }
   if (changed) {
     deselectAll(editor);
-    takeUndoSnapshot(editor, QStringLiteral("L25664"));
+    commandFinished(editor);
   }
   return changed;
 }

@@ -281,7 +281,7 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
 
   doc.countNumOfAlwaysShowStitchSimulator();
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L10950"));
+  finishCoreCommand(editor);
   return result;
 }
 
@@ -334,7 +334,7 @@ void actCutToClipboardExecute(TEditor &editor, TCopyBuffer &buffer) {
   }
   if (removed > 0) {
     editor.ui().refreshCanvas();
-    takeUndoSnapshot(editor, QStringLiteral("L3473"));
+    finishCoreCommand(editor);
   }
   if (writeError) showError(editor, *writeError);
 }

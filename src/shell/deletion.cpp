@@ -172,7 +172,7 @@ void deleteSelectedShapes(TEditor &editor) {
   }
   document.remove(listed);
   document.repairStitchLinks();
-  takeUndoSnapshot(editor, QStringLiteral("L16679"));
+  finishCoreCommand(editor);
   editor.ui().refreshCanvas();
 }
 
@@ -199,7 +199,7 @@ int deleteDuplicateShapes(TEditor &editor, bool countOnly) {
   if (result > 0) {
     editor.doc().repairStitchLinks();
     editor.ui().refreshCanvas();
-    takeUndoSnapshot(editor, QStringLiteral("L22548"));
+    finishCoreCommand(editor);
   }
   return result;
 }
@@ -241,7 +241,7 @@ void btnClearAllClick(TEditor &editor) {
   const QString key = QStringLiteral("OK2RemoveAll");
   if (!editor.ui().confirmYesNo(key, editor.tr(key))) return;
   clearDocumentShapes(editor);
-  takeUndoSnapshot(editor, QStringLiteral("L11717"));
+  finishCoreCommand(editor);
   editor.ui().refreshCanvas();
 }
 

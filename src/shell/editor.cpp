@@ -108,7 +108,7 @@ void TEditor::startUp(const QStringList &args) {
     }
   }
   if ((!opened && !recovered) || FUndoStore.FUndoList.empty()) {
-    takeUndoSnapshot(*this, QStringLiteral("L14229"));
+    finishCoreCommand(*this);
     setDocumentChanged(false);
   }
   startAutoSaveTimer(*this);
@@ -158,7 +158,7 @@ void TEditor::btnRecalcIntersectionsClick() {
   FDocument->recalcAllIntersections();
   FDisplay.FShow_intersections = true;
   FUi.refreshCanvas();
-  takeUndoSnapshot(*this, QString::fromLatin1(kRecalcIntersectionsUndoReason));
+  finishCoreCommand(*this);
 }
 
 void TEditor::initDataFolders() {
@@ -247,11 +247,15 @@ void resetToSelectTool(TEditor &editor) {
   editor.commandHooks().SwitchToSelectTool(editor);
 }
 
-void refreshDrawingCheckOrCanvas(TEditor &editor) {
-  if (editor.commandHooks().RefreshDrawingCheck)
-    editor.commandHooks().RefreshDrawingCheck(editor);
-  else
-    editor.ui().refreshCanvas();
+void finishCoreCommand(TEditor &editor) {
+  if (editor.commandHooks().CommandFinished) {
+    editor.commandHooks().CommandFinished(editor);
+    return;
+  }
+  if (deferToUndoGroup(editor)) return;
+  settleDocumentBeforeSnapshot(editor, 0);
+  takeUndoSnapshot(editor);
+  editor.ui().refreshCanvas();
 }
 
 }  // namespace quillon

@@ -44,19 +44,13 @@ struct TRepositoryState;     // exchange/repository_storage.h
 struct TCommandHooks {
   // The tool change to the select tool (tools/tool_change.h: sbToolsClick).
   std::function<void(TEditor &)> SwitchToSelectTool;
-  // The drawing check after an edit, undo, redo or opened document
-  // (edit/drawing_check.h: refreshDrawingCheck); it ends with a canvas refresh.
-  std::function<void(TEditor &)> RefreshDrawingCheck;
+  // The end of a command of the editor core that changed the document
+  // (tools/command_finished.h: commandFinished): the undo state is stored with the
+  // command layer's steps around it.
+  std::function<void(TEditor &)> CommandFinished;
   // After a project document was opened: BEZIERs whose outline drifted from their ends
   // are rebuilt, then the drawing check runs (edit/regularize.h, edit/drawing_check.h).
   std::function<void(TEditor &)> DocumentOpened;
-  // The whole-drawing regularisation that follows opening the demo project
-  // (edit/regularize.h: regularizeAllShapes).
-  std::function<void(TEditor &)> RegularizeAllShapes;
-  // Before an undo state is stored: while the stitch simulation is on view, the sewing
-  // order of the holes is repaired when it looks broken (stitching/sewing_order.h:
-  // ensureStitchOrder). Whether it relinked holes.
-  std::function<bool(TEditor &)> SewingOrderBeforeSnapshot;
   // A pasted member of a radial repeat: builds the repeat's other sections about the
   // current centre (construct/mandala_repeat.h: syncMandalaCopies without intersections).
   std::function<void(TEditor &, TQN_Path &)> SyncRadialCopies;
@@ -234,8 +228,9 @@ class TEditor {
 
 // After a new or opened document: back to the select tool unless it is already down.
 void resetToSelectTool(TEditor &editor);
-// The drawing check through the command hook; a plain canvas refresh while no hook is
-// installed (during start-up).
-void refreshDrawingCheckOrCanvas(TEditor &editor);
+// The end of a command of the editor core that changed the document, through the command
+// hook; while no hook is installed (during start-up) the core's own part: the document is
+// settled and stored, and the canvas refreshed.
+void finishCoreCommand(TEditor &editor);
 
 }  // namespace quillon

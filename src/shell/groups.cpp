@@ -29,7 +29,7 @@ std::vector<TQN_Path *> repeatMembers(const TShapeList &doc, int repeatId) {
 }
 
 // Moves the selected shapes (holes aside) to the end or the start of the document list.
-void restackSelection(TEditor &editor, bool toFront, const QString &reason) {
+void restackSelection(TEditor &editor, bool toFront) {
   const TShapeList &doc = editor.doc().PathList();
   const std::vector<TQN_Path *> list = getSelectedPaths(editor, false, true);
   auto move = [&](TQN_Path *s) {
@@ -44,7 +44,7 @@ void restackSelection(TEditor &editor, bool toFront, const QString &reason) {
     for (TQN_Path *member : repeatMembers(doc, s->FMandalaID)) move(member);
   }
   if (list.empty()) return;
-  takeUndoSnapshot(editor, reason);
+  finishCoreCommand(editor);
   editor.ui().refreshCanvas();
 }
 
@@ -72,7 +72,7 @@ void actCreateGroupExecute(TEditor &editor) {
     s->FGroupID = g;
   }
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L3405"));
+  finishCoreCommand(editor);
 }
 
 void actUngroupExecute(TEditor &editor) { applyToSelectedGroups(editor, true); }
@@ -93,7 +93,7 @@ void applyToSelectedGroups(TEditor &editor, bool ungroup) {
   }
   if (!changed) return;
   editor.ui().refreshCanvas();
-  if (ungroup) takeUndoSnapshot(editor, QStringLiteral("ungroup"));
+  if (ungroup) finishCoreCommand(editor);
 }
 
 bool selectGroupMembers(TEditor &editor, int groupID, bool selected) {
@@ -130,8 +130,8 @@ TRectF getGroupBounds(TEditor &editor, int groupID) {
   return bounds;
 }
 
-void actOrder_BringToFrontExecute(TEditor &editor) { restackSelection(editor, true, QStringLiteral("L5809")); }
+void actOrder_BringToFrontExecute(TEditor &editor) { restackSelection(editor, true); }
 
-void actOrder_SendToBackExecute(TEditor &editor) { restackSelection(editor, false, QStringLiteral("L5848")); }
+void actOrder_SendToBackExecute(TEditor &editor) { restackSelection(editor, false); }
 
 }  // namespace quillon

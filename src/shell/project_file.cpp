@@ -687,7 +687,7 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   editor.display().FIsPrintAreaAvailable = false;
   clearUndoHistory(editor);
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QString::fromLatin1(kOpenUndoReason));
+  finishCoreCommand(editor);
   editor.setDocumentChanged(false);
   doc.LastChangeTime = 0.0;
   doc.LastSavedTime = 0.0;
@@ -787,7 +787,7 @@ void newDocument(TEditor &editor) {
   editor.display().HighlightActiveLayer = false;
   rebuildLayerList(editor);
   // The first state of the new history; the ID counter runs on from the old document.
-  takeUndoSnapshot(editor, QString::fromLatin1(kNewProjectUndoReason));
+  finishCoreCommand(editor);
   editor.setDocumentChanged(false);
   actResetViewExecute(editor);
   returnFreeMemoryToSystem();  // what the old document and its history took
@@ -824,26 +824,6 @@ QString demoProjectFileName(const TEditor &editor) {
   const QString name = editor.language().id() == QLatin1String("ja") ? QStringLiteral("demo_2.0.8_ja.qnd")
                                                               : QStringLiteral("demo_2.0.8_en.qnd");
   return QDir(QDir(editor.appDataPath()).filePath(QStringLiteral("demo"))).filePath(name);
-}
-
-void actOpenDemoProjectExecute(TEditor &editor) {
-  const QString fileName = demoProjectFileName(editor);
-  finishTextEditing(editor);
-  if (!confirmSaveChanges(editor)) return;
-  resetTextEditor(editor, false);
-  // A missing demo file is unpacked from the built-in archive by the caller
-  // (exchange/repository_commands.h: openDemoProject), a layer above this one.
-  setAllPalettesVisible(editor, true);
-  if (!QFileInfo::exists(fileName)) {
-    const QString text = QString::fromLatin1(kDemoNotFoundText);
-    editor.ui().messageBox(text, text);
-    return;
-  }
-  if (!openProject(editor, fileName)) return;
-  if (editor.commandHooks().RegularizeAllShapes) editor.commandHooks().RegularizeAllShapes(editor);
-  editor.display().FShow_intersections = false;
-  editor.setDocumentChanged(false);
-  editor.ui().refreshCanvas();
 }
 
 }  // namespace quillon

@@ -39,10 +39,6 @@ class TShapeList;
 inline constexpr const char *kProjectFileFilter = "Quillon (*.qnd)";
 inline constexpr const char *kProjectFileExtension = "qnd";
 
-// Undo reason tags of the first state after an open and after New.
-inline constexpr const char *kOpenUndoReason = "L37100";
-inline constexpr const char *kNewProjectUndoReason = "L5494";
-
 // Box keys of the messages that are not phrases of the dictionary: the key is the
 // message's own (English) text.
 inline constexpr const char *kSaveErrorKey = "SaveError";
@@ -188,9 +184,8 @@ void actLoadProjectExecute(TEditor &editor);
 void actSaveProjectExecute(TEditor &editor);
 void actSaveProjectAsExecute(TEditor &editor);
 // The demo document of the current language in the data folder's "demo" folder. The
-// archive that holds it is unpacked by the parts repository; this command opens the file
-// when it is there.
+// archive that holds it is unpacked by the parts repository (exchange/repository_commands.h:
+// actOpenDemoProjectExecute opens the file when it is there).
 QString demoProjectFileName(const TEditor &editor);
-void actOpenDemoProjectExecute(TEditor &editor);
 
 }  // namespace quillon

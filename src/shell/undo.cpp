@@ -124,8 +124,8 @@ class TCopiesById {
 // Copies the document (shapes with their layers, and the intersections by shape
 // position) into a new stored state. Shapes equal to their copy in the previous state
 // share that copy.
-TUndoState storeDocument(TEditor &editor) {
-  TShapeList &doc = editor.doc().PathList();
+TUndoState storeDocument(const TEditor &editor) {
+  const TShapeList &doc = editor.doc().PathList();
   TUndoState state;
   state.Layers = std::make_unique<TShapeList>(doc.LayerCaption);
   state.Layers->copyLayersFrom(doc);
@@ -155,20 +155,16 @@ TUndoState storeDocument(TEditor &editor) {
   };
 
   const int count = doc.Count();
-  // A line whose ends are rounded keeps its records; it is only listed again in the index.
-  TDocument::Edit rounding = editor.doc().beginEdit(true);
   state.Shapes.reserve(static_cast<std::size_t>(count));
   std::int64_t shapeBytes = 0;
   for (int i = 0; i < count; ++i) {
-    TQN_Path *live = doc[i];
-    if (roundLineEnds(*live)) rounding.moved(live);
+    const TQN_Path *live = doc[i];
     std::shared_ptr<const TQN_Path> stored = reuse(*live, i);
     if (!stored) stored.reset(live->createCopy());
     state.MaxShapeID = std::max(state.MaxShapeID, live->ID());
     shapeBytes += 536 + 16 * static_cast<std::int64_t>(live->Data().Count());
     state.Shapes.push_back(std::move(stored));
   }
-  rounding.commit();
   const TIntersections &records = editor.doc().intersections();
   const TShapePositions position(doc, records);
 
@@ -191,24 +187,21 @@ TUndoState storeDocument(TEditor &editor) {
 // The state after shapes and records were only appended to the document since `previous`
 // was stored (the document's mark says so): `previous` shares its blocks, and only the new
 // shapes are copied and the new records stored.
-TUndoState storeAppended(TEditor &editor, const TUndoState &previous) {
-  TDocument &document = editor.doc();
-  TShapeList &doc = document.PathList();
+TUndoState storeAppended(const TEditor &editor, const TUndoState &previous) {
+  const TDocument &document = editor.doc();
+  const TShapeList &doc = document.PathList();
   TUndoState state;
   state.Layers = std::make_unique<TShapeList>(doc.LayerCaption);
   state.Layers->copyLayersFrom(doc);
   state.Shapes = previous.Shapes;
   state.MaxShapeID = previous.MaxShapeID;
   std::int64_t bytes = previous.Bytes;
-  TDocument::Edit rounding = document.beginEdit(true);  // as in storeDocument
   for (int i = document.shapesAtMark(); i < doc.Count(); ++i) {
-    TQN_Path *live = doc[i];
-    if (roundLineEnds(*live)) rounding.moved(live);
+    const TQN_Path *live = doc[i];
     state.Shapes.push_back(std::shared_ptr<const TQN_Path>(live->createCopy()));
     state.MaxShapeID = std::max(state.MaxShapeID, live->ID());
     bytes += 536 + 16 * static_cast<std::int64_t>(live->Data().Count());
   }
-  rounding.commit();
   const auto place = [&](const TQN_Path *shape) -> std::pair<int, int> {
     if (shape == nullptr) return {-1, -1};
     return {document.positionOf(shape), shape->ID()};
@@ -299,79 +292,59 @@ void leaveTransientEditing(TEditor &editor) {
   editor.tool().FEditingText.reset();
 }
 
-// While the stitch simulation is on view the sewing order of the holes is repaired before
-// a state is stored, so that the state holds the repaired order (the stitching layer's
-// hook decides and repairs). Whether it changed any link.
-bool repairSewingOrderBeforeSnapshot(TEditor &editor) {
-  const auto &hook = editor.commandHooks().SewingOrderBeforeSnapshot;
-  return hook && hook(editor);
+}  // namespace
+
+void settleDocumentBeforeSnapshot(TEditor &editor, int firstShape) {
+  editor.statusInfo().endReports();
+  TDocument &document = editor.doc();
+  TShapeList &doc = document.PathList();
+  doc.LastOperatedTime = dateTimeNow();
+  editor.setDocumentChanged(true);
+  // A line whose ends are rounded keeps its records; it is only listed again in the index.
+  TDocument::Edit rounding = document.beginEdit(true);
+  for (int i = std::max(firstShape, 0); i < doc.Count(); ++i)
+    if (roundLineEnds(*doc[i])) rounding.moved(doc[i]);
+  rounding.commit();
 }
 
-// takeUndoSnapshot once the sewing order has had its repair.
-void storeSnapshot(TEditor &editor) {
+void takeUndoSnapshot(TEditor &editor) {
   TUndoStore &store = editor.FUndoStore;
   store.FRequireSnapshotRotate = 0;
   store.FRequireSnapshotScale = 0;
   store.FRequireSnapshotText = 0;
-  editor.statusInfo().endReports();
-
-  editor.doc().PathList().LastOperatedTime = dateTimeNow();
-  editor.setDocumentChanged(true);
-
   store.FUndoList.push_back(storeDocument(editor));
   store.FMark = editor.doc().mark();
   store.FUndoList.back().StoredAtMark = store.FMark;
   clearRedoHistory(editor);
   trimUndoHistory(editor);
-  refreshDrawingCheckOrCanvas(editor);
 }
 
-}  // namespace
-
-void takeUndoSnapshot(TEditor &editor, const QString &reason) {
-  Q_UNUSED(reason);  // the reason tags only name the caller for tracing
-  TUndoStore &store = editor.FUndoStore;
-  if (store.FUndoGroupDepth > 0) {
-    store.FUndoGroupPending = true;
-    return;
-  }
-  repairSewingOrderBeforeSnapshot(editor);
-  storeSnapshot(editor);
-}
-
-void takeUndoSnapshotAfterAdding(TEditor &editor, const QString &reason) {
-  TUndoStore &store = editor.FUndoStore;
-  if (store.FUndoGroupDepth > 0) {
-    takeUndoSnapshot(editor, reason);
-    return;
-  }
-  // Relinked holes are changes in place: the state is then stored in full.
-  if (repairSewingOrderBeforeSnapshot(editor)) {
-    storeSnapshot(editor);
-    return;
-  }
+int firstShapeAddedSinceLastState(const TEditor &editor) {
+  const TUndoStore &store = editor.FUndoStore;
   const TDocument &document = editor.doc();
-  const bool appendable = !hasPendingSnapshots(editor) && !store.FUndoList.empty() &&
-                          store.FMark != 0 && document.onlyAppendedSince(store.FMark) &&
-                          store.FUndoList.back().Shapes.size() == static_cast<std::size_t>(document.shapesAtMark()) &&
-                          store.FUndoList.back().Intersections.size() ==
-                              static_cast<std::size_t>(document.recordsAtMark());
-  if (!appendable) {
-    storeSnapshot(editor);
+  const bool appended = !hasPendingSnapshots(editor) && !store.FUndoList.empty() && store.FMark != 0 &&
+                        document.onlyAppendedSince(store.FMark) &&
+                        store.FUndoList.back().Shapes.size() == static_cast<std::size_t>(document.shapesAtMark()) &&
+                        store.FUndoList.back().Intersections.size() ==
+                            static_cast<std::size_t>(document.recordsAtMark());
+  return appended ? document.shapesAtMark() : -1;
+}
+
+void takeUndoSnapshotAfterAdding(TEditor &editor) {
+  const int firstNew = firstShapeAddedSinceLastState(editor);
+  if (firstNew < 0) {
+    takeUndoSnapshot(editor);
     return;
   }
-  editor.statusInfo().endReports();
-  editor.doc().PathList().LastOperatedTime = dateTimeNow();
-  editor.setDocumentChanged(true);
+  TUndoStore &store = editor.FUndoStore;
   TUndoState state = storeAppended(editor, store.FUndoList.back());
   state.AppendedToMark = store.FMark;
-  state.FirstNewShape = document.shapesAtMark();
+  state.FirstNewShape = firstNew;
   store.FMark = editor.doc().mark();
   state.StoredAtMark = store.FMark;
   store.FUndoList.push_back(std::move(state));
   clearRedoHistory(editor);
   trimUndoHistory(editor);
-  refreshDrawingCheckOrCanvas(editor);
 }
 
 std::uint64_t markOfCurrentState(const TEditor &editor) {
@@ -388,10 +361,9 @@ int firstShapeAppendedSince(const TEditor &editor, std::uint64_t before) {
   return state.FirstNewShape;
 }
 
-void undo(TEditor &editor) {
-  flushPendingSnapshots(editor);
+bool undo(TEditor &editor) {
   TUndoStore &store = editor.FUndoStore;
-  if (store.FUndoList.size() < 2) return;
+  if (store.FUndoList.size() < 2) return false;
   leaveTransientEditing(editor);
   editor.tool().Clicked_Points.clear();
 
@@ -401,12 +373,12 @@ void undo(TEditor &editor) {
   store.FMark = whole ? editor.doc().mark() : 0;
   rebuildLayerList(editor);
   editor.pointer().FFirstSelection = nullptr;
-  refreshDrawingCheckOrCanvas(editor);
+  return true;
 }
 
-void redo(TEditor &editor) {
+bool redo(TEditor &editor) {
   TUndoStore &store = editor.FUndoStore;
-  if (store.FRedoList.empty()) return;
+  if (store.FRedoList.empty()) return false;
   leaveTransientEditing(editor);
 
   store.FUndoList.push_back(std::move(store.FRedoList.back()));
@@ -415,12 +387,9 @@ void redo(TEditor &editor) {
   store.FMark = whole ? editor.doc().mark() : 0;
   rebuildLayerList(editor);
   editor.pointer().FFirstSelection = nullptr;
-  refreshDrawingCheckOrCanvas(editor);
+  return true;
 }
 
-namespace {
-
-// Undo or redo of the tracing tool: a step in the chosen image's own placement history.
 void stepChosenBackdrop(TEditor &editor, bool back) {
   TBackdrop *image = editor.backdrops().chosen();
   if (image == nullptr) return;
@@ -432,35 +401,25 @@ void stepChosenBackdrop(TEditor &editor, bool back) {
   editor.setDocumentChanged(true);
 }
 
-}  // namespace
-
-void actUndoExecute(TEditor &editor) {
-  flushPendingSnapshots(editor);
-  if (editor.tool().FTool == TTool::Backdrop)
-    stepChosenBackdrop(editor, true);
-  else
-    undo(editor);
-  editor.doc().PathList().LastOperatedTime = dateTimeNow();
-}
-
-void actRedoExecute(TEditor &editor) {
-  flushPendingSnapshots(editor);
-  if (editor.tool().FTool == TTool::Backdrop)
-    stepChosenBackdrop(editor, false);
-  else
-    redo(editor);
-  editor.doc().PathList().LastOperatedTime = dateTimeNow();
-}
-
 void beginUndoGroup(TEditor &editor) { ++editor.FUndoStore.FUndoGroupDepth; }
 
-void endUndoGroup(TEditor &editor) {
+bool endUndoGroup(TEditor &editor) {
   TUndoStore &store = editor.FUndoStore;
   if (store.FUndoGroupDepth > 0) --store.FUndoGroupDepth;
-  if (store.FUndoGroupDepth == 0 && store.FUndoGroupPending) {
-    store.FUndoGroupPending = false;
-    takeUndoSnapshot(editor, QStringLiteral("group"));
-  }
+  if (store.FUndoGroupDepth != 0 || !store.FUndoGroupPending) return false;
+  store.FUndoGroupPending = false;
+  return true;
+}
+
+TUndoGroup::~TUndoGroup() {
+  if (endUndoGroup(FEditor)) finishCoreCommand(FEditor);
+}
+
+bool deferToUndoGroup(TEditor &editor) {
+  TUndoStore &store = editor.FUndoStore;
+  if (store.FUndoGroupDepth == 0) return false;
+  store.FUndoGroupPending = true;
+  return true;
 }
 
 bool hasPendingSnapshots(const TEditor &editor) {
@@ -468,16 +427,13 @@ bool hasPendingSnapshots(const TEditor &editor) {
   return store.FRequireSnapshotRotate != 0 || store.FRequireSnapshotScale != 0 || store.FRequireSnapshotText != 0;
 }
 
-void flushPendingSnapshots(TEditor &editor) {
-  // A placement typed into the tracing-image boxes becomes an entry of that image's own
-  // history.
+void flushPendingBackdropChange(TEditor &editor) {
   TBackdropList &images = editor.backdrops();
   if (images.FRequireSnapshotBackdrop != nullptr) {
     images.FRequireSnapshotBackdrop->addCurrentStateToUndo();
     images.FRequireSnapshotBackdrop = nullptr;
     images.FRequireSnapshotBackdropKind = TBackdropChange::None;
   }
-  if (hasPendingSnapshots(editor)) takeUndoSnapshot(editor, QStringLiteral("flush"));
 }
 
 void clearRedoHistory(TEditor &editor) { editor.FUndoStore.FRedoList.clear(); }

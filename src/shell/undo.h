@@ -1,8 +1,9 @@
 #pragma once
-// Whole-document undo and redo. After every completed edit the command calls
-// takeUndoSnapshot, which stores a deep copy of the shapes, layers and intersections;
-// undo and redo rebuild the document from a stored state. Quick series of small changes
-// are coalesced into one snapshot, and composite commands open an undo group.
+// Whole-document undo and redo. After every completed edit the command's end
+// (tools/command_finished.h) calls takeUndoSnapshot, which stores the document as it is:
+// the shapes, layers and intersections; undo and redo rebuild the document from a stored
+// state. Quick series of small changes are coalesced into one snapshot, and composite
+// commands open an undo group.
 #include <QString>
 
 #include <cstddef>
@@ -131,12 +132,21 @@ struct TUndoStore {
 // The memory budget of the history, in bytes of the size estimate.
 inline constexpr std::int64_t kUndoBudgetBytes = 268435456;
 
-void takeUndoSnapshot(TEditor &editor, const QString &reason);
+// Stores the document as it is as the newest state: the coalesced changes are taken in,
+// the redo states go and the history is trimmed to its budget.
+void takeUndoSnapshot(TEditor &editor);
+// The position of the first shape added since the last state, when the document confirms
+// that it only got shapes and records at its end since that state was stored, no
+// selection changed and no coalesced change waits; -1 otherwise.
+int firstShapeAddedSinceLastState(const TEditor &editor);
 // The snapshot after a command that only added shapes (a drawing tool, an add route):
-// when the document confirms that it only got shapes and records at the end since the
-// last state, and no selection changed, the state is that one with the new shapes and
-// records appended; otherwise it is taken as takeUndoSnapshot takes it.
-void takeUndoSnapshotAfterAdding(TEditor &editor, const QString &reason);
+// when firstShapeAddedSinceLastState finds the new shapes, the state is the last one with
+// the new shapes and records appended; otherwise it is taken as takeUndoSnapshot takes it.
+void takeUndoSnapshotAfterAdding(TEditor &editor);
+// The editor core's part of a command's end, before its state is stored: the LINEs from
+// position `firstShape` on get their ends rounded (roundLineEnds), the status reports end,
+// and the document is marked changed at the time of the operation.
+void settleDocumentBeforeSnapshot(TEditor &editor, int firstShape);
 
 // The document's mark when the document is still the last stored state (nothing changed
 // through it since the state was stored or restored); 0 otherwise.
@@ -145,27 +155,37 @@ std::uint64_t markOfCurrentState(const TEditor &editor);
 // a state the document was at under the mark `before`: the position of its first new
 // shape. -1 otherwise.
 int firstShapeAppendedSince(const TEditor &editor, std::uint64_t before);
-void undo(TEditor &editor);
-void redo(TEditor &editor);
-// The undo and redo commands: flush waiting coalesced changes first.
-void actUndoExecute(TEditor &editor);
-void actRedoExecute(TEditor &editor);
+// One step back or forward: the document is rebuilt from the state; false when there is
+// no state to go to (the commands, with their flush and drawing check, are actUndoExecute
+// and actRedoExecute in tools/command_finished.h).
+bool undo(TEditor &editor);
+bool redo(TEditor &editor);
+// Undo or redo of the tracing tool: a step in the chosen image's own placement history.
+void stepChosenBackdrop(TEditor &editor, bool back);
 
+// Undo groups. endUndoGroup returns whether the outermost group closed with a snapshot
+// due, which the caller then takes as a command's end.
 void beginUndoGroup(TEditor &editor);
-void endUndoGroup(TEditor &editor);
-// Opens an undo group for its lifetime; the group is closed also when the work throws.
+bool endUndoGroup(TEditor &editor);
+// Opens an undo group for its lifetime; the group is closed also when the work throws, and
+// the outermost group's end finishes the command when one was due inside it (through
+// finishCoreCommand, shell/editor.h).
 class TUndoGroup {
  public:
   explicit TUndoGroup(TEditor &editor) : FEditor(editor) { beginUndoGroup(FEditor); }
-  ~TUndoGroup() { endUndoGroup(FEditor); }
+  ~TUndoGroup();
   TUndoGroup(const TUndoGroup &) = delete;
   TUndoGroup &operator=(const TUndoGroup &) = delete;
 
  private:
   TEditor &FEditor;
 };
+// While an undo group is open: notes that its end takes the snapshot, and returns true.
+bool deferToUndoGroup(TEditor &editor);
 
-void flushPendingSnapshots(TEditor &editor);
+// A placement typed into the tracing-image boxes becomes an entry of that image's own
+// history.
+void flushPendingBackdropChange(TEditor &editor);
 bool hasPendingSnapshots(const TEditor &editor);
 void clearRedoHistory(TEditor &editor);
 void clearUndoHistory(TEditor &editor);

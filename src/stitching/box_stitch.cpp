@@ -24,6 +24,7 @@
 #include "shell/view_transform.h"
 #include "stitching/hole_queries.h"
 #include "stitching/stitch_state.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -181,7 +182,7 @@ TBoxStitchResult actBoxStitchExecute(TEditor &editor) {
   if (result.Skipped > 0)
     editor.ui().setStatusText(editor.tr(QStringLiteral("boxStitchSkipped")) + QString::number(result.Skipped));
   editor.ui().refreshCanvas();
-  if (result.Made > 0) takeUndoSnapshotAfterAdding(editor, QString::fromLatin1(kBoxStitchUndoReason));
+  if (result.Made > 0) commandFinishedAddingShapes(editor);
   return result;
 }
 
@@ -303,7 +304,7 @@ void actExtractAsBoxStitchLineExecute(TEditor &editor, TPointF pointer, const TA
   if (!choice) return;
   const bool placed = placeGussetStrip(editor, strip, *choice);
   editor.ui().refreshCanvas();
-  if (placed) takeUndoSnapshot(editor, QString::fromLatin1(kGussetStripUndoReason));
+  if (placed) commandFinished(editor);
   actResetViewExecute(editor);
 }
 

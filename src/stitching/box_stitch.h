@@ -18,10 +18,6 @@ namespace quillon {
 class TEditor;
 class TQN_Path;
 
-// The undo tags of the two commands.
-inline constexpr const char *kBoxStitchUndoReason = "L2976";
-inline constexpr const char *kGussetStripUndoReason = "L4670";
-
 // Colours that mark where the unrolled run starts and ends, on the strip and on the chain.
 inline constexpr unsigned int kGussetFirstHoleColor = 0xFF90EE90u;
 inline constexpr unsigned int kGussetLastHoleColor = 0xFFFF0000u;

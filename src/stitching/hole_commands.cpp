@@ -17,6 +17,7 @@
 #include "shell/undo.h"
 #include "stitching/hole_queries.h"
 #include "stitching/sewing_order.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 
 namespace quillon {
@@ -35,7 +36,7 @@ int deleteHolesOfSelectedPaths(TEditor &editor) {
   editor.doc().remove(holes);
   editor.doc().repairStitchLinks();
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L16708"));
+  commandFinished(editor);
   return static_cast<int>(holes.size());
 }
 
@@ -57,7 +58,7 @@ void actEndsStitchHereExecute(TEditor &editor) {
     if (TQN_Path *following = findShapeById(doc, next)) following->FPrevStitchID = -1;
   }
   editor.doc().changedInPlace();
-  takeUndoSnapshot(editor, QStringLiteral("L4125"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 

@@ -20,6 +20,7 @@
 #include "stitching/hole_placement.h"
 #include "stitching/hole_walking.h"
 #include "stitching/stitch_state.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 
 namespace quillon {
@@ -143,12 +144,12 @@ void showPrickedHoles(TEditor &editor, int count, const QString &pitchKey, float
 namespace {
 
 // The end of a pricked route: the tool is idle again, one undo step.
-void endPrickedRoute(TEditor &editor, const char *tag) {
+void endPrickedRoute(TEditor &editor) {
   editor.tool().Clicked_Points.clear();
   editor.tool().FStitchingCount = 0;
   editor.doc().clearStitchIntersections();
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QString::fromLatin1(tag));
+  commandFinished(editor);
 }
 
 // The corner modes on the route's pieces ordered from the origin; false when they laid
@@ -194,7 +195,7 @@ TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network
   if (autoPitch && (panel.CornerModeIndex == 0 || panel.CornerModeIndex == 1) && !route.Pieces.empty() &&
       prickRouteByCorners(editor, placer, route.Pieces, result)) {
     result.Done = true;
-    endPrickedRoute(editor, "L28038");
+    endPrickedRoute(editor);
     showPrickedHoles(editor, result.Count, QStringLiteral("AutoPitch"), result.Pitch);
     return result;
   }
@@ -243,7 +244,7 @@ TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network
   }
 
   result.Done = true;
-  endPrickedRoute(editor, "L28196");
+  endPrickedRoute(editor);
   result.Count = made;
   if (panel.PitchMode == TPitchMode::Fixed) {
     result.Estimated = true;

@@ -24,6 +24,7 @@
 #include "shell/tool_state.h"
 #include "shell/undo.h"
 #include "stitching/hole_host.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -384,7 +385,7 @@ void actFixStitchingOrderExecute(TEditor &editor) {
     if (s->isKind(TShapeKind::Hole)) holes.push_back(s);
   if (holes.empty()) return;
   reorderStitchesAlongShapes(editor.doc(), holes);
-  takeUndoSnapshot(editor, QStringLiteral("L4716"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 

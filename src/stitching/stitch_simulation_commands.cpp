@@ -11,6 +11,7 @@
 #include "shell/throttle.h"
 #include "shell/undo.h"
 #include "stitching/sewing_order.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -50,7 +51,7 @@ void actToggleAlwaysShowStitchSimulatorExecute(TEditor &editor) {
   if (!changed) return;
   editor.doc().PathList().countNumOfAlwaysShowStitchSimulator();
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L7257"));
+  commandFinished(editor);
 }
 
 }  // namespace quillon

@@ -27,6 +27,7 @@
 #include "model/pricking_iron.h"
 #include "stitching/route_pricking.h"
 #include "stitching/stitch_state.h"
+#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "tools/hit_test.h"
 #include "tools/snapping.h"
@@ -85,12 +86,10 @@ void prickLoopAt(TEditor &editor, float X, float Y) {
   TQN_Path *shape = hits.front();
   std::vector<TQN_Path *> loop;
   TPointF start;
-  const char *tag = nullptr;
   if (shape->isKind(TShapeKind::Ellipse)) {
     TPointF second;
     shape->getFirstTwoPoints(start, second);
     loop = {shape};
-    tag = "L27876";
   } else if (shape->isKind(TShapeKind::Line) || shape->isKind(TShapeKind::Bezier) ||
              shape->isKind(TShapeKind::Arc)) {
     const TClosedLoop found = findClosedLoop(editor.doc().PathList(), shape);
@@ -100,13 +99,12 @@ void prickLoopAt(TEditor &editor, float X, float Y) {
     }
     loop = found.Shapes;
     start = shape->FStartPt;
-    tag = "L27896";
   }
   if (loop.empty()) return;
   THolePlacer placer(editor);
   if (!placer.Ready()) return;
   const TLoopPricking result = placeHolesOnLoop(placer, loop, start);
-  takeUndoSnapshot(editor, QString::fromLatin1(tag));
+  commandFinished(editor);
   switchToSelectTool(editor);
   showPrickedHoles(editor, result.Count, QStringLiteral("AutoPitch"), result.ActualPitch);
 }
@@ -180,7 +178,7 @@ void placeStitchingHoles(TEditor &editor, float X, float Y) {
       prickRouteToVertex(editor, *network, vertex, P);
       return;
     }
-    if (pressPrickingIron(editor, P, pitchBoxValue(editor))) takeUndoSnapshot(editor, QStringLiteral("L28243"));
+    if (pressPrickingIron(editor, P, pitchBoxValue(editor))) commandFinished(editor);
   }
   doc.clearStitchIntersections();
   updateIronReach(editor);

@@ -10,6 +10,7 @@
 #include "shell/tool_state.h"
 #include "shell/undo.h"
 #include "stitching/thread_catalogue.h"
+#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -104,7 +105,7 @@ void TThreadColorCommand::finish(bool ok, const TThreadChoice &choice) {
   FEditor.ui().refreshCanvas();
   if (FListenedTo) FListenedTo->removeListener(this);
   FListenedTo = nullptr;
-  if (ok) takeUndoSnapshot(FEditor, QStringLiteral("L3217"));
+  if (ok) commandFinished(FEditor);
 }
 
 void TThreadColorCommand::shapeGoing(const TQN_Path &shape) {

@@ -16,6 +16,7 @@
 #include "shell/pricking_iron_file.h"
 #include "shell/undo.h"
 #include "model/pricking_iron.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -119,7 +120,7 @@ int repunchSelectedHoles(TEditor &editor, TPrickingIron *iron, bool inverted) {
     });
   if (holes.empty()) return 0;
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L3029"));
+  commandFinished(editor);
   return static_cast<int>(holes.size());
 }
 

@@ -6,7 +6,7 @@
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
 #include "shell/editor.h"
-#include "stitching/sewing_order.h"
+#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -14,13 +14,11 @@ namespace quillon {
 void installCommandHooks(TEditor &editor) {
   TCommandHooks hooks;
   hooks.SwitchToSelectTool = [](TEditor &e) { switchToSelectTool(e); };
-  hooks.RefreshDrawingCheck = [](TEditor &e) { refreshDrawingCheck(e); };
+  hooks.CommandFinished = [](TEditor &e) { commandFinished(e); };
   hooks.DocumentOpened = [](TEditor &e) {
     resyncBezierEnds(e);
     refreshDrawingCheck(e);
   };
-  hooks.RegularizeAllShapes = [](TEditor &e) { regularizeAllShapes(e); };
-  hooks.SewingOrderBeforeSnapshot = [](TEditor &e) { return isStitchSimulationInUse(e) && ensureStitchOrder(e); };
   hooks.SyncRadialCopies = [](TEditor &e, TQN_Path &shape) { syncMandalaCopies(e, shape, false); };
   editor.setCommandHooks(std::move(hooks));
 }

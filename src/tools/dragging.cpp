@@ -27,6 +27,7 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 #include "tools/snapping.h"
 #include "shell/view_transform.h"
 #include "model/hole_shape.h"
@@ -409,7 +410,7 @@ void endShapeDrag(TEditor &editor) {
   editor.ui().refreshCanvas();
   editor.pointer().FIsMouseDown = false;
   if (!editor.pointer().FDragPrintValid || selectionFingerprint(editor) != editor.pointer().FDragStartPrint)
-    takeUndoSnapshot(editor, QStringLiteral("mouseup:shapedrag"));
+    commandFinished(editor);
   editor.pointer().FDragPrintValid = false;
   editor.pointer().FDragSnapValid = false;
 }
@@ -527,7 +528,7 @@ void applyEdgeDragging(TEditor &editor) {
   // The radial repeats of the dragged members follow them.
   for (TQN_Path *S : repeats) syncMandalaCopies(editor, *S, true);
   // One drag is one undo step, however many shapes met at the dragged point.
-  if (!editor.pointer().FDraggingEdges.empty()) takeUndoSnapshot(editor, QStringLiteral("L33814"));
+  if (!editor.pointer().FDraggingEdges.empty()) commandFinished(editor);
 }
 
 void pickDragAnchor(TEditor &editor, const std::vector<TQN_Path *> &shapes) {

@@ -13,6 +13,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "tools/dragging.h"
@@ -110,7 +111,7 @@ TQN_Path *commitLineOrRectTool(TEditor &editor, TPointF point, bool isRect, TShi
       if (!noConstraints) end = applyLineToolInput(editor, first, end).End;
       addLine(first, end);
     }
-    if (takeSnapshot) takeUndoSnapshotAfterAdding(editor, QStringLiteral("L8485"));
+    if (takeSnapshot) commandFinishedAddingShapes(editor);
     points.clear();
     editor.snap().FSnapPoints.clear();
   } else if (!isRect) {
@@ -210,7 +211,7 @@ TQN_Path *commitBezierTool(TEditor &editor, TPointF point, bool takeSnapshot, bo
   addCommitted(editor, curve);
   showShapeInfo(editor, *curve);
   points.clear();
-  if (takeSnapshot) takeUndoSnapshotAfterAdding(editor, QStringLiteral("L12705"));
+  if (takeSnapshot) commandFinishedAddingShapes(editor);
   if (refresh) editor.ui().refreshCanvas();
   return curve;
 }
@@ -330,7 +331,7 @@ TQN_Path *commitArcTool(TEditor &editor, TPointF point, bool select, bool previe
   arc->SetSelected(select);
   editor.addShape(std::unique_ptr<TQN_Path>(arc), editor.activeLayer());
   showShapeInfo(editor, *arc);
-  takeUndoSnapshotAfterAdding(editor, QStringLiteral("L7535"));
+  commandFinishedAddingShapes(editor);
   points.clear();
   editor.ui().refreshCanvas();
   return arc;
@@ -395,14 +396,14 @@ void edTextChange(TEditor &editor) {
   if (s.isEmpty() || shape->Data().IsEmpty()) {
     if (inDocument) {
       resetTextEditor(editor, true);
-      takeUndoSnapshot(editor, QStringLiteral("edTextChange"));
+      commandFinished(editor);
     }
   } else if (!inDocument) {
     editor.doc().add(editor.tool().FEditingText.release(), editor.activeLayer());
-    takeUndoSnapshot(editor, QStringLiteral("edTextChange"));
+    commandFinished(editor);
     shape->SetSelected(true);
   } else {
-    takeUndoSnapshot(editor, QStringLiteral("edTextChange"));
+    commandFinished(editor);
   }
   editor.ui().refreshCanvas();
 }

@@ -31,6 +31,7 @@
 #include "shell/view_transform.h"
 #include "stitching/sewing_order.h"
 #include "stitching/stitch_simulation_commands.h"
+#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "tools/status_info.h"
 #include "tools/tool_change.h"
@@ -226,7 +227,7 @@ void hideAllBezierSupportLines(TEditor &editor) {
     changed = true;
   }
   if (!changed) return;
-  takeUndoSnapshot(editor, QStringLiteral("L14975"));
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 

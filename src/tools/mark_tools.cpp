@@ -20,6 +20,7 @@
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "tools/dragging.h"
@@ -105,7 +106,7 @@ void commitDotTool(TEditor &editor, TPointF point, bool select) {
     shape = newShapeWithCurrentPen(editor);
     shape->drawDotPath(point, editor.display().FStrokeDefs.DotRadius);
     addToDocument(editor, shape);
-    takeUndoSnapshot(editor, QStringLiteral("L8244"));
+    commandFinished(editor);
   }
   shape->SetSelected(select);
   showShapeInfo(editor, *shape);
@@ -191,7 +192,7 @@ void addDividingTicks(TEditor &editor, TPointF p, TPointF q, float tickLength, i
     straightenToAxis(*tick, TAxisMode::Automatic, true, kStraightenLimitDegrees);
     tick->SetSelected(select);
     addWithIntersections(editor, tick);
-    takeUndoSnapshot(editor, QStringLiteral("L7699"));
+    commandFinished(editor);
   }
 }
 
@@ -226,12 +227,12 @@ bool commitDimensionTool(TEditor &editor, TPointF point, TShiftState) {
     }
   } else if (points.size() == 2 && editor.tool().FDimensionShape) {
     drawRadiusDimension(editor, nullptr, editor.view(), point);
-    takeUndoSnapshot(editor, QStringLiteral("L8014"));
+    commandFinished(editor);
     points.clear();
     editor.tool().FDimensionShape = nullptr;
   } else if (points.size() >= 3) {
     drawLinearDimension(editor, nullptr, editor.view(), point);
-    takeUndoSnapshot(editor, QStringLiteral("L8021"));
+    commandFinished(editor);
     points.clear();
   }
   return true;
@@ -285,7 +286,7 @@ TQN_Path *commitDistanceMarkingTool(TEditor &editor, TPointF point, bool preview
     TQN_Path *shape = rec->QNPath ? rec->QNPath : (rec->FIntersection ? rec->FIntersection->FPath1 : nullptr);
     if (shape) {
       if (TQN_Path *mark = placePerpendicularMark(editor, shape, points.front(), false, nullptr)) result = mark;
-      takeUndoSnapshot(editor, QStringLiteral("L8144"));
+      commandFinished(editor);
     }
   }
 
@@ -319,7 +320,7 @@ TQN_Path *commitDistanceMarkingTool(TEditor &editor, TPointF point, bool preview
       if (!preview) {
         points.clear();
         discardTempDistMarkLine(editor);
-        takeUndoSnapshot(editor, QStringLiteral("L8208"));
+        commandFinished(editor);
         if (panel.chkContinuousDistanceMarking) points.push_back(at);
       }
     }
@@ -380,7 +381,7 @@ TQN_Path *stampTemplateAt(TEditor &editor, const TQN_Path &part, TPointF point, 
   copy->getBoundary(true);
   addToDocument(editor, copy);
   editor.ui().refreshCanvas();
-  takeUndoSnapshot(editor, QStringLiteral("L8653"));
+  commandFinished(editor);
   return copy;
 }
 

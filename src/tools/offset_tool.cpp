@@ -23,6 +23,7 @@
 #include "shell/undo.h"
 #include "shell/view_transform.h"
 #include "stitching/chain_distribution.h"
+#include "tools/command_finished.h"
 #include "tools/offset_builder.h"
 #include "tools/status_info.h"
 
@@ -197,7 +198,7 @@ int runOffsetTool(TEditor &editor, QPainter *canvas) {
       editor.addShape(std::move(c), editor.activeLayer());
   }
   weldCurveEnds(editor);
-  if (made > 0) takeUndoSnapshot(editor, QStringLiteral("L21243"));
+  if (made > 0) commandFinished(editor);
   deselectAll(editor);
   editor.ui().refreshCanvas();
   return made;

@@ -23,6 +23,7 @@
 #include "shell/groups.h"
 #include "shell/options.h"
 #include "shell/selection.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "stitching/stitch_tool.h"
@@ -364,7 +365,7 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
     if (hasShift(Shift) && hasCtrl(Shift)) mirrorOppositeBezierHandle(editor, info);
     editor.pointer().FBezierEditInfo = TBezierEditingInfo{};
     editor.ui().refreshCanvas();
-    takeUndoSnapshot(editor, QStringLiteral("mouseup:bezier"));
+    commandFinished(editor);
     releaseTail(editor);
     return;
   }
@@ -471,7 +472,7 @@ bool selectByClick(TEditor &editor, TShiftState Shift, float x, float y, TPointF
         // Thread points follow the hole's fields; those of a hole without an iron are kept.
         if (hit->PrickingIron()) hit->calcStitchInOutPos();
         ++n;
-        takeUndoSnapshot(editor, QStringLiteral("mouseup:stitch"));
+        commandFinished(editor);
         break;
       }
       continue;

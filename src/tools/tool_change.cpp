@@ -13,6 +13,7 @@
 #include "shell/options.h"
 #include "shell/selection.h"
 #include "stitching/sewing_order.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 

@@ -5,6 +5,7 @@
 #include "edit/trim.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "tools/draw_tools.h"
@@ -87,7 +88,7 @@ void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift
                                       s.FColor, s.FThickness, s.FDash, false);
         }
       } else if (!commitEllipseTool(editor, pt, Shift, true, true, false).empty()) {
-        takeUndoSnapshot(editor, QStringLiteral("mouseup:mandala2"));
+        commandFinished(editor);
       }
       editor.ui().refreshCanvas();
       editor.pointer().FShapeCreated = true;

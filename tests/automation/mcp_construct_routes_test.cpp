@@ -6,6 +6,7 @@
 #include "model/point_helpers.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 
 namespace quillon::test {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(McpConstructTest, CentreLineIsOneUndoStep) {
   EXPECT_EQ(reply.rfind(R"({"ok":true,"createdIds":[)", 0), 0u) << reply;
   EXPECT_EQ(doc().Count(), 201);
   EXPECT_EQ(undoStates(), states + 1);
-  undo(editor);
+  actUndoExecute(editor);
   EXPECT_EQ(doc().Count(), 0);
 }
 

@@ -4,13 +4,14 @@
 #include "platform/json_text.h"
 #include "shell/undo.h"
 #include "shell/options.h"
+#include "tools/command_finished.h"
 
 namespace quillon::test {
 namespace {
 
 class McpLintTest : public McpServerTest {
  protected:
-  McpLintTest() { takeUndoSnapshot(editor, QStringLiteral("test")); }
+  McpLintTest() { commandFinished(editor); }
 };
 
 TEST_F(McpLintTest, LintListsTheWarningsEvenWithTheOptionOff) {

@@ -9,6 +9,7 @@
 #include "shell/deletion.h"
 #include "shell/project_file.h"
 #include "shell/undo.h"
+#include "tools/command_finished.h"
 
 namespace quillon::test {
 namespace {
@@ -450,7 +451,7 @@ TEST_F(McpShapeTest, DeleteEverythingKeepsLayersAndCounterAndCanBeUndone) {
   TQN_Path *line = addLine({0, 0}, {10, 0});
   addLine({5, -5}, {5, 5}, 1);
   editor.beginEdit().computeRecords(line);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   const int lastId = doc().LastID;
 
   EXPECT_EQ(ok200("DELETE", "/shapes"), R"({"ok":true,"deletedCount":2,"notFoundIds":[]})");
@@ -473,7 +474,7 @@ TEST_F(McpShapeTest, EveryRemovalLetsGoOfTheShapeEverywhere) {
   TQN_Path *b = addLine({0, 10}, {10, 0});
   editor.beginEdit().computeRecords(a);
   editor.beginEdit().computeRecords(b);
-  takeUndoSnapshot(editor, QStringLiteral("setup"));
+  commandFinished(editor);
   const auto pointAtEverything = [&](TQN_Path *shape) {
     editor.pointer().FFirstSelection = shape;
     editor.pointer().FLastRightClickMousePosItem = shape;

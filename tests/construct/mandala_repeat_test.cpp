@@ -16,6 +16,7 @@
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 #include "support/near_points.h"
+#include "tools/command_finished.h"
 #include "tools/snapping.h"
 #include "tools/tool_change.h"
 #include "tools/tool_dispatch.h"
@@ -231,7 +232,7 @@ TEST_F(MandalaTest, EditingOneMemberMovesTheRepeatAndUndoRestoresAllEight) {
     EXPECT_EQ(shapes()[i]->FMandalaCenter, TPointF(0.0f, 0.0f));
   }
 
-  undo(editor);
+  actUndoExecute(editor);
   ASSERT_EQ(shapes().size(), 8u);
   for (int i = 0; i < 8; ++i) {
     EXPECT_TRUE(pointNear(shapes()[i]->FStartPt, before[i].Start)) << i;

@@ -16,6 +16,7 @@
 #include "shell/undo.h"
 #include "shell/view_transform.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 #include "tools/key_commands.h"
 #include "tools/pointer.h"
 
@@ -182,7 +183,7 @@ TEST_F(TangentSceneTest, ThreeCirclesOfferCirclesTangentToAllThreeAndAClickAddsT
 TEST_F(TangentSceneTest, TwoCirclesCtrlEAndAClickAddOneSelectedCircleInOneUndoStep) {
   addCircle({20.0f, 50.0f}, 10.0f);
   addCircle({50.0f, 50.0f}, 10.0f);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   const std::size_t steps = undoStates();
   moveTo({35.0f, 62.0f});
   actDrawCommonTangentExecute(editor);
@@ -282,7 +283,7 @@ TEST(TangentSceneResolve, TangentPointsLieOnBothCircles) {
 TEST_F(TangentSceneTest, ArcModeWithSymmetryAddsTwoMirroredArcsInOneUndoStep) {
   addCircle({20.0f, 50.0f}, 10.0f);
   addCircle({50.0f, 50.0f}, 10.0f);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   const std::size_t steps = undoStates();
   tool().Panel.ArcMode = true;
   tool().Panel.SymmetryMode = true;

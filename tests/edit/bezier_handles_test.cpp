@@ -9,6 +9,7 @@
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 #include "support/near_points.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 
 namespace quillon {
@@ -148,7 +149,7 @@ TEST_F(BezierTest, SmoothingReplyOutlivesTheSelectionInfo) {
   // An edit of the same selection ends it too.
   smoothBoth();
   ASSERT_EQ(editor.statusInfo().texts().ID, reply);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   updateSelectionInfo(editor);
   EXPECT_NE(editor.statusInfo().texts().ID, reply);
 }

@@ -13,6 +13,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -173,7 +174,7 @@ TEST_F(EditorTest, FourRectangleSidesRoundAsOneUndoStep) {
   std::vector<TQN_Path *> sides;
   for (int i = 0; i < 4; ++i) sides.push_back(addLine(corners[i], corners[(i + 1) % 4]));
   for (TQN_Path *s : sides) editor.beginEdit().computeRecords(s);
-  takeUndoSnapshot(editor, QStringLiteral("drawn"));
+  commandFinished(editor);
   for (TQN_Path *s : sides) s->SetSelected(true);
   editor.panel().nbR = 5.0f;
   const std::size_t before = undoStates();
@@ -203,7 +204,7 @@ TEST_F(EditorTest, FourRectangleSidesRoundAsOneUndoStep) {
   }
 
   // The one step takes the whole rounding back.
-  undo(editor);
+  actUndoExecute(editor);
   ASSERT_EQ(doc().Count(), 4);
   EXPECT_EQ(countKind(doc(), TShapeKind::Arc), 0);
   for (int i = 0; i < 4; ++i) {

@@ -18,6 +18,7 @@
 #include "shell/view_transform.h"
 #include "support/lint_shapes.h"
 #include "support/near_points.h"
+#include "tools/command_finished.h"
 #include "tools/pointer.h"
 
 namespace quillon {
@@ -180,17 +181,17 @@ TEST_F(DrawingCheckTest, OrderIsAxisGapOverlapTGapAndNonCandidatesTakeNoPart) {
 
 TEST_F(DrawingCheckTest, RefreshFollowsTheOptionAndEveryUndoStep) {
   addLineAtAngle(0.3);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   EXPECT_EQ(editor.lint().FLintWarnings.size(), 1u);
   EXPECT_TRUE(editor.lint().ResolveAllEnabled);
   EXPECT_TRUE(editor.display().FShow_intersections);
 
   doc()[0]->drawLinePath({0, 0}, {100, 0});
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   EXPECT_TRUE(editor.lint().FLintWarnings.empty());
   EXPECT_FALSE(editor.lint().ResolveAllEnabled);
 
-  undo(editor);  // back to the tilted line
+  actUndoExecute(editor);  // back to the tilted line
   EXPECT_EQ(editor.lint().FLintWarnings.size(), 1u);
 
   toggleLintWarnings(editor);  // off: empty, and the whole-drawing fix stays offered
@@ -223,7 +224,7 @@ TEST_F(DrawingCheckTest, HoverTakesTheFirstWarningWithinFourteenPixels) {
   editor.view().FOffset = {0, 0};
   addLineAtAngle(0.3, {0, 0});     // axis warning at about (50, 0.26)
   addLineAtAngle(0.3, {0, 1.0f});  // at about (50, 1.26): 10 px below the first
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   ASSERT_EQ(editor.lint().FLintWarnings.size(), 2u);
   const TPointF second = realToVirtual(editor.view(), editor.lint().FLintWarnings[1].Point);
   updateLintHover(editor, second.X, second.Y);
@@ -351,7 +352,7 @@ TEST_F(DrawingCheckTest, AfterEachEditTheKeptCheckGivesThePlainLoopsWarnings) {
   };
   for (int i = 0; i < 120; ++i) addSome();
   recordIntersections();
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
 
   const auto pick = [&]() -> TQN_Path * {
     return doc().Count() ? doc()[int(rng() % unsigned(doc().Count()))] : nullptr;
@@ -380,8 +381,8 @@ TEST_F(DrawingCheckTest, AfterEachEditTheKeptCheckGivesThePlainLoopsWarnings) {
         break;
       }
       case 6: if (TQN_Path *s = pick()) s->FIsFreeAngle = !s->FIsFreeAngle; break;
-      case 7: undo(editor); break;  // every shape a new copy
-      case 8: redo(editor); break;
+      case 7: actUndoExecute(editor); break;  // every shape a new copy
+      case 8: actRedoExecute(editor); break;
       case 9: {  // layers shown or hidden with no undo step, then a shape drawn
         doc().SetlayerVisible(side, !doc().GetlayerVisible(side));
         draw();
@@ -391,9 +392,9 @@ TEST_F(DrawingCheckTest, AfterEachEditTheKeptCheckGivesThePlainLoopsWarnings) {
     }
     // Both snapshots run the kept check.
     if (edit == 0 || edit >= 9)
-      takeUndoSnapshotAfterAdding(editor, QStringLiteral("draw"));
+      commandFinishedAddingShapes(editor);
     else if (edit < 7)
-      takeUndoSnapshot(editor, QStringLiteral("test"));
+      commandFinished(editor);
     const std::vector<TLintWarning> plain = plainCheck(editor);
     const std::vector<TLintWarning> &kept = editor.lint().FLintWarnings;
     seen += plain.size();

@@ -15,6 +15,7 @@
 #include "support/editor_fixture.h"
 #include "model/pricking_iron.h"
 #include "support/near_points.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(EditorTest, ReversePathIsOneUndoStep) {
   TQN_Path *line = addLine({0, 0}, {10, 0});
   TQN_Path *crossing = addLine({5, -5}, {5, 5});
   for (TQN_Path *s : {line, crossing}) editor.beginEdit().computeRecords(s);
-  takeUndoSnapshot(editor, QStringLiteral("drawn"));
+  commandFinished(editor);
   line->SetSelected(true);
   const std::size_t before = undoStates();
   actReversePathExecute(editor);
@@ -149,11 +150,11 @@ TEST_F(EditorTest, ReversePathIsOneUndoStep) {
   ASSERT_EQ(editor.doc().intersections().Count(), 1);
   EXPECT_EQ(editor.doc().intersections()[0]->FPoint, TPointF(5, 0));
 
-  undo(editor);
+  actUndoExecute(editor);
   ASSERT_EQ(doc().Count(), 2);
   EXPECT_EQ(doc()[0]->FStartPt, TPointF(0, 0));
   EXPECT_EQ(doc()[0]->FEndPt, TPointF(10, 0));
-  redo(editor);
+  actRedoExecute(editor);
   EXPECT_EQ(doc()[0]->FStartPt, TPointF(10, 0));
 
   // Nothing that can be reversed: no step.

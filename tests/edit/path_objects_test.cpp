@@ -14,6 +14,7 @@
 #include "platform/path_data.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -210,7 +211,7 @@ TEST_F(PathObjectsTest, ConvertReplacesTheSelectionAndUndoBringsItBack) {
   std::vector<TQN_Path *> square = addPolyline({{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 10.0f}, {0.0f, 10.0f}}, true);
   TQN_Path *other = addLine({50.0f, 50.0f}, {60.0f, 50.0f});
   select(square);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   const std::size_t steps = undoStates();
 
   actConvertToPathExecute(editor);

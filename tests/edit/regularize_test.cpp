@@ -8,6 +8,7 @@
 #include "shell/undo.h"
 #include "support/lint_shapes.h"
 #include "support/near_points.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -16,7 +17,7 @@ using test::pointNear;
 
 class RegularizeTest : public test::LintTest {
  protected:
-  RegularizeTest() { takeUndoSnapshot(editor, QStringLiteral("test")); }
+  RegularizeTest() { commandFinished(editor); }
   int regularize() {
     recordIntersections();
     return regularizeAllShapes(editor);

@@ -7,6 +7,7 @@
 #include "shell/undo.h"
 #include "support/lint_shapes.h"
 #include "support/near_points.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -15,7 +16,7 @@ using test::pointNear;
 
 class ResolveIssuesTest : public test::LintTest {
  protected:
-  ResolveIssuesTest() { takeUndoSnapshot(editor, QStringLiteral("test")); }
+  ResolveIssuesTest() { commandFinished(editor); }
   // The command as the context menu runs it, for a right click at `click`.
   void resolveAt(TQN_Path *shape, TPointF click = {0, 0}) {
     recordIntersections();
@@ -29,14 +30,14 @@ TEST_F(ResolveIssuesTest, LineWithAGapIsClosedInOneUndoStep) {
   TQN_Path *a = addLine({0, 0}, {10, 0});
   addLine({10.1f, 0}, {10.1f, 10});
   recordIntersections();
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   ASSERT_EQ(editor.lint().FLintWarnings.size(), 1u);
   const std::size_t before = undoStates();
   resolveAt(a);
   EXPECT_EQ(undoStates(), before + 1);
   EXPECT_TRUE(pointNear(a->FEndPt, {10.1f, 0}, 0));
   EXPECT_TRUE(editor.lint().FLintWarnings.empty());
-  undo(editor);
+  actUndoExecute(editor);
   EXPECT_TRUE(pointNear(doc()[0]->FEndPt, {10, 0}, 0));
 }
 

@@ -22,6 +22,7 @@
 #include "shell/deletion.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 
 namespace quillon::test {
 
@@ -176,7 +177,7 @@ TEST_F(SvgImport, TheViewBoxFactorScalesTheSplitPathsAndTheAnswerSetsTheWidth) {
 // shape already there, and undo and redo take them away and back whole.
 TEST_F(SvgImport, ImportingBesideADrawingIsOneUndoStep) {
   TQN_Path *existing = addLine({0, 50}, {100, 50});
-  takeUndoSnapshot(editor, QStringLiteral("line"));
+  commandFinished(editor);
   editor.setActiveLayer(1);
   const std::string file = svgFile(R"x(width="100mm" viewBox="0 0 100 100")x",
                                    R"x(<path d="M50,0 L50,100"/><path d="M20,0 L20,100"/>)x");
@@ -190,10 +191,10 @@ TEST_F(SvgImport, ImportingBesideADrawingIsOneUndoStep) {
   EXPECT_EQ(editor.doc().intersections().Count(), 2);  // each new line crosses the old one
   expectRecordsNameDocumentShapes();
 
-  undo(editor);
+  actUndoExecute(editor);
   ASSERT_EQ(doc().Count(), 1);
   EXPECT_EQ(editor.doc().intersections().Count(), 0);
-  redo(editor);
+  actRedoExecute(editor);
   ASSERT_EQ(doc().Count(), 3);
   EXPECT_EQ(editor.doc().intersections().Count(), 2);
   expectRecordsNameDocumentShapes();

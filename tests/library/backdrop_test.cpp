@@ -27,6 +27,7 @@
 #include "shell/view_transform.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
+#include "tools/command_finished.h"
 #include "tools/pointer.h"
 #include "tools/tool_change.h"
 
@@ -534,7 +535,7 @@ TEST_F(BackdropTest, ImagesArePaintedUnderTheDrawingTurnedAboutThePivotAndHidden
 
 TEST_F(BackdropTest, ImagesTravelInTheDocumentAndADamagedOneIsLeftOutWithAMessage) {
   addLine({0.0f, 0.0f}, {50.0f, 0.0f});
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 30, 20, Qt::blue));
   TBackdrop *second = addBackdrop(editor, QString(), pictureFile(QStringLiteral("b.png"), 20, 30, Qt::green));
   second->Angle = 12.5f;
@@ -588,7 +589,7 @@ TEST_F(BackdropTest, APictureBeyondThePixelLimitIsLeftOutLikeADamagedOne) {
   ASSERT_TRUE(huge.save(documentPath(QStringLiteral("huge.png")), "PNG"));
 
   addLine({0.0f, 0.0f}, {50.0f, 0.0f});
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 30, 20, Qt::blue));
   addBackdrop(editor, QString(), pictureFile(QStringLiteral("b.png"), 20, 30, Qt::green));
   const QString path = documentPath(QStringLiteral("huge_picture.qnd"));

@@ -15,6 +15,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/command_finished.h"
 #include "tools/key_commands.h"
 #include "support/editor_fixture.h"
 
@@ -123,7 +124,7 @@ TEST_F(LayerCommandsTest, DeletingALayerWithShapesAsksAndTakesItsShapesAndLinksT
   second->FNextStitchID = third->ID();
   third->FPrevStitchID = second->ID();
   clickRow(2);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
 
   ui.yesNoAnswers = {false};
   const std::size_t states = undoStates();
@@ -197,7 +198,7 @@ TEST_F(LayerCommandsTest, AnIndependentLayerMeetsNoOtherLayerAndIsMarkedInItsRow
   editor.beginEdit().computeRecords(addLine({0, 10}, {10, 0}, 1));
   ASSERT_EQ(editor.doc().intersections().Count(), 1);
   clickRow(1);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   const std::size_t states = undoStates();
   actLayer_ToggleIndependentLayerExecute(editor);
   EXPECT_TRUE(doc().GetIsIndependentLayer(1));
@@ -292,7 +293,7 @@ TEST_F(LayerCommandsTest, DuplicatingOnTheLayerBelowIsOneUndoStepOfCopies) {
   TQN_Path *alone = addLine({0, 9}, {10, 9}, 0);
   a->FGroupID = b->FGroupID = 77;
   for (TQN_Path *s : {a, b, alone}) s->SetSelected(true);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   const std::size_t states = undoStates();
 
   actLayer_DuplicateSelectedShapesOnBelowLayerExecute(editor);

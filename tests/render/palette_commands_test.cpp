@@ -15,6 +15,7 @@
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/scripted_ui.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -169,7 +170,7 @@ TEST_F(PaletteCommandsTest, DigitKeyRestrokesTheSelectionExceptHolesWithOneUndoS
   TQN_Path *line = addLine(0, true);
   TQN_Path *other = addLine(0, false);
   TQN_Path *hole = addHole(true);
-  takeUndoSnapshot(editor, QStringLiteral("setup"));
+  commandFinished(editor);
   const std::size_t before = undoStates();
 
   selectPaletteByDigitKey(editor, QLatin1Char('5'), 0);
@@ -193,7 +194,7 @@ TEST_F(PaletteCommandsTest, DigitKeyRestrokesTheSelectionExceptHolesWithOneUndoS
   EXPECT_EQ(undoStates(), before + 1);
 
   const int lineID = line->ID();
-  undo(editor);
+  actUndoExecute(editor);
   const TQN_Path *restored = nullptr;
   for (const TQN_Path *s : doc())
     if (s->ID() == lineID) restored = s;

@@ -18,6 +18,7 @@
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -29,7 +30,7 @@ void drawLine(TEditor &editor) {
   auto line = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
   line->drawLinePath({0.0f, 9.0f}, {10.0f, 9.0f});
   editor.doc().add(std::move(line), 0);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
 }
 
 class AutoSaveAfterEditsTest : public test::EditorTest {
@@ -38,9 +39,9 @@ class AutoSaveAfterEditsTest : public test::EditorTest {
   // them and nothing is waiting to be written.
   void SetUp() override {
     addLine({0.0f, 0.0f}, {10.0f, 0.0f});
-    takeUndoSnapshot(editor, QStringLiteral("test"));
+    commandFinished(editor);
     addLine({0.0f, 5.0f}, {10.0f, 5.0f})->SetSelected(true);
-    takeUndoSnapshot(editor, QStringLiteral("test"));
+    commandFinished(editor);
     const double now = dateTimeNow();
     doc().LastChangeTime = doc().LastOperatedTime = now - seconds(20.0);
     ASSERT_TRUE(autoSaveTick(editor, now - seconds(10.0)));
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AutoSaveAfterEditsTest, UndoWithNothingToUndoChangesNothing) {
   clearUndoHistory(editor);
-  takeUndoSnapshot(editor, QStringLiteral("only state"));
+  commandFinished(editor);
   const double changeTime = doc().LastChangeTime;
   ASSERT_TRUE(autoSaveTick(editor, changeTime + seconds(3.1)));
   ASSERT_TRUE(waitForAutoSave(editor));

@@ -28,6 +28,7 @@
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -76,7 +77,7 @@ class AutoSaveTest : public EditorTest {
   // One edit, as a command ends it; the time of the edit.
   double edit() {
     addLine({0.0f, 0.0f}, {10.0f, static_cast<float>(doc().Count())});
-    takeUndoSnapshot(editor, QStringLiteral("test"));
+    commandFinished(editor);
     return doc().LastOperatedTime;
   }
   // An edit at the time `at`.
@@ -297,7 +298,7 @@ TEST(AutoSaveShutdown, AWindowClosedWhileAWriteRunsLeavesTheWholeFile) {
       s->drawLinePath({0.0f, static_cast<float>(i)}, {20.0f, static_cast<float>(i) + 0.5f});
       editor.doc().add(std::move(s), 0);
     }
-    takeUndoSnapshot(editor, QStringLiteral("test"));
+    commandFinished(editor);
     ASSERT_TRUE(autoSaveTick(editor, editor.doc().PathList().LastOperatedTime + seconds(3.0)));
     file = autosaveFileName(editor);
   }
@@ -403,7 +404,7 @@ TEST(AutoSaveRecovery, ANewWindowReopensTheFileACrashedOneLeft) {
       crashed.doc().add(std::move(s), 0);
     }
     crashed.doc().PathList().Memo = QStringLiteral("unsaved work");
-    takeUndoSnapshot(crashed, QStringLiteral("test"));
+    commandFinished(crashed);
     ASSERT_TRUE(autoSaveTick(crashed, crashed.doc().PathList().LastOperatedTime + seconds(3.0)));
     ASSERT_TRUE(waitForAutoSave(crashed));
     leftOver = autosaveFileName(crashed);

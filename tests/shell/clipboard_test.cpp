@@ -24,6 +24,7 @@
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -186,7 +187,7 @@ TEST_F(ClipboardTest, EachPasteGivesFreshIdsAndFreshGroupsCentredOnThePointer) {
   EXPECT_NE(first[0]->FGroupID, second[0]->FGroupID);
   EXPECT_EQ(a->FGroupID, 50);
 
-  undo(editor);  // each paste is one step
+  actUndoExecute(editor);  // each paste is one step
   EXPECT_EQ(doc().Count(), 6);
 }
 
@@ -263,7 +264,7 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionWithItsRecordsOnEveryLayerInOneStep)
   h2->SetSelected(true);
   editor.pointer().FFirstSelection = a;
   const int h2Id = h2->ID();
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   const std::size_t states = undoStates();
 
   actCutToClipboardExecute(editor, buffer);
@@ -279,7 +280,7 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionWithItsRecordsOnEveryLayerInOneStep)
   EXPECT_EQ(shapes[0]["type"], "LINE");
   EXPECT_EQ(shapes[1]["type"], "S_HOLE");
 
-  undo(editor);
+  actUndoExecute(editor);
   EXPECT_EQ(doc().Count(), 5);
   EXPECT_EQ(editor.doc().intersections().Count(), 3);
 }
@@ -666,7 +667,7 @@ TEST_F(ClipboardTest, MovingBeyondSinglePrecisionBySetDistanceTakesNothingAway) 
   TQN_Path *near = addLine({0, 0}, {10, 0});
   far->SetSelected(true);
   near->SetSelected(true);
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   const std::size_t states = undoStates();
   for (const bool copy : {false, true}) {
     SCOPED_TRACE(copy);
@@ -692,7 +693,7 @@ TEST_F(ClipboardTest, AFileThatCannotBeWrittenIsReportedAndCutStillTakesItsStep)
   a->SetSelected(true);
   // The data folder is moved away, so the clipboard file's folder does not exist.
   ASSERT_TRUE(QDir().rename(editor.appDataPath(), editor.appDataPath() + QStringLiteral("_away")));
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   const std::size_t states = undoStates();
 
   actCopyToClipboardExecute(editor, buffer);
@@ -704,7 +705,7 @@ TEST_F(ClipboardTest, AFileThatCannotBeWrittenIsReportedAndCutStillTakesItsStep)
   EXPECT_EQ(ui.boxKeys.size(), 2);
   EXPECT_EQ(doc().Count(), 1);
   EXPECT_EQ(undoStates(), states + 1);
-  undo(editor);
+  actUndoExecute(editor);
   EXPECT_EQ(doc().Count(), 2);
 }
 

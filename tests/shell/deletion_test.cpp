@@ -15,6 +15,7 @@
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {
@@ -46,7 +47,7 @@ TEST_F(DeletionTest, DeleteRemovesOnlyActiveLayerShapesWithTheirRecordsInOneStep
   a->SetSelected(true);
   b->SetSelected(true);
   editor.pointer().FFirstSelection = a;
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   const std::size_t states = undoStates();
 
   actDeleteSelectedShapesExecute(editor);
@@ -62,7 +63,7 @@ TEST_F(DeletionTest, DeleteRemovesOnlyActiveLayerShapesWithTheirRecordsInOneStep
   EXPECT_EQ(order(), (std::vector<TQN_Path *>{b, c}));
   EXPECT_EQ(undoStates(), states + 1);
 
-  undo(editor);  // the deletion is one step
+  actUndoExecute(editor);  // the deletion is one step
   EXPECT_EQ(doc().Count(), 3);
   EXPECT_EQ(editor.doc().intersections().Count(), 3);
 }
@@ -312,7 +313,7 @@ TEST_F(DeletionTest, ClearAllAsksAndNoKeepsEverything) {
   TQN_Path *b = addLine({5, -5}, {5, 5});
   addRecord({5, 0}, a, b);
   doc().addLayer(1, QStringLiteral("Back"), true);
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   const std::size_t states = undoStates();
   const int lastId = doc().LastID;
 
@@ -334,7 +335,7 @@ TEST_F(DeletionTest, ClearAllAsksAndNoKeepsEverything) {
   EXPECT_GT(addLine({0, 0}, {1, 1})->ID(), lastId);  // the ID counter is kept
   editor.doc().remove(doc()[0]);
 
-  undo(editor);
+  actUndoExecute(editor);
   EXPECT_EQ(doc().Count(), 2);
   EXPECT_EQ(editor.doc().intersections().Count(), 1);
   EXPECT_EQ(doc().Layers(), (std::vector<int>{0, 1}));

@@ -8,6 +8,7 @@
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -175,7 +176,7 @@ TEST_F(GroupsTest, GroupBoundsAreCachedUntilInvalidated) {
   oval->drawEllipsePath({20, 5}, 4, 2);
   TQN_Path *ellipse = editor.doc().add(std::move(oval), 0);
   line->FGroupID = ellipse->FGroupID = 40;
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
 
   const TRectF box = getGroupBounds(editor, 40);
   EXPECT_FLOAT_EQ(box.Left, 0.0f);
@@ -189,11 +190,11 @@ TEST_F(GroupsTest, GroupBoundsAreCachedUntilInvalidated) {
   line->SetSelected(true);
   invalidateSelectedGroupBounds(editor);
   EXPECT_FLOAT_EQ(getGroupBounds(editor, 40).Left, -5.0f);
-  takeUndoSnapshot(editor, QStringLiteral("move"));
+  commandFinished(editor);
 
-  undo(editor);  // the frame follows the restored shapes
+  actUndoExecute(editor);  // the frame follows the restored shapes
   EXPECT_FLOAT_EQ(getGroupBounds(editor, 40).Left, 0.0f);
-  redo(editor);
+  actRedoExecute(editor);
   EXPECT_FLOAT_EQ(getGroupBounds(editor, 40).Left, -5.0f);
 
   // The shape-list form drops the entries of the listed shapes' groups only.

@@ -17,6 +17,7 @@
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "exchange/repository_commands.h"
 #include "platform/file_io.h"
 #include "platform/json_text.h"
 #include "render/paint.h"
@@ -29,6 +30,7 @@
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -102,7 +104,7 @@ class ProjectFileTest : public EditorTest {
     doc().PrintTarget() = {true, false};
     doc().PrintScalePos() = {0, 3};
     for (TQN_Path *s : doc()) editor.beginEdit().computeRecords(s);
-    takeUndoSnapshot(editor, QStringLiteral("test"));
+    commandFinished(editor);
   }
   // The open document, to check that a failed open left it alone.
   struct TSnapshot {
@@ -184,7 +186,7 @@ TEST_F(ProjectFileTest, SaveOpenSaveGivesIdenticalBytesAndTheSameDocument) {
 
 TEST_F(ProjectFileTest, SaveAsAsksForANameAndAddsTheExtension) {
   addLine({0.0f, 0.0f}, {5.0f, 0.0f});
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
 
   // Cancelling the dialog leaves the document changed and untitled. The dialog opened in
   // the Documents folder, not in the folder the program was started from.
@@ -254,7 +256,7 @@ TEST_F(ProjectFileTest, ASnapshotWritesTheDocumentAsItStoodWhenTaken) {
 
 TEST_F(ProjectFileTest, AFailedWriteIsShownAndLeavesTheDocumentChanged) {
   addLine({0.0f, 0.0f}, {5.0f, 0.0f});
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   ui.fileAnswers = {documentPath("no/such/folder/belt.qnd")};
   EXPECT_FALSE(saveProjectAs(editor));
   EXPECT_EQ(ui.boxKeys.last(), kSaveErrorKey);
@@ -501,7 +503,7 @@ TEST_P(ProjectFileBadFiles, OpenNothingAndLeaveTheOpenDocumentAlone) {
   addLine({0.0f, 0.0f}, {10.0f, 10.0f});
   addLine({0.0f, 10.0f}, {10.0f, 0.0f});
   for (TQN_Path *s : doc()) editor.beginEdit().computeRecords(s);
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   editor.setFileName(documentPath("keep.qnd"));
   const TSnapshot before = snapshot();
   ASSERT_EQ(before.Intersections, 1);
@@ -836,7 +838,7 @@ TEST_F(ProjectFileTest, EllipsesBeyondSinglePrecisionDoNotCostTheAutoSaveItsShap
   EXPECT_EQ(editor.loadReport().shapesOutOfRange(), (QStringList{"ELLIPSE ID 2", "ELLIPSE ID 4"}));
   ASSERT_EQ(doc().Count(), 4);
   addLine({0.0f, 60.0f}, {40.0f, 60.0f});
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   ASSERT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
   ASSERT_TRUE(waitForAutoSave(editor));
   EXPECT_FALSE(readBytes(autosaveFileName(editor)).contains("null"));
@@ -871,7 +873,7 @@ TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas)
     TQN_Path *shape = doc()[2];
     const TPointF endPt = shape->FEndPt, center = shape->FCenter;
     c.poison(*shape);
-    takeUndoSnapshot(editor, QStringLiteral("test"));
+    commandFinished(editor);
     ui.boxKeys.clear();
     ui.boxTexts.clear();
 
@@ -988,7 +990,7 @@ TEST_F(ProjectFileTest, NewProjectStartsAnEmptyUntitledDocument) {
 
 TEST_F(ProjectFileTest, OpenCommandAsksForAFileAfterTheQuestion) {
   addLine({0.0f, 0.0f}, {1.0f, 0.0f});
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   ui.yesNoCancelAnswers = {TModalResult::No};
   ui.fileAnswers = {test::fixturePath(QStringLiteral("documents/repairs.qnd"))};
   actLoadProjectExecute(editor);
@@ -999,7 +1001,7 @@ TEST_F(ProjectFileTest, OpenCommandAsksForAFileAfterTheQuestion) {
 
 TEST_F(ProjectFileTest, SaveCommandDeletesTheAutosaveFile) {
   addLine({0.0f, 0.0f}, {1.0f, 0.0f});
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   writeBytes(autosaveFileName(editor), "left-over");
   editor.setFileName(documentPath("saved.qnd"));
   actSaveProjectExecute(editor);

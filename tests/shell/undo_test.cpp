@@ -15,6 +15,7 @@
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "support/scripted_ui.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -30,7 +31,7 @@ class UndoTest : public ::testing::Test {
                                            editor.pen().FCurrentDash, doc().getNextID());
     line->drawLinePath(a, b);
     TQN_Path *s = editor.doc().add(std::move(line), editor.activeLayer());
-    if (snapshot) takeUndoSnapshot(editor, QStringLiteral("test"));
+    if (snapshot) commandFinished(editor);
     return s;
   }
   std::size_t undoStates() const { return editor.FUndoStore.FUndoList.size(); }
@@ -54,34 +55,34 @@ class UndoTest : public ::testing::Test {
 TEST_F(UndoTest, OneEditUndoneAndRedoneWithItsSelection) {
   EXPECT_EQ(undoStates(), 1u);
   EXPECT_FALSE(canUndo(editor));
-  undo(editor);  // nothing to go back to
+  actUndoExecute(editor);  // nothing to go back to
   EXPECT_EQ(undoStates(), 1u);
 
   TQN_Path *line = addLine({0, 0}, {10, 0}, false);
   line->SetSelected(true);
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_TRUE(canUndo(editor));
 
-  undo(editor);
+  actUndoExecute(editor);
   EXPECT_EQ(doc().Count(), 0);
   EXPECT_TRUE(doc().IsChanged);  // an undone document counts as changed
   EXPECT_TRUE(canRedo(editor));
 
-  redo(editor);
+  actRedoExecute(editor);
   ASSERT_EQ(doc().Count(), 1);
   EXPECT_TRUE(doc()[0]->FSelected);  // redo keeps the stored selection
   EXPECT_EQ(doc()[0]->Data().toText(), "M0,0 L10,0 ");
-  undo(editor);
-  redo(editor);
-  undo(editor);
+  actUndoExecute(editor);
+  actRedoExecute(editor);
+  actUndoExecute(editor);
   addLine({1, 1}, {2, 2});
   EXPECT_FALSE(canRedo(editor));  // a new snapshot empties the redo side
 }
 
 TEST_F(UndoTest, UndoRestoresShapesUnselectedAndKeepsTheDocumentsOwnData) {
   addLine({0, 0}, {10, 0})->SetSelected(true);
-  takeUndoSnapshot(editor, QStringLiteral("select"));
+  commandFinished(editor);
   addLine({0, 5}, {10, 5});
   doc().Memo = QStringLiteral("pattern notes");
   doc().PrintOffset() = {{0, 0}, {200, 0}};
@@ -90,7 +91,7 @@ TEST_F(UndoTest, UndoRestoresShapesUnselectedAndKeepsTheDocumentsOwnData) {
   doc().addLayer(3, QStringLiteral("Back"), false);
   const int lastId = doc().LastID;
 
-  undo(editor);
+  actUndoExecute(editor);
   ASSERT_EQ(doc().Count(), 1);
   EXPECT_FALSE(doc()[0]->FSelected);
   EXPECT_EQ(doc().Memo, "pattern notes");
@@ -101,15 +102,29 @@ TEST_F(UndoTest, UndoRestoresShapesUnselectedAndKeepsTheDocumentsOwnData) {
   EXPECT_EQ(doc().LastID, lastId);
 }
 
-TEST_F(UndoTest, SnapshotRoundsLineEndsInTheDocument) {
+// The snapshot only records: the line is stored with its ends as they are, and the
+// document's changed mark is left alone (the command's end rounds and marks, below).
+TEST_F(UndoTest, SnapshotStoresTheDocumentAsItIs) {
+  TQN_Path *line = addLine({0, 0}, {10.00004f, 3.33336f}, false);
+  editor.setDocumentChanged(false);
+  takeUndoSnapshot(editor);
+  EXPECT_EQ(line->FEndPt.X, 10.00004f);
+  EXPECT_FALSE(doc().IsChanged);
+  const TQN_Path &stored = *editor.FUndoStore.FUndoList.back().Shapes.back();
+  EXPECT_EQ(stored.FEndPt.X, 10.00004f);
+  EXPECT_TRUE(stored.sameContent(*line));
+}
+
+TEST_F(UndoTest, CommandEndRoundsLineEndsInTheDocument) {
   TQN_Path *line = addLine({0, 0}, {10.00004f, 3.33336f}, false);
   line->FIsFreeAngle = true;
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   EXPECT_FLOAT_EQ(line->FEndPt.X, 10.0f);
   EXPECT_FLOAT_EQ(line->FEndPt.Y, 3.3334f);
   EXPECT_TRUE(line->FIsFreeAngle);
   EXPECT_FLOAT_EQ(line->FCenter.X, 5.0f);
   EXPECT_EQ(line->Data().toText(), "M0,0 L10,3.33340001106262 ");
+  EXPECT_TRUE(doc().IsChanged);
 }
 
 TEST_F(UndoTest, IntersectionsAreRelinkedByPositionEvenWithSharedIds) {
@@ -121,10 +136,10 @@ TEST_F(UndoTest, IntersectionsAreRelinkedByPositionEvenWithSharedIds) {
   ab->FIsCrossing = true;
   editor.doc().addIntersection(ab);
   editor.doc().addIntersection(new TIntersection({5, 8}, copy, b));
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   addLine({20, 20}, {30, 30});
 
-  undo(editor);
+  actUndoExecute(editor);
   ASSERT_EQ(doc().Count(), 3);
   ASSERT_EQ(editor.doc().intersections().Count(), 2);
   EXPECT_EQ(editor.doc().intersections()[0]->FPath1, doc()[0]);
@@ -167,15 +182,15 @@ TEST_F(UndoTest, RecordsOfEachStateComeBackThroughUndoAndRedo) {
       r->FIsCrossing = (rng() % 2) == 0;
       ASSERT_GE(editor.doc().addIntersection(r), 0);
     }
-    takeUndoSnapshot(editor, QStringLiteral("records"));
+    commandFinished(editor);
     states.push_back(live());
   }
   for (std::size_t k = states.size() - 1; k-- > 0;) {
-    undo(editor);
+    actUndoExecute(editor);
     EXPECT_EQ(live(), states[k]) << "undone to state " << k;
   }
   for (std::size_t k = 1; k < states.size(); ++k) {
-    redo(editor);
+    actRedoExecute(editor);
     EXPECT_EQ(live(), states[k]) << "redone to state " << k;
     // Each record is the list's own: adding its twin is refused.
     for (const TIntersection *r : editor.doc().intersections()) {
@@ -191,10 +206,10 @@ TEST_F(UndoTest, UnchangedShapesShareTheirStoredCopy) {
   auto ellipse = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1, TStrokeDash::Solid, doc().getNextID());
   ellipse->drawEllipsePath({5, 5}, 10, 4);
   editor.doc().add(std::move(ellipse), 0);
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   moved->drawLinePath({0, 6}, {10, 6});
   editor.doc().moveShape(0, 2);  // restacking: found again by ID
-  takeUndoSnapshot(editor, QStringLiteral("move"));
+  commandFinished(editor);
 
   const auto &states = editor.FUndoStore.FUndoList;
   const TUndoState &before = states[states.size() - 2], &after = states.back();
@@ -204,7 +219,7 @@ TEST_F(UndoTest, UnchangedShapesShareTheirStoredCopy) {
   EXPECT_EQ(after.Shapes[1], before.Shapes[2]);  // the ellipse, unchanged
   EXPECT_EQ(after.Shapes[2], before.Shapes[0]);  // the first line, restacked
   // Undo brings back the old geometry of the moved line.
-  undo(editor);
+  actUndoExecute(editor);
   EXPECT_FLOAT_EQ(doc()[1]->FStartPt.Y, 5.0f);
 }
 
@@ -224,7 +239,7 @@ TEST_F(UndoTest, AnOutlineChangedAnywhereGetsANewCopy) {
   shape->drawEllipsePath({5, 5}, 10, 4);
   TQN_Path *free = editor.doc().add(std::move(shape), 0);
   free->setData(polyline(0.0f, 0.0f));
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   const auto stored = [&] { return editor.FUndoStore.FUndoList.back().Shapes[0]; };
   struct Case {
     float Last, Inner;
@@ -239,7 +254,7 @@ TEST_F(UndoTest, AnOutlineChangedAnywhereGetsANewCopy) {
   for (const Case &c : cases) {
     const std::shared_ptr<const TQN_Path> before = stored();
     free->setData(polyline(c.Last, c.Inner));
-    takeUndoSnapshot(editor, QStringLiteral("edit"));
+    commandFinished(editor);
     EXPECT_EQ(stored() == before, c.Shared) << c.Last << " " << c.Inner;
     EXPECT_EQ(stored()->Data().Points().back().Point.Y, c.Last);
   }
@@ -264,7 +279,7 @@ TEST_F(UndoTest, EachSnapshotOfARandomSeriesHoldsTheDocumentAsItIs) {
     return s;
   };
   for (int i = 0; i < 30; ++i) editor.doc().add(newShape(), 0);
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
 
   // What each state must bring back: copies of the document's shapes, unselected.
   std::vector<std::vector<std::unique_ptr<TQN_Path>>> documents;
@@ -314,7 +329,7 @@ TEST_F(UndoTest, EachSnapshotOfARandomSeriesHoldsTheDocumentAsItIs) {
     }
     std::vector<std::shared_ptr<const TQN_Path>> previousCopies;
     for (std::size_t k = 0; k < before.Shapes.size(); ++k) previousCopies.push_back(before.Shapes[k]);
-    takeUndoSnapshot(editor, QStringLiteral("edit"));
+    commandFinished(editor);
     remember();
 
     const TUndoState &after = editor.FUndoStore.FUndoList.back();
@@ -338,7 +353,7 @@ TEST_F(UndoTest, EachSnapshotOfARandomSeriesHoldsTheDocumentAsItIs) {
   }
 
   for (std::size_t k = documents.size() - 1; k-- > 0;) {
-    undo(editor);
+    actUndoExecute(editor);
     const std::vector<std::unique_ptr<TQN_Path>> &expected = documents[k];
     ASSERT_EQ(static_cast<std::size_t>(doc().Count()), expected.size()) << k;
     for (int i = 0; i < doc().Count(); ++i)
@@ -363,7 +378,7 @@ TEST_F(UndoTest, StoredRecordsNameTheFirstPositionsOfTheirShapes) {
       for (TQN_Path *d : down)
         editor.doc().addIntersection(new TIntersection({d->FStartPt.X, across[r]->FStartPt.Y}, across[r], d));
     editor.doc().addIntersection(new TIntersection({0, 0}, across[3], &outside));
-    takeUndoSnapshot(editor, QStringLiteral("draw"));
+    commandFinished(editor);
 
     const TUndoState &state = editor.FUndoStore.FUndoList.back();
     expectStoredRecords(state);
@@ -411,8 +426,8 @@ TEST_F(UndoTest, StateAfterAddingIsTheDocument) {
       {"records computed again", [this] { editor.doc().recalcAllIntersections(); }, false},
       {"an undo and a redo", [this] {
          addLine({0, 7}, {30, 7});
-         undo(editor);
-         redo(editor);
+         actUndoExecute(editor);
+         actRedoExecute(editor);
        },
        true},
   };
@@ -422,7 +437,7 @@ TEST_F(UndoTest, StateAfterAddingIsTheDocument) {
     editor.doc().clear();
     for (int i = 0; i < 3; ++i) addLine({0, float(i) * 10}, {30, float(i) * 10}, false);
     editor.doc().recalcAllIntersections();
-    takeUndoSnapshot(editor, QStringLiteral("start"));
+    commandFinished(editor);
 
     c.before();
     const std::size_t states = undoStates();
@@ -433,7 +448,7 @@ TEST_F(UndoTest, StateAfterAddingIsTheDocument) {
     line->drawLinePath({15.00004f, -5}, {15, 25});  // its end is rounded by the snapshot
     line->SetSelected(true);
     editor.addShape(std::move(line), 0);
-    takeUndoSnapshotAfterAdding(editor, QStringLiteral("draw"));
+    commandFinishedAddingShapes(editor);
 
     ASSERT_EQ(undoStates(), states + 1);
     const TUndoState &state = editor.FUndoStore.FUndoList.back();
@@ -448,9 +463,9 @@ TEST_F(UndoTest, StateAfterAddingIsTheDocument) {
 
     // Undo goes back to the state before; redo brings the line back with its records.
     const int count = doc().Count(), recordCount = records.Count();
-    undo(editor);
+    actUndoExecute(editor);
     EXPECT_EQ(static_cast<std::size_t>(doc().Count()), previousCount);
-    redo(editor);
+    actRedoExecute(editor);
     ASSERT_EQ(doc().Count(), count);
     EXPECT_EQ(editor.doc().intersections().Count(), recordCount);
     EXPECT_TRUE(doc()[doc().Count() - 1]->FSelected);
@@ -465,7 +480,7 @@ TEST_F(UndoTest, SizeEstimate) {
   editor.doc().addIntersection(new TIntersection({5, 0}, line, ellipse));
   const std::int64_t expected = 2 * 536 + 16 * (2 + ellipse->Data().Count()) + 72;
   EXPECT_EQ(estimateSnapshotBytes(&doc(), &editor.doc().intersections()), expected);
-  takeUndoSnapshot(editor, QStringLiteral("draw"));
+  commandFinished(editor);
   EXPECT_EQ(editor.FUndoStore.FUndoList.back().Bytes, expected);
   EXPECT_EQ(estimateSnapshotBytes(nullptr, nullptr), 0);
 }
@@ -532,13 +547,13 @@ TEST_F(UndoTest, NestedGroupsGiveOneSnapshot) {
   EXPECT_EQ(undoStates(), before + 1);  // nothing asked for a snapshot
   endUndoGroup(editor);                 // an extra end
   EXPECT_EQ(editor.FUndoStore.FUndoGroupDepth, 0);
-  undo(editor);
+  actUndoExecute(editor);
   EXPECT_EQ(doc().Count(), 0);  // the whole group is one step
 }
 
 TEST_F(UndoTest, CoalescedChangesBecomeOneSnapshotAtTheFlush) {
   addLine({0, 0}, {1, 0});
-  undo(editor);
+  actUndoExecute(editor);
   EXPECT_TRUE(canRedo(editor));
   editor.FUndoStore.FRequireSnapshotRotate = 3;
   editor.FUndoStore.FRequireSnapshotText = 1;

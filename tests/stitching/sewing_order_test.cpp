@@ -18,6 +18,7 @@
 #include "shell/tool_state.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -390,24 +391,24 @@ TEST_F(SewingOrderSnapshots, AnUndoStateHoldsTheRepairedOrderWhileTheSimulationI
     editor.tool().FTool = TTool::Select;
     doc().NumAlwaysShowStitchSimulator = 0;
     c.turnOn(editor);
-    takeUndoSnapshot(editor, QStringLiteral("test"));
+    commandFinished(editor);
     EXPECT_EQ(isStitchOrderBroken(doc()), !c.repaired);
     // The stored state is the document as it now stands: undo then redo gives it back.
-    undo(editor);
-    redo(editor);
+    actUndoExecute(editor);
+    actRedoExecute(editor);
     EXPECT_EQ(isStitchOrderBroken(doc()), !c.repaired);
     given = holes();  // redo rebuilt the shapes
   }
 }
 
 TEST_F(SewingOrderSnapshots, ASnapshotAfterAddingStoresTheRelinkedHolesToo) {
-  takeUndoSnapshot(editor, QStringLiteral("before"));
+  commandFinished(editor);
   editor.changeOptions().ShowStitchPattern = true;
   addHole({60, 30});
-  takeUndoSnapshotAfterAdding(editor, QStringLiteral("added"));
+  commandFinishedAddingShapes(editor);
   EXPECT_FALSE(isStitchOrderBroken(doc()));
-  undo(editor);
-  redo(editor);
+  actUndoExecute(editor);
+  actRedoExecute(editor);
   EXPECT_FALSE(isStitchOrderBroken(doc()));
   EXPECT_EQ(holes().size(), 12u);
 }

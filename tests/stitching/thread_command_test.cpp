@@ -13,6 +13,7 @@
 #include "shell/undo.h"
 #include "stitching/thread_catalogue.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -31,7 +32,7 @@ class ThreadColorCommand : public test::EditorTest {
     b->FThreadCode = QStringLiteral("VINIMO:Black");
     b->FThreadDiameter = 0.0f;
     b->FThreadColor.reset();
-    takeUndoSnapshot(editor, QStringLiteral("test"));
+    commandFinished(editor);
   }
   // Runs the command with a picker that shows each choice in turn and answers OK with the
   // last one, or Cancel.
@@ -136,7 +137,7 @@ TEST_F(ThreadColorCommand, OkAppliesToTheSelectedHolesInOneUndoStep) {
   ASSERT_EQ(undoStates(), states + 1);
 
   // One undo takes the whole change back.
-  undo(editor);
+  actUndoExecute(editor);
   for (TQN_Path *h : holes()) EXPECT_NE(h->FThreadCode, QLatin1String("JK_RITZA25:JK6"));
 }
 

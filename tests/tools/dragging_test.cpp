@@ -1,3 +1,4 @@
+#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "edit/move_shapes.h"
 
@@ -551,7 +552,7 @@ TEST_F(DraggingTest, ApplyingAJointDragRebuildsBothShapesAsOneUndoStep) {
   const TPointF J{10, 10};
   TQN_Path *a = addLine({0, 10}, J);
   TQN_Path *b = addLine(J, {10, 20});
-  takeUndoSnapshot(editor, QStringLiteral("drawn"));
+  commandFinished(editor);
   a->SetSelected(true);
   b->SetSelected(true);
   edgeDrag(px(J), px({12, 8}));
@@ -571,7 +572,7 @@ TEST_F(DraggingTest, ApplyingAJointDragRebuildsBothShapesAsOneUndoStep) {
   EXPECT_TRUE(pointNear(step.Shapes[1]->FStartPt, {12, 8}));
 
   // One undo puts both ends back at the joint.
-  undo(editor);
+  actUndoExecute(editor);
   ASSERT_EQ(doc().Count(), 2);
   EXPECT_TRUE(pointNear(doc()[0]->FEndPt, J));
   EXPECT_TRUE(pointNear(doc()[1]->FStartPt, J));

@@ -5,6 +5,7 @@
 #include "model/shape.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 #include "tools/panel_commands.h"
 
 namespace quillon {
@@ -43,7 +44,7 @@ TEST_F(EditorTest, TextSettingsLayTheTypedTextOutAgainAsOneUndoStep) {
   editor.panel().SelectedFontIndex = editor.panel().FontNames.isEmpty() ? -1 : 0;
   editor.tool().FEditingText.adopt(editor.doc().take(text));
   editor.doc().add(editor.tool().FEditingText.release(), 0);
-  takeUndoSnapshot(editor, QStringLiteral("typed"));
+  commandFinished(editor);
   const std::size_t before = undoStates();
   const float width = text->FWidth;
 

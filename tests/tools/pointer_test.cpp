@@ -7,6 +7,7 @@
 #include "shell/deletion.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "tools/pointer.h"
 #include "shell/view_transform.h"
@@ -112,7 +113,7 @@ TEST_F(PointerTest, PlainDragOnEmptyCanvasSelectsByRangeInTheSelectTool) {
 TEST_F(PointerTest, ARangeSelectionInTheCornerToolRoundsAClosedRectangleAsOneStep) {
   const TPointF corners[] = {{10, 10}, {50, 10}, {50, 40}, {10, 40}};
   for (int i = 0; i < 4; ++i) editor.beginEdit().computeRecords(addLine(corners[i], corners[(i + 1) % 4]));
-  takeUndoSnapshot(editor, QStringLiteral("drawn"));
+  commandFinished(editor);
   sbToolsClick(editor, TTool::Mentori);
   ASSERT_TRUE(editor.tool().FIsMentoriMode);
   editor.panel().nbR = 5.0f;
@@ -127,7 +128,7 @@ TEST_F(PointerTest, ARangeSelectionInTheCornerToolRoundsAClosedRectangleAsOneSte
   EXPECT_EQ(arcs, 4);
   EXPECT_EQ(lines, 4);
   EXPECT_EQ(undoStates(), before + 1);
-  undo(editor);
+  actUndoExecute(editor);
   EXPECT_EQ(doc().Count(), 4);
 }
 
@@ -226,9 +227,9 @@ class ForgetShapeTest : public test::EditorTest {};
 TEST_F(ForgetShapeTest, DeletionAndUndoClearEveryReference) {
   for (int way = 0; way < 2; ++way) {
     SCOPED_TRACE(way);
-    takeUndoSnapshot(editor, QStringLiteral("start"));
+    commandFinished(editor);
     TQN_Path *a = addLine({10.0f, 10.0f}, {50.0f, 10.0f});
-    takeUndoSnapshot(editor, QStringLiteral("added"));
+    commandFinished(editor);
     a->SetSelected(true);
     editor.tool().FLastStitch = a;
     editor.pointer().FLastRightClickMousePosItem = a;
@@ -238,7 +239,7 @@ TEST_F(ForgetShapeTest, DeletionAndUndoClearEveryReference) {
     if (way == 0)
       deleteSelectedShapes(editor);
     else
-      undo(editor);
+      actUndoExecute(editor);
     EXPECT_EQ(editor.tool().FLastStitch, nullptr);
     EXPECT_EQ(editor.pointer().FLastRightClickMousePosItem, nullptr);
     EXPECT_EQ(editor.pointer().FBezierEditInfo.p, nullptr);

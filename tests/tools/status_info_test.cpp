@@ -12,6 +12,7 @@
 #include "shell/clipboard.h"
 #include "shell/editor.h"
 #include "shell/options.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "support/built_shapes.h"
@@ -303,10 +304,10 @@ TEST_F(StatusInfoTest, UndoAndRedoFollowTheStoreAndTheTracingImageTool) {
   sbToolsClick(editor, TTool::Select);
 
   line({0.0f, 0.0f}, {10.0f, 0.0f});
-  takeUndoSnapshot(editor, QStringLiteral("test"));
+  commandFinished(editor);
   m = enabling();
   EXPECT_TRUE(m[QStringLiteral("actUndo")]);
-  undo(editor);
+  actUndoExecute(editor);
   m = enabling();
   EXPECT_FALSE(m[QStringLiteral("actUndo")]);
   EXPECT_TRUE(m[QStringLiteral("actRedo")]);

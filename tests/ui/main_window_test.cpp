@@ -41,6 +41,7 @@
 #include "support/main_window_fixture.h"
 #include "support/test_env.h"
 #include "support/warning_log.h"
+#include "tools/command_finished.h"
 #include "tools/pointer.h"
 #include "tools/tool_change.h"
 
@@ -644,7 +645,7 @@ TEST_F(MainWindowTest, DrawingCheckCommandsFollowTheCheck) {
   EXPECT_TRUE(window->pmForSelectedItems->actions().indexOf(resolveAll) == 1);
 
   addLine({0.0f, 0.0f}, {100.0f, 0.5236f});  // 0.3 degree off the axis
-  takeUndoSnapshot(editor(), QStringLiteral("test"));
+  commandFinished(editor());
   settle();
   EXPECT_TRUE(resolveAll->isEnabled());
   EXPECT_EQ(editor().lint().FLintWarnings.size(), 1u);

@@ -34,6 +34,7 @@
 #include "shell/ui/ribbon_pages.h"
 #include "shell/view_transform.h"
 #include "support/test_env.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -177,7 +178,7 @@ TEST_F(RibbonTest, ALengthBoxEvaluatesArithmeticAndAppliesItToTheSelectedLines) 
   TQN_Path *c = addLine({40, 40}, {45, 40});
   a->SetSelected(true);
   b->SetSelected(true);
-  takeUndoSnapshot(editor(), QStringLiteral("drawn"));
+  commandFinished(editor());
   const std::size_t steps = editor().FUndoStore.FUndoList.size();
   type(box, QStringLiteral("2*12.5"));
   EXPECT_NEAR(calcDistance(a->FStartPt, a->FEndPt), 25.0, 1e-4);

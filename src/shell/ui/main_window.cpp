@@ -64,6 +64,7 @@
 #include "shell/length_units.h"
 #include "shell/project_file.h"
 #include "shell/selection.h"
+#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "render/ui/ruler_widget.h"
 #include "shell/ui/canvas_widget.h"

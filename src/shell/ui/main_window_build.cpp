@@ -103,6 +103,7 @@
 #include "stitching/ui/thread_picker.h"
 #include "shell/ui/info_row.h"
 #include "shell/ui/main_window_layout.h"
+#include "tools/command_finished.h"
 
 namespace quillon {
 
