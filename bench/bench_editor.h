@@ -21,9 +21,16 @@
 
 namespace quillon::bench {
 
+// Silent, but a file dialog answers with the file a benchmark sets.
+class TBenchEditorUi : public TSilentEditorUi {
+ public:
+  QString FileAnswer;
+  QString openFileDialog(const QString &, const QString &) override { return FileAnswer; }
+};
+
 struct TBenchEditor {
   QTemporaryDir dir;
-  TSilentEditorUi ui;
+  TBenchEditorUi ui;
   std::unique_ptr<TEditor> editor;
 
   TBenchEditor() {

@@ -4,9 +4,10 @@
 // or read within 2 s and 500 MB. The counter peak_MB is how far the process's resident
 // high-water mark rose during the operation (the mark is reset before it).
 //
-// The update-check install of a downloaded catalog is measured as the window feels it:
-// max_gap_ms is the longest the UI thread's event loop went without serving a 5 ms timer
-// while the check downloaded and installed the catalog from a local server.
+// File > Import of a catalog and the update-check install of a downloaded one are measured
+// as the window feels them too: max_gap_ms is the longest the UI thread's event loop went
+// without serving a 5 ms timer while the catalog was read and installed (the update check
+// downloads it from a local server first).
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -14,13 +15,16 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -168,13 +172,19 @@ std::string catalogText(int leathers, const std::string &zipbmp) {
 }
 
 // The picture of the catalog benchmarks: `side` x `side` pixels, one-bit (a bomb of a
-// few kilobytes) or full colour with some detail (what a real swatch at the limit is).
-std::string swatchZip(int side, bool colour) {
+// few kilobytes) or full colour with some detail (what a real swatch at the limit is),
+// or with noise (a photograph's PNG, which packs to little less than its pixels).
+std::string swatchZip(int side, bool colour, bool noise = false) {
   QByteArray png;
   if (colour) {
     QImage image(side, side, QImage::Format_RGB32);
+    std::uint32_t seed = 12345;
     for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x) image.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, ((x ^ y) * 3) & 255));
+      for (int x = 0; x < side; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        const int grain = noise ? int(seed >> 26) : 0;
+        image.setPixel(x, y, qRgb(((x * 7) + grain) & 255, ((y * 5) + grain) & 255, (((x ^ y) * 3) + grain) & 255));
+      }
     png = pngOf(image);
   } else {
     png = monoPng(side, side);
@@ -214,14 +224,72 @@ BENCHMARK(BM_ImportCatalog)
     ->Iterations(1);
 
 
-// The update check downloads and installs a catalog as BM_ImportCatalog's, while a 5 ms
-// timer on the UI thread records the longest gap between its ticks.
+// Runs the event loop until `finished` or two minutes have passed, with a 5 ms timer on the
+// UI thread; sets the counters max_gap_ms (the longest time between two of its ticks) and
+// total_ms.
+void runEventLoopProbed(benchmark::State &state, const std::function<bool()> &finished) {
+  QElapsedTimer clock, sinceTick;
+  qint64 maxGap = 0;
+  QTimer probe;
+  probe.setInterval(5);
+  QObject::connect(&probe, &QTimer::timeout, [&] { maxGap = std::max(maxGap, sinceTick.restart()); });
+  clock.start();
+  sinceTick.start();
+  probe.start();
+  while (!finished() && clock.elapsed() < 120000) {
+    QEventLoop loop;
+    QTimer::singleShot(1, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  maxGap = std::max(maxGap, sinceTick.elapsed());
+  state.counters["max_gap_ms"] = double(maxGap);
+  state.counters["total_ms"] = double(clock.elapsed());
+}
+
+// File > Import of the catalog of BM_ImportCatalog (the third argument: 1 for pictures
+// with noise), as the window runs it: the shop installed on the UI thread, the rest on the
+// task pool.
+void BM_ImportCatalogFromMenu(benchmark::State &state) {
+  TBenchEditor bench;
+  const int leathers = static_cast<int>(state.range(0));
+  const int side = static_cast<int>(state.range(1));
+  bench.ui.FileAnswer = QDir(bench.dir.path()).filePath(QStringLiteral("bench.ctlg"));
+  {
+    QFile file(bench.ui.FileAnswer);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray::fromStdString(catalogText(leathers, swatchZip(std::abs(side), side > 0, state.range(2)))));
+  }
+  for (auto _ : state) {
+    // Every round installs the shop anew.
+    TCatalogState &catalog = catalogState(*bench.editor);
+    while (!catalog.Dict.Shops().empty()) catalog.Dict.deleteShop(catalog.Dict.Shops().front().get());
+    bool started = false;
+    runEventLoopProbed(state, [&] {
+      if (!started) {
+        started = true;
+        actImportCatalogExecute(*bench.editor);
+      }
+      return !catalogInstallRunning(*bench.editor);
+    });
+  }
+  state.counters["shops"] = double(catalogState(*bench.editor).Dict.Shops().size());
+  state.counters["file_MB"] = double(QFileInfo(bench.ui.FileAnswer).size()) / (1 << 20);
+}
+BENCHMARK(BM_ImportCatalogFromMenu)
+    ->Args({20, -5000, 0})
+    ->Args({20, 2048, 0})
+    ->Args({8, 2048, 1})  // pictures of photographs at the limit: a file of 100 MB
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The update check downloads and installs a catalog as BM_ImportCatalog's.
 void BM_UpdateCheckInstall(benchmark::State &state) {
   TBenchEditor bench;
   const int leathers = static_cast<int>(state.range(0));
   const int side = static_cast<int>(state.range(1));
   test::TLocalServer server;
-  server.serve("/catalog.ctlg", catalogText(leathers, side == 0 ? std::string() : swatchZip(std::abs(side), side > 0)));
+  server.serve("/catalog.ctlg", catalogText(leathers, side == 0 ? std::string()
+                                                                 : swatchZip(std::abs(side), side > 0, state.range(2))));
   server.serve("/quillon/versions", "catalog,{0A1B2C3D-0000-4000-8000-FFFFFFFFFFFF},1," +
                                         server.host().toStdString() + "/catalog.ctlg\r\n");
   TQN_Options &o = bench.editor->changeOptions();
@@ -232,32 +300,16 @@ void BM_UpdateCheckInstall(benchmark::State &state) {
     check.UpdateHost = server.host();
     bool finished = false;
     check.Finished = [&] { finished = true; };
-    QElapsedTimer clock, sinceTick;
-    qint64 maxGap = 0;
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-      maxGap = std::max(maxGap, sinceTick.restart());
-    });
-    clock.start();
-    sinceTick.start();
-    probe.start();
     check.timerCheckUpdateTimer();
-    while (!finished && clock.elapsed() < 120000) {
-      QEventLoop loop;
-      QTimer::singleShot(1, &loop, &QEventLoop::quit);
-      loop.exec();
-    }
-    maxGap = std::max(maxGap, sinceTick.elapsed());
-    state.counters["max_gap_ms"] = double(maxGap);
-    state.counters["install_ms"] = double(clock.elapsed());
+    runEventLoopProbed(state, [&] { return finished; });
   }
   state.counters["shops"] = double(catalogState(*bench.editor).Dict.Shops().size());
 }
 BENCHMARK(BM_UpdateCheckInstall)
-    ->Args({20, -5000})
-    ->Args({20, 2048})
-    ->Args({4999, 0})
+    ->Args({20, -5000, 0})
+    ->Args({20, 2048, 0})
+    ->Args({8, 2048, 1})
+    ->Args({4999, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

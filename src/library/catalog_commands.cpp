@@ -1,12 +1,17 @@
 #include "library/catalog_commands.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <deque>
 #include <string>
 
 #include "library/catalog_files.h"
 #include "platform/file_io.h"
+#include "platform/task_pool.h"
+#include "platform/ui_thread.h"
 #include "platform/wait_cursor.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -24,7 +29,141 @@ void markAllModified(TQN_CatalogDict &dict) {
   for (const auto &shop : dict.Shops()) shop->IsModified = true;
 }
 
+// The shops installed, by GUID and release, as the install will see them.
+using TReleases = std::vector<std::pair<TGUID, int>>;
+
+TReleases releasesOf(TEditor &editor) {
+  TReleases releases;
+  for (const auto &shop : catalogState(editor).Dict.Shops()) releases.emplace_back(shop->GUID, shop->Version);
+  return releases;
+}
+
+// What the worker hands to the UI thread.
+struct TReadShop {
+  std::unique_ptr<TQN_CatalogShop> Shop;
+  TInstallFailure Failure = TInstallFailure::None;
+  QString Error;
+};
+
+// The worker's part of an install: reads the file (when one is named) and the shop, and
+// writes the shop's pictures into the image cache, unless the install is going to refuse
+// the shop as no newer than the one it has.
+TReadShop readAndCacheShop(QByteArray content, const QString &file, const QString &catalogPath,
+                           const TReleases &releases) {
+  TReadShop read;
+  try {
+    if (!file.isEmpty()) content = readWholeFile(file, kLargestCatalogFileBytes);
+  } catch (const std::runtime_error &e) {
+    return {nullptr, TInstallFailure::FileUnreadable, QString::fromUtf8(e.what())};
+  }
+  try {
+    read.Shop = readShopCatalog(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    if (read.Shop) {
+      const TQN_CatalogShop &shop = *read.Shop;
+      const bool older = std::any_of(releases.begin(), releases.end(), [&](const auto &r) {
+        return r.first == shop.GUID && r.second > 0 && r.second >= shop.Version;
+      });
+      if (!older) extractShopImagesToCache(*read.Shop, catalogPath);
+    }
+  } catch (const TCatalogError &e) {
+    return {nullptr, TInstallFailure::NoCatalogData, QString::fromUtf8(e.what())};
+  } catch (const std::exception &e) {
+    return {nullptr, TInstallFailure::NotWritten, QString::fromUtf8(e.what())};
+  }
+  return read;
+}
+
+// The UI thread's part: installs what the worker read.
+TInstallOutcome installReadShop(TEditor &editor, TReadShop read) {
+  TInstallOutcome outcome{std::nullopt, read.Failure, read.Error};
+  if (read.Failure != TInstallFailure::None) return outcome;
+  try {
+    outcome.Result = installShopCatalog(editor, std::move(read.Shop));
+  } catch (const std::exception &e) {
+    outcome.Failure = TInstallFailure::NotWritten;
+    outcome.Error = QString::fromUtf8(e.what());
+  }
+  return outcome;
+}
+
 }  // namespace
+
+// The installs of one editor: the running one first, then those waiting. The catalog
+// state owns it, so it goes with the editor; the workers hold it only weakly.
+struct TCatalogInstalls {
+  struct TJob {
+    QByteArray Content;
+    QString File;  // read on the pool when not empty
+    TInstallDone Done;
+  };
+  explicit TCatalogInstalls(TEditor &editor) : Editor(editor) {}
+  TEditor &Editor;
+  std::deque<TJob> Jobs;
+  std::unique_ptr<TWaitCursor> Cursor;
+};
+
+namespace {
+
+// Hands the first job to the task pool; with none left, the busy cursor goes.
+void startFirstInstall(const std::shared_ptr<TCatalogInstalls> &installs) {
+  if (installs->Jobs.empty()) {
+    installs->Cursor.reset();
+    return;
+  }
+  TCatalogInstalls::TJob &job = installs->Jobs.front();
+  const std::weak_ptr<TCatalogInstalls> weak = installs;
+  runInBackground([weak, content = std::exchange(job.Content, QByteArray()), file = job.File,
+                   catalogPath = installs->Editor.catalogPath(), releases = releasesOf(installs->Editor)] {
+    // Shared, so that the hand-off (a copyable function) can carry it.
+    auto read = std::make_shared<TReadShop>(readAndCacheShop(content, file, catalogPath, releases));
+    try {
+      postToUiThread([weak, read] {
+        const std::shared_ptr<TCatalogInstalls> installs = weak.lock();
+        if (!installs) return;  // the editor has gone, and its catalog with it
+        const TInstallDone done = std::move(installs->Jobs.front().Done);
+        installs->Jobs.pop_front();
+        const TInstallOutcome outcome = installReadShop(installs->Editor, std::move(*read));
+        startFirstInstall(installs);
+        if (done) done(outcome);
+      });
+    } catch (const std::logic_error &) {
+      // The application has ended: nobody is left to install the shop.
+    }
+  });
+}
+
+// Queues the job; the first of the queue is handed to the pool at once.
+void installInBackground(TEditor &editor, TCatalogInstalls::TJob job) {
+  if (!QCoreApplication::instance()) {
+    const TInstallOutcome outcome =
+        installReadShop(editor, readAndCacheShop(job.Content, job.File, editor.catalogPath(), releasesOf(editor)));
+    if (job.Done) job.Done(outcome);
+    return;
+  }
+  std::shared_ptr<TCatalogInstalls> &installs = catalogState(editor).Installs;
+  if (!installs) installs = std::make_shared<TCatalogInstalls>(editor);
+  installs->Jobs.push_back(std::move(job));
+  if (installs->Jobs.size() > 1) return;  // it follows the running one
+  installs->Cursor = std::make_unique<TWaitCursor>(Qt::BusyCursor);
+  startFirstInstall(installs);
+}
+
+}  // namespace
+
+void installShopCatalogInBackground(TEditor &editor, QByteArray content, TInstallDone done) {
+  installInBackground(editor, {std::move(content), QString(), std::move(done)});
+}
+
+void installShopCatalogFileInBackground(TEditor &editor, const QString &file, TInstallDone done) {
+  installInBackground(editor, {QByteArray(), file, std::move(done)});
+}
+
+bool catalogInstallRunning(TEditor &editor) {
+  const auto &installs = catalogState(editor).Installs;
+  return installs && !installs->Jobs.empty();
+}
+
+QString importingCatalogText(const QString &name) { return QStringLiteral("Importing a shop catalog: ") + name; }
 
 TCatalogState &catalogState(TEditor &editor) {
   if (!editor.catalogs()) editor.setCatalogs(std::make_shared<TCatalogState>());
@@ -154,23 +293,33 @@ void actExportCatalogExecute(TEditor &editor) {
 void actImportCatalogExecute(TEditor &editor) {
   const QString file = editor.ui().openFileDialog(QStringLiteral("Quillon Catalog Import"), kCatalogFilter);
   if (file.isEmpty()) return;
-  QByteArray bytes;
-  try {
-    bytes = readWholeFile(file, kLargestCatalogFileBytes);
-  } catch (const std::runtime_error &e) {
-    editor.ui().messageBox(QString(), QStringLiteral("The file cannot be read: ") + QString::fromUtf8(e.what()));
-    return;
-  }
-  TImportResult result;
-  try {
-    result = importShopCatalog(editor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  } catch (const TCatalogError &e) {
-    editor.ui().messageBox(QString(), QStringLiteral("The file is no readable catalog data: ") +
-                                          QString::fromUtf8(e.what()));
-    return;
-  }
-  if (result == TImportResult::NoShop)
-    editor.ui().messageBox(QString(), QStringLiteral("The file holds no shop catalog."));
+  const QString banner = importingCatalogText(QFileInfo(file).fileName());
+  TCatalogState &state = catalogState(editor);
+  state.BusyMessage = banner;
+  editor.ui().setStatusText(banner);
+  editor.ui().refreshCanvas();
+  installShopCatalogFileInBackground(editor, file, [&editor, banner](const TInstallOutcome &outcome) {
+    // The banner goes unless another download or import has put up its own meanwhile.
+    TCatalogState &state = catalogState(editor);
+    if (state.BusyMessage == banner) state.BusyMessage.clear();
+    editor.ui().setStatusText(QString());
+    editor.ui().refreshCanvas();
+    switch (outcome.Failure) {
+      case TInstallFailure::FileUnreadable:
+        editor.ui().messageBox(QString(), QStringLiteral("The file cannot be read: ") + outcome.Error);
+        return;
+      case TInstallFailure::NoCatalogData:
+        editor.ui().messageBox(QString(), QStringLiteral("The file is no readable catalog data: ") + outcome.Error);
+        return;
+      case TInstallFailure::NotWritten:
+        editor.ui().messageBox(QString(), QStringLiteral("The catalog could not be installed: ") + outcome.Error);
+        return;
+      case TInstallFailure::None:
+        if (outcome.Result == TImportResult::NoShop)
+          editor.ui().messageBox(QString(), QStringLiteral("The file holds no shop catalog."));
+        return;
+    }
+  });
 }
 
 }  // namespace quillon

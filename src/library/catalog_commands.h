@@ -1,9 +1,12 @@
 #pragma once
 // The leather catalog of the editor: start-up loading with the migration of older folder
 // layouts, saving at shutdown, and the export and import of catalog data files (.ctlg).
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,6 +16,7 @@
 namespace quillon {
 
 class TEditor;
+struct TCatalogInstalls;
 
 // What the editor keeps of the catalog.
 struct TCatalogState {
@@ -23,8 +27,11 @@ struct TCatalogState {
   // Newer shop catalogs the update check found while only notifying: shop name and
   // catalog address, in the order found.
   std::vector<std::pair<QString, QString>> PendingCatalogUpdates;
-  // The banner of a running catalog download; empty while none runs.
+  // The banner of a running catalog download or import; empty while none runs.
   QString BusyMessage;
+  // The installs running on the task pool and those waiting for their turn
+  // (installShopCatalogInBackground); null before the first.
+  std::shared_ptr<TCatalogInstalls> Installs;
 };
 
 // The catalog of the editor, made empty when it has none yet.
@@ -60,10 +67,38 @@ bool shopAlreadyInstalled(TEditor &editor, const TQN_CatalogShop &shop);
 // Installs a shop readShopCatalog gave (null gives NoShop), on the UI thread.
 TImportResult installShopCatalog(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop);
 
+// How an install in the background ended: the import result, or none when the file could
+// not be read, its text is no readable catalog data or a file of the catalog could not be
+// written (Failure says which, Error why).
+enum class TInstallFailure { None, FileUnreadable, NoCatalogData, NotWritten };
+struct TInstallOutcome {
+  std::optional<TImportResult> Result;
+  TInstallFailure Failure = TInstallFailure::None;
+  QString Error;
+};
+using TInstallDone = std::function<void(const TInstallOutcome &)>;
+
+// importShopCatalog without holding up the window: the text is read, its pictures decoded
+// and written into the image cache on a thread of the task pool (only for a shop that is
+// to be installed), and the shop is installed on the UI thread, where `done` follows.
+// Installs run one at a time in the order asked, under the busy cursor; one that ends
+// after the editor has gone installs nothing and calls nothing. Without an application
+// object everything runs at once, before the call returns.
+void installShopCatalogInBackground(TEditor &editor, QByteArray content, TInstallDone done);
+// The same for a catalog data file, read on the pool too (at most kLargestCatalogFileBytes).
+void installShopCatalogFileInBackground(TEditor &editor, const QString &file, TInstallDone done);
+// Whether an install of installShopCatalogInBackground is running or waiting.
+bool catalogInstallRunning(TEditor &editor);
+
+// The banner and status text while a catalog of that name (file or GUID) is installed.
+QString importingCatalogText(const QString &name);
+
 // The File menu's "Export leather and tool catalog data": writes the selected shop with
 // its pictures embedded to a file the user chooses.
 void actExportCatalogExecute(TEditor &editor);
-// The File menu's "Import leather and tool catalog data".
+// The File menu's "Import leather and tool catalog data": the file is read at once and
+// installed in the background, with its name on the canvas banner meanwhile; the messages
+// of a file that cannot be installed follow its end.
 void actImportCatalogExecute(TEditor &editor);
 
 // The largest catalog data file the import reads.

@@ -13,6 +13,7 @@
 #include "library/catalog_commands.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "platform/picture_reader.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 
@@ -60,6 +61,26 @@ QImage leatherPlaceholderPicture() {
   p.drawLine(QPointF(0, 0), QPointF(50, 50));
   p.drawLine(QPointF(50, 0), QPointF(0, 50));
   return image;
+}
+
+QImage swatchPicture(const QImage &picture) {
+  if (std::min(picture.width(), picture.height()) <= kSwatchPictureSide) return picture;
+  return picture.scaled(kSwatchPictureSide, kSwatchPictureSide, Qt::KeepAspectRatioByExpanding,
+                        Qt::SmoothTransformation);
+}
+
+TSwatchSource swatchSourceOf(TQN_Catalog &item) {
+  if (item.hasBrushBitmap()) return {*item.BrushBitmap(), QString()};
+  return {QImage(), item.HasImage ? item.getCacheFileName() : QString()};
+}
+
+QImage loadSwatchPicture(const TSwatchSource &source) {
+  if (!source.Picture.isNull() || source.CacheFile.isEmpty()) return swatchPicture(source.Picture);
+  try {
+    return swatchPicture(readPictureFileWithin(source.CacheFile, kLargestSwatchPixels));
+  } catch (const std::runtime_error &) {
+    return {};  // a missing or damaged cache file: the swatch shows no picture
+  }
 }
 
 TLeatherInfo leatherInfo(const TQN_CatalogShop &shop, const TQN_CatalogGroup &brand, const TQN_Catalog *item) {

@@ -29,6 +29,24 @@ QString leatherPriceText(const TQN_Catalog &item);
 // corner to corner.
 QImage leatherPlaceholderPicture();
 
+// A swatch of the leather list is as wide as the panel and 73 pixels high; a leather's
+// picture is scaled once (off the UI thread) to cover a square of this side, and the
+// swatch crops and scales that small copy to its own size.
+inline constexpr int kSwatchPictureSide = 256;
+// The small copy of a leather picture for its swatch: scaled down, aspect kept, until its
+// shorter side is kSwatchPictureSide; a picture no larger stays as it is.
+QImage swatchPicture(const QImage &picture);
+// Where a swatch's picture comes from: the leather's picture in memory, else its file in
+// the image cache (neither for a leather without a picture). Reads nothing from the cache.
+struct TSwatchSource {
+  QImage Picture;
+  QString CacheFile;
+};
+TSwatchSource swatchSourceOf(TQN_Catalog &item);
+// The swatch picture of a source, read from the cache file where it must (null when that
+// cannot be read). Runs on any thread.
+QImage loadSwatchPicture(const TSwatchSource &source);
+
 // What the panel shows under the list for the chosen entry.
 struct TLeatherInfo {
   QString ShopURL, ShopHint;

@@ -7,12 +7,9 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <memory>
 
 #include "library/catalog_commands.h"
 #include "platform/ini_file.h"
-#include "platform/task_pool.h"
-#include "platform/ui_thread.h"
 #include "platform/regex.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -68,7 +65,6 @@ QStringList splitFields(const QString &line) {
 }
 
 const QString kUpdating = QStringLiteral("Updating a shop catalog: ");
-const QString kImporting = QStringLiteral("Importing a shop catalog: ");
 const QString kImportedCount = QStringLiteral("Imported shop catalog count: ");
 
 }  // namespace
@@ -274,7 +270,7 @@ void TUpdateCheck::nextCatalogLine() {
         pending.emplace_back(displayName, line.Url);
       continue;
     }
-    const QString status = shop ? kUpdating + shop->Name : kImporting + line.Id;
+    const QString status = shop ? kUpdating + shop->Name : importingCatalogText(line.Id);
     FEditor.ui().setStatusText(status);
     setBanner(FBannerPrefix + status);
     get(line.Url, CatalogCap, [this](std::optional<QByteArray> content) {
@@ -362,42 +358,9 @@ void TUpdateCheck::nextPending() {
 }
 
 void TUpdateCheck::installInBackground(QByteArray content, TInstalled done) {
-  // What the worker needs of the editor, taken here on the UI thread: the catalog folder
-  // and the releases installed, so that it caches the pictures only of a shop that is to
-  // be installed.
-  const QString catalogPath = FEditor.catalogPath();
-  std::vector<std::pair<TGUID, int>> releases;
-  for (const auto &shop : catalogState(FEditor).Dict.Shops()) releases.emplace_back(shop->GUID, shop->Version);
   QPointer<TUpdateCheck> self(this);
-  runInBackground([self, content = std::move(content), catalogPath, releases = std::move(releases),
-                   done = std::move(done)] {
-    // Shared, so that the hand-off (a copyable function) can carry it.
-    auto shop = std::make_shared<std::unique_ptr<TQN_CatalogShop>>();
-    bool failed = false;
-    try {
-      *shop = readShopCatalog(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
-      if (*shop) {
-        const TQN_CatalogShop &read = **shop;
-        const bool older = std::any_of(releases.begin(), releases.end(), [&](const auto &r) {
-          return r.first == read.GUID && r.second > 0 && r.second >= read.Version;
-        });
-        if (!older) extractShopImagesToCache(**shop, catalogPath);
-      }
-    } catch (const std::exception &) {
-      failed = true;
-    }
-    postToUiThread([self, shop, failed, done] {
-      if (!self) return;  // the check has gone, and the shop with it
-      std::optional<TImportResult> result;
-      if (!failed) {
-        try {
-          result = installShopCatalog(self->FEditor, std::move(*shop));
-        } catch (const std::exception &) {
-          result.reset();
-        }
-      }
-      done(result);
-    });
+  installShopCatalogInBackground(FEditor, std::move(content), [self, done](const TInstallOutcome &outcome) {
+    if (self) done(outcome.Result);  // otherwise the check has gone
   });
 }
 

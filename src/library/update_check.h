@@ -5,9 +5,10 @@
 // or lists them for the user to accept, as the two download options say.
 //
 // The HTTP requests are asynchronous, so nothing waits on the network; a downloaded
-// catalog is read, its pictures decoded and written into the image cache on a thread of
-// the task pool, and only the install of the shop read runs on the UI thread. Requests go only to the update host of the settings, follow no
-// redirection, give up after the time-outs and refuse bodies above their caps; destroying
+// catalog is installed as File > Import installs one (installShopCatalogInBackground): read,
+// its pictures decoded and written into the image cache on a thread of the task pool, and
+// only the install of the shop read on the UI thread. Requests go only to the update host
+// of the settings, follow no redirection, give up after the time-outs and refuse bodies above their caps; destroying
 // the check abandons a running request at once.
 #include <QObject>
 #include <QString>
@@ -83,8 +84,8 @@ class TUpdateCheck : public QObject {
   using TDone = std::function<void(std::optional<QByteArray>)>;
   // The install's result; none when the catalog could not be read or installed.
   using TInstalled = std::function<void(std::optional<TImportResult>)>;
-  // Reads the catalog text off the UI thread and installs its shop on it; `done` follows
-  // on the UI thread unless the check has gone.
+  // Installs the catalog text in the background; `done` follows on the UI thread unless
+  // the check has gone.
   void installInBackground(QByteArray content, TInstalled done);
   void get(const QString &address, qint64 cap, TDone done);
   bool allowed(const QUrl &url) const;

@@ -1,6 +1,7 @@
 #pragma once
 // The wait (hourglass) cursor for the lifetime of an object, where a GUI application runs;
-// put back on every way out of the scope, exceptions included.
+// put back on every way out of the scope, exceptions included. Work that leaves the window
+// answering (a task on the pool) shows the busy cursor, the arrow with the hourglass.
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -9,8 +10,9 @@ namespace quillon {
 
 class TWaitCursor {
  public:
-  TWaitCursor() : FOn(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
-    if (FOn) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  explicit TWaitCursor(Qt::CursorShape shape = Qt::WaitCursor)
+      : FOn(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
+    if (FOn) QGuiApplication::setOverrideCursor(QCursor(shape));
   }
   ~TWaitCursor() {
     if (FOn) QGuiApplication::restoreOverrideCursor();

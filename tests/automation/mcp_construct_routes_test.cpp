@@ -92,9 +92,10 @@ TEST_F(McpConstructTest, OffsetOfSingleShapes) {
   TQN_Path *small = addCircle({100, 0}, 4);
   TQN_Path *hole = addHole({50, 50});
   const std::size_t before = undoStates();
+  const std::string made = std::to_string(doc().LastID + 1);  // read before the request makes it
   EXPECT_EQ(ok("/shapes/offset", R"({"distanceMm":2,"directionPoint":{"x":30,"y":0},"shapeIds":[)" + id(circle) +
                                      "," + id(hole) + "]}"),
-            R"({"ok":true,"createdIds":[)" + std::to_string(doc().LastID + 1) + R"(],"skippedIds":[)" + id(hole) + "]}");
+            R"({"ok":true,"createdIds":[)" + made + R"(],"skippedIds":[)" + id(hole) + "]}");
   EXPECT_FLOAT_EQ(doc()[doc().Count() - 1]->FWidth, 24.0f);
   EXPECT_EQ(undoStates(), before + 1);
   // Inward by more than half: skipped, nothing made, no step.

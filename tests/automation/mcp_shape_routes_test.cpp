@@ -516,7 +516,8 @@ TEST_F(McpShapeTest, EveryRemovalLetsGoOfTheShapeEverywhere) {
   ASSERT_EQ(doc().Count(), 1);
 
   pointAtEverything(doc()[0]);
-  EXPECT_EQ(ok200("DELETE", path(doc()[0])), "{\"ok\":true,\"deletedId\":" + std::to_string(doc()[0]->ID()) + "}");
+  const std::string pasted = std::to_string(doc()[0]->ID());  // read before the request deletes it
+  EXPECT_EQ(ok200("DELETE", path(doc()[0])), "{\"ok\":true,\"deletedId\":" + pasted + "}");
   nothingPoints();
   actUndoExecute(editor);
   ASSERT_EQ(doc().Count(), 1);

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QThread>
+#include <QThreadPool>
 
 #include "library/catalog_files.h"
 #include "platform/file_io.h"
@@ -71,6 +77,20 @@ class CatalogFilesTest : public EditorTest {
     return names;
   }
   TQN_CatalogDict &dict() { return catalogState(editor).Dict; }
+  // Lets the installs in the background end (at most 30 s).
+  void waitForInstalls() {
+    QElapsedTimer clock;
+    clock.start();
+    while (catalogInstallRunning(editor) && clock.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(1);
+    }
+  }
+  // File > Import as the window runs it, to its end.
+  void importFromMenu() {
+    actImportCatalogExecute(editor);
+    waitForInstalls();
+  }
 };
 
 TEST_F(CatalogFilesTest, ShopFileIsOneLineWithByteOrderMarkMetaAndEscapes) {
@@ -199,7 +219,7 @@ TEST_F(CatalogFilesTest, ImportOfTextWithoutAShopChangesNothing) {
   const QString file = QDir(testDocumentsDir()).filePath(QStringLiteral("bad.ctlg"));
   writeText(file, R"({"shop":{"Name":"B"}})");
   ui.fileAnswers.push_back(file);
-  actImportCatalogExecute(editor);
+  importFromMenu();
   ASSERT_EQ(ui.boxTexts.size(), 1);
   EXPECT_TRUE(ui.boxTexts[0].startsWith("The file is no readable catalog data: "));
   EXPECT_EQ(shopNames(), (std::vector<QString>{"A"}));
@@ -222,7 +242,7 @@ TEST_F(CatalogFilesTest, ExportWritesTheSelectedShopAndImportReadsItBack) {
   // The file installs in another installation: here, over an emptied catalog.
   while (!dict().Shops().empty()) dict().deleteShop(dict().Shops().front().get());
   ui.fileAnswers.push_back(file + ".ctlg");
-  actImportCatalogExecute(editor);
+  importFromMenu();
   EXPECT_EQ(shopNames(), (std::vector<QString>{"Atelier"}));
   EXPECT_EQ(dict().Shops()[0]->Version, 5);
 }
@@ -290,7 +310,7 @@ TEST_F(CatalogFilesTest, ExportEmbedsCachedPicturesSoAnotherInstallationGetsThem
   while (!dict().Shops().empty()) dict().deleteShop(dict().Shops().front().get());
   ASSERT_TRUE(QDir(QDir(catalogDir()).filePath(QStringLiteral("cache"))).removeRecursively());
   ui.fileAnswers.push_back(file);
-  actImportCatalogExecute(editor);
+  importFromMenu();
   leather = dict().findCatalogItem(*TGUID::fromString(kShopC));
   ASSERT_NE(leather, nullptr);
   ASSERT_NE(leather->BrushBitmap(), nullptr);
@@ -305,6 +325,66 @@ TEST_F(CatalogFilesTest, ANewReleaseWithAChangedPictureReplacesTheCachedOne) {
   dict().releaseUnusedImages(nullptr, nullptr);
   ASSERT_NE(leather->BrushBitmap(), nullptr);
   EXPECT_EQ(leather->BrushBitmap()->pixel(0, 0), 0xFF222222u);
+}
+
+// File > Import returns before the shop is read: the pool reads it and caches its
+// pictures under the banner and the busy cursor, the UI thread installs it, and imports
+// asked one after another install in that order.
+TEST_F(CatalogFilesTest, ImportFromTheMenuInstallsInTheBackgroundInTheOrderAsked) {
+  const QString first = QDir(testDocumentsDir()).filePath(QStringLiteral("first.ctlg"));
+  const QString second = QDir(testDocumentsDir()).filePath(QStringLiteral("second.ctlg"));
+  writeText(first, R"({"shop":)" + shopObject(kShopA, "A", 1, leatherObject(kShopC, pictureKeys(0xFF111111))) + "}");
+  writeText(second, R"({"shop":)" + shopObject(kShopA, "A", 2, leatherObject(kShopC, pictureKeys(0xFF222222))) + "}");
+  ui.fileAnswers.push_back(first);
+  ui.fileAnswers.push_back(second);
+  actImportCatalogExecute(editor);
+  actImportCatalogExecute(editor);
+  EXPECT_TRUE(catalogInstallRunning(editor));
+  EXPECT_TRUE(dict().Shops().empty());
+  EXPECT_EQ(catalogState(editor).BusyMessage, QStringLiteral("Importing a shop catalog: second.ctlg"));
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+
+  waitForInstalls();
+  ASSERT_FALSE(catalogInstallRunning(editor));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(catalogState(editor).BusyMessage.isEmpty());
+  // Release 1 came first, so release 2 replaced it without "already installed".
+  EXPECT_TRUE(ui.boxTexts.isEmpty()) << ui.boxTexts.join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(shopNames(), (std::vector<QString>{"A"}));
+  EXPECT_EQ(dict().Shops()[0]->Version, 2);
+  TQN_Catalog *leather = dict().findCatalogItem(*TGUID::fromString(kShopC));
+  ASSERT_NE(leather, nullptr);
+  EXPECT_TRUE(leather->ImageCached());
+  EXPECT_FALSE(leather->hasBrushBitmap());  // cached on the pool, not held in memory
+  ASSERT_NE(leather->BrushBitmap(), nullptr);
+  EXPECT_EQ(leather->BrushBitmap()->pixel(0, 0), 0xFF222222u);
+
+  // A file that is no catalog data is told of once its install has ended.
+  writeText(first, R"({"shop":{"Name":"B"}})");
+  ui.fileAnswers.push_back(first);
+  actImportCatalogExecute(editor);
+  EXPECT_TRUE(ui.boxTexts.isEmpty());
+  waitForInstalls();
+  ASSERT_EQ(ui.boxTexts.size(), 1);
+  EXPECT_TRUE(ui.boxTexts[0].startsWith("The file is no readable catalog data: "));
+}
+
+// An editor that goes while its catalog is read on the pool is left alone by the install.
+TEST_F(CatalogFilesTest, AnInstallEndingAfterItsEditorHasGoneInstallsNothing) {
+  const std::string text =
+      R"({"shop":)" + shopObject(kShopB, "B", 1, leatherObject(kShopC, pictureKeys(0xFF333333))) + "}";
+  bool called = false;
+  {
+    TScriptedUi otherUi;
+    TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
+    installShopCatalogInBackground(other, QByteArray::fromStdString(text),
+                                   [&](const TInstallOutcome &) { called = true; });
+    EXPECT_TRUE(catalogInstallRunning(other));
+  }
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(called);
 }
 
 }  // namespace

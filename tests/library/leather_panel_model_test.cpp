@@ -271,6 +271,56 @@ TEST_F(LeatherPanelModelTest, BrandChangeReleasesCachedPicturesOnlyOfUnusedLeath
   EXPECT_EQ(getLeatherGUIDsInUse(editor), std::vector<TGUID>{b->GUID});
 }
 
+// A swatch's picture is made small once: the shorter side comes down to the swatch side,
+// the aspect stays, and a picture no larger is kept as it is.
+TEST(LeatherSwatchPicture, LargePicturesComeDownToTheSwatchSide) {
+  struct Case {
+    QSize in, out;
+  } const cases[] = {{{2048, 2048}, {256, 256}},
+                     {{2048, 1024}, {512, 256}},
+                     {{300, 1200}, {256, 1024}},
+                     {{256, 4000}, {256, 4000}},
+                     {{30, 30}, {30, 30}},
+                     {{0, 0}, {0, 0}}};
+  for (const Case &c : cases) {
+    const QImage in = c.in.isEmpty() ? QImage() : filled(c.in.width(), c.in.height(), 0xFF996633);
+    const QImage out = swatchPicture(in);
+    EXPECT_EQ(out.size(), c.out) << c.in.width() << " x " << c.in.height();
+    if (!out.isNull()) {
+      EXPECT_EQ(out.pixel(out.width() / 2, out.height() / 2), 0xFF996633u);
+    }
+  }
+}
+
+// The swatch's source is the picture held in memory, else the cache file, which is read
+// only by loadSwatchPicture (on the task pool); a damaged cache file gives no picture.
+TEST_F(LeatherPanelModelTest, SwatchPicturesComeFromMemoryOrTheCacheWithoutLoadingTheLeather) {
+  makeShop({QStringLiteral("A")});
+  TQN_Catalog *a = model.itemAt(1);
+  ASSERT_TRUE(a->hasBrushBitmap());
+  TSwatchSource held = swatchSourceOf(*a);
+  EXPECT_FALSE(held.Picture.isNull());
+  EXPECT_EQ(loadSwatchPicture(held).pixel(0, 0), 0xFF112233u);
+
+  dict().extractImagesToCache(editor.catalogPath());
+  ASSERT_TRUE(a->ImageCached());
+  a->releaseImage();
+  const TSwatchSource cached = swatchSourceOf(*a);
+  EXPECT_TRUE(cached.Picture.isNull());
+  EXPECT_EQ(cached.CacheFile, a->getCacheFileName());
+  EXPECT_EQ(loadSwatchPicture(cached).pixel(0, 0), 0xFF112233u);
+  EXPECT_FALSE(a->hasBrushBitmap());
+
+  QFile damaged(a->getCacheFileName());
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("not a picture");
+  damaged.close();
+  EXPECT_TRUE(loadSwatchPicture(cached).isNull());
+  TQN_Catalog bare;  // no picture: no source at all
+  EXPECT_TRUE(loadSwatchPicture(swatchSourceOf(bare)).isNull());
+  EXPECT_TRUE(swatchSourceOf(bare).CacheFile.isEmpty());
+}
+
 TEST(CatalogItemGeometry, RulerArmsFollowLengthAndResolution) {
   EXPECT_DOUBLE_EQ(rulerArmLength(10, 254), 100.0);
   EXPECT_NEAR(rulerArmLength(10, 300), 118.11, 0.005);

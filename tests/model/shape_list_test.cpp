@@ -25,6 +25,9 @@ class CountedShape : public TQN_Path {
 // them; everything else is the list's own.
 class ShapeListTest : public ::testing::Test {
  protected:
+  // The shapes' count of destructions; it outlives the document, which frees the shapes
+  // a test leaves in it.
+  int destroyed = 0;
   TDocument document{QStringLiteral("Layer")};
   TShapeList &doc = document.PathList();
 };
@@ -82,7 +85,6 @@ TEST_F(ShapeListTest, LayerAccessorsAndDeletion) {
   EXPECT_THROW(doc.SetIsIndependentLayer(9, true), std::runtime_error);
   EXPECT_THROW(doc.SetLayerName(9, QStringLiteral("x")), std::runtime_error);
 
-  int destroyed = 0;
   TQN_Path *s = document.add(std::make_unique<CountedShape>(1, &destroyed), 2);
   doc.deleteLayer(2);
   EXPECT_EQ(doc.Layers(), std::vector<int>{0});
@@ -93,7 +95,6 @@ TEST_F(ShapeListTest, LayerAccessorsAndDeletion) {
 }
 
 TEST_F(ShapeListTest, IdsComeFromOneCounterThatSurvivesClearing) {
-  int destroyed = 0;
   auto grouped = std::make_unique<CountedShape>(9, &destroyed);
   grouped->FGroupID = 12;
   TQN_Path *a = document.add(std::make_unique<CountedShape>(3, &destroyed), 0);
@@ -138,7 +139,6 @@ TEST_F(ShapeListTest, ClearAllResetsTheDocumentButNotTheCounter) {
 }
 
 TEST_F(ShapeListTest, DestroyingTheListFreesNoShape) {
-  int destroyed = 0;
   auto s = std::make_unique<CountedShape>(1, &destroyed);
   {
     std::unique_ptr<TShapeList> temp = TShapeList::borrowing(doc, {s.get()});
@@ -151,7 +151,6 @@ TEST_F(ShapeListTest, DestroyingTheListFreesNoShape) {
 }
 
 TEST_F(ShapeListTest, RestoreLayersAppendsMissingLayersInShapeOrder) {
-  int destroyed = 0;
   for (int layer : {0, 2, 2, 7}) document.add(std::make_unique<CountedShape>(1, &destroyed), layer);
   doc.restoreLayers();
   EXPECT_EQ(doc.Layers(), (std::vector<int>{0, 2, 7}));
@@ -176,7 +175,6 @@ TEST_F(ShapeListTest, CopyLayersFromTakesOrderNamesAndFlagsOnly) {
 }
 
 TEST_F(ShapeListTest, ListOperationsKeepStackingOrder) {
-  int destroyed = 0;
   std::vector<TQN_Path *> s;
   for (int i = 1; i <= 4; ++i) s.push_back(document.add(std::make_unique<CountedShape>(i, &destroyed), 0));
   document.moveShape(0, 3);  // 2 3 4 1

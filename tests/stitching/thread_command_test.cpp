@@ -151,7 +151,7 @@ TEST_F(ThreadColorCommand, OkWithoutAColourKeepsTheDefaultThread) {
 }
 
 TEST_F(ThreadColorCommand, WithoutHolesOnlyTheLeatherSimulatorStarts) {
-  for (TQN_Path *h : holes()) editor.doc().remove({h});
+  for (TQN_Path *h : holes()) editor.doc().remove(h);
   bool asked = false;
   actChangeThreadColorExecute(editor, [&](TThreadColorCommand &) -> std::optional<TThreadChoice> {
     asked = true;
@@ -164,7 +164,7 @@ TEST_F(ThreadColorCommand, WithoutHolesOnlyTheLeatherSimulatorStarts) {
 TEST_F(ThreadColorCommand, AHoleRemovedWhileThePickerIsOpenIsLetGo) {
   actChangeThreadColorExecute(editor, [&](TThreadColorCommand &command) -> std::optional<TThreadChoice> {
     command.preview(choice("MEISI_SF:MS001"));
-    editor.doc().remove({b});
+    editor.doc().remove(b);
     EXPECT_EQ(command.holes().size(), 2u);
     return std::nullopt;
   });

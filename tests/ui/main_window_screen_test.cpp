@@ -92,7 +92,7 @@ QRect shownRect(const QWidget *w) {
 // to its width when it wraps), a button's text with its icon and frame, a group box's
 // title. A label of the information row shows only the items it has room for.
 std::string overflow(const QWidget *w) {
-  const auto tooNarrow = [w](int need, int room) {
+  const auto tooNarrow = [](int need, int room) {
     std::ostringstream out;
     out << "needs " << need << " px, has " << room;
     return out.str();

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
@@ -22,6 +23,8 @@
 #include "library/catalog_commands.h"
 #include "library/leather_simulator.h"
 #include "library/ui/catalog_item.h"
+#include "platform/task_pool.h"
+#include "platform/ui_thread.h"
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
 #include "shell/ui/language_ui.h"
@@ -69,15 +72,19 @@ class TCatalogEntryDialog : public QDialog {
   QPlainTextEdit *memoMemo;
 };
 
-namespace {
-
 // One swatch entry: the name on top (18 pixels high), the picture under it with margins
 // 2, 2 and 5 (left, right, bottom). It takes no pointer input: clicks land on the entry.
+// The picture it is given is small already (swatchPicture); it is scaled to the entry's
+// size once, when it comes and when that size changes, not on every repaint.
 class TLeatherSwatch : public QWidget {
  public:
-  TLeatherSwatch(const QString &name, const QImage &picture, QWidget *parent)
-      : QWidget(parent), FName(name), FPicture(picture) {
+  TLeatherSwatch(const QString &name, QWidget *parent) : QWidget(parent), FName(name) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void setPicture(const QImage &picture) {
+    FPicture = picture;
+    FShown = QImage();
+    update();
   }
 
  protected:
@@ -86,16 +93,21 @@ class TLeatherSwatch : public QWidget {
     p.drawText(QRect(2, 0, width() - 4, 18), Qt::AlignLeft | Qt::AlignVCenter, FName);
     const QRect area(2, 18, width() - 4, height() - 18 - 5);
     if (FPicture.isNull() || area.isEmpty()) return;
-    const QImage shown = FPicture.scaled(area.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QRect source((shown.width() - area.width()) / 2, (shown.height() - area.height()) / 2, area.width(),
-                       area.height());
-    p.drawImage(area, shown, source);
+    if (FShown.size() != area.size()) {
+      const QImage scaled = FPicture.scaled(area.size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+      FShown = scaled.copy((scaled.width() - area.width()) / 2, (scaled.height() - area.height()) / 2, area.width(),
+                           area.height());
+    }
+    p.drawImage(area.topLeft(), FShown);
   }
 
  private:
   QString FName;
   QImage FPicture;
+  QImage FShown;  // FPicture cropped and scaled to the picture area
 };
+
+namespace {
 
 QToolButton *smallButton(const char *name, const char *text, QWidget *parent) {
   auto *b = new QToolButton(parent);
@@ -284,23 +296,52 @@ void TLeatherPanel::fillBrands() {
   FFilling = false;
 }
 
-void TLeatherPanel::addLeatherListItem(const QString &name, const QImage &picture, bool placeholder) {
+TLeatherSwatch *TLeatherPanel::addLeatherListItem(const QString &name, bool placeholder) {
   auto *entry = new QListWidgetItem(lbLeatherItems);
   entry->setSizeHint(QSize(0, placeholder ? 70 : 96));
-  lbLeatherItems->setItemWidget(entry, new TLeatherSwatch(name, picture, lbLeatherItems));
+  auto *swatch = new TLeatherSwatch(name, lbLeatherItems);
+  lbLeatherItems->setItemWidget(entry, swatch);
+  return swatch;
 }
 
 void TLeatherPanel::fillList() {
   FFilling = true;
   lbLeatherItems->clear();
-  addLeatherListItem(QStringLiteral("-"), leatherPlaceholderPicture(), true);
+  addLeatherListItem(QStringLiteral("-"), true)->setPicture(leatherPlaceholderPicture());
+  std::vector<TSwatchSource> sources;
   for (int i = 1; i < FModel.itemCount(); ++i) {
     TQN_Catalog *item = FModel.itemAt(i);
-    const QImage *picture = item->BrushBitmap();
-    addLeatherListItem(item->Name, picture ? *picture : QImage(), false);
+    addLeatherListItem(item->Name, false);
+    sources.push_back(swatchSourceOf(*item));
   }
   lbLeatherItems->setCurrentRow(FModel.itemIndex());
   FFilling = false;
+  loadSwatchPictures(std::move(sources));
+}
+
+void TLeatherPanel::loadSwatchPictures(std::vector<TSwatchSource> sources) {
+  // A list filled again makes the pictures still coming for the previous one pointless:
+  // the worker stops at the next, and what it sent is dropped.
+  const int round = ++*FListRound;
+  if (sources.empty()) return;
+  QPointer<TLeatherPanel> self(this);
+  runInBackground([self, round, counter = FListRound, sources = std::move(sources)] {
+    for (std::size_t i = 0; i < sources.size() && counter->load() == round; ++i) {
+      QImage picture = loadSwatchPicture(sources[i]);
+      if (picture.isNull()) continue;
+      const int row = static_cast<int>(i) + 1;  // after the placeholder
+      try {
+        postToUiThread([self, round, counter, row, picture = std::move(picture)] {
+          if (!self || counter->load() != round) return;
+          QListWidget *list = self->lbLeatherItems;
+          if (auto *swatch = static_cast<TLeatherSwatch *>(list->itemWidget(list->item(row))))
+            swatch->setPicture(picture);
+        });
+      } catch (const std::logic_error &) {
+        return;  // the application has ended
+      }
+    }
+  });
 }
 
 void TLeatherPanel::showChosenEntry() {

@@ -9,7 +9,10 @@
 // Every change of the catalog is written at once through saveShopCatalogs.
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "library/leather_panel_model.h"
 
@@ -25,6 +28,7 @@ namespace quillon {
 class TEditor;
 class TfrmCatalogItem;
 class TCatalogEntryDialog;
+class TLeatherSwatch;
 
 class TLeatherPanel : public QWidget {
   Q_OBJECT
@@ -78,7 +82,10 @@ class TLeatherPanel : public QWidget {
   void fillShops();
   void fillBrands();
   void fillList();
-  void addLeatherListItem(const QString &name, const QImage &picture, bool placeholder);
+  TLeatherSwatch *addLeatherListItem(const QString &name, bool placeholder);
+  // Reads and scales the swatch pictures of the list's leathers (entries 1, 2, ...) on the
+  // task pool and gives each to its swatch as it comes.
+  void loadSwatchPictures(std::vector<TSwatchSource> sources);
   void showChosenEntry();
   void swatchClicked(int row);
   void preparePopup();
@@ -97,6 +104,8 @@ class TLeatherPanel : public QWidget {
   // What the shop chooser showed last, to see a change of the catalog's shops.
   std::vector<const void *> FShownShops;
   bool FFilling = false;
+  // Counts the fillings of the list; the swatch pictures of an earlier one are dropped.
+  std::shared_ptr<std::atomic<int>> FListRound = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace quillon

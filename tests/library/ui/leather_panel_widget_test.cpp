@@ -5,8 +5,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -202,6 +205,35 @@ TEST_F(LeatherPanelWidgetTest, SyncShowsShopsImportedBehindThePanel) {
   EXPECT_EQ(panel->cmbLeatherShop->currentIndex(), panel->model().shopIndex());
   EXPECT_EQ(panel->cmbLeatherBrand->count(), static_cast<int>(panel->model().shop()->Items.size()));
   EXPECT_EQ(list()->count(), panel->model().itemCount());
+}
+
+// The swatches get their pictures from the task pool: the list shows at once, the pictures
+// of cached leathers are read from the cache without being loaded into the leathers, and
+// each swatch then paints its leather's colour.
+TEST_F(LeatherPanelWidgetTest, SwatchPicturesComeFromThePoolWithoutLoadingTheLeathers) {
+  TQN_CatalogDict &dict = catalogState(editor).Dict;
+  dict.extractImagesToCache(editor.catalogPath());
+  dict.releaseUnusedImages(nullptr, nullptr);
+  TQN_Catalog *tan = panel->model().itemAt(1);
+  ASSERT_TRUE(tan->ImageCached());
+  ASSERT_FALSE(tan->hasBrushBitmap());
+  panel->showAll();
+  ASSERT_EQ(list()->count(), 3);
+  EXPECT_FALSE(tan->hasBrushBitmap());
+
+  const auto centreOf = [&](int row) {
+    QWidget *swatch = list()->itemWidget(list()->item(row));
+    return swatch->grab().toImage().pixel(swatch->width() / 2, 50);
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (centreOf(2) != 0xFF101010u && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  EXPECT_EQ(centreOf(1), 0xFF996633u);
+  EXPECT_EQ(centreOf(2), 0xFF101010u);
+  EXPECT_FALSE(tan->hasBrushBitmap());
 }
 
 class CatalogItemEditorTest : public test::EditorTest {
