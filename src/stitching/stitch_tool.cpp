@@ -99,7 +99,7 @@ void prickLoopAt(TEditor &editor, float X, float Y) {
       return;
     }
     loop = found.Shapes;
-    start = shape->FStartPt;
+    start = shape->StartPt();
     tag = "L27896";
   }
   if (loop.empty()) return;

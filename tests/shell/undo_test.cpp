@@ -105,10 +105,10 @@ TEST_F(UndoTest, SnapshotRoundsLineEndsInTheDocument) {
   TQN_Path *line = addLine({0, 0}, {10.00004f, 3.33336f}, false);
   line->FIsFreeAngle = true;
   takeUndoSnapshot(editor, QStringLiteral("draw"));
-  EXPECT_FLOAT_EQ(line->FEndPt.X, 10.0f);
-  EXPECT_FLOAT_EQ(line->FEndPt.Y, 3.3334f);
+  EXPECT_FLOAT_EQ(line->EndPt().X, 10.0f);
+  EXPECT_FLOAT_EQ(line->EndPt().Y, 3.3334f);
   EXPECT_TRUE(line->FIsFreeAngle);
-  EXPECT_FLOAT_EQ(line->FCenter.X, 5.0f);
+  EXPECT_FLOAT_EQ(line->Center().X, 5.0f);
   EXPECT_EQ(line->Data().toText(), "M0,0 L10,3.33340001106262 ");
 }
 
@@ -200,12 +200,12 @@ TEST_F(UndoTest, UnchangedShapesShareTheirStoredCopy) {
   const TUndoState &before = states[states.size() - 2], &after = states.back();
   ASSERT_EQ(after.Shapes.size(), 3u);
   EXPECT_NE(after.Shapes[0], before.Shapes[1]);  // the moved line has a new copy
-  EXPECT_FLOAT_EQ(after.Shapes[0]->FStartPt.Y, 6.0f);
+  EXPECT_FLOAT_EQ(after.Shapes[0]->StartPt().Y, 6.0f);
   EXPECT_EQ(after.Shapes[1], before.Shapes[2]);  // the ellipse, unchanged
   EXPECT_EQ(after.Shapes[2], before.Shapes[0]);  // the first line, restacked
   // Undo brings back the old geometry of the moved line.
   undo(editor);
-  EXPECT_FLOAT_EQ(doc()[1]->FStartPt.Y, 5.0f);
+  EXPECT_FLOAT_EQ(doc()[1]->StartPt().Y, 5.0f);
 }
 
 // The outline decides whether a stored copy can stand for a shape: any point that changed
@@ -297,7 +297,7 @@ TEST_F(UndoTest, EachSnapshotOfARandomSeriesHoldsTheDocumentAsItIs) {
         break;
       case 7: {  // one point of the outline, or the end of a line (rounded by the snapshot)
         if (target->isKind(TShapeKind::Line)) {
-          target->FEndPt.X += 0.00003f;
+          target->setEndPt({target->EndPt().X + 0.00003f, target->EndPt().Y});
         } else {
           TPathData outline = target->Data();
           outline.Translate(0.0f, 0.25f);
@@ -361,7 +361,7 @@ TEST_F(UndoTest, StoredRecordsNameTheFirstPositionsOfTheirShapes) {
     editor.doc().clearIntersections();
     for (std::size_t r = 0; r < rows; ++r)
       for (TQN_Path *d : down)
-        editor.doc().addIntersection(new TIntersection({d->FStartPt.X, across[r]->FStartPt.Y}, across[r], d));
+        editor.doc().addIntersection(new TIntersection({d->StartPt().X, across[r]->StartPt().Y}, across[r], d));
     editor.doc().addIntersection(new TIntersection({0, 0}, across[3], &outside));
     takeUndoSnapshot(editor, QStringLiteral("draw"));
 
@@ -440,7 +440,7 @@ TEST_F(UndoTest, StateAfterAddingIsTheDocument) {
     ASSERT_EQ(state.Shapes.size(), static_cast<std::size_t>(doc().Count()));
     for (int i = 0; i < doc().Count(); ++i)
       EXPECT_TRUE(state.Shapes[std::size_t(i)]->sameContent(*doc()[i])) << "shape " << i;
-    EXPECT_FLOAT_EQ(doc()[doc().Count() - 1]->FStartPt.X, 15.0f);
+    EXPECT_FLOAT_EQ(doc()[doc().Count() - 1]->StartPt().X, 15.0f);
     const TIntersections &records = editor.doc().intersections();
     ASSERT_GE(records.Count(), 2);
     expectStoredRecords(state);
@@ -557,7 +557,7 @@ TEST_F(UndoTest, SelectionFingerprintFollowsSelectedShapes) {
   TQN_Path *a = addLine({1, 2}, {3, 4});
   EXPECT_EQ(selectionFingerprint(editor), 0.0);
   a->SetSelected(true);
-  EXPECT_DOUBLE_EQ(selectionFingerprint(editor), 1 + 2 + 3 + 4 + a->FCenter.X + a->FCenter.Y);
+  EXPECT_DOUBLE_EQ(selectionFingerprint(editor), 1 + 2 + 3 + 4 + a->Center().X + a->Center().Y);
 }
 
 }  // namespace
