@@ -101,7 +101,8 @@ inline void addHoleAt(TEditor &editor, float x, float y, TStrokeDash dash = TStr
   d.ClosePath();
   h->setData(d);
   h->FShapeType = TShapeKind::Hole;
-  h->FCenter = h->FStartPt = {x, y};
+  h->setCenter({x, y});
+  h->setStartPt({x, y});
   doc.add(std::move(h), 0);
 }
 
@@ -179,8 +180,10 @@ inline void addBagDrawing(TEditor &editor, int shapes, int holes) {
     d.ClosePath();
     h->setData(d);
     h->FShapeType = TShapeKind::Hole;
-    h->FCenter = h->FStartPt = h->FEndPt = {x, y};
-    h->FWidth = 0.8f;
+    h->setCenter({x, y});
+    h->setStartPt({x, y});
+    h->setEndPt({x, y});
+    h->setWidth(0.8f);
     doc.add(std::move(h), 0);
   }
 }

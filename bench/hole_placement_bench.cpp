@@ -82,7 +82,7 @@ void BM_WalkHolesAroundLoop(benchmark::State &state) {
   int count = 0;
   for (auto _ : state) {
     THolePlacer placer(*d.editor);
-    walkHolesOnLoop(placer, count, d.loop, d.loop.front()->FStartPt, false, kPitch);
+    walkHolesOnLoop(placer, count, d.loop, d.loop.front()->StartPt(), false, kPitch);
     state.PauseTiming();
     d.reset();
     state.ResumeTiming();

@@ -129,12 +129,12 @@ void sewHoleRows(TEditor &editor) {
   for (TQN_Path *s : editor.doc().PathList())
     if (s->isKind(TShapeKind::Hole)) holes.push_back(s);
   for (TQN_Path *h : holes) {
-    h->FStitchIn = {h->FCenter.X, h->FCenter.Y - 0.6f};
-    h->FStitchOut = {h->FCenter.X, h->FCenter.Y + 0.6f};
+    h->FStitchIn = {h->Center().X, h->Center().Y - 0.6f};
+    h->FStitchOut = {h->Center().X, h->Center().Y + 0.6f};
   }
   for (std::size_t i = 0; i + 1 < holes.size(); ++i) {
     TQN_Path *a = holes[i], *b = holes[i + 1];
-    if (a->FCenter.Y != b->FCenter.Y || b->FCenter.X - a->FCenter.X > 4.5f) continue;
+    if (a->Center().Y != b->Center().Y || b->Center().X - a->Center().X > 4.5f) continue;
     a->FNextStitchID = b->ID();
     b->FPrevStitchID = a->ID();
   }

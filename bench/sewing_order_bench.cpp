@@ -72,7 +72,7 @@ struct StitchedPattern : bench::TBenchEditor {
     for (TQN_Path *s : editor->doc().PathList())
       if (s->isKind(TShapeKind::Line)) lines.push_back(s);
     for (const TQN_Path *line : lines) {
-      const TPointF a = line->FStartPt, b = line->FEndPt;
+      const TPointF a = line->StartPt(), b = line->EndPt();
       const float length = std::hypot(b.X - a.X, b.Y - a.Y);
       const int n = static_cast<int>(length / 3.0f);
       TQN_Path *previous = nullptr;

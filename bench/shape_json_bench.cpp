@@ -34,13 +34,14 @@ struct JsonDrawing {
         case 4: s->drawDotPath({x, y}, 0.6f); break;
         case 5:  // a stitching hole
           s->FShapeType = TShapeKind::Hole;
-          s->FCenter = s->FStartPt = {x, y};
+          s->setCenter({x, y});
+          s->setStartPt({x, y});
           s->FStitchType = "F";
           s->FPrevStitchID = i;
           s->FNextStitchID = i + 2;
           s->setPrickingIron(&iron);
           s->setData(quillon::TPathData::fromText("M0,0 L0.5,-0.5 L1,0 L0.5,0.5 Z "));
-          s->Data().Translate(x, y);
+          s->translateOutline(x, y);
           break;
       }
       shapes.push_back(std::move(s));

@@ -109,7 +109,7 @@ struct PiecesDrawing : bench::TBenchEditor {
   void moveLine(std::int64_t step) {
     const float dx = step % 2 == 0 ? 0.5f : -0.5f;
     editor->modify(line, [&](TQN_Path &s) {
-      s.drawLinePath({s.FStartPt.X + dx, s.FStartPt.Y}, {s.FEndPt.X + dx, s.FEndPt.Y});
+      s.drawLinePath({s.StartPt().X + dx, s.StartPt().Y}, {s.EndPt().X + dx, s.EndPt().Y});
     });
   }
 };

@@ -252,7 +252,7 @@ std::string mcpChamfer(TEditor &editor, const TMcpRequest &request) {
   if (line1 == line2) return mcpOkFalseReply("could not compute intersection point");
   for (TQN_Path *l : {line1, line2}) {
     l->calcLineParam();
-    l->FClickedPoint = (l->FStartPt + l->FEndPt) * 0.5f;
+    l->FClickedPoint = (l->StartPt() + l->EndPt()) * 0.5f;
   }
   bool cross = false;
   for (TIntersection *record : calcPathIntersections(line1, line2, nullptr, false)) {
@@ -303,10 +303,10 @@ std::string mcpOffset(TEditor &editor, const TMcpRequest &request) {
       else if (s->isKind(TShapeKind::Arc)) copy = offsetArcShape(pen, *s, dir, distance);
       else if (s->isKind(TShapeKind::Bezier)) copy = offsetBezierShape(pen, *s, dir, distance);
       else if (s->isKind(TShapeKind::Ellipse)) {
-        const float d = calcDistance(dir, s->FCenter) < s->FWidth / 2.0f ? -distance : distance;
-        if (s->FWidth + 2.0f * d > 0.0f && s->FHeight + 2.0f * d > 0.0f) {
+        const float d = calcDistance(dir, s->Center()) < s->Width() / 2.0f ? -distance : distance;
+        if (s->Width() + 2.0f * d > 0.0f && s->Height() + 2.0f * d > 0.0f) {
           copy = newOffsetShape(pen);
-          copy->drawEllipsePath(s->FCenter, s->FWidth + 2.0f * d, s->FHeight + 2.0f * d);
+          copy->drawEllipsePath(s->Center(), s->Width() + 2.0f * d, s->Height() + 2.0f * d);
         }
       }
       if (copy) applyLineType(editor, *copy, index);

@@ -57,12 +57,12 @@ TJson pathJson(TQN_Path &s) {
   o["shapeType"] = s.kindName().toStdString();
   o["paletteIdx"] = s.FPalletIndex + 1;
   o["layerId"] = s.FLayerID;
-  o["startPt"] = mcpPointJson(s.FStartPt);
-  o["endPt"] = mcpPointJson(s.FEndPt);
+  o["startPt"] = mcpPointJson(s.StartPt());
+  o["endPt"] = mcpPointJson(s.EndPt());
   o["center"] = mcpPointJson(s.GetCenter());
-  o["width"] = number(s.FWidth);
-  o["height"] = number(s.FHeight);
-  o["rotation"] = number(s.FRotation);
+  o["width"] = number(s.Width());
+  o["height"] = number(s.Height());
+  o["rotation"] = number(s.Rotation());
   o["isFreeAngle"] = s.FIsFreeAngle;
   if (s.isKind(TShapeKind::Hole)) {
     o["prevStitchID"] = s.FPrevStitchID;
@@ -81,8 +81,8 @@ TJson shapeJson(TQN_Path &s) {
   o["paletteIdx"] = s.FPalletIndex + 1;
   o["layerId"] = s.FLayerID;
   o["selected"] = s.FSelected;
-  o["startPt"] = mcpPointJson(s.FStartPt);
-  o["endPt"] = mcpPointJson(s.FEndPt);
+  o["startPt"] = mcpPointJson(s.StartPt());
+  o["endPt"] = mcpPointJson(s.EndPt());
   o["center"] = mcpPointJson(s.GetCenter());
   const TRectF box = s.getBoundary(false);
   TJson bbox = TJson::object();
@@ -91,14 +91,14 @@ TJson shapeJson(TQN_Path &s) {
   bbox["width"] = number(box.width());
   bbox["height"] = number(box.height());
   o["bbox"] = std::move(bbox);
-  o["rotation"] = number(s.FRotation);
+  o["rotation"] = number(s.Rotation());
   o["isFreeAngle"] = s.FIsFreeAngle;
   o["length"] = number(s.calcTotalLength());
   o["prevStitchID"] = s.FPrevStitchID;
   o["nextStitchID"] = s.FNextStitchID;
   const bool bezier = s.isKind(TShapeKind::Bezier);
-  o["bezierCp1"] = bezier ? mcpPointJson(s.FBezierCp1) : TJson(nullptr);
-  o["bezierCp2"] = bezier ? mcpPointJson(s.FBezierCp2) : TJson(nullptr);
+  o["bezierCp1"] = bezier ? mcpPointJson(s.BezierCp1()) : TJson(nullptr);
+  o["bezierCp2"] = bezier ? mcpPointJson(s.BezierCp2()) : TJson(nullptr);
   o["data"] = outlineJson(s);
   return o;
 }

@@ -210,9 +210,9 @@ std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request) {
     case 'R': hole->setAsRoundHole(center, *iron, angle, 0.0f); break;
     default: hole->setAsDiamondHole(center, *iron, inverted, angle, 0.0f); break;
   }
-  hole->FStartPt = center;
-  hole->FCenter = center;
-  hole->FRotation = angle;
+  hole->setStartPt(center);
+  hole->setCenter(center);
+  hole->SetRotation(angle);
   const int id = hole->ID();
   editor.doc().add(std::move(hole), *layer);
   commandFinished(editor);
@@ -245,7 +245,7 @@ std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request) {
   if (hits.empty()) return mcpOkFalseReply("no shape found near pointOnLoop");
   TQN_Path *shape = hits.front();
   std::vector<TQN_Path *> loop;
-  TPointF start = shape->FStartPt;
+  TPointF start = shape->StartPt();
   if (shape->isKind(TShapeKind::Ellipse)) {
     TPointF second;
     shape->getFirstTwoPoints(start, second);

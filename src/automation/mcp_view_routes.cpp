@@ -67,7 +67,7 @@ double probeDistance(const TQN_Path &shape, TPointF p) {
   constexpr double kFar = 3.4028235e38;
   const TPathData &data = shape.Data();
   if (data.Count() == 0) return kFar;
-  if (shape.isKind(TShapeKind::Dot) || shape.isKind(TShapeKind::Hole)) return calcDistance(shape.FCenter, p);
+  if (shape.isKind(TShapeKind::Dot) || shape.isKind(TShapeKind::Hole)) return calcDistance(shape.Center(), p);
   double best = kFar;
   for (int i = 1; i < data.Count(); ++i) {
     if (data[i].Kind != TPathPointKind::LineTo) continue;

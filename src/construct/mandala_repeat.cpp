@@ -210,20 +210,20 @@ void createMandalaRectCopies(TEditor &editor, TPointF c1, TPointF c2, bool takeS
 
 void createMandalaArcCopies(TEditor &editor, const TQN_Path &arc, bool takeSnapshot, bool keepUnselected) {
   int n = 0, k = 0;
-  const TPointF s0 = mapToFirstMandalaSection(editor, n, k, arc.FStartPt);
+  const TPointF s0 = mapToFirstMandalaSection(editor, n, k, arc.StartPt());
   const TPointF c = editor.display().Mandala.Center;
   auto back = [&](TPointF p) { return k == 0 ? p : rotateBackBySections(n, k, c, p); };
-  const TPointF e0 = back(arc.FEndPt), m0 = back(arc.FCenter);
+  const TPointF e0 = back(arc.EndPt()), m0 = back(arc.Center());
   const int mandalaId = editor.doc().PathList().getNextID();
   for (int i = 0; i < n; ++i) {
     editor.tool().Clicked_Points.clear();
     std::unique_ptr<TQN_Path> copy(arc.createCopy());
     copy->updateId(editor.doc().PathList().getNextID());
     const TPointF centre = rotateBySections(n, i, c, m0);
-    copy->drawArcPath(centre, {arc.FWidth, arc.FHeight}, rotateBySections(n, i, c, s0),
-                      rotateBySections(n, i, c, e0), arc.FSweepAngle);
+    copy->drawArcPath(centre, {arc.Width(), arc.Height()}, rotateBySections(n, i, c, s0),
+                      rotateBySections(n, i, c, e0), arc.SweepAngle());
     markMember(editor, *copy, mandalaId, i, n);
-    TQN_Path *added = addCopy(editor, std::move(copy), !keepUnselected && isSamePoint(centre, arc.FCenter, 0.0f));
+    TQN_Path *added = addCopy(editor, std::move(copy), !keepUnselected && isSamePoint(centre, arc.Center(), 0.0f));
     showShapeInfo(editor, *added);
   }
   finish(editor, takeSnapshot);
@@ -231,27 +231,27 @@ void createMandalaArcCopies(TEditor &editor, const TQN_Path &arc, bool takeSnaps
 
 void createMandalaEllipseCopies(TEditor &editor, const TQN_Path &ellipse, bool takeSnapshot, bool keepUnselected) {
   const TMandalaGuideState &m = editor.display().Mandala;
-  if (calcDistance(ellipse.FCenter, m.Center) < 0.1f || isSamePoint(ellipse.FCenter, m.Center, 0.0f)) {
+  if (calcDistance(ellipse.Center(), m.Center) < 0.1f || isSamePoint(ellipse.Center(), m.Center, 0.0f)) {
     // One arc per section instead of n circles on top of each other.
     const int n = currentMandalaSections(editor);
     const float a0 = getMandalaSectionAngle(n, 0, m.Rotation), a1 = getMandalaSectionAngle(n, 1, m.Rotation);
-    const float r = ellipse.FWidth / 2.0f;
+    const float r = ellipse.Width() / 2.0f;
     TQN_Path arc(ellipse.FPalletIndex, ellipse.FColor, ellipse.FThickness, ellipse.FDash, -1);
     arc.drawArcPath(m.Center, {r, r}, m.Center + unitAt(a0) * r, m.Center + unitAt(a1) * r, a1 - a0);
     createMandalaArcCopies(editor, arc, takeSnapshot, keepUnselected);
     return;
   }
   int n = 0, k = 0;
-  const TPointF m0 = mapToFirstMandalaSection(editor, n, k, ellipse.FCenter);
+  const TPointF m0 = mapToFirstMandalaSection(editor, n, k, ellipse.Center());
   const int mandalaId = editor.doc().PathList().getNextID();
   for (int i = 0; i < n; ++i) {
     editor.tool().Clicked_Points.clear();
     std::unique_ptr<TQN_Path> copy(ellipse.createCopy());
     copy->updateId(editor.doc().PathList().getNextID());
     const TPointF centre = rotateBySections(n, i, m.Center, m0);
-    copy->drawEllipsePath(centre, ellipse.FWidth, ellipse.FHeight);
+    copy->drawEllipsePath(centre, ellipse.Width(), ellipse.Height());
     markMember(editor, *copy, mandalaId, i, n);
-    addCopy(editor, std::move(copy), !keepUnselected && sameCentre(centre, ellipse.FCenter));
+    addCopy(editor, std::move(copy), !keepUnselected && sameCentre(centre, ellipse.Center()));
   }
   finish(editor, takeSnapshot);
 }
@@ -285,8 +285,8 @@ void syncMandalaCopies(TEditor &editor, TQN_Path &P, bool withIntersections) {
   if (n < 1) return;
   const TPointF c = P.FMandalaCenter;
   auto back = [&](TPointF p) { return k == 0 ? p : rotateBackBySections(n, k, c, p); };
-  const TPointF s0 = back(P.FStartPt), e0 = back(P.FEndPt), m0 = back(P.FCenter);
-  const TPointF q1 = back(P.FBezierCp1), q2 = back(P.FBezierCp2);
+  const TPointF s0 = back(P.StartPt()), e0 = back(P.EndPt()), m0 = back(P.Center());
+  const TPointF q1 = back(P.BezierCp1()), q2 = back(P.BezierCp2());
   const TPointF pCentre = P.GetCenter();
   // The members' records are kept right whichever way the caller asks (a member without
   // records would miss its crossings until the drawing is recalculated), unless the
@@ -324,15 +324,15 @@ void syncMandalaCopies(TEditor &editor, TQN_Path &P, bool withIntersections) {
     switch (P.FShapeType) {
       case TShapeKind::Line: member->drawLinePath(fwd(s0), fwd(e0)); break;
       case TShapeKind::Arc:
-        member->drawArcPath(fwd(m0), {P.FWidth, P.FHeight}, fwd(s0), fwd(e0), P.FSweepAngle);
+        member->drawArcPath(fwd(m0), {P.Width(), P.Height()}, fwd(s0), fwd(e0), P.SweepAngle());
         break;
-      case TShapeKind::Ellipse: member->drawEllipsePath(fwd(m0), P.FWidth, P.FHeight); break;
+      case TShapeKind::Ellipse: member->drawEllipsePath(fwd(m0), P.Width(), P.Height()); break;
       case TShapeKind::Bezier: member->drawBezierPath(fwd(s0), fwd(q1), fwd(q2), fwd(e0)); break;
       case TShapeKind::Other: {
         // The outline is P's turned by the sections between them, about P's centre, and
         // moved to P's centre turned into section i.
         member->setData(turnedOutline(P.Data(), pCentre, sectionStep(n) * float(i - k), fwd(back(pCentre))));
-        member->FRotation = P.FRotation;
+        member->SetRotation(P.Rotation());
         member->getBoundary(true);
         break;
       }
@@ -375,7 +375,7 @@ TQN_Path *addAsNewMandala(TEditor &editor, std::unique_ptr<TQN_Path> shape) {
   shape->FMandalaCenter = m.Center;
   shape->FMandalaRotation = m.Rotation;
   shape->FNumMandalaSections = n;
-  shape->FMandalaSectionID = getMandalaSectionIndex(n, m.Rotation, m.Center, shape->FStartPt);
+  shape->FMandalaSectionID = getMandalaSectionIndex(n, m.Rotation, m.Center, shape->StartPt());
   TQN_Path *added = editor.addShape(std::move(shape), editor.activeLayer());
   syncMandalaCopies(editor, *added, false);
   added->SetSelected(true);
@@ -395,7 +395,7 @@ bool mirrorMandalaItem(TEditor &editor, TQN_Path &P) {
     if (!intersectInfiniteLines(P.FMandalaCenter, m, q, x, foot)) return x;
     return reflectPointThrough(x, foot);
   };
-  const TPointF s = mirror(P.FStartPt), e = mirror(P.FEndPt), c = mirror(P.FCenter);
+  const TPointF s = mirror(P.StartPt()), e = mirror(P.EndPt()), c = mirror(P.Center());
 
   TPenState &pen = editor.pen();
   const TAlphaColor savedColor = pen.FCurrentColor;
@@ -410,20 +410,20 @@ bool mirrorMandalaItem(TEditor &editor, TQN_Path &P) {
       createMandalaLineCopies(editor, s, e, false, P.FPalletIndex, P.FColor, P.FThickness, P.FDash, false);
       break;
     case TShapeKind::Bezier:
-      createMandalaBezierCopies(editor, s, mirror(P.FBezierCp1), mirror(P.FBezierCp2), e, false, P.FPalletIndex,
+      createMandalaBezierCopies(editor, s, mirror(P.BezierCp1()), mirror(P.BezierCp2()), e, false, P.FPalletIndex,
                                 P.FColor, P.FThickness, P.FDash, false);
       break;
     case TShapeKind::Ellipse: {
       std::unique_ptr<TQN_Path> copy(P.createCopy());
       copy->SetSelected(false);
-      copy->drawEllipsePath(c, P.FWidth, P.FHeight);
+      copy->drawEllipsePath(c, P.Width(), P.Height());
       createMandalaEllipseCopies(editor, *copy, false, false);
       break;
     }
     case TShapeKind::Arc: {
       std::unique_ptr<TQN_Path> copy(P.createCopy());
       copy->SetSelected(false);
-      copy->drawArcPath(c, {P.FWidth, P.FHeight}, s, e, -P.FSweepAngle);
+      copy->drawArcPath(c, {P.Width(), P.Height()}, s, e, -P.SweepAngle());
       createMandalaArcCopies(editor, *copy, false, false);
       break;
     }

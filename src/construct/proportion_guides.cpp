@@ -62,7 +62,7 @@ void addGuideObject(TEditor &editor, std::vector<TQN_Path *> &shapes) {
   if (!object) return;
   object->FShapeType = TShapeKind::Other;
   const TPointF at = virtualToReal(editor.view(), TPointF(30.0f, 30.0f));
-  object->Data().Translate(at.X, at.Y);
+  object->translateOutline(at.X, at.Y);
   object->resetBoundary();
   object->getBoundary(true);
   object->SetSelected(true);
@@ -133,9 +133,9 @@ void actDesignHelper_WhiteSilverRatioExecute(TEditor &editor) {
 
 void drawGoldenSpiral(TEditor &editor, TQN_Path *A) {
   if (!A || !A->isKind(TShapeKind::Arc) || !editor.doc().contains(A)) return;
-  float r = (A->FWidth + A->FHeight) / 2.0f;
-  const float t = A->FSweepAngle > 0.0f ? 90.0f : -90.0f;
-  TPointF S = A->FStartPt, C = A->FCenter;
+  float r = (A->Width() + A->Height()) / 2.0f;
+  const float t = A->SweepAngle() > 0.0f ? 90.0f : -90.0f;
+  TPointF S = A->StartPt(), C = A->Center();
   const int oldMandala = A->FMandalaID;
   const int sections = A->FNumMandalaSections;
   const int layer = editor.activeLayer();

@@ -25,12 +25,12 @@ namespace {
 constexpr float kCircleAxisTolerance = 0.001f;
 
 bool primitiveOf(const TQN_Path &shape, TGeomPrimitive &prim) {
-  if (shape.isKind(TShapeKind::Ellipse) && std::fabs(shape.FWidth - shape.FHeight) <= kCircleAxisTolerance) {
-    prim = TGeomPrimitive::FromCircle(TGeomCircle::Create(shape.FCenter, shape.FWidth / 2.0));
+  if (shape.isKind(TShapeKind::Ellipse) && std::fabs(shape.Width() - shape.Height()) <= kCircleAxisTolerance) {
+    prim = TGeomPrimitive::FromCircle(TGeomCircle::Create(shape.Center(), shape.Width() / 2.0));
     return true;
   }
   if (shape.isKind(TShapeKind::Line)) {
-    prim = TGeomPrimitive::FromLine(TGeomLine::Create(shape.FStartPt, shape.FEndPt));
+    prim = TGeomPrimitive::FromLine(TGeomLine::Create(shape.StartPt(), shape.EndPt()));
     return true;
   }
   return false;

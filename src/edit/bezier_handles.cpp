@@ -33,20 +33,20 @@ bool isFixed(const TQN_Path &s) { return s.isKind(TShapeKind::Line) || s.isKind(
 // The direction of travel (start to end) of a shape at its start or end.
 TPointF travelDirection(const TQN_Path &s, bool atStart) {
   switch (s.FShapeType) {
-    case TShapeKind::Bezier: return atStart ? unitOr10(s.FBezierCp1 - s.FStartPt) : unitOr10(s.FEndPt - s.FBezierCp2);
-    case TShapeKind::Line: return unitOr10(s.FEndPt - s.FStartPt);
+    case TShapeKind::Bezier: return atStart ? unitOr10(s.BezierCp1() - s.StartPt()) : unitOr10(s.EndPt() - s.BezierCp2());
+    case TShapeKind::Line: return unitOr10(s.EndPt() - s.StartPt());
     case TShapeKind::Arc: {
-      TPointF r = (atStart ? s.FStartPt : s.FEndPt) - s.FCenter;
+      TPointF r = (atStart ? s.StartPt() : s.EndPt()) - s.Center();
       const float len = float(std::hypot(double(r.X), double(r.Y)));
       if (len > 1e-9f) r = {r.X / len, r.Y / len};
-      const float sign = s.FSweepAngle >= 0.0f ? 1.0f : -1.0f;
+      const float sign = s.SweepAngle() >= 0.0f ? 1.0f : -1.0f;
       return {-r.Y * sign, r.X * sign};
     }
     default: return {1.0f, 0.0f};
   }
 }
 
-bool jointAtStart(const TQN_Path &s, TPointF J) { return meets(J, s.FStartPt); }
+bool jointAtStart(const TQN_Path &s, TPointF J) { return meets(J, s.StartPt()); }
 TPointF arriving(const TQN_Path &s, TPointF J) {
   return jointAtStart(s, J) ? -travelDirection(s, true) : travelDirection(s, false);
 }
@@ -56,12 +56,12 @@ TPointF leaving(const TQN_Path &s, TPointF J) {
 
 // The joint of A and B, or none when their ends do not meet.
 bool findJoint(const TQN_Path &A, const TQN_Path &B, TPointF &J) {
-  if (meets(A.FEndPt, B.FStartPt) || meets(A.FEndPt, B.FEndPt)) {
-    J = A.FEndPt;
+  if (meets(A.EndPt(), B.StartPt()) || meets(A.EndPt(), B.EndPt())) {
+    J = A.EndPt();
     return true;
   }
-  if (meets(A.FStartPt, B.FStartPt) || meets(A.FStartPt, B.FEndPt)) {
-    J = A.FStartPt;
+  if (meets(A.StartPt(), B.StartPt()) || meets(A.StartPt(), B.EndPt())) {
+    J = A.StartPt();
     return true;
   }
   return false;
@@ -71,14 +71,14 @@ bool findJoint(const TQN_Path &A, const TQN_Path &B, TPointF &J) {
 void setHandle(TEditor &editor, TQN_Path &s, TPointF J, TPointF handle, int &count) {
   editor.modify(&s, [&](TQN_Path &b) {
     if (jointAtStart(b, J))
-      b.drawBezierPath(b.FStartPt, handle, b.FBezierCp2, b.FEndPt);
+      b.drawBezierPath(b.StartPt(), handle, b.BezierCp2(), b.EndPt());
     else
-      b.drawBezierPath(b.FStartPt, b.FBezierCp1, handle, b.FEndPt);
+      b.drawBezierPath(b.StartPt(), b.BezierCp1(), handle, b.EndPt());
   });
   ++count;
 }
 
-TPointF handleAt(const TQN_Path &s, TPointF J) { return jointAtStart(s, J) ? s.FBezierCp1 : s.FBezierCp2; }
+TPointF handleAt(const TQN_Path &s, TPointF J) { return jointAtStart(s, J) ? s.BezierCp1() : s.BezierCp2(); }
 
 }  // namespace
 
@@ -86,8 +86,8 @@ void adjustOpponentHandle(TEditor &editor, TOpponentHandle how) {
   const TBezierEditingInfo edited = editor.pointer().FBezierEditInfo;
   if (!edited.IsBezierEditing || !edited.p) return;
   const TQN_Path &E = *edited.p;
-  const TPointF J = edited.IsCP1 ? E.FStartPt : E.FEndPt;
-  const TPointF C = edited.IsCP1 ? E.FBezierCp1 : E.FBezierCp2;
+  const TPointF J = edited.IsCP1 ? E.StartPt() : E.EndPt();
+  const TPointF C = edited.IsCP1 ? E.BezierCp1() : E.BezierCp2();
   const TPointF u = calcUnitVector(C, J);
   const float L = calcDistance(J, C);
   const TBezierEditingInfo O = getOpponentBezierInfo(editor, edited, how == TOpponentHandle::Symmetric);
@@ -101,8 +101,8 @@ void adjustOpponentHandle(TEditor &editor, TOpponentHandle how) {
     commandFinished(editor);
     return;
   }
-  const TPointF J2 = O.IsCP1 ? O.p->FStartPt : O.p->FEndPt;
-  const TPointF C2 = O.IsCP1 ? O.p->FBezierCp1 : O.p->FBezierCp2;
+  const TPointF J2 = O.IsCP1 ? O.p->StartPt() : O.p->EndPt();
+  const TPointF C2 = O.IsCP1 ? O.p->BezierCp1() : O.p->BezierCp2();
   TPointF P;
   switch (how) {
     case TOpponentHandle::Flat:
@@ -126,8 +126,8 @@ TSmoothResult smoothChain(TEditor &editor, const std::vector<TQN_Path *> &chain,
   r.ChainLength = int(n);
   if (n >= 2) {
     const TQN_Path &first = *chain.front(), &last = *chain.back();
-    r.ClosedLoop = meets(last.FEndPt, first.FStartPt) || meets(last.FEndPt, first.FEndPt) ||
-                   meets(last.FStartPt, first.FStartPt) || meets(last.FStartPt, first.FEndPt);
+    r.ClosedLoop = meets(last.EndPt(), first.StartPt()) || meets(last.EndPt(), first.EndPt()) ||
+                   meets(last.StartPt(), first.StartPt()) || meets(last.StartPt(), first.EndPt());
   }
   const std::size_t joints = n < 2 ? 0 : (r.ClosedLoop ? n : n - 1);
 

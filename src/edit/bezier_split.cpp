@@ -15,7 +15,7 @@ std::unique_ptr<TQN_Path> makePieceLike(TEditor &editor, const TQN_Path &source)
 
 std::unique_ptr<TQN_Path> splitBezierAtPoint(TEditor &editor, TQN_Path &bezier, TPointF p) {
   if (!bezier.isKind(TShapeKind::Bezier)) return nullptr;
-  const TPointF P0 = bezier.FStartPt, P1 = bezier.FBezierCp1, P2 = bezier.FBezierCp2, P3 = bezier.FEndPt;
+  const TPointF P0 = bezier.StartPt(), P1 = bezier.BezierCp1(), P2 = bezier.BezierCp2(), P3 = bezier.EndPt();
   TPointF N;
   const double t = bezier.findNearestBezierT(p, N);
   if (calcDistance(p, N) > kBezierSplitReach) return nullptr;

@@ -27,8 +27,8 @@ std::vector<TQN_Path *> endsAt(const Shapes &shapes, TPointF point) {
   std::vector<TQN_Path *> found;
   for (TQN_Path *s : shapes) {
     if (!isChainKind(*s)) continue;
-    if (cappedDistance(point, s->FStartPt, kEndReach) >= 0.0f) found.push_back(s);
-    if (cappedDistance(point, s->FEndPt, kEndReach) >= 0.0f) found.push_back(s);
+    if (cappedDistance(point, s->StartPt(), kEndReach) >= 0.0f) found.push_back(s);
+    if (cappedDistance(point, s->EndPt(), kEndReach) >= 0.0f) found.push_back(s);
   }
   return found;
 }
@@ -37,7 +37,7 @@ std::vector<TQN_Path *> endsAt(const Shapes &shapes, TPointF point) {
 template <typename EndsAt>
 std::vector<TQN_Path *> walkClosedChain(TQN_Path *start, const EndsAt &ends) {
   std::vector<TQN_Path *> chain{start};
-  std::deque<TPointF> pending{start->FStartPt, start->FEndPt};
+  std::deque<TPointF> pending{start->StartPt(), start->EndPt()};
   while (!pending.empty()) {
     const TPointF q = pending.front();
     pending.pop_front();
@@ -45,7 +45,7 @@ std::vector<TQN_Path *> walkClosedChain(TQN_Path *start, const EndsAt &ends) {
     if (meeting.size() != 2) return {};
     for (TQN_Path *x : meeting) {
       if (std::find(chain.begin(), chain.end(), x) != chain.end()) continue;
-      for (const TPointF end : {x->FStartPt, x->FEndPt})
+      for (const TPointF end : {x->StartPt(), x->EndPt()})
         if (!isSamePoint(end, q, 0.0f)) pending.push_back(end);
       chain.push_back(x);
     }
@@ -85,19 +85,19 @@ class TLoopWalk {
   TClosedLoop run() {
     TClosedLoop result;
     // Nothing meets the clicked shape's start: no way can come back to it.
-    if (!meets(FStart->FStartPt, FStart->FEndPt) && othersAt(FStart->FStartPt, FStart).empty()) {
+    if (!meets(FStart->StartPt(), FStart->EndPt()) && othersAt(FStart->StartPt(), FStart).empty()) {
       result.Break = TLoopBreak::OpenEnd;
-      result.At = FStart->FStartPt;
+      result.At = FStart->StartPt();
       return result;
     }
     std::vector<TLoopStep> path;
-    path.emplace_back(FStart, FStart->FEndPt);
+    path.emplace_back(FStart, FStart->EndPt());
     std::size_t steps = 0;
     while (!path.empty() && ++steps <= kMaxLoopSteps) {
       TLoopStep &step = path.back();
       if (!step.Looked) {
         step.Looked = true;
-        if (meets(step.To, FStart->FStartPt)) {
+        if (meets(step.To, FStart->StartPt())) {
           for (const TLoopStep &s : path) result.Shapes.push_back(s.Shape);
           return result;
         }
@@ -119,11 +119,11 @@ class TLoopWalk {
       }
       TQN_Path *next = step.Ways[step.Next++];
       const TPointF at = step.To;
-      const TPointF far = meets(next->FStartPt, at) ? next->FEndPt : next->FStartPt;
+      const TPointF far = meets(next->StartPt(), at) ? next->EndPt() : next->StartPt();
       path.emplace_back(next, far);
     }
     result.Break = FBreak == TLoopBreak::None ? TLoopBreak::NoWayBack : FBreak;
-    result.At = FBreak == TLoopBreak::None ? FStart->FEndPt : FAt;
+    result.At = FBreak == TLoopBreak::None ? FStart->EndPt() : FAt;
     return result;
   }
 
@@ -132,7 +132,7 @@ class TLoopWalk {
   std::vector<TQN_Path *> othersAt(TPointF p, const TQN_Path *except) const {
     std::vector<TQN_Path *> found;
     for (TQN_Path *s : FLayer) {
-      if (s == except || meets(s->FStartPt, p) == meets(s->FEndPt, p)) continue;
+      if (s == except || meets(s->StartPt(), p) == meets(s->EndPt(), p)) continue;
       found.push_back(s);
     }
     return found;

@@ -48,8 +48,8 @@ TPointF normalised(TPointF v) {
 // The point of a line a reference for the corner's sector: a quarter along from the end
 // that lies on the corner, else where the user clicked it.
 TPointF sectorReference(TQN_Path &line, TPointF I) {
-  if (isSamePoint(line.FStartPt, I, 0.0f)) line.FClickedPoint = (line.FStartPt * 3.0f + line.FEndPt) * 0.25f;
-  else if (isSamePoint(line.FEndPt, I, 0.0f)) line.FClickedPoint = (line.FStartPt + line.FEndPt * 3.0f) * 0.25f;
+  if (isSamePoint(line.StartPt(), I, 0.0f)) line.FClickedPoint = (line.StartPt() * 3.0f + line.EndPt()) * 0.25f;
+  else if (isSamePoint(line.EndPt(), I, 0.0f)) line.FClickedPoint = (line.StartPt() + line.EndPt() * 3.0f) * 0.25f;
   return line.FClickedPoint;
 }
 
@@ -57,19 +57,19 @@ TPointF sectorReference(TQN_Path &line, TPointF I) {
 
 TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float R, TPointF corner) {
   for (TQN_Path *line : {line1, line2}) {
-    const bool moveStart = calcDistance(line->FStartPt, corner) >= calcDistance(line->FEndPt, corner);
+    const bool moveStart = calcDistance(line->StartPt(), corner) >= calcDistance(line->EndPt(), corner);
     straightenToAxis(*line, TAxisMode::Automatic, !moveStart, -1.0f);
     line->calcLineParam();
   }
   TPointF I;
-  if (!calcLineCrossPoint(line1->FStartPt, line1->FEndPt, line2->FStartPt, line2->FEndPt, I)) return nullptr;
+  if (!calcLineCrossPoint(line1->StartPt(), line1->EndPt(), line2->StartPt(), line2->EndPt(), I)) return nullptr;
   // A vertical line is always the first: the arc takes its pen.
   if (line2->IsVerticalLine()) std::swap(line1, line2);
 
   // The four circles of radius R touching both lines, one in each sector at I: their
   // centres lie at signed distances +-R from both lines.
-  const TPointF d1 = calcUnitVector(line1->FStartPt, line1->FEndPt);
-  const TPointF d2 = calcUnitVector(line2->FStartPt, line2->FEndPt);
+  const TPointF d1 = calcUnitVector(line1->StartPt(), line1->EndPt());
+  const TPointF d2 = calcUnitVector(line2->StartPt(), line2->EndPt());
   const TPointF n1(-d1.Y, d1.X), n2(-d2.Y, d2.X);
   const double det = double(n1.X) * n2.Y - double(n1.Y) * n2.X;
   if (std::fabs(det) < 1e-12) return nullptr;
@@ -107,15 +107,15 @@ TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float R
 
   for (auto [line, T] : {std::pair{line1, c.T1}, std::pair{line2, c.T2}}) {
     edit.moved(line);
-    if (calcDistance(line->FStartPt, T) > calcDistance(line->FStartPt, I))
-      redrawLine(*line, T, line->FEndPt);
+    if (calcDistance(line->StartPt(), T) > calcDistance(line->StartPt(), I))
+      redrawLine(*line, T, line->EndPt());
     else
-      redrawLine(*line, line->FStartPt, T);
+      redrawLine(*line, line->StartPt(), T);
     line->resetBoundary();
   }
   // Each line's records come before the next line's go, as the arc's come last.
   for (TQN_Path *line : {line1, line2}) {
-    if (isSamePoint(line->FStartPt, line->FEndPt, 0.0f)) {
+    if (isSamePoint(line->StartPt(), line->EndPt(), 0.0f)) {
       editor.doc().remove(line);
     } else {
       edit.dropRecords(line);
@@ -132,13 +132,13 @@ TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float R
 
 bool areLinesParallel(const TQN_Path &line, const TQN_Path &other) {
   if (!line.isKind(TShapeKind::Line) || !other.isKind(TShapeKind::Line)) return false;
-  const TPointF u = calcUnitVector(line.FStartPt, line.FEndPt);
-  const TPointF v = calcUnitVector(other.FStartPt, other.FEndPt);
+  const TPointF u = calcUnitVector(line.StartPt(), line.EndPt());
+  const TPointF v = calcUnitVector(other.StartPt(), other.EndPt());
   return isSamePoint(u, v, 0.0f) || isSamePoint(u, v * -1.0f, 0.0f);
 }
 
 bool linesMeetEndToEnd(const TQN_Path &line, const TQN_Path &other) {
-  const TPointF ends[2] = {line.FStartPt, line.FEndPt}, otherEnds[2] = {other.FStartPt, other.FEndPt};
+  const TPointF ends[2] = {line.StartPt(), line.EndPt()}, otherEnds[2] = {other.StartPt(), other.EndPt()};
   for (int i = 0; i < 2; ++i) {
     for (int j = 0; j < 2; ++j) {
       if (!isSamePoint(ends[i], otherEnds[j], 0.0f)) continue;
@@ -154,11 +154,11 @@ void mergeCollinearLine(TEditor &editor, TQN_Path &line, TQN_Path *other) {
   if (!other || !areLinesParallel(line, *other) || !linesMeetEndToEnd(line, *other)) return;
   TDocument::Edit edit = editor.beginEdit();
   edit.changed(&line);
-  TPointF st = line.FStartPt, ep = line.FEndPt;
-  if (isSamePoint(st, other->FStartPt, 0.0f)) st = other->FEndPt;
-  else if (isSamePoint(st, other->FEndPt, 0.0f)) st = other->FStartPt;
-  else if (isSamePoint(ep, other->FEndPt, 0.0f)) ep = other->FStartPt;
-  else ep = other->FEndPt;
+  TPointF st = line.StartPt(), ep = line.EndPt();
+  if (isSamePoint(st, other->StartPt(), 0.0f)) st = other->EndPt();
+  else if (isSamePoint(st, other->EndPt(), 0.0f)) st = other->StartPt();
+  else if (isSamePoint(ep, other->EndPt(), 0.0f)) ep = other->StartPt();
+  else ep = other->EndPt();
   editor.doc().remove(other);
   redrawLine(line, st, ep);
 }
@@ -185,15 +185,15 @@ bool extendOrTrimLinesToMeet(TEditor &editor, TQN_Path &line1, TQN_Path &line2, 
   const std::vector<TPointF> crossings = crossingsOf(editor, &line1, &line2, true);
   if (crossings.size() != 1) return false;
   P = crossings.front();
-  const auto atEnd = [&](const TQN_Path &l) { return isSamePoint(P, l.FStartPt, 0.0f) || isSamePoint(P, l.FEndPt, 0.0f); };
+  const auto atEnd = [&](const TQN_Path &l) { return isSamePoint(P, l.StartPt(), 0.0f) || isSamePoint(P, l.EndPt(), 0.0f); };
   if (atEnd(line1) && atEnd(line2)) return false;
   TDocument::Edit edit = editor.beginEdit();
   for (TQN_Path *l : {&line1, &line2}) {
     edit.moved(l);
-    if (calcDistance(l->FEndPt, P) > calcDistance(l->FStartPt, P))
-      redrawLine(*l, P, l->FEndPt);
+    if (calcDistance(l->EndPt(), P) > calcDistance(l->StartPt(), P))
+      redrawLine(*l, P, l->EndPt());
     else
-      redrawLine(*l, l->FStartPt, P);
+      redrawLine(*l, l->StartPt(), P);
   }
   if (recompute) {
     for (TQN_Path *l : {&line1, &line2}) {
@@ -249,12 +249,12 @@ void applyMentori(TEditor &editor) {
 
 bool canRoundCorner(TQN_Path &line1, TQN_Path &line2) {
   if (&line1 == &line2 || line1.isIdentical(line2)) return false;
-  const bool shareEnd = isSamePoint(line1.FStartPt, line2.FStartPt, 0.0f) ||
-                        isSamePoint(line1.FStartPt, line2.FEndPt, 0.0f) ||
-                        isSamePoint(line1.FEndPt, line2.FStartPt, 0.0f) || isSamePoint(line1.FEndPt, line2.FEndPt, 0.0f);
+  const bool shareEnd = isSamePoint(line1.StartPt(), line2.StartPt(), 0.0f) ||
+                        isSamePoint(line1.StartPt(), line2.EndPt(), 0.0f) ||
+                        isSamePoint(line1.EndPt(), line2.StartPt(), 0.0f) || isSamePoint(line1.EndPt(), line2.EndPt(), 0.0f);
   if (!shareEnd) return false;
-  const TPointF u = calcUnitVector(line1.FStartPt, line1.FEndPt);
-  const TPointF v = calcUnitVector(line2.FStartPt, line2.FEndPt);
+  const TPointF u = calcUnitVector(line1.StartPt(), line1.EndPt());
+  const TPointF v = calcUnitVector(line2.StartPt(), line2.EndPt());
   return !isSamePoint(u, v, 0.0f) && !isSamePoint(u, v * -1.0f, 0.0f);
 }
 
@@ -263,7 +263,7 @@ bool roundSelectedCorners(TEditor &editor) {
   std::vector<TQN_Path *> lines;
   for (TQN_Path *s : getSelectedPaths(editor, true, true)) {
     if (!s->isKind(TShapeKind::Line)) continue;
-    if (!s->FIsManuallyClicked) s->FClickedPoint = (s->FStartPt + s->FEndPt) * 0.5f;
+    if (!s->FIsManuallyClicked) s->FClickedPoint = (s->StartPt() + s->EndPt()) * 0.5f;
     lines.push_back(s);
   }
   if (lines.size() < 2) return false;

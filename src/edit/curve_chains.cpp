@@ -53,21 +53,21 @@ void weldCurveEnds(TEditor &editor) {
   TShapeList &doc = editor.doc().PathList();
   for (TQN_Path *s : doc) {
     if (!s->isKind(TShapeKind::Arc) && !s->isKind(TShapeKind::Bezier)) continue;
-    TPointF st = s->FStartPt, ep = s->FEndPt;
+    TPointF st = s->StartPt(), ep = s->EndPt();
     bool moved = false;
     for (TQN_Path *t : doc) {
       if (t == s || t->isKind(TShapeKind::Line)) continue;
-      if (!weldTo(st, t->FStartPt)) moved = weldTo(st, t->FEndPt) || moved;
+      if (!weldTo(st, t->StartPt())) moved = weldTo(st, t->EndPt()) || moved;
       else moved = true;
-      if (!weldTo(ep, t->FEndPt)) moved = weldTo(ep, t->FStartPt) || moved;
+      if (!weldTo(ep, t->EndPt())) moved = weldTo(ep, t->StartPt()) || moved;
       else moved = true;
     }
     if (!moved) continue;
     editor.modify(s, [&](TQN_Path &shape) {
       if (shape.isKind(TShapeKind::Bezier))
-        shape.drawBezierPath(st, shape.FBezierCp1, shape.FBezierCp2, ep);
+        shape.drawBezierPath(st, shape.BezierCp1(), shape.BezierCp2(), ep);
       else
-        shape.drawArcPath(shape.GetCenter(), TPointF(shape.FWidth, shape.FHeight), st, ep, shape.FSweepAngle);
+        shape.drawArcPath(shape.GetCenter(), TPointF(shape.Width(), shape.Height()), st, ep, shape.SweepAngle());
     });
   }
 }
@@ -76,18 +76,18 @@ std::vector<TQN_Path *> collectShapeChain(TEditor &editor, TQN_Path *shape) {
   if (!isChainKind(shape)) return {};
   const TShapeList &doc = editor.doc().PathList();
   std::deque<TQN_Path *> chain{shape};
-  TPointF head = shape->FStartPt, tail = shape->FEndPt;
+  TPointF head = shape->StartPt(), tail = shape->EndPt();
   bool grew = true;
   while (grew && chain.size() <= kMaxChain) {
     grew = false;
     if (TQN_Path *t = soleContinuation(doc, chain, tail)) {
       chain.push_back(t);
-      tail = closeInXY(tail, t->FStartPt) ? t->FEndPt : t->FStartPt;
+      tail = closeInXY(tail, t->StartPt()) ? t->EndPt() : t->StartPt();
       grew = true;
     }
     if (TQN_Path *t = soleContinuation(doc, chain, head)) {
       chain.push_front(t);
-      head = closeInXY(head, t->FEndPt) ? t->FStartPt : t->FEndPt;
+      head = closeInXY(head, t->EndPt()) ? t->StartPt() : t->EndPt();
       grew = true;
     }
   }
@@ -109,7 +109,7 @@ bool selectConnectedShapes(TEditor &editor, TPointF point) {
     return s.FPalletIndex < 0 || static_cast<std::size_t>(s.FPalletIndex) >= types.size() ||
            types[static_cast<std::size_t>(s.FPalletIndex)]->FIsVisible;
   };
-  std::deque<TPointF> queue{first->FStartPt, first->FEndPt};
+  std::deque<TPointF> queue{first->StartPt(), first->EndPt()};
   std::vector<const TQN_Path *> visited{first};
   bool selected = false;
   while (!queue.empty()) {
@@ -122,7 +122,7 @@ bool selectConnectedShapes(TEditor &editor, TPointF point) {
       selected = selected || !t->FSelected;
       t->SetSelected(true);
       visited.push_back(t);
-      queue.push_back(isSamePoint(t->FStartPt, p, 0.0f) ? t->FEndPt : t->FStartPt);
+      queue.push_back(isSamePoint(t->StartPt(), p, 0.0f) ? t->EndPt() : t->StartPt());
       break;
     }
   }

@@ -28,15 +28,15 @@ namespace {
 constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 constexpr float kSearchReach = 0.2f;  // the widest distance any search of the check asks about
 
-TPointF endOf(const TQN_Path &s, bool start) { return start ? s.FStartPt : s.FEndPt; }
+TPointF endOf(const TQN_Path &s, bool start) { return start ? s.StartPt() : s.EndPt(); }
 
-bool nearAnEnd(TPointF p, const TQN_Path &s) { return isNearPoint(p, s.FStartPt) || isNearPoint(p, s.FEndPt); }
+bool nearAnEnd(TPointF p, const TQN_Path &s) { return isNearPoint(p, s.StartPt()) || isNearPoint(p, s.EndPt()); }
 
 // The foot of the perpendicular from p on the line of a LINE when it falls inside the
 // line (0.001 < t < 0.999); false for a line of zero length.
 bool interiorFoot(TPointF p, const TQN_Path &line, TPointF &foot) {
-  const TPointF st = line.FStartPt;
-  const double dx = double(line.FEndPt.X) - st.X, dy = double(line.FEndPt.Y) - st.Y;
+  const TPointF st = line.StartPt();
+  const double dx = double(line.EndPt().X) - st.X, dy = double(line.EndPt().Y) - st.Y;
   const double len2 = dx * dx + dy * dy;
   if (len2 <= 0.0) return false;
   const double t = ((double(p.X) - st.X) * dx + (double(p.Y) - st.Y) * dy) / len2;
@@ -57,14 +57,14 @@ TPointF closestPointOnSegment(TPointF p, TPointF a, TPointF b) {
 // The radial distance of p from the circle of an ARC and the foot on that circle, when
 // it is almost near (0.05 < e <= 0.2); false for a radius of 0 or p at the centre.
 bool circleFoot(TPointF p, const TQN_Path &arc, double &e, TPointF &foot) {
-  const float r = (arc.FWidth + arc.FHeight) / 2.0f;
+  const float r = (arc.Width() + arc.Height()) / 2.0f;
   if (!(r > 0.0f)) return false;
-  const double vx = double(p.X) - arc.FCenter.X, vy = double(p.Y) - arc.FCenter.Y;
+  const double vx = double(p.X) - arc.Center().X, vy = double(p.Y) - arc.Center().Y;
   const double len = std::hypot(vx, vy);
   if (!(len > 0.0)) return false;
   e = std::fabs(len - r);
   if (!(e > 0.05 && e <= 0.2)) return false;
-  foot = TPointF(float(arc.FCenter.X + vx * (r / len)), float(arc.FCenter.Y + vy * (r / len)));
+  foot = TPointF(float(arc.Center().X + vx * (r / len)), float(arc.Center().Y + vy * (r / len)));
   return true;
 }
 
@@ -98,7 +98,7 @@ bool sameKey(const TShapeKey &a, const TShapeKey &b) {
 }
 
 TShapeKey keyOf(const TQN_Path &s) {
-  return {s.FShapeType, s.FIsFreeAngle, s.FStartPt, s.FEndPt, s.FCenter, s.FWidth, s.FHeight, s.FSweepAngle};
+  return {s.FShapeType, s.FIsFreeAngle, s.StartPt(), s.EndPt(), s.Center(), s.Width(), s.Height(), s.SweepAngle()};
 }
 
 bool isLabKind(TShapeKind k) { return k == TShapeKind::Line || k == TShapeKind::Arc || k == TShapeKind::Bezier; }
@@ -402,7 +402,7 @@ class TIncrementalLint final : public TLintMemo {
     if (S.isKind(TShapeKind::Line) && !S.FIsFreeAngle) {
       const float angle = calcLineAngle(S);
       if (isSlightlyOffAxis(angle)) {
-        const TPointF a = S.FStartPt, b = S.FEndPt;
+        const TPointF a = S.StartPt(), b = S.EndPt();
         s.Axis.push_back({TPointF((a.X + b.X) / 2.0f, (a.Y + b.Y) / 2.0f),
                           phrase(kAxis, {foldAngleToAxis(angle), a.X, a.Y, b.X, b.Y})});
       }
@@ -479,11 +479,11 @@ class TIncrementalLint final : public TLintMemo {
   }
 
   void lineTGap(TSlot &s, TPointF e, const TQN_Path &line) {
-    const TRectF box = sortedRect(line.FStartPt, line.FEndPt);
+    const TRectF box = sortedRect(line.StartPt(), line.EndPt());
     if (!(double(box.Left) - 0.2 <= e.X && e.X <= double(box.Right) + 0.2 && double(box.Top) - 0.2 <= e.Y &&
           e.Y <= double(box.Bottom) + 0.2))
       return;
-    const TPointF f = closestPointOnSegment(e, line.FStartPt, line.FEndPt);
+    const TPointF f = closestPointOnSegment(e, line.StartPt(), line.EndPt());
     const double d = calcDistance(e, f);
     if (!(d > 0.05 && d <= 0.2) || nearAnEnd(f, line)) return;
     s.TGap.push_back({f, phrase(kTGap, {d, e.X, e.Y})});
@@ -579,12 +579,12 @@ bool isLineArcOrBezier(const TQN_Path *shape) {
 }
 
 float calcLineAngle(const TQN_Path &shape) {
-  return float(std::atan2(double(shape.FEndPt.Y) - shape.FStartPt.Y, double(shape.FEndPt.X) - shape.FStartPt.X) *
+  return float(std::atan2(double(shape.EndPt().Y) - shape.StartPt().Y, double(shape.EndPt().X) - shape.StartPt().X) *
                kRadToDeg);
 }
 
 bool refitArcToEnds(TQN_Path &arc, TPointF p1, TPointF p2) {
-  const float r = (arc.FWidth + arc.FHeight) / 2.0f;
+  const float r = (arc.Width() + arc.Height()) / 2.0f;
   if (!(r > 0.0f)) return false;
   const double h2 = calcDistance(p1, p2) / 2.0;
   if (h2 >= r) return false;
@@ -597,7 +597,7 @@ bool refitArcToEnds(TQN_Path &arc, TPointF p1, TPointF p2) {
   const TPointF c1(float(mx + nx * k), float(my + ny * k)), c2(float(mx - nx * k), float(my - ny * k));
   const TPointF old = arc.GetCenter();
   const TPointF center = calcDistance(c2, old) < calcDistance(c1, old) ? c2 : c1;
-  const float oldSweep = arc.FSweepAngle;
+  const float oldSweep = arc.SweepAngle();
   const int sign = oldSweep > 0.0f ? 1 : (oldSweep < 0.0f ? -1 : 0);
   const float sweep = calcAngleAtVertex(center, p1, p2, std::fabs(oldSweep) > 180.0f, sign);
   arc.drawArcPath(center, TPointF(r, r), p1, p2, sweep);
@@ -607,13 +607,13 @@ bool refitArcToEnds(TQN_Path &arc, TPointF p1, TPointF p2) {
 bool moveShapeEnd(TQN_Path &shape, bool atStart, TPointF point) {
   if (shape.isKind(TShapeKind::Line)) {
     if (atStart)
-      shape.drawLinePath(point, shape.FEndPt);
+      shape.drawLinePath(point, shape.EndPt());
     else
-      shape.drawLinePath(shape.FStartPt, point);
+      shape.drawLinePath(shape.StartPt(), point);
     return true;
   }
   if (shape.isKind(TShapeKind::Bezier)) {
-    TPointF st = shape.FStartPt, cp1 = shape.FBezierCp1, cp2 = shape.FBezierCp2, ep = shape.FEndPt;
+    TPointF st = shape.StartPt(), cp1 = shape.BezierCp1(), cp2 = shape.BezierCp2(), ep = shape.EndPt();
     if (atStart) {
       cp1 += point - st;
       st = point;
@@ -625,7 +625,7 @@ bool moveShapeEnd(TQN_Path &shape, bool atStart, TPointF point) {
     return true;
   }
   if (shape.isKind(TShapeKind::Arc))
-    return atStart ? refitArcToEnds(shape, point, shape.FEndPt) : refitArcToEnds(shape, shape.FStartPt, point);
+    return atStart ? refitArcToEnds(shape, point, shape.EndPt()) : refitArcToEnds(shape, shape.StartPt(), point);
   return false;
 }
 

@@ -40,9 +40,9 @@ void reflectOutline(TQN_Path &shape, TPointF origin, TPointF u) {
   m.m12 = 2.0 * u.X * u.Y;
   m.m21 = m.m12;
   m.m22 = -m.m11;
-  shape.Data().Translate(-origin.X, -origin.Y);
-  shape.Data().ApplyMatrix(m);
-  shape.Data().Translate(origin.X, origin.Y);
+  shape.translateOutline(-origin.X, -origin.Y);
+  shape.transformOutline(m);
+  shape.translateOutline(origin.X, origin.Y);
   refreshFrame(shape);
 }
 
@@ -57,19 +57,19 @@ void flipShape(TEditor &editor, TQN_Path &s, TPointF c, bool horizontal) {
   switch (s.FShapeType) {
     case TShapeKind::Line: {
       const bool freeAngle = s.FIsFreeAngle;
-      s.drawLinePath(f(s.FStartPt), f(s.FEndPt));
+      s.drawLinePath(f(s.StartPt()), f(s.EndPt()));
       s.FIsFreeAngle = freeAngle;
       break;
     }
-    case TShapeKind::Bezier: s.drawBezierPath(f(s.FStartPt), f(s.FBezierCp1), f(s.FBezierCp2), f(s.FEndPt)); break;
+    case TShapeKind::Bezier: s.drawBezierPath(f(s.StartPt()), f(s.BezierCp1()), f(s.BezierCp2()), f(s.EndPt())); break;
     case TShapeKind::Arc:
-      s.drawArcPath(f(s.FCenter), {s.FWidth, s.FHeight}, f(s.FStartPt), f(s.FEndPt), -s.FSweepAngle);
+      s.drawArcPath(f(s.Center()), {s.Width(), s.Height()}, f(s.StartPt()), f(s.EndPt()), -s.SweepAngle());
       break;
-    case TShapeKind::Ellipse: s.drawEllipsePath(f(s.FCenter), s.FWidth, s.FHeight); break;
-    case TShapeKind::Dot: s.drawDotPath(f(s.FCenter), editor.display().FStrokeDefs.DotRadius); break;
+    case TShapeKind::Ellipse: s.drawEllipsePath(f(s.Center()), s.Width(), s.Height()); break;
+    case TShapeKind::Dot: s.drawDotPath(f(s.Center()), editor.display().FStrokeDefs.DotRadius); break;
     case TShapeKind::Hole: {
-      const float r = wrap360(s.FRotation);
-      remakeHole(s, f(s.FCenter), wrap360(horizontal ? 180.0f - r : 360.0f - r));
+      const float r = wrap360(s.Rotation());
+      remakeHole(s, f(s.Center()), wrap360(horizontal ? 180.0f - r : 360.0f - r));
       break;
     }
     case TShapeKind::Other:
@@ -132,9 +132,9 @@ bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQ
   const std::unique_ptr<TQN_Path> probe(line.createCopy());
   if (straightenToAxis(*probe, TAxisMode::Automatic, false, 0.5f))
     editor.modify(&line, [](TQN_Path &l) { straightenToAxis(l, TAxisMode::Automatic, false, 0.5f); });
-  TPointF u = calcUnitVector(line.FStartPt, line.FEndPt);
+  TPointF u = calcUnitVector(line.StartPt(), line.EndPt());
   if (std::fabs(u.X) < 0.00001f && std::fabs(u.Y) > 0.99999f) u = {0.0f, 1.0f};
-  const TPointF origin = line.FStartPt;
+  const TPointF origin = line.StartPt();
   const float lineAngle = float(std::atan2(double(u.Y), double(u.X)) * 180.0 / std::numbers::pi);
   const auto m = [&](TPointF p) { return reflectAcrossLine(p, origin, u); };
 
@@ -146,7 +146,7 @@ bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQ
     if (s == &line) continue;
     std::unique_ptr<TQN_Path> c(s->createCopy());
     c->updateId(editor.doc().PathList().getNextID());
-    const TPointF st = m(s->FStartPt), ep = m(s->FEndPt), ct = m(s->GetCenter());
+    const TPointF st = m(s->StartPt()), ep = m(s->EndPt()), ct = m(s->GetCenter());
     switch (s->FShapeType) {
       case TShapeKind::Line: {
         const bool freeAngle = s->FIsFreeAngle;
@@ -154,15 +154,15 @@ bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQ
         c->FIsFreeAngle = freeAngle;
         break;
       }
-      case TShapeKind::Bezier: c->drawBezierPath(st, m(s->FBezierCp1), m(s->FBezierCp2), ep); break;
-      case TShapeKind::Arc: c->drawArcPath(ct, {s->FWidth, s->FHeight}, st, ep, -s->FSweepAngle); break;
-      case TShapeKind::Ellipse: c->drawEllipsePath(ct, c->FWidth, c->FHeight); break;
-      case TShapeKind::Dot: c->drawDotPath(ct, s->FWidth / 2.0f); break;
-      case TShapeKind::Hole: remakeHole(*c, ct, mirroredHoleRotation(s->FRotation, lineAngle)); break;
+      case TShapeKind::Bezier: c->drawBezierPath(st, m(s->BezierCp1()), m(s->BezierCp2()), ep); break;
+      case TShapeKind::Arc: c->drawArcPath(ct, {s->Width(), s->Height()}, st, ep, -s->SweepAngle()); break;
+      case TShapeKind::Ellipse: c->drawEllipsePath(ct, c->Width(), c->Height()); break;
+      case TShapeKind::Dot: c->drawDotPath(ct, s->Width() / 2.0f); break;
+      case TShapeKind::Hole: remakeHole(*c, ct, mirroredHoleRotation(s->Rotation(), lineAngle)); break;
       case TShapeKind::Text:
-        c->drawTextPath(s->FText, st, s->FFontSize, s->FRotation - 180.0f, s->FFontFamily, s->FTextRadius,
+        c->drawTextPath(s->FText, st, s->FFontSize, s->Rotation() - 180.0f, s->FFontFamily, s->FTextRadius,
                         s->FTextStretch);
-        c->FRotation = s->FRotation - 180.0f;
+        c->SetRotation(s->Rotation() - 180.0f);
         c->FTextFill = s->FTextFill;
         break;
       case TShapeKind::Other: reflectOutline(*c, origin, u); break;
@@ -190,7 +190,7 @@ bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQ
 void actMakeSelectedLineAxisExecute(TEditor &editor, bool horizontal) {
   TQN_Path *ref = editor.pointer().FLastRightClickMousePosItem;
   if (!ref || !editor.doc().contains(ref) || !ref->isKind(TShapeKind::Line)) return;
-  const TPointF d = ref->FEndPt - ref->FStartPt;
+  const TPointF d = ref->EndPt() - ref->StartPt();
   float theta = calcAngleBetween(d, horizontal ? TPointF(100.0f, 0.0f) : TPointF(0.0f, 100.0f));
   if (theta > 90.0f) theta -= 180.0f;
   const TPointF plus = rotateVector(d, theta), minus = rotateVector(d, -theta);

@@ -19,28 +19,28 @@ void translateShape(TEditor &editor, TQN_Path &shape, TPointF offset, bool follo
   const TPointF d = offset;
   if (shape.isKind(TShapeKind::Line)) {
     const bool freeAngle = shape.FIsFreeAngle;
-    shape.drawLinePath(shape.FStartPt + d, shape.FEndPt + d);
+    shape.drawLinePath(shape.StartPt() + d, shape.EndPt() + d);
     shape.FIsFreeAngle = freeAngle;
   } else if (shape.isKind(TShapeKind::Bezier)) {
-    shape.drawBezierPath(shape.FStartPt + d, shape.FBezierCp1 + d, shape.FBezierCp2 + d, shape.FEndPt + d);
+    shape.drawBezierPath(shape.StartPt() + d, shape.BezierCp1() + d, shape.BezierCp2() + d, shape.EndPt() + d);
   } else if (shape.isKind(TShapeKind::Ellipse)) {
-    shape.drawEllipsePath(shape.FCenter + d, shape.FWidth, shape.FHeight);
+    shape.drawEllipsePath(shape.Center() + d, shape.Width(), shape.Height());
   } else if (shape.isKind(TShapeKind::Dot)) {
     // A dot keeps the size it has; only a dot without one takes the default radius.
-    const float radius = shape.FWidth > 0.0f ? shape.FWidth / 2.0f : editor.display().FStrokeDefs.DotRadius;
-    shape.drawDotPath(shape.FStartPt + d, radius);
+    const float radius = shape.Width() > 0.0f ? shape.Width() / 2.0f : editor.display().FStrokeDefs.DotRadius;
+    shape.drawDotPath(shape.StartPt() + d, radius);
   } else if (shape.isKind(TShapeKind::Arc)) {
-    shape.drawArcPath(shape.FCenter + d, {shape.FWidth, shape.FHeight}, shape.FStartPt + d, shape.FEndPt + d,
-                      shape.FSweepAngle);
+    shape.drawArcPath(shape.Center() + d, {shape.Width(), shape.Height()}, shape.StartPt() + d, shape.EndPt() + d,
+                      shape.SweepAngle());
   } else if (shape.isKind(TShapeKind::Hole)) {
-    remakeHole(shape, shape.FCenter + d, shape.FRotation);
+    remakeHole(shape, shape.Center() + d, shape.Rotation());
   } else if (shape.isKind(TShapeKind::Text)) {
-    shape.Data().Translate(d.X, d.Y);
-    shape.FStartPt += d;
-    shape.FEndPt += d;
+    shape.translateOutline(d.X, d.Y);
+    shape.setStartPt(shape.StartPt() + d);
+    shape.setEndPt(shape.EndPt() + d);
     shape.resetBoundary();
   } else {
-    shape.Data().Translate(d.X, d.Y);
+    shape.translateOutline(d.X, d.Y);
     shape.resetBoundary();
     shape.getBoundary(true);
   }

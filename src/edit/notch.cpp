@@ -115,7 +115,7 @@ void filterArmIntersections(const TNotchGeometry &notch, const TQN_Path *arm, co
                             std::vector<TIntersection *> &records, std::vector<TQN_Path *> &met) {
   std::erase_if(records, [&](const TIntersection *r) {
     if (r->FPath1 == other || r->FPath2 == other || isSamePoint(r->FPoint, notch.P0, 0.0f)) return true;
-    const TPointF u = calcUnitVector(arm->FStartPt, r->FPoint);
+    const TPointF u = calcUnitVector(arm->StartPt(), r->FPoint);
     return !isSamePoint(u, notch.A1, 0.0f) && !isSamePoint(u, notch.A2, 0.0f);
   });
   for (const TIntersection *r : records) {

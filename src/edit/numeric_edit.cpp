@@ -24,8 +24,8 @@ namespace {
 
 // The direction of a line away from the joint.
 TPointF awayFrom(const TQN_Path &line, TPointF J) {
-  return isSamePoint(line.FStartPt, J, 0.0f) ? calcUnitVector(line.FStartPt, line.FEndPt)
-                                             : calcUnitVector(line.FEndPt, line.FStartPt);
+  return isSamePoint(line.StartPt(), J, 0.0f) ? calcUnitVector(line.StartPt(), line.EndPt())
+                                             : calcUnitVector(line.EndPt(), line.StartPt());
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void actEditLineAngleExecute(TEditor &editor) {
     return;
   }
   TPointF J;
-  if (!calcLineCrossPoint(line1->FStartPt, line1->FEndPt, line2->FStartPt, line2->FEndPt, J)) return;
+  if (!calcLineCrossPoint(line1->StartPt(), line1->EndPt(), line2->StartPt(), line2->EndPt(), J)) return;
   const float A = calcAngleBetween(awayFrom(*line1, J), awayFrom(*line2, J));
   TShapeSizeValues shown;
   shown.LineAngle = A;
@@ -63,9 +63,9 @@ void actEditLineAngleExecute(TEditor &editor) {
   TQN_Path *moving = far1 < far2 ? line1 : far2 < far1 ? line2 : (line1->ID() > line2->ID() ? line1 : line2);
   const TQN_Path *reference = moving == line1 ? line2 : line1;
   const TPointF R = awayFrom(*reference, J);
-  const float L = calcDistance(moving->FStartPt, moving->FEndPt);
+  const float L = calcDistance(moving->StartPt(), moving->EndPt());
   const TPointF probe = J + rotateVector(R, A) * L;
-  const float side = isSamePoint(probe, moving->FStartPt, 0.0f) || isSamePoint(probe, moving->FEndPt, 0.0f) ? 1.0f : -1.0f;
+  const float side = isSamePoint(probe, moving->StartPt(), 0.0f) || isSamePoint(probe, moving->EndPt(), 0.0f) ? 1.0f : -1.0f;
 
   editor.modify(moving, [&](TQN_Path &line) { line.drawLinePath(J, J + rotateVector(R, side * B) * L); });
   editor.ui().refreshCanvas();
@@ -86,14 +86,14 @@ void actEditShapeSizeExecute(TEditor &editor) {
   TShapeSizeTab tab = TShapeSizeTab::LineLength;
   const TShapeKind kind = ref->FShapeType;
   if (kind == TShapeKind::Line) {
-    shown.LineLength = calcDistance(ref->FStartPt, ref->FEndPt);
+    shown.LineLength = calcDistance(ref->StartPt(), ref->EndPt());
   } else if (kind == TShapeKind::Ellipse) {
     tab = TShapeSizeTab::Ellipse;
-    shown.EllipseWidth = ref->FWidth;
+    shown.EllipseWidth = ref->Width();
   } else {
     tab = TShapeSizeTab::Arc;
-    shown.ArcSweep = ref->FSweepAngle;
-    shown.ArcRadius = ref->FWidth;
+    shown.ArcSweep = ref->SweepAngle();
+    shown.ArcRadius = ref->Width();
   }
   const std::optional<TShapeSizeValues> answer = editor.ui().shapeSizeDialog(tab, shown);
   if (!answer) return;
@@ -108,7 +108,7 @@ void actEditShapeSizeExecute(TEditor &editor) {
   }
 
   // Measured before the loop: the reference itself may be the first line to change.
-  const float refLength = calcDistance(ref->FStartPt, ref->FEndPt);
+  const float refLength = calcDistance(ref->StartPt(), ref->EndPt());
   bool changed = false;
   for (TQN_Path *s : getSelectedPaths(editor, true, true)) {
     if (s->FShapeType != kind) {
@@ -119,25 +119,25 @@ void actEditShapeSizeExecute(TEditor &editor) {
     std::function<void(TQN_Path &)> resize;
     if (kind == TShapeKind::Line) {
       if (std::fabs(double(v.LineLength) - refLength) > 1e-12 &&
-          s->FStartPt != s->FEndPt) {
-        const auto startLinks = getIntersectionsAt(editor, s->FStartPt).size();
-        const auto endLinks = getIntersectionsAt(editor, s->FEndPt).size();
+          s->StartPt() != s->EndPt()) {
+        const auto startLinks = getIntersectionsAt(editor, s->StartPt()).size();
+        const auto endLinks = getIntersectionsAt(editor, s->EndPt()).size();
         if (startLinks < endLinks)
           resize = [&](TQN_Path &l) {
-            l.drawLinePath(l.FEndPt + calcUnitVector(l.FEndPt, l.FStartPt) * v.LineLength, l.FEndPt);
+            l.drawLinePath(l.EndPt() + calcUnitVector(l.EndPt(), l.StartPt()) * v.LineLength, l.EndPt());
           };
         else
           resize = [&](TQN_Path &l) {
-            l.drawLinePath(l.FStartPt, l.FStartPt + calcUnitVector(l.FStartPt, l.FEndPt) * v.LineLength);
+            l.drawLinePath(l.StartPt(), l.StartPt() + calcUnitVector(l.StartPt(), l.EndPt()) * v.LineLength);
           };
       }
     } else if (kind == TShapeKind::Ellipse) {
-      if (std::fabs(v.EllipseWidth - s->FWidth) > 0.001f)
-        resize = [&](TQN_Path &e) { e.drawEllipsePath(e.FCenter, v.EllipseWidth, v.EllipseWidth); };
-    } else if (std::fabs(v.ArcSweep - s->FSweepAngle) > 0.001f || std::fabs(v.ArcRadius - s->FWidth) > 0.001f) {
+      if (std::fabs(v.EllipseWidth - s->Width()) > 0.001f)
+        resize = [&](TQN_Path &e) { e.drawEllipsePath(e.Center(), v.EllipseWidth, v.EllipseWidth); };
+    } else if (std::fabs(v.ArcSweep - s->SweepAngle()) > 0.001f || std::fabs(v.ArcRadius - s->Width()) > 0.001f) {
       resize = [&](TQN_Path &arc) {
-        const TPointF c = arc.FCenter;
-        const TPointF st = c + calcUnitVector(c, arc.FStartPt) * v.ArcRadius;
+        const TPointF c = arc.Center();
+        const TPointF st = c + calcUnitVector(c, arc.StartPt()) * v.ArcRadius;
         arc.drawArcPath(c, {v.ArcRadius, v.ArcRadius}, st, rotatePoint(st, c, v.ArcSweep), v.ArcSweep);
       };
     }

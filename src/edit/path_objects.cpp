@@ -35,23 +35,23 @@ constexpr float kJoinDistance = 0.2f;
 std::string pointText(TPointF p) { return formatFixed(p.X, 4) + ',' + formatFixed(p.Y, 4); }
 std::string moveText(TPointF p) { return 'M' + pointText(p) + ' '; }
 std::string curveText(const TQN_Path &bezier) {
-  return 'C' + pointText(bezier.FBezierCp1) + ' ' + pointText(bezier.FBezierCp2) + ' ' + pointText(bezier.FEndPt) +
+  return 'C' + pointText(bezier.BezierCp1()) + ' ' + pointText(bezier.BezierCp2()) + ' ' + pointText(bezier.EndPt()) +
          ' ';
 }
 
 bool isRoundEllipse(const TQN_Path &shape) {
-  return shape.isKind(TShapeKind::Ellipse) && std::fabs(shape.FWidth - shape.FHeight) <= 0.01f;
+  return shape.isKind(TShapeKind::Ellipse) && std::fabs(shape.Width() - shape.Height()) <= 0.01f;
 }
 
 // The four quarter Beziers of a circle, clockwise on screen from its left point.
 std::vector<std::unique_ptr<TQN_Path>> circleQuarterBeziers(const TQN_Path &circle) {
   std::vector<std::unique_ptr<TQN_Path>> quarters;
-  const TPointF radius{circle.FWidth / 2.0f, circle.FHeight / 2.0f};
-  TPointF start{circle.FCenter.X - radius.X, circle.FCenter.Y};
+  const TPointF radius{circle.Width() / 2.0f, circle.Height() / 2.0f};
+  TPointF start{circle.Center().X - radius.X, circle.Center().Y};
   for (int i = 0; i < 4; ++i) {
-    const TPointF end = rotatePointWithMatrix(start, 90.0f, circle.FCenter);
+    const TPointF end = rotatePointWithMatrix(start, 90.0f, circle.Center());
     auto quarter = std::make_unique<TQN_Path>(circle.FPalletIndex, circle.FColor, circle.FThickness, circle.FDash, -1);
-    quarter->drawArcPath(circle.FCenter, radius, start, end, 90.0f);
+    quarter->drawArcPath(circle.Center(), radius, start, end, 90.0f);
     quarter->convertArcToBezier();
     quarters.push_back(std::move(quarter));
     start = end;
@@ -84,14 +84,14 @@ TQN_Path *findChainStartForPath(TQN_Path *current, const std::vector<TQN_Path *>
     TQN_Path *before = nullptr;
     for (TQN_Path *x : list) {
       if (!isChainable(*x) || contains(visited, x) || !hasSameStroke(*x, *current)) continue;
-      if (calcDistance(x->FStartPt, current->FStartPt) < kJoinDistance ||
-          calcDistance(x->FEndPt, current->FStartPt) < kJoinDistance) {
+      if (calcDistance(x->StartPt(), current->StartPt()) < kJoinDistance ||
+          calcDistance(x->EndPt(), current->StartPt()) < kJoinDistance) {
         before = x;
         break;
       }
     }
     if (!before) break;
-    if (calcDistance(before->FEndPt, current->FStartPt) > calcDistance(before->FStartPt, current->FStartPt))
+    if (calcDistance(before->EndPt(), current->StartPt()) > calcDistance(before->StartPt(), current->StartPt()))
       before->reversePath();
     visited.push_back(before);
     current = before;
@@ -105,8 +105,8 @@ TQN_Path *findNextForPath(const TQN_Path *current, const std::vector<TQN_Path *>
   if (!isChainable(*current)) return nullptr;
   for (TQN_Path *x : list) {
     if (x == current || !isChainable(*x)) continue;
-    const float toStart = calcDistance(x->FStartPt, current->FEndPt);
-    const float toEnd = calcDistance(x->FEndPt, current->FEndPt);
+    const float toStart = calcDistance(x->StartPt(), current->EndPt());
+    const float toEnd = calcDistance(x->EndPt(), current->EndPt());
     if (toStart < kJoinDistance || toEnd < kJoinDistance) {
       if (toStart > toEnd) x->reversePath();
       return x;
@@ -196,12 +196,12 @@ void finishConversion(TEditor &editor, std::unique_ptr<TQN_Path> object) {
 
 std::string shapeToPathString(const TQN_Path &shape, bool continuing, bool closeCircle) {
   if (shape.isKind(TShapeKind::Line))
-    return (continuing ? std::string() : moveText(shape.FStartPt)) + 'L' + pointText(shape.FEndPt) + ' ';
-  if (shape.isKind(TShapeKind::Bezier)) return (continuing ? std::string() : moveText(shape.FStartPt)) + curveText(shape);
+    return (continuing ? std::string() : moveText(shape.StartPt())) + 'L' + pointText(shape.EndPt()) + ' ';
+  if (shape.isKind(TShapeKind::Bezier)) return (continuing ? std::string() : moveText(shape.StartPt())) + curveText(shape);
 
   const std::vector<std::unique_ptr<TQN_Path>> pieces = bezierPiecesOf(shape);
   if (pieces.empty()) return shape.Data().toText();
-  std::string text = continuing ? std::string() : moveText(pieces.front()->FStartPt);
+  std::string text = continuing ? std::string() : moveText(pieces.front()->StartPt());
   for (const auto &piece : pieces) text += curveText(*piece);
   if (closeCircle && !shape.isKind(TShapeKind::Arc)) text += "z ";
   return text;
@@ -236,7 +236,7 @@ std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shap
         }
         std::vector<TQN_Path *> visited{current};
         current = findChainStartForPath(current, list, visited);
-        chainStart = current->FStartPt;
+        chainStart = current->StartPt();
       }
       next = findNextForPath(current, list);
 
@@ -247,7 +247,7 @@ std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shap
         if (next) {
           previous = current;
         } else {
-          if (closeNear && calcDistance(chainStart, current->FEndPt) < kJoinDistance) chain += 'z';
+          if (closeNear && calcDistance(chainStart, current->EndPt()) < kJoinDistance) chain += 'z';
           subPaths.push_back(std::move(chain));
           chain.clear();
           previous = nullptr;
@@ -272,12 +272,12 @@ std::unique_ptr<TQN_Path> shapesToPathObject(TEditor &editor, const std::vector<
   std::vector<std::string> subPaths;
   for (const TQN_Path *shape : shapes) {
     if (shape->isKind(TShapeKind::Bezier)) {
-      subPaths.push_back(moveText(shape->FStartPt) + curveText(*shape));
+      subPaths.push_back(moveText(shape->StartPt()) + curveText(*shape));
       continue;
     }
     const std::vector<std::unique_ptr<TQN_Path>> pieces = bezierPiecesOf(*shape);
     if (pieces.empty()) subPaths.push_back(shape->Data().toText());
-    for (const auto &piece : pieces) subPaths.push_back(moveText(piece->FStartPt) + curveText(*piece));
+    for (const auto &piece : pieces) subPaths.push_back(moveText(piece->StartPt()) + curveText(*piece));
   }
   return newPathObject(editor, joinSubPaths(subPaths), moveToOrigin);
 }
@@ -369,7 +369,7 @@ void actConvertArcToBezierExecute(TEditor &editor) {
   for (TQN_Path *arc : getSelectedPaths(editor, true, true)) {
     if (!arc->isKind(TShapeKind::Arc)) continue;
     ++converted;
-    if (!(std::fabs(arc->FSweepAngle) > 90.0f)) {
+    if (!(std::fabs(arc->SweepAngle()) > 90.0f)) {
       arc->convertArcToBezier();
       continue;
     }

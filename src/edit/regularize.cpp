@@ -125,7 +125,7 @@ int regularizeJoints(TEditor &editor) {
   for (TQN_Path *s : doc) {
     if (!isLintCandidate(doc, s) || !isLineArcOrBezier(s)) continue;
     firstRecord.emplace(s, static_cast<int>(pts.size()));
-    for (const TPointF p : {s->FStartPt, s->FEndPt}) {
+    for (const TPointF p : {s->StartPt(), s->EndPt()}) {
       owner.push_back(s);
       pts.push_back(p);
       anchor.push_back(s->isKind(TShapeKind::Arc) ? 1 : 0);
@@ -196,8 +196,8 @@ int regularizeJoints(TEditor &editor) {
   {
     std::vector<TRectF> rects;
     for (TQN_Path *l : axisLines)
-      rects.push_back(TRectF(std::min(l->FStartPt.X, l->FEndPt.X), std::min(l->FStartPt.Y, l->FEndPt.Y),
-                             std::max(l->FStartPt.X, l->FEndPt.X), std::max(l->FStartPt.Y, l->FEndPt.Y)));
+      rects.push_back(TRectF(std::min(l->StartPt().X, l->EndPt().X), std::min(l->StartPt().Y, l->EndPt().Y),
+                             std::max(l->StartPt().X, l->EndPt().X), std::max(l->StartPt().Y, l->EndPt().Y)));
     TRectGrid grid(TRectGrid::chooseCellSize(rects));
     for (std::size_t k = 0; k < axisLines.size(); ++k) grid.insert(static_cast<int>(k), rects[k]);
     std::vector<int> near;
@@ -207,13 +207,13 @@ int regularizeJoints(TEditor &editor) {
       for (int k : near) {
         TQN_Path &l = *axisLines[static_cast<std::size_t>(k)];
         if (&l == owner[static_cast<std::size_t>(i)]) continue;
-        const double dx = double(l.FEndPt.X) - l.FStartPt.X, dy = double(l.FEndPt.Y) - l.FStartPt.Y;
+        const double dx = double(l.EndPt().X) - l.StartPt().X, dy = double(l.EndPt().Y) - l.StartPt().Y;
         const double len2 = dx * dx + dy * dy;
         if (len2 <= 0.0) continue;
-        const double t = ((double(p.X) - l.FStartPt.X) * dx + (double(p.Y) - l.FStartPt.Y) * dy) / len2;
+        const double t = ((double(p.X) - l.StartPt().X) * dx + (double(p.Y) - l.StartPt().Y) * dy) / len2;
         if (!(t > 0.001 && t < 0.999)) continue;
-        const TPointF f(float(l.FStartPt.X + t * dx), float(l.FStartPt.Y + t * dy));
-        if (double(calcDistance(p, f)) > kJointReach || isNearPoint(f, l.FStartPt) || isNearPoint(f, l.FEndPt))
+        const TPointF f(float(l.StartPt().X + t * dx), float(l.StartPt().Y + t * dy));
+        if (double(calcDistance(p, f)) > kJointReach || isNearPoint(f, l.StartPt()) || isNearPoint(f, l.EndPt()))
           continue;
         anchor[static_cast<std::size_t>(i)] = 0;
         (isHorizontalLine(l) ? fy : fx).unite(i, firstRecord.at(&l));
@@ -236,7 +236,7 @@ int regularizeJoints(TEditor &editor) {
     if (it == firstRecord.end()) continue;
     const std::size_t r = static_cast<std::size_t>(it->second);
     const TPointF st(newX[r], newY[r]), ep(newX[r + 1], newY[r + 1]);
-    const bool moved = movedFar(st, s->FStartPt) || movedFar(ep, s->FEndPt);
+    const bool moved = movedFar(st, s->StartPt()) || movedFar(ep, s->EndPt());
     if (isCoincident(st, ep)) continue;
     if (s->isKind(TShapeKind::Line)) {
       if (!moved && !isSlightlyOffAxis(calcLineAngle(*s))) continue;
@@ -244,7 +244,7 @@ int regularizeJoints(TEditor &editor) {
       s->drawLinePath(st, ep);
       if (moved) ++edits;
     } else if (moved && s->isKind(TShapeKind::Bezier)) {
-      const TPointF cp1 = s->FBezierCp1 + (st - s->FStartPt), cp2 = s->FBezierCp2 + (ep - s->FEndPt);
+      const TPointF cp1 = s->BezierCp1() + (st - s->StartPt()), cp2 = s->BezierCp2() + (ep - s->EndPt());
       edit.changed(s);
       s->drawBezierPath(st, cp1, cp2, ep);
       ++edits;
@@ -263,11 +263,11 @@ int attachEndsToArcs(TEditor &editor) {
   for (TQN_Path *s : doc) {
     if (!isLineArcOrBezier(s) || isNearAxisLine(*s)) continue;
     for (const bool atStart : {true, false}) {
-      const TPointF p = atStart ? s->FStartPt : s->FEndPt;
+      const TPointF p = atStart ? s->StartPt() : s->EndPt();
       bool joined = false;
       for (TQN_Path *o : doc) {
         if (o == s || !isLintCandidate(doc, o)) continue;
-        if (double(calcDistance(o->FStartPt, p)) <= kJointReach || double(calcDistance(o->FEndPt, p)) <= kJointReach) {
+        if (double(calcDistance(o->StartPt(), p)) <= kJointReach || double(calcDistance(o->EndPt(), p)) <= kJointReach) {
           joined = true;
           break;
         }
@@ -289,18 +289,18 @@ int meetObliqueLines(TEditor &editor) {
   for (TQN_Path *s : doc) {
     if (!isLintCandidate(doc, s) || !isNearAxisLine(*s)) continue;
     for (const bool atStart : {true, false}) {
-      const TPointF end = atStart ? s->FStartPt : s->FEndPt, other = atStart ? s->FEndPt : s->FStartPt;
+      const TPointF end = atStart ? s->StartPt() : s->EndPt(), other = atStart ? s->EndPt() : s->StartPt();
       TPointF foot;
       TQN_Path *partner = findLineTGapPartner(doc, end, s, foot);
       if (!partner || foldAngleToAxis(calcLineAngle(*partner)) <= 0.5f) continue;
-      const double d1x = double(s->FEndPt.X) - s->FStartPt.X, d1y = double(s->FEndPt.Y) - s->FStartPt.Y;
-      const double d2x = double(partner->FEndPt.X) - partner->FStartPt.X,
-                   d2y = double(partner->FEndPt.Y) - partner->FStartPt.Y;
+      const double d1x = double(s->EndPt().X) - s->StartPt().X, d1y = double(s->EndPt().Y) - s->StartPt().Y;
+      const double d2x = double(partner->EndPt().X) - partner->StartPt().X,
+                   d2y = double(partner->EndPt().Y) - partner->StartPt().Y;
       const double den = d1x * d2y - d1y * d2x;
       if (std::fabs(den) <= 1e-12) continue;
-      const double wx = double(partner->FStartPt.X) - s->FStartPt.X, wy = double(partner->FStartPt.Y) - s->FStartPt.Y;
+      const double wx = double(partner->StartPt().X) - s->StartPt().X, wy = double(partner->StartPt().Y) - s->StartPt().Y;
       const double k = (wx * d2y - wy * d2x) / den;
-      const TPointF p(float(s->FStartPt.X + k * d1x), float(s->FStartPt.Y + k * d1y));
+      const TPointF p(float(s->StartPt().X + k * d1x), float(s->StartPt().Y + k * d1y));
       if (double(calcDistance(p, end)) > kJointReach || isCoincident(p, other)) continue;
       const double forward = (double(p.X) - other.X) * (double(end.X) - other.X) +
                              (double(p.Y) - other.Y) * (double(end.Y) - other.Y);
@@ -318,8 +318,8 @@ int resyncBezierEnds(TEditor &editor) {
   for (TQN_Path *s : editor.doc().PathList()) {
     if (!s->isKind(TShapeKind::Bezier) || s->Data().Count() < 1) continue;
     const TPointF first = s->Data()[0].Point, last = s->Data()[s->Data().Count() - 1].Point;
-    if (double(calcDistance(s->FStartPt, first)) <= 0.01 && double(calcDistance(s->FEndPt, last)) <= 0.01) continue;
-    editor.modify(s, [](TQN_Path &b) { b.drawBezierPath(b.FStartPt, b.FBezierCp1, b.FBezierCp2, b.FEndPt); });
+    if (double(calcDistance(s->StartPt(), first)) <= 0.01 && double(calcDistance(s->EndPt(), last)) <= 0.01) continue;
+    editor.modify(s, [](TQN_Path &b) { b.drawBezierPath(b.StartPt(), b.BezierCp1(), b.BezierCp2(), b.EndPt()); });
     ++count;
   }
   return count;

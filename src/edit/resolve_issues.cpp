@@ -32,7 +32,7 @@ class TRepairRun {
   }
   // Moves the end of the shape nearer to p (the start on a tie) to p.
   void moveNearerEnd(TQN_Path &shape, TPointF p) {
-    moveEnd(shape, calcDistance(shape.FStartPt, p) <= calcDistance(shape.FEndPt, p), p);
+    moveEnd(shape, calcDistance(shape.StartPt(), p) <= calcDistance(shape.EndPt(), p), p);
   }
   void touch(TQN_Path &shape) {
     if (std::find(FTouched.begin(), FTouched.end(), &shape) != FTouched.end()) return;
@@ -69,8 +69,8 @@ void resolveIssues(TEditor &editor, TQN_Path *shape) {
       TQN_Path *other = ict->FPath1 == &S ? ict->FPath2 : (ict->FPath2 == &S ? ict->FPath1 : nullptr);
       if (!other || !isLintCandidate(doc, other) || !isLineArcOrBezier(other)) continue;
       const TPointF p = ict->FPoint;
-      const bool nearS = isNearPoint(p, S.FStartPt) || isNearPoint(p, S.FEndPt);
-      const bool nearO = isNearPoint(p, other->FStartPt) || isNearPoint(p, other->FEndPt);
+      const bool nearS = isNearPoint(p, S.StartPt()) || isNearPoint(p, S.EndPt());
+      const bool nearO = isNearPoint(p, other->StartPt()) || isNearPoint(p, other->EndPt());
       if (nearS && nearO) crossings.push_back({p, other});
     }
   }
@@ -79,7 +79,7 @@ void resolveIssues(TEditor &editor, TQN_Path *shape) {
   for (const bool atStart : {true, false}) {
     TQN_Path *partner = nullptr;
     TPointF q;
-    const TPointF own = atStart ? S.FStartPt : S.FEndPt;
+    const TPointF own = atStart ? S.StartPt() : S.EndPt();
     if (!findGapPartner(doc, &S, own, partner, q)) continue;
     if (S.isKind(TShapeKind::Line) || !partner->isKind(TShapeKind::Line))
       run.moveEnd(S, atStart, q);
@@ -99,8 +99,8 @@ void resolveIssues(TEditor &editor, TQN_Path *shape) {
     while (a > 90.0f) a -= 180.0f;
     const bool horizontal = std::fabs(a) <= 45.0f;
     const TPointF click = editor.pointer().FLastRightClickRealPos;
-    const bool moveStart = calcDistance(S.FStartPt, click) <= calcDistance(S.FEndPt, click);
-    TPointF st = S.FStartPt, ep = S.FEndPt;
+    const bool moveStart = calcDistance(S.StartPt(), click) <= calcDistance(S.EndPt(), click);
+    TPointF st = S.StartPt(), ep = S.EndPt();
     TPointF &moved = moveStart ? st : ep;
     const TPointF fixed = moveStart ? ep : st;
     if (horizontal)
@@ -114,11 +114,11 @@ void resolveIssues(TEditor &editor, TQN_Path *shape) {
   if (isLineArcOrBezier(&S)) {
     for (const bool atStart : {true, false}) {
       TPointF foot;
-      if (findLineTGapPartner(doc, atStart ? S.FStartPt : S.FEndPt, &S, foot)) run.moveEnd(S, atStart, foot);
+      if (findLineTGapPartner(doc, atStart ? S.StartPt() : S.EndPt(), &S, foot)) run.moveEnd(S, atStart, foot);
     }
     for (const bool atStart : {true, false}) {
       TPointF foot;
-      if (findArcTGapPartner(doc, atStart ? S.FStartPt : S.FEndPt, &S, foot)) run.moveEnd(S, atStart, foot);
+      if (findArcTGapPartner(doc, atStart ? S.StartPt() : S.EndPt(), &S, foot)) run.moveEnd(S, atStart, foot);
     }
   }
 

@@ -14,7 +14,6 @@
 #include "platform/number_text.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
-#include "shell/groups.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
@@ -59,9 +58,9 @@ void finishTransform(TEditor &editor, TDocument::Edit &edit, const std::vector<T
 void refreshFrame(TQN_Path &shape) {
   shape.resetBoundary();
   const TRectF b = shape.getBoundary(false);
-  shape.FStartPt = {b.Left, b.Top};
-  shape.FEndPt = {b.Right, b.Bottom};
-  shape.FCenter = b.centerPoint();
+  shape.setStartPt({b.Left, b.Top});
+  shape.setEndPt({b.Right, b.Bottom});
+  shape.setCenter(b.centerPoint());
 }
 
 TPointF chooseRotationPivot(TEditor &editor, const std::vector<TQN_Path *> &shapes) {
@@ -77,17 +76,17 @@ TPointF chooseRotationPivot(TEditor &editor, const std::vector<TQN_Path *> &shap
 
 void rotateShapeAbout(TQN_Path &shape, float angle, TPointF centre) {
   if (!shape.isKind(TShapeKind::Other) && !shape.isKind(TShapeKind::Text)) return;
-  shape.Data().Translate(-centre.X, -centre.Y);
-  shape.Data().ApplyMatrix(TMatrix::rotation(double(angle) * kDegToRad));
-  shape.Data().Translate(centre.X, centre.Y);
+  shape.translateOutline(-centre.X, -centre.Y);
+  shape.transformOutline(TMatrix::rotation(double(angle) * kDegToRad));
+  shape.translateOutline(centre.X, centre.Y);
   refreshFrame(shape);
 }
 
 void scaleShapeAbout(TQN_Path &shape, float sx, float sy, TPointF centre) {
   if (!shape.isKind(TShapeKind::Other) && !shape.isKind(TShapeKind::Text)) return;
-  shape.Data().Translate(-centre.X, -centre.Y);
-  shape.Data().Scale(sx, sy);
-  shape.Data().Translate(centre.X, centre.Y);
+  shape.translateOutline(-centre.X, -centre.Y);
+  shape.scaleOutline(sx, sy);
+  shape.translateOutline(centre.X, centre.Y);
   refreshFrame(shape);
 }
 
@@ -106,28 +105,28 @@ void rotateShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float 
     switch (s->FShapeType) {
       case TShapeKind::Line: {
         const bool freeAngle = s->FIsFreeAngle;
-        s->drawLinePath(turn(s->FStartPt), turn(s->FEndPt));
+        s->drawLinePath(turn(s->StartPt()), turn(s->EndPt()));
         s->FIsFreeAngle = freeAngle;
         break;
       }
       case TShapeKind::Bezier:
-        s->drawBezierPath(turn(s->FStartPt), turn(s->FBezierCp1), turn(s->FBezierCp2), turn(s->FEndPt));
+        s->drawBezierPath(turn(s->StartPt()), turn(s->BezierCp1()), turn(s->BezierCp2()), turn(s->EndPt()));
         break;
       case TShapeKind::Arc:
-        s->drawArcPath(turn(s->FCenter), {s->FWidth, s->FHeight}, turn(s->FStartPt), turn(s->FEndPt),
-                       s->FSweepAngle);
+        s->drawArcPath(turn(s->Center()), {s->Width(), s->Height()}, turn(s->StartPt()), turn(s->EndPt()),
+                       s->SweepAngle());
         break;
-      case TShapeKind::Ellipse: s->drawEllipsePath(turn(s->FCenter), s->FWidth, s->FHeight); break;
-      case TShapeKind::Dot: s->drawDotPath(turn(s->FCenter), s->FWidth / 2.0f); break;
+      case TShapeKind::Ellipse: s->drawEllipsePath(turn(s->Center()), s->Width(), s->Height()); break;
+      case TShapeKind::Dot: s->drawDotPath(turn(s->Center()), s->Width() / 2.0f); break;
       case TShapeKind::Hole:
         // Holes alone turn in place; with other shapes they swing about the pivot too.
-        remakeHole(*s, holesOnly ? s->FCenter : turn(s->FCenter), s->FRotation + angle);
+        remakeHole(*s, holesOnly ? s->Center() : turn(s->Center()), s->Rotation() + angle);
         break;
       case TShapeKind::Other:
       case TShapeKind::Text:
         rotateShapeAbout(*s, angle, c);
-        s->SetRotation(s->FRotation + angle);
-        if (s->isKind(TShapeKind::Text) && shapes.size() == 1) editor.panel().nbTextRotation = s->FRotation;
+        s->SetRotation(s->Rotation() + angle);
+        if (s->isKind(TShapeKind::Text) && shapes.size() == 1) editor.panel().nbTextRotation = s->Rotation();
         break;
       default: continue;
     }
@@ -151,23 +150,23 @@ void scaleShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float s
     switch (s->FShapeType) {
       case TShapeKind::Line: {
         const bool freeAngle = s->FIsFreeAngle;
-        s->drawLinePath(scale(s->FStartPt), scale(s->FEndPt));
+        s->drawLinePath(scale(s->StartPt()), scale(s->EndPt()));
         s->FIsFreeAngle = freeAngle;
         break;
       }
       case TShapeKind::Bezier:
-        s->drawBezierPath(scale(s->FStartPt), scale(s->FBezierCp1), scale(s->FBezierCp2), scale(s->FEndPt));
+        s->drawBezierPath(scale(s->StartPt()), scale(s->BezierCp1()), scale(s->BezierCp2()), scale(s->EndPt()));
         break;
       case TShapeKind::Arc:
-        s->drawArcPath(scale(s->FCenter), {s->FWidth * sx, s->FHeight * sy}, scale(s->FStartPt), scale(s->FEndPt),
-                       s->FSweepAngle);
+        s->drawArcPath(scale(s->Center()), {s->Width() * sx, s->Height() * sy}, scale(s->StartPt()), scale(s->EndPt()),
+                       s->SweepAngle());
         break;
-      case TShapeKind::Ellipse: s->drawEllipsePath(scale(s->FCenter), s->FWidth * sx, s->FHeight * sy); break;
-      case TShapeKind::Dot: s->drawDotPath(scale(s->FCenter), s->FWidth / 2.0f); break;
+      case TShapeKind::Ellipse: s->drawEllipsePath(scale(s->Center()), s->Width() * sx, s->Height() * sy); break;
+      case TShapeKind::Dot: s->drawDotPath(scale(s->Center()), s->Width() / 2.0f); break;
       case TShapeKind::Hole:
         // A hole keeps the size of its iron; holes alone therefore do not change at all.
         if (holesOnly) continue;
-        remakeHole(*s, scale(s->FCenter), s->FRotation);
+        remakeHole(*s, scale(s->Center()), s->Rotation());
         break;
       case TShapeKind::Other: scaleShapeAbout(*s, sx, sy, s->FMandalaID > 0 ? s->GetCenter() : c); break;
       case TShapeKind::Text:
@@ -219,7 +218,7 @@ void alignSelection(TEditor &editor, TAlignment alignment) {
   // The whole frame of every group is taken before anything moves.
   std::map<int, TRectF> groupBox;
   for (TQN_Path *s : sel)
-    if (s->FGroupID > 0 && !groupBox.count(s->FGroupID)) groupBox[s->FGroupID] = getGroupBounds(editor, s->FGroupID);
+    if (s->FGroupID > 0 && !groupBox.count(s->FGroupID)) groupBox[s->FGroupID] = editor.doc().groupFrame(s->FGroupID);
 
   for (TQN_Path *s : sel) {
     const TRectF R = s->FGroupID != 0 && groupBox.count(s->FGroupID) ? groupBox[s->FGroupID] : s->getBoundary(false);

@@ -62,7 +62,7 @@ std::vector<TQN_Path *> ellipticalArcToBeziers(TEditor &editor, TPointF center, 
 
 bool straightenToAxis(TQN_Path &shape, TAxisMode mode, bool keepStart, float limitDegrees) {
   if (!shape.isKind(TShapeKind::Line)) return false;
-  TPointF st = shape.FStartPt, ed = shape.FEndPt;
+  TPointF st = shape.StartPt(), ed = shape.EndPt();
   double angle = std::atan2(double(ed.Y) - st.Y, double(ed.X) - st.X) * 180.0 / kPi;
   if (angle > 90.0) angle -= 180.0;
   if (angle < -90.0) angle += 180.0;

@@ -30,10 +30,10 @@ void setSelectedLinesLength(TEditor &editor, float length) {
   bool changed = false;
   for (TQN_Path *shape : getSelectedPaths(editor, true, true)) {
     if (!shape->isKind(TShapeKind::Line)) continue;
-    const TPointF start = shape->FStartPt;
-    if (calcDistance(start, shape->FEndPt) <= 0.0f) continue;
-    const TPointF end = start + calcUnitVector(start, shape->FEndPt) * length;
-    if (end == shape->FEndPt) continue;
+    const TPointF start = shape->StartPt();
+    if (calcDistance(start, shape->EndPt()) <= 0.0f) continue;
+    const TPointF end = start + calcUnitVector(start, shape->EndPt()) * length;
+    if (end == shape->EndPt()) continue;
     editor.modify(shape, [&](TQN_Path &line) {
       const bool freeAngle = line.FIsFreeAngle;
       line.drawLinePath(start, end);
@@ -49,7 +49,7 @@ void setSelectedEllipsesSize(TEditor &editor, float width, float height) {
   bool changed = false;
   for (TQN_Path *shape : getSelectedPaths(editor, true, true)) {
     if (!shape->isKind(TShapeKind::Ellipse)) continue;
-    if (shape->FWidth == width && shape->FHeight == height) continue;
+    if (shape->Width() == width && shape->Height() == height) continue;
     editor.modify(shape, [&](TQN_Path &ellipse) { ellipse.drawEllipsePath(ellipse.GetCenter(), width, height); });
     changed = true;
   }

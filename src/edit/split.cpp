@@ -32,10 +32,10 @@ void selectParts(TEditor &editor, TQN_Path &first, TQN_Path *second) {
 }
 
 bool splitCircle(TEditor &editor, TQN_Path &circle, TPointF p) {
-  const float r = circle.FWidth / 2.0f;
-  if (!(r > 0.0f) || !(calcDistance(circle.FCenter, p) > 0.0f)) return false;
+  const float r = circle.Width() / 2.0f;
+  if (!(r > 0.0f) || !(calcDistance(circle.Center(), p) > 0.0f)) return false;
   const TPointF onRim = nearestPointOnShape(circle, p);
-  editor.modify(&circle, [&](TQN_Path &c) { c.drawArcPath(c.FCenter, {r, r}, onRim, onRim, 360.0f); });
+  editor.modify(&circle, [&](TQN_Path &c) { c.drawArcPath(c.Center(), {r, r}, onRim, onRim, 360.0f); });
   selectParts(editor, circle, nullptr);
   return true;
 }
@@ -43,13 +43,13 @@ bool splitCircle(TEditor &editor, TQN_Path &circle, TPointF p) {
 bool splitLine(TEditor &editor, TQN_Path &line, TPointF p) {
   std::unique_ptr<TQN_Path> copy(line.createCopy());
   copy->updateId(editor.doc().PathList().getNextID());
-  const TPointF end = line.FEndPt;
+  const TPointF end = line.EndPt();
   copy->drawLinePath(p, end);
   TQN_Path *added = nullptr;
   {
     TDocument::Edit edit = editor.beginEdit();
     edit.changed(&line);
-    line.drawLinePath(line.FStartPt, p);
+    line.drawLinePath(line.StartPt(), p);
     added = edit.add(std::move(copy), line.FLayerID);
   }
   selectParts(editor, line, added);
@@ -64,8 +64,8 @@ bool splitArc(TEditor &editor, TQN_Path &arc, TPointF p) {
   {
     TDocument::Edit edit = editor.beginEdit();
     edit.changed(&arc);
-    arc.drawArcPath(first->FCenter, {first->FWidth, first->FHeight}, first->FStartPt, first->FEndPt,
-                    first->FSweepAngle);
+    arc.drawArcPath(first->Center(), {first->Width(), first->Height()}, first->StartPt(), first->EndPt(),
+                    first->SweepAngle());
     added = edit.add(std::move(second), arc.FLayerID);
   }
   selectParts(editor, arc, added);
@@ -81,7 +81,7 @@ bool isSplitCandidate(const TQN_Path &shape) {
 
 bool splitShapeAtPoint(TEditor &editor, TQN_Path &shape, TPointF p) {
   if (isCircleShape(shape)) return splitCircle(editor, shape, p);
-  if (isSamePoint(p, shape.FStartPt, 0.0f) || isSamePoint(p, shape.FEndPt, 0.0f)) return false;
+  if (isSamePoint(p, shape.StartPt(), 0.0f) || isSamePoint(p, shape.EndPt(), 0.0f)) return false;
   if (shape.isKind(TShapeKind::Line)) return splitLine(editor, shape, p);
   if (shape.isKind(TShapeKind::Arc)) return splitArc(editor, shape, p);
   return false;

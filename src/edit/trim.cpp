@@ -81,7 +81,7 @@ TPointF nearestCutAlongOutline(const TQN_Path &shape, const std::vector<TPointF>
     }
   }
   if (found) return *found;
-  return direction > 0 ? shape.FEndPt : shape.FStartPt;
+  return direction > 0 ? shape.EndPt() : shape.StartPt();
 }
 
 int sweepSign(float sweep) { return sweep > 0.0f ? 1 : (sweep < 0.0f ? -1 : 0); }
@@ -110,12 +110,12 @@ void repeatPieces(TEditor &editor, TQN_Path *S, int mandala, bool wasBezier, std
     const std::unique_ptr<TQN_Path> piece = std::move(*slot);
     if (!piece) continue;
     if (piece->isKind(TShapeKind::Line))
-      createMandalaLineCopies(editor, piece->FStartPt, piece->FEndPt, false, piece->FPalletIndex, piece->FColor,
+      createMandalaLineCopies(editor, piece->StartPt(), piece->EndPt(), false, piece->FPalletIndex, piece->FColor,
                               piece->FThickness, piece->FDash, true);
     else if (piece->isKind(TShapeKind::Arc))
       createMandalaArcCopies(editor, *piece, false, true);
     else if (piece->isKind(TShapeKind::Bezier))
-      createMandalaBezierCopies(editor, piece->FStartPt, piece->FBezierCp1, piece->FBezierCp2, piece->FEndPt, false,
+      createMandalaBezierCopies(editor, piece->StartPt(), piece->BezierCp1(), piece->BezierCp2(), piece->EndPt(), false,
                                 piece->FPalletIndex, piece->FColor, piece->FThickness, piece->FDash, true);
   }
 }
@@ -150,7 +150,7 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
   } else if (S->isKind(TShapeKind::Arc)) {
     findCurveTrimBounds(editor, *S, point, a, b);
     trimArcBetween(editor, *S, pieceA, pieceB, a, b);
-  } else if (isCircleShape(*S) && round2(S->FWidth) != round2(S->FHeight)) {
+  } else if (isCircleShape(*S) && round2(S->Width()) != round2(S->Height())) {
     refused = true;
     if (showRefusal) refuseKind(editor, QStringLiteral("OvalTrimmingNotSupported"));
     return false;
@@ -180,7 +180,7 @@ bool trim(TEditor &editor, TPointF point, bool showRefusal, bool &refused) {
 }  // namespace
 
 bool isCircleShape(const TQN_Path &shape) {
-  return shape.isKind(TShapeKind::Ellipse) && std::fabs(shape.FWidth - shape.FHeight) <= kCircleSlack;
+  return shape.isKind(TShapeKind::Ellipse) && std::fabs(shape.Width() - shape.Height()) <= kCircleSlack;
 }
 
 bool trimAtPoint(TEditor &editor, TPointF point) {
@@ -192,16 +192,16 @@ bool trimAtPointQuietly(TEditor &editor, TPointF point, bool &refused) { return 
 
 TPointF nearestPointOnShape(const TQN_Path &shape, TPointF P) {
   if (shape.isKind(TShapeKind::Line)) {
-    const TPointF d = shape.FEndPt - shape.FStartPt;
+    const TPointF d = shape.EndPt() - shape.StartPt();
     const double dd = double(d.X) * d.X + double(d.Y) * d.Y;
     if (dd <= 0.0) return P;
-    double t = ((double(P.X) - shape.FStartPt.X) * d.X + (double(P.Y) - shape.FStartPt.Y) * d.Y) / dd;
+    double t = ((double(P.X) - shape.StartPt().X) * d.X + (double(P.Y) - shape.StartPt().Y) * d.Y) / dd;
     t = std::clamp(t, 0.0, 1.0);
-    return {float(shape.FStartPt.X + t * d.X), float(shape.FStartPt.Y + t * d.Y)};
+    return {float(shape.StartPt().X + t * d.X), float(shape.StartPt().Y + t * d.Y)};
   }
   if (shape.isKind(TShapeKind::Arc) || shape.isKind(TShapeKind::Ellipse)) {
-    const double r = (double(shape.FWidth) + shape.FHeight) / (shape.isKind(TShapeKind::Arc) ? 2.0 : 4.0);
-    const TPointF C = shape.FCenter;
+    const double r = (double(shape.Width()) + shape.Height()) / (shape.isKind(TShapeKind::Arc) ? 2.0 : 4.0);
+    const TPointF C = shape.Center();
     const double e = calcDistance(P, C);
     if (r <= 0.0 || e <= 0.0) return P;
     return {float(C.X + (double(P.X) - C.X) * r / e), float(C.Y + (double(P.Y) - C.Y) * r / e)};
@@ -232,10 +232,10 @@ void collectHoleCutPoints(const TEditor &editor, const TQN_Path &shape, std::vec
   const TShapeList &doc = editor.doc().PathList();
   for (const TQN_Path *hole : doc.Items()) {
     if (!hole->isKind(TShapeKind::Hole) || !doc.GetlayerVisible(hole->FLayerID)) continue;
-    const TPointF q = nearestPointOnShape(shape, hole->FCenter);
+    const TPointF q = nearestPointOnShape(shape, hole->Center());
     if (shape.isKind(TShapeKind::Arc) && !IsPointOnArc(q, shape)) continue;
-    if (calcDistance(q, hole->FCenter) <= kHoleReach && calcDistance(q, shape.FStartPt) > kHoleEndGap &&
-        calcDistance(q, shape.FEndPt) > kHoleEndGap)
+    if (calcDistance(q, hole->Center()) <= kHoleReach && calcDistance(q, shape.StartPt()) > kHoleEndGap &&
+        calcDistance(q, shape.EndPt()) > kHoleEndGap)
       points.push_back(q);
   }
 }
@@ -260,11 +260,11 @@ void findLineTrimBounds(const TEditor &editor, const TQN_Path &line, TPointF P, 
     TPointF Point;
     float Distance;
   };
-  std::vector<TCandidate> startSide{{line.FStartPt, calcDistance(line.FStartPt, P)}};
-  std::vector<TCandidate> endSide{{line.FEndPt, calcDistance(line.FEndPt, P)}};
-  const float dS = calcDistance(line.FStartPt, P);
+  std::vector<TCandidate> startSide{{line.StartPt(), calcDistance(line.StartPt(), P)}};
+  std::vector<TCandidate> endSide{{line.EndPt(), calcDistance(line.EndPt(), P)}};
+  const float dS = calcDistance(line.StartPt(), P);
   for (const TPointF &c : collectCutPoints(editor, line)) {
-    std::vector<TCandidate> &side = dS > calcDistance(c, line.FStartPt) ? startSide : endSide;
+    std::vector<TCandidate> &side = dS > calcDistance(c, line.StartPt()) ? startSide : endSide;
     const bool known = std::any_of(side.begin(), side.end(), [&](const TCandidate &k) { return k.Point == c; });
     if (!known) side.push_back({c, calcDistance(c, P)});
   }
@@ -291,7 +291,7 @@ bool findCurveTrimBounds(const TEditor &editor, const TQN_Path &shape, TPointF p
 
 void trimLineBetween(TEditor &editor, const TQN_Path &line, std::unique_ptr<TQN_Path> &pieceA,
                      std::unique_ptr<TQN_Path> &pieceB, TPointF A, TPointF B) {
-  const TPointF st = line.FStartPt, ed = line.FEndPt;
+  const TPointF st = line.StartPt(), ed = line.EndPt();
   const float dS1 = calcDistance(st, A), dE2 = calcDistance(ed, B);
   const float dS2 = calcDistance(st, B), dE1 = calcDistance(ed, A);
   if (dS2 + dE1 > dS1 + dE2) {
@@ -306,23 +306,23 @@ void trimLineBetween(TEditor &editor, const TQN_Path &line, std::unique_ptr<TQN_
 void trimArcBetween(TEditor &editor, const TQN_Path &arc, std::unique_ptr<TQN_Path> &pieceA,
                     std::unique_ptr<TQN_Path> &pieceB, TPointF A, TPointF B) {
   const float a = arc.calcLengthFromAPoint(A, -1), b = arc.calcLengthFromAPoint(B, +1);
-  const TPointF radii{arc.FWidth, arc.FHeight};
-  const TPointF C = arc.FCenter;
+  const TPointF radii{arc.Width(), arc.Height()};
+  const TPointF C = arc.Center();
   const auto piece = [&](float len, TPointF from, TPointF to) -> std::unique_ptr<TQN_Path> {
-    const bool reflex = len > arc.FWidth * std::numbers::pi_v<float>;
-    const float sweep = calcAngleAtVertex(C, from, to, reflex, sweepSign(arc.FSweepAngle));
+    const bool reflex = len > arc.Width() * std::numbers::pi_v<float>;
+    const float sweep = calcAngleAtVertex(C, from, to, reflex, sweepSign(arc.SweepAngle()));
     std::unique_ptr<TQN_Path> p = makePieceLike(editor, arc);
     p->drawArcPath(C, radii, from, to, sweep);
     return p;
   };
-  pieceA = round2(a) > kShortestArcPiece && !isSamePoint(A, arc.FStartPt, 0.0f) ? piece(a, arc.FStartPt, A) : nullptr;
-  pieceB = round2(b) > kShortestArcPiece && !isSamePoint(B, arc.FEndPt, 0.0f) ? piece(b, B, arc.FEndPt) : nullptr;
+  pieceA = round2(a) > kShortestArcPiece && !isSamePoint(A, arc.StartPt(), 0.0f) ? piece(a, arc.StartPt(), A) : nullptr;
+  pieceB = round2(b) > kShortestArcPiece && !isSamePoint(B, arc.EndPt(), 0.0f) ? piece(b, B, arc.EndPt()) : nullptr;
 }
 
 void trimBezierBetween(TEditor &editor, TQN_Path *&bezier, std::unique_ptr<TQN_Path> &pieceB, TPointF A,
                        TPointF B) {
   pieceB.reset();
-  const float d1 = calcDistance(A, bezier->FStartPt), d2 = calcDistance(B, bezier->FEndPt);
+  const float d1 = calcDistance(A, bezier->StartPt()), d2 = calcDistance(B, bezier->EndPt());
   const bool startGoes = d1 < 0.1f, endGoes = d2 < 0.1f;
   if (startGoes && !endGoes) pieceB = splitBezierAtPoint(editor, *bezier, B);
   if (startGoes) {
@@ -338,15 +338,15 @@ void trimBezierBetween(TEditor &editor, TQN_Path *&bezier, std::unique_ptr<TQN_P
 bool trimCircleBetween(TEditor &editor, const TQN_Path &circle, TPointF clicked, std::unique_ptr<TQN_Path> &piece,
                        TPointF A, TPointF B) {
   piece.reset();
-  if (round2(circle.FWidth) != round2(circle.FHeight)) {
+  if (round2(circle.Width()) != round2(circle.Height())) {
     refuseKind(editor, QStringLiteral("OvalTrimmingNotSupported"));
     return false;
   }
   // With fewer than two cut points both cuts are one point: the whole circle is the
   // stretch that holds the click, and nothing remains.
   if (isSamePoint(A, B, 0.0f)) return true;
-  const TPointF radii{circle.FWidth / 2.0f, circle.FHeight / 2.0f};
-  const TPointF C = circle.FCenter;
+  const TPointF radii{circle.Width() / 2.0f, circle.Height() / 2.0f};
+  const TPointF C = circle.Center();
   const TPointF Q = nearestPointOnShape(circle, clicked);
   std::unique_ptr<TQN_Path> shortTurn = makePieceLike(editor, circle);
   shortTurn->drawArcPath(C, radii, A, B, calcAngleAtVertex(C, A, B, false, 0));

@@ -25,7 +25,7 @@ constexpr float kLeaveAtLeast = 0.2f;  // a cut closer than this to the other en
 struct TShapeEnd {
   TQN_Path *Shape;
   bool AtStart;
-  TPointF point() const { return AtStart ? Shape->FStartPt : Shape->FEndPt; }
+  TPointF point() const { return AtStart ? Shape->StartPt() : Shape->EndPt(); }
 };
 
 // The records of two shapes as points; the finder's records are freed.
@@ -41,7 +41,7 @@ std::vector<TPointF> meetingPoints(TQN_Path *a, TQN_Path *b) {
 bool isDangling(const std::vector<TQN_Path *> &set, const TQN_Path *shape, TPointF p) {
   return std::none_of(set.begin(), set.end(), [&](const TQN_Path *o) {
     return o != shape && isLineArcOrBezier(o) &&
-           (calcDistance(o->FStartPt, p) <= kChainEndReach || calcDistance(o->FEndPt, p) <= kChainEndReach);
+           (calcDistance(o->StartPt(), p) <= kChainEndReach || calcDistance(o->EndPt(), p) <= kChainEndReach);
   });
 }
 
@@ -63,7 +63,7 @@ std::vector<TPointF> collectCrossingsAwayFromEnds(const std::vector<TQN_Path *> 
   for (TQN_Path *o : set) {
     if (o == shape || !isLineArcOrBezier(o)) continue;
     for (const TPointF &p : meetingPoints(shape, o))
-      if (calcDistance(p, shape->FStartPt) > kChainEndReach && calcDistance(p, shape->FEndPt) > kChainEndReach)
+      if (calcDistance(p, shape->StartPt()) > kChainEndReach && calcDistance(p, shape->EndPt()) > kChainEndReach)
         crossings.push_back(p);
   }
   return crossings;
@@ -73,15 +73,15 @@ std::vector<TPointF> collectCrossingsAwayFromEnds(const std::vector<TQN_Path *> 
 bool cutShapeEndAt(TEditor &editor, TQN_Path &shape, bool atStart, TPointF B) {
   if (shape.isKind(TShapeKind::Line)) {
     if (atStart)
-      shape.drawLinePath(B, shape.FEndPt);
+      shape.drawLinePath(B, shape.EndPt());
     else
-      shape.drawLinePath(shape.FStartPt, B);
+      shape.drawLinePath(shape.StartPt(), B);
     return true;
   }
   if (shape.isKind(TShapeKind::Bezier)) {
     std::unique_ptr<TQN_Path> rest = splitBezierAtPoint(editor, shape, B);
     if (!rest) return false;
-    if (atStart) shape.drawBezierPath(rest->FStartPt, rest->FBezierCp1, rest->FBezierCp2, rest->FEndPt);
+    if (atStart) shape.drawBezierPath(rest->StartPt(), rest->BezierCp1(), rest->BezierCp2(), rest->EndPt());
     return true;
   }
   if (shape.isKind(TShapeKind::Arc)) {
@@ -89,7 +89,7 @@ bool cutShapeEndAt(TEditor &editor, TQN_Path &shape, bool atStart, TPointF B) {
     trimArcBetween(editor, shape, first, second, B, B);
     const TQN_Path *kept = atStart ? second.get() : first.get();
     if (!kept) return false;
-    shape.drawArcPath(kept->FCenter, {kept->FWidth, kept->FHeight}, kept->FStartPt, kept->FEndPt, kept->FSweepAngle);
+    shape.drawArcPath(kept->Center(), {kept->Width(), kept->Height()}, kept->StartPt(), kept->EndPt(), kept->SweepAngle());
     return true;
   }
   return false;
@@ -116,14 +116,14 @@ bool cutBackOverhangs(TEditor &editor, const std::vector<TQN_Path *> &set, std::
     for (const bool atStart : {true, false}) {
       std::vector<const TQN_Path *> &cut = atStart ? cutStarts : cutEnds;
       if (std::find(cut.begin(), cut.end(), S) != cut.end()) continue;
-      const TPointF P = atStart ? S->FStartPt : S->FEndPt;
+      const TPointF P = atStart ? S->StartPt() : S->EndPt();
       if (!isDangling(set, S, P)) continue;
       const std::vector<TPointF> crossings = collectCrossingsAwayFromEnds(set, S);
       if (crossings.empty()) continue;
       TPointF B = crossings.front();
       for (const TPointF &c : crossings)
         if (calcDistance(c, P) < calcDistance(B, P)) B = c;
-      if (calcDistance(B, atStart ? S->FEndPt : S->FStartPt) < kLeaveAtLeast) continue;
+      if (calcDistance(B, atStart ? S->EndPt() : S->StartPt()) < kLeaveAtLeast) continue;
       if (cutShapeEndAt(editor, *S, atStart, B)) {
         cut.push_back(S);
         changed = true;

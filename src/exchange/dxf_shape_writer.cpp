@@ -43,12 +43,12 @@ void writeR12(const TQN_Path &s, TDxfR12Text &out, bool dots, float dotSize, con
   const double ySign = flipY ? -1.0 : 1.0;
   const bool isHole = s.isKind(TShapeKind::Hole);
   if (s.isKind(TShapeKind::Line)) {
-    r12Line(out, layer, s.FStartPt, s.FEndPt, ySign);
+    r12Line(out, layer, s.StartPt(), s.EndPt(), ySign);
   } else if (s.isKind(TShapeKind::Bezier)) {
     r12Outline(out, s, layer, ySign);
   } else if (s.isKind(TShapeKind::Ellipse)) {
-    if (std::fabs(double(s.FWidth) - double(s.FHeight)) <= 1e-12)
-      r12Circle(out, layer, s.FCenter, double(s.FWidth) / 2.0, ySign);
+    if (std::fabs(double(s.Width()) - double(s.Height())) <= 1e-12)
+      r12Circle(out, layer, s.Center(), double(s.Width()) / 2.0, ySign);
     else
       r12Outline(out, s, layer, ySign);
   } else if (s.isKind(TShapeKind::Arc)) {
@@ -56,7 +56,7 @@ void writeR12(const TQN_Path &s, TDxfR12Text &out, bool dots, float dotSize, con
   } else if (isHole && !dots) {
     r12Outline(out, s, layer, ySign);
   } else if (s.isKind(TShapeKind::Dot) || isHole) {
-    r12Circle(out, layer, s.FCenter, dotSize, ySign);
+    r12Circle(out, layer, s.Center(), dotSize, ySign);
   } else if (s.isKind(TShapeKind::Other) || s.isKind(TShapeKind::Text)) {
     r12Outline(out, s, layer, ySign);
   }
@@ -67,22 +67,22 @@ void writeR14(const TQN_Path &s, TDXFR14Writer &w, bool dots, float dotSize) {
   constexpr int byLayer = 256;
   const bool isHole = s.isKind(TShapeKind::Hole);
   if (s.isKind(TShapeKind::Line)) {
-    w.AddLine(s.FStartPt, s.FEndPt, layer, byLayer, s.FDash);
+    w.AddLine(s.StartPt(), s.EndPt(), layer, byLayer, s.FDash);
   } else if (s.isKind(TShapeKind::Bezier)) {
-    w.AddBezierSpline(s.FStartPt, s.FBezierCp1, s.FBezierCp2, s.FEndPt, layer, byLayer, s.FDash);
+    w.AddBezierSpline(s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt(), layer, byLayer, s.FDash);
   } else if (s.isKind(TShapeKind::Ellipse)) {
-    if (std::fabs(double(s.FWidth) - double(s.FHeight)) <= 1e-12)
-      w.AddCircle(s.FCenter, double(s.FWidth) / 2.0, layer, byLayer, s.FDash);
+    if (std::fabs(double(s.Width()) - double(s.Height())) <= 1e-12)
+      w.AddCircle(s.Center(), double(s.Width()) / 2.0, layer, byLayer, s.FDash);
     else
-      w.AddEllipse(s.FCenter, double(s.FWidth) / 2.0, double(s.FHeight) / 2.0, s.FRotation, layer, byLayer,
+      w.AddEllipse(s.Center(), double(s.Width()) / 2.0, double(s.Height()) / 2.0, s.Rotation(), layer, byLayer,
                    s.FDash);
   } else if (s.isKind(TShapeKind::Arc)) {
-    w.AddArcCenterTwoPointsAbsSweep(s.FCenter, s.FStartPt, s.FEndPt, std::fabs(double(s.FSweepAngle)), layer, byLayer,
+    w.AddArcCenterTwoPointsAbsSweep(s.Center(), s.StartPt(), s.EndPt(), std::fabs(double(s.SweepAngle())), layer, byLayer,
                                     s.FDash, 0.00001, 0.0001);
   } else if (isHole && !dots) {
     w.AddPathData(&s.Data(), layer, byLayer, s.FDash);
   } else if (s.isKind(TShapeKind::Dot) || isHole) {
-    w.AddCircle(s.FCenter, dotSize, layer, byLayer, s.FDash);
+    w.AddCircle(s.Center(), dotSize, layer, byLayer, s.FDash);
   } else if (s.isKind(TShapeKind::Other) || s.isKind(TShapeKind::Text)) {
     w.AddPathData(&s.Data(), layer, byLayer, s.FDash);
   }

@@ -104,8 +104,8 @@ class TChainGroup {
       item.shape = shapes[i];
       item.joinable = isJoinable(*shapes[i]);
       if (item.joinable) {
-        grid_.add(shapes[i]->FStartPt, static_cast<int>(i));
-        grid_.add(shapes[i]->FEndPt, static_cast<int>(i));
+        grid_.add(shapes[i]->StartPt(), static_cast<int>(i));
+        grid_.add(shapes[i]->EndPt(), static_cast<int>(i));
       }
     }
     grid_.build();
@@ -129,7 +129,7 @@ class TChainGroup {
     int cur = s;
     for (;;) {
       const TQN_Path &S = *item(cur).shape;
-      const TPointF at = S.FStartPt;
+      const TPointF at = S.StartPt();
       int best = -1;
       float bestToStart = 0.0f, bestToEnd = 0.0f;
       grid_.forNear(at, [&](int c) {
@@ -137,8 +137,8 @@ class TChainGroup {
         const TChainItem &C = item(c);
         if (!C.alive || !C.joinable || C.visitStamp == stamp_) return;
         if (!hasSameStroke(S, *C.shape) || C.shape->FPalletIndex != S.FPalletIndex) return;
-        const float toStart = calcDistance(C.shape->FStartPt, at);
-        const float toEnd = calcDistance(C.shape->FEndPt, at);
+        const float toStart = calcDistance(C.shape->StartPt(), at);
+        const float toEnd = calcDistance(C.shape->EndPt(), at);
         if (toStart < kChainJoinTolerance || toEnd < kChainJoinTolerance) {
           best = c;
           bestToStart = toStart;
@@ -157,15 +157,15 @@ class TChainGroup {
   int findNextChainShape(int s) {
     if (!item(s).joinable) return -1;
     const TQN_Path &S = *item(s).shape;
-    const TPointF at = S.FEndPt;
+    const TPointF at = S.EndPt();
     int best = -1;
     float bestA = 0.0f, bestB = 0.0f;
     grid_.forNear(at, [&](int c) {
       if (c == s || (best >= 0 && c >= best)) return;
       const TChainItem &C = item(c);
       if (!C.alive || !C.joinable || C.shape->FPalletIndex != S.FPalletIndex) return;
-      const float a = calcDistance(C.shape->FStartPt, at);
-      const float b = calcDistance(C.shape->FEndPt, at);
+      const float a = calcDistance(C.shape->StartPt(), at);
+      const float b = calcDistance(C.shape->EndPt(), at);
       if (a < kChainJoinTolerance || b < kChainJoinTolerance) {
         best = c;
         bestA = a;

@@ -708,7 +708,7 @@ std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::strin
   // all shapes, so that the reading stays linear in the number of paths.
   if (SplitIntoShapes)
     std::erase_if(shapes, [](const std::unique_ptr<TQN_Path> &s) {
-      return s->isKind(TShapeKind::Line) && s->FStartPt.exactlyEquals(s->FEndPt);
+      return s->isKind(TShapeKind::Line) && s->StartPt().exactlyEquals(s->EndPt());
     });
   for (const auto &s : shapes) checkPoints(s->Data(), "path");
   return shapes;

@@ -84,20 +84,20 @@ std::string ToSVG_path(const TQN_Path &shape, bool Skip_M) {
     std::string text;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const TQN_Path &piece = *pieces[i];
-      if (i == 0 && !Skip_M) text += "M" + pointText(piece.FStartPt, 4) + ' ';
-      text += "C" + pointText(piece.FBezierCp1, 4) + ' ' + pointText(piece.FBezierCp2, 4) + ' ' +
-              pointText(piece.FEndPt, 4) + ' ';
+      if (i == 0 && !Skip_M) text += "M" + pointText(piece.StartPt(), 4) + ' ';
+      text += "C" + pointText(piece.BezierCp1(), 4) + ' ' + pointText(piece.BezierCp2(), 4) + ' ' +
+              pointText(piece.EndPt(), 4) + ' ';
     }
     return text;
   }
 
   std::string text;
-  if (!Skip_M) text = "M" + pointText(shape.FStartPt, 3) + ' ';
+  if (!Skip_M) text = "M" + pointText(shape.StartPt(), 3) + ' ';
   if (shape.isKind(TShapeKind::Line)) {
-    text += "L" + pointText(shape.FEndPt, 3) + ' ';
+    text += "L" + pointText(shape.EndPt(), 3) + ' ';
   } else if (shape.isKind(TShapeKind::Bezier)) {
-    text += "C" + pointText(shape.FBezierCp1, 3) + ' ' + pointText(shape.FBezierCp2, 3) + ' ' +
-            pointText(shape.FEndPt, 3) + ' ';
+    text += "C" + pointText(shape.BezierCp1(), 3) + ' ' + pointText(shape.BezierCp2(), 3) + ' ' +
+            pointText(shape.EndPt(), 3) + ' ';
   }
   return text;
 }
@@ -108,35 +108,35 @@ void addToSVG(const TQN_Path &shape, pugi::xml_node svgNode, bool ConvertHolesTo
 
   if (shape.isKind(TShapeKind::Line)) {
     e = svgNode.append_child("line");
-    setAttr(e, "x1", fixedText(shape.FStartPt.X, 3));
-    setAttr(e, "y1", fixedText(shape.FStartPt.Y, 3));
-    setAttr(e, "x2", fixedText(shape.FEndPt.X, 3));
-    setAttr(e, "y2", fixedText(shape.FEndPt.Y, 3));
+    setAttr(e, "x1", fixedText(shape.StartPt().X, 3));
+    setAttr(e, "y1", fixedText(shape.StartPt().Y, 3));
+    setAttr(e, "x2", fixedText(shape.EndPt().X, 3));
+    setAttr(e, "y2", fixedText(shape.EndPt().Y, 3));
     setDashArrayForSVG(shape, e);
   } else if (shape.isKind(TShapeKind::Bezier)) {
     e = appendPath(shape, svgNode,
-                   "M" + pointText(shape.FStartPt, 3) + " C" + pointText(shape.FBezierCp1, 3) + ' ' +
-                       pointText(shape.FBezierCp2, 3) + ' ' + pointText(shape.FEndPt, 3));
+                   "M" + pointText(shape.StartPt(), 3) + " C" + pointText(shape.BezierCp1(), 3) + ' ' +
+                       pointText(shape.BezierCp2(), 3) + ' ' + pointText(shape.EndPt(), 3));
   } else if (shape.isKind(TShapeKind::Ellipse)) {
-    if (shape.FWidth != shape.FHeight) {
+    if (shape.Width() != shape.Height()) {
       e = svgNode.append_child("ellipse");
-      setAttr(e, "cx", fixedText(shape.FCenter.X, 3));
-      setAttr(e, "cy", fixedText(shape.FCenter.Y, 3));
-      setAttr(e, "rx", fixedText(double(shape.FWidth) / 2.0, 3));
-      setAttr(e, "ry", fixedText(double(shape.FHeight) / 2.0, 3));
+      setAttr(e, "cx", fixedText(shape.Center().X, 3));
+      setAttr(e, "cy", fixedText(shape.Center().Y, 3));
+      setAttr(e, "rx", fixedText(double(shape.Width()) / 2.0, 3));
+      setAttr(e, "ry", fixedText(double(shape.Height()) / 2.0, 3));
       setFillNone(e);
       setDashArrayForSVG(shape, e);
       // The rotation turns +x toward +y (clockwise on screen), as SVG's rotate does.
-      if (shape.FRotation != 0.0f)
+      if (shape.Rotation() != 0.0f)
         setAttr(e, "transform",
-                "rotate(" + fixedText(shape.FRotation, 3) + ' ' + fixedText(shape.FCenter.X, 3) + ' ' +
-                    fixedText(shape.FCenter.Y, 3) + ')');
+                "rotate(" + fixedText(shape.Rotation(), 3) + ' ' + fixedText(shape.Center().X, 3) + ' ' +
+                    fixedText(shape.Center().Y, 3) + ')');
     } else {
-      e = appendCircle(svgNode, shape.FCenter, fixedText(double(shape.FWidth) / 2.0, 3));
+      e = appendCircle(svgNode, shape.Center(), fixedText(double(shape.Width()) / 2.0, 3));
       setDashArrayForSVG(shape, e);
     }
   } else if (shape.isKind(TShapeKind::Arc)) {
-    if (std::fabs(shape.FSweepAngle) <= 180.0f) {
+    if (std::fabs(shape.SweepAngle()) <= 180.0f) {
       // One cubic per piece of at most 90 degrees; a single cubic over a half circle
       // would be visibly off the circle.
       std::string d = ToSVG_path(shape, false);
@@ -148,7 +148,7 @@ void addToSVG(const TQN_Path &shape, pugi::xml_node svgNode, bool ConvertHolesTo
   } else if (isHole && !ConvertHolesToDots) {
     e = appendPath(shape, svgNode, shape.Data().toText());
   } else if (shape.isKind(TShapeKind::Dot) || isHole) {
-    e = appendCircle(svgNode, shape.FCenter, fixedText(DotSize, 2));
+    e = appendCircle(svgNode, shape.Center(), fixedText(DotSize, 2));
   } else if (shape.isKind(TShapeKind::Other) || shape.isKind(TShapeKind::Text)) {
     e = appendPath(shape, svgNode, shape.Data().toText());
   } else {

@@ -32,7 +32,7 @@ bool isChainKind(const TQN_Path &s) {
 }
 
 bool isCircle(const TQN_Path &s) {
-  return s.isKind(TShapeKind::Ellipse) && std::fabs(s.FWidth - s.FHeight) <= 0.01f;
+  return s.isKind(TShapeKind::Ellipse) && std::fabs(s.Width() - s.Height()) <= 0.01f;
 }
 
 // What a merge did: the outline that entered the document, or, in radial-repeat mode,

@@ -106,7 +106,7 @@ TPathData wallOutline(const TDiceCupParams &p, TDiceCupResult &result) {
 bool pointAtDistance(const std::vector<TQN_Path *> &chain, bool fromStart, float distance, TPointF &at,
                      TQN_Path *&piece) {
   if (chain.empty()) return false;
-  const TPointF origin = fromStart ? chain.front()->FStartPt : chain.back()->FEndPt;
+  const TPointF origin = fromStart ? chain.front()->StartPt() : chain.back()->EndPt();
   const std::size_t n = chain.size();
   for (std::size_t k = 0; k < n; ++k) {
     TQN_Path *s = chain[fromStart ? k : n - 1 - k];
@@ -136,15 +136,15 @@ bool pointAtDistance(const std::vector<TQN_Path *> &chain, bool fromStart, float
 TPointF cornerPoint(TEditor &editor, const std::vector<TQN_Path *> &line, bool fromStart, float ss) {
   TPointF at;
   TQN_Path *piece = nullptr;
-  if (!pointAtDistance(line, fromStart, ss, at, piece)) return fromStart ? line.front()->FStartPt : line.back()->FEndPt;
+  if (!pointAtDistance(line, fromStart, ss, at, piece)) return fromStart ? line.front()->StartPt() : line.back()->EndPt();
   if (TQN_Path *tick = placePerpendicularMark(editor, piece, at, false, nullptr)) {
-    return TPointF((tick->FStartPt.X + tick->FEndPt.X) / 2.0f, (tick->FStartPt.Y + tick->FEndPt.Y) / 2.0f);
+    return TPointF((tick->StartPt().X + tick->EndPt().X) / 2.0f, (tick->StartPt().Y + tick->EndPt().Y) / 2.0f);
   }
   return at;
 }
 
 TPointF chordMidpoint(const std::vector<TQN_Path *> &rim) {
-  const TPointF a = rim.front()->FStartPt, b = rim.back()->FEndPt;
+  const TPointF a = rim.front()->StartPt(), b = rim.back()->EndPt();
   return TPointF((a.X + b.X) / 2.0f, (a.Y + b.Y) / 2.0f);
 }
 
@@ -201,7 +201,7 @@ TDiceCupResult makeDiceCup(TEditor &editor, const TDiceCupParams &p) {
       (side ? bottomRim : topRim).push_back(added);
   }
   std::unique_ptr<TQN_Path> closing(newShapeWithCurrentPen(editor));
-  closing->drawLinePath(topRim.front()->FStartPt, bottomRim.back()->FEndPt);
+  closing->drawLinePath(topRim.front()->StartPt(), bottomRim.back()->EndPt());
   closing->calcLineParam();
   TQN_Path *closingLine = editor.addShape(std::move(closing), editor.activeLayer());
 
@@ -218,7 +218,7 @@ TDiceCupResult makeDiceCup(TEditor &editor, const TDiceCupParams &p) {
     for (TQN_Path *piece : rim) {
       TPointF toward = chordMidpoint(other);
       if (result.IsSector) {
-        const TPointF mid = (piece->FStartPt + piece->FBezierCp1 * 3.0f + piece->FBezierCp2 * 3.0f + piece->FEndPt) *
+        const TPointF mid = (piece->StartPt() + piece->BezierCp1() * 3.0f + piece->BezierCp2() * 3.0f + piece->EndPt()) *
                             (1.0f / 8.0f);
         toward = awayFromApex ? apex + (mid - apex) * 2.0f : apex;
       }
@@ -251,7 +251,7 @@ TDiceCupResult makeDiceCup(TEditor &editor, const TDiceCupParams &p) {
   // 10. The bottom piece 4 mm left of the wall's bottom corner, its top on the corner's
   // level. A sector of more than 90 degrees curls back round its apex, over that place, so
   // its bottom piece goes 4 mm left of the whole wall instead.
-  TPointF corner = closingLine->FEndPt;
+  TPointF corner = closingLine->EndPt();
   if (result.IsSector && result.AngleDeg > 90.0) corner.X = result.WallBounds.Left;
   const TPointF c = corner - TPointF(p.BottomDiameter / 2.0f + 4.0f, -p.BottomDiameter / 2.0f);
   std::unique_ptr<TQN_Path> circle(newShapeWithCurrentPen(editor));
@@ -290,8 +290,8 @@ TDiceCupResult makeDiceCup(TEditor &editor, const TDiceCupParams &p) {
     if (p.StitchTopRim) {
       TPointF from = result.Ts;
       for (std::size_t i = 0; i + 1 < result.TopLine.size(); ++i) {
-        prickBetween(editor, from, result.TopLine[i]->FEndPt);
-        from = result.TopLine[i]->FEndPt;
+        prickBetween(editor, from, result.TopLine[i]->EndPt());
+        from = result.TopLine[i]->EndPt();
       }
       prickBetween(editor, from, result.Te);
     }

@@ -28,19 +28,19 @@ TPointF rotated90(TPointF p) { return TPointF(-p.Y, p.X); }
 // Turns an edge from (0, 0)-(L, 0) into (0, 0)-(0, L): a quarter turn about the origin.
 void rotateQuarter(TJigsawEdge &edge) {
   for (TQN_Path *b : {edge.Bezier1.get(), edge.Bezier2.get()})
-    b->drawBezierPath(rotated90(b->FStartPt), rotated90(b->FBezierCp1), rotated90(b->FBezierCp2),
-                      rotated90(b->FEndPt));
+    b->drawBezierPath(rotated90(b->StartPt()), rotated90(b->BezierCp1()), rotated90(b->BezierCp2()),
+                      rotated90(b->EndPt()));
   TQN_Path &a = *edge.Loop;
-  a.drawArcPath(rotated90(a.FCenter), TPointF(a.FWidth, a.FHeight), rotated90(a.FStartPt), rotated90(a.FEndPt),
-                a.FSweepAngle);
+  a.drawArcPath(rotated90(a.Center()), TPointF(a.Width(), a.Height()), rotated90(a.StartPt()), rotated90(a.EndPt()),
+                a.SweepAngle());
 }
 
 void moveBy(TQN_Path &s, TPointF d) {
   const auto add = [d](TPointF p) { return TPointF(p.X + d.X, p.Y + d.Y); };
   if (s.isKind(TShapeKind::Arc))
-    s.drawArcPath(add(s.FCenter), TPointF(s.FWidth, s.FHeight), add(s.FStartPt), add(s.FEndPt), s.FSweepAngle);
+    s.drawArcPath(add(s.Center()), TPointF(s.Width(), s.Height()), add(s.StartPt()), add(s.EndPt()), s.SweepAngle());
   else
-    s.drawBezierPath(add(s.FStartPt), add(s.FBezierCp1), add(s.FBezierCp2), add(s.FEndPt));
+    s.drawBezierPath(add(s.StartPt()), add(s.BezierCp1()), add(s.BezierCp2()), add(s.EndPt()));
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ void RandomKnobBezier(TJigsawRandom &rnd, float L, float R, TPointF P, float &an
 
 void mirrorBezierX(TQN_Path &shape, float X, bool reverse) {
   const auto m = [X](TPointF p) { return TPointF(X - p.X, p.Y); };
-  const TPointF s = m(shape.FStartPt), c1 = m(shape.FBezierCp1), c2 = m(shape.FBezierCp2), e = m(shape.FEndPt);
+  const TPointF s = m(shape.StartPt()), c1 = m(shape.BezierCp1()), c2 = m(shape.BezierCp2()), e = m(shape.EndPt());
   if (reverse)
     shape.drawBezierPath(e, c2, c1, s);
   else
@@ -83,13 +83,13 @@ void mirrorBezierX(TQN_Path &shape, float X, bool reverse) {
 
 void flipBezierY(TQN_Path &shape) {
   const auto f = [](TPointF p) { return TPointF(p.X, -p.Y); };
-  shape.drawBezierPath(f(shape.FStartPt), f(shape.FBezierCp1), f(shape.FBezierCp2), f(shape.FEndPt));
+  shape.drawBezierPath(f(shape.StartPt()), f(shape.BezierCp1()), f(shape.BezierCp2()), f(shape.EndPt()));
 }
 
 void flipArcY(TQN_Path &shape) {
   const auto f = [](TPointF p) { return TPointF(p.X, -p.Y); };
-  shape.drawArcPath(f(shape.FCenter), TPointF(shape.FWidth, shape.FHeight), f(shape.FStartPt), f(shape.FEndPt),
-                    -shape.FSweepAngle);
+  shape.drawArcPath(f(shape.Center()), TPointF(shape.Width(), shape.Height()), f(shape.StartPt()), f(shape.EndPt()),
+                    -shape.SweepAngle());
 }
 
 TJigsawEdge makeJigsawEdge(TEditor &editor, TJigsawRandom &rnd, float L, float radiusRatio, float centreRatio,
@@ -104,7 +104,7 @@ TJigsawEdge makeJigsawEdge(TEditor &editor, TJigsawRandom &rnd, float L, float r
   RandomKnobBezier(rnd, L, R, P, a1, *edge.Bezier1);
   RandomKnobBezier(rnd, L, R, P, a2, *edge.Bezier2);
   mirrorBezierX(*edge.Bezier2, L, true);
-  edge.Loop->drawArcPath(P, TPointF(R, R), edge.Bezier1->FEndPt, edge.Bezier2->FStartPt, 360.0f - a1 - a2);
+  edge.Loop->drawArcPath(P, TPointF(R, R), edge.Bezier1->EndPt(), edge.Bezier2->StartPt(), 360.0f - a1 - a2);
   if (rnd.below(2) == 0) {
     flipBezierY(*edge.Bezier1);
     flipBezierY(*edge.Bezier2);
@@ -149,7 +149,7 @@ std::vector<TQN_Path *> makeJigsaw(TEditor &editor, const TJigsawSettings &setti
   const auto collect = [&](TJigsawEdge &e, bool straight, std::vector<std::unique_ptr<TQN_Path>> &out) {
     if (straight) {
       std::unique_ptr<TQN_Path> line(newShapeWithCurrentPen(editor));
-      line->drawLinePath(e.Bezier1->FStartPt, e.Bezier2->FEndPt);
+      line->drawLinePath(e.Bezier1->StartPt(), e.Bezier2->EndPt());
       out.push_back(std::move(line));
       return;
     }
@@ -176,9 +176,9 @@ std::vector<TQN_Path *> makeJigsaw(TEditor &editor, const TJigsawSettings &setti
     path->FShapeType = TShapeKind::Other;
     path->setData(TPathData::fromText(text));
     const TRectF b = path->getBoundary(false);
-    path->FStartPt = TPointF(b.Left, b.Top);
-    path->FEndPt = TPointF(b.Right, b.Bottom);
-    path->FCenter = TPointF((b.Left + b.Right) / 2.0f, (b.Top + b.Bottom) / 2.0f);
+    path->setStartPt(TPointF(b.Left, b.Top));
+    path->setEndPt(TPointF(b.Right, b.Bottom));
+    path->setCenter(TPointF((b.Left + b.Right) / 2.0f, (b.Top + b.Bottom) / 2.0f));
     added.push_back(editor.addShape(std::move(path), editor.activeLayer()));
   };
 

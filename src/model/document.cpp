@@ -8,6 +8,7 @@
 
 #include "model/intersection_upkeep.h"
 #include "model/shape.h"
+#include "model/shape_bounds.h"
 
 namespace quillon {
 
@@ -222,6 +223,22 @@ void TDocument::removeListener(TDocumentListener *listener) {
 
 void TDocument::computeRecordsOf(TQN_Path *shape) {
   calcIntersectionsOfShapeWithKeptIndex(*FPathList, FIntersections, shape, FShapeIndex);
+}
+
+TRectF TDocument::groupFrame(int groupId) const {
+  if (const auto it = FGroupBoundary.find(groupId); it != FGroupBoundary.end()) return it->second;
+  std::vector<TQN_Path *> members;
+  for (TQN_Path *s : *FPathList)
+    if (s->FGroupID == groupId) members.push_back(s);
+  const TRectF frame = calcShapesBoundary(members);
+  FGroupBoundary[groupId] = frame;
+  return frame;
+}
+
+void TDocument::setGroup(TQN_Path *shape, int groupId) {
+  if (shape->FGroupID > 0) FGroupBoundary.erase(shape->FGroupID);
+  if (groupId > 0) FGroupBoundary.erase(groupId);
+  shape->FGroupID = groupId;
 }
 
 std::optional<TRectF> TDocument::groupBoundary(int groupId) const {

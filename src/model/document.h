@@ -10,11 +10,11 @@
 // freed; so nothing outside the document needs to keep a list of pointers to forget. The
 // sewing links of the holes that remain are repaired only when the caller asks.
 //
-// Shapes themselves are changed in place by the commands. A change of geometry is made
-// inside modify (one shape) or an Edit (many shapes, or a drag that lasts several pointer
-// events): when it ends, the document has listed the changed shapes again in its spatial
-// index, dropped their groups' frames and computed their records. The records, the index
-// and the frames are read through const accessors; nothing else writes them.
+// The geometry of a shape the document holds changes only inside modify (one shape) or an
+// Edit (many shapes, or a drag that lasts several pointer events): when it ends, the
+// document has listed the changed shapes again in its spatial index, dropped their groups'
+// frames and computed their records. The records, the index and the frames are read
+// through const accessors; nothing else writes them.
 #include <QString>
 
 #include <cstdint>
@@ -177,19 +177,6 @@ class TDocument {
     edit(*shape);
   }
 
-  // Lists the shape again in the spatial index after a change of its geometry that leaves
-  // its records and its group's frame as they are (the undo snapshot's rounding of line
-  // ends, the STL export's shift of the shapes it exports).
-  void reindex(TQN_Path *shape) {
-    if (!FAppended.count(shape)) changedOtherwise();
-    FShapeIndex.relist(shape);
-  }
-
-  // Makes the shape's index entry, frame and records again, as after an edit of it.
-  void renew(TQN_Path *shape, bool underWay = false) {
-    modify(shape, [](TQN_Path &) {}, underWay);
-  }
-
   // ---- Records, index and frames ----
 
   // The records of the crossings and touchings of the shapes; the document frees them.
@@ -198,12 +185,14 @@ class TDocument {
   const TIntersections &stitchIntersections() const { return FStitchIntersections; }
   // The boundaries of the shapes, kept in step with every add, removal and edit.
   const TShapeSpatialIndex &shapeIndex() const { return FShapeIndex; }
+  // The frame of a group: the boundary of its members, kept until a member changes, comes,
+  // goes or changes its group.
+  TRectF groupFrame(int groupId) const;
   // The cached frame of a group, if there is one.
   std::optional<TRectF> groupBoundary(int groupId) const;
-  // Remembers a group's frame until a member moves or goes.
-  void cacheGroupBoundary(int groupId, const TRectF &frame) { FGroupBoundary[groupId] = frame; }
-  // Drops a group's cached frame (its members changed otherwise than by an edit).
-  void dropGroupBoundary(int groupId) { FGroupBoundary.erase(groupId); }
+  // Puts the shape into the group (0: none); the frames of the groups it leaves and joins
+  // are measured again.
+  void setGroup(TQN_Path *shape, int groupId);
 
   // Records made elsewhere, offered as TIntersections::Add and AddEach do: a record the
   // list refuses stays the caller's (Add) or is freed (AddEach).
@@ -289,7 +278,7 @@ class TDocument {
   TIntersections FIntersections;
   TIntersections FStitchIntersections;
   TShapeSpatialIndex FShapeIndex;
-  std::map<int, TRectF> FGroupBoundary;
+  mutable std::map<int, TRectF> FGroupBoundary;  // the frames measured so far
   std::vector<TDocumentListener *> FListeners;
   std::vector<Edit *> FOpenEdits;  // edits not yet ended, told of shapes that go
 

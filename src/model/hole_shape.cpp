@@ -33,17 +33,17 @@ void buildBladeHole(TQN_Path &hole, TPointF pt, const TPrickingIron &iron, const
                     float turn, float rotation, float rulerLen) {
   hole.resetBoundary();
   hole.FDash = TStrokeDash::Solid;
-  hole.FCenter = pt;
-  hole.FRotation = rotation;
+  hole.setCenter(pt);
+  hole.SetRotation(rotation);
   hole.FShapeType = TShapeKind::Hole;
   hole.FStitchType = QString::fromLatin1(letter);
-  hole.FWidth = iron.Width;
-  hole.FHeight = iron.Height;
+  hole.setWidth(iron.Width);
+  hole.setHeight(iron.Height);
 
   TPathData outline;
   addAxisCross(outline, {0.0f, 0.0f}, rulerLen);
-  const float w = hole.FWidth / 2.0f, h = hole.FHeight / 2.0f;
-  if (hole.FWidth == 0.0f) {
+  const float w = hole.Width() / 2.0f, h = hole.Height() / 2.0f;
+  if (hole.Width() == 0.0f) {
     outline.MoveTo({0.0f, -h});
     outline.LineTo({0.0f, h});
   } else if (figure == TFigure::Rhombus) {

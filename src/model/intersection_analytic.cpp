@@ -70,9 +70,9 @@ struct Circle {
 // The circle the finder uses for an ELLIPSE (diameter Width) or an ARC (radius Width).
 Circle circleOf(const TQN_Path &s) {
   switch (kindOf(s)) {
-    case Kind::Ellipse: return {widen(s.FCenter), double(s.FWidth) / 2.0};
-    case Kind::Arc: return {widen(s.FCenter), double(s.FWidth)};
-    default: return {widen(s.FCenter), 0.0};
+    case Kind::Ellipse: return {widen(s.Center()), double(s.Width()) / 2.0};
+    case Kind::Arc: return {widen(s.Center()), double(s.Width())};
+    default: return {widen(s.Center()), 0.0};
   }
 }
 
@@ -81,7 +81,7 @@ Circle circleOf(const TQN_Path &s) {
 bool isNonCircular(const TQN_Path &s) {
   const Kind k = kindOf(s);
   if (k != Kind::Ellipse && k != Kind::Arc) return false;
-  return std::fabs(double(s.FWidth) - double(s.FHeight)) > kCircularity;
+  return std::fabs(double(s.Width()) - double(s.Height())) > kCircularity;
 }
 
 bool boxesOverlap(const TRectF &r1, const TRectF &r2, double m) {
@@ -196,12 +196,12 @@ bool pointOnArc(DPoint pt, const TQN_Path &s) {
   if (r <= kTiny) return false;
   const DPoint v = pt - circle.c;
   if (std::fabs(dot(v, v) - r * r) > kOnCircleRel * std::max(1.0, r * r)) return false;
-  if (near(pt, widen(s.FStartPt)) || near(pt, widen(s.FEndPt))) return true;
-  const double sweep = s.FSweepAngle;
+  if (near(pt, widen(s.StartPt())) || near(pt, widen(s.EndPt()))) return true;
+  const double sweep = s.SweepAngle();
   const double absSweep = std::fabs(sweep);
   if (absSweep <= kAngleSlack) return false;
   if (absSweep >= kFullCircle) return true;
-  const double a0 = angleFrom(circle.c, widen(s.FStartPt));
+  const double a0 = angleFrom(circle.c, widen(s.StartPt()));
   const double ap = angleFrom(circle.c, pt);
   if (sweep > 0.0) {
     const double f = foldDegrees(ap - a0);
@@ -226,14 +226,14 @@ class Direction {
   DPoint at(DPoint p) {
     const TQN_Path &s = shape_;
     switch (kindOf(s)) {
-      case Kind::Line: return unit(widen(s.FEndPt) - widen(s.FStartPt));
+      case Kind::Line: return unit(widen(s.EndPt()) - widen(s.StartPt()));
       case Kind::Ellipse:
       case Kind::Arc: {
-        const DPoint c = widen(s.FCenter);
+        const DPoint c = widen(s.Center());
         return unit({-(p.y - c.y), p.x - c.x});
       }
       case Kind::Bezier: {
-        const DPoint b[4] = {widen(s.FStartPt), widen(s.FBezierCp1), widen(s.FBezierCp2), widen(s.FEndPt)};
+        const DPoint b[4] = {widen(s.StartPt()), widen(s.BezierCp1()), widen(s.BezierCp2()), widen(s.EndPt())};
         if (samples_.empty())
           for (int i = 0; i <= kBezierSteps; ++i) samples_.push_back(bezierPoint(b, double(i) / kBezierSteps));
         int best = 0;
@@ -274,11 +274,11 @@ struct Placed {
 
 Placed place(DPoint pt, const TQN_Path *A, const TQN_Path *B) {
   const bool both = A != nullptr && B != nullptr;
-  bool shared = both && (near(pt, widen(A->FStartPt)) || near(pt, widen(A->FEndPt))) &&
-                (near(pt, widen(B->FStartPt)) || near(pt, widen(B->FEndPt)));
+  bool shared = both && (near(pt, widen(A->StartPt())) || near(pt, widen(A->EndPt()))) &&
+                (near(pt, widen(B->StartPt())) || near(pt, widen(B->EndPt())));
   if (!shared && both) {
-    const DPoint aEnds[2] = {widen(A->FStartPt), widen(A->FEndPt)};
-    const DPoint bEnds[2] = {widen(B->FStartPt), widen(B->FEndPt)};
+    const DPoint aEnds[2] = {widen(A->StartPt()), widen(A->EndPt())};
+    const DPoint bEnds[2] = {widen(B->StartPt()), widen(B->EndPt())};
     bool found = false;
     DPoint mid;
     for (const DPoint &a : aEnds) {
@@ -419,21 +419,21 @@ void TRecordMerge::add(double x, double y, TQN_Path *A, TQN_Path *B, bool crossi
 void IntersectLineLine(TIntersectionList &list, TQN_Path *L1, TQN_Path *L2) {
   Offer offer(list, L1, L2);
   Candidates c;
-  segmentSegment(widen(L1->FStartPt), widen(L1->FEndPt), widen(L2->FStartPt), widen(L2->FEndPt), c);
+  segmentSegment(widen(L1->StartPt()), widen(L1->EndPt()), widen(L2->StartPt()), widen(L2->EndPt()), c);
   offer(c, always);
 }
 
 void IntersectLineEllipse(TIntersectionList &list, TQN_Path *L, TQN_Path *E) {
   Offer offer(list, L, E);
   Candidates c;
-  segmentCircle(widen(L->FStartPt), widen(L->FEndPt), circleOf(*E), c);
+  segmentCircle(widen(L->StartPt()), widen(L->EndPt()), circleOf(*E), c);
   offer(c, always);
 }
 
 void IntersectLineArc(TIntersectionList &list, TQN_Path *L, TQN_Path *Arc) {
   Offer offer(list, L, Arc);
   Candidates c;
-  segmentCircle(widen(L->FStartPt), widen(L->FEndPt), circleOf(*Arc), c);
+  segmentCircle(widen(L->StartPt()), widen(L->EndPt()), circleOf(*Arc), c);
   offer(c, [&](DPoint p) { return pointOnArc(p, *Arc); });
 }
 
@@ -470,7 +470,7 @@ void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S) {
     if (!boxesOverlap(sortedBox(seg.St, seg.Ed), boxS, kBoxMargin)) continue;
     Candidates c;
     if (kind == Kind::Line) {
-      segmentSegment(p, q, widen(S->FStartPt), widen(S->FEndPt), c);
+      segmentSegment(p, q, widen(S->StartPt()), widen(S->EndPt()), c);
       offer(c, always);
     } else if (kind == Kind::Ellipse) {
       segmentCircle(p, q, circle, c);

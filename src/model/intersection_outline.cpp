@@ -51,7 +51,7 @@ bool inRange(float v, float e0, float e1) {
 // The proximity limit of an ellipse in units of 0.0001 mm.
 long long ellipseLimit(const TQN_Path &e) {
   return static_cast<long long>(
-      roundHalfEven(double(std::max(e.FWidth, e.FHeight)) / kEllipseDivisor * 10000.0));
+      roundHalfEven(double(std::max(e.Width(), e.Height())) / kEllipseDivisor * 10000.0));
 }
 
 bool tooFar(TPointF p, TPointF center, long long limit) {
@@ -221,10 +221,10 @@ TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeLi
       TPointF a, b;
       bool *aMatched, *bMatched;
     };
-    const EndPair pairs[4] = {{A->FStartPt, B->FStartPt, &aStartMatched, &bStartMatched},
-                              {A->FStartPt, B->FEndPt, &aStartMatched, &bEndMatched},
-                              {A->FEndPt, B->FStartPt, &aEndMatched, &bStartMatched},
-                              {A->FEndPt, B->FEndPt, &aEndMatched, &bEndMatched}};
+    const EndPair pairs[4] = {{A->StartPt(), B->StartPt(), &aStartMatched, &bStartMatched},
+                              {A->StartPt(), B->EndPt(), &aStartMatched, &bEndMatched},
+                              {A->EndPt(), B->StartPt(), &aEndMatched, &bStartMatched},
+                              {A->EndPt(), B->EndPt(), &aEndMatched, &bEndMatched}};
     for (const EndPair &pair : pairs) {
       if (calcDistance(pair.a, pair.b) < kEndReach) {
         mergeInto(merged, new TIntersection(pair.a, A, B), *A, *B);
@@ -263,7 +263,7 @@ TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeLi
     const TPointF a0 = dataA[k].Point, a1 = dataA[k + 1].Point;
     seg.P0 = roundPoint4Even(a0);
     seg.P1 = roundPoint4Even(a1);
-    seg.Usable = !(limB > 0 && (tooFar(a0, B->FCenter, limB) || tooFar(a1, B->FCenter, limB))) &&
+    seg.Usable = !(limB > 0 && (tooFar(a0, B->Center(), limB) || tooFar(a1, B->Center(), limB))) &&
                  !(double(calcDistance(seg.P0, seg.P1)) < kDegenerate) && isLineTo(dataA, k + 1) &&
                  !(!aLine && segmentOutsideBox(seg.P0, seg.P1, boxB));
   }
@@ -275,7 +275,7 @@ TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeLi
     if (!seg.Usable) return;
     const TPointF a0 = seg.P0, a1 = seg.P1;
     const TPointF b0 = dataB[kb].Point, b1 = dataB[kb + 1].Point;
-    if (limA > 0 && (tooFar(b0, A->FCenter, limA) || tooFar(b1, A->FCenter, limA))) return;
+    if (limA > 0 && (tooFar(b0, A->Center(), limA) || tooFar(b1, A->Center(), limA))) return;
     if (b0 == b1 || !isLineTo(dataB, kb + 1)) return;
     if (!bLine && segmentOutsideBox(b0, b1, boxA)) return;
 
@@ -295,8 +295,8 @@ TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeLi
     if (gridKey(p, key) && !workingKeys.insert(key).second) return;
 
     auto *record = new TIntersection(p, A, B);
-    const bool atEndOfA = sameGridPoint(p, A->FStartPt) || sameGridPoint(p, A->FEndPt);
-    const bool atEndOfB = sameGridPoint(p, B->FStartPt) || sameGridPoint(p, B->FEndPt);
+    const bool atEndOfA = sameGridPoint(p, A->StartPt()) || sameGridPoint(p, A->EndPt());
+    const bool atEndOfB = sameGridPoint(p, B->StartPt()) || sameGridPoint(p, B->EndPt());
     record->FIsCrossing = !(atEndOfA && atEndOfB);
     working.push_back(record);
   };
@@ -322,12 +322,12 @@ TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeLi
   // 9. T-points: an unmatched end of one shape next to a point of the other's outline.
   const auto teePoint = [&](TPointF end) { mergeInto(merged, new TIntersection(end, A, B), *A, *B); };
   if (!aEllipse) {
-    if (!aStartMatched && anyOutlinePointNear(*B, A->FStartPt)) teePoint(A->FStartPt);
-    if (!aEndMatched && anyOutlinePointNear(*B, A->FEndPt)) teePoint(A->FEndPt);
+    if (!aStartMatched && anyOutlinePointNear(*B, A->StartPt())) teePoint(A->StartPt());
+    if (!aEndMatched && anyOutlinePointNear(*B, A->EndPt())) teePoint(A->EndPt());
   }
   if (!bEllipse) {
-    if (!bStartMatched && anyOutlinePointNear(*A, B->FStartPt)) teePoint(B->FStartPt);
-    if (!bEndMatched && anyOutlinePointNear(*A, B->FEndPt)) teePoint(B->FEndPt);
+    if (!bStartMatched && anyOutlinePointNear(*A, B->StartPt())) teePoint(B->StartPt());
+    if (!bEndMatched && anyOutlinePointNear(*A, B->EndPt())) teePoint(B->EndPt());
   }
   return result;
 }

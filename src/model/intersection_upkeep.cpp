@@ -96,8 +96,8 @@ class TJointAndTeeAdder {
   }
 
   void addJoints() {
-    for (const TPointF a : {FS->FStartPt, FS->FEndPt})
-      for (const TPointF b : {FO->FStartPt, FO->FEndPt})
+    for (const TPointF a : {FS->StartPt(), FS->EndPt()})
+      for (const TPointF b : {FO->StartPt(), FO->EndPt()})
         if (distance(a, b) <= kJointDistance)
           add({static_cast<float>((double(a.X) + b.X) / 2.0), static_cast<float>((double(a.Y) + b.Y) / 2.0)}, false);
   }
@@ -106,7 +106,7 @@ class TJointAndTeeAdder {
   void addTees(const TQN_Path &X, const TQN_Path &Y) {
     if (!Y.isKind(TShapeKind::Line)) return;
     const std::vector<TRectF> segments = Y.getIntervals(false);
-    for (const TPointF e : {X.FStartPt, X.FEndPt}) {
+    for (const TPointF e : {X.StartPt(), X.EndPt()}) {
       if (isPresent(e)) continue;
       double best = kTeeReach;
       bool found = false;
@@ -114,7 +114,7 @@ class TJointAndTeeAdder {
       for (const TRectF &seg : segments) {
         const TPointF foot = footOnSegment(e, seg.topLeft(), seg.bottomRight());
         const double d = distance(e, foot);
-        if (d <= best && distance(foot, Y.FStartPt) > kTeeKeepOff && distance(foot, Y.FEndPt) > kTeeKeepOff) {
+        if (d <= best && distance(foot, Y.StartPt()) > kTeeKeepOff && distance(foot, Y.EndPt()) > kTeeKeepOff) {
           best = d;
           q = foot;
           found = true;
@@ -132,17 +132,17 @@ class TJointAndTeeAdder {
   std::vector<TPointF> FAdded;
 };
 
-double circleRadius(const TQN_Path &s) { return s.isKind(TShapeKind::Arc) ? double(s.FWidth) : double(s.FWidth) / 2.0; }
+double circleRadius(const TQN_Path &s) { return s.isKind(TShapeKind::Arc) ? double(s.Width()) : double(s.Width()) / 2.0; }
 
 bool isCircleOrCircularArc(const TQN_Path &s) {
   return (s.isKind(TShapeKind::Ellipse) || s.isKind(TShapeKind::Arc)) &&
-         std::fabs(double(s.FWidth) - s.FHeight) <= kCircularity;
+         std::fabs(double(s.Width()) - s.Height()) <= kCircularity;
 }
 
 // Two circles (or circular arcs) too far apart for their outlines to meet.
 bool isFarCirclePair(const TQN_Path &A, const TQN_Path &B) {
   if (!isCircleOrCircularArc(A) || !isCircleOrCircularArc(B)) return false;
-  const double d = distance(A.FCenter, B.FCenter);
+  const double d = distance(A.Center(), B.Center());
   return d > kCircleReach * (circleRadius(A) + circleRadius(B));
 }
 

@@ -89,9 +89,9 @@ void TConnectionPointInfo::SetPoint(TQN_Path *APath, TPointF Pt) {
   FPath = APath;
   FPoint = Pt;
   if (APath == nullptr) return;
-  if (closer(Pt, APath->FStartPt))
+  if (closer(Pt, APath->StartPt()))
     FIsStartPt = true;
-  else if (closer(Pt, APath->FEndPt))
+  else if (closer(Pt, APath->EndPt()))
     FIsEndPt = true;
 }
 
@@ -130,8 +130,8 @@ std::unique_ptr<TQN_Path> TJointInfo::getActualPath() const {
   } else if (FPath->isKind(TShapeKind::Line)) {
     out.MoveTo(P0);
     out.LineTo(P1);
-    copy->FStartPt = P0;
-    copy->FEndPt = P1;
+    copy->setStartPt(P0);
+    copy->setEndPt(P1);
   } else {
     const TOutlineWalk walk(FPath->Data());
     const double L = walk.L;
@@ -141,7 +141,7 @@ std::unique_ptr<TQN_Path> TJointInfo::getActualPath() const {
       const double at = walk.place(c.FPoint);
       if (at >= 0.0) return at;
       if (c.FIsStartPt) return 0.0;
-      return dist(c.FPoint, FPath->FStartPt) < dist(c.FPoint, FPath->FEndPt) ? 0.0 : L;
+      return dist(c.FPoint, FPath->StartPt()) < dist(c.FPoint, FPath->EndPt()) ? 0.0 : L;
     };
     const double a = position(c0), b = position(c1);
     const double hi = std::max(a, b), lo = std::min(a, b);
@@ -155,11 +155,11 @@ std::unique_ptr<TQN_Path> TJointInfo::getActualPath() const {
         const TPointF to = s2 >= g.T + g.H ? g.C : TOutlineWalk::pointAt(g, s2);
         if (first) {
           out.MoveTo(from);
-          copy->FStartPt = from;
+          copy->setStartPt(from);
           first = false;
         }
         out.LineTo(to);
-        copy->FEndPt = to;
+        copy->setEndPt(to);
       }
     };
     const double direct = hi - lo;
@@ -175,8 +175,8 @@ std::unique_ptr<TQN_Path> TJointInfo::getActualPath() const {
   if (out.IsEmpty()) {
     out.MoveTo(P0);
     out.LineTo(P1);
-    copy->FStartPt = P0;
-    copy->FEndPt = P1;
+    copy->setStartPt(P0);
+    copy->setEndPt(P1);
   }
   copy->setData(out);
   return copy;
@@ -235,8 +235,8 @@ TVertexNetwork::Lookups &TVertexNetwork::lookups() {
   for (int i = 0; i < FPathList.Count(); ++i) {
     const TQN_Path *s = FPathList[i];
     if (isUnwalkable(*s)) continue;
-    FLookups->Ends.insert(i, TRectF(s->FStartPt, s->FStartPt));
-    FLookups->Ends.insert(i, TRectF(s->FEndPt, s->FEndPt));
+    FLookups->Ends.insert(i, TRectF(s->StartPt(), s->StartPt()));
+    FLookups->Ends.insert(i, TRectF(s->EndPt(), s->EndPt()));
   }
   for (std::size_t i = 0; i < FIntersections.size(); ++i) {
     const TPointF p = FIntersections[i]->FPoint;
@@ -288,7 +288,7 @@ std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPo
   lk.Ends.query(TRectF(Pt, Pt), kEndsQueryMargin, near);
   for (const int i : near) {
     TQN_Path *s = FPathList[i];
-    if (isUnwalkable(*s) || !(closer(s->FStartPt, Pt) || closer(s->FEndPt, Pt))) continue;
+    if (isUnwalkable(*s) || !(closer(s->StartPt(), Pt) || closer(s->EndPt(), Pt))) continue;
     TConnectionPointInfo cp;
     cp.SetPoint(s, Pt);
     result.push_back(cp);
@@ -297,7 +297,7 @@ std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPo
   // Intersections at Pt in list order, except where two shapes meet end to end (found
   // above).
   const auto nearAnEnd = [Pt](const TQN_Path *s) {
-    return s != nullptr && (closer(Pt, s->FStartPt) || closer(Pt, s->FEndPt));
+    return s != nullptr && (closer(Pt, s->StartPt()) || closer(Pt, s->EndPt()));
   };
   if (isFinite(Pt)) {
     const auto at = lk.RecordsAt.find(pointKey(Pt));
@@ -445,12 +445,12 @@ float TVertexNetwork::calcPathLen(const TQN_Path *APath, TPointF FromPt, TPointF
                                   float &Len2ToPt) const {
   if (APath == nullptr) return 0.0f;
   if (APath->isKind(TShapeKind::Line)) {
-    Len2FromPt = calcDistance(APath->FStartPt, FromPt);
-    Len2ToPt = calcDistance(APath->FStartPt, ToPt);
+    Len2FromPt = calcDistance(APath->StartPt(), FromPt);
+    Len2ToPt = calcDistance(APath->StartPt(), ToPt);
     return calcDistance(FromPt, ToPt);
   }
-  if ((closer(FromPt, APath->FStartPt) && closer(ToPt, APath->FEndPt)) ||
-      (closer(ToPt, APath->FStartPt) && closer(FromPt, APath->FEndPt)))
+  if ((closer(FromPt, APath->StartPt()) && closer(ToPt, APath->EndPt())) ||
+      (closer(ToPt, APath->StartPt()) && closer(FromPt, APath->EndPt())))
     return APath->calcTotalLength();
 
   const TOutlineWalk walk(APath->Data());
@@ -483,7 +483,7 @@ std::vector<TWayOn> waysOn(const std::vector<TConnectionPointInfo> &cps, TPointF
   for (std::size_t k = 0; k < cps.size(); ++k) {
     const TConnectionPointInfo &cp = cps[k];
     const auto way = [&](TQN_Path *S, bool toStart) {
-      if (S != nullptr) ways.push_back({S, toStart ? S->FStartPt : S->FEndPt, k});
+      if (S != nullptr) ways.push_back({S, toStart ? S->StartPt() : S->EndPt(), k});
     };
     if (cp.FIsStartPt) {
       way(cp.FPath, false);
@@ -495,7 +495,7 @@ std::vector<TWayOn> waysOn(const std::vector<TConnectionPointInfo> &cps, TPointF
       way(cp.FIntersection->FPath2, true);
       way(cp.FIntersection->FPath2, false);
     } else if (cp.FPath != nullptr) {
-      way(cp.FPath, !(calcDistance(p, cp.FPath->FEndPt) > calcDistance(p, cp.FPath->FStartPt)));
+      way(cp.FPath, !(calcDistance(p, cp.FPath->EndPt()) > calcDistance(p, cp.FPath->StartPt())));
     }
   }
   return ways;

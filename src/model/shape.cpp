@@ -61,17 +61,17 @@ TQN_Path *TQN_Path::createCopy() const {
   c->FDash = FDash;
   c->FShapeType = FShapeType;
   c->FUnknownKindName = FUnknownKindName;
-  c->FCenter = FCenter;
+  c->setCenter(FCenter);
   c->FData = FData;
-  c->FRotation = FRotation;
-  c->FWidth = FWidth;
-  c->FHeight = FHeight;
+  c->SetRotation(FRotation);
+  c->setWidth(FWidth);
+  c->setHeight(FHeight);
   c->FStitchType = FStitchType;
   c->FStitchInversed = FStitchInversed;
-  c->FStartPt = FStartPt;
-  c->FEndPt = FEndPt;
-  c->FBezierCp1 = FBezierCp1;
-  c->FBezierCp2 = FBezierCp2;
+  c->setStartPt(FStartPt);
+  c->setEndPt(FEndPt);
+  c->setBezierCp1(FBezierCp1);
+  c->setBezierCp2(FBezierCp2);
   c->FThickness = FThickness;
   c->FLine_param_a = FLine_param_a;
   c->FLine_param_b = FLine_param_b;
@@ -79,8 +79,8 @@ TQN_Path *TQN_Path::createCopy() const {
   c->FIsHorizontalLine = FIsHorizontalLine;
   c->FIsFreeAngle = FIsFreeAngle;
   c->FClickedPoint = FClickedPoint;
-  c->FStartAngle = FStartAngle;
-  c->FSweepAngle = FSweepAngle;
+  c->setStartAngle(FStartAngle);
+  c->setSweepAngle(FSweepAngle);
   c->FPrickingIron = FPrickingIron;
   c->FText = FText;
   c->FFontSize = FFontSize;
@@ -139,9 +139,9 @@ bool TQN_Path::sameContent(const TQN_Path &o) const {
   // The same fields as createCopy, cheapest first.
   return FID == o.FID && FPalletIndex == o.FPalletIndex && FColor == o.FColor && FDash == o.FDash &&
          FThickness == o.FThickness && FSelected == o.FSelected && FLayerID == o.FLayerID && FGroupID == o.FGroupID &&
-         FStartPt.exactlyEquals(o.FStartPt) && FEndPt.exactlyEquals(o.FEndPt) && FCenter.exactlyEquals(o.FCenter) &&
-         FBezierCp1.exactlyEquals(o.FBezierCp1) && FBezierCp2.exactlyEquals(o.FBezierCp2) && FRotation == o.FRotation &&
-         FWidth == o.FWidth && FHeight == o.FHeight && FStartAngle == o.FStartAngle && FSweepAngle == o.FSweepAngle &&
+         FStartPt.exactlyEquals(o.StartPt()) && FEndPt.exactlyEquals(o.EndPt()) && FCenter.exactlyEquals(o.Center()) &&
+         FBezierCp1.exactlyEquals(o.BezierCp1()) && FBezierCp2.exactlyEquals(o.BezierCp2()) && FRotation == o.Rotation() &&
+         FWidth == o.Width() && FHeight == o.Height() && FStartAngle == o.StartAngle() && FSweepAngle == o.SweepAngle() &&
          FLine_param_a == o.FLine_param_a && FLine_param_b == o.FLine_param_b && FIsVerticalLine == o.FIsVerticalLine &&
          FIsHorizontalLine == o.FIsHorizontalLine && FIsFreeAngle == o.FIsFreeAngle &&
          FClickedPoint.exactlyEquals(o.FClickedPoint) && FOpacity == o.FOpacity && FCatalogGUID == o.FCatalogGUID &&
@@ -367,11 +367,11 @@ std::vector<TQN_Path *> TQN_Path::splitArc() {
   // pieces keeps float drift in the remaining sweep from cutting one piece too many.)
   for (int k = 0; k < n - 1; ++k) {
     TQN_Path *piece = createCopy();
-    piece->FEndPt = rotatePointWithMatrix(piece->FStartPt, s, piece->FCenter);
-    piece->FSweepAngle = s;
-    FStartPt = piece->FEndPt;
+    piece->setEndPt(rotatePointWithMatrix(piece->StartPt(), s, piece->Center()));
+    piece->setSweepAngle(s);
+    FStartPt = piece->EndPt();
     FSweepAngle -= s;
-    piece->drawArcPath(piece->FCenter, {piece->FWidth, piece->FHeight}, piece->FStartPt, piece->FEndPt, s);
+    piece->drawArcPath(piece->Center(), {piece->Width(), piece->Height()}, piece->StartPt(), piece->EndPt(), s);
     pieces.push_back(piece);
   }
   drawArcPath(FCenter, {FWidth, FHeight}, FStartPt, FEndPt, FSweepAngle);

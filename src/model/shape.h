@@ -5,9 +5,15 @@
 // its kind and a cached outline in drawing coordinates (millimetres, y down) that the
 // builders below rebuild from the parameters.
 //
-// Fields are public under their own names (FColor, FStartPt, ...) and may be read and
-// written directly, except those that only the builders and readers change: the
-// outline, the ID, the pricking iron and the line parameters, which have accessors.
+// The geometry (the outline and the points, sizes and angles it is built from) is private
+// and read through const readers (StartPt(), Width(), ...): a document's spatial index,
+// intersection records and group frames depend on it. It changes through the builders,
+// the whole-outline operations and the setters below, and for a shape that a document
+// holds only inside the document's modify or an edit scope (TDocument::Edit), whose end
+// brings the index, the records and the frames up to date. Shapes no document holds (new
+// shapes being built, copies, previews) may be changed freely. The other fields (style,
+// text, links, flags) are public under their own names (FColor, FGroupID, ...); the ID,
+// the pricking iron and the line parameters have accessors.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -87,12 +93,42 @@ class TQN_Path {
     FSelected = value;
     if (FSelectionTally) ++*FSelectionTally;
   }
+
+  // Geometry readers.
+  const TPointF &StartPt() const { return FStartPt; }
+  const TPointF &EndPt() const { return FEndPt; }
+  const TPointF &BezierCp1() const { return FBezierCp1; }
+  const TPointF &BezierCp2() const { return FBezierCp2; }
+  // The stored centre (see GetCenter for the centre of every kind).
+  const TPointF &Center() const { return FCenter; }
+  float Width() const { return FWidth; }
+  float Height() const { return FHeight; }
+  float Rotation() const { return FRotation; }
+  float SweepAngle() const { return FSweepAngle; }
+  float StartAngle() const { return FStartAngle; }
+  const TPathData &Data() const { return FData; }
+
+  // Geometry setters, for the fields the builders do not set together (see the rule at
+  // the top of this file for shapes of a document).
+  void setStartPt(TPointF value) { FStartPt = value; }
+  void setEndPt(TPointF value) { FEndPt = value; }
+  void setBezierCp1(TPointF value) { FBezierCp1 = value; }
+  void setBezierCp2(TPointF value) { FBezierCp2 = value; }
+  void setCenter(TPointF value) { FCenter = value; }
+  void setWidth(float value) { FWidth = value; }
+  void setHeight(float value) { FHeight = value; }
   void SetRotation(float value) { FRotation = value; }
+  void setSweepAngle(float value) { FSweepAngle = value; }
+  void setStartAngle(float value) { FStartAngle = value; }
+  // Moves, transforms, scales or flattens the outline alone; the fields and the cached
+  // boundary are the caller's to bring in step.
+  void translateOutline(float dx, float dy) { FData.Translate(dx, dy); }
+  void transformOutline(const TMatrix &m) { FData.ApplyMatrix(m); }
+  void scaleOutline(float sx, float sy) { FData.Scale(sx, sy); }
+  void flattenOutline(float flatness) { FData.Flatten(flatness); }
 
   // Read-only fields.
   int ID() const { return FID; }
-  TPathData &Data() { return FData; }
-  const TPathData &Data() const { return FData; }
   TPrickingIron *PrickingIron() const { return FPrickingIron; }
   float Line_param_a() const { return FLine_param_a; }
   float Line_param_b() const { return FLine_param_b; }
@@ -208,22 +244,26 @@ class TQN_Path {
   bool FSelected = false;
   TStrokeDash FDash;
   TShapeKind FShapeType = TShapeKind::Other;
-  TPointF FCenter;
 
  private:
+  TPointF FCenter;
   TPathData FData;
   QString FUnknownKindName;  // the name of an Unknown kind
-
- public:
   float FRotation = 0.0f;
   float FWidth = 0.0f;
   float FHeight = 0.0f;
+
+ public:
   QString FStitchType;
   bool FStitchInversed = false;
+
+ private:
   TPointF FStartPt;
   TPointF FEndPt;
   TPointF FBezierCp2;
   TPointF FBezierCp1;
+
+ public:
   float FThickness;
 
  private:
@@ -236,8 +276,12 @@ class TQN_Path {
 
  public:
   TPointF FClickedPoint;
+
+ private:
   float FSweepAngle = 0.0f;
   float FStartAngle = 0.0f;
+
+ public:
   bool FTemp_HasStichingHole = false;
   TPointF FTemp_vector;
   TQN_Path *FTemp_OnPath = nullptr;

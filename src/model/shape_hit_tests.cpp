@@ -23,7 +23,7 @@ TRectF spanned(TPointF a, TPointF b) {
 }  // namespace
 
 bool calcPerpendicularFoot(TPointF p, const TQN_Path &line, TPointF &direction, float &distance, TPointF &foot) {
-  const TPointF st = line.FStartPt, ep = line.FEndPt;
+  const TPointF st = line.StartPt(), ep = line.EndPt();
   const TPointF n = calcPerpendicular(calcUnitVector(st, ep), false);
   distance = calcTriangleHeight(calcDistance(p, st), calcDistance(p, ep), calcDistance(st, ep));
   const double d = distance;
@@ -101,20 +101,20 @@ bool TQN_Path::doesItIntersectWith(TQN_Path &tp) {
 bool TQN_Path::isIdentical(TQN_Path &p) {
   if (FShapeType != p.FShapeType || FUnknownKindName != p.FUnknownKindName) return false;
   const auto endsMatch = [&] {
-    return (isSamePoint(FStartPt, p.FStartPt, 0.0f) && isSamePoint(FEndPt, p.FEndPt, 0.0f)) ||
-           (isSamePoint(FStartPt, p.FEndPt, 0.0f) && isSamePoint(FEndPt, p.FStartPt, 0.0f));
+    return (isSamePoint(FStartPt, p.StartPt(), 0.0f) && isSamePoint(FEndPt, p.EndPt(), 0.0f)) ||
+           (isSamePoint(FStartPt, p.EndPt(), 0.0f) && isSamePoint(FEndPt, p.StartPt(), 0.0f));
   };
   if (isKind(TShapeKind::Line)) return endsMatch();
   if (isKind(TShapeKind::Dot)) return FCenter == p.GetCenter();
   if (isKind(TShapeKind::Ellipse))
-    return FCenter == p.GetCenter() && FWidth == p.FWidth && FHeight == p.FHeight && FRotation == p.FRotation;
-  if (isKind(TShapeKind::Hole)) return FStartPt == p.FStartPt;
+    return FCenter == p.GetCenter() && FWidth == p.Width() && FHeight == p.Height() && FRotation == p.Rotation();
+  if (isKind(TShapeKind::Hole)) return FStartPt == p.StartPt();
   if (isKind(TShapeKind::Arc)) {
     // Radii are 32-bit values, so "within 1e-12" means equal.
-    return endsMatch() && isSamePoint(FCenter, p.GetCenter(), 0.0f) && FWidth == p.FWidth && FHeight == p.FHeight;
+    return endsMatch() && isSamePoint(FCenter, p.GetCenter(), 0.0f) && FWidth == p.Width() && FHeight == p.Height();
   }
   if (isKind(TShapeKind::Bezier))
-    return endsMatch() && FBezierCp1 == p.FBezierCp1 && FBezierCp2 == p.FBezierCp2;
+    return endsMatch() && FBezierCp1 == p.BezierCp1() && FBezierCp2 == p.BezierCp2();
   if (isKind(TShapeKind::Text) || isKind(TShapeKind::Other)) return FData.toText() == p.FData.toText();
   return false;
 }

@@ -305,7 +305,7 @@ bool TQN_Path::calcCrossPointWith(const TQN_Path &line2, float &x, float &y) con
     cy = b2;
     cx = FIsVerticalLine ? double(FStartPt.X) : (cy - b1) / a1;
   } else if (line2.FIsVerticalLine) {
-    cx = line2.FStartPt.X;
+    cx = line2.StartPt().X;
     cy = a1 * cx + b1;
   } else if (FIsHorizontalLine) {
     cy = b1;

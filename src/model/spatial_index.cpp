@@ -194,8 +194,8 @@ void TShapeSpatialIndex::list(int slot) {
   if (!e.Listed) return;
   e.RawBox = shape->getBoundary(false);
   e.Box = sorted(e.RawBox);
-  e.StartPt = shape->FStartPt;
-  e.EndPt = shape->FEndPt;
+  e.StartPt = shape->StartPt();
+  e.EndPt = shape->EndPt();
   FGrid.insert(slot, e.Box);
   if (FIncludeEnds) {
     FGrid.insert(slot, TRectF(e.StartPt, e.StartPt));
@@ -236,7 +236,7 @@ bool TShapeSpatialIndex::movedSinceListed(const Entry &e) const {
   // The cached boundary is read directly when there is one: a pass visits every shape.
   const TRectF raw = s->FIsBoundaryCalculated ? s->FBoundaryCache : s->getBoundary(false);
   return !(raw == e.RawBox) ||
-         (FIncludeEnds && (!s->FStartPt.exactlyEquals(e.StartPt) || !s->FEndPt.exactlyEquals(e.EndPt)));
+         (FIncludeEnds && (!s->StartPt().exactlyEquals(e.StartPt) || !s->EndPt().exactlyEquals(e.EndPt)));
 }
 
 void TShapeSpatialIndex::clear() {
@@ -338,7 +338,7 @@ void TShapeSpatialIndex::slotsToPositions(const std::vector<int> &listed, std::v
 }
 
 void TShapeSpatialIndex::candidatesOf(const TShapeList &shapes, TQN_Path &S, float margin, std::vector<int> &out) {
-  const TRectF rects[3] = {sortedBoundary(S), TRectF(S.FStartPt, S.FStartPt), TRectF(S.FEndPt, S.FEndPt)};
+  const TRectF rects[3] = {sortedBoundary(S), TRectF(S.StartPt(), S.StartPt()), TRectF(S.EndPt(), S.EndPt())};
   const std::size_t count = FIncludeEnds ? 3 : 1;
   FGrid.query(rects, count, margin, FSlots);
   const std::vector<TQN_Path *> &items = shapes.Items();
@@ -355,7 +355,7 @@ void TShapeSpatialIndex::candidatesOf(const TShapeList &shapes, TQN_Path &S, flo
 }
 
 void TShapeSpatialIndex::candidatesOf(TQN_Path &S, float margin, std::vector<int> &out) const {
-  const TRectF rects[3] = {sortedBoundary(S), TRectF(S.FStartPt, S.FStartPt), TRectF(S.FEndPt, S.FEndPt)};
+  const TRectF rects[3] = {sortedBoundary(S), TRectF(S.StartPt(), S.StartPt()), TRectF(S.EndPt(), S.EndPt())};
   std::vector<int> listed;
   FGrid.query(rects, FIncludeEnds ? 3 : 1, margin, listed);
   slotsToPositions(listed, out);

@@ -123,8 +123,8 @@ void drawFilledShape(TEditor &editor, QPainter &painter, const TViewState &view,
                      const QPainterPath &outline, const TFillPaintState &state) {
   // 1. Live corners of the shape's box in pixels; a solid fill of the current colour (a
   // brush that is one already is kept, not made again).
-  const QPointF vs = qp(state.LiveStart.value_or(realToVirtual(view, shape.FStartPt)));
-  const QPointF ve = qp(state.LiveEnd.value_or(realToVirtual(view, shape.FEndPt)));
+  const QPointF vs = qp(state.LiveStart.value_or(realToVirtual(view, shape.StartPt())));
+  const QPointF ve = qp(state.LiveEnd.value_or(realToVirtual(view, shape.EndPt())));
   if (painter.brush().style() != Qt::SolidPattern || !painter.brush().transform().isIdentity())
     painter.setBrush(QBrush(painter.brush().color()));
 

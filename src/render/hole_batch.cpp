@@ -441,7 +441,7 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, const TViewState &vie
   const bool simulation = showPattern || shape.FAlwaysShowStitchSimulator;
 
   // 1. Where the hole is painted: its live start while it is dragged.
-  const TPointF p0 = realToVirtual(view, shape.FStartPt);
+  const TPointF p0 = realToVirtual(view, shape.StartPt());
   const TPointF vs = state.LiveStart.value_or(p0);
   const TPointF shift = vs - p0;
 
@@ -460,8 +460,8 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, const TViewState &vie
 
   if (printAsDot) {
     // 5. Paper: a 0.5 mm circle and the dot, nothing else.
-    const QRectF circle(qp(realToVirtual(view, shape.FCenter - TPointF(0.25f, 0.25f))),
-                        qp(realToVirtual(view, shape.FCenter + TPointF(0.25f, 0.25f))));
+    const QRectF circle(qp(realToVirtual(view, shape.Center() - TPointF(0.25f, 0.25f))),
+                        qp(realToVirtual(view, shape.Center() + TPointF(0.25f, 0.25f))));
     QPainterPath circlePath;
     circlePath.addEllipse(circle);
     strokeOnly(painter, circlePath, 1.0);
@@ -482,7 +482,7 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, const TViewState &vie
   if (shadowed) {
     setSolidFill(painter, kOpaqueBlack);
     if (!batchable) fillOnly(painter, outline, kShadowOpacity);
-    const float thickness = std::clamp(shape.FWidth * sx * 0.15f, 0.3f, 1.0f);
+    const float thickness = std::clamp(shape.Width() * sx * 0.15f, 0.3f, 1.0f);
     setCanvasStroke(painter, kOpaqueWhite, thickness, TStrokeDash::Solid);
     outlineOpacity = 0.12f;
   }
@@ -513,8 +513,8 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, const TViewState &vie
   if (shape.FTemp_OnPath) {
     const TPointF n = rotateVector(shape.FTemp_vector, 90.0f);
     setCanvasStroke(painter, kTickBlue, 1.0f, TStrokeDash::Solid);
-    QPainterPath tick(qp(realToVirtual(view, shape.FCenter + n * 5.0f)));
-    tick.lineTo(qp(realToVirtual(view, shape.FCenter - n * 5.0f)));
+    QPainterPath tick(qp(realToVirtual(view, shape.Center() + n * 5.0f)));
+    tick.lineTo(qp(realToVirtual(view, shape.Center() - n * 5.0f)));
     strokeOnly(painter, tick, 0.7);
   }
 }

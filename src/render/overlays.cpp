@@ -48,11 +48,11 @@ void drawMirroredHandlePreview(TEditor &editor, QPainter &canvas, const TViewSta
   const TQN_Path &n = *o.Bezier;
 
   const TPointF m = snappedPointer(editor, drag);
-  const TPointF joint = drag.EditInfo.IsCP1 ? edited.FStartPt : edited.FEndPt;
+  const TPointF joint = drag.EditInfo.IsCP1 ? edited.StartPt() : edited.EndPt();
   const TPointF q = joint + (joint - m);  // m reflected through the joint
 
   TQN_Path preview(n.FPalletIndex, editor.display().FColor_Centerline, n.FThickness, TStrokeDash::Dot, -1);
-  preview.drawBezierPath(n.FStartPt, o.AtCp1 ? q : n.FBezierCp1, o.AtCp1 ? n.FBezierCp2 : q, n.FEndPt);
+  preview.drawBezierPath(n.StartPt(), o.AtCp1 ? q : n.BezierCp1(), o.AtCp1 ? n.BezierCp2() : q, n.EndPt());
 
   const QPen saved = canvas.pen();
   setCanvasStroke(canvas, preview.FColor, preview.FThickness, preview.FDash);
@@ -83,7 +83,7 @@ void drawGroupRectangles(TEditor &editor, QPainter &painter, const TViewState &v
   setCanvasStroke(painter, kGroupFrameWhite, 1.0f, TStrokeDash::Dot);
   StrokeScope scope(painter, 1.0);
   for (int id : ids) {
-    const TRectF b = getGroupBounds(editor, id);
+    const TRectF b = editor.doc().groupFrame(id);
     const QPointF tl = pixel(view, b.topLeft()) - QPointF(2.0, 2.0);
     const QPointF br = pixel(view, b.bottomRight()) + QPointF(2.0, 2.0);
     painter.drawRect(QRectF(tl, br));
@@ -120,8 +120,8 @@ void drawMandalaGuides(TEditor &editor, QPainter &painter, const TViewState &vie
 TPointF constrainHandleToAxis(const TBezierEditingInfo &EditInfo, TPointF P) {
   if (!EditInfo.p) return P;
   const TQN_Path &s = *EditInfo.p;
-  const TPointF b = EditInfo.IsCP1 ? s.FStartPt : s.FEndPt;
-  const TPointF h = EditInfo.IsCP1 ? s.FBezierCp1 : s.FBezierCp2;
+  const TPointF b = EditInfo.IsCP1 ? s.StartPt() : s.EndPt();
+  const TPointF h = EditInfo.IsCP1 ? s.BezierCp1() : s.BezierCp2();
   const double vx = double(h.X) - b.X, vy = double(h.Y) - b.Y;
   const double len = std::hypot(vx, vy);
   if (len <= 1e-6) return P;
@@ -132,8 +132,8 @@ TPointF constrainHandleToAxis(const TBezierEditingInfo &EditInfo, TPointF P) {
 
 void getPaintedBezierControlPoints(TEditor &editor, QPainter &painter, const TViewState &view, TPointF &Cp1,
                                    TPointF &Cp2, const TBezierDragState &drag, const TQN_Path &shape) {
-  Cp1 = realToVirtual(view, shape.FBezierCp1);
-  Cp2 = realToVirtual(view, shape.FBezierCp2);
+  Cp1 = realToVirtual(view, shape.BezierCp1());
+  Cp2 = realToVirtual(view, shape.BezierCp2());
   const TBezierEditingInfo &info = drag.EditInfo;
   if (!(info.IsBezierEditing && drag.IsMouseDown && info.p == &shape)) return;
 

@@ -111,17 +111,17 @@ bool mayPaintOnSheet(TQN_Path &shape, const TRectF &sheet, const TViewState &vie
     bottom = std::max(bottom, double(p.Y) + around);
   };
   switch (shape.FShapeType) {
-    case TShapeKind::Line: take(shape.FStartPt, 0.0); take(shape.FEndPt, 0.0); break;
+    case TShapeKind::Line: take(shape.StartPt(), 0.0); take(shape.EndPt(), 0.0); break;
     case TShapeKind::Bezier:
-      for (TPointF p : {shape.FStartPt, shape.FBezierCp1, shape.FBezierCp2, shape.FEndPt}) take(p, 0.0);
+      for (TPointF p : {shape.StartPt(), shape.BezierCp1(), shape.BezierCp2(), shape.EndPt()}) take(p, 0.0);
       break;
     case TShapeKind::Arc:
     case TShapeKind::Ellipse:
     case TShapeKind::Dot:
     case TShapeKind::Hole:
-      take(shape.FStartPt, 0.0);
-      take(shape.FEndPt, 0.0);
-      take(shape.FCenter, std::max(std::fabs(double(shape.FWidth)), std::fabs(double(shape.FHeight))));
+      take(shape.StartPt(), 0.0);
+      take(shape.EndPt(), 0.0);
+      take(shape.Center(), std::max(std::fabs(double(shape.Width())), std::fabs(double(shape.Height()))));
       break;
     default: break;
   }

@@ -191,7 +191,7 @@ void drawTextPlacementCross(const TEditor &editor, QPainter &canvas, const TView
   const TQN_Path *text = editor.tool().FEditingText.get();
   if (text == nullptr || text->isKind(TShapeKind::Text)) return;
   setCanvasStroke(canvas, editor.pen().FCurrentColor, editor.pen().FCurrentThickness, TStrokeDash::Dot);
-  const QPointF p = pixel(view, text->FStartPt);
+  const QPointF p = pixel(view, text->StartPt());
   StrokeScope scope(canvas, 1.0);
   canvas.drawLine(p - QPointF(10.0, 10.0), p + QPointF(10.0, 10.0));
   canvas.drawLine(p - QPointF(10.0, -10.0), p + QPointF(10.0, -10.0));

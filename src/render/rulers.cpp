@@ -550,15 +550,15 @@ bool drawPerpendicularTick(QPainter &canvas, const TViewState &view, const TQN_P
 
 int drawOffsetSupportTicks(QPainter &canvas, const TViewState &view, const TQN_Path &shape, float halfLength,
                            float minSpacing) {
-  int drawn = drawPerpendicularTick(canvas, view, shape, shape.FStartPt, halfLength) ? 1 : 0;
-  TPointF last = shape.FStartPt;
+  int drawn = drawPerpendicularTick(canvas, view, shape, shape.StartPt(), halfLength) ? 1 : 0;
+  TPointF last = shape.StartPt();
   for (const TRectF &segment : shape.getIntervals(false)) {
     const TPointF end = segment.bottomRight();
     if (calcDistance(end, last) < minSpacing) continue;
     if (drawPerpendicularTick(canvas, view, shape, end, halfLength)) ++drawn;
     last = end;
   }
-  if (drawPerpendicularTick(canvas, view, shape, shape.FEndPt, halfLength)) ++drawn;
+  if (drawPerpendicularTick(canvas, view, shape, shape.EndPt(), halfLength)) ++drawn;
   return drawn;
 }
 

@@ -216,7 +216,7 @@ void paintShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_P
 
 void drawLineShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
                    const TShapePaintState &state) {
-  const QPointF vs = pixel(view, shape.FStartPt), ve = pixel(view, shape.FEndPt);
+  const QPointF vs = pixel(view, shape.StartPt()), ve = pixel(view, shape.EndPt());
   const float opacity = layerOpacity(editor, shape, state);
   if (!state.Strokes || !state.Strokes->addLine(canvas, vs, ve, opacity)) strokeLine(canvas, vs, ve, opacity);
   if (showsHandles(shape, state)) {
@@ -231,20 +231,20 @@ void drawLineShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQ
 
 void drawArcShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
                   const TShapePaintState &state) {
-  const TPointF s = shape.FStartPt, e = shape.FEndPt;
-  const float sweep = shape.FSweepAngle;
+  const TPointF s = shape.StartPt(), e = shape.EndPt();
+  const float sweep = shape.SweepAngle();
 
   // The arc is painted from its parameters, rebuilt on a scratch shape that only lends
   // its outline (no copy of the shape for each frame).
   thread_local TQN_Path arc(0, 0, 1.0f, TStrokeDash::Solid, 0);
-  arc.drawArcPath(shape.FCenter, {shape.FWidth, shape.FHeight}, s, e, sweep);
+  arc.drawArcPath(shape.Center(), {shape.Width(), shape.Height()}, s, e, sweep);
   strokeShapePath(canvas, toPixelPath(arc.Data(), view.FScale, view.FOffset),
                   layerOpacity(editor, shape, state), state);
 
   if (shape.FSelected && state.onScreen()) {  // grouped arcs too
     flushStrokes(canvas, state);
     setCanvasStroke(canvas, editor.display().FHandleColor, 1.0f, TStrokeDash::Dot);
-    const QPointF c = pixel(view, shape.FCenter), ps = pixel(view, s), pe = pixel(view, e);
+    const QPointF c = pixel(view, shape.Center()), ps = pixel(view, s), pe = pixel(view, e);
     roundMark(canvas, c);
     roundMark(canvas, ps);
     roundMark(canvas, pe);
@@ -257,8 +257,8 @@ void drawArcShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN
 
 void drawEllipseShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
                       const TShapePaintState &state) {
-  const TPointF c = shape.FCenter;
-  const TPointF half(shape.FWidth / 2.0f, shape.FHeight / 2.0f);
+  const TPointF c = shape.Center();
+  const TPointF half(shape.Width() / 2.0f, shape.Height() / 2.0f);
   const QRectF r(pixel(view, c - half), pixel(view, c + half));
   const float opacity = layerOpacity(editor, shape, state);
   // Through the stroke batch as the curves of its outline where the batch takes the pen;
@@ -288,7 +288,7 @@ void drawEllipseShape(TEditor &editor, QPainter &canvas, const TViewState &view,
 
 void drawBezierShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape, bool ForceHandles,
                      const TShapePaintState &state) {
-  const QPointF p0 = pixel(view, shape.FStartPt), p3 = pixel(view, shape.FEndPt);
+  const QPointF p0 = pixel(view, shape.StartPt()), p3 = pixel(view, shape.EndPt());
   const QPointF vs = p0, ve = p3;  // live ends: the stored ones until ends can be dragged
 
   TPointF c1, c2;
@@ -336,7 +336,7 @@ void drawTextShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQ
     squareMark(canvas, r.bottomLeft());
     dottedFrame(canvas, r);
     if (pixelCopy.FTextRadius != 0.0f)  // text set on an arc: a mark at the arc's reference point
-      squareMark(canvas, pixel(view, pixelCopy.FStartPt + TPointF(std::fabs(pixelCopy.FTextRadius), 0.0f)));
+      squareMark(canvas, pixel(view, pixelCopy.StartPt() + TPointF(std::fabs(pixelCopy.FTextRadius), 0.0f)));
   }
 }
 

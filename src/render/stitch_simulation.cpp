@@ -237,8 +237,8 @@ void drawUnlinkedHoleMarkers(const TEditor &editor, QPainter &canvas, const TVie
     if (!s->isKind(TShapeKind::Hole) || !s->FSelected) continue;
     if (s->FPrevStitchID >= 0 || s->FNextStitchID >= 0) continue;
     if (!doc.GetlayerVisible(s->FLayerID)) continue;
-    const TPointF c = realToVirtual(view, s->FCenter);
-    const double r = unlinkedHoleRingRadius(s->FHeight, view.FScale);
+    const TPointF c = realToVirtual(view, s->Center());
+    const double r = unlinkedHoleRingRadius(s->Height(), view.FScale);
     canvas.setOpacity(0.55);
     canvas.setPen(QPen(black, 3.0, Qt::SolidLine));
     canvas.drawEllipse(QPointF(c.X, c.Y), r, r);

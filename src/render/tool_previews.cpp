@@ -71,15 +71,15 @@ std::unique_ptr<TQN_Path> newDimensionText(TEditor &editor, const TDrawPallet &L
 void layOutText(TQN_Path &text, const QString &tx, TPointF at, float fontSize, float rotation, const QString &font) {
   text.drawTextPath(tx, at, fontSize, rotation, font, 0.0f, 1.0f);
   const double rho = double(rotation) * std::numbers::pi / 180.0;
-  text.FStartPt = at;
-  text.FEndPt = at + TPointF(float(std::cos(rho) * text.FWidth), float(std::sin(rho) * text.FWidth));
+  text.setStartPt(at);
+  text.setEndPt(at + TPointF(float(std::cos(rho) * text.Width()), float(std::sin(rho) * text.Width())));
 }
 
 void translateText(TQN_Path &text, TPointF by) {
-  text.Data().Translate(by.X, by.Y);
-  text.FStartPt += by;
-  text.FEndPt += by;
-  text.FCenter += by;
+  text.translateOutline(by.X, by.Y);
+  text.setStartPt(text.StartPt() + by);
+  text.setEndPt(text.EndPt() + by);
+  text.setCenter(text.Center() + by);
   text.resetBoundary();
 }
 
@@ -178,10 +178,10 @@ void drawLinearDimension(TEditor &editor, QPainter *canvas, const TViewState &vi
   double rotation = std::atan2(double(along.Y), double(along.X)) * 180.0 / std::numbers::pi;
   if (rotation < 0.0) rotation += 360.0;
   layOutText(*text, tx, q, panel.DimFontSize, float(rotation), kLinearDimensionFont);
-  const float w = text->FWidth;
+  const float w = text->Width();
 
   // Centred on the middle of the dimension line; a single line moves it off the line.
-  TPointF shift = midpoint(E1, E2) - text->FCenter;
+  TPointF shift = midpoint(E1, E2) - text->Center();
   if (panel.chkDms_SingleLine) {
     const TPointF u = calcUnitVector(A, E1);
     const float h = measureTextSize(kLinearDimensionFont, panel.DimFontSize, tx).Height;
@@ -244,16 +244,16 @@ void drawRadiusDimension(TEditor &editor, QPainter *canvas, const TViewState &vi
   }
   const TPointF d = calcUnitVector(A, B);
   const TPointF T = A + d * (2.0f * panel.DimGapMm);
-  const QString tx = QStringLiteral("R=") + dimensionLengthText(editor, arc->FWidth);
+  const QString tx = QStringLiteral("R=") + dimensionLengthText(editor, arc->Width());
 
   // Laid out at B, then again half its base line to the left so that it is centred on B.
   std::unique_ptr<TQN_Path> text = newDimensionText(editor, L, canvas != nullptr);
   layOutText(*text, tx, B, panel.DimFontSize, 0.0f, kRadiusDimensionFont);
-  layOutText(*text, tx, B - (text->FEndPt - text->FStartPt) * 0.5f, panel.DimFontSize, 0.0f, kRadiusDimensionFont);
-  const float dy = -(text->FEndPt.Y - text->FStartPt.Y) / 2.0f;
-  text->FStartPt.Y += dy;
-  text->FEndPt.Y += dy;
-  text->FCenter = midpoint(text->FStartPt, text->FEndPt);
+  layOutText(*text, tx, B - (text->EndPt() - text->StartPt()) * 0.5f, panel.DimFontSize, 0.0f, kRadiusDimensionFont);
+  const float dy = -(text->EndPt().Y - text->StartPt().Y) / 2.0f;
+  text->setStartPt({text->StartPt().X, text->StartPt().Y + dy});
+  text->setEndPt({text->EndPt().X, text->EndPt().Y + dy});
+  text->setCenter(midpoint(text->StartPt(), text->EndPt()));
 
   const TPointF K = T + d * (0.85f * calcDistance(B, T));
   if (canvas) {

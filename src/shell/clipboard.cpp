@@ -42,12 +42,12 @@ void showError(TEditor &editor, const std::exception &e) {
 // (ends, centre, Bezier handles, a hole's thread points; a radial-repeat member's repeat
 // centre). A LINE's stored line parameters follow; its free-angle flag stays.
 void moveShapeBy(TQN_Path &shape, TPointF offset) {
-  shape.Data().Translate(offset.X, offset.Y);
-  shape.FStartPt += offset;
-  shape.FEndPt += offset;
-  shape.FCenter += offset;
-  shape.FBezierCp1 += offset;
-  shape.FBezierCp2 += offset;
+  shape.translateOutline(offset.X, offset.Y);
+  shape.setStartPt(shape.StartPt() + offset);
+  shape.setEndPt(shape.EndPt() + offset);
+  shape.setCenter(shape.Center() + offset);
+  shape.setBezierCp1(shape.BezierCp1() + offset);
+  shape.setBezierCp2(shape.BezierCp2() + offset);
   shape.FStitchIn += offset;
   shape.FStitchOut += offset;
   if (shape.FMandalaID > 0) shape.FMandalaCenter += offset;
@@ -122,7 +122,7 @@ std::vector<std::size_t> shapesToPaste(const TCopyBuffer &buffer, bool radial) {
 // top of each other); an ellipse only when its centre is its stored repeat centre (0.01 mm).
 bool startsRadialRepeat(const TQN_Path &c) {
   if (c.isKind(TShapeKind::Dot) || c.isKind(TShapeKind::Hole) || c.isKind(TShapeKind::Text)) return false;
-  if (c.isKind(TShapeKind::Ellipse)) return isSamePoint(c.FCenter, c.FMandalaCenter, 0.0f);
+  if (c.isKind(TShapeKind::Ellipse)) return isSamePoint(c.Center(), c.FMandalaCenter, 0.0f);
   return true;
 }
 

@@ -66,8 +66,8 @@ std::optional<TDuplicateKey> duplicateKey(TQN_Path &s, bool sameLayer) {
   };
   // The two ends in either order, rounded.
   const auto putEnds = [&] {
-    TPointF a{round2(s.FStartPt.X) + 0.0f, round2(s.FStartPt.Y) + 0.0f};
-    TPointF b{round2(s.FEndPt.X) + 0.0f, round2(s.FEndPt.Y) + 0.0f};
+    TPointF a{round2(s.StartPt().X) + 0.0f, round2(s.StartPt().Y) + 0.0f};
+    TPointF b{round2(s.EndPt().X) + 0.0f, round2(s.EndPt().Y) + 0.0f};
     if (std::make_pair(b.X, b.Y) < std::make_pair(a.X, a.Y)) std::swap(a, b);
     for (const float v : {a.X, a.Y, b.X, b.Y}) put(v);
   };
@@ -83,17 +83,17 @@ std::optional<TDuplicateKey> duplicateKey(TQN_Path &s, bool sameLayer) {
   key.Exact.append(reinterpret_cast<const char *>(&layer), sizeof layer);
   switch (s.FShapeType) {
     case TShapeKind::Line: putEnds(); break;
-    case TShapeKind::Dot: putCoarse(s.FCenter); break;
+    case TShapeKind::Dot: putCoarse(s.Center()); break;
     case TShapeKind::Ellipse:
-      putCoarse(s.FCenter);
-      for (const float v : {s.FWidth, s.FHeight, s.FRotation}) put(v);
+      putCoarse(s.Center());
+      for (const float v : {s.Width(), s.Height(), s.Rotation()}) put(v);
       break;
-    case TShapeKind::Hole: putCoarse(s.FStartPt); break;
+    case TShapeKind::Hole: putCoarse(s.StartPt()); break;
     case TShapeKind::Arc:
       putEnds();
-      putRounded(s.FCenter);
-      put(s.FWidth);
-      put(s.FHeight);
+      putRounded(s.Center());
+      put(s.Width());
+      put(s.Height());
       break;
     case TShapeKind::Bezier: putEnds(); break;  // the control points are compared one by one
     case TShapeKind::Text:
@@ -272,8 +272,8 @@ int countShapesOnLayer(const TEditor &editor, int layer) {
 }
 
 int countIntersectionsAtOtherEnd(const TEditor &editor, const TQN_Path &line, TPointF point, bool &atStart) {
-  atStart = isSamePoint(line.FStartPt, point, 0.0f);
-  const TPointF farEnd = atStart ? line.FEndPt : line.FStartPt;
+  atStart = isSamePoint(line.StartPt(), point, 0.0f);
+  const TPointF farEnd = atStart ? line.EndPt() : line.StartPt();
   return static_cast<int>(getIntersectionsAt(editor, farEnd).size());
 }
 

@@ -84,7 +84,6 @@ class TEditor {
   void modify(TQN_Path *shape, Fn &&edit) {
     FDocument->modify(shape, std::forward<Fn>(edit), FPointer.FIsShapeDragging);
   }
-  void renew(TQN_Path *shape) { FDocument->renew(shape, FPointer.FIsShapeDragging); }
   // Appends a new shape of a command on the layer with its records (none during a drag).
   TQN_Path *addShape(std::unique_ptr<TQN_Path> shape, int layer);
   // The records of the whole document again ("Recalc Intersections").

@@ -1,9 +1,7 @@
 #include "shell/groups.h"
 
-#include "model/shape_bounds.h"
 
 #include <algorithm>
-#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -50,26 +48,13 @@ void restackSelection(TEditor &editor, bool toFront) {
 
 }  // namespace
 
-void invalidateGroupBounds(TEditor &editor, const std::vector<int> &groupIds) {
-  for (int id : groupIds) editor.doc().dropGroupBoundary(id);
-}
-
-void invalidateGroupBounds(TEditor &editor, const std::vector<TQN_Path *> &shapes) {
-  for (const TQN_Path *s : shapes)
-    if (s->FGroupID > 0) editor.doc().dropGroupBoundary(s->FGroupID);
-}
-
-void invalidateSelectedGroupBounds(TEditor &editor) { invalidateGroupBounds(editor, getSelectedGroupIds(editor)); }
-
 void actCreateGroupExecute(TEditor &editor) {
   if (countSelected(editor, false, false) < 2) return;
   TShapeList &doc = editor.doc().PathList();
   const int g = doc.getNextID();
   for (TQN_Path *s : doc) {
     if (!s->FSelected) continue;
-    // The group the shape leaves keeps its other members; its frame must be recomputed.
-    if (s->FGroupID > 0) editor.doc().dropGroupBoundary(s->FGroupID);
-    s->FGroupID = g;
+    editor.doc().setGroup(s, g);
   }
   editor.ui().refreshCanvas();
   finishCoreCommand(editor);
@@ -83,7 +68,7 @@ void applyToSelectedGroups(TEditor &editor, bool ungroup) {
   if (ungroup) {
     for (TQN_Path *s : editor.doc().PathList()) {
       if (std::find(ids.begin(), ids.end(), s->FGroupID) == ids.end()) continue;
-      s->FGroupID = 0;
+      editor.doc().setGroup(s, 0);
       s->SetSelected(true);
       changed = true;
     }
@@ -121,13 +106,6 @@ std::vector<TQN_Path *> getShapesOfGroup(const TEditor &editor, int groupID) {
   for (TQN_Path *s : editor.doc().PathList())
     if (s->FGroupID == groupID) shapes.push_back(s);
   return shapes;
-}
-
-TRectF getGroupBounds(TEditor &editor, int groupID) {
-  if (const std::optional<TRectF> cached = editor.doc().groupBoundary(groupID)) return *cached;
-  const TRectF bounds = calcShapesBoundary(getShapesOfGroup(editor, groupID));
-  editor.doc().cacheGroupBoundary(groupID, bounds);
-  return bounds;
 }
 
 void actOrder_BringToFrontExecute(TEditor &editor) { restackSelection(editor, true); }

@@ -2,27 +2,17 @@
 // Groups of shapes and the stacking order.
 //
 // A group has no object of its own: the shapes with the same positive FGroupID form it.
-// Group IDs come from the document's one ID counter. Each group's bounding rectangle is
-// cached by the document (TDocument::groupBoundary) until an edit that moves, resizes or
-// restores its members drops the entry.
+// Group IDs come from the document's one ID counter. The document measures and keeps each
+// group's frame (TDocument::groupFrame) and puts shapes into groups (TDocument::setGroup).
 //
 // The stacking order is the order of the document list: later shapes are painted over
 // earlier ones.
 #include <vector>
 
-#include "platform/geometry.h"
-
 namespace quillon {
 
 class TEditor;
 class TQN_Path;
-
-// Drops the cached frames of these groups, so they are computed again when next drawn.
-void invalidateGroupBounds(TEditor &editor, const std::vector<int> &groupIds);
-// The same for the groups of the listed shapes (shapes in no group are passed over).
-void invalidateGroupBounds(TEditor &editor, const std::vector<TQN_Path *> &shapes);
-// The same for the groups that have a selected member.
-void invalidateSelectedGroupBounds(TEditor &editor);
 
 // Group Selected Shapes: with at least two selected shapes, puts every selected shape
 // into one new group, whatever group it was in before.
@@ -39,8 +29,6 @@ bool selectGroupMembers(TEditor &editor, int groupID, bool selected);
 std::vector<int> getSelectedGroupIds(const TEditor &editor);
 // The shapes of a group in document order (not owned).
 std::vector<TQN_Path *> getShapesOfGroup(const TEditor &editor, int groupID);
-// The bounding rectangle of a group, from the cache or computed and cached.
-TRectF getGroupBounds(TEditor &editor, int groupID);
 
 // Bring to front / Send to back: the selected shapes (stitching holes aside; a selected
 // radial-repeat member moves its whole repeat) move to the end / the start of the list.

@@ -121,9 +121,9 @@ TJson parseDocumentText(std::string_view bytes) {
 // reader took (its extent fits single precision) are finite floats.
 std::vector<std::unique_ptr<TQN_Path>> ellipseToBeziers(const TQN_Path &ellipse) {
   const double h = 4.0 / 3.0 * std::tan(std::numbers::pi / 8.0);
-  const double cx = ellipse.FCenter.X, cy = ellipse.FCenter.Y;
-  double ax = 0.0, ay = ellipse.FHeight / 2.0;
-  double bx = ellipse.FWidth / 2.0, by = 0.0;
+  const double cx = ellipse.Center().X, cy = ellipse.Center().Y;
+  double ax = 0.0, ay = ellipse.Height() / 2.0;
+  double bx = ellipse.Width() / 2.0, by = 0.0;
   const auto point = [](double x, double y) { return TPointF{static_cast<float>(x), static_cast<float>(y)}; };
   std::vector<std::unique_ptr<TQN_Path>> curves;
   for (int i = 0; i < 4; ++i) {
@@ -152,10 +152,10 @@ std::vector<std::unique_ptr<TQN_Path>> ellipseToBeziers(const TQN_Path &ellipse)
 // at the origin as a 10 mm square.
 void repairHole(TQN_Path &hole) {
   hole.FPalletIndex = kStitchingHolePalletIndex;
-  if (std::fabs(hole.FCenter.X) > kHoleFarLimit || std::fabs(hole.FStartPt.X) > kHoleFarLimit) {
-    hole.FCenter = {0.0f, 0.0f};
-    hole.FStartPt = {0.0f, 0.0f};
-    hole.FEndPt = {0.0f, 0.0f};
+  if (std::fabs(hole.Center().X) > kHoleFarLimit || std::fabs(hole.StartPt().X) > kHoleFarLimit) {
+    hole.setCenter({0.0f, 0.0f});
+    hole.setStartPt({0.0f, 0.0f});
+    hole.setEndPt({0.0f, 0.0f});
     TPathData square;
     square.MoveTo({0.0f, 0.0f});
     square.LineTo({10.0f, 0.0f});
@@ -252,9 +252,9 @@ std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, st
   if (shape->FPalletIndex < 0) shape->FPalletIndex = std::max(getPaletteIndexOfPath(editor.pen(), *shape), 0);
   if (shape->isKind(TShapeKind::Hole)) repairHole(*shape);
   // A line without length is dropped.
-  if (shape->isKind(TShapeKind::Line) && isSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) return kept;
+  if (shape->isKind(TShapeKind::Line) && isSamePoint(shape->StartPt(), shape->EndPt(), 0.0f)) return kept;
   // Only circles stay ellipses; any other ellipse becomes four curves in its place.
-  if (shape->isKind(TShapeKind::Ellipse) && !readerKeepsEllipse(shape->FWidth, shape->FHeight)) {
+  if (shape->isKind(TShapeKind::Ellipse) && !readerKeepsEllipse(shape->Width(), shape->Height())) {
     kept = ellipseToBeziers(*shape);
     for (auto &curve : kept) curve->FLayerID = shape->FLayerID;
     return kept;

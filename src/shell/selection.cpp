@@ -108,7 +108,7 @@ bool holeThreadSegmentInRect(const TEditor &editor, const TQN_Path &shape, const
   const TQN_Path *partner = findShapeById(editor.doc().PathList(), shape.FNextStitchID);
   if (partner == nullptr) partner = findShapeById(editor.doc().PathList(), shape.FPrevStitchID);
   if (partner == nullptr) return false;
-  return segmentTouchesRect(shape.FCenter, partner->FCenter, rect);
+  return segmentTouchesRect(shape.Center(), partner->Center(), rect);
 }
 
 namespace {

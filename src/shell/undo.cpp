@@ -32,17 +32,17 @@ TUndoState &TUndoState::operator=(TUndoState &&) noexcept = default;
 bool roundLineEnds(TQN_Path &shape) {
   if (!shape.isKind(TShapeKind::Line)) return false;
   const bool freeAngle = shape.FIsFreeAngle;
-  const TPointF st = roundPoint4(shape.FStartPt);
-  const TPointF ep = roundPoint4(shape.FEndPt);
+  const TPointF st = roundPoint4(shape.StartPt());
+  const TPointF ep = roundPoint4(shape.EndPt());
   const TPointF mid = TRectF(st, ep).centerPoint();
   // A line already in that form is left alone, so its cached boundary stays valid.
   const TPathData &d = shape.Data();
-  if (st.exactlyEquals(shape.FStartPt) && ep.exactlyEquals(shape.FEndPt) && mid.exactlyEquals(shape.FCenter) &&
+  if (st.exactlyEquals(shape.StartPt()) && ep.exactlyEquals(shape.EndPt()) && mid.exactlyEquals(shape.Center()) &&
       d.Count() == 2 && d[0].Kind == TPathPointKind::MoveTo && d[0].Point.exactlyEquals(st) &&
       d[1].Kind == TPathPointKind::LineTo && d[1].Point.exactlyEquals(ep))
     return false;
   shape.drawLinePath(st, ep);
-  shape.FCenter = mid;
+  shape.setCenter(mid);
   shape.FIsFreeAngle = freeAngle;
   return true;
 }
@@ -466,7 +466,7 @@ double selectionFingerprint(const TEditor &editor) {
   double sum = 0.0;
   for (const TQN_Path *s : editor.doc().PathList()) {
     if (!s->FSelected) continue;
-    sum += double(s->FStartPt.X) + s->FStartPt.Y + s->FEndPt.X + s->FEndPt.Y + s->FCenter.X + s->FCenter.Y;
+    sum += double(s->StartPt().X) + s->StartPt().Y + s->EndPt().X + s->EndPt().Y + s->Center().X + s->Center().Y;
   }
   return sum;
 }

@@ -37,9 +37,8 @@ TRectF visibleDrawingRect(const TViewState &view) { return visibleDrawingRect(vi
 float pixelsToMm(const TViewState &view, float pixels) { return view.FScale == 0.0f ? pixels : pixels / view.FScale; }
 
 void pathToVirtual(const TViewState &view, TQN_Path &Shape, TPointF Offset) {
-  TPathData &data = Shape.Data();
-  if (view.FScale != 1.0f) data.Scale(view.FScale, view.FScale);
-  data.Translate(Offset.X, Offset.Y);
+  if (view.FScale != 1.0f) Shape.scaleOutline(view.FScale, view.FScale);
+  Shape.translateOutline(Offset.X, Offset.Y);
   Shape.resetBoundary();
 }
 

@@ -80,7 +80,7 @@ struct TWalkSegment {
 
 // The sum of the distances of the shape's two ends from p.
 float endDistanceSum(const TQN_Path &shape, TPointF p) {
-  return calcDistance(shape.FStartPt, p) + calcDistance(shape.FEndPt, p);
+  return calcDistance(shape.StartPt(), p) + calcDistance(shape.EndPt(), p);
 }
 
 // Takes the shape of `shapes` with the smallest `measure` from p (the first on ties) out
@@ -98,7 +98,7 @@ TQN_Path *takePiece(std::vector<TQN_Path *> &shapes, TPointF p, bool &backward, 
   }
   TQN_Path *piece = *best;
   shapes.erase(best);
-  backward = calcDistance(piece->FStartPt, p) > calcDistance(piece->FEndPt, p);
+  backward = calcDistance(piece->StartPt(), p) > calcDistance(piece->EndPt(), p);
   return piece;
 }
 
@@ -113,7 +113,7 @@ TQN_Path *takeNearestPiece(std::vector<TQN_Path *> &shapes, TPointF p, bool &bac
 // corner's other end).
 TQN_Path *takeNextPiece(std::vector<TQN_Path *> &shapes, TPointF p, bool &backward) {
   return takePiece(shapes, p, backward, [](const TQN_Path &shape, TPointF q) {
-    return std::min(calcDistance(shape.FStartPt, q), calcDistance(shape.FEndPt, q));
+    return std::min(calcDistance(shape.StartPt(), q), calcDistance(shape.EndPt(), q));
   });
 }
 
@@ -123,9 +123,9 @@ std::optional<TPointF> freeEndNearest(const std::vector<TQN_Path *> &pieces, TPo
   std::optional<TPointF> nearest;
   float nearestDistance = std::numeric_limits<float>::infinity();
   for (const TQN_Path *piece : pieces) {
-    for (const TPointF end : {piece->FStartPt, piece->FEndPt}) {
+    for (const TPointF end : {piece->StartPt(), piece->EndPt()}) {
       const bool meets = std::any_of(pieces.begin(), pieces.end(), [&](const TQN_Path *other) {
-        return other != piece && (isNearPoint(end, other->FStartPt) || isNearPoint(end, other->FEndPt));
+        return other != piece && (isNearPoint(end, other->StartPt()) || isNearPoint(end, other->EndPt()));
       });
       const float d = calcDistance(end, p);
       if (!meets && d < nearestDistance) {
@@ -155,7 +155,7 @@ TBoxStitchResult actBoxStitchExecute(TEditor &editor) {
   const float reach = editor.options().BoxStitchDistance;
   for (TQN_Path *hole : holes) {
     hole->clearTempParams();
-    const TPointF c = hole->FCenter;
+    const TPointF c = hole->Center();
     TPointF d;
     TQN_Path *host = nullptr;
     if (!nearestSegmentDirection(sources, c, d, host)) continue;
@@ -213,7 +213,7 @@ TGussetStrip unrollGusset(TEditor &editor, TPointF pointer) {
   std::vector<TWalkSegment> walk;
   double total = 0.0;
   while (piece) {
-    TPointF standing = backward ? piece->FStartPt : piece->FEndPt;
+    TPointF standing = backward ? piece->StartPt() : piece->EndPt();
     for (const TRectF &segment : piece->getIntervals(backward)) {
       const TPointF a = segment.topLeft(), b = segment.bottomRight();
       standing = b;
@@ -238,13 +238,13 @@ TGussetStrip unrollGusset(TEditor &editor, TPointF pointer) {
     const TWalkSegment *nearest = nullptr;
     double nearestDistance = std::numeric_limits<double>::infinity();
     for (const TWalkSegment &segment : walk) {
-      const double d = segmentDistance(hole->FCenter, segment.A, segment.B);
+      const double d = segmentDistance(hole->Center(), segment.A, segment.B);
       if (d < nearestDistance - kTieSlack) {
         nearestDistance = d;
         nearest = &segment;
       }
     }
-    if (nearest) placed.emplace_back(nearest->Start + nearest->along(hole->FCenter), hole);
+    if (nearest) placed.emplace_back(nearest->Start + nearest->along(hole->Center()), hole);
   }
   std::stable_sort(placed.begin(), placed.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
   for (const auto &[offset, hole] : placed) {

@@ -54,14 +54,14 @@ TAttempt chainFrom(const std::vector<TQN_Path *> &source, std::size_t startIndex
     if (i != startIndex) remaining.push_back(source[i]);
 
   for (;;) {
-    const TPointF end = attempt.Chain.back()->FEndPt;
+    const TPointF end = attempt.Chain.back()->EndPt();
     auto next =
-        std::find_if(remaining.begin(), remaining.end(), [end](TQN_Path *s) { return meets(s->FStartPt, end); });
+        std::find_if(remaining.begin(), remaining.end(), [end](TQN_Path *s) { return meets(s->StartPt(), end); });
     if (next != remaining.end()) {
       attempt.Chain.push_back(*next);
     } else {
       for (next = remaining.begin(); next != remaining.end(); ++next) {
-        if (!meets((*next)->FEndPt, end)) continue;
+        if (!meets((*next)->EndPt(), end)) continue;
         if (auto copy = reversedShapeCopy(**next)) {
           attempt.Chain.push_back(copy.get());
           attempt.Copies.push_back(std::move(copy));
@@ -80,11 +80,11 @@ TAttempt chainFrom(const std::vector<TQN_Path *> &source, std::size_t startIndex
 std::unique_ptr<TQN_Path> reversedShapeCopy(const TQN_Path &shape) {
   auto copy = std::make_unique<TQN_Path>(shape.FPalletIndex, shape.FColor, shape.FThickness, shape.FDash, -1);
   if (shape.isKind(TShapeKind::Line))
-    copy->drawLinePath(shape.FEndPt, shape.FStartPt);
+    copy->drawLinePath(shape.EndPt(), shape.StartPt());
   else if (shape.isKind(TShapeKind::Bezier))
-    copy->drawBezierPath(shape.FEndPt, shape.FBezierCp2, shape.FBezierCp1, shape.FStartPt);
+    copy->drawBezierPath(shape.EndPt(), shape.BezierCp2(), shape.BezierCp1(), shape.StartPt());
   else if (shape.isKind(TShapeKind::Arc))
-    copy->drawArcPath(shape.FCenter, {shape.FWidth, shape.FHeight}, shape.FEndPt, shape.FStartPt, -shape.FSweepAngle);
+    copy->drawArcPath(shape.Center(), {shape.Width(), shape.Height()}, shape.EndPt(), shape.StartPt(), -shape.SweepAngle());
   else
     return nullptr;
   return copy;
@@ -107,7 +107,7 @@ bool sortChain(const std::vector<TQN_Path *> &source, std::vector<TQN_Path *> &c
   for (auto &copy : best.Copies) created.push_back(std::move(copy));
 
   if (!std::isnan(preferStart.X) &&
-      calcDistance(chain.front()->FStartPt, preferStart) > calcDistance(chain.back()->FEndPt, preferStart)) {
+      calcDistance(chain.front()->StartPt(), preferStart) > calcDistance(chain.back()->EndPt(), preferStart)) {
     std::vector<std::unique_ptr<TQN_Path>> turned;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
       auto copy = reversedShapeCopy(**it);
@@ -169,7 +169,7 @@ void pointAtLengthFraction(const TQN_Path &shape, float t, TPointF &position, TP
   double total = 0.0;
   for (const TPathInterval &s : segments) total += segmentLength(s);
   if (total < kTiny) {
-    position = shape.FStartPt;
+    position = shape.StartPt();
     direction = {1.0f, 0.0f};
     return;
   }

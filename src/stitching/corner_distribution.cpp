@@ -26,7 +26,7 @@ TPointF unitFrom(TPointF a, TPointF b) { return unitOrZero(double(b.X) - a.X, do
 // The tangent of an ARC at the angle (degrees), in the sense of its sweep.
 TPointF arcTangent(const TQN_Path &arc, double degrees) {
   const double a = degrees * kDegToRad;
-  return arc.FSweepAngle >= 0.0f ? unitOrZero(-std::sin(a), std::cos(a)) : unitOrZero(std::sin(a), -std::cos(a));
+  return arc.SweepAngle() >= 0.0f ? unitOrZero(-std::sin(a), std::cos(a)) : unitOrZero(std::sin(a), -std::cos(a));
 }
 
 double totalLength(const std::vector<TPathInterval> &segments) {
@@ -56,28 +56,28 @@ void append(std::vector<TPathInterval> &to, const std::vector<TPathInterval> &fr
 }  // namespace
 
 TPointF startTangent(const TQN_Path &shape) {
-  if (shape.isKind(TShapeKind::Line)) return unitFrom(shape.FStartPt, shape.FEndPt);
+  if (shape.isKind(TShapeKind::Line)) return unitFrom(shape.StartPt(), shape.EndPt());
   if (shape.isKind(TShapeKind::Bezier)) {
-    for (const TPointF toward : {shape.FBezierCp1, shape.FBezierCp2, shape.FEndPt}) {
-      const TPointF t = unitFrom(shape.FStartPt, toward);
+    for (const TPointF toward : {shape.BezierCp1(), shape.BezierCp2(), shape.EndPt()}) {
+      const TPointF t = unitFrom(shape.StartPt(), toward);
       if (!t.isZero()) return t;
     }
     return {0.0f, 0.0f};
   }
-  if (shape.isKind(TShapeKind::Arc)) return arcTangent(shape, shape.FStartAngle);
+  if (shape.isKind(TShapeKind::Arc)) return arcTangent(shape, shape.StartAngle());
   return {0.0f, 0.0f};
 }
 
 TPointF endTangent(const TQN_Path &shape) {
-  if (shape.isKind(TShapeKind::Line)) return unitFrom(shape.FStartPt, shape.FEndPt);
+  if (shape.isKind(TShapeKind::Line)) return unitFrom(shape.StartPt(), shape.EndPt());
   if (shape.isKind(TShapeKind::Bezier)) {
-    for (const TPointF from : {shape.FBezierCp2, shape.FBezierCp1, shape.FStartPt}) {
-      const TPointF t = unitFrom(from, shape.FEndPt);
+    for (const TPointF from : {shape.BezierCp2(), shape.BezierCp1(), shape.StartPt()}) {
+      const TPointF t = unitFrom(from, shape.EndPt());
       if (!t.isZero()) return t;
     }
     return {0.0f, 0.0f};
   }
-  if (shape.isKind(TShapeKind::Arc)) return arcTangent(shape, double(shape.FStartAngle) + shape.FSweepAngle);
+  if (shape.isKind(TShapeKind::Arc)) return arcTangent(shape, double(shape.StartAngle()) + shape.SweepAngle());
   return {0.0f, 0.0f};
 }
 
@@ -212,7 +212,7 @@ void distributeHolesSmartCorner(THolePlacer &placer, const std::vector<TQN_Path 
 
   if (!closed) {
     // The end hole, along the last segment of the last run.
-    const TPathInterval last = runSegments.empty() ? TPathInterval{chain.back()->FEndPt, chain.back()->FEndPt}
+    const TPathInterval last = runSegments.empty() ? TPathInterval{chain.back()->EndPt(), chain.back()->EndPt()}
                                                    : runSegments.back();
     const double dx = double(last.Ed.X) - last.St.X, dy = double(last.Ed.Y) - last.St.Y;
     const double len = std::hypot(dx, dy);

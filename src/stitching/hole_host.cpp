@@ -20,18 +20,18 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 float paramOnLine(const TQN_Path &line, TPointF p) {
-  const double dx = double(line.FEndPt.X) - line.FStartPt.X, dy = double(line.FEndPt.Y) - line.FStartPt.Y;
+  const double dx = double(line.EndPt().X) - line.StartPt().X, dy = double(line.EndPt().Y) - line.StartPt().Y;
   const double length = std::hypot(dx, dy);
   if (length == 0.0) return 0.0f;
-  return float(((double(p.X) - line.FStartPt.X) * dx + (double(p.Y) - line.FStartPt.Y) * dy) / length);
+  return float(((double(p.X) - line.StartPt().X) * dx + (double(p.Y) - line.StartPt().Y) * dy) / length);
 }
 
 float paramOnArc(const TQN_Path &arc, TPointF p) {
-  const TPointF c = arc.FCenter;
+  const TPointF c = arc.Center();
   const double atPoint = std::atan2(double(p.Y) - c.Y, double(p.X) - c.X);
-  const double atStart = std::atan2(double(arc.FStartPt.Y) - c.Y, double(arc.FStartPt.X) - c.X);
+  const double atStart = std::atan2(double(arc.StartPt().Y) - c.Y, double(arc.StartPt().X) - c.X);
   double e = atPoint - atStart;
-  if (arc.FSweepAngle < 0.0f) e = -e;
+  if (arc.SweepAngle() < 0.0f) e = -e;
   while (e < 0.0) e += kTwoPi;
   while (e >= kTwoPi) e -= kTwoPi;
   // A hair below a full turn would round up to 2 pi as a float: that is the start again.
@@ -91,7 +91,7 @@ template <class Shapes>
 TQN_Path *searchHost(const TShapeList &doc, const Shapes &shapes, const TQN_Path &hole, float &param,
                      const THostVotes *votes) {
   param = 0.0f;
-  const TPointF c = hole.FCenter;
+  const TPointF c = hole.Center();
   float nearest = kHoleHostReach;
   // One list for every search of this thread: a reordering searches twice per hole.
   thread_local std::vector<THostCandidate> candidates;

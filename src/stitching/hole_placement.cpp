@@ -23,7 +23,7 @@ THoleFinder::THoleFinder(const TEditor &editor) : FGrid(kHoleCellSize) {
 }
 
 void THoleFinder::addHole(TQN_Path *hole) {
-  FGrid.insert(static_cast<int>(FHoles.size()), TRectF(hole->FCenter, hole->FCenter));
+  FGrid.insert(static_cast<int>(FHoles.size()), TRectF(hole->Center(), hole->Center()));
   FHoles.push_back(hole);
 }
 
@@ -33,7 +33,7 @@ TQN_Path *THoleFinder::findHoleNear(TPointF p, float distance) const {
   float bestDistance = distance;
   for (const int i : FCandidates) {
     TQN_Path *hole = FHoles[static_cast<std::size_t>(i)];
-    const float d = calcDistance(hole->FCenter, p);
+    const float d = calcDistance(hole->Center(), p);
     if (d < bestDistance) {
       best = hole;
       bestDistance = d;

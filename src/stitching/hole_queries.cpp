@@ -18,11 +18,11 @@ std::vector<TQN_Path *> allStitchingHoles(const TShapeList &shapes) {
 }
 
 bool isHoleOnPaths(const std::vector<TQN_Path *> &paths, const TQN_Path &hole, float tolerance) {
-  const TPointF c = hole.FCenter;
+  const TPointF c = hole.Center();
   bool found = false;
   for (TQN_Path *path : paths) {
     if (path->isKind(TShapeKind::Line) || path->isKind(TShapeKind::Arc) || path->isKind(TShapeKind::Bezier)) {
-      if (isSamePoint(path->FStartPt, c, 0.0f) || isSamePoint(path->FEndPt, c, 0.0f)) {
+      if (isSamePoint(path->StartPt(), c, 0.0f) || isSamePoint(path->EndPt(), c, 0.0f)) {
         path->FTemp_HasStichingHole = true;
         return true;
       }

@@ -170,8 +170,8 @@ float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Pat
     const bool onPiece = nearestSegmentDirection(Loop, centre, direction, under);
     if (crossings.size() == 1 && onPiece) {
       // One crossing: the nearer end of the shape under the centre is the other way on.
-      const bool startNearer = calcDistance(under->FEndPt, centre) > calcDistance(under->FStartPt, centre);
-      crossings.push_back({startNearer ? under->FStartPt : under->FEndPt, under});
+      const bool startNearer = calcDistance(under->EndPt(), centre) > calcDistance(under->StartPt(), centre);
+      crossings.push_back({startNearer ? under->StartPt() : under->EndPt(), under});
     }
     if (crossings.size() > 1) {
       const TPointF back = calcUnitVector(centre, previous);

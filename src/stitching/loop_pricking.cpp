@@ -29,7 +29,7 @@ bool placeLoopByCorners(THolePlacer &placer, const std::vector<TQN_Path *> &loop
   std::vector<std::unique_ptr<TQN_Path>> created;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   if (!sortChain(loop, chain, created, {nan, nan}) || chain.empty()) return false;
-  const TPointF gap = chain.back()->FEndPt - chain.front()->FStartPt;
+  const TPointF gap = chain.back()->EndPt() - chain.front()->StartPt();
   const bool closed = chain.size() >= 2 && std::fabs(gap.X) <= kChainCloseness && std::fabs(gap.Y) <= kChainCloseness;
   const float pitch = panel.FixedPitchLen;
   THoleTally tally;
@@ -46,7 +46,7 @@ bool placeLoopByCorners(THolePlacer &placer, const std::vector<TQN_Path *> &loop
 float circleDiameter(const std::vector<TQN_Path *> &loop) {
   if (loop.size() != 1 || !loop.front()->isKind(TShapeKind::Ellipse)) return 0.0f;
   const TQN_Path &s = *loop.front();
-  return std::fabs(double(s.FWidth) - double(s.FHeight)) <= 1e-12 ? s.FWidth : 0.0f;
+  return std::fabs(double(s.Width()) - double(s.Height())) <= 1e-12 ? s.Width() : 0.0f;
 }
 
 }  // namespace

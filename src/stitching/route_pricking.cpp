@@ -238,7 +238,7 @@ TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network
     linkToLastStitch(editor, *hole, B);
     const TQN_Path *added = placer.addHole(std::move(hole));
     if (previous)
-      spacing = std::int64_t(roundHalfEven(double(spacing) + double(calcDistance(previous->FCenter, point)) * 10000.0));
+      spacing = std::int64_t(roundHalfEven(double(spacing) + double(calcDistance(previous->Center(), point)) * 10000.0));
     previous = added;
     ++made;
   }

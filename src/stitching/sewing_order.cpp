@@ -31,7 +31,7 @@ namespace quillon {
 namespace {
 
 double centreDistance(const TQN_Path *a, const TQN_Path *b) {
-  return std::hypot(double(a->FCenter.X) - b->FCenter.X, double(a->FCenter.Y) - b->FCenter.Y);
+  return std::hypot(double(a->Center().X) - b->Center().X, double(a->Center().Y) - b->Center().Y);
 }
 
 // The holes by ID; of two holes with one ID the later counts. IDs of a document lie close
@@ -107,7 +107,7 @@ class THostLookup {
   TQN_Path *hostOf(const TQN_Path &hole, float &param, const THostVotes *votes) {
     param = 0.0f;
     if (FShapes.empty()) return nullptr;
-    FGrid.query(TRectF(hole.FCenter, hole.FCenter), kHoleHostReach, FFound);
+    FGrid.query(TRectF(hole.Center(), hole.Center()), kHoleHostReach, FFound);
     if (FFound.empty()) return nullptr;
     // The grid's items ascend with document order.
     FNear.clear();
@@ -137,19 +137,19 @@ TEndTouches findEndTouches(const std::vector<TQN_Path *> &hosts) {
   // End points as items 2i (start) and 2i + 1 (end) of a fine grid.
   TRectGrid ends(1.0f);
   for (int i = 0; i < n; ++i) {
-    ends.insert(2 * i, TRectF(hosts[i]->FStartPt, hosts[i]->FStartPt));
-    ends.insert(2 * i + 1, TRectF(hosts[i]->FEndPt, hosts[i]->FEndPt));
+    ends.insert(2 * i, TRectF(hosts[i]->StartPt(), hosts[i]->StartPt()));
+    ends.insert(2 * i + 1, TRectF(hosts[i]->EndPt(), hosts[i]->EndPt()));
   }
   std::vector<int> found;
   for (int i = 0; i < n; ++i) {
     for (int which = 0; which < 2; ++which) {
-      const TPointF p = which == 0 ? hosts[i]->FStartPt : hosts[i]->FEndPt;
+      const TPointF p = which == 0 ? hosts[i]->StartPt() : hosts[i]->EndPt();
       std::vector<int> &list = which == 0 ? touches.AtStart[i] : touches.AtEnd[i];
       ends.query(TRectF(p, p), 0.06f, found);
       for (int item : found) {
         const int g = item / 2;
         if (g == i) continue;
-        const TPointF q = item % 2 == 0 ? hosts[g]->FStartPt : hosts[g]->FEndPt;
+        const TPointF q = item % 2 == 0 ? hosts[g]->StartPt() : hosts[g]->EndPt();
         if (!isNearPoint(q, p)) continue;
         if (list.empty() || list.back() != g) list.push_back(g);  // items ascend, so a host's two ends come together
       }
@@ -199,13 +199,13 @@ std::vector<std::pair<int, bool>> walkHosts(const std::vector<TQN_Path *> &hosts
     while (current >= 0) {
       markWalked(current);
       order.push_back({current, backwards});
-      const TPointF exit = backwards ? hosts[current]->FStartPt : hosts[current]->FEndPt;
+      const TPointF exit = backwards ? hosts[current]->StartPt() : hosts[current]->EndPt();
       const std::vector<int> &next = backwards ? touches.AtStart[current] : touches.AtEnd[current];
       current = -1;
       for (int g : next)
         if (!walked[g]) {
           current = g;
-          backwards = !isNearPoint(hosts[g]->FStartPt, exit);
+          backwards = !isNearPoint(hosts[g]->StartPt(), exit);
           break;
         }
     }
@@ -236,7 +236,7 @@ float medianHoleSpacing(const std::vector<TQN_Path *> &holes) {
     std::size_t Index;
   };
   std::vector<TCentre> byX(n);
-  for (std::size_t i = 0; i < n; ++i) byX[i] = {holes[i]->FCenter.X, holes[i]->FCenter.Y, i};
+  for (std::size_t i = 0; i < n; ++i) byX[i] = {holes[i]->Center().X, holes[i]->Center().Y, i};
   std::sort(byX.begin(), byX.end(), [](const TCentre &a, const TCentre &b) { return a.X < b.X; });
   std::vector<std::size_t> rank(n);
   for (std::size_t r = 0; r < n; ++r) rank[byX[r].Index] = r;
@@ -348,11 +348,11 @@ bool isStitchOrderBroken(const TShapeList &shapes) {
   std::vector<const TQN_Path *> loose;
   for (const TQN_Path *h : holes)
     if (h->FPrevStitchID == -1 && h->FNextStitchID == -1) loose.push_back(h);
-  std::sort(loose.begin(), loose.end(), [](const TQN_Path *a, const TQN_Path *b) { return a->FCenter.X < b->FCenter.X; });
+  std::sort(loose.begin(), loose.end(), [](const TQN_Path *a, const TQN_Path *b) { return a->Center().X < b->Center().X; });
   const double reach = 2.0 * m;
   for (std::size_t i = 0; i < loose.size(); ++i)
     for (std::size_t k = i + 1; k < loose.size(); ++k) {
-      if (double(loose[k]->FCenter.X) - loose[i]->FCenter.X > reach) break;
+      if (double(loose[k]->Center().X) - loose[i]->Center().X > reach) break;
       if (centreDistance(loose[i], loose[k]) <= reach) return true;
     }
   return false;

@@ -91,7 +91,7 @@ void chkReduceOneBladeChange(TEditor &editor, bool checked) {
 
 bool isNearLastStitch(const TEditor &editor, const TQN_Path &hole, float pitch) {
   const TQN_Path *last = editor.tool().FLastStitch;
-  return last && editor.doc().contains(last) && calcDistance(last->FCenter, hole.FCenter) < kLinkReach * pitch;
+  return last && editor.doc().contains(last) && calcDistance(last->Center(), hole.Center()) < kLinkReach * pitch;
 }
 
 bool linkToLastStitch(TEditor &editor, TQN_Path &hole, float pitch) {
@@ -105,7 +105,7 @@ bool linkToLastStitch(TEditor &editor, TQN_Path &hole, float pitch) {
     return true;
   }
   if (skipped && editor.doc().contains(skipped) &&
-      calcDistance(skipped->FCenter, hole.FCenter) < kLinkReach * pitch) {
+      calcDistance(skipped->Center(), hole.Center()) < kLinkReach * pitch) {
     hole.FPrevStitchID = skipped->ID();
     return true;
   }
@@ -122,8 +122,8 @@ TPointF nearestEndPoint(const std::vector<TQN_Path *> &list, TPointF p) {
   float bestDistance = 0.0f;
   bool found = false;
   for (const TQN_Path *shape : list) {
-    const float ds = calcDistance(shape->FStartPt, p), de = calcDistance(shape->FEndPt, p);
-    const TPointF end = ds < de ? shape->FStartPt : shape->FEndPt;
+    const float ds = calcDistance(shape->StartPt(), p), de = calcDistance(shape->EndPt(), p);
+    const TPointF end = ds < de ? shape->StartPt() : shape->EndPt();
     const float d = std::min(ds, de);
     if (!found || d < bestDistance) {
       best = end;

@@ -98,7 +98,7 @@ void prickLoopAt(TEditor &editor, float X, float Y) {
       return;
     }
     loop = found.Shapes;
-    start = shape->FStartPt;
+    start = shape->StartPt();
   }
   if (loop.empty()) return;
   THolePlacer placer(editor);

@@ -116,7 +116,7 @@ int repunchSelectedHoles(TEditor &editor, TPrickingIron *iron, bool inverted) {
     if (s->FSelected && s->isKind(TShapeKind::Hole)) holes.push_back(s);
   for (TQN_Path *hole : holes)
     editor.doc().modify(hole, [&](TQN_Path &h) {
-      h.createStichPath(h.FCenter, inverted, iron ? iron : h.PrickingIron(), h.FRotation, 0.0f);
+      h.createStichPath(h.Center(), inverted, iron ? iron : h.PrickingIron(), h.Rotation(), 0.0f);
     });
   if (holes.empty()) return 0;
   editor.ui().refreshCanvas();
@@ -130,7 +130,7 @@ void applyStitchingHoleShape(TEditor &editor) {
     if (s->isKind(TShapeKind::Hole)) holes.push_back(s);
   for (TQN_Path *hole : holes)
     editor.doc().modify(hole, [](TQN_Path &h) {
-      h.createStichPath(h.FCenter, h.FStitchInversed, h.PrickingIron(), h.FRotation, 0.0f);
+      h.createStichPath(h.Center(), h.FStitchInversed, h.PrickingIron(), h.Rotation(), 0.0f);
     });
   editor.ui().refreshCanvas();
 }

@@ -45,8 +45,8 @@ std::string quarterArcsPath(TPointF c, float rho, bool withMove, const TSTLPen &
     std::unique_ptr<TQN_Path> arc = tempShape(pen);
     arc->drawArcPath(c, {rho, rho}, p, end, 90.0f);
     arc->convertArcToBezier();
-    if (k == 0 && withMove) s += moveText(arc->FStartPt);
-    s += curveText(arc->FBezierCp1, arc->FBezierCp2, arc->FEndPt);
+    if (k == 0 && withMove) s += moveText(arc->StartPt());
+    s += curveText(arc->BezierCp1(), arc->BezierCp2(), arc->EndPt());
     p = end;
   }
   return s;
@@ -87,7 +87,7 @@ std::string SlitHolePath(TQN_Path &hole, float length, float width) {
   else if (hole.FStitchType == QLatin1String("L")) blade = 0.0f;
   else return {};
   const float angle = hole.FStitchInversed ? blade : -blade;
-  const float theta = static_cast<float>((hole.FRotation + angle) * std::numbers::pi / 180.0);
+  const float theta = static_cast<float>((hole.Rotation() + angle) * std::numbers::pi / 180.0);
   const float cs = std::cos(theta), sn = std::sin(theta);
   const TPointF centre = hole.getBoundary(true).centerPoint();
   const TPointF corners[4] = {{0, -length / 2}, {width / 2, 0}, {0, length / 2}, {-width / 2, 0}};
@@ -103,8 +103,8 @@ std::string SlitHolePath(TQN_Path &hole, float length, float width) {
 std::string ShapeSegmentPath(TQN_Path &shape, bool continuePath, bool closePath, const TSTLPen &pen) {
   switch (shape.FShapeType) {
     case TShapeKind::Bezier:
-      return (continuePath ? std::string() : moveText(shape.FStartPt)) +
-             curveText(shape.FBezierCp1, shape.FBezierCp2, shape.FEndPt);
+      return (continuePath ? std::string() : moveText(shape.StartPt())) +
+             curveText(shape.BezierCp1(), shape.BezierCp2(), shape.EndPt());
     case TShapeKind::Arc: {
       std::unique_ptr<TQN_Path> copy(shape.createCopy());
       std::vector<std::unique_ptr<TQN_Path>> pieces;
@@ -114,20 +114,20 @@ std::string ShapeSegmentPath(TQN_Path &shape, bool continuePath, bool closePath,
       for (size_t i = 0; i < pieces.size(); ++i) {
         TQN_Path &piece = *pieces[i];
         piece.convertArcToBezier();
-        if (i == 0 && !continuePath) s += moveText(piece.FStartPt);
-        s += curveText(piece.FBezierCp1, piece.FBezierCp2, piece.FEndPt);
+        if (i == 0 && !continuePath) s += moveText(piece.StartPt());
+        s += curveText(piece.BezierCp1(), piece.BezierCp2(), piece.EndPt());
       }
       return s;
     }
     case TShapeKind::Ellipse:
-      if (std::fabs(shape.FWidth - shape.FHeight) <= 0.01f) {
+      if (std::fabs(shape.Width() - shape.Height()) <= 0.01f) {
         // A circle: the same quarter arcs as a round hole, with the circle's radius.
         const TPointF c = shape.GetCenter();
-        return quarterArcsPath(c, shape.FWidth / 2.0f, !continuePath, pen) + (closePath ? "z " : "");
+        return quarterArcsPath(c, shape.Width() / 2.0f, !continuePath, pen) + (closePath ? "z " : "");
       }
       break;
     case TShapeKind::Line:
-      return (continuePath ? std::string() : moveText(shape.FStartPt)) + lineText(shape.FEndPt);
+      return (continuePath ? std::string() : moveText(shape.StartPt())) + lineText(shape.EndPt());
     default:
       break;
   }
@@ -171,8 +171,8 @@ TQN_Path *FindChainStart(TQN_Path *self, const std::vector<TQN_Path *> &candidat
       if (!isLineCurveOrArc(*cand)) continue;
       if (std::find(chainList.begin(), chainList.end(), cand) != chainList.end()) continue;
       if (!SameStrokeStyle(*cand, *self)) continue;
-      c = distance(cand->FStartPt, self->FStartPt);
-      b = distance(cand->FEndPt, self->FStartPt);
+      c = distance(cand->StartPt(), self->StartPt());
+      b = distance(cand->EndPt(), self->StartPt());
       if (c < tolerance || b < tolerance) {
         found = cand;
         break;
@@ -189,8 +189,8 @@ TQN_Path *FindChainNext(TQN_Path *self, const std::vector<TQN_Path *> &candidate
   if (!isLineCurveOrArc(*self)) return nullptr;
   for (TQN_Path *cand : candidates) {
     if (cand == self || !isLineCurveOrArc(*cand)) continue;
-    const double a = distance(cand->FStartPt, self->FEndPt);
-    const double b = distance(cand->FEndPt, self->FEndPt);
+    const double a = distance(cand->StartPt(), self->EndPt());
+    const double b = distance(cand->EndPt(), self->EndPt());
     if (a < tolerance || b < tolerance) {
       if (a > b) cand->reversePath();
       return cand;
@@ -289,7 +289,7 @@ void BuildSTLPathData(TSTLPathData &result, std::vector<TQN_Path *> &shapes, con
         }
         std::vector<TQN_Path *> chainList{first};
         cur = FindChainStart(first, group, chainList, tol);
-        chainStart = cur->FStartPt;
+        chainStart = cur->StartPt();
       }
       next = FindChainNext(cur, group, tol);
       const bool chainable = isLineCurveOrArc(*cur) || cur->isKind(TShapeKind::Ellipse) ||
@@ -303,7 +303,7 @@ void BuildSTLPathData(TSTLPathData &result, std::vector<TQN_Path *> &shapes, con
         if (next) {
           prev = cur;
         } else {
-          if (distance(chainStart, cur->FEndPt) < tol) chain += "z";
+          if (distance(chainStart, cur->EndPt()) < tol) chain += "z";
           addBodyPath(chain);
           chain.clear();
           prev = nullptr;

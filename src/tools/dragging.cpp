@@ -60,7 +60,7 @@ TQN_Path *singleSelectedShape(const TEditor &editor) {
 }
 
 bool isCircle(const TQN_Path &shape) {
-  return shape.isKind(TShapeKind::Ellipse) && std::fabs(shape.FWidth - shape.FHeight) <= 0.001f;
+  return shape.isKind(TShapeKind::Ellipse) && std::fabs(shape.Width() - shape.Height()) <= 0.001f;
 }
 
 // The grid node nearest to p (millimetres); false when the grid has no step.
@@ -91,7 +91,7 @@ float snapArcAngle(float a) {
 // circle at the angle from `fixed`, and `sweep` becomes the arc's new sweep.
 void refitArcEnd(const TEditor &editor, const TQN_Path &arc, TPointF fixed, TPointF &moved, float &sweep,
                  bool startMoved) {
-  const TPointF c = arc.FCenter;
+  const TPointF c = arc.Center();
   float a = calcAngleBetween(calcUnitVector(c, fixed), calcUnitVector(c, moved));
   if (!hasCtrl(editor.pointer().FLastShiftState)) a = snapArcAngle(a);
   const TPointF plus = rotatePoint(fixed, c, a);
@@ -104,9 +104,9 @@ void refitArcEnd(const TEditor &editor, const TQN_Path &arc, TPointF fixed, TPoi
     s = -a;
   }
   if (startMoved) s = -s;
-  if (arc.FSweepAngle > 0.0f && s < 0.0f)
+  if (arc.SweepAngle() > 0.0f && s < 0.0f)
     s += 360.0f;
-  else if (arc.FSweepAngle < 0.0f && s > 0.0f)
+  else if (arc.SweepAngle() < 0.0f && s > 0.0f)
     s -= 360.0f;
   sweep = s;
 }
@@ -116,11 +116,11 @@ void refitArcEnd(const TEditor &editor, const TQN_Path &arc, TPointF fixed, TPoi
 std::vector<TPointF> anchorCandidates(TQN_Path &shape) {
   if (shape.isKind(TShapeKind::Ellipse)) {
     std::vector<TPointF> pts = shape.getControlPoints(false, false, false);
-    pts.push_back(shape.FCenter);
+    pts.push_back(shape.Center());
     return pts;
   }
   if (shape.isKind(TShapeKind::Bezier)) return shape.getControlPoints(false, false, false);
-  if (shape.isKind(TShapeKind::Arc)) return {shape.FStartPt, shape.FEndPt, shape.FCenter};
+  if (shape.isKind(TShapeKind::Arc)) return {shape.StartPt(), shape.EndPt(), shape.Center()};
   if (shape.isKind(TShapeKind::Text)) {
     const TRectF b = shape.getBoundary(false);
     const float mx = (b.Left + b.Right) / 2.0f, my = (b.Top + b.Bottom) / 2.0f;
@@ -151,9 +151,9 @@ TEdgeDraggingList collectEdgeDragInfos(const TEditor &editor, TPointF p) {
     records.push_back(std::move(rec));
   };
   for (TQN_Path *shape : editor.doc().PathList()) {
-    const float ds = cappedDistance(shape->FStartPt, p, kCollectRadiusMm);
+    const float ds = cappedDistance(shape->StartPt(), p, kCollectRadiusMm);
     if (ds >= 0.0f) add(shape, nullptr, true, false, ds);
-    const float de = cappedDistance(shape->FEndPt, p, kCollectRadiusMm);
+    const float de = cappedDistance(shape->EndPt(), p, kCollectRadiusMm);
     if (de >= 0.0f) add(shape, nullptr, false, true, de);
   }
   for (TIntersection *ict : editor.doc().intersections()) {
@@ -190,13 +190,13 @@ bool detectEdgeDragStart(TEditor &editor, TEdgeDraggingList &records, float x, f
   for (TQN_Path *shape : editor.doc().PathList()) {
     if (!shape->FSelected) continue;
     if (shape->isKind(TShapeKind::Line) || shape->isKind(TShapeKind::Bezier) || shape->isKind(TShapeKind::Arc)) {
-      const float ds = screenDistance(editor, shape->FStartPt, x, y);
+      const float ds = screenDistance(editor, shape->StartPt(), x, y);
       if (ds <= kEndHandlePx) add(shape, true, ds);
-      const float de = screenDistance(editor, shape->FEndPt, x, y);
+      const float de = screenDistance(editor, shape->EndPt(), x, y);
       if (de <= kEndHandlePx) add(shape, false, de);
     } else if (shape->isKind(TShapeKind::Ellipse)) {
       if (!withEllipses) continue;
-      const TPointF c = shape->FCenter;
+      const TPointF c = shape->Center();
       const float dc = screenDistance(editor, c, x, y);
       if (dc <= kCentreHandlePx) {
         add(shape, true, dc);
@@ -205,7 +205,7 @@ bool detectEdgeDragStart(TEditor &editor, TEdgeDraggingList &records, float x, f
         editor.pointer().FIsRotationCenterSpecified = true;
         continue;
       }
-      const float hw = shape->FWidth / 2.0f, hh = shape->FHeight / 2.0f;
+      const float hw = shape->Width() / 2.0f, hh = shape->Height() / 2.0f;
       const TPointF corners[4] = {
           {c.X + hw, c.Y + hh}, {c.X - hw, c.Y - hh}, {c.X + hw, c.Y - hh}, {c.X - hw, c.Y + hh}};
       for (TPointF corner : corners) {
@@ -219,7 +219,7 @@ bool detectEdgeDragStart(TEditor &editor, TEdgeDraggingList &records, float x, f
     } else if (shape->isKind(TShapeKind::Dot) || shape->isKind(TShapeKind::Hole)) {
       // The centre of a dot or hole is its StartPt.
       if (!single) continue;
-      const float d = screenDistance(editor, shape->FStartPt, x, y);
+      const float d = screenDistance(editor, shape->StartPt(), x, y);
       if (d <= kCentreHandlePx) add(shape, true, d);
     }
   }
@@ -228,9 +228,9 @@ bool detectEdgeDragStart(TEditor &editor, TEdgeDraggingList &records, float x, f
 
 void draggedEdgeGeometry(const TEditor &editor, const TQN_Path &shape, TPointF &start, TPointF &end,
                          TPointF &startPx, TPointF &endPx, float &sweep) {
-  start = shape.FStartPt;
-  end = shape.FEndPt;
-  sweep = shape.FSweepAngle;
+  start = shape.StartPt();
+  end = shape.EndPt();
+  sweep = shape.SweepAngle();
   startPx = realToVirtual(editor.view(), start);
   endPx = realToVirtual(editor.view(), end);
   const TShiftState shift = editor.pointer().FLastShiftState;
@@ -245,11 +245,11 @@ void draggedEdgeGeometry(const TEditor &editor, const TQN_Path &shape, TPointF &
       start = t;
       startPx = tPx;
       if (shape.isKind(TShapeKind::Ellipse)) {
-        end = t + (shape.FEndPt - shape.FStartPt);
+        end = t + (shape.EndPt() - shape.StartPt());
       } else if (shape.isKind(TShapeKind::Arc)) {
         refitArcEnd(editor, shape, end, start, sweep, true);
       } else if (shape.isKind(TShapeKind::Line) && hasShift(shift)) {
-        start = end + calcUnitVector(shape.FEndPt, shape.FStartPt) * calcDistance(start, end);
+        start = end + calcUnitVector(shape.EndPt(), shape.StartPt()) * calcDistance(start, end);
         startPx = realToVirtual(editor.view(), start);
       }
     }
@@ -264,7 +264,7 @@ void draggedEdgeGeometry(const TEditor &editor, const TQN_Path &shape, TPointF &
       } else if (shape.isKind(TShapeKind::Arc)) {
         refitArcEnd(editor, shape, start, end, sweep, false);
       } else if (shape.isKind(TShapeKind::Line) && hasShift(shift)) {
-        end = start + calcUnitVector(shape.FStartPt, shape.FEndPt) * calcDistance(end, start);
+        end = start + calcUnitVector(shape.StartPt(), shape.EndPt()) * calcDistance(end, start);
         endPx = realToVirtual(editor.view(), end);
       }
     }
@@ -314,9 +314,9 @@ void dragSelectedShapes(TEditor &editor, float x, float y, TShiftState shift) {
     // 5. Per point: the nearest snap of any moved end or centre wins.
     for (TQN_Path *shape : editor.doc().PathList()) {
       if (!shape->FSelected || shape->isKind(TShapeKind::Hole)) continue;
-      std::vector<TPointF> candidates{shape->FStartPt + delta, shape->FEndPt + delta};
+      std::vector<TPointF> candidates{shape->StartPt() + delta, shape->EndPt() + delta};
       if (shape->isKind(TShapeKind::Ellipse) || shape->isKind(TShapeKind::Arc))
-        candidates.push_back(shape->FCenter + delta);
+        candidates.push_back(shape->Center() + delta);
       for (TPointF c : candidates) {
         TPointF s;
         if (!snapRealPoint(editor, c, kDragSnapPx, s) || s.exactlyEquals(c)) continue;
@@ -329,7 +329,7 @@ void dragSelectedShapes(TEditor &editor, float x, float y, TShiftState shift) {
       }
     }
     if (singleEllipse) {
-      const TPointF moved = single->FCenter + delta;
+      const TPointF moved = single->Center() + delta;
       TPointF s;
       if (snapToNearest(editor, x, y, kEllipsePointerSnapPx, editor.doc().PathList(), true, s, false) &&
           !s.exactlyEquals(moved)) {
@@ -394,7 +394,7 @@ void endShapeDrag(TEditor &editor) {
         TPointF pixelShift, realShift;
         snapDraggedCircleToLines(editor, *shape, nullptr, pixelShift, realShift);
         if (round2(realShift.X) != 0.0f || round2(realShift.Y) != 0.0f)
-          shape->drawEllipsePath(shape->FCenter + realShift, shape->FWidth, shape->FHeight);
+          shape->drawEllipsePath(shape->Center() + realShift, shape->Width(), shape->Height());
       }
       edit.computeRecords(shape);
       // The shape information labels come with the main window.
@@ -420,7 +420,7 @@ bool snapDraggedCircleToLines(const TEditor &editor, const TQN_Path &circle, QPa
   pixelShift = {0.0f, 0.0f};
   realShift = {0.0f, 0.0f};
   if (!isCircle(circle)) return false;
-  const float r = circle.FWidth / 2.0f;
+  const float r = circle.Width() / 2.0f;
   const float scale = editor.view().FScale;
   bool result = false;
   TLineFoot nearest, second;
@@ -428,7 +428,7 @@ bool snapDraggedCircleToLines(const TEditor &editor, const TQN_Path &circle, QPa
   for (const TQN_Path *line : editor.doc().PathList()) {
     if (line->FSelected || !line->isKind(TShapeKind::Line)) continue;
     // 1. The foot of the perpendicular from the (shifted) centre.
-    const TPointF c = circle.FCenter + realShift;
+    const TPointF c = circle.Center() + realShift;
     TPointF direction, foot;
     float h = 0.0f;
     if (!calcPerpendicularFoot(c, *line, direction, h, foot)) continue;
@@ -454,7 +454,7 @@ bool snapDraggedCircleToLines(const TEditor &editor, const TQN_Path &circle, QPa
 
   if (canvas) {
     canvas->save();
-    const TPointF cPx = realToVirtual(editor.view(), circle.FCenter + realShift);
+    const TPointF cPx = realToVirtual(editor.view(), circle.Center() + realShift);
     for (const TLineFoot *f : {&nearest, &second}) {
       if (!f->Valid) continue;
       const TPointF fPx = realToVirtual(editor.view(), f->Foot);
@@ -475,15 +475,15 @@ bool snapDraggedCircleToLines(const TEditor &editor, const TQN_Path &circle, QPa
 void mirrorOppositeBezierHandle(TEditor &editor, const TBezierEditingInfo &info) {
   const TBezierEditingInfo opponent = getOpponentBezierInfo(editor, info, false);
   if (!opponent.p || !info.p) return;
-  const TPointF joint = info.IsCP1 ? info.p->FStartPt : info.p->FEndPt;
+  const TPointF joint = info.IsCP1 ? info.p->StartPt() : info.p->EndPt();
   const TPointF m = virtualToReal(editor, editor.pointer().FLastMousePos, true);
   const TPointF mirrored = joint + calcUnitVector(m, joint) * calcDistance(m, joint);
   TQN_Path &n = *opponent.p;
   editor.modify(&n, [&](TQN_Path &curve) {
     if (opponent.IsCP1)
-      curve.drawBezierPath(curve.FStartPt, mirrored, curve.FBezierCp2, curve.FEndPt);
+      curve.drawBezierPath(curve.StartPt(), mirrored, curve.BezierCp2(), curve.EndPt());
     else
-      curve.drawBezierPath(curve.FStartPt, curve.FBezierCp1, mirrored, curve.FEndPt);
+      curve.drawBezierPath(curve.StartPt(), curve.BezierCp1(), mirrored, curve.EndPt());
   });
   if (n.FMandalaID > 0) syncMandalaCopies(editor, n, true);
 }
@@ -501,10 +501,10 @@ void applyEdgeDragging(TEditor &editor) {
     float sweep = 0.0f;
     draggedEdgeGeometry(editor, *S, N1, N2, px1, px2, sweep);
     if (S->isKind(TShapeKind::Bezier)) {
-      TPointF K1 = S->FBezierCp1, K2 = S->FBezierCp2;
+      TPointF K1 = S->BezierCp1(), K2 = S->BezierCp2();
       if (!hasShift(editor.pointer().FLastShiftState)) {
-        K1 += N1 - S->FStartPt;
-        K2 += N2 - S->FEndPt;
+        K1 += N1 - S->StartPt();
+        K2 += N2 - S->EndPt();
       }
       S->drawBezierPath(N1, K1, K2, N2);
       if (S->FMandalaID == 0) edit.computeRecords(S);
@@ -512,10 +512,10 @@ void applyEdgeDragging(TEditor &editor) {
       S->drawLinePath(N1, N2);
       edit.computeRecords(S);
     } else if (S->isKind(TShapeKind::Hole)) {
-      remakeHole(*S, N1, S->FRotation);
+      remakeHole(*S, N1, S->Rotation());
       edit.computeRecords(S);
     } else if (S->isKind(TShapeKind::Arc)) {
-      S->drawArcPath(S->FCenter, {S->FWidth, S->FHeight}, N1, N2, sweep);
+      S->drawArcPath(S->Center(), {S->Width(), S->Height()}, N1, N2, sweep);
       edit.computeRecords(S);
     } else if (S->isKind(TShapeKind::Dot)) {
       S->drawDotPath(N1, editor.display().FStrokeDefs.DotRadius);
@@ -556,8 +556,8 @@ void pickDragAnchor(TEditor &editor, const std::vector<TQN_Path *> &shapes) {
 TBezierEditingInfo hitBezierHandle(const TEditor &editor, float x, float y) {
   for (TQN_Path *shape : editor.doc().PathList()) {
     if (!shape->FSelected || !shape->isKind(TShapeKind::Bezier) || shape->FGroupID != 0) continue;
-    if (screenDistance(editor, shape->FBezierCp1, x, y) <= kBezierHandlePx) return {true, shape, true};
-    if (screenDistance(editor, shape->FBezierCp2, x, y) <= kBezierHandlePx) return {true, shape, false};
+    if (screenDistance(editor, shape->BezierCp1(), x, y) <= kBezierHandlePx) return {true, shape, true};
+    if (screenDistance(editor, shape->BezierCp2(), x, y) <= kBezierHandlePx) return {true, shape, false};
   }
   return {};
 }
@@ -565,18 +565,18 @@ TBezierEditingInfo hitBezierHandle(const TEditor &editor, float x, float y) {
 TBezierEditingInfo getOpponentBezierInfo(const TEditor &editor, const TBezierEditingInfo &EditInfo, bool allowLine) {
   TBezierEditingInfo result;
   if (!EditInfo.p) return result;
-  const TPointF J = EditInfo.IsCP1 ? EditInfo.p->FStartPt : EditInfo.p->FEndPt;
+  const TPointF J = EditInfo.IsCP1 ? EditInfo.p->StartPt() : EditInfo.p->EndPt();
 
   auto search = [&](TShapeKind kind, bool lineRule) {
     std::vector<TQN_Path *> candidates;
     for (TQN_Path *s : editor.doc().PathList()) {
       if (s == EditInfo.p || !s->isKind(kind)) continue;
-      if (isSamePoint(s->FStartPt, J, 0.0f) || isSamePoint(s->FEndPt, J, 0.0f)) candidates.push_back(s);
+      if (isSamePoint(s->StartPt(), J, 0.0f) || isSamePoint(s->EndPt(), J, 0.0f)) candidates.push_back(s);
     }
     for (TQN_Path *c : candidates) {
       if (candidates.size() != 1 && !c->FSelected) continue;
       result.p = c;
-      result.IsCP1 = !lineRule && isSamePoint(c->FStartPt, J, 0.0f);
+      result.IsCP1 = !lineRule && isSamePoint(c->StartPt(), J, 0.0f);
       return true;
     }
     return false;
@@ -589,12 +589,12 @@ TBezierEditingInfo getOpponentBezierInfo(const TEditor &editor, const TBezierEdi
 void applyBezierControlPoint(TEditor &editor, const TBezierEditingInfo &info, TPointF P) {
   TQN_Path *S = info.p;
   if (!S) return;
-  const TPointF cp1 = info.IsCP1 ? P : S->FBezierCp1;
-  const TPointF cp2 = info.IsCP1 ? S->FBezierCp2 : P;
+  const TPointF cp1 = info.IsCP1 ? P : S->BezierCp1();
+  const TPointF cp2 = info.IsCP1 ? S->BezierCp2() : P;
   // Cleared first: the intersection upkeep waits while a handle is being edited. A member
   // of a radial repeat carries the change to its copies.
   editor.pointer().FBezierEditInfo.IsBezierEditing = false;
-  editor.modify(S, [&](TQN_Path &b) { b.drawBezierPath(b.FStartPt, cp1, cp2, b.FEndPt); });
+  editor.modify(S, [&](TQN_Path &b) { b.drawBezierPath(b.StartPt(), cp1, cp2, b.EndPt()); });
   if (S->FMandalaID > 0) syncMandalaCopies(editor, *S, true);
 }
 

@@ -54,13 +54,13 @@ bool isLineShape(const TQN_Path *shape) { return shape != nullptr && shape->isKi
 TPointF edgeDirectionOf(const TEdgeDraggingInfo &rec, TPointF start, TPointF toward) {
   if (rec.FIntersection == nullptr) {
     const TQN_Path &s = *rec.QNPath;
-    return rec.DraggingStartPt ? calcUnitVector(s.FStartPt, s.FEndPt) : calcUnitVector(s.FEndPt, s.FStartPt);
+    return rec.DraggingStartPt ? calcUnitVector(s.StartPt(), s.EndPt()) : calcUnitVector(s.EndPt(), s.StartPt());
   }
   TPointF best;
   float bestCos = -2.0f;
   for (const TQN_Path *line : {rec.FIntersection->FPath1, rec.FIntersection->FPath2}) {
     if (!isLineShape(line)) continue;
-    for (TPointF end : {line->FStartPt, line->FEndPt}) {
+    for (TPointF end : {line->StartPt(), line->EndPt()}) {
       const TPointF e = calcUnitVector(start, end);
       const float c = calcCosBetween(e, toward);
       if (c > bestCos) {
@@ -354,7 +354,7 @@ void beginTextEntry(TEditor &editor) {
   editor.ui().refreshCanvas();
 
   std::unique_ptr<TQN_Path> text(newShapeWithCurrentPen(editor));
-  text->FStartPt = anchor;
+  text->setStartPt(anchor);
   text->FTextFill = panel.chkTextFill;
   editor.tool().FEditingText.beginNew(std::move(text));
 }
@@ -366,7 +366,7 @@ void rebuildEditedText(TEditor &editor, TQN_Path &shape, const QString &text) {
   const TPanelValues &panel = editor.panel();
   const bool listed = panel.SelectedFontIndex >= 0 && panel.SelectedFontIndex < panel.FontNames.size();
   const QString family = listed ? panel.FontNames[panel.SelectedFontIndex] : QString();
-  shape.drawTextPath(text, shape.FStartPt, panel.TextFontSize, panel.nbTextRotation, family,
+  shape.drawTextPath(text, shape.StartPt(), panel.TextFontSize, panel.nbTextRotation, family,
                      getSignedTextRadius(editor), panel.nbTextTracking);
 }
 

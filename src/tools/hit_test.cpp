@@ -90,7 +90,7 @@ std::vector<TQN_Path *> hitTestShapes(const TEditor &editor, const TShapeList &s
     for (int i = static_cast<int>(result.size()) - 1; i >= 0 && result.size() >= 2; --i) {
       TQN_Path *shape = result[static_cast<std::size_t>(i)];
       if (shape == nearest) continue;
-      if (!isSamePoint(shape->FStartPt, s, 0.0f) && !isSamePoint(shape->FEndPt, s, 0.0f))
+      if (!isSamePoint(shape->StartPt(), s, 0.0f) && !isSamePoint(shape->EndPt(), s, 0.0f))
         result.erase(result.begin() + i);
     }
   }
@@ -131,7 +131,7 @@ bool lineEndpointAt(const TEditor &editor, const TQN_Path *shape, float x, float
   if (!shape->isKind(TShapeKind::Line) && !shape->isKind(TShapeKind::Bezier) && !shape->isKind(TShapeKind::Arc))
     return false;
   const TPointF pointer{x, y};
-  for (TPointF end : {shape->FStartPt, shape->FEndPt}) {
+  for (TPointF end : {shape->StartPt(), shape->EndPt()}) {
     if (calcDistance(realToVirtual(editor.view(), end), pointer) <= kLineEndTolerancePx) {
       point = end;
       return true;

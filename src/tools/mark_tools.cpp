@@ -221,8 +221,8 @@ bool commitDimensionTool(TEditor &editor, TPointF point, TShiftState) {
         hitTestShapes(editor, editor.doc().PathList(), false, point, false, false, false);
     if (!hits.empty()) {
       TQN_Path *top = hits.front();
-      if (top->isKind(TShapeKind::Arc) && !isSamePoint(point, top->FStartPt, 0.0f) &&
-          !isSamePoint(point, top->FEndPt, 0.0f))
+      if (top->isKind(TShapeKind::Arc) && !isSamePoint(point, top->StartPt(), 0.0f) &&
+          !isSamePoint(point, top->EndPt(), 0.0f))
         editor.tool().FDimensionShape = top;
     }
   } else if (points.size() == 2 && editor.tool().FDimensionShape) {
@@ -343,10 +343,10 @@ TQN_Path *placePerpendicularMark(TEditor &editor, TQN_Path *shape, TPointF point
     StrokeScope scope(*canvas, 1.0);
     if (part) {
       std::unique_ptr<TQN_Path> copy(part->createCopy());
-      copy->Data().Flatten(kTemplateFlatness);
+      copy->flattenOutline(kTemplateFlatness);
       copy->resetBoundary();
       copy->calcCenter();
-      copy->Data().ApplyMatrix(placeCentredOn({0.0f, 0.0f}, point, dir));
+      copy->transformOutline(placeCentredOn({0.0f, 0.0f}, point, dir));
       pathToVirtual(editor.view(), *copy, editor.view().FOffset);
       canvas->drawPath(toPainterPath(copy->Data()));
     } else {
@@ -373,9 +373,9 @@ TQN_Path *stampTemplateAt(TEditor &editor, const TQN_Path &part, TPointF point, 
   const TRectF box = copy->getBoundary(false);
   if (point.exactlyEquals({-1.0f, -1.0f})) {
     const TPointF corner = virtualToReal(editor, {50.0f, 50.0f});
-    copy->Data().Translate(corner.X - box.Left, corner.Y - box.Top);
+    copy->translateOutline(corner.X - box.Left, corner.Y - box.Top);
   } else {
-    copy->Data().ApplyMatrix(placeCentredOn(box.centerPoint(), point, direction));
+    copy->transformOutline(placeCentredOn(box.centerPoint(), point, direction));
   }
   copy->resetBoundary();
   copy->getBoundary(true);

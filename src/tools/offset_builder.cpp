@@ -27,17 +27,17 @@ TPointF unitOr10(TPointF v) {
   return len < 1e-9f ? TPointF(1.0f, 0.0f) : TPointF(v.X / len, v.Y / len);
 }
 
-TCubicBezier cubicOf(const TQN_Path &s) { return {s.FStartPt, s.FBezierCp1, s.FBezierCp2, s.FEndPt}; }
+TCubicBezier cubicOf(const TQN_Path &s) { return {s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()}; }
 
 // The unit direction of travel at the piece's start or end.
 TPointF tangentAt(const TQN_Path &s, bool atStart) {
   if (s.isKind(TShapeKind::Bezier))
-    return atStart ? unitOr10(s.FBezierCp1 - s.FStartPt) : unitOr10(s.FEndPt - s.FBezierCp2);
+    return atStart ? unitOr10(s.BezierCp1() - s.StartPt()) : unitOr10(s.EndPt() - s.BezierCp2());
   if (s.isKind(TShapeKind::Arc)) {
-    const TPointF r = unitOr10((atStart ? s.FStartPt : s.FEndPt) - s.FCenter);
-    return s.FSweepAngle >= 0.0f ? TPointF(-r.Y, r.X) : TPointF(r.Y, -r.X);
+    const TPointF r = unitOr10((atStart ? s.StartPt() : s.EndPt()) - s.Center());
+    return s.SweepAngle() >= 0.0f ? TPointF(-r.Y, r.X) : TPointF(r.Y, -r.X);
   }
-  return unitOr10(s.FEndPt - s.FStartPt);
+  return unitOr10(s.EndPt() - s.StartPt());
 }
 TPointF startTangent(const TQN_Path &s) { return tangentAt(s, true); }
 TPointF endTangent(const TQN_Path &s) { return tangentAt(s, false); }
@@ -58,7 +58,7 @@ TPointF outlineMidpoint(const TQN_Path &piece) {
   const std::vector<TRectF> segs = piece.getIntervals(false);
   double total = 0.0;
   for (const TRectF &s : segs) total += std::hypot(double(s.Right) - s.Left, double(s.Bottom) - s.Top);
-  if (total < 1e-9) return piece.FStartPt;
+  if (total < 1e-9) return piece.StartPt();
   double run = 0.0;
   for (const TRectF &s : segs) {
     const double len = std::hypot(double(s.Right) - s.Left, double(s.Bottom) - s.Top);
@@ -68,17 +68,17 @@ TPointF outlineMidpoint(const TQN_Path &piece) {
     }
     run += len;
   }
-  return piece.FEndPt;
+  return piece.EndPt();
 }
 
 void redrawArc(TQN_Path &arc, TPointF st, TPointF ep, float sweep) {
-  arc.drawArcPath(arc.FCenter, {arc.FWidth, arc.FHeight}, st, ep, sweep);
+  arc.drawArcPath(arc.Center(), {arc.Width(), arc.Height()}, st, ep, sweep);
 }
 
 // The change of angle about the arc's centre from `from` to `to`, in -180..180 degrees.
 float angleChange(const TQN_Path &arc, TPointF from, TPointF to) {
-  double f = (std::atan2(double(to.Y) - arc.FCenter.Y, double(to.X) - arc.FCenter.X) -
-              std::atan2(double(from.Y) - arc.FCenter.Y, double(from.X) - arc.FCenter.X)) *
+  double f = (std::atan2(double(to.Y) - arc.Center().Y, double(to.X) - arc.Center().X) -
+              std::atan2(double(from.Y) - arc.Center().Y, double(from.X) - arc.Center().X)) *
              kRadToDeg;
   while (f > 180.0) f -= 360.0;
   while (f < -180.0) f += 360.0;
@@ -86,20 +86,20 @@ float angleChange(const TQN_Path &arc, TPointF from, TPointF to) {
 }
 
 void moveArcEnd(TQN_Path &arc, TPointF p) {
-  redrawArc(arc, arc.FStartPt, p, arc.FSweepAngle + angleChange(arc, arc.FEndPt, p));
+  redrawArc(arc, arc.StartPt(), p, arc.SweepAngle() + angleChange(arc, arc.EndPt(), p));
 }
 void moveArcStart(TQN_Path &arc, TPointF p) {
-  redrawArc(arc, p, arc.FEndPt, arc.FSweepAngle - angleChange(arc, arc.FStartPt, p));
+  redrawArc(arc, p, arc.EndPt(), arc.SweepAngle() - angleChange(arc, arc.StartPt(), p));
 }
 
 // The piece ends (atEnd) or starts at the point.
 void movePieceEnd(TQN_Path &piece, TPointF j, bool atEnd) {
   if (piece.isKind(TShapeKind::Line)) {
-    if (atEnd) piece.drawLinePath(piece.FStartPt, j);
-    else piece.drawLinePath(j, piece.FEndPt);
+    if (atEnd) piece.drawLinePath(piece.StartPt(), j);
+    else piece.drawLinePath(j, piece.EndPt());
   } else if (piece.isKind(TShapeKind::Bezier)) {
-    if (atEnd) piece.drawBezierPath(piece.FStartPt, piece.FBezierCp1, piece.FBezierCp2 + (j - piece.FEndPt), j);
-    else piece.drawBezierPath(j, piece.FBezierCp1 + (j - piece.FStartPt), piece.FBezierCp2, piece.FEndPt);
+    if (atEnd) piece.drawBezierPath(piece.StartPt(), piece.BezierCp1(), piece.BezierCp2() + (j - piece.EndPt()), j);
+    else piece.drawBezierPath(j, piece.BezierCp1() + (j - piece.StartPt()), piece.BezierCp2(), piece.EndPt());
   } else if (piece.isKind(TShapeKind::Arc)) {
     if (atEnd) moveArcEnd(piece, j);
     else moveArcStart(piece, j);
@@ -113,15 +113,15 @@ TPointF tangentCrossing(TPointF e, TPointF t1, TPointF b, TPointF t2) {
 }
 
 void joinAtTangentCorner(TQN_Path &P, TQN_Path &N, float limit) {
-  const TPointF e = P.FEndPt, b = N.FStartPt, t1 = endTangent(P), t2 = startTangent(N);
+  const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
   TPointF k = (e + b) * 0.5f;
   if (std::fabs(cross2(t1, t2)) > 0.001) {
     const TPointF c = tangentCrossing(e, t1, b, t2);
     if (calcDistance(c, e) <= limit) k = c;
   }
   TPointF j = k;
-  if (N.isKind(TShapeKind::Arc)) j = N.FCenter + unitOr10(k - N.FCenter) * N.FWidth;
-  else if (P.isKind(TShapeKind::Arc)) j = P.FCenter + unitOr10(k - P.FCenter) * P.FWidth;
+  if (N.isKind(TShapeKind::Arc)) j = N.Center() + unitOr10(k - N.Center()) * N.Width();
+  else if (P.isKind(TShapeKind::Arc)) j = P.Center() + unitOr10(k - P.Center()) * P.Width();
   movePieceEnd(P, j, true);
   movePieceEnd(N, j, false);
 }
@@ -129,17 +129,17 @@ void joinAtTangentCorner(TQN_Path &P, TQN_Path &N, float limit) {
 std::vector<TPointF> samplePiece(const TQN_Path &s, int n) {
   std::vector<TPointF> pts;
   if (s.isKind(TShapeKind::Arc)) {
-    const double a0 = std::atan2(double(s.FStartPt.Y) - s.FCenter.Y, double(s.FStartPt.X) - s.FCenter.X);
-    const double sweep = double(s.FSweepAngle) / kRadToDeg;
+    const double a0 = std::atan2(double(s.StartPt().Y) - s.Center().Y, double(s.StartPt().X) - s.Center().X);
+    const double sweep = double(s.SweepAngle()) / kRadToDeg;
     for (int i = 0; i <= n; ++i) {
       const double a = a0 + sweep * i / n;
-      pts.emplace_back(float(s.FCenter.X + s.FWidth * std::cos(a)), float(s.FCenter.Y + s.FWidth * std::sin(a)));
+      pts.emplace_back(float(s.Center().X + s.Width() * std::cos(a)), float(s.Center().Y + s.Width() * std::sin(a)));
     }
   } else if (s.isKind(TShapeKind::Bezier)) {
     const TCubicBezier c = cubicOf(s);
     for (int i = 0; i <= n; ++i) pts.push_back(bezierPointAt(c, double(i) / n));
   } else {
-    for (int i = 0; i <= n; ++i) pts.push_back(s.FStartPt + (s.FEndPt - s.FStartPt) * (float(i) / n));
+    for (int i = 0; i <= n; ++i) pts.push_back(s.StartPt() + (s.EndPt() - s.StartPt()) * (float(i) / n));
   }
   return pts;
 }
@@ -160,7 +160,7 @@ std::optional<TPointF> findJoinCrossing(const TQN_Path &P, const TQN_Path &N) {
   for (std::size_t i = 0; i + 1 < a.size(); ++i)
     for (std::size_t j = 0; j + 1 < b.size(); ++j)
       if (const auto x = segmentCrossing(a[i], a[i + 1], b[j], b[j + 1])) {
-        const float sum = calcDistance(*x, P.FEndPt) + calcDistance(*x, N.FStartPt);
+        const float sum = calcDistance(*x, P.EndPt()) + calcDistance(*x, N.StartPt());
         if (!best || sum < bestSum) {
           best = x;
           bestSum = sum;
@@ -192,7 +192,7 @@ std::unique_ptr<TQN_Path> bridge(TPointF a, TPointF b, const TOffsetPen &pen) {
 
 void joinOffsetPieces(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &pen,
                       std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  const TPointF e = P.FEndPt, b = N.FStartPt, t1 = endTangent(P), t2 = startTangent(N);
+  const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
   const double cross = double(t1.X) * -t2.Y + double(t1.Y) * t2.X;
   const bool curve = P.isKind(TShapeKind::Bezier) || N.isKind(TShapeKind::Bezier);
   if (!curve || std::fabs(cross) <= 0.05 || calcDistance(e, b) < 0.05f) {
@@ -226,7 +226,7 @@ float chooseSide(const std::vector<TQN_Path *> &pieces, float distance, TPointF 
     const std::vector<TPointF> polygon = chainOutlinePolygon(pieces);
     if (polygon.size() <= 2) return 1.0f;
     const bool inside = clip::PointInPolygon(dir, polygon);
-    const float d = first.isKind(TShapeKind::Arc) && first.FSweepAngle < 0.0f ? -distance : distance;
+    const float d = first.isKind(TShapeKind::Arc) && first.SweepAngle() < 0.0f ? -distance : distance;
     TOffsetPen probePen = pen;
     probePen.IdSource = nullptr;  // the test copy is thrown away: it takes no ID
     const std::unique_ptr<TQN_Path> test = offsetChainPiece(first, d, probePen);
@@ -242,17 +242,17 @@ float chooseSide(const std::vector<TQN_Path *> &pieces, float distance, TPointF 
     return sumMinus > sumPlus ? 1.0f : -1.0f;
   }
   if (first.isKind(TShapeKind::Line)) {
-    const TPointF dv = first.FEndPt - first.FStartPt;
+    const TPointF dv = first.EndPt() - first.StartPt();
     const float L = length(dv);
     if (L < 1e-9f) return 1.0f;
     const TPointF n(dv.Y / L, -dv.X / L);
-    const TPointF a = first.FStartPt + n * distance, b = first.FStartPt - n * distance;
+    const TPointF a = first.StartPt() + n * distance, b = first.StartPt() - n * distance;
     return calcDistance(b, dir) > calcDistance(a, dir) ? 1.0f : -1.0f;
   }
   if (first.isKind(TShapeKind::Arc)) {
-    const TPointF u = unitOr10(first.FStartPt - first.FCenter);
-    const float g = first.FSweepAngle >= 0.0f ? 1.0f : -1.0f;
-    const TPointF a = first.FStartPt + u * (distance * g), b = first.FStartPt - u * (distance * g);
+    const TPointF u = unitOr10(first.StartPt() - first.Center());
+    const float g = first.SweepAngle() >= 0.0f ? 1.0f : -1.0f;
+    const TPointF a = first.StartPt() + u * (distance * g), b = first.StartPt() - u * (distance * g);
     return calcDistance(b, dir) > calcDistance(a, dir) ? 1.0f : -1.0f;
   }
   return 1.0f;
@@ -294,21 +294,21 @@ std::unique_ptr<TQN_Path> offsetChainPiece(const TQN_Path &piece, float d, const
     return s;
   }
   if (piece.isKind(TShapeKind::Line)) {
-    const TPointF dv = piece.FEndPt - piece.FStartPt;
+    const TPointF dv = piece.EndPt() - piece.StartPt();
     const float L = length(dv);
     if (L < 1e-9f) return nullptr;
     const TPointF shift(d * dv.Y / L, -d * dv.X / L);
     auto s = newOffsetShape(pen);
-    s->drawLinePath(piece.FStartPt + shift, piece.FEndPt + shift);
+    s->drawLinePath(piece.StartPt() + shift, piece.EndPt() + shift);
     return s;
   }
   if (piece.isKind(TShapeKind::Arc)) {
-    const float w = piece.FWidth + d, h = piece.FHeight + d;
+    const float w = piece.Width() + d, h = piece.Height() + d;
     if (w <= 0.0f || h <= 0.0f) return nullptr;
-    const TPointF c = piece.FCenter;
+    const TPointF c = piece.Center();
     auto s = newOffsetShape(pen);
-    s->drawArcPath(c, {w, h}, piece.FStartPt + calcUnitVector(c, piece.FStartPt) * d,
-                   piece.FEndPt + calcUnitVector(c, piece.FEndPt) * d, piece.FSweepAngle);
+    s->drawArcPath(c, {w, h}, piece.StartPt() + calcUnitVector(c, piece.StartPt()) * d,
+                   piece.EndPt() + calcUnitVector(c, piece.EndPt()) * d, piece.SweepAngle());
     return s;
   }
   return nullptr;
@@ -321,7 +321,7 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   const float s = chooseSide(pieces, distance, directionPoint, closed, pen);
   std::vector<std::unique_ptr<TQN_Path>> offsets;
   for (const TQN_Path *piece : pieces) {
-    const float d = distance * s * (piece->isKind(TShapeKind::Arc) && piece->FSweepAngle < 0.0f ? -1.0f : 1.0f);
+    const float d = distance * s * (piece->isKind(TShapeKind::Arc) && piece->SweepAngle() < 0.0f ? -1.0f : 1.0f);
     if (auto o = offsetChainPiece(*piece, d, pen)) offsets.push_back(std::move(o));
   }
   const float limit = 10.0f * distance;

@@ -56,9 +56,9 @@ void drawPreview(TEditor &editor, QPainter &canvas, const TQN_Path &shape) {
     const TPointF q = realToVirtual(v, p);
     return QPointF(q.X, q.Y);
   };
-  canvas.drawLine(px(shape.FStartPt), px(shape.FBezierCp1));
-  canvas.drawLine(px(shape.FEndPt), px(shape.FBezierCp2));
-  for (TPointF cp : {shape.FBezierCp1, shape.FBezierCp2}) canvas.drawRect(QRectF(px(cp) - QPointF(2, 2), QSizeF(4, 4)));
+  canvas.drawLine(px(shape.StartPt()), px(shape.BezierCp1()));
+  canvas.drawLine(px(shape.EndPt()), px(shape.BezierCp2()));
+  for (TPointF cp : {shape.BezierCp1(), shape.BezierCp2()}) canvas.drawRect(QRectF(px(cp) - QPointF(2, 2), QSizeF(4, 4)));
 }
 
 }  // namespace
@@ -77,30 +77,30 @@ TPointF offsetPointTowardCursor(TPointF point, TPointF a, TPointF b, TPointF sid
 
 std::unique_ptr<TQN_Path> offsetLineShape(const TOffsetPen &pen, const TQN_Path &line, TPointF side, float d) {
   auto s = newOffsetShape(pen);
-  s->drawLinePath(offsetPointTowardCursor(line.FStartPt, line.FStartPt, line.FEndPt, side, d),
-                  offsetPointTowardCursor(line.FEndPt, line.FStartPt, line.FEndPt, side, d));
+  s->drawLinePath(offsetPointTowardCursor(line.StartPt(), line.StartPt(), line.EndPt(), side, d),
+                  offsetPointTowardCursor(line.EndPt(), line.StartPt(), line.EndPt(), side, d));
   return s;
 }
 
 std::unique_ptr<TQN_Path> offsetArcShape(const TOffsetPen &pen, TQN_Path &arc, TPointF side, float distance) {
   TQN_Path probe(0, 0, 1.0f, TStrokeDash::Solid, -1);
-  probe.drawLinePath(arc.FCenter, side);
+  probe.drawLinePath(arc.Center(), side);
   bool crosses = false;
   for (TIntersection *record : calcPathIntersections(&probe, &arc, nullptr, false)) {
     crosses = true;
     delete record;
   }
   const float d = crosses ? distance : -distance;
-  if (arc.FWidth + d <= 0.0f || arc.FHeight + d <= 0.0f) return nullptr;
+  if (arc.Width() + d <= 0.0f || arc.Height() + d <= 0.0f) return nullptr;
   auto s = newOffsetShape(pen);
-  const TPointF c = arc.FCenter;
-  s->drawArcPath(c, {arc.FWidth + d, arc.FHeight + d}, arc.FStartPt + calcUnitVector(c, arc.FStartPt) * d,
-                 arc.FEndPt + calcUnitVector(c, arc.FEndPt) * d, arc.FSweepAngle);
+  const TPointF c = arc.Center();
+  s->drawArcPath(c, {arc.Width() + d, arc.Height() + d}, arc.StartPt() + calcUnitVector(c, arc.StartPt()) * d,
+                 arc.EndPt() + calcUnitVector(c, arc.EndPt()) * d, arc.SweepAngle());
   return s;
 }
 
 std::unique_ptr<TQN_Path> offsetBezierShape(const TOffsetPen &pen, const TQN_Path &curve, TPointF p, float d) {
-  TCubicBezier c{curve.FStartPt, curve.FBezierCp1, curve.FBezierCp2, curve.FEndPt};
+  TCubicBezier c{curve.StartPt(), curve.BezierCp1(), curve.BezierCp2(), curve.EndPt()};
   TPointF shift;
   if (sameCurve(c.P0.X, c.P1.X, c.P2.X, c.P3.X))
     shift = {p.X > c.P0.X ? d : -d, 0.0f};
@@ -121,15 +121,15 @@ std::unique_ptr<TQN_Path> offsetBezierShape(const TOffsetPen &pen, const TQN_Pat
 
 std::unique_ptr<TQN_Path> offsetEllipseShape(TEditor &editor, const TOffsetPen &pen, const TQN_Path &ellipse,
                                              TPointF p, float distance) {
-  const float r = calcDistance(p, ellipse.FCenter);
+  const float r = calcDistance(p, ellipse.Center());
   setInfoLengthText(editor, editor.tr(QStringLiteral("radius")) + QString::fromStdString(floatToTextNoDotZero(r)));
   showInfoTexts(editor);
-  const float d = r > ellipse.FWidth / 2.0f ? distance : -distance;
-  const float w = ellipse.FWidth + 2.0f * d, h = ellipse.FHeight + 2.0f * d;
+  const float d = r > ellipse.Width() / 2.0f ? distance : -distance;
+  const float w = ellipse.Width() + 2.0f * d, h = ellipse.Height() + 2.0f * d;
   // An inward copy of more than half the size would turn inside out: there is none.
   if (w <= 0.0f || h <= 0.0f) return nullptr;
   auto s = newOffsetShape(pen);
-  s->drawEllipsePath(ellipse.FCenter, w, h);
+  s->drawEllipsePath(ellipse.Center(), w, h);
   return s;
 }
 
@@ -140,11 +140,11 @@ namespace {
 void repeatOffsetCopy(TEditor &editor, const TQN_Path &c) {
   switch (c.FShapeType) {
     case TShapeKind::Line:
-      createMandalaLineCopies(editor, c.FStartPt, c.FEndPt, false, c.FPalletIndex, c.FColor, c.FThickness, c.FDash,
+      createMandalaLineCopies(editor, c.StartPt(), c.EndPt(), false, c.FPalletIndex, c.FColor, c.FThickness, c.FDash,
                               false);
       break;
     case TShapeKind::Bezier:
-      createMandalaBezierCopies(editor, c.FStartPt, c.FBezierCp1, c.FBezierCp2, c.FEndPt, false, c.FPalletIndex,
+      createMandalaBezierCopies(editor, c.StartPt(), c.BezierCp1(), c.BezierCp2(), c.EndPt(), false, c.FPalletIndex,
                                 c.FColor, c.FThickness, c.FDash, false);
       break;
     case TShapeKind::Ellipse: createMandalaEllipseCopies(editor, c, false, false); break;
@@ -168,7 +168,7 @@ int runOffsetTool(TEditor &editor, QPainter *canvas) {
                          sortChain(sel, chain, reversed,
                                    {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()});
   if (chainMode) {
-    const TPointF gap = chain.back()->FEndPt - chain.front()->FStartPt;
+    const TPointF gap = chain.back()->EndPt() - chain.front()->StartPt();
     const bool closed = std::fabs(gap.X) <= 0.5f && std::fabs(gap.Y) <= 0.5f;
     copies = offsetChain(chain, d, p, closed, offsetPen(editor, preview));
   } else {

@@ -33,12 +33,12 @@ bool rebuildEditedText(TEditor &editor) {
   const bool listed = panel.SelectedFontIndex >= 0 && panel.SelectedFontIndex < panel.FontNames.size();
   const QString family = listed ? panel.FontNames[panel.SelectedFontIndex] : text->FFontFamily;
   const float radius = getSignedTextRadius(editor);
-  if (panel.TextFontSize == text->FFontSize && panel.nbTextRotation == text->FRotation &&
+  if (panel.TextFontSize == text->FFontSize && panel.nbTextRotation == text->Rotation() &&
       family == text->FFontFamily && panel.nbTextTracking == text->FTextStretch && radius == text->FTextRadius &&
       panel.chkTextFill == text->FTextFill)
     return false;
 
-  text->drawTextPath(text->FText, text->FStartPt, panel.TextFontSize, panel.nbTextRotation, family, radius,
+  text->drawTextPath(text->FText, text->StartPt(), panel.TextFontSize, panel.nbTextRotation, family, radius,
                      panel.nbTextTracking);
   text->FTextFill = panel.chkTextFill;
   if (++editor.FUndoStore.FRequireSnapshotText == 1) updateSelectionInfo(editor);

@@ -76,7 +76,7 @@ void detectDragStart(TEditor &editor, float x, float y) {
       editor.pointer().FIsEdgeDragging = true;
       if (first && first->isKind(TShapeKind::Line)) {
         const TEdgeDraggingInfo &rec = *editor.pointer().FDraggingEdges.front();
-        addCircleTangentSnapPoints(editor, rec.DraggingStartPt ? first->FEndPt : first->FStartPt);
+        addCircleTangentSnapPoints(editor, rec.DraggingStartPt ? first->EndPt() : first->StartPt());
       }
       editor.display().FShow_intersections = true;
       leaveMentoriMode(editor);

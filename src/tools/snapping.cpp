@@ -46,7 +46,7 @@ struct TSnapSearch {
 void shapeCandidates(const TEditor &editor, TQN_Path &shape, std::vector<TPointF> &out) {
   out.clear();
   if (shape.isKind(TShapeKind::Text)) {
-    if (shape.FTextRadius != 0.0f) out.push_back({shape.FStartPt.X + std::fabs(shape.FTextRadius), shape.FStartPt.Y});
+    if (shape.FTextRadius != 0.0f) out.push_back({shape.StartPt().X + std::fabs(shape.FTextRadius), shape.StartPt().Y});
     return;
   }
   const bool quarters =
@@ -57,7 +57,7 @@ void shapeCandidates(const TEditor &editor, TQN_Path &shape, std::vector<TPointF
 // A box that holds every point shapeCandidates can offer, from the shape's own fields, so
 // that shapes far from the pointer are passed over without building their candidates.
 TRectF candidateBox(TQN_Path &shape) {
-  const TPointF c = shape.FCenter;
+  const TPointF c = shape.Center();
   auto around = [](TPointF p, float r) { return TRectF(p.X - r, p.Y - r, p.X + r, p.Y + r); };
   auto spanning = [](std::initializer_list<TPointF> pts) {
     TRectF r(pts.begin()->X, pts.begin()->Y, pts.begin()->X, pts.begin()->Y);
@@ -69,19 +69,19 @@ TRectF candidateBox(TQN_Path &shape) {
     }
     return r;
   };
-  if (shape.isKind(TShapeKind::Ellipse)) return around(c, std::max(std::fabs(shape.FWidth), std::fabs(shape.FHeight)));
+  if (shape.isKind(TShapeKind::Ellipse)) return around(c, std::max(std::fabs(shape.Width()), std::fabs(shape.Height())));
   if (shape.isKind(TShapeKind::Dot) || shape.isKind(TShapeKind::Hole)) return around(c, 0.0f);
   if (shape.isKind(TShapeKind::Arc)) {
-    const TRectF ends = spanning({shape.FStartPt, shape.FEndPt, c});
-    const TRectF circle = around(c, std::fabs(shape.FWidth));
+    const TRectF ends = spanning({shape.StartPt(), shape.EndPt(), c});
+    const TRectF circle = around(c, std::fabs(shape.Width()));
     return spanning({{ends.Left, ends.Top}, {ends.Right, ends.Bottom}, {circle.Left, circle.Top},
                      {circle.Right, circle.Bottom}});
   }
   if (shape.isKind(TShapeKind::Bezier))
-    return spanning({shape.FStartPt, shape.FBezierCp1, shape.FBezierCp2, shape.FEndPt});
-  if (shape.isKind(TShapeKind::Line)) return spanning({shape.FStartPt, shape.FEndPt});
+    return spanning({shape.StartPt(), shape.BezierCp1(), shape.BezierCp2(), shape.EndPt()});
+  if (shape.isKind(TShapeKind::Line)) return spanning({shape.StartPt(), shape.EndPt()});
   if (shape.isKind(TShapeKind::Text))
-    return around({shape.FStartPt.X + std::fabs(shape.FTextRadius), shape.FStartPt.Y}, 0.0f);
+    return around({shape.StartPt().X + std::fabs(shape.FTextRadius), shape.StartPt().Y}, 0.0f);
   return shape.getBoundary(false);
 }
 
@@ -253,8 +253,8 @@ std::vector<TPointF> snapCandidatesNear(TEditor &editor, TPointF point, bool &si
 }
 
 bool getCircleTangentPoints(const TQN_Path &circle, TPointF point, TPointF &t1, TPointF &t2) {
-  const TPointF c = circle.FCenter;
-  const double r = circle.FWidth / 2.0;
+  const TPointF c = circle.Center();
+  const double r = circle.Width() / 2.0;
   const double d = std::hypot(double(point.X) - c.X, double(point.Y) - c.Y);
   if (d == 0.0) return false;
   const double ratio = r / d;
@@ -273,7 +273,7 @@ bool getCircleTangentPoints(const TQN_Path &circle, TPointF point, TPointF &t1, 
 void addCircleTangentSnapPoints(TEditor &editor, TPointF point) {
   for (TQN_Path *shape : editor.doc().PathList()) {
     if (shape->FLayerID < 0 || !editor.doc().PathList().GetlayerVisible(shape->FLayerID)) continue;
-    if (!shape->isKind(TShapeKind::Ellipse) || std::fabs(shape->FWidth - shape->FHeight) > 0.01f) continue;
+    if (!shape->isKind(TShapeKind::Ellipse) || std::fabs(shape->Width() - shape->Height()) > 0.01f) continue;
     TPointF t1, t2;
     if (!getCircleTangentPoints(*shape, point, t1, t2)) continue;
     editor.snap().FSnapPoints.push_back(t1);

@@ -49,8 +49,8 @@ bool isLine(const TQN_Path *shape) { return shape && shape->isKind(TShapeKind::L
 
 // The direction of a line away from a joint at p.
 TPointF awayFrom(const TQN_Path &line, TPointF p) {
-  if (isSamePoint(p, line.FEndPt, 0.0f)) return line.FStartPt - line.FEndPt;
-  return line.FEndPt - line.FStartPt;
+  if (isSamePoint(p, line.EndPt(), 0.0f)) return line.StartPt() - line.EndPt();
+  return line.EndPt() - line.StartPt();
 }
 
 }  // namespace
@@ -281,12 +281,12 @@ void fillShapeInfo(TEditor &editor, const TQN_Path &shape) {
     TLengthFormatSettings decimal = lengthFormat(editor);
     decimal.InchDisplayMode = idmDecimal;
     const auto coord = [&](float v) { return FormatLength(v, decimal, false, true); };
-    A::texts(editor).Range = QStringLiteral("Range=(") + coord(shape.FStartPt.X) + QStringLiteral(", ") +
-                        coord(shape.FStartPt.Y) + QStringLiteral(")-(") + coord(shape.FEndPt.X) +
-                        QStringLiteral(", ") + coord(shape.FEndPt.Y) + QStringLiteral("); ");
+    A::texts(editor).Range = QStringLiteral("Range=(") + coord(shape.StartPt().X) + QStringLiteral(", ") +
+                        coord(shape.StartPt().Y) + QStringLiteral(")-(") + coord(shape.EndPt().X) +
+                        QStringLiteral(", ") + coord(shape.EndPt().Y) + QStringLiteral("); ");
     if (shape.isKind(TShapeKind::Arc)) {
-      A::texts(editor).Length = QStringLiteral("R=") + withUnit(editor, shape.FWidth) + QStringLiteral(", ") +
-                           QString::asprintf("%.1f", std::fabs(double(shape.FSweepAngle))) +
+      A::texts(editor).Length = QStringLiteral("R=") + withUnit(editor, shape.Width()) + QStringLiteral(", ") +
+                           QString::asprintf("%.1f", std::fabs(double(shape.SweepAngle()))) +
                            QStringLiteral("deg, ") + editor.tr(QStringLiteral("rounddist")) +
                            withUnit(editor, shape.calcTotalLength()) + QStringLiteral(" ");
     } else {
@@ -294,10 +294,10 @@ void fillShapeInfo(TEditor &editor, const TQN_Path &shape) {
           QStringLiteral("Length=") + withUnit(editor, shape.calcTotalLength()) + QStringLiteral("; ");
     }
   } else {
-    const QString size = std::fabs(double(shape.FWidth) - double(shape.FHeight)) <= 0.01
-                             ? withUnit(editor, shape.FWidth)
-                             : QStringLiteral("dx=") + withUnit(editor, shape.FWidth) + QStringLiteral(";dy=") +
-                                   withUnit(editor, shape.FHeight) + QStringLiteral("; ");
+    const QString size = std::fabs(double(shape.Width()) - double(shape.Height())) <= 0.01
+                             ? withUnit(editor, shape.Width())
+                             : QStringLiteral("dx=") + withUnit(editor, shape.Width()) + QStringLiteral(";dy=") +
+                                   withUnit(editor, shape.Height()) + QStringLiteral("; ");
     A::texts(editor).Length = editor.tr(QStringLiteral("diameter")) + size + QStringLiteral("; ") +
                          editor.tr(QStringLiteral("rounddist")) + withUnit(editor, shape.calcTotalLength()) +
                          QStringLiteral(" ");

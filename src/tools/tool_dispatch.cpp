@@ -84,7 +84,7 @@ void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift
           if (s.isKind(TShapeKind::Ellipse))
             createMandalaEllipseCopies(editor, s, last, false);
           else
-            createMandalaBezierCopies(editor, s.FStartPt, s.FBezierCp1, s.FBezierCp2, s.FEndPt, last, s.FPalletIndex,
+            createMandalaBezierCopies(editor, s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt(), last, s.FPalletIndex,
                                       s.FColor, s.FThickness, s.FDash, false);
         }
       } else if (!commitEllipseTool(editor, pt, Shift, true, true, false).empty()) {

@@ -96,7 +96,7 @@ TEST_F(McpConstructTest, OffsetOfSingleShapes) {
   EXPECT_EQ(ok("/shapes/offset", R"({"distanceMm":2,"directionPoint":{"x":30,"y":0},"shapeIds":[)" + id(circle) +
                                      "," + id(hole) + "]}"),
             R"({"ok":true,"createdIds":[)" + made + R"(],"skippedIds":[)" + id(hole) + "]}");
-  EXPECT_FLOAT_EQ(doc()[doc().Count() - 1]->FWidth, 24.0f);
+  EXPECT_FLOAT_EQ(doc()[doc().Count() - 1]->Width(), 24.0f);
   EXPECT_EQ(undoStates(), before + 1);
   // Inward by more than half: skipped, nothing made, no step.
   EXPECT_EQ(ok("/shapes/offset", R"({"distanceMm":3,"directionPoint":{"x":100,"y":0},"shapeIds":[)" + id(small) + "]}"),
@@ -117,7 +117,7 @@ TEST_F(McpConstructTest, SmartOffsetChamferMirrorAndCentreLine) {
   const std::string chamfer =
       ok("/shapes/chamfer", R"({"lineId1":)" + id(a) + R"(,"lineId2":)" + id(b) + "}");  // radius 5 by default
   EXPECT_EQ(chamfer.rfind(R"({"ok":true,"arcId":)", 0), 0u) << chamfer;
-  EXPECT_NEAR(calcDistance(a->FStartPt, a->FEndPt), 5.0f, 1e-3f);
+  EXPECT_NEAR(calcDistance(a->StartPt(), a->EndPt()), 5.0f, 1e-3f);
 
   TQN_Path *axis = addLine({50, -100}, {50, 100});
   const int count = doc().Count();
@@ -151,7 +151,7 @@ TEST_F(McpConstructTest, SmoothChainRoutes) {
   TQN_Path *l2 = addLine({20, 0}, {20, 10});
   EXPECT_EQ(ok("/shapes/smooth_chain", R"({"shapeIds":[)" + id(l1) + "," + id(b) + "," + id(l2) + "]}"),
             R"({"ok":true,"updatedCount":2,"closedLoop":false,"chainLength":3})");
-  EXPECT_EQ(b->FBezierCp1, TPointF(5, 0));
+  EXPECT_EQ(b->BezierCp1(), TPointF(5, 0));
   EXPECT_EQ(post("/shapes/smooth_chain", R"({"shapeIds":"x"})").Status, 500);
 }
 
@@ -162,8 +162,8 @@ TEST_F(McpConstructTest, DistanceMarkAcrossALineAndG2SmoothingOfTwoCurves) {
   EXPECT_EQ(mark.rfind(R"({"ok":true,"id":)" + std::to_string(doc()[doc().Count() - 1]->ID()) + ",", 0), 0u) << mark;
   const TQN_Path *line = doc()[doc().Count() - 1];
   ASSERT_TRUE(line->isKind(TShapeKind::Line));
-  EXPECT_NEAR(line->FStartPt.X, 20.0f, 1e-3f);  // across the reference at the point
-  EXPECT_NEAR(line->FEndPt.X, 20.0f, 1e-3f);
+  EXPECT_NEAR(line->StartPt().X, 20.0f, 1e-3f);  // across the reference at the point
+  EXPECT_NEAR(line->EndPt().X, 20.0f, 1e-3f);
   EXPECT_EQ(undoStates(), before + 1);
   EXPECT_EQ(ok("/distance_marking", R"({"refShapeId":4242,"x":20,"y":0})"),
             R"({"error":"reference shape not found","id":4242})");
@@ -178,9 +178,9 @@ TEST_F(McpConstructTest, DistanceMarkAcrossALineAndG2SmoothingOfTwoCurves) {
   TQN_Path *b2 = editor.doc().add(std::move(second), 0);
   const std::string g2 = ok("/shapes/smooth_chain_g2", R"({"shapeIds":[)" + id(b1) + "," + id(b2) + "]}");
   EXPECT_EQ(g2.rfind(R"({"ok":true,"updatedCount":)", 0), 0u) << g2;
-  EXPECT_EQ(b1->FEndPt, TPointF(20, 50));
-  EXPECT_EQ(b2->FStartPt, TPointF(20, 50));
-  const TPointF in = b1->FBezierCp2 - b1->FEndPt, out = b2->FBezierCp1 - b2->FStartPt;
+  EXPECT_EQ(b1->EndPt(), TPointF(20, 50));
+  EXPECT_EQ(b2->StartPt(), TPointF(20, 50));
+  const TPointF in = b1->BezierCp2() - b1->EndPt(), out = b2->BezierCp1() - b2->StartPt();
   EXPECT_NEAR(double(in.X) * out.Y - double(in.Y) * out.X, 0.0, 1e-2);
   EXPECT_LT(double(in.X) * out.X + double(in.Y) * out.Y, 0.0);  // on opposite sides
 }

@@ -30,8 +30,8 @@ TEST_F(McpCutTest, TrimRemovesThePieceAtThePoint) {
   EXPECT_EQ(ok200("POST", "/shapes/trim", R"({"point":{"x":10,"y":0}})"), R"({"ok":true})");
   EXPECT_FALSE(editor.doc().contains(line));
   ASSERT_EQ(doc().Count(), 2);
-  EXPECT_TRUE(pointNear(doc()[1]->FStartPt, {100, 0}));
-  EXPECT_TRUE(pointNear(doc()[1]->FEndPt, {30, 0}));
+  EXPECT_TRUE(pointNear(doc()[1]->StartPt(), {100, 0}));
+  EXPECT_TRUE(pointNear(doc()[1]->EndPt(), {30, 0}));
   EXPECT_EQ(undoStates(), states + 1);
 }
 
@@ -80,7 +80,7 @@ TEST_F(McpCutTest, SplitAtIntersectionAnswersTheNewIdsAndThePoint) {
   EXPECT_EQ(ok200("POST", "/split_at_intersection", body),
             R"({"ok":true,"id":)" + std::to_string(line->ID()) + R"(,"createdIds":[)" + std::to_string(next) +
                 R"(],"splitPoint":{"x":30,"y":0}})");
-  EXPECT_TRUE(pointNear(line->FEndPt, {30, 0}));
+  EXPECT_TRUE(pointNear(line->EndPt(), {30, 0}));
   EXPECT_EQ(undoStates(), states + 1);
 }
 
@@ -94,8 +94,8 @@ TEST_F(McpCutTest, SplitOfACircleAtAnOffRimPointKeepsItsRadius) {
       ok200("POST", "/split_at_intersection", R"({"shapeId":)" + std::to_string(c->ID()) + R"(,"x":9,"y":1})");
   EXPECT_NE(reply.find(R"("createdIds":[])"), std::string::npos) << reply;
   EXPECT_TRUE(c->isKind(TShapeKind::Arc));
-  EXPECT_EQ(c->FWidth, 10.0f);
-  EXPECT_TRUE(pointNear(c->FStartPt, {10, 0}, 1e-4));
+  EXPECT_EQ(c->Width(), 10.0f);
+  EXPECT_TRUE(pointNear(c->StartPt(), {10, 0}, 1e-4));
 }
 
 TEST_F(McpCutTest, SplitRefusals) {
@@ -123,7 +123,7 @@ TEST_F(McpCutTest, SplitRefusals) {
   for (const Case &c : cases) EXPECT_EQ(ok200("POST", "/split_at_intersection", c.body), c.reply) << c.body;
   EXPECT_EQ(doc().Count(), 3);
   EXPECT_EQ(undoStates(), states);
-  EXPECT_TRUE(pointNear(line->FEndPt, {100, 0}));
+  EXPECT_TRUE(pointNear(line->EndPt(), {100, 0}));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(McpLintTest, ResolveShapeRepairsOneShapeOrRefuses) {
   const std::size_t states = undoStates();
   const std::string id = std::to_string(b->ID());
   EXPECT_EQ(ok200("POST", "/resolve_shape", R"({"shapeId":)" + id + "}"), R"({"ok":true,"id":)" + id + "}");
-  EXPECT_TRUE(b->FStartPt.exactlyEquals({10, 0}));
+  EXPECT_TRUE(b->StartPt().exactlyEquals({10, 0}));
   EXPECT_EQ(undoStates(), states + 1);
   // Nothing left to repair: still "ok", no undo step.
   EXPECT_EQ(ok200("POST", "/resolve_shape", R"({"shapeId":)" + id + "}"), R"({"ok":true,"id":)" + id + "}");

@@ -46,8 +46,8 @@ TEST_F(McpShapeTest, LineTakesTheCurrentPenAndLayerAndIsOneUndoStep) {
   TQN_Path *line = lastShape();
   EXPECT_EQ(line->ID(), expectedId);
   EXPECT_TRUE(line->isKind(TShapeKind::Line));
-  EXPECT_TRUE(line->FStartPt.exactlyEquals({0, 0}));
-  EXPECT_TRUE(line->FEndPt.exactlyEquals({10, 0}));
+  EXPECT_TRUE(line->StartPt().exactlyEquals({0, 0}));
+  EXPECT_TRUE(line->EndPt().exactlyEquals({10, 0}));
   EXPECT_EQ(line->FLayerID, 3);
   EXPECT_EQ(line->FPalletIndex, 0);
   EXPECT_EQ(line->FColor, editor.pen().FPalletList[0]->Color());
@@ -120,26 +120,26 @@ TEST_F(McpShapeTest, CircleArcAndBezierGeometry) {
   ok200("POST", "/shapes/circle", R"({"cx":10,"cy":20,"r":5})");
   TQN_Path *circle = lastShape();
   EXPECT_TRUE(circle->isKind(TShapeKind::Ellipse));
-  EXPECT_TRUE(circle->FCenter.exactlyEquals({10, 20}));
-  EXPECT_EQ(circle->FWidth, 10.0f);
-  EXPECT_EQ(circle->FHeight, 10.0f);
+  EXPECT_TRUE(circle->Center().exactlyEquals({10, 20}));
+  EXPECT_EQ(circle->Width(), 10.0f);
+  EXPECT_EQ(circle->Height(), 10.0f);
 
   // A quarter turn from +x toward +y: clockwise on the screen.
   ok200("POST", "/shapes/arc", R"({"cx":10,"cy":20,"r":5,"startAngle":0,"endAngle":1.5707963})");
   TQN_Path *arc = lastShape();
   EXPECT_TRUE(arc->isKind(TShapeKind::Arc));
-  EXPECT_TRUE(arc->FStartPt.exactlyEquals({15, 20}));
-  EXPECT_NEAR(arc->FEndPt.X, 10.0f, 1e-5f);
-  EXPECT_NEAR(arc->FEndPt.Y, 25.0f, 1e-5f);
-  EXPECT_NEAR(arc->FSweepAngle, 90.0f, 1e-4f);
-  EXPECT_EQ(arc->FWidth, 5.0f);
+  EXPECT_TRUE(arc->StartPt().exactlyEquals({15, 20}));
+  EXPECT_NEAR(arc->EndPt().X, 10.0f, 1e-5f);
+  EXPECT_NEAR(arc->EndPt().Y, 25.0f, 1e-5f);
+  EXPECT_NEAR(arc->SweepAngle(), 90.0f, 1e-4f);
+  EXPECT_EQ(arc->Width(), 5.0f);
 
   ok200("POST", "/shapes/bezier", R"({"points":[{"x":0,"y":0},{"x":1,"y":2},{"x":3,"y":2},{"x":4,"y":0}]})");
   TQN_Path *curve = lastShape();
   EXPECT_TRUE(curve->isKind(TShapeKind::Bezier));
-  EXPECT_TRUE(curve->FBezierCp1.exactlyEquals({1, 2}));
-  EXPECT_TRUE(curve->FBezierCp2.exactlyEquals({3, 2}));
-  EXPECT_TRUE(curve->FEndPt.exactlyEquals({4, 0}));
+  EXPECT_TRUE(curve->BezierCp1().exactlyEquals({1, 2}));
+  EXPECT_TRUE(curve->BezierCp2().exactlyEquals({3, 2}));
+  EXPECT_TRUE(curve->EndPt().exactlyEquals({4, 0}));
 }
 
 // Requests that are refused (status 200) or fail (status 500) create nothing and use up
@@ -241,7 +241,7 @@ TEST_F(McpShapeTest, ArcSweepsAreFoldedIntoOneTurn) {
           R"({"cx":0,"cy":0,"r":10,"startAngle":)" + std::to_string(c.start) + R"(,"endAngle":)" +
               std::to_string(c.end) + "}");
     const TQN_Path *arc = lastShape();
-    EXPECT_NEAR(arc->FSweepAngle, c.sweep, 2e-3f);
+    EXPECT_NEAR(arc->SweepAngle(), c.sweep, 2e-3f);
     const TPointF last = arc->Data()[arc->Data().Count() - 1].Point;
     EXPECT_NEAR(last.X, 10.0 * std::cos(c.end), 0.01);
     EXPECT_NEAR(last.Y, 10.0 * std::sin(c.end), 0.01);
@@ -250,14 +250,14 @@ TEST_F(McpShapeTest, ArcSweepsAreFoldedIntoOneTurn) {
   // 720.00002 degrees).
   for (const char *turns : {"12.566370614359172", "-12.566370614359172", "6.283185307179586"}) {
     ok200("POST", "/shapes/arc", R"({"cx":0,"cy":0,"r":10,"startAngle":0,"endAngle":)" + std::string(turns) + "}");
-    EXPECT_NEAR(std::fabs(lastShape()->FSweepAngle), 360.0f, 1e-3f) << turns;
+    EXPECT_NEAR(std::fabs(lastShape()->SweepAngle()), 360.0f, 1e-3f) << turns;
   }
 
   // A change to an outline beyond the bound leaves the arc as it was.
   TQN_Path *arc = lastShape();
   const std::size_t states = undoStates();
   EXPECT_EQ(ok200("PUT", path(arc), R"({"cx":0,"cy":0,"r":100000,"startAngle":0,"endAngle":6})"), kTooLarge);
-  EXPECT_EQ(arc->FWidth, 10.0f);
+  EXPECT_EQ(arc->Width(), 10.0f);
   EXPECT_EQ(undoStates(), states);
 }
 
@@ -269,8 +269,8 @@ TEST_F(McpShapeTest, UpdateReshapesByKindAndRenewsIntersections) {
   const std::size_t states = undoStates();
 
   EXPECT_EQ(ok200("PUT", path(line), R"({"paletteIdx":4,"x1":20,"y1":0,"x2":30,"y2":0})"), okId(line->ID()));
-  EXPECT_TRUE(line->FStartPt.exactlyEquals({20, 0}));
-  EXPECT_TRUE(line->FEndPt.exactlyEquals({30, 0}));
+  EXPECT_TRUE(line->StartPt().exactlyEquals({20, 0}));
+  EXPECT_TRUE(line->EndPt().exactlyEquals({30, 0}));
   EXPECT_EQ(line->FPalletIndex, 3);
   EXPECT_EQ(line->FColor, editor.pen().FPalletList[3]->Color());
   EXPECT_EQ(editor.doc().intersections().Count(), 0);
@@ -286,25 +286,25 @@ TEST_F(McpShapeTest, UpdateReshapesByKindAndRenewsIntersections) {
   // renewed: it now reaches the line at y 1.
   EXPECT_EQ(ok200("PUT", path(ellipse), R"({"cx":1,"cy":2,"rx":3,"ry":4})"), okId(ellipse->ID()));
   EXPECT_TRUE(ellipse->isKind(TShapeKind::Ellipse));
-  EXPECT_TRUE(ellipse->FCenter.exactlyEquals({1, 2}));
-  EXPECT_EQ(ellipse->FWidth, 6.0f);
-  EXPECT_EQ(ellipse->FHeight, 8.0f);
+  EXPECT_TRUE(ellipse->Center().exactlyEquals({1, 2}));
+  EXPECT_EQ(ellipse->Width(), 6.0f);
+  EXPECT_EQ(ellipse->Height(), 8.0f);
   EXPECT_EQ(editor.doc().intersections().Count(), 2);
   ok200("PUT", path(ellipse), R"({"cx":1,"cy":2,"rx":3,"r":1.5})");
-  EXPECT_EQ(ellipse->FWidth, 3.0f);
-  EXPECT_EQ(ellipse->FHeight, 3.0f);
+  EXPECT_EQ(ellipse->Width(), 3.0f);
+  EXPECT_EQ(ellipse->Height(), 3.0f);
 
   ok200("POST", "/shapes/arc", R"({"cx":0,"cy":0,"r":1,"startAngle":0,"endAngle":1})");
   TQN_Path *arc = lastShape();
   ok200("PUT", path(arc), R"({"cx":10,"cy":20,"r":5,"startAngle":0,"endAngle":3.14159265})");
-  EXPECT_TRUE(arc->FStartPt.exactlyEquals({15, 20}));
-  EXPECT_NEAR(arc->FSweepAngle, 180.0f, 1e-4f);
+  EXPECT_TRUE(arc->StartPt().exactlyEquals({15, 20}));
+  EXPECT_NEAR(arc->SweepAngle(), 180.0f, 1e-4f);
 
   // Geometry members of another kind are ignored; the line type still changes.
   TQN_Path *dot = addLine({0, 0}, {0, 0});
   dot->drawDotPath({3, 3}, 1);
   ok200("PUT", path(dot), R"({"x1":9,"y1":9,"x2":9,"y2":9,"cx":9,"paletteIdx":2})");
-  EXPECT_TRUE(dot->FCenter.exactlyEquals({3, 3}));
+  EXPECT_TRUE(dot->Center().exactlyEquals({3, 3}));
   EXPECT_EQ(dot->FPalletIndex, 1);
 }
 
@@ -356,10 +356,10 @@ TEST_F(McpShapeTest, RejectedUpdatesChangeNothing) {
     EXPECT_EQ(r.body, c.reply) << c.body;
   }
   for (const TQN_Path *s : {line, curve, ellipse, arc}) EXPECT_EQ(s->FPalletIndex, 0);
-  EXPECT_EQ(arc->FWidth, 5.0f);
-  EXPECT_TRUE(line->FEndPt.exactlyEquals({10, 0}));
-  EXPECT_TRUE(curve->FBezierCp1.exactlyEquals({1, 2}));
-  EXPECT_EQ(ellipse->FWidth, 2.0f);
+  EXPECT_EQ(arc->Width(), 5.0f);
+  EXPECT_TRUE(line->EndPt().exactlyEquals({10, 0}));
+  EXPECT_TRUE(curve->BezierCp1().exactlyEquals({1, 2}));
+  EXPECT_EQ(ellipse->Width(), 2.0f);
   EXPECT_EQ(editor.doc().intersections().Count(), 1);
   EXPECT_EQ(undoStates(), states);
 

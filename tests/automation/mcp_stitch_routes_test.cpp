@@ -82,7 +82,7 @@ TEST_F(McpStitchTest, ThePitchIsTakenInMillimetresWhateverTheDisplayUnit) {
     const TJson r = okJson("/stitch/loop", R"({"pointOnLoop":{"x":20,"y":0},"pitchMm":4,"mode":"fixed"})");
     ASSERT_TRUE(r.value("ok", false)) << r.dump();
     ASSERT_GE(holes().size(), 30u);
-    EXPECT_NEAR(calcDistance(holes()[0]->FCenter, holes()[1]->FCenter), 4.0f, 1e-3);
+    EXPECT_NEAR(calcDistance(holes()[0]->Center(), holes()[1]->Center()), 4.0f, 1e-3);
   }
 }
 
@@ -235,7 +235,7 @@ TEST_F(McpStitchTest, OneHoleTakesTheBladeOfItsType) {
     const TQN_Path *h = holes().back();
     EXPECT_EQ(h->ID(), r["id"].get<int>());
     EXPECT_EQ(h->FStitchType, QString::fromLatin1(c.letter));
-    EXPECT_TRUE(pointNear(h->FCenter, {5, 6}));
+    EXPECT_TRUE(pointNear(h->Center(), {5, 6}));
     EXPECT_EQ(h->FPalletIndex, 36);
   }
   EXPECT_EQ(post("/shapes/stitch_hole", R"({"cx":1,"cy":1,"stitchType":3})").Status, 500);

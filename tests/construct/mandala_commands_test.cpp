@@ -63,8 +63,8 @@ class MandalaCommandsTest : public EditorTest {
       EXPECT_TRUE(m->isKind(source.FShapeType));
       EXPECT_EQ(m->FNumMandalaSections, n);
       EXPECT_TRUE(pointNear(m->FMandalaCenter, centre));
-      EXPECT_TRUE(pointNear(m->FStartPt, rotatePoint(source.FStartPt, centre, angle), 0.01));
-      EXPECT_TRUE(pointNear(m->FEndPt, rotatePoint(source.FEndPt, centre, angle), 0.01));
+      EXPECT_TRUE(pointNear(m->StartPt(), rotatePoint(source.StartPt(), centre, angle), 0.01));
+      EXPECT_TRUE(pointNear(m->EndPt(), rotatePoint(source.EndPt(), centre, angle), 0.01));
     }
     EXPECT_EQ(sections.size(), std::size_t(n));
   }
@@ -106,11 +106,11 @@ TEST_F(MandalaCommandsTest, PasteInTheModeBuildsNewRepeatsAboutTheCurrentCentre)
 
   // The plain shapes first, then one member of the repeat: its lowest section.
   ASSERT_EQ(r.Pasted.size(), 3u);
-  EXPECT_TRUE(pointNear(r.Pasted[0]->FStartPt, {31.0f, 30.0f}));
+  EXPECT_TRUE(pointNear(r.Pasted[0]->StartPt(), {31.0f, 30.0f}));
   EXPECT_TRUE(r.Pasted[1]->isKind(TShapeKind::Dot));
   EXPECT_EQ(r.Pasted[1]->FMandalaID, 0) << "a dot starts no repeat";
   TQN_Path *member = r.Pasted[2];
-  EXPECT_TRUE(pointNear(member->FStartPt, {11.0f, 2.0f}));
+  EXPECT_TRUE(pointNear(member->StartPt(), {11.0f, 2.0f}));
   EXPECT_EQ(member->FMandalaSectionID, 0);
   EXPECT_EQ(shapes().size(), before + 4 + 1 + 4);
   EXPECT_EQ(undoStates(), states + 1);
@@ -193,8 +193,8 @@ TEST_F(MandalaCommandsTest, TrimmingALineMemberRepeatsItsPiecesAndDropsTheOldRep
   const std::vector<TQN_Path *> &pieces = groups.rbegin()->second;
   TQN_Path *first = findMandalaSectionMember(pieces, 0);
   ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(pointNear(first->FStartPt, {10.0f, 0.0f}));
-  EXPECT_TRUE(pointNear(first->FEndPt, {30.0f, 0.0f}));
+  EXPECT_TRUE(pointNear(first->StartPt(), {10.0f, 0.0f}));
+  EXPECT_TRUE(pointNear(first->EndPt(), {30.0f, 0.0f}));
   expectTurnsOf(pieces, *first, {0.0f, 0.0f}, 6);
   for (TQN_Path *p : pieces) EXPECT_FALSE(p->FSelected);
   EXPECT_EQ(undoStates(), states + 1);
@@ -218,8 +218,8 @@ TEST_F(MandalaCommandsTest, TrimmingTheEndOfABezierMemberShortensTheWholeRepeat)
   const std::vector<TQN_Path *> &curves = groups[repeat];
   TQN_Path *kept = findMandalaSectionMember(curves, 0);
   ASSERT_NE(kept, nullptr);
-  EXPECT_NEAR(kept->FEndPt.X, 25.0f, 0.05f);
-  EXPECT_TRUE(pointNear(kept->FStartPt, {10.0f, 0.0f}));
+  EXPECT_NEAR(kept->EndPt().X, 25.0f, 0.05f);
+  EXPECT_TRUE(pointNear(kept->StartPt(), {10.0f, 0.0f}));
   expectTurnsOf(curves, *kept, {0.0f, 0.0f}, 6);
 }
 
@@ -238,9 +238,9 @@ TEST_F(MandalaCommandsTest, SplittingAMemberSplitsEveryCopyIntoTwoNewRepeats) {
   ASSERT_EQ(groups.size(), 2u);
   ASSERT_EQ(shapes().size(), 12u);
   TQN_Path *second = shapes()[1];
-  EXPECT_TRUE(pointNear(member->FEndPt, {20.0f, 0.0f}));
-  EXPECT_TRUE(pointNear(second->FStartPt, {20.0f, 0.0f}));
-  EXPECT_TRUE(pointNear(second->FEndPt, {30.0f, 0.0f}));
+  EXPECT_TRUE(pointNear(member->EndPt(), {20.0f, 0.0f}));
+  EXPECT_TRUE(pointNear(second->StartPt(), {20.0f, 0.0f}));
+  EXPECT_TRUE(pointNear(second->EndPt(), {30.0f, 0.0f}));
   EXPECT_NE(member->FMandalaID, second->FMandalaID);
   expectTurnsOf(groups[member->FMandalaID], *member, {0.0f, 0.0f}, 6);
   expectTurnsOf(groups[second->FMandalaID], *second, {0.0f, 0.0f}, 6);
@@ -262,7 +262,7 @@ TEST_F(MandalaCommandsTest, SplittingAnArcOrBezierMemberGivesTwoRepeatsOfItsPart
     }
     const int oldRepeat = shapes()[0]->FMandalaID;
     TQN_Path *member = shapes()[0];
-    const TPointF end = member->FEndPt;
+    const TPointF end = member->EndPt();
     if (kind == TShapeKind::Arc) {
       ASSERT_TRUE(splitShapeAtPoint(editor, *member, {30.0f, 10.0f}));
     } else {
@@ -275,8 +275,8 @@ TEST_F(MandalaCommandsTest, SplittingAnArcOrBezierMemberGivesTwoRepeatsOfItsPart
     ASSERT_EQ(groups.size(), 2u);
     ASSERT_EQ(shapes().size(), 12u);
     TQN_Path *second = shapes()[1];
-    EXPECT_TRUE(pointNear(member->FEndPt, second->FStartPt, 0.01));
-    EXPECT_TRUE(pointNear(second->FEndPt, end, 0.01));
+    EXPECT_TRUE(pointNear(member->EndPt(), second->StartPt(), 0.01));
+    EXPECT_TRUE(pointNear(second->EndPt(), end, 0.01));
     EXPECT_TRUE(second->isKind(kind));
     expectTurnsOf(groups[member->FMandalaID], *member, {0.0f, 0.0f}, 6);
     expectTurnsOf(groups[second->FMandalaID], *second, {0.0f, 0.0f}, 6);
@@ -325,8 +325,8 @@ TEST_F(MandalaCommandsTest, SeparatingInTheModeMakesEachShapeARepeat) {
   for (TQN_Path *s : shapes())
     if (s->FSelected) sources.push_back(s);
   ASSERT_EQ(sources.size(), 2u);
-  EXPECT_TRUE(pointNear(sources[0]->FStartPt, {10.0f, 2.0f}));
-  EXPECT_TRUE(pointNear(sources[1]->FStartPt, {20.0f, 5.0f}));
+  EXPECT_TRUE(pointNear(sources[0]->StartPt(), {10.0f, 2.0f}));
+  EXPECT_TRUE(pointNear(sources[1]->StartPt(), {20.0f, 5.0f}));
   for (TQN_Path *source : sources) {
     EXPECT_TRUE(source->isKind(TShapeKind::Line));
     expectTurnsOf(groups[source->FMandalaID], *source, {0.0f, 0.0f}, 6);
@@ -351,8 +351,8 @@ TEST_F(MandalaCommandsTest, AnOffsetCopyInTheModeIsMadeInEverySection) {
   const std::vector<TQN_Path *> &copies = groups.rbegin()->second;
   TQN_Path *first = findMandalaSectionMember(copies, 0);
   ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(pointNear(first->FStartPt, {10.0f, 5.0f}, 1e-3));
-  EXPECT_TRUE(pointNear(first->FEndPt, {20.0f, 5.0f}, 1e-3));
+  EXPECT_TRUE(pointNear(first->StartPt(), {10.0f, 5.0f}, 1e-3));
+  EXPECT_TRUE(pointNear(first->EndPt(), {20.0f, 5.0f}, 1e-3));
   expectTurnsOf(copies, *first, {0.0f, 0.0f}, 6);
   EXPECT_EQ(undoStates(), states + 1);
 }

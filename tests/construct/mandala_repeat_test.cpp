@@ -77,8 +77,8 @@ TEST_F(MandalaTest, ALineBecomesSixTurnedLinesWhereverItIsDrawn) {
     for (int i = 0; i < 6; ++i) {
       SCOPED_TRACE(testing::Message() << "drawn in " << drawnIn << ", copy " << i);
       EXPECT_TRUE(lines[i]->isKind(TShapeKind::Line));
-      EXPECT_TRUE(pointNear(lines[i]->FStartPt, kSixLines[i].Start, 0.01));
-      EXPECT_TRUE(pointNear(lines[i]->FEndPt, kSixLines[i].End, 0.01));
+      EXPECT_TRUE(pointNear(lines[i]->StartPt(), kSixLines[i].Start, 0.01));
+      EXPECT_TRUE(pointNear(lines[i]->EndPt(), kSixLines[i].End, 0.01));
       EXPECT_EQ(lines[i]->FMandalaSectionID, i);
       EXPECT_EQ(lines[i]->FNumMandalaSections, 6);
       EXPECT_EQ(lines[i]->FMandalaID, lines[0]->FMandalaID);
@@ -103,18 +103,18 @@ TEST_F(MandalaTest, MirroringAMemberAddsTheMirroredMandala) {
   ASSERT_EQ(all.size(), 12u);
   EXPECT_EQ(undoStates(), before + 1);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_TRUE(pointNear(all[i]->FStartPt, kSixLines[i].Start, 0.01)) << "the first mandala is unchanged";
+    EXPECT_TRUE(pointNear(all[i]->StartPt(), kSixLines[i].Start, 0.01)) << "the first mandala is unchanged";
     EXPECT_EQ(all[i]->FMandalaID, first);
   }
   const TQN_Path &mirrored = *all[6];
   EXPECT_NE(mirrored.FMandalaID, first);
   EXPECT_EQ(mirrored.FMandalaSectionID, 0);
-  EXPECT_TRUE(pointNear(mirrored.FStartPt, {6.73f, 7.66f}, 0.01));
-  EXPECT_TRUE(pointNear(mirrored.FEndPt, {14.33f, 14.82f}, 0.01));
+  EXPECT_TRUE(pointNear(mirrored.StartPt(), {6.73f, 7.66f}, 0.01));
+  EXPECT_TRUE(pointNear(mirrored.EndPt(), {14.33f, 14.82f}, 0.01));
   for (int i = 7; i < 12; ++i) {
     EXPECT_EQ(all[i]->FMandalaID, mirrored.FMandalaID);
     EXPECT_EQ(all[i]->FMandalaSectionID, i - 6);
-    EXPECT_TRUE(pointNear(all[i]->FStartPt, rotatePoint({6.73f, 7.66f}, {0, 0}, 60.0f * float(i - 6)), 0.02));
+    EXPECT_TRUE(pointNear(all[i]->StartPt(), rotatePoint({6.73f, 7.66f}, {0, 0}, 60.0f * float(i - 6)), 0.02));
   }
 }
 
@@ -167,8 +167,8 @@ TEST_F(MandalaTest, ACircleOnTheCentreBecomesOneArcPerSection) {
   for (int i = 0; i < 6; ++i) {
     const TQN_Path &arc = *shapes()[i];
     EXPECT_TRUE(arc.isKind(TShapeKind::Arc));
-    EXPECT_NEAR(arc.FSweepAngle, 60.0f, 1e-3);
-    EXPECT_TRUE(pointNear(arc.FStartPt, rotatePoint({10.0f, 0.0f}, {0, 0}, 60.0f * float(i)), 1e-3)) << i;
+    EXPECT_NEAR(arc.SweepAngle(), 60.0f, 1e-3);
+    EXPECT_TRUE(pointNear(arc.StartPt(), rotatePoint({10.0f, 0.0f}, {0, 0}, 60.0f * float(i)), 1e-3)) << i;
   }
 }
 
@@ -178,9 +178,9 @@ TEST_F(MandalaTest, AnEllipseKeepsItsAxesAndTurnsItsCentre) {
   createMandalaEllipseCopies(editor, ellipse, true, false);
   ASSERT_EQ(shapes().size(), 6u);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_TRUE(pointNear(shapes()[i]->FCenter, rotatePoint({20.0f, 5.0f}, {0, 0}, 60.0f * float(i)), 1e-3));
-    EXPECT_EQ(shapes()[i]->FWidth, 10.0f);
-    EXPECT_EQ(shapes()[i]->FHeight, 4.0f);
+    EXPECT_TRUE(pointNear(shapes()[i]->Center(), rotatePoint({20.0f, 5.0f}, {0, 0}, 60.0f * float(i)), 1e-3));
+    EXPECT_EQ(shapes()[i]->Width(), 10.0f);
+    EXPECT_EQ(shapes()[i]->Height(), 4.0f);
     EXPECT_EQ(shapes()[i]->FSelected, i == 0);
   }
 }
@@ -191,9 +191,9 @@ TEST_F(MandalaTest, ARectangleIsFourMandalas) {
   std::set<int> mandalas;
   for (TQN_Path *s : shapes()) mandalas.insert(s->FMandalaID);
   EXPECT_EQ(mandalas.size(), 4u);
-  EXPECT_TRUE(pointNear(shapes()[0]->FStartPt, {10.0f, 1.0f}));
-  EXPECT_TRUE(pointNear(shapes()[0]->FEndPt, {14.0f, 1.0f}));
-  EXPECT_TRUE(pointNear(shapes()[4]->FStartPt, rotatePoint({10.0f, 1.0f}, {0, 0}, 60.0f), 1e-3));
+  EXPECT_TRUE(pointNear(shapes()[0]->StartPt(), {10.0f, 1.0f}));
+  EXPECT_TRUE(pointNear(shapes()[0]->EndPt(), {14.0f, 1.0f}));
+  EXPECT_TRUE(pointNear(shapes()[4]->StartPt(), rotatePoint({10.0f, 1.0f}, {0, 0}, 60.0f), 1e-3));
 }
 
 TEST_F(MandalaTest, AMissingMemberIsMadeAgainUnderAnIdOfItsOwn) {
@@ -211,7 +211,7 @@ TEST_F(MandalaTest, AMissingMemberIsMadeAgainUnderAnIdOfItsOwn) {
   ASSERT_NE(remade, nullptr);
   EXPECT_FALSE(remade->FSelected);
   EXPECT_GT(remade->ID(), source->ID());
-  EXPECT_TRUE(pointNear(remade->FStartPt, kSixLines[4].Start, 0.01));
+  EXPECT_TRUE(pointNear(remade->StartPt(), kSixLines[4].Start, 0.01));
   for (TQN_Path *s : all) EXPECT_EQ(s->FThickness, 3.0f);
 }
 
@@ -220,7 +220,7 @@ TEST_F(MandalaTest, EditingOneMemberMovesTheRepeatAndUndoRestoresAllEight) {
   drawLine({10.0f, 2.0f}, {20.0f, 5.0f});
   ASSERT_EQ(shapes().size(), 8u);
   std::vector<TRepeatSegment> before;
-  for (TQN_Path *s : shapes()) before.push_back({s->FStartPt, s->FEndPt});
+  for (TQN_Path *s : shapes()) before.push_back({s->StartPt(), s->EndPt()});
 
   // In the mode the member moves within the repeat and the others follow as its turns.
   editor.display().IsMandalaMode = true;
@@ -228,15 +228,15 @@ TEST_F(MandalaTest, EditingOneMemberMovesTheRepeatAndUndoRestoresAllEight) {
   shapes()[0]->SetSelected(true);
   moveSelectedShapes(editor, 3.0f, 1.0f);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_TRUE(pointNear(shapes()[i]->FStartPt, rotatePoint({13.0f, 3.0f}, {0, 0}, 45.0f * float(i)), 1e-3)) << i;
+    EXPECT_TRUE(pointNear(shapes()[i]->StartPt(), rotatePoint({13.0f, 3.0f}, {0, 0}, 45.0f * float(i)), 1e-3)) << i;
     EXPECT_EQ(shapes()[i]->FMandalaCenter, TPointF(0.0f, 0.0f));
   }
 
   actUndoExecute(editor);
   ASSERT_EQ(shapes().size(), 8u);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_TRUE(pointNear(shapes()[i]->FStartPt, before[i].Start)) << i;
-    EXPECT_TRUE(pointNear(shapes()[i]->FEndPt, before[i].End)) << i;
+    EXPECT_TRUE(pointNear(shapes()[i]->StartPt(), before[i].Start)) << i;
+    EXPECT_TRUE(pointNear(shapes()[i]->EndPt(), before[i].End)) << i;
   }
 }
 
@@ -247,7 +247,7 @@ TEST_F(MandalaTest, OutsideTheModeTheWholeRepeatMovesAlong) {
   shapes()[2]->SetSelected(true);
   moveSelectedShapes(editor, 5.0f, -4.0f);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_TRUE(pointNear(shapes()[i]->FStartPt, kSixLines[i].Start + TPointF(5.0f, -4.0f), 0.01)) << i;
+    EXPECT_TRUE(pointNear(shapes()[i]->StartPt(), kSixLines[i].Start + TPointF(5.0f, -4.0f), 0.01)) << i;
     EXPECT_TRUE(pointNear(shapes()[i]->FMandalaCenter, {5.0f, -4.0f}));
   }
   EXPECT_TRUE(pointNear(editor.display().Mandala.Center, {5.0f, -4.0f}));
@@ -291,7 +291,7 @@ TEST_F(MandalaTest, DeletingOneMemberDeletesTheMandala) {
   shapes()[3]->SetSelected(true);
   deleteSelectedShapes(editor);
   ASSERT_EQ(shapes().size(), 6u);
-  EXPECT_TRUE(pointNear(shapes()[0]->FStartPt, {30.0f, 1.0f}));
+  EXPECT_TRUE(pointNear(shapes()[0]->StartPt(), {30.0f, 1.0f}));
 }
 
 }  // namespace

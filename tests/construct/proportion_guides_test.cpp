@@ -61,7 +61,7 @@ TEST_F(ProportionTest, GoldenGuideSquaresShrinkByTheGoldenRatio) {
   const float sides[] = {50.0f, 30.90f, 19.10f, 11.80f, 7.29f, 4.51f, 2.79f, 1.72f, 1.06f, 0.66f};
   for (int i = 0; i < 10; ++i) {
     EXPECT_TRUE(parts[std::size_t(5 * i)]->isKind(TShapeKind::Arc));
-    EXPECT_NEAR(parts[std::size_t(5 * i)]->FWidth, sides[i], 0.01) << i;
+    EXPECT_NEAR(parts[std::size_t(5 * i)]->Width(), sides[i], 0.01) << i;
     EXPECT_NEAR(parts[std::size_t(5 * i + 1)]->calcTotalLength(), sides[i], 0.01) << i;
   }
   for (TQN_Path *p : parts) delete p;
@@ -95,21 +95,21 @@ TEST_F(ProportionTest, SpiralReplacesAQuarterArcByTenShrinkingArcsInOneGroup) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(arcs[i]->isKind(TShapeKind::Arc));
     EXPECT_NE(arcs[i]->ID(), sourceId);
-    EXPECT_NEAR(arcs[i]->FWidth, r, 1e-3);
+    EXPECT_NEAR(arcs[i]->Width(), r, 1e-3);
     if (i < 4) {
-      EXPECT_NEAR(arcs[i]->FWidth, expected[i], 0.01);
+      EXPECT_NEAR(arcs[i]->Width(), expected[i], 0.01);
     }
-    EXPECT_EQ(arcs[i]->FSweepAngle, 90.0f);
+    EXPECT_EQ(arcs[i]->SweepAngle(), 90.0f);
     EXPECT_GT(arcs[i]->FGroupID, 0);
     EXPECT_EQ(arcs[i]->FGroupID, arcs[0]->FGroupID);
     // Each arc starts where the one before ends.
     if (i > 0) {
-      EXPECT_TRUE(pointNear(arcs[i]->FStartPt, arcs[i - 1]->FEndPt, 1e-3));
+      EXPECT_TRUE(pointNear(arcs[i]->StartPt(), arcs[i - 1]->EndPt(), 1e-3));
     }
     r = std::sqrt(r * r * 1.25f) - r / 2.0f;
   }
-  EXPECT_TRUE(pointNear(arcs[0]->FStartPt, {40.0f, 0.0f}, 1e-3));
-  EXPECT_TRUE(pointNear(arcs[0]->FEndPt, {0.0f, 40.0f}, 1e-3));
+  EXPECT_TRUE(pointNear(arcs[0]->StartPt(), {40.0f, 0.0f}, 1e-3));
+  EXPECT_TRUE(pointNear(arcs[0]->EndPt(), {0.0f, 40.0f}, 1e-3));
 }
 
 TEST_F(ProportionTest, SpiralOnAMandalaMemberMakesTenMandalas) {
@@ -164,8 +164,8 @@ TEST_F(ProportionTest, BoundaryLinesSurroundTheSelectionAtTheMargin) {
       const TQN_Path &l = *all[std::size_t(2 + side)];
       EXPECT_EQ(l.FPalletIndex, 37);
       EXPECT_FALSE(l.FSelected);
-      EXPECT_TRUE(pointNear(l.FStartPt, corners[side]));
-      EXPECT_TRUE(pointNear(l.FEndPt, corners[(side + 1) % 4]));
+      EXPECT_TRUE(pointNear(l.StartPt(), corners[side]));
+      EXPECT_TRUE(pointNear(l.EndPt(), corners[(side + 1) % 4]));
     }
   }
 }
@@ -183,11 +183,11 @@ TEST_F(ProportionTest, StarOutlineIsTenClosingLines) {
   btnDemoStarClick(editor);
   const std::vector<TQN_Path *> lines = shapes();
   ASSERT_EQ(lines.size(), 10u);
-  for (TQN_Path *l : lines) EXPECT_NEAR(calcDistance(l->FStartPt, l->FEndPt), 50.0f, 1e-3);
-  EXPECT_TRUE(pointNear(lines[3]->FStartPt, {105.90f, -76.94f}, 0.01));
-  EXPECT_TRUE(pointNear(lines[5]->FStartPt, {40.45f, -124.49f}, 0.01));
-  EXPECT_TRUE(pointNear(lines[8]->FEndPt, {15.45f, -47.55f}, 0.01));
-  EXPECT_TRUE(pointNear(lines[9]->FEndPt, lines[8]->FEndPt, 1e-3));
+  for (TQN_Path *l : lines) EXPECT_NEAR(calcDistance(l->StartPt(), l->EndPt()), 50.0f, 1e-3);
+  EXPECT_TRUE(pointNear(lines[3]->StartPt(), {105.90f, -76.94f}, 0.01));
+  EXPECT_TRUE(pointNear(lines[5]->StartPt(), {40.45f, -124.49f}, 0.01));
+  EXPECT_TRUE(pointNear(lines[8]->EndPt(), {15.45f, -47.55f}, 0.01));
+  EXPECT_TRUE(pointNear(lines[9]->EndPt(), lines[8]->EndPt(), 1e-3));
 }
 
 }  // namespace

@@ -171,10 +171,10 @@ TEST_F(TangentSceneTest, ThreeCirclesOfferCirclesTangentToAllThreeAndAClickAddsT
   const TQN_Path *made = doc()[3];
   EXPECT_TRUE(made->isKind(TShapeKind::Ellipse));
   EXPECT_TRUE(made->FSelected);
-  EXPECT_NEAR(made->FWidth / 2.0, chosen.Radius, 1e-3);
+  EXPECT_NEAR(made->Width() / 2.0, chosen.Radius, 1e-3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(doc()[i]->FSelected);
-    EXPECT_LT(tangencyGap(made->FCenter, made->FWidth / 2.0, doc()[i]->FCenter, 14.0), 0.01) << i;
+    EXPECT_LT(tangencyGap(made->Center(), made->Width() / 2.0, doc()[i]->Center(), 14.0), 0.01) << i;
   }
   EXPECT_FALSE(isTangentCircleMode(editor));
   EXPECT_EQ(undoStates(), steps + 1);
@@ -201,11 +201,11 @@ TEST_F(TangentSceneTest, TwoCirclesCtrlEAndAClickAddOneSelectedCircleInOneUndoSt
   EXPECT_TRUE(made->FSelected);
   EXPECT_FALSE(doc()[0]->FSelected);
   EXPECT_FALSE(doc()[1]->FSelected);
-  const double r = made->FWidth / 2.0;
-  EXPECT_LT(tangencyGap(made->FCenter, r, {20.0f, 50.0f}, 10.0), 0.01);
-  EXPECT_LT(tangencyGap(made->FCenter, r, {50.0f, 50.0f}, 10.0), 0.01);
+  const double r = made->Width() / 2.0;
+  EXPECT_LT(tangencyGap(made->Center(), r, {20.0f, 50.0f}, 10.0), 0.01);
+  EXPECT_LT(tangencyGap(made->Center(), r, {50.0f, 50.0f}, 10.0), 0.01);
   // The circle passes near the pointer.
-  EXPECT_NEAR(std::hypot(made->FCenter.X - 35.0, made->FCenter.Y - 62.0), r, 0.5);
+  EXPECT_NEAR(std::hypot(made->Center().X - 35.0, made->Center().Y - 62.0), r, 0.5);
   EXPECT_FALSE(isTangentCircleMode(editor));
   EXPECT_FALSE(tool().Scene2);
   EXPECT_EQ(undoStates(), steps + 1);
@@ -227,9 +227,9 @@ TEST_F(TangentSceneTest, CommonTangentModeAddsTheSegmentBetweenTheTangentPoints)
   const TQN_Path *line = doc()[2];
   ASSERT_TRUE(line->isKind(TShapeKind::Line));
   // The upper outer tangent, y = 40 from x = 20 to 50.
-  EXPECT_NEAR(line->FStartPt.Y, 40.0f, 1e-3f);
-  EXPECT_NEAR(line->FEndPt.Y, 40.0f, 1e-3f);
-  EXPECT_NEAR(std::fabs(line->FEndPt.X - line->FStartPt.X), 30.0f, 1e-3f);
+  EXPECT_NEAR(line->StartPt().Y, 40.0f, 1e-3f);
+  EXPECT_NEAR(line->EndPt().Y, 40.0f, 1e-3f);
+  EXPECT_NEAR(std::fabs(line->EndPt().X - line->StartPt().X), 30.0f, 1e-3f);
 }
 
 // The points a resolved circle reports touch both its own circle and the given shape,
@@ -299,14 +299,14 @@ TEST_F(TangentSceneTest, ArcModeWithSymmetryAddsTwoMirroredArcsInOneUndoStep) {
   ASSERT_TRUE(mirror->isKind(TShapeKind::Arc));
   EXPECT_TRUE(arc->FSelected && mirror->FSelected);
   // The axis is y = 50, the line through the two centres.
-  EXPECT_NEAR(mirror->FCenter.X, arc->FCenter.X, 1e-3f);
-  EXPECT_NEAR(mirror->FCenter.Y, 100.0f - arc->FCenter.Y, 1e-3f);
-  EXPECT_NEAR(mirror->FStartPt.Y, 100.0f - arc->FStartPt.Y, 1e-3f);
-  EXPECT_NEAR(mirror->FEndPt.Y, 100.0f - arc->FEndPt.Y, 1e-3f);
-  EXPECT_NEAR(mirror->FSweepAngle, -arc->FSweepAngle, 1e-3f);
+  EXPECT_NEAR(mirror->Center().X, arc->Center().X, 1e-3f);
+  EXPECT_NEAR(mirror->Center().Y, 100.0f - arc->Center().Y, 1e-3f);
+  EXPECT_NEAR(mirror->StartPt().Y, 100.0f - arc->StartPt().Y, 1e-3f);
+  EXPECT_NEAR(mirror->EndPt().Y, 100.0f - arc->EndPt().Y, 1e-3f);
+  EXPECT_NEAR(mirror->SweepAngle(), -arc->SweepAngle(), 1e-3f);
   // The arc runs between its points of contact with the two circles.
-  EXPECT_NEAR(std::hypot(arc->FStartPt.X - 20.0, arc->FStartPt.Y - 50.0), 10.0, 1e-3);
-  EXPECT_NEAR(std::hypot(arc->FEndPt.X - 50.0, arc->FEndPt.Y - 50.0), 10.0, 1e-3);
+  EXPECT_NEAR(std::hypot(arc->StartPt().X - 20.0, arc->StartPt().Y - 50.0), 10.0, 1e-3);
+  EXPECT_NEAR(std::hypot(arc->EndPt().X - 50.0, arc->EndPt().Y - 50.0), 10.0, 1e-3);
   EXPECT_FALSE(isTangentCircleMode(editor));
   EXPECT_EQ(undoStates(), steps + 1);
   actUndoExecute(editor);
@@ -327,7 +327,7 @@ TEST_F(TangentSceneTest, ArcAndSymmetryNeedExactlyTwoCircles) {
     addCircle({20.0f, 50.0f}, 10.0f);
     if (c.secondAxis > 0.0f) {
       TQN_Path *e = addCircle({50.0f, 50.0f}, 10.0f);
-      editor.modify(e, [&](TQN_Path &s) { s.drawEllipsePath(s.FCenter, 20.0f, c.secondAxis); });
+      editor.modify(e, [&](TQN_Path &s) { s.drawEllipsePath(s.Center(), 20.0f, c.secondAxis); });
       e->SetSelected(true);
     } else {
       addLine({0.0f, 70.0f}, {80.0f, 70.0f})->SetSelected(true);
@@ -409,8 +409,8 @@ TEST_F(TangentSceneTest, DegenerateShapesAddOnlyFiniteShapes) {
       clickAt({30.0f, 30.0f});
       for (int i = before; i < doc().Count(); ++i) {
         const TQN_Path *made = doc()[i];
-        for (float v : {made->FCenter.X, made->FCenter.Y, made->FWidth, made->FHeight, made->FStartPt.X,
-                        made->FStartPt.Y, made->FEndPt.X, made->FEndPt.Y})
+        for (float v : {made->Center().X, made->Center().Y, made->Width(), made->Height(), made->StartPt().X,
+                        made->StartPt().Y, made->EndPt().X, made->EndPt().Y})
           EXPECT_TRUE(std::isfinite(v)) << i;
       }
       closeTangentPanel(editor);
@@ -456,7 +456,7 @@ TEST_F(TangentSceneTest, GuidanceForOneAndForFourShapesAndCtrlClickFlipsAShape) 
   addCircle({40.0f, 85.0f}, 8.0f);
   addLine({0.0f, 20.0f}, {80.0f, 20.0f})->SetSelected(true);
   TQN_Path *ellipse = addCircle({100.0f, 100.0f}, 5.0f);
-  editor.modify(ellipse, [](TQN_Path &s) { s.drawEllipsePath(s.FCenter, 20.0f, 20.002f); });
+  editor.modify(ellipse, [](TQN_Path &s) { s.drawEllipsePath(s.Center(), 20.0f, 20.002f); });
   ellipse->SetSelected(true);
   chkTangentCircleModeChange(editor, true);
   EXPECT_EQ(tool().GeomMessage, QStringLiteral("That''t too many!"));

@@ -33,15 +33,15 @@ TEST_F(BezierTest, HandleCommandsAcrossTheJoint) {
   TQN_Path *n = addBezier({10, 0}, {13, 0}, {20, 5}, {20, 10});  // opposite handle (13,0), length 3
   editHandle(e, false);
   adjustOpponentHandle(editor, TOpponentHandle::Flat);
-  EXPECT_TRUE(pointNear(n->FBezierCp1, {10, -3}, 1e-3));  // on the edited handle's line, its own length
+  EXPECT_TRUE(pointNear(n->BezierCp1(), {10, -3}, 1e-3));  // on the edited handle's line, its own length
   editHandle(e, false);
   adjustOpponentHandle(editor, TOpponentHandle::SameLength);
-  EXPECT_TRUE(pointNear(n->FBezierCp1, {10, -4}, 1e-3));
-  n->drawBezierPath(n->FStartPt, {12, 2}, n->FBezierCp2, n->FEndPt);
+  EXPECT_TRUE(pointNear(n->BezierCp1(), {10, -4}, 1e-3));
+  n->drawBezierPath(n->StartPt(), {12, 2}, n->BezierCp2(), n->EndPt());
   editHandle(e, false);
   const std::size_t before = undoStates();
   adjustOpponentHandle(editor, TOpponentHandle::Symmetric);
-  EXPECT_TRUE(pointNear(n->FBezierCp1, {10, -4}, 1e-3));
+  EXPECT_TRUE(pointNear(n->BezierCp1(), {10, -4}, 1e-3));
   EXPECT_EQ(undoStates(), before + 1);
   EXPECT_FALSE(editor.pointer().FBezierEditInfo.IsBezierEditing);
 }
@@ -51,8 +51,8 @@ TEST_F(BezierTest, SymmetricHandleReplacesALineWhenNoBezierContinues) {
   TQN_Path *line = addLine({30, 30}, {10, 0});
   editHandle(e, false);
   adjustOpponentHandle(editor, TOpponentHandle::Symmetric);
-  EXPECT_EQ(line->FStartPt, TPointF(10, 0));
-  EXPECT_TRUE(pointNear(line->FEndPt, {10, -4}, 1e-3));
+  EXPECT_EQ(line->StartPt(), TPointF(10, 0));
+  EXPECT_TRUE(pointNear(line->EndPt(), {10, -4}, 1e-3));
 
   // Two unselected Beziers at the joint: neither qualifies, nothing changes.
   TQN_Path *b1 = addBezier({10, 0}, {11, 1}, {12, 2}, {13, 3});
@@ -65,7 +65,7 @@ TEST_F(BezierTest, SymmetricHandleReplacesALineWhenNoBezierContinues) {
   editHandle(e, false);
   adjustOpponentHandle(editor, TOpponentHandle::Flat);
   EXPECT_EQ(undoStates(), before + 1);
-  EXPECT_EQ(b1->FBezierCp1, TPointF(11, 1));
+  EXPECT_EQ(b1->BezierCp1(), TPointF(11, 1));
 }
 
 TEST_F(BezierTest, G1TurnsHandlesToTheFixedNeighbours) {
@@ -76,9 +76,9 @@ TEST_F(BezierTest, G1TurnsHandlesToTheFixedNeighbours) {
   EXPECT_EQ(r.UpdatedCount, 2);
   EXPECT_FALSE(r.ClosedLoop);
   EXPECT_EQ(r.ChainLength, 3);
-  EXPECT_TRUE(pointNear(b->FBezierCp1, {5, 0}, 1e-3));    // along the first line, length 5 kept
-  EXPECT_TRUE(pointNear(b->FBezierCp2, {20, -5}, 1e-3));  // continuing into the vertical line
-  EXPECT_EQ(l2->FEndPt, TPointF(20, 10));
+  EXPECT_TRUE(pointNear(b->BezierCp1(), {5, 0}, 1e-3));    // along the first line, length 5 kept
+  EXPECT_TRUE(pointNear(b->BezierCp2(), {20, -5}, 1e-3));  // continuing into the vertical line
+  EXPECT_EQ(l2->EndPt(), TPointF(20, 10));
   EXPECT_EQ(smoothReplyText(r), R"({"ok":true,"updatedCount":2,"closedLoop":false,"chainLength":3})");
 }
 
@@ -86,8 +86,8 @@ TEST_F(BezierTest, G2BalancesHandleLengthsAtBezierJoints) {
   TQN_Path *a = addBezier({-10, 0}, {-8, 3}, {-2, 0}, {0, 0});  // handle length 2
   TQN_Path *b = addBezier({0, 0}, {4, 0}, {8, 3}, {10, 0});      // handle length 4
   const TSmoothResult r = smoothChain(editor, {a, b}, true);
-  EXPECT_TRUE(pointNear(a->FBezierCp2, {-3, 0}, 1e-3));
-  EXPECT_TRUE(pointNear(b->FBezierCp1, {3, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(a->BezierCp2(), {-3, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(b->BezierCp1(), {3, 0}, 1e-3));
   EXPECT_GE(r.UpdatedCount, 2);
 }
 
@@ -95,8 +95,8 @@ TEST_F(BezierTest, ReversedJointTakesTheXAxisAndOneShapeHasNoJoint) {
   TQN_Path *a = addBezier({-10, 0}, {-5, 5}, {0, 3}, {0, 0});  // arrives going up
   TQN_Path *b = addBezier({0, 0}, {0, 2}, {5, 5}, {10, 0});    // leaves going down
   const TSmoothResult r = smoothChain(editor, {a, b}, false);
-  EXPECT_TRUE(pointNear(a->FBezierCp2, {-3, 0}, 1e-3));
-  EXPECT_TRUE(pointNear(b->FBezierCp1, {2, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(a->BezierCp2(), {-3, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(b->BezierCp1(), {2, 0}, 1e-3));
   // Two shapes that share one end count as a loop: the joint is visited twice, the second
   // time putting the handles back where the first put them.
   EXPECT_TRUE(r.ClosedLoop);

@@ -26,7 +26,7 @@ class BezierSplitTest : public test::EditorTest {
     s->FGroupID = 77;
     return editor.doc().add(std::move(s), 2);
   }
-  static TCubicBezier curveOf(const TQN_Path &s) { return {s.FStartPt, s.FBezierCp1, s.FBezierCp2, s.FEndPt}; }
+  static TCubicBezier curveOf(const TQN_Path &s) { return {s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()}; }
   int recordsOf(const TQN_Path *s) const {
     int n = 0;
     for (const TIntersection *r : editor.doc().intersections())
@@ -48,7 +48,7 @@ TEST_F(BezierSplitTest, HalvesAtTheMiddleFollowTheCurveAsItWas) {
     EXPECT_TRUE(pointNear(BezierPoint(first, s), BezierPoint(before, s / 2.0f), 0.01)) << s;
     EXPECT_TRUE(pointNear(BezierPoint(second, s), BezierPoint(before, 0.5f + s / 2.0f), 0.01)) << s;
   }
-  EXPECT_TRUE(pointNear(arch->FEndPt, piece->FStartPt, 0.0));
+  EXPECT_TRUE(pointNear(arch->EndPt(), piece->StartPt(), 0.0));
   // The shape keeps its ID and everything else; the piece has a fresh ID and only the pen.
   EXPECT_EQ(arch->ID(), id);
   EXPECT_EQ(arch->FGroupID, 77);
@@ -86,8 +86,8 @@ TEST_F(BezierSplitTest, APointOffTheCurveOrAtAnEndCutsNothing) {
 
     EXPECT_FALSE(splitBezierAtPoint(editor, *arch, c.at)) << c.what;
     EXPECT_FALSE(splitBezierAtPointInDocument(editor, *arch, c.at)) << c.what;
-    EXPECT_TRUE(pointNear(arch->FBezierCp1, before.P1, 0.0)) << c.what;
-    EXPECT_TRUE(pointNear(arch->FEndPt, before.P3, 0.0)) << c.what;
+    EXPECT_TRUE(pointNear(arch->BezierCp1(), before.P1, 0.0)) << c.what;
+    EXPECT_TRUE(pointNear(arch->EndPt(), before.P3, 0.0)) << c.what;
     EXPECT_EQ(recordsOf(arch), records) << c.what;
     EXPECT_EQ(doc().Count(), shapes) << c.what;
     editor.doc().clear();
@@ -97,7 +97,7 @@ TEST_F(BezierSplitTest, APointOffTheCurveOrAtAnEndCutsNothing) {
 TEST_F(BezierSplitTest, OnlyABezierIsCut) {
   TQN_Path *line = addLine({0, 0}, {10, 0});
   EXPECT_FALSE(splitBezierAtPoint(editor, *line, {5, 0}));
-  EXPECT_TRUE(pointNear(line->FEndPt, {10, 0}, 0.0));
+  EXPECT_TRUE(pointNear(line->EndPt(), {10, 0}, 0.0));
 }
 
 TEST_F(BezierSplitTest, IntoTheDocumentThePieceJoinsTheLayerAndBothGetTheirCrossings) {
@@ -118,7 +118,7 @@ TEST_F(BezierSplitTest, IntoTheDocumentThePieceJoinsTheLayerAndBothGetTheirCross
   for (const TIntersection *r : editor.doc().intersections()) {
     const bool halves = (r->FPath1 == arch && r->FPath2 == piece) || (r->FPath1 == piece && r->FPath2 == arch);
     if (halves) {
-      EXPECT_TRUE(pointNear(r->FPoint, arch->FEndPt, 0.01));
+      EXPECT_TRUE(pointNear(r->FPoint, arch->EndPt(), 0.01));
     } else if (r->FPath1 == arch || r->FPath2 == arch) {
       EXPECT_NEAR(r->FPoint.X, 10.0f, 0.05f);
     } else if (r->FPath1 == piece || r->FPath2 == piece) {

@@ -42,14 +42,14 @@ TEST_F(EditorTest, AnLCornerRoundedWithRadiusFive) {
   editor.panel().nbR = 5.0f;
   const std::size_t before = undoStates();
   applyMentori(editor);
-  EXPECT_EQ(h->FEndPt, TPointF(15, 0));
-  EXPECT_EQ(v->FStartPt, TPointF(20, 5));
+  EXPECT_EQ(h->EndPt(), TPointF(15, 0));
+  EXPECT_EQ(v->StartPt(), TPointF(20, 5));
   const TQN_Path *arc = firstOfKind(doc(), TShapeKind::Arc);
   ASSERT_NE(arc, nullptr);
-  EXPECT_FLOAT_EQ(arc->FWidth, 5.0f);
-  EXPECT_NEAR(std::fabs(arc->FSweepAngle), 90.0f, 1e-3f);
-  EXPECT_NEAR(arc->FCenter.X, 15.0f, 1e-4f);
-  EXPECT_NEAR(arc->FCenter.Y, 5.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(arc->Width(), 5.0f);
+  EXPECT_NEAR(std::fabs(arc->SweepAngle()), 90.0f, 1e-3f);
+  EXPECT_NEAR(arc->Center().X, 15.0f, 1e-4f);
+  EXPECT_NEAR(arc->Center().Y, 5.0f, 1e-4f);
   EXPECT_EQ(arc->FPalletIndex, 5);
   EXPECT_EQ(undoStates(), before + 1);
   EXPECT_FALSE(h->FSelected);
@@ -97,8 +97,8 @@ TEST_F(EditorTest, CollinearSelectedLinesMergeWithoutLosingEitherPointer) {
   }
   applyMentori(editor);
   ASSERT_EQ(doc().Count(), 1);
-  EXPECT_EQ(doc()[0]->FStartPt, TPointF(0, 0));
-  EXPECT_EQ(doc()[0]->FEndPt, TPointF(20, 0));
+  EXPECT_EQ(doc()[0]->StartPt(), TPointF(0, 0));
+  EXPECT_EQ(doc()[0]->EndPt(), TPointF(20, 0));
 }
 
 // A card holder on one layer: a 100 x 70 back panel and a 100 x 45 pocket whose bottom
@@ -120,8 +120,8 @@ TEST_F(EditorTest, RoundingAPocketOnItsBackPanelKeepsEveryLine) {
   const auto outline = [&] {
     double length = 0.0;
     for (const TQN_Path *s : doc()) {
-      if (s->isKind(TShapeKind::Line)) length += calcDistance(s->FStartPt, s->FEndPt);
-      if (s->isKind(TShapeKind::Arc)) length += s->FWidth * std::fabs(s->FSweepAngle) * std::numbers::pi / 180.0;
+      if (s->isKind(TShapeKind::Line)) length += calcDistance(s->StartPt(), s->EndPt());
+      if (s->isKind(TShapeKind::Arc)) length += s->Width() * std::fabs(s->SweepAngle()) * std::numbers::pi / 180.0;
     }
     return length;
   };
@@ -161,9 +161,9 @@ TEST_F(EditorTest, RoundingAPocketOnItsBackPanelKeepsEveryLine) {
     EXPECT_EQ(countKind(doc(), TShapeKind::Arc), 2);
     // The back panel is untouched; the pocket's bottom and sides lose the radius at each
     // rounded corner, and a quarter circle replaces the two cuts.
-    EXPECT_EQ(back[2]->FStartPt, TPointF(100, 70));
-    EXPECT_EQ(back[2]->FEndPt, TPointF(0, 70));
-    EXPECT_NEAR(calcDistance(bottom->FStartPt, bottom->FEndPt), 100.0f - 2.0f * r, 1e-3f);
+    EXPECT_EQ(back[2]->StartPt(), TPointF(100, 70));
+    EXPECT_EQ(back[2]->EndPt(), TPointF(0, 70));
+    EXPECT_NEAR(calcDistance(bottom->StartPt(), bottom->EndPt()), 100.0f - 2.0f * r, 1e-3f);
     EXPECT_NEAR(outline(), before - 2.0 * (2.0 * r - std::numbers::pi * r / 2.0), 1e-3);
   }
 }
@@ -188,14 +188,14 @@ TEST_F(EditorTest, FourRectangleSidesRoundAsOneUndoStep) {
   for (TQN_Path *s : sides) {
     ASSERT_TRUE(editor.doc().contains(s));
     const float full = s == sides[0] || s == sides[2] ? 40.0f : 30.0f;
-    EXPECT_NEAR(calcDistance(s->FStartPt, s->FEndPt), full - 10.0f, 1e-3f);
+    EXPECT_NEAR(calcDistance(s->StartPt(), s->EndPt()), full - 10.0f, 1e-3f);
   }
   std::vector<TPointF> centres;
   for (TQN_Path *s : doc()) {
     if (!s->isKind(TShapeKind::Arc)) continue;
-    EXPECT_FLOAT_EQ(s->FWidth, 5.0f);
-    EXPECT_NEAR(std::fabs(s->FSweepAngle), 90.0f, 1e-3f);
-    centres.push_back(s->FCenter);
+    EXPECT_FLOAT_EQ(s->Width(), 5.0f);
+    EXPECT_NEAR(std::fabs(s->SweepAngle()), 90.0f, 1e-3f);
+    centres.push_back(s->Center());
   }
   for (TPointF inner : {TPointF(5, 5), TPointF(35, 5), TPointF(35, 25), TPointF(5, 25)}) {
     int found = 0;
@@ -208,8 +208,8 @@ TEST_F(EditorTest, FourRectangleSidesRoundAsOneUndoStep) {
   ASSERT_EQ(doc().Count(), 4);
   EXPECT_EQ(countKind(doc(), TShapeKind::Arc), 0);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(doc()[i]->FStartPt, corners[i]);
-    EXPECT_EQ(doc()[i]->FEndPt, corners[(i + 1) % 4]);
+    EXPECT_EQ(doc()[i]->StartPt(), corners[i]);
+    EXPECT_EQ(doc()[i]->EndPt(), corners[(i + 1) % 4]);
   }
 }
 
@@ -237,8 +237,8 @@ TEST_F(EditorTest, ExtendOrTrimMovesTheNearerEnds) {
   for (TQN_Path *s : {a, b}) s->SetSelected(true);
   const std::size_t before = undoStates();
   actExtendOrTrimLinesExecute(editor);
-  EXPECT_EQ(a->FEndPt, TPointF(10, 0));
-  EXPECT_EQ(b->FEndPt, TPointF(10, 0));
+  EXPECT_EQ(a->EndPt(), TPointF(10, 0));
+  EXPECT_EQ(b->EndPt(), TPointF(10, 0));
   EXPECT_EQ(undoStates(), before + 1);
   // They meet now: nothing more happens.
   actExtendOrTrimLinesExecute(editor);

@@ -27,12 +27,12 @@ TEST_F(CurveChainsTest, CurveEndsWeldOntoOtherCurvesNeverOntoLines) {
   addLine({20, 10.03f}, {40, 40});  // a LINE end is never a target
   TQN_Path *far = addArc({60, 0}, 10, {70, 0}, {60, 10}, 90);
   addBezier({70.12f, 0}, {75, 5}, {80, 5}, {90, 0});  // more than 0.1 away: not welded
-  const TPointF arcEnd = arc->FEndPt, farStart = far->FStartPt;
+  const TPointF arcEnd = arc->EndPt(), farStart = far->StartPt();
   weldCurveEnds(editor);
-  EXPECT_TRUE(arc->FStartPt.exactlyEquals(bezier->FEndPt));
-  EXPECT_TRUE(arc->FEndPt.exactlyEquals(arcEnd));
-  EXPECT_TRUE(far->FStartPt.exactlyEquals(farStart));
-  EXPECT_TRUE(doc()[2]->FStartPt.exactlyEquals({20, 10.03f}));  // LINEs are never welded
+  EXPECT_TRUE(arc->StartPt().exactlyEquals(bezier->EndPt()));
+  EXPECT_TRUE(arc->EndPt().exactlyEquals(arcEnd));
+  EXPECT_TRUE(far->StartPt().exactlyEquals(farStart));
+  EXPECT_TRUE(doc()[2]->StartPt().exactlyEquals({20, 10.03f}));  // LINEs are never welded
 }
 
 TEST_F(CurveChainsTest, ChainRunsRoundALoopAndStopsAtABranch) {
@@ -43,8 +43,8 @@ TEST_F(CurveChainsTest, ChainRunsRoundALoopAndStopsAtABranch) {
     // In order round the loop: each shape shares an end with the next.
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
       const TQN_Path *p = chain[k], *q = chain[k + 1];
-      EXPECT_TRUE(p->FEndPt == q->FStartPt || p->FStartPt == q->FEndPt || p->FEndPt == q->FEndPt ||
-                  p->FStartPt == q->FStartPt);
+      EXPECT_TRUE(p->EndPt() == q->StartPt() || p->StartPt() == q->EndPt() || p->EndPt() == q->EndPt() ||
+                  p->StartPt() == q->StartPt());
     }
   }
   // A T-junction (three shapes at one point) stops the chain there; the other way it grows.

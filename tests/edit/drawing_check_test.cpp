@@ -113,7 +113,7 @@ TEST_F(DrawingCheckTest, GapsBridgedOrMetTwiceAndEllipseEnds) {
   auto e = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
   e->drawEllipsePath({20, 0}, 20, 20);
   TQN_Path *ellipse = editor.doc().add(std::move(e), 0);
-  TQN_Path *line = addLine(ellipse->FStartPt + TPointF(0, -0.1f), ellipse->FStartPt + TPointF(0, -20));
+  TQN_Path *line = addLine(ellipse->StartPt() + TPointF(0, -0.1f), ellipse->StartPt() + TPointF(0, -20));
   EXPECT_EQ(count(check(), TLintKind::lkGap), 0);
   EXPECT_TRUE(hasDrawingIssue(editor, line));
 }
@@ -211,7 +211,7 @@ TEST_F(DrawingCheckTest, RightClickOffersTheFixOnlyForAShapeWithAnIssue) {
   TQN_Path *clean = addLine({0, 20}, {100, 20});
   for (TQN_Path *s : {tilted, clean}) {
     s->SetSelected(true);
-    const TPointF at = realToVirtual(editor.view(), (s->FStartPt + s->FEndPt) * 0.5f);
+    const TPointF at = realToVirtual(editor.view(), (s->StartPt() + s->EndPt()) * 0.5f);
     pointerDown(editor, TMouseButton::Right, 0, at.X, at.Y);
     pointerUp(editor, TMouseButton::Right, 0, at.X, at.Y);
     EXPECT_EQ(editor.pointer().FLastRightClickMousePosItem, s);
@@ -248,11 +248,11 @@ std::vector<TLintWarning> plainCheck(const TEditor &editor) {
       if (w.Kind == k && isNearPoint(w.Point, p)) return;
     out.push_back({p, k, formatPhrase(editor.tr(QString::fromLatin1(key)), v)});
   };
-  const auto ends = [](const TQN_Path *s) { return std::array<TPointF, 2>{s->FStartPt, s->FEndPt}; };
+  const auto ends = [](const TQN_Path *s) { return std::array<TPointF, 2>{s->StartPt(), s->EndPt()}; };
   for (TQN_Path *s : c)
     if (s->isKind(TShapeKind::Line) && !s->FIsFreeAngle && isSlightlyOffAxis(calcLineAngle(*s)))
-      add(TLintKind::lkAxis, (s->FStartPt + s->FEndPt) * 0.5f, "lintInfoAxis",
-          {foldAngleToAxis(calcLineAngle(*s)), s->FStartPt.X, s->FStartPt.Y, s->FEndPt.X, s->FEndPt.Y});
+      add(TLintKind::lkAxis, (s->StartPt() + s->EndPt()) * 0.5f, "lintInfoAxis",
+          {foldAngleToAxis(calcLineAngle(*s)), s->StartPt().X, s->StartPt().Y, s->EndPt().X, s->EndPt().Y});
   for (std::size_t i = 0; i < c.size(); ++i)
     for (std::size_t j = i + 1; j < c.size(); ++j) {
       if (!isLineArcOrBezier(c[i]) || !isLineArcOrBezier(c[j])) continue;
@@ -261,12 +261,12 @@ std::vector<TLintWarning> plainCheck(const TEditor &editor) {
           if (!isAlmostNearPoint(a, b)) continue;
           bool bridged = false;
           for (TQN_Path *k : c)
-            bridged = bridged || (isCoincident(k->FStartPt, a) && isCoincident(k->FEndPt, b)) ||
-                      (isCoincident(k->FEndPt, a) && isCoincident(k->FStartPt, b));
+            bridged = bridged || (isCoincident(k->StartPt(), a) && isCoincident(k->EndPt(), b)) ||
+                      (isCoincident(k->EndPt(), a) && isCoincident(k->StartPt(), b));
           if (!bridged) add(TLintKind::lkGap, (a + b) * 0.5f, "lintInfoGap", {calcDistance(a, b), a.X, a.Y, b.X, b.Y});
         }
     }
-  const auto nearEnd = [](TPointF p, const TQN_Path *s) { return isNearPoint(p, s->FStartPt) || isNearPoint(p, s->FEndPt); };
+  const auto nearEnd = [](TPointF p, const TQN_Path *s) { return isNearPoint(p, s->StartPt()) || isNearPoint(p, s->EndPt()); };
   for (const TIntersection *x : editor.doc().intersections())
     if (x->FIsCrossing && isLintCandidate(doc, x->FPath1) && isLintCandidate(doc, x->FPath2) &&
         nearEnd(x->FPoint, x->FPath1) && nearEnd(x->FPoint, x->FPath2))
@@ -276,7 +276,7 @@ std::vector<TLintWarning> plainCheck(const TEditor &editor) {
     for (TQN_Path *l : c) {
       if (l == s || !l->isKind(TShapeKind::Line)) continue;
       for (const TPointF e : ends(s)) {
-        const TPointF a = l->FStartPt, b = l->FEndPt;
+        const TPointF a = l->StartPt(), b = l->EndPt();
         if (e.X < double(std::min(a.X, b.X)) - 0.2 || e.X > double(std::max(a.X, b.X)) + 0.2 ||
             e.Y < double(std::min(a.Y, b.Y)) - 0.2 || e.Y > double(std::max(a.Y, b.Y)) + 0.2)
           continue;
@@ -362,7 +362,7 @@ TEST_F(DrawingCheckTest, AfterEachEditTheKeptCheckGivesThePlainLoopsWarnings) {
     const unsigned edit = rng() % 11;
     // A drawing tool's add: the shape with its records, nothing else.
     const auto draw = [&] {
-      if (TQN_Path *s = addSome()) editor.renew(s);
+      if (TQN_Path *s = addSome()) editor.beginEdit().computeRecords(s);
     };
     switch (edit) {
       case 0: draw(); break;

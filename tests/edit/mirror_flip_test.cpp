@@ -41,13 +41,13 @@ TEST_F(EditorTest, FlipMirrorsShapesAboutTheSelectionMiddle) {
   for (TQN_Path *s : {hole, line}) s->SetSelected(true);
   const std::size_t before = undoStates();
   actFlipSelectedPathsExecute(editor, true);
-  EXPECT_NEAR(hole->FRotation, 150.0f, 1e-4f);
-  EXPECT_NEAR(line->FStartPt.Y, 10.0f, 1e-4f);
-  EXPECT_NEAR(line->FStartPt.X, hole->FCenter.X, 1e-3f);  // both were at x = 0
+  EXPECT_NEAR(hole->Rotation(), 150.0f, 1e-4f);
+  EXPECT_NEAR(line->StartPt().Y, 10.0f, 1e-4f);
+  EXPECT_NEAR(line->StartPt().X, hole->Center().X, 1e-3f);  // both were at x = 0
   EXPECT_EQ(undoStates(), before + 1);
 
   actFlipSelectedPathsExecute(editor, false);
-  EXPECT_NEAR(hole->FRotation, 210.0f, 1e-4f);  // 360 - 150
+  EXPECT_NEAR(hole->Rotation(), 210.0f, 1e-4f);  // 360 - 150
 
   // Nothing selected: no step.
   for (TQN_Path *s : {hole, line}) s->SetSelected(false);
@@ -66,14 +66,14 @@ TEST_F(EditorTest, MirrorCopiesLinkTheirHolesAmongThemselves) {
   h2->SetRotation(30.0f);
   const int count = doc().Count();
   ASSERT_TRUE(mirrorCopyShapes(editor, {h1, h2, axis}, *axis));
-  EXPECT_FLOAT_EQ(axis->FStartPt.X, axis->FEndPt.X);  // made exactly vertical first
+  EXPECT_FLOAT_EQ(axis->StartPt().X, axis->EndPt().X);  // made exactly vertical first
   ASSERT_EQ(doc().Count(), count + 2);                 // the axis gets no copy
   TQN_Path *c1 = doc()[count], *c2 = doc()[count + 1];
-  EXPECT_TRUE(pointNear(c1->FCenter, {2.0f * axis->FEndPt.X - 10.0f, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(c1->Center(), {2.0f * axis->EndPt().X - 10.0f, 0}, 1e-3));
   EXPECT_EQ(c1->FNextStitchID, c2->ID());
   EXPECT_EQ(c2->FPrevStitchID, c1->ID());
   EXPECT_EQ(c2->FNextStitchID, -1);
-  EXPECT_NEAR(c2->FRotation, 150.0f, 1e-3f);
+  EXPECT_NEAR(c2->Rotation(), 150.0f, 1e-3f);
   EXPECT_TRUE(c1->FSelected);
 }
 
@@ -88,8 +88,8 @@ TEST_F(EditorTest, SymmetryCommandWaitsForTheLineThenCopies) {
   commitLineSymmetry(editor, *axis);
   EXPECT_FALSE(editor.tool().FInLineSymmetryMode);
   TQN_Path *copy = doc()[doc().Count() - 1];
-  EXPECT_TRUE(pointNear(copy->FStartPt, {40, 0}, 1e-3));
-  EXPECT_TRUE(pointNear(copy->FEndPt, {30, 5}, 1e-3));
+  EXPECT_TRUE(pointNear(copy->StartPt(), {40, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(copy->EndPt(), {30, 5}, 1e-3));
   EXPECT_EQ(undoStates(), before + 1);
 }
 
@@ -114,12 +114,12 @@ TEST_F(EditorTest, MakeTheRightClickedLineHorizontalOrVertical) {
     const std::size_t before = undoStates();
     actMakeSelectedLineAxisExecute(editor, c.Horizontal);
 
-    const TPointF d = ref->FEndPt - ref->FStartPt;
+    const TPointF d = ref->EndPt() - ref->StartPt();
     EXPECT_NEAR(std::fabs(c.Horizontal ? d.Y : d.X), 0.0f, 1e-3f);
-    EXPECT_NEAR(calcDistance(ref->FStartPt, ref->FEndPt), 10.0f, 1e-3f);
-    EXPECT_NEAR(calcDistance(other->FStartPt, other->FEndPt), 5.0f, 1e-3f);
+    EXPECT_NEAR(calcDistance(ref->StartPt(), ref->EndPt()), 10.0f, 1e-3f);
+    EXPECT_NEAR(calcDistance(other->StartPt(), other->EndPt()), 5.0f, 1e-3f);
     // The other shape turned with it by the same, smaller angle.
-    EXPECT_NEAR(calcAngleBetween(other->FEndPt - other->FStartPt, {0, 5}), c.Turn, 1e-2f);
+    EXPECT_NEAR(calcAngleBetween(other->EndPt() - other->StartPt(), {0, 5}), c.Turn, 1e-2f);
     EXPECT_EQ(undoStates(), before + 1);
   }
 
@@ -130,7 +130,7 @@ TEST_F(EditorTest, MakeTheRightClickedLineHorizontalOrVertical) {
   editor.pointer().FLastRightClickMousePosItem = nullptr;
   const std::size_t before = undoStates();
   actMakeSelectedLineAxisExecute(editor, true);
-  EXPECT_EQ(line->FEndPt, TPointF(10, 10));
+  EXPECT_EQ(line->EndPt(), TPointF(10, 10));
   EXPECT_EQ(undoStates(), before);
 }
 
@@ -142,8 +142,8 @@ TEST_F(EditorTest, ReversePathIsOneUndoStep) {
   line->SetSelected(true);
   const std::size_t before = undoStates();
   actReversePathExecute(editor);
-  EXPECT_EQ(line->FStartPt, TPointF(10, 0));
-  EXPECT_EQ(line->FEndPt, TPointF(0, 0));
+  EXPECT_EQ(line->StartPt(), TPointF(10, 0));
+  EXPECT_EQ(line->EndPt(), TPointF(0, 0));
   EXPECT_EQ(undoStates(), before + 1);
   // The reversed line keeps its crossing.
   ASSERT_EQ(doc().Count(), 2);
@@ -152,10 +152,10 @@ TEST_F(EditorTest, ReversePathIsOneUndoStep) {
 
   actUndoExecute(editor);
   ASSERT_EQ(doc().Count(), 2);
-  EXPECT_EQ(doc()[0]->FStartPt, TPointF(0, 0));
-  EXPECT_EQ(doc()[0]->FEndPt, TPointF(10, 0));
+  EXPECT_EQ(doc()[0]->StartPt(), TPointF(0, 0));
+  EXPECT_EQ(doc()[0]->EndPt(), TPointF(10, 0));
   actRedoExecute(editor);
-  EXPECT_EQ(doc()[0]->FStartPt, TPointF(10, 0));
+  EXPECT_EQ(doc()[0]->StartPt(), TPointF(10, 0));
 
   // Nothing that can be reversed: no step.
   deselectAll(editor);
@@ -177,33 +177,33 @@ TEST_F(EditorTest, HolesOnALineFollowItThroughRotationsFlipsAndMirrors) {
   // The distance of p from the line through the line's ends, and where along it p lies
   // (0 at the start, 1 at the end).
   const auto offLine = [](const TQN_Path &l, TPointF p) {
-    const TPointF u = calcUnitVector(l.FStartPt, l.FEndPt);
-    const TPointF v = p - l.FStartPt;
+    const TPointF u = calcUnitVector(l.StartPt(), l.EndPt());
+    const TPointF v = p - l.StartPt();
     return std::fabs(double(v.X) * u.Y - double(v.Y) * u.X);
   };
   const auto along = [](const TQN_Path &l, TPointF p) {
-    const TPointF d = l.FEndPt - l.FStartPt, v = p - l.FStartPt;
+    const TPointF d = l.EndPt() - l.StartPt(), v = p - l.StartPt();
     return (double(v.X) * d.X + double(v.Y) * d.Y) / (double(d.X) * d.X + double(d.Y) * d.Y);
   };
   // Each hole on the line, at its fraction, its rotation along the line (either way).
   const auto expectOnLine = [&](const TQN_Path &l, const std::vector<TQN_Path *> &holes,
                                 const std::vector<double> &fractions) {
-    const double lineAngle = angleOf(l.FEndPt - l.FStartPt);
+    const double lineAngle = angleOf(l.EndPt() - l.StartPt());
     for (std::size_t i = 0; i < holes.size(); ++i) {
-      EXPECT_LT(offLine(l, holes[i]->FCenter), 1e-3) << i;
-      EXPECT_NEAR(along(l, holes[i]->FCenter), fractions[i], 1e-4) << i;
-      const double turn = std::remainder(double(holes[i]->FRotation) - lineAngle, 180.0);
+      EXPECT_LT(offLine(l, holes[i]->Center()), 1e-3) << i;
+      EXPECT_NEAR(along(l, holes[i]->Center()), fractions[i], 1e-4) << i;
+      const double turn = std::remainder(double(holes[i]->Rotation()) - lineAngle, 180.0);
       EXPECT_NEAR(turn, 0.0, 1e-2) << i;
     }
   };
 
   TQN_Path *line = addLine({3, 7}, {33, 17});
-  const float lineDeg = float(angleOf(line->FEndPt - line->FStartPt));
+  const float lineDeg = float(angleOf(line->EndPt() - line->StartPt()));
   std::vector<TQN_Path *> holes;
   std::vector<double> fractions;
   for (double f : {0.1, 0.5, 0.8}) {
     TQN_Path *h = addHole({float(3 + 30 * f), float(7 + 10 * f)});
-    h->createStichPath(h->FCenter, false, &iron, lineDeg, 0.0f);
+    h->createStichPath(h->Center(), false, &iron, lineDeg, 0.0f);
     holes.push_back(h);
     fractions.push_back(f);
   }

@@ -33,8 +33,8 @@ TEST_F(MoveShapesTest, ADotKeepsItsRadius) {
   for (const float radius : {1.0f, 0.45f, 3.0f}) {
     TQN_Path *dot = addDot({5, 5}, radius);
     translateShape(editor, *dot, {2, -1}, false);
-    EXPECT_TRUE(pointNear(dot->FCenter, {7, 4}));
-    EXPECT_NEAR(dot->FWidth, 2.0f * radius, 1e-6f);
+    EXPECT_TRUE(pointNear(dot->Center(), {7, 4}));
+    EXPECT_NEAR(dot->Width(), 2.0f * radius, 1e-6f);
     EXPECT_NEAR(dot->getBoundary(false).width(), 2.0f * radius, 1e-3f);
   }
 }
@@ -54,12 +54,12 @@ TEST_F(MoveShapesTest, TheSelectionMovesWithItsCrossingsAsOneUndoStep) {
 
   moveSelectedShapes(editor, 15.0f, 2.0f);
 
-  EXPECT_TRUE(pointNear(moved->FStartPt, {45, -8}));
-  EXPECT_TRUE(pointNear(still->FEndPt, {100, 0}));
+  EXPECT_TRUE(pointNear(moved->StartPt(), {45, -8}));
+  EXPECT_TRUE(pointNear(still->EndPt(), {100, 0}));
   ASSERT_EQ(crossings().size(), 1u);
   EXPECT_TRUE(pointNear(crossings().front(), {45, 0}, 1e-3));
-  EXPECT_TRUE(pointNear(hole->FCenter, {65, 7}));
-  EXPECT_EQ(hole->FRotation, 30.0f);
+  EXPECT_TRUE(pointNear(hole->Center(), {65, 7}));
+  EXPECT_EQ(hole->Rotation(), 30.0f);
   EXPECT_EQ(hole->FPrevStitchID, 4);
   EXPECT_EQ(hole->FNextStitchID, 9);
   EXPECT_EQ(undoStates(), states + 1);
@@ -71,7 +71,7 @@ TEST_F(MoveShapesTest, NothingSelectedMovesNothing) {
   const std::size_t states = undoStates();
   moveSelectedShapes(editor, 5.0f, 5.0f);
   moveSelectionToLayer(editor, 3);
-  EXPECT_TRUE(pointNear(line->FStartPt, {0, 0}));
+  EXPECT_TRUE(pointNear(line->StartPt(), {0, 0}));
   EXPECT_EQ(line->FLayerID, 0);
   EXPECT_EQ(undoStates(), states);
 }

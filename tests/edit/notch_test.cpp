@@ -53,17 +53,17 @@ TEST_F(NotchTest, OnAStraightEdgeTheArmsEndOnTheEdgeAndTakeItsPen) {
   ASSERT_EQ(made.size(), 2u);
   const float reach = 2.0f / std::cos(22.5f * std::numbers::pi_v<float> / 180.0f);  // about 2.16
   for (const TQN_Path *arm : made) {
-    EXPECT_TRUE(pointNear(arm->FStartPt, {0, 2}, 1e-4));  // apex 2 mm inside, on the pointer's side
-    EXPECT_NEAR(arm->FEndPt.Y, 0.0f, 1e-3f);
-    EXPECT_NEAR(calcDistance(arm->FStartPt, arm->FEndPt), reach, 1e-3f);
+    EXPECT_TRUE(pointNear(arm->StartPt(), {0, 2}, 1e-4));  // apex 2 mm inside, on the pointer's side
+    EXPECT_NEAR(arm->EndPt().Y, 0.0f, 1e-3f);
+    EXPECT_NEAR(calcDistance(arm->StartPt(), arm->EndPt()), reach, 1e-3f);
     EXPECT_EQ(arm->FColor, 0xFF00FF00u);
     EXPECT_EQ(arm->FThickness, 0.8f);
     EXPECT_EQ(arm->FPalletIndex, 4);
   }
-  EXPECT_NEAR(made[0]->FEndPt.X, -made[1]->FEndPt.X, 1e-4f);
+  EXPECT_NEAR(made[0]->EndPt().X, -made[1]->EndPt().X, 1e-4f);
   // The edge stays whole.
-  EXPECT_TRUE(pointNear(edge->FStartPt, {-20, 0}));
-  EXPECT_TRUE(pointNear(edge->FEndPt, {20, 0}));
+  EXPECT_TRUE(pointNear(edge->StartPt(), {-20, 0}));
+  EXPECT_TRUE(pointNear(edge->EndPt(), {20, 0}));
 }
 
 TEST_F(NotchTest, AWideNotchKeepsFullArmsWithTheCurrentPen) {
@@ -73,7 +73,7 @@ TEST_F(NotchTest, AWideNotchKeepsFullArmsWithTheCurrentPen) {
   const std::vector<TQN_Path *> made = arms();
   ASSERT_EQ(made.size(), 2u);
   for (const TQN_Path *arm : made) {
-    EXPECT_NEAR(calcDistance(arm->FStartPt, arm->FEndPt), 3.0f, 1e-4f);
+    EXPECT_NEAR(calcDistance(arm->StartPt(), arm->EndPt()), 3.0f, 1e-4f);
     EXPECT_EQ(arm->FColor, 0xFFFF0000u);
     EXPECT_EQ(arm->FThickness, 0.3f);
   }
@@ -114,7 +114,7 @@ TEST_F(NotchTest, AnArmCrossingAnotherColourEndsOnTheNotchedEdge) {
   for (const TQN_Path *s : doc().Items()) {
     if (s == edge || s == stitchLine) continue;
     ++made;
-    EXPECT_NEAR(s->FEndPt.Y, 0.0f, 1e-3f);
+    EXPECT_NEAR(s->EndPt().Y, 0.0f, 1e-3f);
     EXPECT_EQ(s->FColor, 0xFF00FF00u);
   }
   EXPECT_EQ(made, 2);

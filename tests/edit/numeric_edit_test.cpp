@@ -32,9 +32,9 @@ TEST_F(EditorTest, SizeDialogGivesEverySelectedLineTheLength) {
 
   ui.sizeAnswers.push_back(lengthOf(15.0f));
   actEditShapeSizeExecute(editor);
-  for (TQN_Path *s : {l10, l20, l30}) EXPECT_NEAR(calcDistance(s->FStartPt, s->FEndPt), 15.0f, 1e-4f);
-  EXPECT_EQ(l10->FStartPt, TPointF(0, 0));
-  EXPECT_EQ(l20->FEndPt, TPointF(20, 10));  // the better-connected end kept
+  for (TQN_Path *s : {l10, l20, l30}) EXPECT_NEAR(calcDistance(s->StartPt(), s->EndPt()), 15.0f, 1e-4f);
+  EXPECT_EQ(l10->StartPt(), TPointF(0, 0));
+  EXPECT_EQ(l20->EndPt(), TPointF(20, 10));  // the better-connected end kept
   EXPECT_EQ(undoStates(), before + 1);
 }
 
@@ -64,8 +64,8 @@ TEST_F(EditorTest, SizeDialogMakesCirclesAndDeselectsOtherKinds) {
   v.EllipseWidth = 30.0f;
   ui.sizeAnswers.push_back(v);
   actEditShapeSizeExecute(editor);
-  EXPECT_FLOAT_EQ(ellipse->FWidth, 30.0f);
-  EXPECT_FLOAT_EQ(ellipse->FHeight, 30.0f);
+  EXPECT_FLOAT_EQ(ellipse->Width(), 30.0f);
+  EXPECT_FLOAT_EQ(ellipse->Height(), 30.0f);
 
   // The line comes first: the line tab, and the circle is deselected and left alone.
   line->SetSelected(true);
@@ -73,8 +73,8 @@ TEST_F(EditorTest, SizeDialogMakesCirclesAndDeselectsOtherKinds) {
   actEditShapeSizeExecute(editor);
   EXPECT_EQ(ui.sizeTabs.back(), TShapeSizeTab::LineLength);
   EXPECT_FALSE(ellipse->FSelected);
-  EXPECT_FLOAT_EQ(ellipse->FWidth, 30.0f);
-  EXPECT_EQ(line->FEndPt, TPointF(12, 0));
+  EXPECT_FLOAT_EQ(ellipse->Width(), 30.0f);
+  EXPECT_EQ(line->EndPt(), TPointF(12, 0));
 }
 
 TEST_F(EditorTest, ArcSizeKeepsCentreAndStartDirection) {
@@ -89,10 +89,10 @@ TEST_F(EditorTest, ArcSizeKeepsCentreAndStartDirection) {
   actEditShapeSizeExecute(editor);
   EXPECT_EQ(ui.sizeTabs.back(), TShapeSizeTab::Arc);
   EXPECT_FLOAT_EQ(ui.sizeShown.back().ArcRadius, 10.0f);
-  EXPECT_NEAR(arc->FStartPt.X, 20.0f, 1e-4f);
-  EXPECT_NEAR(arc->FEndPt.X, -20.0f, 1e-3f);
-  EXPECT_NEAR(arc->FEndPt.Y, 0.0f, 1e-3f);
-  EXPECT_FLOAT_EQ(arc->FSweepAngle, 180.0f);
+  EXPECT_NEAR(arc->StartPt().X, 20.0f, 1e-4f);
+  EXPECT_NEAR(arc->EndPt().X, -20.0f, 1e-3f);
+  EXPECT_NEAR(arc->EndPt().Y, 0.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(arc->SweepAngle(), 180.0f);
 }
 
 TEST_F(EditorTest, LineAngleTurnsTheLessTiedLine) {
@@ -109,10 +109,10 @@ TEST_F(EditorTest, LineAngleTurnsTheLessTiedLine) {
   actEditLineAngleExecute(editor);
   EXPECT_FLOAT_EQ(ui.sizeShown.back().LineAngle, 90.0f);
   // b turned: it now runs from the joint outward, 10 long, 60 degrees from a, same side.
-  EXPECT_EQ(b->FStartPt, TPointF(0, 0));
-  EXPECT_NEAR(b->FEndPt.X, 5.0f, 1e-3f);
-  EXPECT_NEAR(b->FEndPt.Y, 8.660254f, 1e-3f);
-  EXPECT_EQ(a->FEndPt, TPointF(10, 0));
+  EXPECT_EQ(b->StartPt(), TPointF(0, 0));
+  EXPECT_NEAR(b->EndPt().X, 5.0f, 1e-3f);
+  EXPECT_NEAR(b->EndPt().Y, 8.660254f, 1e-3f);
+  EXPECT_EQ(a->EndPt(), TPointF(10, 0));
   EXPECT_EQ(undoStates(), before + 1);
 
   // Without two joined lines the user is told what to select.

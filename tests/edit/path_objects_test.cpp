@@ -115,9 +115,9 @@ TEST_F(PathObjectsTest, ARectangleInAnyDirectionsIsOneClosedSubPath) {
   EXPECT_EQ(text, "M10.0000,0.0000 L10.0000,5.0000 L0.0000,5.0000 L0.0000,0.0000 L10.0000,0.0000 z");
   EXPECT_EQ(shapes, (std::vector<TQN_Path *>{b, c, d, a}));
   // The shapes themselves keep their direction.
-  EXPECT_EQ(b->FStartPt, TPointF(10.0f, 5.0f));
-  EXPECT_EQ(d->FStartPt, TPointF(0.0f, 0.0f));
-  EXPECT_EQ(a->FStartPt, TPointF(0.0f, 0.0f));
+  EXPECT_EQ(b->StartPt(), TPointF(10.0f, 5.0f));
+  EXPECT_EQ(d->StartPt(), TPointF(0.0f, 0.0f));
+  EXPECT_EQ(a->StartPt(), TPointF(0.0f, 0.0f));
 }
 
 TEST_F(PathObjectsTest, ChainingAndClosingDistances) {
@@ -200,7 +200,7 @@ TEST_F(PathObjectsTest, ThePlainVariantKeepsEveryPieceApartAndCanMoveToTheOrigin
   for (const TPathPoint &e : object->Data().Points()) moves += e.Kind == TPathPointKind::MoveTo ? 1 : 0;
   EXPECT_EQ(moves, 4);
   EXPECT_EQ(doc().Count(), 3);  // the sources stay as they were
-  EXPECT_EQ(b->FStartPt, TPointF(15.0f, 5.0f));
+  EXPECT_EQ(b->StartPt(), TPointF(15.0f, 5.0f));
 
   std::unique_ptr<TQN_Path> moved = shapesToPathObject(editor, {a, b}, true);
   EXPECT_EQ(moved->Data(), TPathData::fromText("M0,0 L10,0 M10,0 L10,20"));
@@ -224,8 +224,8 @@ TEST_F(PathObjectsTest, ConvertReplacesTheSelectionAndUndoBringsItBack) {
   // The walk back from the first side goes round the loop: the chain starts at the second.
   EXPECT_EQ(object->Data(), TPathData::fromText("M10,0 L10,10 L0,10 L0,0 L10,0 z"));
   // Its boundary corners and mean point are stored.
-  EXPECT_EQ(object->FStartPt, TPointF(0.0f, 0.0f));
-  EXPECT_EQ(object->FEndPt, TPointF(10.0f, 10.0f));
+  EXPECT_EQ(object->StartPt(), TPointF(0.0f, 0.0f));
+  EXPECT_EQ(object->EndPt(), TPointF(10.0f, 10.0f));
   EXPECT_EQ(undoStates(), steps + 1);
 
   // A second F9 within 400 ms converts nothing more.
@@ -255,7 +255,7 @@ TEST_F(PathObjectsTest, TheCopyCommandAndShiftKeepTheSources) {
     ASSERT_EQ(ofKind(TShapeKind::Other).size(), 1u);
     EXPECT_EQ(ofKind(TShapeKind::Other)[0]->Data(), TPathData::fromText("M0,0 L10,0 L10,10"));
     // The kept source was not turned round by the chain search.
-    EXPECT_EQ(against->FStartPt, TPointF(10.0f, 10.0f));
+    EXPECT_EQ(against->StartPt(), TPointF(10.0f, 10.0f));
     EXPECT_EQ(against->Data(), TPathData::fromText("M10,10 L10,0"));
     // The sources are no longer selected; only the new object is.
     EXPECT_EQ(std::count_if(doc().begin(), doc().end(), [](TQN_Path *s) { return s->FSelected; }), 1);
@@ -290,18 +290,18 @@ TEST_F(PathObjectsTest, SeparatingGivesLinesAndBeziersAndClosesTheOutline) {
       EXPECT_TRUE(made[i]->isKind(c.kinds[i])) << c.path << " " << i;
       EXPECT_EQ(made[i]->FGroupID, 4);
       // Each shape goes on from the one before, or starts the second sub-path.
-      if (i > 0 && !made[i - 1]->FEndPt.exactlyEquals(made[i]->FStartPt)) {
-        EXPECT_EQ(made[i]->FStartPt, TPointF(20.0f, 0.0f)) << c.path;
+      if (i > 0 && !made[i - 1]->EndPt().exactlyEquals(made[i]->StartPt())) {
+        EXPECT_EQ(made[i]->StartPt(), TPointF(20.0f, 0.0f)) << c.path;
       }
     }
-    EXPECT_EQ(made.back()->FEndPt, c.lastEnd) << c.path;
+    EXPECT_EQ(made.back()->EndPt(), c.lastEnd) << c.path;
   }
   // The scale applies to every point.
   std::vector<std::unique_ptr<TQN_Path>> scaled;
   pathDataToShapes(editor, TPathData::fromText("M1,2 L3,4"), scaled, 0, 2.0f);
   ASSERT_EQ(scaled.size(), 1u);
-  EXPECT_EQ(scaled[0]->FStartPt, TPointF(2.0f, 4.0f));
-  EXPECT_EQ(scaled[0]->FEndPt, TPointF(6.0f, 8.0f));
+  EXPECT_EQ(scaled[0]->StartPt(), TPointF(2.0f, 4.0f));
+  EXPECT_EQ(scaled[0]->EndPt(), TPointF(6.0f, 8.0f));
 }
 
 TEST_F(PathObjectsTest, SeparateThenConvertRoundTripsAClosedOutline) {
@@ -365,7 +365,7 @@ TEST_F(PathObjectsTest, ArcsBecomeBeziersOnTheirOwnLayer) {
   for (const Case &c : cases) {
     removeAll();
     TQN_Path *arc = addArc({0.0f, 0.0f}, 10.0f, 30.0f, c.sweep, other);
-    const TPointF start = arc->FStartPt, end = arc->FEndPt;
+    const TPointF start = arc->StartPt(), end = arc->EndPt();
     arc->SetSelected(true);
     const std::size_t steps = undoStates();
     actConvertArcToBezierExecute(editor);
@@ -377,13 +377,13 @@ TEST_F(PathObjectsTest, ArcsBecomeBeziersOnTheirOwnLayer) {
     // The arc itself keeps the last piece; the others follow it in the document, from
     // the arc's start, each with an ID of its own.
     EXPECT_EQ(doc()[0], arc);
-    EXPECT_EQ(doc()[c.pieces > 1 ? 1 : 0]->FStartPt, start);
-    EXPECT_EQ(arc->FEndPt, end);
+    EXPECT_EQ(doc()[c.pieces > 1 ? 1 : 0]->StartPt(), start);
+    EXPECT_EQ(arc->EndPt(), end);
     std::vector<int> ids;
     for (TQN_Path *bz : beziers) {
       EXPECT_EQ(bz->FLayerID, other);
       ids.push_back(bz->ID());
-      const TCubicBezier curve{bz->FStartPt, bz->FBezierCp1, bz->FBezierCp2, bz->FEndPt};
+      const TCubicBezier curve{bz->StartPt(), bz->BezierCp1(), bz->BezierCp2(), bz->EndPt()};
       for (double t = 0.25; t < 1.0; t += 0.25) EXPECT_NEAR(calcDistance(bezierPointAt(curve, t), {}), 10.0f, 0.01);
     }
     std::sort(ids.begin(), ids.end());

@@ -55,17 +55,17 @@ TEST_F(RegularizeTest, JointTakesTheMeanOfTheLargestRun) {
     TQN_Path *b = addLine({c.x2, 5}, {20, -5});
     TQN_Path *d = addLine({c.x3, 5}, {30, 25});
     EXPECT_EQ(regularize(), 3) << c.joint;
-    for (TQN_Path *s : {a, b, d}) EXPECT_TRUE(pointNear(s->FStartPt, {c.joint, 5}, 1e-4)) << c.joint;
+    for (TQN_Path *s : {a, b, d}) EXPECT_TRUE(pointNear(s->StartPt(), {c.joint, 5}, 1e-4)) << c.joint;
   }
 }
 
 TEST_F(RegularizeTest, ArcEndsAnchorTheirJoint) {
   TQN_Path *arc = addArc({0, 0}, 10, {10, 0}, {0, 10}, 90);
-  const TPointF end = arc->FEndPt;
+  const TPointF end = arc->EndPt();
   TQN_Path *line = addLine(end + TPointF(0.1f, 0.05f), {20, 40});
   regularize();
-  EXPECT_TRUE(pointNear(line->FStartPt, end, 0));
-  EXPECT_TRUE(pointNear(arc->FEndPt, end, 0));
+  EXPECT_TRUE(pointNear(line->StartPt(), end, 0));
+  EXPECT_TRUE(pointNear(arc->EndPt(), end, 0));
 }
 
 TEST_F(RegularizeTest, ShortLineIsNotCollapsedIntoOneJoint) {
@@ -73,7 +73,7 @@ TEST_F(RegularizeTest, ShortLineIsNotCollapsedIntoOneJoint) {
   TQN_Path *tiny = addLine({10.05f, 0}, {10.15f, 0});
   addLine({10.2f, 0}, {20, 10});
   regularize();
-  EXPECT_GT(calcDistance(tiny->FStartPt, tiny->FEndPt), 0.05f);
+  EXPECT_GT(calcDistance(tiny->StartPt(), tiny->EndPt()), 0.05f);
 }
 
 TEST_F(RegularizeTest, NearAxisLinesAreStraightenedUpToHalfADegree) {
@@ -84,10 +84,10 @@ TEST_F(RegularizeTest, NearAxisLinesAreStraightenedUpToHalfADegree) {
   ASSERT_LE(calcLineAngle(*half), 0.5f);
   ASSERT_GT(calcLineAngle(*half), 0.4999f);
   regularize();
-  EXPECT_TRUE(pointNear(tilted->FStartPt, {0, 0.2618f}));
-  EXPECT_TRUE(pointNear(tilted->FEndPt, {100, 0.2618f}));
-  EXPECT_FLOAT_EQ(half->FStartPt.Y, half->FEndPt.Y);
-  EXPECT_TRUE(pointNear(steep->FEndPt, {100, 101.0473f}, 0));
+  EXPECT_TRUE(pointNear(tilted->StartPt(), {0, 0.2618f}));
+  EXPECT_TRUE(pointNear(tilted->EndPt(), {100, 0.2618f}));
+  EXPECT_FLOAT_EQ(half->StartPt().Y, half->EndPt().Y);
+  EXPECT_TRUE(pointNear(steep->EndPt(), {100, 101.0473f}, 0));
 }
 
 TEST_F(RegularizeTest, NearAxisLineMeetsAnObliqueLineAlongItsOwnDirection) {
@@ -96,16 +96,16 @@ TEST_F(RegularizeTest, NearAxisLineMeetsAnObliqueLineAlongItsOwnDirection) {
   addLine({0, -10 * slope}, {20, 10 * slope});
   TQN_Path *vertical = addLine({10, 30}, {10, 0.15f});
   regularize();
-  EXPECT_TRUE(pointNear(vertical->FEndPt, {10, 0}, 1e-4));
-  EXPECT_FLOAT_EQ(vertical->FStartPt.X, 10.0f);
-  EXPECT_FLOAT_EQ(vertical->FEndPt.X, 10.0f);
+  EXPECT_TRUE(pointNear(vertical->EndPt(), {10, 0}, 1e-4));
+  EXPECT_FLOAT_EQ(vertical->StartPt().X, 10.0f);
+  EXPECT_FLOAT_EQ(vertical->EndPt().X, 10.0f);
 }
 
 TEST_F(RegularizeTest, LooseObliqueEndIsPulledOntoAnArc) {
   addArc({0, 0}, 10, {10, 0}, {-10, 0}, 180);
   TQN_Path *line = addLine({20, 30}, {7.1418f, 7.1418f});  // 0.1 outside the arc at 45 degrees
   regularize();
-  EXPECT_NEAR(std::hypot(double(line->FEndPt.X), double(line->FEndPt.Y)), 10.0, 1e-4);
+  EXPECT_NEAR(std::hypot(double(line->EndPt().X), double(line->EndPt().Y)), 10.0, 1e-4);
 }
 
 }  // namespace

@@ -35,60 +35,60 @@ TEST_F(ResolveIssuesTest, LineWithAGapIsClosedInOneUndoStep) {
   const std::size_t before = undoStates();
   resolveAt(a);
   EXPECT_EQ(undoStates(), before + 1);
-  EXPECT_TRUE(pointNear(a->FEndPt, {10.1f, 0}, 0));
+  EXPECT_TRUE(pointNear(a->EndPt(), {10.1f, 0}, 0));
   EXPECT_TRUE(editor.lint().FLintWarnings.empty());
   actUndoExecute(editor);
-  EXPECT_TRUE(pointNear(doc()[0]->FEndPt, {10, 0}, 0));
+  EXPECT_TRUE(pointNear(doc()[0]->EndPt(), {10, 0}, 0));
 }
 
 TEST_F(ResolveIssuesTest, TheLineGivesWayToTheCurve) {
   // The command on the line: its start moves onto the arc's end.
   TQN_Path *arc = addArc({0, 0}, 10, {10, 0}, {0, 10}, 90);
-  const TPointF arcEnd = arc->FEndPt, arcStart = arc->FStartPt;
+  const TPointF arcEnd = arc->EndPt(), arcStart = arc->StartPt();
   TQN_Path *line = addLine(arcEnd + TPointF(0, 0.1f), {0, 30});
   resolveAt(line);
-  EXPECT_TRUE(pointNear(line->FStartPt, arcEnd, 0));
-  EXPECT_TRUE(pointNear(arc->FEndPt, arcEnd, 0));
-  EXPECT_TRUE(pointNear(arc->FStartPt, arcStart, 0));
+  EXPECT_TRUE(pointNear(line->StartPt(), arcEnd, 0));
+  EXPECT_TRUE(pointNear(arc->EndPt(), arcEnd, 0));
+  EXPECT_TRUE(pointNear(arc->StartPt(), arcStart, 0));
 
   // The command on the arc: the line's end moves onto the arc's end.
   editor.doc().clear();
   arc = addArc({0, 0}, 10, {10, 0}, {0, 10}, 90);
-  line = addLine({0, 30}, arc->FEndPt + TPointF(0, 0.1f));
+  line = addLine({0, 30}, arc->EndPt() + TPointF(0, 0.1f));
   resolveAt(arc);
-  EXPECT_TRUE(pointNear(line->FEndPt, arc->FEndPt, 0));
-  EXPECT_TRUE(pointNear(arc->FEndPt, {0, 10}, 1e-4));
+  EXPECT_TRUE(pointNear(line->EndPt(), arc->EndPt(), 0));
+  EXPECT_TRUE(pointNear(arc->EndPt(), {0, 10}, 1e-4));
 }
 
 TEST_F(ResolveIssuesTest, BezierEndMovesWithItsControlPoint) {
   TQN_Path *first = addBezier({0, 0}, {3, -5}, {7, -5}, {10, 0});
   addBezier({10.1f, 0}, {13, 5}, {17, 5}, {20, 0});
   resolveAt(first);
-  EXPECT_TRUE(pointNear(first->FEndPt, {10.1f, 0}, 0));
-  EXPECT_TRUE(pointNear(first->FBezierCp2, {7.1f, -5}, 1e-5));
-  EXPECT_TRUE(pointNear(first->FBezierCp1, {3, -5}, 0));
+  EXPECT_TRUE(pointNear(first->EndPt(), {10.1f, 0}, 0));
+  EXPECT_TRUE(pointNear(first->BezierCp2(), {7.1f, -5}, 1e-5));
+  EXPECT_TRUE(pointNear(first->BezierCp1(), {3, -5}, 0));
 }
 
 TEST_F(ResolveIssuesTest, TiltedLineTurnsAboutTheEndAwayFromTheClick) {
   TQN_Path *line = addLine({0, 0}, {100, 0.5236f});  // 0.3 degree
   resolveAt(line, {95, 0});
-  EXPECT_TRUE(pointNear(line->FStartPt, {0, 0}, 0));
-  EXPECT_TRUE(pointNear(line->FEndPt, {100, 0}, 0));
+  EXPECT_TRUE(pointNear(line->StartPt(), {0, 0}, 0));
+  EXPECT_TRUE(pointNear(line->EndPt(), {100, 0}, 0));
 
   // A free-angle line is straightened too; clicked near its start, the start moves.
   editor.doc().clear();
   line = addLine({0, 0}, {0.5236f, 100});  // 0.3 degree off vertical
   line->FIsFreeAngle = true;
   resolveAt(line, {0, 2});
-  EXPECT_TRUE(pointNear(line->FStartPt, {0.5236f, 0}, 0));
+  EXPECT_TRUE(pointNear(line->StartPt(), {0.5236f, 0}, 0));
 }
 
 TEST_F(ResolveIssuesTest, CrossingJustBeyondBothEndsBecomesAJoint) {
   TQN_Path *a = addLine({0, 0}, {10.03f, 0});
   TQN_Path *b = addLine({10, -10}, {10, 0.03f});
   resolveAt(a);
-  EXPECT_TRUE(pointNear(a->FEndPt, {10, 0}, 1e-5));
-  EXPECT_TRUE(pointNear(b->FEndPt, {10, 0}, 1e-5));
+  EXPECT_TRUE(pointNear(a->EndPt(), {10, 0}, 1e-5));
+  EXPECT_TRUE(pointNear(b->EndPt(), {10, 0}, 1e-5));
 }
 
 TEST_F(ResolveIssuesTest, NothingToDoAddsNoUndoStep) {
@@ -101,8 +101,8 @@ TEST_F(ResolveIssuesTest, NothingToDoAddsNoUndoStep) {
   for (TQN_Path *s : {clean, onHidden, dim}) resolveAt(s);
   resolveAt(nullptr);
   EXPECT_EQ(undoStates(), before);
-  EXPECT_TRUE(pointNear(onHidden->FEndPt, {100, 20.5236f}, 0));
-  EXPECT_TRUE(pointNear(dim->FEndPt, {100, 40.5236f}, 0));
+  EXPECT_TRUE(pointNear(onHidden->EndPt(), {100, 20.5236f}, 0));
+  EXPECT_TRUE(pointNear(dim->EndPt(), {100, 40.5236f}, 0));
 }
 
 }  // namespace

@@ -27,11 +27,11 @@ TEST_F(EditorTest, TwoFiveDegreeStepsTurnTenDegreesAboutOnePivot) {
   // About the middle of the first bounding box (5, 5); the second step did not take the
   // middle of the turned box.
   const TPointF c(5, 5);
-  EXPECT_TRUE(pointNear(a->FStartPt, rotatePoint({0, 0}, c, 10.0f), 1e-3));
-  EXPECT_TRUE(pointNear(b->FEndPt, rotatePoint({10, 10}, c, 10.0f), 1e-3));
+  EXPECT_TRUE(pointNear(a->StartPt(), rotatePoint({0, 0}, c, 10.0f), 1e-3));
+  EXPECT_TRUE(pointNear(b->EndPt(), rotatePoint({10, 10}, c, 10.0f), 1e-3));
   EXPECT_EQ(undoStates(), before + 2);
   // Positive angles turn clockwise on the screen (y down): +x turns toward +y.
-  EXPECT_GT(a->FEndPt.Y, a->FStartPt.Y);
+  EXPECT_GT(a->EndPt().Y, a->StartPt().Y);
 }
 
 TEST_F(EditorTest, ClearingTheSelectionDropsThePivotEvenOneSetByHand) {
@@ -47,8 +47,8 @@ TEST_F(EditorTest, ClearingTheSelectionDropsThePivotEvenOneSetByHand) {
   // The next selection turns about its own middle, not the old pivot.
   b->SetSelected(true);
   rotateSelection(editor, 90.0f, true);
-  EXPECT_TRUE(pointNear(b->FStartPt, {105, -5}, 1e-3));
-  EXPECT_TRUE(pointNear(b->FEndPt, {105, 5}, 1e-3));
+  EXPECT_TRUE(pointNear(b->StartPt(), {105, -5}, 1e-3));
+  EXPECT_TRUE(pointNear(b->EndPt(), {105, 5}, 1e-3));
 }
 
 TEST_F(EditorTest, ScalingKeepsHolesTheirSizeAndRefusesHolesAlone) {
@@ -57,7 +57,7 @@ TEST_F(EditorTest, ScalingKeepsHolesTheirSizeAndRefusesHolesAlone) {
   for (TQN_Path *s : {h1, h2}) s->SetSelected(true);
   const std::size_t before = undoStates();
   scaleSelection(editor, 2.0f, 2.0f, true);
-  EXPECT_TRUE(pointNear(h2->FCenter, {10, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(h2->Center(), {10, 0}, 1e-3));
   EXPECT_EQ(undoStates(), before);
   ASSERT_FALSE(ui.statusTexts.isEmpty());
   EXPECT_EQ(ui.statusTexts.back(), editor.tr(QStringLiteral("RotationLimitation")));
@@ -67,8 +67,8 @@ TEST_F(EditorTest, ScalingKeepsHolesTheirSizeAndRefusesHolesAlone) {
   line->SetSelected(true);
   const float width = h2->getBoundary(false).Right - h2->getBoundary(false).Left;
   scaleSelection(editor, 2.0f, 2.0f, true);  // pivot (5, 0)
-  EXPECT_TRUE(pointNear(h2->FCenter, {15, 0}, 1e-3));
-  EXPECT_TRUE(pointNear(line->FStartPt, {-5, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(h2->Center(), {15, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(line->StartPt(), {-5, 0}, 1e-3));
   EXPECT_NEAR(h2->getBoundary(false).Right - h2->getBoundary(false).Left, width, 1e-4f);
   EXPECT_EQ(undoStates(), before + 1);
 }
@@ -79,9 +79,9 @@ TEST_F(EditorTest, ScaledEllipseAndArcTakeTheFactorsPerAxis) {
   e->SetSelected(true);
   TQN_Path *ellipse = editor.doc().add(std::move(e), 0);
   scaleSelection(editor, 1.5f, 2.0f, true);
-  EXPECT_FLOAT_EQ(ellipse->FWidth, 30.0f);
-  EXPECT_FLOAT_EQ(ellipse->FHeight, 20.0f);
-  EXPECT_TRUE(pointNear(ellipse->FCenter, {0, 0}, 1e-3));
+  EXPECT_FLOAT_EQ(ellipse->Width(), 30.0f);
+  EXPECT_FLOAT_EQ(ellipse->Height(), 20.0f);
+  EXPECT_TRUE(pointNear(ellipse->Center(), {0, 0}, 1e-3));
 }
 
 TEST_F(EditorTest, TypedAnglesAndRatiosWithinTheirRanges) {
@@ -117,8 +117,8 @@ TEST_F(EditorTest, HorizontalRatioLeavesHeightsAlone) {
   line->SetSelected(true);
   ui.inputAnswers.push_back(QStringLiteral("2"));
   actSpecifyScaleRatioExecute(editor, TScaleAxes::Horizontal);  // pivot (5, 5)
-  EXPECT_TRUE(pointNear(line->FStartPt, {-5, 0}, 1e-3));
-  EXPECT_TRUE(pointNear(line->FEndPt, {15, 10}, 1e-3));
+  EXPECT_TRUE(pointNear(line->StartPt(), {-5, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(line->EndPt(), {15, 10}, 1e-3));
 }
 
 TEST_F(EditorTest, AlignmentMovesAGroupAsOneBlock) {
@@ -130,14 +130,14 @@ TEST_F(EditorTest, AlignmentMovesAGroupAsOneBlock) {
   const std::size_t before = undoStates();
   alignSelection(editor, TAlignment::Left);
   // The group's leftmost point meets the selection's left edge; both members moved by 10.
-  EXPECT_TRUE(pointNear(g1->FStartPt, {0, 0}, 1e-3));
-  EXPECT_TRUE(pointNear(g2->FStartPt, {5, 5}, 1e-3));
-  EXPECT_TRUE(pointNear(single->FStartPt, {0, 20}, 1e-3));
+  EXPECT_TRUE(pointNear(g1->StartPt(), {0, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(g2->StartPt(), {5, 5}, 1e-3));
+  EXPECT_TRUE(pointNear(single->StartPt(), {0, 20}, 1e-3));
   EXPECT_EQ(undoStates(), before + 1);
 
   alignSelection(editor, TAlignment::Bottom);
-  EXPECT_NEAR(g2->FStartPt.Y, 20.0f, 1e-4f);  // the group's bottom (y 5) went to 20
-  EXPECT_NEAR(g1->FStartPt.Y, 15.0f, 1e-4f);
+  EXPECT_NEAR(g2->StartPt().Y, 20.0f, 1e-4f);  // the group's bottom (y 5) went to 20
+  EXPECT_NEAR(g1->StartPt().Y, 15.0f, 1e-4f);
 
   // Fewer than two shapes: nothing.
   for (TQN_Path *s : {g1, g2}) s->SetSelected(false);

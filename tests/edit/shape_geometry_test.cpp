@@ -54,15 +54,15 @@ TEST_F(ShapeGeometryTest, EllipticalArcIsCutIntoAtMostFourParts) {
   for (const Case &c : cases) {
     const std::vector<TQN_Path *> made = beziers(0.0f, float(c.sweep));
     EXPECT_EQ(made.size(), c.parts) << c.sweep;
-    for (std::size_t i = 1; i < made.size(); ++i) EXPECT_EQ(made[i]->FStartPt, made[i - 1]->FEndPt);
+    for (std::size_t i = 1; i < made.size(); ++i) EXPECT_EQ(made[i]->StartPt(), made[i - 1]->EndPt());
   }
   // A negative sweep runs from the first radius end away from the second.
-  EXPECT_LT(beziers(0.0f, -1.5f)[0]->FEndPt.Y, -9.0f);
-  EXPECT_GT(beziers(0.0f, 1.5f)[0]->FEndPt.Y, 9.0f);
+  EXPECT_LT(beziers(0.0f, -1.5f)[0]->EndPt().Y, -9.0f);
+  EXPECT_GT(beziers(0.0f, 1.5f)[0]->EndPt().Y, 9.0f);
   // Three turns draw one turn: the last end is the first start again.
   const std::vector<TQN_Path *> turn = beziers(0.0f, float(3 * kPi));
-  EXPECT_NEAR(turn.back()->FEndPt.X, 10.0f, 1e-4);
-  EXPECT_NEAR(turn.back()->FEndPt.Y, 0.0f, 1e-4);
+  EXPECT_NEAR(turn.back()->EndPt().X, 10.0f, 1e-4);
+  EXPECT_NEAR(turn.back()->EndPt().Y, 0.0f, 1e-4);
 }
 
 TEST_F(ShapeGeometryTest, EllipticalArcFollowsTheCircle) {
@@ -71,18 +71,18 @@ TEST_F(ShapeGeometryTest, EllipticalArcFollowsTheCircle) {
   editor.pen().FCurrentThickness = 3.0f;
   const std::vector<TQN_Path *> made = beziers(float(kPi / 2), float(kPi));
   ASSERT_EQ(made.size(), 3u);
-  EXPECT_NEAR(made[0]->FStartPt.X, 0.0f, 1e-5);
-  EXPECT_NEAR(made[0]->FStartPt.Y, 10.0f, 1e-5);
-  EXPECT_NEAR(made[2]->FEndPt.X, 0.0f, 1e-5);
-  EXPECT_NEAR(made[2]->FEndPt.Y, -10.0f, 1e-5);
+  EXPECT_NEAR(made[0]->StartPt().X, 0.0f, 1e-5);
+  EXPECT_NEAR(made[0]->StartPt().Y, 10.0f, 1e-5);
+  EXPECT_NEAR(made[2]->EndPt().X, 0.0f, 1e-5);
+  EXPECT_NEAR(made[2]->EndPt().Y, -10.0f, 1e-5);
   // Handle length 4/3 tan(pi/12) x radius along the tangent (three parts of 60 degrees).
-  EXPECT_NEAR(made[0]->FBezierCp1.X, -10.0 * 4.0 / 3.0 * std::tan(kPi / 12), 1e-4);
+  EXPECT_NEAR(made[0]->BezierCp1().X, -10.0 * 4.0 / 3.0 * std::tan(kPi / 12), 1e-4);
   EXPECT_NE(made[0]->ID(), made[1]->ID());
   for (TQN_Path *bz : made) {
     EXPECT_TRUE(bz->isKind(TShapeKind::Bezier));
     EXPECT_EQ(bz->FColor, 0xFF00FF00u);
     EXPECT_EQ(bz->FThickness, 3.0f);
-    const TCubicBezier curve{bz->FStartPt, bz->FBezierCp1, bz->FBezierCp2, bz->FEndPt};
+    const TCubicBezier curve{bz->StartPt(), bz->BezierCp1(), bz->BezierCp2(), bz->EndPt()};
     for (double t = 0.1; t < 1.0; t += 0.1) EXPECT_NEAR(calcDistance(bezierPointAt(curve, t), {}), 10.0f, 0.004);
   }
   EXPECT_EQ(doc().Count(), 0);
@@ -113,8 +113,8 @@ TEST_F(ShapeGeometryTest, StraightenToAxis) {
     SCOPED_TRACE(testing::Message() << c.b.X << ", " << c.b.Y << " mode " << int(c.mode));
     std::unique_ptr<TQN_Path> l = line(c.a, c.b);
     EXPECT_EQ(straightenToAxis(*l, c.mode, c.keepStart, c.limit), c.changed);
-    EXPECT_TRUE(l->FStartPt.exactlyEquals(c.a2));
-    EXPECT_TRUE(l->FEndPt.exactlyEquals(c.b2));
+    EXPECT_TRUE(l->StartPt().exactlyEquals(c.a2));
+    EXPECT_TRUE(l->EndPt().exactlyEquals(c.b2));
     EXPECT_EQ(l->Data().LastPoint(), c.b2);  // the outline follows
   }
   TQN_Path dot(0, 0, 1.0f, TStrokeDash::Solid, 1);

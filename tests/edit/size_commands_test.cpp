@@ -25,11 +25,11 @@ TEST_F(EditorTest, TypedLengthGoesToEverySelectedLineKeepingStartAndDirection) {
   const std::size_t before = undoStates();
 
   setSelectedLinesLength(editor, 25.0f);
-  EXPECT_EQ(a->FStartPt, TPointF(0, 0));
-  EXPECT_EQ(a->FEndPt, TPointF(25, 0));
-  EXPECT_EQ(b->FStartPt, TPointF(5, 5));
-  EXPECT_EQ(b->FEndPt, TPointF(5, 30));
-  EXPECT_EQ(c->FEndPt, TPointF(-13, -3));
+  EXPECT_EQ(a->StartPt(), TPointF(0, 0));
+  EXPECT_EQ(a->EndPt(), TPointF(25, 0));
+  EXPECT_EQ(b->StartPt(), TPointF(5, 5));
+  EXPECT_EQ(b->EndPt(), TPointF(5, 30));
+  EXPECT_EQ(c->EndPt(), TPointF(-13, -3));
   EXPECT_EQ(undoStates(), before + 1);
   // The longer line now crosses the vertical one: its records were made again.
   EXPECT_EQ(editor.doc().intersections().Count(), 1);
@@ -47,12 +47,12 @@ TEST_F(EditorTest, TypedSizeRebuildsTheSelectedEllipsesAboutTheirCentres) {
   const std::size_t before = undoStates();
 
   setSelectedEllipsesSize(editor, 0.0f, 0.0f);  // no size: nothing to draw
-  EXPECT_FLOAT_EQ(ellipse->FWidth, 20);
+  EXPECT_FLOAT_EQ(ellipse->Width(), 20);
   EXPECT_EQ(undoStates(), before);
 
   setSelectedEllipsesSize(editor, 30.0f, 30.0f);
-  EXPECT_FLOAT_EQ(ellipse->FWidth, 30);
-  EXPECT_FLOAT_EQ(ellipse->FHeight, 30);
+  EXPECT_FLOAT_EQ(ellipse->Width(), 30);
+  EXPECT_FLOAT_EQ(ellipse->Height(), 30);
   EXPECT_EQ(ellipse->GetCenter(), TPointF(10, 10));
   EXPECT_EQ(undoStates(), before + 1);
 }

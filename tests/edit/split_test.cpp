@@ -39,10 +39,10 @@ TEST_F(SplitTest, AnAltClickSplitsASelectedLineAtTheNearestCrossingIntoTwoSelect
 
   ASSERT_EQ(doc().Count(), 3);
   TQN_Path *copy = doc()[2];
-  EXPECT_TRUE(pointNear(line->FStartPt, {0, 0}));
-  EXPECT_TRUE(pointNear(line->FEndPt, {30, 0}));
-  EXPECT_TRUE(pointNear(copy->FStartPt, {30, 0}));
-  EXPECT_TRUE(pointNear(copy->FEndPt, {100, 0}));
+  EXPECT_TRUE(pointNear(line->StartPt(), {0, 0}));
+  EXPECT_TRUE(pointNear(line->EndPt(), {30, 0}));
+  EXPECT_TRUE(pointNear(copy->StartPt(), {30, 0}));
+  EXPECT_TRUE(pointNear(copy->EndPt(), {100, 0}));
   EXPECT_GT(copy->ID(), lastId);
   EXPECT_EQ(copy->FGroupID, 9);
   EXPECT_EQ(copy->FLayerID, line->FLayerID);
@@ -59,7 +59,7 @@ TEST_F(SplitTest, AnUnselectedShapeIsNotSplitAndTheBannerAsksForASelection) {
   EXPECT_TRUE(altClick({30, 0}));  // the click is taken all the same
   EXPECT_TRUE(editor.tool().FSplitNotSelectedWarning);
   EXPECT_EQ(doc().Count(), 2);
-  EXPECT_TRUE(pointNear(line->FEndPt, {100, 0}));
+  EXPECT_TRUE(pointNear(line->EndPt(), {100, 0}));
   EXPECT_EQ(undoStates(), states);
 
   // A click far from every crossing of a selected line splits nothing and says nothing.
@@ -84,11 +84,11 @@ TEST_F(SplitTest, ACircleSplitOnItsRimBecomesOneClosedArcOfTheSameRadius) {
     ASSERT_TRUE(splitShapeAtPoint(editor, *circle, c.at)) << c.what;
     EXPECT_EQ(doc().Count(), 1) << c.what;
     EXPECT_TRUE(circle->isKind(TShapeKind::Arc)) << c.what;
-    EXPECT_EQ(circle->FWidth, 10.0f) << c.what;
-    EXPECT_EQ(circle->FHeight, 10.0f) << c.what;
-    EXPECT_NEAR(std::fabs(circle->FSweepAngle), 360.0f, 1e-3f) << c.what;
-    EXPECT_TRUE(pointNear(circle->FStartPt, {10, 0}, 1e-4)) << c.what;
-    EXPECT_TRUE(pointNear(circle->FEndPt, {10, 0}, 1e-4)) << c.what;
+    EXPECT_EQ(circle->Width(), 10.0f) << c.what;
+    EXPECT_EQ(circle->Height(), 10.0f) << c.what;
+    EXPECT_NEAR(std::fabs(circle->SweepAngle()), 360.0f, 1e-3f) << c.what;
+    EXPECT_TRUE(pointNear(circle->StartPt(), {10, 0}, 1e-4)) << c.what;
+    EXPECT_TRUE(pointNear(circle->EndPt(), {10, 0}, 1e-4)) << c.what;
     EXPECT_TRUE(circle->FSelected) << c.what;
   }
 }
@@ -103,13 +103,13 @@ TEST_F(SplitTest, AnArcBecomesTwoArcsAndRefusesItsEnds) {
   ASSERT_TRUE(splitShapeAtPoint(editor, *arc, middle));
   ASSERT_EQ(doc().Count(), 2);
   TQN_Path *second = doc()[1];
-  EXPECT_TRUE(pointNear(arc->FStartPt, {20, 0}, 1e-3));
-  EXPECT_TRUE(pointNear(arc->FEndPt, middle, 1e-3));
-  EXPECT_NEAR(arc->FSweepAngle, 45.0f, 0.05f);
-  EXPECT_TRUE(pointNear(second->FStartPt, middle, 1e-3));
-  EXPECT_TRUE(pointNear(second->FEndPt, {0, 20}, 1e-3));
-  EXPECT_NEAR(second->FSweepAngle, 45.0f, 0.05f);
-  EXPECT_EQ(second->FWidth, 20.0f);
+  EXPECT_TRUE(pointNear(arc->StartPt(), {20, 0}, 1e-3));
+  EXPECT_TRUE(pointNear(arc->EndPt(), middle, 1e-3));
+  EXPECT_NEAR(arc->SweepAngle(), 45.0f, 0.05f);
+  EXPECT_TRUE(pointNear(second->StartPt(), middle, 1e-3));
+  EXPECT_TRUE(pointNear(second->EndPt(), {0, 20}, 1e-3));
+  EXPECT_NEAR(second->SweepAngle(), 45.0f, 0.05f);
+  EXPECT_EQ(second->Width(), 20.0f);
   EXPECT_TRUE(arc->FSelected && second->FSelected);
 }
 
@@ -120,9 +120,9 @@ TEST_F(SplitTest, ASelectedBezierIsCutWhereTheClickIsAndBothPartsAreSelected) {
   ASSERT_TRUE(altClick({30, 22.5f}));
   ASSERT_EQ(doc().Count(), 2);
   TQN_Path *piece = doc()[1];
-  EXPECT_TRUE(pointNear(arch->FEndPt, {30, 22.5f}, 0.01));
-  EXPECT_TRUE(pointNear(piece->FStartPt, {30, 22.5f}, 0.01));
-  EXPECT_TRUE(pointNear(piece->FEndPt, {60, 0}));
+  EXPECT_TRUE(pointNear(arch->EndPt(), {30, 22.5f}, 0.01));
+  EXPECT_TRUE(pointNear(piece->StartPt(), {30, 22.5f}, 0.01));
+  EXPECT_TRUE(pointNear(piece->EndPt(), {60, 0}));
   EXPECT_TRUE(arch->FSelected && piece->FSelected);
   EXPECT_EQ(undoStates(), states + 1);
 }
@@ -135,8 +135,8 @@ TEST_F(SplitTest, OnlyTheTopmostOfTwoOverlappingSelectedShapesIsSplit) {
   lower->SetSelected(true);
   upper->SetSelected(true);
   ASSERT_TRUE(altClick({30, 0}));
-  EXPECT_TRUE(pointNear(upper->FEndPt, {30, 0}));
-  EXPECT_TRUE(pointNear(lower->FEndPt, {100, 0}));
+  EXPECT_TRUE(pointNear(upper->EndPt(), {30, 0}));
+  EXPECT_TRUE(pointNear(lower->EndPt(), {100, 0}));
   EXPECT_EQ(doc().Count(), 4);
 }
 

@@ -56,10 +56,10 @@ TEST_F(TrimTest, ALineCrossedTwiceLosesThePieceBetweenTheCrossingsInOneUndoStep)
   EXPECT_FALSE(editor.doc().contains(line));
   const std::vector<TQN_Path *> pieces = linesBut({c1, c2});
   ASSERT_EQ(pieces.size(), 2u);
-  EXPECT_TRUE(pointNear(pieces[0]->FStartPt, {0, 0}));
-  EXPECT_TRUE(pointNear(pieces[0]->FEndPt, {30, 0}));
-  EXPECT_TRUE(pointNear(pieces[1]->FStartPt, {100, 0}));
-  EXPECT_TRUE(pointNear(pieces[1]->FEndPt, {60, 0}));
+  EXPECT_TRUE(pointNear(pieces[0]->StartPt(), {0, 0}));
+  EXPECT_TRUE(pointNear(pieces[0]->EndPt(), {30, 0}));
+  EXPECT_TRUE(pointNear(pieces[1]->StartPt(), {100, 0}));
+  EXPECT_TRUE(pointNear(pieces[1]->EndPt(), {60, 0}));
   for (const TQN_Path *p : pieces) {
     EXPECT_GT(p->ID(), lastId);
     EXPECT_EQ(p->FPalletIndex, 0);
@@ -97,8 +97,8 @@ TEST_F(TrimTest, LineCutPointsFromCrossingsAndHoles) {
     const std::vector<TQN_Path *> left = linesBut({crossing});
     ASSERT_EQ(left.size(), c.left.size()) << c.what;
     for (std::size_t i = 0; i < left.size(); ++i) {
-      EXPECT_TRUE(pointNear(left[i]->FStartPt, c.left[i].first, 1e-3)) << c.what;
-      EXPECT_TRUE(pointNear(left[i]->FEndPt, c.left[i].second, 1e-3)) << c.what;
+      EXPECT_TRUE(pointNear(left[i]->StartPt(), c.left[i].first, 1e-3)) << c.what;
+      EXPECT_TRUE(pointNear(left[i]->EndPt(), c.left[i].second, 1e-3)) << c.what;
     }
   }
 }
@@ -113,10 +113,10 @@ TEST_F(TrimTest, AnArcKeepsThePieceBeyondItsCutWithItsSweepDirection) {
   EXPECT_FALSE(editor.doc().contains(arc));
   const std::vector<TQN_Path *> arcs = ofKind(TShapeKind::Arc);
   ASSERT_EQ(arcs.size(), 1u);
-  EXPECT_TRUE(pointNear(arcs[0]->FStartPt, {14.142f, 14.142f}, 0.02));
-  EXPECT_TRUE(pointNear(arcs[0]->FEndPt, {0, 20}, 1e-3));
-  EXPECT_NEAR(arcs[0]->FSweepAngle, 45.0f, 0.1f);
-  EXPECT_EQ(arcs[0]->FWidth, 20.0f);
+  EXPECT_TRUE(pointNear(arcs[0]->StartPt(), {14.142f, 14.142f}, 0.02));
+  EXPECT_TRUE(pointNear(arcs[0]->EndPt(), {0, 20}, 1e-3));
+  EXPECT_NEAR(arcs[0]->SweepAngle(), 45.0f, 0.1f);
+  EXPECT_EQ(arcs[0]->Width(), 20.0f);
 
   // The arc with nothing left to meet goes.
   editor.doc().remove(diagonal);
@@ -133,14 +133,14 @@ TEST_F(TrimTest, ABezierCutOnBothSidesKeepsItsIdAndStartAndGivesItsEndToANewShap
   ASSERT_TRUE(trimAtPoint(editor, {30, 22.5f}));
   ASSERT_TRUE(editor.doc().contains(arch));
   EXPECT_EQ(arch->ID(), id);
-  EXPECT_TRUE(pointNear(arch->FStartPt, {0, 0}));
-  EXPECT_NEAR(arch->FEndPt.X, 10.0f, 0.05f);
+  EXPECT_TRUE(pointNear(arch->StartPt(), {0, 0}));
+  EXPECT_NEAR(arch->EndPt().X, 10.0f, 0.05f);
   const std::vector<TQN_Path *> curves = ofKind(TShapeKind::Bezier);
   ASSERT_EQ(curves.size(), 2u);
   const TQN_Path *end = curves[0] == arch ? curves[1] : curves[0];
   EXPECT_GT(end->ID(), id);
-  EXPECT_NEAR(end->FStartPt.X, 50.0f, 0.05f);
-  EXPECT_TRUE(pointNear(end->FEndPt, {60, 0}));
+  EXPECT_NEAR(end->StartPt().X, 50.0f, 0.05f);
+  EXPECT_TRUE(pointNear(end->EndPt(), {60, 0}));
 }
 
 TEST_F(TrimTest, ACutBesideTheClickOnTheSameStretchBoundsOnlyOneSide) {
@@ -152,9 +152,9 @@ TEST_F(TrimTest, ACutBesideTheClickOnTheSameStretchBoundsOnlyOneSide) {
   ASSERT_TRUE(trimAtPoint(editor, {29.9f, 22.5f}));
   const std::vector<TQN_Path *> curves = ofKind(TShapeKind::Bezier);
   ASSERT_EQ(curves.size(), 1u);
-  EXPECT_NEAR(curves[0]->FStartPt.X, 30.0f, 0.05f);
-  EXPECT_NEAR(curves[0]->FStartPt.Y, 22.5f, 0.05f);
-  EXPECT_TRUE(pointNear(curves[0]->FEndPt, {60, 0}));
+  EXPECT_NEAR(curves[0]->StartPt().X, 30.0f, 0.05f);
+  EXPECT_NEAR(curves[0]->StartPt().Y, 22.5f, 0.05f);
+  EXPECT_TRUE(pointNear(curves[0]->EndPt(), {60, 0}));
   EXPECT_TRUE(editor.doc().contains(cross));
 }
 
@@ -169,7 +169,7 @@ TEST_F(TrimTest, ACircleCrossedTwiceKeepsTheArcAwayFromTheClick) {
   int segment = 0;
   EXPECT_TRUE(arcs[0]->isOnPath({0, 10}, segment, 0.1f));
   EXPECT_FALSE(arcs[0]->isOnPath({0, -10}, segment, 0.1f));
-  EXPECT_NEAR(std::fabs(arcs[0]->FSweepAngle), 180.0f, 0.1f);
+  EXPECT_NEAR(std::fabs(arcs[0]->SweepAngle()), 180.0f, 0.1f);
 }
 
 TEST_F(TrimTest, ACircleWithFewerThanTwoCutPointsIsRemoved) {
@@ -195,7 +195,7 @@ TEST_F(TrimTest, KindsThatCannotBeTrimmedAreRefusedAndStay) {
   EXPECT_EQ(ui.boxTexts.back(),
             QStringLiteral("Trimming is only available for line, Bezier curve, arc or circle in this version."));
   EXPECT_TRUE(editor.doc().contains(ellipse));
-  EXPECT_EQ(ellipse->FWidth, 20.0f);
+  EXPECT_EQ(ellipse->Width(), 20.0f);
   EXPECT_EQ(undoStates(), states);
 
   // The request form says it without a box.

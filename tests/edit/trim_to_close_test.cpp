@@ -18,8 +18,8 @@ using test::pointNear;
 class TrimToCloseTest : public test::CuttingTest {
  protected:
   static bool endsAre(const TQN_Path *s, TPointF a, TPointF b, double tol = 1e-3) {
-    return (pointNear(s->FStartPt, a, tol) && pointNear(s->FEndPt, b, tol)) ||
-           (pointNear(s->FStartPt, b, tol) && pointNear(s->FEndPt, a, tol));
+    return (pointNear(s->StartPt(), a, tol) && pointNear(s->EndPt(), b, tol)) ||
+           (pointNear(s->StartPt(), b, tol) && pointNear(s->EndPt(), a, tol));
   }
 };
 
@@ -85,11 +85,11 @@ TEST_F(TrimToCloseTest, NearEndsAreJoinedAndWiderGapsClosedWithALine) {
     EXPECT_TRUE(trimToCloseCommand(editor, base)) << c.what;
     if (c.joined) {
       const TPointF mid{c.loose.X / 2.0f, c.loose.Y / 2.0f};
-      EXPECT_TRUE(pointNear(base->FStartPt, mid, 1e-4)) << c.what;
-      EXPECT_TRUE(pointNear(last->FEndPt, mid, 1e-4)) << c.what;
+      EXPECT_TRUE(pointNear(base->StartPt(), mid, 1e-4)) << c.what;
+      EXPECT_TRUE(pointNear(last->EndPt(), mid, 1e-4)) << c.what;
       EXPECT_EQ(doc().Count(), 3) << c.what;
     } else {
-      EXPECT_TRUE(pointNear(base->FStartPt, {0, 0})) << c.what;
+      EXPECT_TRUE(pointNear(base->StartPt(), {0, 0})) << c.what;
       ASSERT_EQ(doc().Count(), 4) << c.what;
       EXPECT_TRUE(endsAre(doc()[3], {0, 0}, c.loose)) << c.what;
     }

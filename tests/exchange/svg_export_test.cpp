@@ -215,8 +215,8 @@ TEST_F(SvgExport, ABezierMeetingTheLineEndIsTurnedRoundInTheFileButNotInTheDocum
   EXPECT_EQ(attr(elements()[0], "d"),
             "M0.000,0.000 L10.000,0.000 C13.000,5.000 17.000,5.000 20.000,0.000 ");
   // The document's curve still runs from (20, 0) to (10, 0); nothing is marked changed.
-  EXPECT_EQ(b->FStartPt.X, 20.0f);
-  EXPECT_EQ(b->FBezierCp1.X, 17.0f);
+  EXPECT_EQ(b->StartPt().X, 20.0f);
+  EXPECT_EQ(b->BezierCp1().X, 17.0f);
   EXPECT_EQ(documentState(), before);
 }
 
@@ -428,8 +428,8 @@ TEST_P(SvgExportArc, ArcsStayOnTheirCircle) {
           << "piece " << i << " at t=" << t;
     from = cmds[i].Points[2];
   }
-  EXPECT_NEAR(from.X, arc->FEndPt.X, 1e-3);
-  EXPECT_NEAR(from.Y, arc->FEndPt.Y, 1e-3);
+  EXPECT_NEAR(from.X, arc->EndPt().X, 1e-3);
+  EXPECT_NEAR(from.Y, arc->EndPt().Y, 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(SvgExportSweeps, SvgExportArc,
@@ -463,7 +463,7 @@ TEST_F(SvgExport, PathPiecesOfEachKind) {
     const auto skipped = parsePath(ToSVG_path(arc, true));
     ASSERT_EQ(skipped.size(), static_cast<std::size_t>(pieces));
     EXPECT_EQ(skipped[0].Letter, 'C');
-    EXPECT_EQ(arc.FSweepAngle, sweep) << "the shape itself is not cut";
+    EXPECT_EQ(arc.SweepAngle(), sweep) << "the shape itself is not cut";
   }
 }
 

@@ -84,7 +84,7 @@ void expectNear(TPointF got, TPointF expected, float tolerance, const char *what
 std::vector<std::pair<TPointF, TPointF>> linesOf(const std::vector<TQN_Path *> &shapes) {
   std::vector<std::pair<TPointF, TPointF>> out;
   for (TQN_Path *s : shapes)
-    if (s->isKind(TShapeKind::Line)) out.emplace_back(s->FStartPt, s->FEndPt);
+    if (s->isKind(TShapeKind::Line)) out.emplace_back(s->StartPt(), s->EndPt());
   return out;
 }
 
@@ -163,14 +163,14 @@ TEST_F(SvgImport, TheViewBoxFactorScalesTheSplitPathsAndTheAnswerSetsTheWidth) {
   ASSERT_EQ(doc().Count(), 1);
   TQN_Path *line = doc()[0];
   EXPECT_TRUE(line->isKind(TShapeKind::Line));
-  EXPECT_NEAR(length(line->FStartPt, line->FEndPt), 50.0f, 1e-4f);
+  EXPECT_NEAR(length(line->StartPt(), line->EndPt()), 50.0f, 1e-4f);
   EXPECT_TRUE(line->FSelected);
   EXPECT_EQ(undoStates(), undoBefore + 1);
 
   // Confirming the offered width keeps the viewBox factor's 100.
   clearDocumentShapes(editor);
   ASSERT_EQ(import(file, true, {QStringLiteral("100")}), 1);
-  EXPECT_NEAR(length(doc()[0]->FStartPt, doc()[0]->FEndPt), 100.0f, 1e-4f);
+  EXPECT_NEAR(length(doc()[0]->StartPt(), doc()[0]->EndPt()), 100.0f, 1e-4f);
 }
 
 // The imported shapes join a drawing in one step: on the active layer, crossing the
@@ -216,10 +216,10 @@ TEST_F(SvgImport, WithoutAViewBoxTheQuestionOffersTheFilesNumbersAndRepeatsUntil
   ASSERT_EQ(import(file, true, {QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("-4"), QStringLiteral("60")}),
             1);
   EXPECT_EQ(ui.inputInitials, QStringList(4, QStringLiteral("30")));
-  EXPECT_NEAR(length(doc()[0]->FStartPt, doc()[0]->FEndPt), 60.0f, 1e-4f);
+  EXPECT_NEAR(length(doc()[0]->StartPt(), doc()[0]->EndPt()), 60.0f, 1e-4f);
   // Scaled about the middle of the drawing, which stays where it was.
-  EXPECT_NEAR(doc()[0]->FStartPt.X, -5.0f, 1e-4f);
-  EXPECT_NEAR(doc()[0]->FEndPt.X, 55.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->StartPt().X, -5.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->EndPt().X, 55.0f, 1e-4f);
   EXPECT_TRUE(editor.pointer().FIsRotationCenterSpecified);
 }
 
@@ -309,9 +309,9 @@ TEST_F(SvgImport, SkewXMapsAPointAlongX) {
   ASSERT_EQ(import(svgFile("", R"x(<g transform="skewX(45)"><line x1="0" y1="0" x2="0" y2="10"/></g>)x"), true,
                    {QStringLiteral("10")}),
             1);
-  EXPECT_NEAR(doc()[0]->FStartPt.X, 0.0f, 1e-4f);
-  EXPECT_NEAR(doc()[0]->FEndPt.X, 10.0f, 1e-4f);
-  EXPECT_NEAR(doc()[0]->FEndPt.Y, 10.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->StartPt().X, 0.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->EndPt().X, 10.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->EndPt().Y, 10.0f, 1e-4f);
 }
 
 TEST_F(SvgImport, AnInvalidTransformWarnsAndTheElementComesInUntransformed) {
@@ -319,8 +319,8 @@ TEST_F(SvgImport, AnInvalidTransformWarnsAndTheElementComesInUntransformed) {
                    {QStringLiteral("10")}),
             1);
   EXPECT_EQ(messages(), QStringList{QStringLiteral("Warning: Invalid transform string format: rotate(30deg)")});
-  EXPECT_NEAR(doc()[0]->FEndPt.X, 10.0f, 1e-4f);
-  EXPECT_NEAR(doc()[0]->FEndPt.Y, 0.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->EndPt().X, 10.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->EndPt().Y, 0.0f, 1e-4f);
 }
 
 TEST_F(SvgImport, AFileFullOfInvalidTransformsShowsOneWarningWithTheCount) {
@@ -339,10 +339,10 @@ TEST_F(SvgImport, NestedTransformsApplyInnermostFirst) {
                                R"x(<line x1="0" y1="0" x2="1" y2="1"/></g></g>)x"),
                    true, {QStringLiteral("2")}),
             1);
-  EXPECT_NEAR(doc()[0]->FStartPt.X, 10.0f, 1e-4f);
-  EXPECT_NEAR(doc()[0]->FStartPt.Y, 20.0f, 1e-4f);
-  EXPECT_NEAR(doc()[0]->FEndPt.X, 12.0f, 1e-4f);
-  EXPECT_NEAR(doc()[0]->FEndPt.Y, 23.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->StartPt().X, 10.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->StartPt().Y, 20.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->EndPt().X, 12.0f, 1e-4f);
+  EXPECT_NEAR(doc()[0]->EndPt().Y, 23.0f, 1e-4f);
 }
 
 TEST_F(SvgImport, PolygonsCloseAndPolylinesDoNot) {
@@ -374,10 +374,10 @@ TEST_F(SvgImport, RectanglesLinesAndLengthsWithUnits) {
             6)
       << "four sides, one line, and one side of the flat rectangle, whose sides are one line there and back";
   const std::vector<TQN_Path *> s = shapes();
-  EXPECT_NEAR(s[0]->FStartPt.X, 10.0f, 1e-3f);
-  EXPECT_NEAR(s[0]->FEndPt.X, 30.0f, 1e-3f);
-  EXPECT_NEAR(s[4]->FEndPt.X, 96.0f, 1e-3f);
-  for (TQN_Path *shape : s) EXPECT_FALSE(shape->FStartPt.exactlyEquals(shape->FEndPt));
+  EXPECT_NEAR(s[0]->StartPt().X, 10.0f, 1e-3f);
+  EXPECT_NEAR(s[0]->EndPt().X, 30.0f, 1e-3f);
+  EXPECT_NEAR(s[4]->EndPt().X, 96.0f, 1e-3f);
+  for (TQN_Path *shape : s) EXPECT_FALSE(shape->StartPt().exactlyEquals(shape->EndPt()));
 }
 
 TEST_F(SvgImport, CirclesFollowTheirTransformsAndTheViewBoxFactor) {
@@ -393,9 +393,9 @@ TEST_F(SvgImport, CirclesFollowTheirTransformsAndTheViewBoxFactor) {
     if (shape->isKind(TShapeKind::Line)) lines.push_back(shape);
   }
   ASSERT_EQ(round.size(), 1u);
-  EXPECT_NEAR(round[0]->FCenter.X, 25.0f, 1e-3f);
-  EXPECT_NEAR(round[0]->FCenter.Y, 10.0f, 1e-3f);
-  EXPECT_NEAR(round[0]->FWidth, 5.0f, 1e-3f);
+  EXPECT_NEAR(round[0]->Center().X, 25.0f, 1e-3f);
+  EXPECT_NEAR(round[0]->Center().Y, 10.0f, 1e-3f);
+  EXPECT_NEAR(round[0]->Width(), 5.0f, 1e-3f);
   EXPECT_EQ(lines.size(), 1u);
   // Unequal scales make an oval: it comes in as its four curves, since a document keeps
   // only round ellipses. It spans 10 x 5 mm about (10, 30).
@@ -428,7 +428,7 @@ TEST_F(SvgImport, GroupsFollowTheElements) {
   EXPECT_EQ(s[1]->FGroupID, s[2]->FGroupID);
   EXPECT_NE(s[3]->FGroupID, s[1]->FGroupID);
   EXPECT_NE(s[4]->FGroupID, s[0]->FGroupID);
-  for (TQN_Path *shape : s) EXPECT_NE(shape->FStartPt.Y, 4.0f) << "the line inside defs";
+  for (TQN_Path *shape : s) EXPECT_NE(shape->StartPt().Y, 4.0f) << "the line inside defs";
 }
 
 // A text lands at its x and y as its transforms and the viewBox factor place them, and
@@ -549,13 +549,13 @@ TEST_F(SvgImport, PlainEntitiesOfADocumentTypeAreLeftAsTheyAre) {
 TEST_F(SvgImport, ATooLargeAnswerIsAskedAgain) {
   ASSERT_EQ(import(svgFile("", R"x(<line x2="10"/>)x"), true, {QStringLiteral("1e30"), QStringLiteral("20")}), 1);
   EXPECT_EQ(ui.inputInitials.size(), 2);
-  EXPECT_NEAR(length(doc()[0]->FStartPt, doc()[0]->FEndPt), 20.0f, 1e-4f);
+  EXPECT_NEAR(length(doc()[0]->StartPt(), doc()[0]->EndPt()), 20.0f, 1e-4f);
 }
 
 TEST_F(SvgImport, AVerticalLineComesInAtItsOwnSizeWithoutTheQuestion) {
   ASSERT_EQ(import(svgFile("", R"x(<line x1="3" y1="0" x2="3" y2="7"/>)x"), true, {}), 1);
   EXPECT_TRUE(ui.inputInitials.isEmpty());
-  EXPECT_NEAR(length(doc()[0]->FStartPt, doc()[0]->FEndPt), 7.0f, 1e-4f);
+  EXPECT_NEAR(length(doc()[0]->StartPt(), doc()[0]->EndPt()), 7.0f, 1e-4f);
 }
 
 TEST_F(SvgImport, TheOfferedWidthIsTheDrawnWidthOfCurves) {
@@ -618,11 +618,11 @@ TEST_F(SvgImport, OurOwnExportComesBackTheSame) {
   std::vector<std::vector<TPointF>> expected;
   const auto keep = [&](TQN_Path *s) {
     if (s->isKind(TShapeKind::Line))
-      expected.push_back({s->FStartPt, s->FEndPt});
+      expected.push_back({s->StartPt(), s->EndPt()});
     else if (s->isKind(TShapeKind::Bezier))
-      expected.push_back({s->FStartPt, s->FBezierCp1, s->FBezierCp2, s->FEndPt});
+      expected.push_back({s->StartPt(), s->BezierCp1(), s->BezierCp2(), s->EndPt()});
     else if (s->isKind(TShapeKind::Ellipse))
-      expected.push_back({s->FCenter, {s->FWidth, s->FHeight}});
+      expected.push_back({s->Center(), {s->Width(), s->Height()}});
   };
   keep(addLine({12.5f, 7.25f}, {80.125f, 7.25f}));
   keep(addLine({80.125f, 7.25f}, {80.125f, 60.5f}));  // chained with the first in the file
@@ -637,7 +637,7 @@ TEST_F(SvgImport, OurOwnExportComesBackTheSame) {
   // An oval, turned: the export writes it as an ellipse element with a rotate transform.
   auto oval = std::make_unique<TQN_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc().getNextID());
   oval->drawEllipsePath({100, 40}, 30, 12);
-  oval->FRotation = 25;
+  oval->SetRotation(25);
   editor.doc().add(std::move(oval), 0);
   ASSERT_GT(exportVisibleShapes(editor, path, false, true, false, QStringLiteral("SVG"), {}), 0);
   QFile f(path);
@@ -653,13 +653,13 @@ TEST_F(SvgImport, OurOwnExportComesBackTheSame) {
   std::vector<std::vector<TPointF>> got;
   std::vector<TQN_Path *> ovalPieces;
   for (TQN_Path *s : doc()) {
-    if (s->isKind(TShapeKind::Bezier) && s->FStartPt.X > 80) ovalPieces.push_back(s);
+    if (s->isKind(TShapeKind::Bezier) && s->StartPt().X > 80) ovalPieces.push_back(s);
     if (s->isKind(TShapeKind::Line))
-      got.push_back({s->FStartPt, s->FEndPt});
+      got.push_back({s->StartPt(), s->EndPt()});
     else if (s->isKind(TShapeKind::Bezier))
-      got.push_back({s->FStartPt, s->FBezierCp1, s->FBezierCp2, s->FEndPt});
+      got.push_back({s->StartPt(), s->BezierCp1(), s->BezierCp2(), s->EndPt()});
     else if (s->isKind(TShapeKind::Ellipse))
-      got.push_back({s->FCenter, {s->FWidth, s->FHeight}});
+      got.push_back({s->Center(), {s->Width(), s->Height()}});
   }
   for (const auto &e : expected) {
     bool found = false;
@@ -698,8 +698,8 @@ TEST_F(SvgImport, ARotatedRectangleKeepsItsCorners) {
   const std::vector<TPointF> corners{turn(30, 20), turn(70, 20), turn(70, 40), turn(30, 40)};
   const std::vector<TQN_Path *> s = shapes();
   for (int i = 0; i < 4; ++i) {
-    expectNear(s[i]->FStartPt, corners[i], 1e-3f, "start");
-    expectNear(s[i]->FEndPt, corners[(i + 1) % 4], 1e-3f, "end");
+    expectNear(s[i]->StartPt(), corners[i], 1e-3f, "start");
+    expectNear(s[i]->EndPt(), corners[(i + 1) % 4], 1e-3f, "end");
   }
 }
 
@@ -722,9 +722,9 @@ TEST_F(SvgImport, ATurnedEvenlyScaledCircleStaysRoundAndAnUnevenlyScaledOneIsIts
         continue;
       }
       ++round;
-      expectNear(s->FCenter, centre, 1e-3f, "centre of the circle");
-      EXPECT_NEAR(s->FWidth, 36.0f, 1e-3f);
-      EXPECT_NEAR(s->FHeight, 36.0f, 1e-3f);
+      expectNear(s->Center(), centre, 1e-3f, "centre of the circle");
+      EXPECT_NEAR(s->Width(), 36.0f, 1e-3f);
+      EXPECT_NEAR(s->Height(), 36.0f, 1e-3f);
     }
     EXPECT_EQ(round, 1);
     const TRectF box = outlineBounds(oval);
@@ -745,8 +745,8 @@ TEST_F(SvgImport, ThreeNestedGroupTransformsActInnermostFirst) {
   const std::vector<TPointF> points{whole(0, 0), whole(20, 0), whole(20, 30), whole(5, 40)};
   const std::vector<TQN_Path *> s = shapes();
   for (int i = 0; i < 3; ++i) {
-    expectNear(s[i]->FStartPt, points[i], 1e-3f, "start");
-    expectNear(s[i]->FEndPt, points[i + 1], 1e-3f, "end");
+    expectNear(s[i]->StartPt(), points[i], 1e-3f, "start");
+    expectNear(s[i]->EndPt(), points[i + 1], 1e-3f, "end");
   }
 }
 
@@ -758,8 +758,8 @@ TEST_F(SvgImport, EllipsesComeInAsOvalsOrRoundEllipses) {
     std::vector<TQN_Path *> oval;
     for (TQN_Path *s : shapes()) {
       if (s->isKind(TShapeKind::Ellipse)) {
-        expectNear(s->FCenter, {50, 30}, 1e-4f, "round ellipse");
-        EXPECT_NEAR(s->FWidth, 16.0f, 1e-4f);
+        expectNear(s->Center(), {50, 30}, 1e-4f, "round ellipse");
+        EXPECT_NEAR(s->Width(), 16.0f, 1e-4f);
         continue;
       }
       oval.push_back(s);
@@ -790,9 +790,9 @@ TEST_F(SvgImport, AUsedGroupIsDrawnWhereEachUseElementPutsItAndNotInItsDefs) {
   for (TQN_Path *shape : s)
     if (shape->isKind(TShapeKind::Ellipse)) circles.push_back(shape);
   ASSERT_EQ(circles.size(), 2u);
-  expectNear(circles[0]->FCenter, {20, 15}, 1e-4f, "first copy");
-  expectNear(circles[1]->FCenter, second(10, 5), 1e-4f, "second copy");
-  EXPECT_NEAR(circles[1]->FWidth, 6.0f, 1e-4f);
+  expectNear(circles[0]->Center(), {20, 15}, 1e-4f, "first copy");
+  expectNear(circles[1]->Center(), second(10, 5), 1e-4f, "second copy");
+  EXPECT_NEAR(circles[1]->Width(), 6.0f, 1e-4f);
   // Each copy is a group of its own.
   EXPECT_NE(circles[0]->FGroupID, circles[1]->FGroupID);
   EXPECT_EQ(s[0]->FGroupID, circles[0]->FGroupID);
@@ -810,7 +810,7 @@ TEST_F(SvgImport, UseElementsFollowSymbolsAndLeaveOutCycles) {
                                R"x(<use href="#nowhere"/><use href="s"/>)x"),
                    true, {QStringLiteral("10")}),
             1);
-  expectNear(doc()[0]->FStartPt, {5, 5}, 1e-4f, "moved by x and y");
+  expectNear(doc()[0]->StartPt(), {5, 5}, 1e-4f, "moved by x and y");
   EXPECT_TRUE(messages().isEmpty());
 
   // A use element naming itself, the group holding it, or a group whose use element names

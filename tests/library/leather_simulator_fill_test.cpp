@@ -54,8 +54,8 @@ class LeatherFillTest : public test::EditorTest {
     d.ClosePath();
     s->setData(d);
     s->FShapeType = TShapeKind::Other;
-    s->FStartPt = {5.0f, 5.0f};
-    s->FEndPt = {35.0f, 35.0f};
+    s->setStartPt({5.0f, 5.0f});
+    s->setEndPt({35.0f, 35.0f});
     s->FCatalogGUID = leather->GUID;
     shape = editor.doc().add(std::move(s), 0);
   }

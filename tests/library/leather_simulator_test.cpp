@@ -35,8 +35,8 @@ class LeatherSimulatorTest : public test::EditorTest {
     d.ClosePath();
     s->setData(d);
     s->FShapeType = TShapeKind::Other;
-    s->FStartPt = {x0, 0.0f};
-    s->FEndPt = {x0 + 10.0f, 10.0f};
+    s->setStartPt({x0, 0.0f});
+    s->setEndPt({x0 + 10.0f, 10.0f});
     s->FCatalogGUID = leather;
     return editor.doc().add(std::move(s), 0);
   }
@@ -162,7 +162,7 @@ TEST_F(LeatherSimulatorTest, SelectedChainsBecomeOneNewOutlineWearingTheLeatherO
     editor.doc().clear();
     const std::vector<TQN_Path *> lines = addPolyline(c.points);
     std::vector<std::pair<TPointF, TPointF>> ends;
-    for (const TQN_Path *l : lines) ends.emplace_back(l->FStartPt, l->FEndPt);
+    for (const TQN_Path *l : lines) ends.emplace_back(l->StartPt(), l->EndPt());
     const int count = doc().Count();
     const std::size_t before = undoStates();
 
@@ -182,8 +182,8 @@ TEST_F(LeatherSimulatorTest, SelectedChainsBecomeOneNewOutlineWearingTheLeatherO
     EXPECT_EQ(doc().Count(), count + 1) << "only the outline is added";
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_TRUE(editor.doc().contains(lines[i]));
-      EXPECT_EQ(lines[i]->FStartPt, ends[i].first) << "line " << i;
-      EXPECT_EQ(lines[i]->FEndPt, ends[i].second) << "line " << i;
+      EXPECT_EQ(lines[i]->StartPt(), ends[i].first) << "line " << i;
+      EXPECT_EQ(lines[i]->EndPt(), ends[i].second) << "line " << i;
       if (c.merged) {
         EXPECT_FALSE(lines[i]->FSelected);
       }

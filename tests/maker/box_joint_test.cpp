@@ -201,8 +201,8 @@ TEST_F(BoxJointCommand, PlacesTheLayoutBesideTheDrawing) {
     EXPECT_NEAR(b.Left, c.origin.X, 1e-3);
     EXPECT_NEAR(b.Top, c.origin.Y, 1e-3);
     // The first piece is the bottom's back edge, from the bottom's inner corner.
-    EXPECT_NEAR(made.front()->FStartPt.X, c.origin.X + 58.0f, 1e-3);
-    EXPECT_NEAR(made.front()->FStartPt.Y, c.origin.Y + 58.0f, 1e-3);
+    EXPECT_NEAR(made.front()->StartPt().X, c.origin.X + 58.0f, 1e-3);
+    EXPECT_NEAR(made.front()->StartPt().Y, c.origin.Y + 58.0f, 1e-3);
     int cut = 0, score = 0;
     for (TQN_Path *s : made) {
       EXPECT_TRUE(s->FSelected);

@@ -38,25 +38,25 @@ TEST_F(DiceCup, DefaultsDevelopTheConeBesideAnEmptyDrawing) {
   EXPECT_NEAR(r.WallBounds.Top, 0.0f, 1e-3);
   // The bottom piece ends 4 mm left of the wall's bottom corner, its top level with it.
   ASSERT_TRUE(r.BottomCircle && r.BottomStitchCircle);
-  EXPECT_FLOAT_EQ(r.BottomCircle->FWidth, 50.0f);
-  EXPECT_FLOAT_EQ(r.BottomStitchCircle->FWidth, 44.0f);
+  EXPECT_FLOAT_EQ(r.BottomCircle->Width(), 50.0f);
+  EXPECT_FLOAT_EQ(r.BottomStitchCircle->Width(), 44.0f);
   EXPECT_EQ(r.BottomStitchCircle->FPalletIndex, 3);
-  EXPECT_NEAR(r.BottomCircle->FCenter.Y, 25.0f, 1e-3);
+  EXPECT_NEAR(r.BottomCircle->Center().Y, 25.0f, 1e-3);
   // The wall's bottom corner is the inner arc's end on the sector's first ray; the
   // outline's left edge is the inner arc's other end.
   const double cosA = std::cos(r.AngleDeg * std::numbers::pi / 180.0);
   const double cornerX = 75.0 + r.InnerR - r.InnerR * cosA;
-  EXPECT_NEAR(r.BottomCircle->FCenter.X, cornerX - 25.0 - 4.0, 1e-2);
+  EXPECT_NEAR(r.BottomCircle->Center().X, cornerX - 25.0 - 4.0, 1e-2);
   // The wall's stitching lines run inside the wall at sd and st from its rims.
   ASSERT_EQ(r.BottomLine.size(), 1u);
   ASSERT_EQ(r.TopLine.size(), 1u);
   const TPointF apex{float(75.0 - r.InnerR * cosA), 0.0f};
   const auto radius = [&](TPointF p) { return std::hypot(double(p.X - apex.X), double(p.Y - apex.Y)); };
-  EXPECT_NEAR(radius(r.BottomLine[0]->FStartPt), r.InnerR + 3.0, 0.02);
-  EXPECT_NEAR(radius(r.TopLine[0]->FEndPt), r.OuterR - 3.0, 0.02);
+  EXPECT_NEAR(radius(r.BottomLine[0]->StartPt()), r.InnerR + 3.0, 0.02);
+  EXPECT_NEAR(radius(r.TopLine[0]->EndPt()), r.OuterR - 3.0, 0.02);
   // The corner points lie ss = 2.5 from the ends of the stitching lines.
-  EXPECT_NEAR(std::hypot(r.Bs.X - r.BottomLine[0]->FStartPt.X, r.Bs.Y - r.BottomLine[0]->FStartPt.Y), 2.5, 0.01);
-  EXPECT_NEAR(std::hypot(r.Te.X - r.TopLine[0]->FEndPt.X, r.Te.Y - r.TopLine[0]->FEndPt.Y), 2.5, 0.01);
+  EXPECT_NEAR(std::hypot(r.Bs.X - r.BottomLine[0]->StartPt().X, r.Bs.Y - r.BottomLine[0]->StartPt().Y), 2.5, 0.01);
+  EXPECT_NEAR(std::hypot(r.Te.X - r.TopLine[0]->EndPt().X, r.Te.Y - r.TopLine[0]->EndPt().Y), 2.5, 0.01);
 }
 
 TEST_F(DiceCup, BottomSeamGetsTheHolesOfTheBottomCircleAndOptionsComeBack) {
@@ -149,16 +149,16 @@ TEST_F(DiceCup, VeryFlaredCupsHaveRimsOfSeveralPieces) {
     // Every piece of each stitching line lies inside the wall, sd and st from its rim. The
     // top rim starts on the sector's first ray at Ro from the apex, so its line starts at
     // Ro - st.
-    const TPointF first = r.TopLine.front()->FStartPt;
+    const TPointF first = r.TopLine.front()->StartPt();
     const TPointF apex{float(first.X - (r.OuterR - 3.0)), first.Y};
     for (TQN_Path *s : r.BottomLine)
-      for (TPointF pt : {s->FStartPt, s->FEndPt})
+      for (TPointF pt : {s->StartPt(), s->EndPt()})
         EXPECT_NEAR(std::hypot(pt.X - apex.X, pt.Y - apex.Y), r.InnerR + 3.0, 0.05);
     for (TQN_Path *s : r.TopLine)
-      for (TPointF pt : {s->FStartPt, s->FEndPt})
+      for (TPointF pt : {s->StartPt(), s->EndPt()})
         EXPECT_NEAR(std::hypot(pt.X - apex.X, pt.Y - apex.Y), r.OuterR - 3.0, 0.05);
     // The bottom piece keeps clear of the wall that curls round the apex.
-    EXPECT_LE(r.BottomCircle->FCenter.X + c.bottom / 2.0f, r.WallBounds.Left - 4.0f + 1e-3f);
+    EXPECT_LE(r.BottomCircle->Center().X + c.bottom / 2.0f, r.WallBounds.Left - 4.0f + 1e-3f);
     EXPECT_TRUE(r.Pricked);
     EXPECT_EQ(holesOn(r.BottomLine), r.BottomHoles);
     // The top seam is pricked along the top line all the way round.

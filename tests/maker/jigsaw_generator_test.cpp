@@ -45,20 +45,20 @@ TEST_F(Jigsaw, KnobbedEdgeIsContinuousAndEndsOnTheEdgeLine) {
       const float L = 30.0f;
       TJigsawEdge e = makeJigsawEdge(editor, rnd, L, 0.15f, 1.0f / 6.0f, rotate);
       const TPointF end = rotate ? TPointF(0, L) : TPointF(L, 0);
-      expectNear(e.Bezier1->FStartPt, TPointF(0, 0), "first curve starts at the edge's start");
-      expectNear(e.Bezier2->FEndPt, end, "second curve ends at the edge's end");
-      expectNear(e.Loop->FStartPt, e.Bezier1->FEndPt, "arc starts where the first curve ends");
-      expectNear(e.Loop->FEndPt, e.Bezier2->FStartPt, "arc ends where the second curve starts");
+      expectNear(e.Bezier1->StartPt(), TPointF(0, 0), "first curve starts at the edge's start");
+      expectNear(e.Bezier2->EndPt(), end, "second curve ends at the edge's end");
+      expectNear(e.Loop->StartPt(), e.Bezier1->EndPt(), "arc starts where the first curve ends");
+      expectNear(e.Loop->EndPt(), e.Bezier2->StartPt(), "arc ends where the second curve starts");
       // The outline of the arc really runs between the two feet.
       TPointF a0, a1, b0, b1;
       e.Loop->getFirstTwoPoints(a0, a1);
       e.Loop->getLastTwoPoints(b0, b1);
-      expectNear(a0, e.Bezier1->FEndPt, "arc outline start");
-      expectNear(b1, e.Bezier2->FStartPt, "arc outline end");
+      expectNear(a0, e.Bezier1->EndPt(), "arc outline start");
+      expectNear(b1, e.Bezier2->StartPt(), "arc outline end");
       // The knob's head lies beyond its centre, away from the edge line, at radius R.
-      EXPECT_NEAR(std::hypot(e.Loop->FStartPt.X - e.Loop->FCenter.X, e.Loop->FStartPt.Y - e.Loop->FCenter.Y), 4.5f, 1e-3);
-      EXPECT_GT(std::abs(e.Loop->FSweepAngle), 260.0f);
-      EXPECT_LT(std::abs(e.Loop->FSweepAngle), 290.0f);
+      EXPECT_NEAR(std::hypot(e.Loop->StartPt().X - e.Loop->Center().X, e.Loop->StartPt().Y - e.Loop->Center().Y), 4.5f, 1e-3);
+      EXPECT_GT(std::abs(e.Loop->SweepAngle()), 260.0f);
+      EXPECT_LT(std::abs(e.Loop->SweepAngle()), 290.0f);
       EXPECT_EQ(e.Bezier2->ID(), e.Bezier1->ID() + 1);
       EXPECT_EQ(e.Loop->ID(), e.Bezier1->ID() + 2);
     }
@@ -119,8 +119,8 @@ TEST_F(Jigsaw, SquareBorderAndGroupsPerRowAndColumn) {
   const TPointF ends[4][2] = {{{0, 0}, {40, 0}}, {{0, 40}, {40, 40}}, {{0, 0}, {0, 40}}, {{40, 0}, {40, 40}}};
   std::vector<int> groups;
   for (int k = 0; k < 4; ++k) {
-    expectNear(doc()[k]->FStartPt, ends[k][0], "line start");
-    expectNear(doc()[k]->FEndPt, ends[k][1], "line end");
+    expectNear(doc()[k]->StartPt(), ends[k][0], "line start");
+    expectNear(doc()[k]->EndPt(), ends[k][1], "line end");
     groups.push_back(doc()[k]->FGroupID);
   }
   std::sort(groups.begin(), groups.end());
@@ -165,13 +165,13 @@ TEST_F(Jigsaw, FlattenedRowsAndColumnsKeepTheWholeOutline) {
   for (std::size_t k = 0; k < made.size(); ++k) {
     TQN_Path *p = made[k];
     const bool row = k < 3;
-    const float span = row ? p->FEndPt.X - p->FStartPt.X : p->FEndPt.Y - p->FStartPt.Y;
+    const float span = row ? p->EndPt().X - p->StartPt().X : p->EndPt().Y - p->StartPt().Y;
     EXPECT_NEAR(span, row ? 90.0f : 60.0f, 1e-3) << k;
     EXPECT_EQ(p->FGroupID, 0) << k;
-    EXPECT_NEAR(p->FCenter.X, (p->FStartPt.X + p->FEndPt.X) / 2.0f, 1e-3);
+    EXPECT_NEAR(p->Center().X, (p->StartPt().X + p->EndPt().X) / 2.0f, 1e-3);
   }
   // The middle row carries three knobs, which reach beyond the row's line.
-  EXPECT_GT(made[1]->FEndPt.Y - made[1]->FStartPt.Y, 4.0f);
+  EXPECT_GT(made[1]->EndPt().Y - made[1]->StartPt().Y, 4.0f);
 }
 
 TEST_F(Jigsaw, ImpossibleSettingsAddNothing) {

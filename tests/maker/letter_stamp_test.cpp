@@ -331,8 +331,8 @@ TEST_F(LetterStampFrame, FourGroupedSelectedLinesAtTheCornerFollowThePointer) {
   for (int i = 0; i < 4; ++i) {
     const TQN_Path *l = lines[static_cast<std::size_t>(i)];
     EXPECT_TRUE(l->isKind(TShapeKind::Line));
-    EXPECT_EQ(l->FStartPt, ends[i][0]) << i;
-    EXPECT_EQ(l->FEndPt, ends[i][1]) << i;
+    EXPECT_EQ(l->StartPt(), ends[i][0]) << i;
+    EXPECT_EQ(l->EndPt(), ends[i][1]) << i;
     EXPECT_TRUE(l->FSelected);
     EXPECT_EQ(l->FGroupID, lines[0]->FGroupID);
     EXPECT_NE(l->FGroupID, l->ID());

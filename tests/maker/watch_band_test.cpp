@@ -40,21 +40,21 @@ TEST_F(WatchBandPattern, OutlineHolesTabAndCentreLine) {
                                  {{116.2f, 12}, {93.2f, 21}}, {{93.2f, 21}, {20, 21}}, {{20, 21}, {0, 24}}};
   for (int i = 0; i < 6; ++i) {
     EXPECT_TRUE(made[i]->isKind(TShapeKind::Line));
-    EXPECT_NEAR(made[i]->FStartPt.X, outline[i][0].X, 1e-3) << i;
-    EXPECT_NEAR(made[i]->FStartPt.Y, outline[i][0].Y, 1e-3) << i;
-    EXPECT_NEAR(made[i]->FEndPt.X, outline[i][1].X, 1e-3) << i;
-    EXPECT_NEAR(made[i]->FEndPt.Y, outline[i][1].Y, 1e-3) << i;
+    EXPECT_NEAR(made[i]->StartPt().X, outline[i][0].X, 1e-3) << i;
+    EXPECT_NEAR(made[i]->StartPt().Y, outline[i][0].Y, 1e-3) << i;
+    EXPECT_NEAR(made[i]->EndPt().X, outline[i][1].X, 1e-3) << i;
+    EXPECT_NEAR(made[i]->EndPt().Y, outline[i][1].Y, 1e-3) << i;
   }
   const float holes[5] = {47.2f, 54.2f, 61.2f, 68.2f, 75.2f};
   for (int i = 0; i < 5; ++i) {
     EXPECT_TRUE(made[6 + i]->isKind(TShapeKind::Dot));
-    EXPECT_NEAR(made[6 + i]->FCenter.X, holes[i], 1e-3);
-    EXPECT_NEAR(made[6 + i]->FCenter.Y, 12.0f, 1e-3);
+    EXPECT_NEAR(made[6 + i]->Center().X, holes[i], 1e-3);
+    EXPECT_NEAR(made[6 + i]->Center().Y, 12.0f, 1e-3);
   }
   // The cross and centre lines take line type 4; the rest the pen that was current.
   for (int i = 13; i < 16; ++i) EXPECT_EQ(made[i]->FPalletIndex, 4) << i;
   EXPECT_EQ(made[0]->FPalletIndex, 0);
-  EXPECT_NEAR(made[15]->FEndPt.X, 121.2f, 1e-3);
+  EXPECT_NEAR(made[15]->EndPt().X, 121.2f, 1e-3);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class DocumentTest : public ::testing::Test {
     auto s = std::make_unique<TQN_Path>(36, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, shapes().getNextID());
     s->drawDotPath(c, 0.5f);
     s->FShapeType = TShapeKind::Hole;
-    s->FCenter = c;
+    s->setCenter(c);
     return document.add(std::move(s), 0);
   }
   TShapeList &shapes() { return document.PathList(); }
@@ -76,8 +76,9 @@ TEST_F(DocumentTest, RemovingAShapeTakesItsRecordsAndTellsTheListeners) {
   ASSERT_EQ(document.intersections().Count(), 3);
   auto *clicked = new TIntersection({5, 5}, a, c);
   ASSERT_GE(document.addStitchIntersection(clicked), 0);
-  document.cacheGroupBoundary(7, TRectF{0, 0, 1, 1});
-  a->FGroupID = 7;
+  document.setGroup(a, 7);
+  document.groupFrame(7);
+  ASSERT_TRUE(document.groupBoundary(7).has_value());
 
   const int aId = a->ID();
   const TQN_Path *removed = a;
@@ -230,7 +231,7 @@ class DocumentEditTest : public ::testing::Test {
   void mirrorCompute(TQN_Path *s) { calcIntersectionsOfShape(shapes(), mirror, s, false); }
   void mirrorDrop(const TQN_Path *s) { removeIntersectionsOf(mirror, s); }
   static void shift(TQN_Path &s, float dx, float dy) {
-    s.drawLinePath({s.FStartPt.X + dx, s.FStartPt.Y + dy}, {s.FEndPt.X + dx, s.FEndPt.Y + dy});
+    s.drawLinePath({s.StartPt().X + dx, s.StartPt().Y + dy}, {s.EndPt().X + dx, s.EndPt().Y + dy});
   }
 
   ::testing::AssertionResult recordsAsMirror() const {
@@ -364,7 +365,7 @@ TEST_F(DocumentEditTest, EditsKeepRecordsAndIndexAsComputingThemAfresh) {
          TQN_Path *old = t.shapes()[5];
          t.mirrorDrop(old);
          TQN_Path *put = t.document.replace(old, t.newLine({1, 3}, {19, 13}));
-         t.document.renew(put);
+         t.document.beginEdit().computeRecords(put);
          t.mirrorCompute(put);
        }},
       {"restacking moves a shape to the front",
@@ -375,13 +376,13 @@ TEST_F(DocumentEditTest, EditsKeepRecordsAndIndexAsComputingThemAfresh) {
          t.document.modify(s, [](TQN_Path &line) { shift(line, 0.5f, 0.5f); });
          t.mirrorCompute(s);
        }},
-      {"an edit under way computes no records; renew does later",
+      {"an edit under way computes no records; a later edit does",
        [](DocumentEditTest &t) {
          TQN_Path *s = t.shapes()[2];
          t.document.modify(s, [](TQN_Path &line) { shift(line, -3.0f, 2.0f); }, true);
          t.mirrorDrop(s);
          EXPECT_TRUE(t.recordsAsMirror());
-         t.document.renew(s);
+         t.document.beginEdit().computeRecords(s);
          t.mirrorCompute(s);
        }},
       {"a changed shape removed before its edit ends is forgotten by the edit",
@@ -418,12 +419,12 @@ TEST_F(DocumentEditTest, EditsKeepRecordsAndIndexAsComputingThemAfresh) {
 
 // Only the frames of the groups whose members an edit changed are dropped.
 TEST_F(DocumentEditTest, AnEditDropsTheFramesOfTheChangedShapesGroups) {
-  const TRectF frame{0, 0, 1, 1};
   const auto cacheBoth = [&] {
-    document.cacheGroupBoundary(kGroup, frame);
-    document.cacheGroupBoundary(kOtherGroup, frame);
+    document.groupFrame(kGroup);
+    document.groupFrame(kOtherGroup);
   };
   cacheBoth();
+  const TRectF frame = document.groupFrame(kOtherGroup);
   document.modify(shapes()[5], [](TQN_Path &line) { shift(line, 1.0f, 0.0f); });
   EXPECT_FALSE(document.groupBoundary(kGroup).has_value());
   ASSERT_TRUE(document.groupBoundary(kOtherGroup).has_value());

@@ -56,11 +56,11 @@ TEST(HoleShape, TheDiamondOfTheWorkedExample) {
   EXPECT_TRUE(hole.isKind(TShapeKind::Hole));
   EXPECT_EQ(hole.FStitchType, QStringLiteral("D"));
   EXPECT_EQ(hole.PrickingIron(), &d);
-  EXPECT_EQ(hole.FWidth, 0.8f);
-  EXPECT_EQ(hole.FHeight, 2.2f);
+  EXPECT_EQ(hole.Width(), 0.8f);
+  EXPECT_EQ(hole.Height(), 2.2f);
   EXPECT_EQ(hole.FThickness, 1.0f);
   EXPECT_EQ(hole.FDash, TStrokeDash::Solid);
-  EXPECT_TRUE(hole.FStartPt.exactlyEquals({10.0f, 20.0f}));
+  EXPECT_TRUE(hole.StartPt().exactlyEquals({10.0f, 20.0f}));
   EXPECT_EQ(hole.Line_param_a(), 0.0f);
   EXPECT_FALSE(hole.IsVerticalLine() || hole.IsHorizontalLine());
   const TRectF box = hole.getBoundary(false);
@@ -100,8 +100,8 @@ TEST(HoleShape, TheIronTiltTurnsFrenchHolesAndEveryHolesThreadPoints) {
   TPrickingIron r = iron("R", 1.2f, 5.0f, 0.0f);
   TQN_Path round = newShape();
   round.createStichPath({1, 1}, false, &r, -90.0f, 0.0f);
-  EXPECT_EQ(round.FWidth, 1.2f);
-  EXPECT_EQ(round.FHeight, 1.2f);
+  EXPECT_EQ(round.Width(), 1.2f);
+  EXPECT_EQ(round.Height(), 1.2f);
   // Entry behind (to the left of) the centre on a seam running to the right.
   EXPECT_TRUE(pointNear(round.FStitchIn, {0.55f, 1.0f}, 1e-5));
   EXPECT_TRUE(pointNear(round.FStitchOut, {1.45f, 1.0f}, 1e-5));
@@ -174,8 +174,8 @@ TEST(HoleShape, AHoleWithoutABuildableIronCarriesItsOutlineWhenRemade) {
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(pointNear(after[i], before[i] + TPointF(5, 0), 1e-5));
     EXPECT_TRUE(pointNear(hole.FStitchIn, in + TPointF(5, 0), 1e-5));
-    EXPECT_TRUE(hole.FCenter.exactlyEquals({15, 20}));
-    EXPECT_TRUE(hole.FStartPt.exactlyEquals({15, 20}));
+    EXPECT_TRUE(hole.Center().exactlyEquals({15, 20}));
+    EXPECT_TRUE(hole.StartPt().exactlyEquals({15, 20}));
     EXPECT_EQ(hole.FStitchType, QStringLiteral("D"));
 
     // A quarter turn about the centre.
@@ -183,7 +183,7 @@ TEST(HoleShape, AHoleWithoutABuildableIronCarriesItsOutlineWhenRemade) {
     after = points(hole);
     const TPointF was = before[0] + TPointF(5, 0) - TPointF(15, 20);
     EXPECT_TRUE(pointNear(after[0], TPointF(15, 20) + TPointF(-was.Y, was.X), 1e-4));
-    EXPECT_EQ(hole.FRotation, 90.0f);
+    EXPECT_EQ(hole.Rotation(), 90.0f);
   }
 }
 

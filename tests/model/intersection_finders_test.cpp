@@ -79,8 +79,8 @@ class FinderFixture : public ::testing::Test {
     TQN_Path *s = newShape();
     s->setKindName(QString::fromLatin1(kind));
     s->setData(TPathData::fromText(path));
-    s->FStartPt = st;
-    s->FEndPt = ed;
+    s->setStartPt(st);
+    s->setEndPt(ed);
     return s;
   }
   // Takes over the records of a finder's result.
@@ -433,13 +433,13 @@ int scanMerge(TIntersectionList &list, const Offered &o) {
   bool crossing = o.crossing;
   const auto nearEnd = [&](TPointF e) { return within8(e.X, e.Y, x, y); };
   const bool both = o.a != nullptr && o.b != nullptr;
-  bool shared = both && (nearEnd(o.a->FStartPt) || nearEnd(o.a->FEndPt)) &&
-                (nearEnd(o.b->FStartPt) || nearEnd(o.b->FEndPt));
+  bool shared = both && (nearEnd(o.a->StartPt()) || nearEnd(o.a->EndPt())) &&
+                (nearEnd(o.b->StartPt()) || nearEnd(o.b->EndPt()));
   if (!shared && both) {
     bool found = false;
     double mx = 0.0, my = 0.0;
-    for (const TPointF ea : {o.a->FStartPt, o.a->FEndPt}) {
-      for (const TPointF eb : {o.b->FStartPt, o.b->FEndPt}) {
+    for (const TPointF ea : {o.a->StartPt(), o.a->EndPt()}) {
+      for (const TPointF eb : {o.b->StartPt(), o.b->EndPt()}) {
         if (within8(ea.X, ea.Y, eb.X, eb.Y)) {
           mx = (double(ea.X) + double(eb.X)) * 0.5;
           my = (double(ea.Y) + double(eb.Y)) * 0.5;

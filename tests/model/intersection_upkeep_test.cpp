@@ -477,7 +477,7 @@ TEST_F(IntersectionUpkeepTest, IndexedAndPlainGiveTheSameRecordsInTheSameOrder) 
   for (int i = 0; i < doc.Count(); i += 10) {
     TQN_Path *s = doc[i];
     if (!s->isKind(TShapeKind::Line)) continue;
-    s->drawLinePath({s->FStartPt.X + 3, s->FStartPt.Y}, {s->FEndPt.X + 3, s->FEndPt.Y - 2});
+    s->drawLinePath({s->StartPt().X + 3, s->StartPt().Y}, {s->EndPt().X + 3, s->EndPt().Y - 2});
     removeIntersectionsOf(plain, s);
     removeIntersectionsOf(indexed, s);
     calcIntersectionsOfShape(doc, plain, s, false);

@@ -122,10 +122,10 @@ TEST(OutlineFlattening, CurvesUpToThreeMetresKeepTheirStepLongerOnesAreCapped) {
        },
        0.3f},
       {"quarter arc of 1.8 m", [](TQN_Path &s) { s.drawArcPath({5, 5}, {1800, 1800}, {1805, 5}, {5, 1805}, 90); },
-       [](TPathData &d, const TQN_Path &s) { d.AddArc(s.FCenter, {1800, 1800}, s.FStartAngle, s.FSweepAngle); },
+       [](TPathData &d, const TQN_Path &s) { d.AddArc(s.Center(), {1800, 1800}, s.StartAngle(), s.SweepAngle()); },
        0.3f},
       {"small arc", [](TQN_Path &s) { s.drawArcPath({5, 5}, {3, 3}, {8, 5}, {2, 5}, 300); },
-       [](TPathData &d, const TQN_Path &s) { d.AddArc(s.FCenter, {3, 3}, s.FStartAngle, s.FSweepAngle); },
+       [](TPathData &d, const TQN_Path &s) { d.AddArc(s.Center(), {3, 3}, s.StartAngle(), s.SweepAngle()); },
        3.0f / 50.0f},
       {"long curve", [](TQN_Path &s) { s.drawBezierPath({10, 10}, {900, -400}, {1700, 1300}, {2600, 900}); },
        [](TPathData &d, const TQN_Path &) {
@@ -164,22 +164,22 @@ TEST(OutlineArc, SweepIsFoldedOnceAndTheOutlineFollowsIt) {
   for (const Case c : {Case{400, 40}, Case{-370, -10}, Case{720, 360}, Case{90, 90}}) {
     auto s = shape();
     s->drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, c.sweep);
-    EXPECT_FLOAT_EQ(s->FSweepAngle, c.stored) << c.sweep;
+    EXPECT_FLOAT_EQ(s->SweepAngle(), c.stored) << c.sweep;
   }
 
   auto s = shape();
   // The end point argument is stored but the outline ends where the sweep ends.
   s->drawArcPath({0, 0}, {10, 10}, {10, 0}, {-10, 0}, 90);
   EXPECT_EQ(s->FShapeType, TShapeKind::Arc);
-  EXPECT_FLOAT_EQ(s->FStartAngle, 0);
-  EXPECT_TRUE(pointNear(s->FEndPt, {-10, 0}, 0));
+  EXPECT_FLOAT_EQ(s->StartAngle(), 0);
+  EXPECT_TRUE(pointNear(s->EndPt(), {-10, 0}, 0));
   EXPECT_TRUE(pointNear(s->Data()[0].Point, {10, 0}, 1e-5));
   EXPECT_TRUE(pointNear(s->Data().LastPoint(), {0, 10}, 1e-4));  // clockwise on screen
   for (const auto &p : s->Data().Points()) EXPECT_NEAR(calcDistance(p.Point, {0, 0}), 10, 0.01);
 
   // A start point above the centre gives a negative start angle.
   s->drawArcPath({0, 0}, {10, 10}, {0, -10}, {10, 0}, 90);
-  EXPECT_FLOAT_EQ(s->FStartAngle, -90);
+  EXPECT_FLOAT_EQ(s->StartAngle(), -90);
   EXPECT_TRUE(pointNear(s->Data().LastPoint(), {10, 0}, 1e-4));
 
   s->drawArcPath({0, 0}, {10, 10}, {10, 0}, {10, 0}, 0);
@@ -213,8 +213,8 @@ TEST(OutlineEllipseAndDot, EndsCentreAndCurves) {
   auto s = shape();
   s->drawEllipsePath({5, 3}, 10, 4);
   EXPECT_EQ(s->FShapeType, TShapeKind::Ellipse);
-  EXPECT_TRUE(pointNear(s->FStartPt, {0, 3}, 0));
-  EXPECT_TRUE(pointNear(s->FEndPt, {0, 3}, 0));
+  EXPECT_TRUE(pointNear(s->StartPt(), {0, 3}, 0));
+  EXPECT_TRUE(pointNear(s->EndPt(), {0, 3}, 0));
   // The lone move to the centre stays, then the contour from the left point.
   ASSERT_GE(s->Data().Count(), 3);
   EXPECT_EQ(s->Data()[0].Kind, TPathPointKind::MoveTo);
@@ -231,9 +231,9 @@ TEST(OutlineEllipseAndDot, EndsCentreAndCurves) {
 
   s->drawDotPath({2, 2}, 1.5f);
   EXPECT_EQ(s->FShapeType, TShapeKind::Dot);
-  EXPECT_FLOAT_EQ(s->FWidth, 3);
-  EXPECT_FLOAT_EQ(s->FHeight, 3);
-  EXPECT_TRUE(pointNear(s->FCenter, {2, 2}, 0));
+  EXPECT_FLOAT_EQ(s->Width(), 3);
+  EXPECT_FLOAT_EQ(s->Height(), 3);
+  EXPECT_TRUE(pointNear(s->Center(), {2, 2}, 0));
   EXPECT_EQ(countKind(s->Data(), TPathPointKind::CurveTo), 12);  // kept as four curves
 }
 
@@ -260,15 +260,15 @@ TEST(OutlineReverse, LinesCurvesAndArcsRunBackwards) {
   line->drawLinePath({0, 0}, {10, 5});
   line->reversePath();
   EXPECT_EQ(line->Data().toText(), "M10,5 L0,0 ");
-  EXPECT_TRUE(pointNear(line->FStartPt, {10, 5}, 0));
-  EXPECT_TRUE(pointNear(line->FEndPt, {0, 0}, 0));
+  EXPECT_TRUE(pointNear(line->StartPt(), {10, 5}, 0));
+  EXPECT_TRUE(pointNear(line->EndPt(), {0, 0}, 0));
 
   auto bez = shape();
   bez->drawBezierPath({0, 0}, {10, 0}, {20, 10}, {30, 10});
   const int count = bez->Data().Count();
   bez->reversePath();
-  EXPECT_TRUE(pointNear(bez->FBezierCp1, {20, 10}, 0));
-  EXPECT_TRUE(pointNear(bez->FBezierCp2, {10, 0}, 0));
+  EXPECT_TRUE(pointNear(bez->BezierCp1(), {20, 10}, 0));
+  EXPECT_TRUE(pointNear(bez->BezierCp2(), {10, 0}, 0));
   EXPECT_TRUE(pointNear(bez->Data()[0].Point, {30, 10}, 0));
   EXPECT_TRUE(pointNear(bez->Data().LastPoint(), {0, 0}, 0));
   // The repeated first point of the flattened curve is not repeated again.
@@ -277,8 +277,8 @@ TEST(OutlineReverse, LinesCurvesAndArcsRunBackwards) {
   auto arc = shape();
   arc->drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, 90);
   arc->reversePath();
-  EXPECT_FLOAT_EQ(arc->FSweepAngle, -90);
-  EXPECT_FLOAT_EQ(arc->FStartAngle, 90);
+  EXPECT_FLOAT_EQ(arc->SweepAngle(), -90);
+  EXPECT_FLOAT_EQ(arc->StartAngle(), 90);
   EXPECT_TRUE(pointNear(arc->Data()[0].Point, {0, 10}, 1e-4));
   EXPECT_TRUE(pointNear(arc->Data().LastPoint(), {10, 0}, 1e-5));
 
@@ -287,7 +287,7 @@ TEST(OutlineReverse, LinesCurvesAndArcsRunBackwards) {
   const std::string before = ellipse->Data().toText();
   ellipse->reversePath();
   EXPECT_EQ(ellipse->Data().toText(), before);
-  EXPECT_TRUE(pointNear(ellipse->FStartPt, {3, 5}, 0));
+  EXPECT_TRUE(pointNear(ellipse->StartPt(), {3, 5}, 0));
 }
 
 TEST(OutlineSplitArc, EqualPiecesThatJoinUp) {
@@ -308,23 +308,23 @@ TEST(OutlineSplitArc, EqualPiecesThatJoinUp) {
     for (auto &p : pieces) {
       EXPECT_EQ(p->ID(), 17);
       EXPECT_EQ(p->FGUID, arc->FGUID);
-      EXPECT_NEAR(p->FSweepAngle, each, 1e-4) << c.sweep;
-      EXPECT_TRUE(pointNear(p->FStartPt, expectedStart, 1e-4)) << c.sweep;
-      EXPECT_TRUE(pointNear(p->Data().LastPoint(), p->FEndPt, 1e-3)) << c.sweep;
-      expectedStart = p->FEndPt;
+      EXPECT_NEAR(p->SweepAngle(), each, 1e-4) << c.sweep;
+      EXPECT_TRUE(pointNear(p->StartPt(), expectedStart, 1e-4)) << c.sweep;
+      EXPECT_TRUE(pointNear(p->Data().LastPoint(), p->EndPt(), 1e-3)) << c.sweep;
+      expectedStart = p->EndPt();
     }
-    EXPECT_NEAR(arc->FSweepAngle, each, 1e-3) << c.sweep;
-    EXPECT_TRUE(pointNear(arc->FStartPt, expectedStart, 1e-4)) << c.sweep;
+    EXPECT_NEAR(arc->SweepAngle(), each, 1e-3) << c.sweep;
+    EXPECT_TRUE(pointNear(arc->StartPt(), expectedStart, 1e-4)) << c.sweep;
   }
 
   auto quarter = shape();
   quarter->drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, 90);
   EXPECT_TRUE(quarter->splitArc().empty());
-  EXPECT_FLOAT_EQ(quarter->FSweepAngle, 90);
+  EXPECT_FLOAT_EQ(quarter->SweepAngle(), 90);
 
   auto line = shape();
   line->drawLinePath({0, 0}, {1, 1});
-  line->FSweepAngle = 200;
+  line->setSweepAngle(200);
   EXPECT_TRUE(line->splitArc().empty());
 }
 
@@ -334,8 +334,8 @@ TEST(OutlineArcToBezier, HandlesOnTheTangents) {
   arc->convertArcToBezier();
   const float k = 10 * 4.0f / 3.0f * std::tan(float(M_PI) / 8);  // 5.5228
   EXPECT_EQ(arc->FShapeType, TShapeKind::Bezier);
-  EXPECT_TRUE(pointNear(arc->FBezierCp1, {10, k}, 1e-4));
-  EXPECT_TRUE(pointNear(arc->FBezierCp2, {k, 10}, 1e-4));
+  EXPECT_TRUE(pointNear(arc->BezierCp1(), {10, k}, 1e-4));
+  EXPECT_TRUE(pointNear(arc->BezierCp2(), {k, 10}, 1e-4));
   EXPECT_TRUE(pointNear(arc->Data().LastPoint(), {0, 10}, 0));
   // The midpoint of the curve lies on the circle within a tiny error.
   const TPathData &d = arc->Data();
@@ -344,8 +344,8 @@ TEST(OutlineArcToBezier, HandlesOnTheTangents) {
   auto half = shape();
   half->drawArcPath({0, 0}, {5, 5}, {5, 0}, {-5, 0}, 180);
   half->convertArcToBezier();
-  EXPECT_TRUE(pointNear(half->FBezierCp1, {5, 5 * 4.0f / 3.0f}, 1e-4));
-  EXPECT_TRUE(pointNear(half->FBezierCp2, {-5, 5 * 4.0f / 3.0f}, 1e-4));
+  EXPECT_TRUE(pointNear(half->BezierCp1(), {5, 5 * 4.0f / 3.0f}, 1e-4));
+  EXPECT_TRUE(pointNear(half->BezierCp2(), {-5, 5 * 4.0f / 3.0f}, 1e-4));
 
   auto wide = shape();
   wide->drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, 200);

@@ -53,7 +53,7 @@ class RouteNetworkTest : public ::testing::Test {
     }
     for (std::size_t a = 0; a < lines.size(); a += 2)
       for (std::size_t d = 1; d < lines.size(); d += 2)
-        crossing({lines[d]->FStartPt.X, lines[a]->FStartPt.Y}, lines[a], lines[d]);
+        crossing({lines[d]->StartPt().X, lines[a]->StartPt().Y}, lines[a], lines[d]);
     return lines;
   }
   // Each search from another record adds its joints to the same network.
@@ -332,7 +332,7 @@ TEST_F(RouteNetworkTest, RoutesChangeShapesWhereTheyCrossInTheirMiddles) {
     // Each piece of the route runs between its two vertices.
     for (const TRouteVertex *v = net.EndVertex(); v->FMinDistJoint != nullptr; v = v->FMinDistFromVertex) {
       const std::unique_ptr<TQN_Path> piece = v->FMinDistJoint->getActualPath();
-      const TPointF ends[] = {piece->FStartPt, piece->FEndPt};
+      const TPointF ends[] = {piece->StartPt(), piece->EndPt()};
       for (const TPointF vertex : {v->FPoint, v->FMinDistFromVertex->FPoint})
         EXPECT_TRUE(pointNear(ends[0], vertex, 0.02) || pointNear(ends[1], vertex, 0.02));
     }
@@ -499,7 +499,7 @@ TEST_F(RouteNetworkTest, WayOfLengthZeroLeavesAVertexUnreached) {
   // is set to (0,0), where a line starts.
   TQN_Path *dot = newShape();
   dot->drawDotPath({50, 50}, 1.0f);
-  dot->FEndPt = {0, 0};
+  dot->setEndPt({0, 0});
   TQN_Path *l = line({0, 0}, {0, 10});
   TVertexNetwork net(doc, intersections);
   ASSERT_TRUE(net.dpConnect({51, 50}, {0, 10}));  // (51,50) lies on the dot's outline
@@ -549,8 +549,8 @@ TEST_F(RouteNetworkTest, QuarterOfAClosedOutline) {
   const std::unique_ptr<TQN_Path> piece = joint.getActualPath();
   ASSERT_NE(piece, nullptr);
   EXPECT_NEAR(piece->calcTotalLength(), total / 4, 1e-3);
-  EXPECT_TRUE(pointNear(piece->FStartPt, {50, 60}));
-  EXPECT_TRUE(pointNear(piece->FEndPt, {40, 50}));
+  EXPECT_TRUE(pointNear(piece->StartPt(), {50, 60}));
+  EXPECT_TRUE(pointNear(piece->EndPt(), {40, 50}));
   for (const TPathPoint &p : piece->Data().Points()) {
     EXPECT_LE(p.Point.X, 50.0f + 1e-4f);
     EXPECT_GE(p.Point.Y, 50.0f - 1e-4f);
@@ -586,8 +586,8 @@ TEST_F(RouteNetworkTest, ActualPathOfAnOpenCurveIsThePieceBetweenItsPoints) {
   EXPECT_EQ(to, 0.0f);
   const std::unique_ptr<TQN_Path> piece = joint.getActualPath();
   EXPECT_NEAR(piece->calcTotalLength(), joint.FLength, 1e-3);
-  EXPECT_TRUE(pointNear(piece->FStartPt, {10, 0}));
-  EXPECT_TRUE(pointNear(piece->FEndPt, middle));
+  EXPECT_TRUE(pointNear(piece->StartPt(), {10, 0}));
+  EXPECT_TRUE(pointNear(piece->EndPt(), middle));
   for (const TPathPoint &p : piece->Data().Points()) EXPECT_LE(p.Point.Y, middle.Y + 1e-4f);
 
   // Start to end: the whole outline, as it stands.
@@ -705,7 +705,7 @@ TEST_F(RouteNetworkTest, NetworkReusedOnALargerDrawingBuildsWhatANewOneBuilds) {
     down.push_back(line({at, 0}, {at, kEach}));
   }
   for (TQN_Path *a : across)
-    for (TQN_Path *d : down) crossing({d->FStartPt.X, a->FStartPt.Y}, a, d);
+    for (TQN_Path *d : down) crossing({d->StartPt().X, a->StartPt().Y}, a, d);
 
   ASSERT_TRUE(reused.dpConnect({0.5f, 0.5f}, {39.5f, 39.5f}));
   TVertexNetwork fresh(doc, intersections);
@@ -858,8 +858,8 @@ TEST_F(RouteNetworkTest, FirstIntersectionOnALineIsTheOneAScanOfItsRecordsFinds)
   TQN_Path *diagonal = line({0.5f, 0.5f}, {8.5f, 8.5f});
   TQN_Path *dot = line({4.0f, 4.0f}, {4.0f, 4.0f});
   const auto crossAt = [](const TQN_Path *p, const TQN_Path *q, TPointF &x) {
-    const double ax = p->FStartPt.X, ay = p->FStartPt.Y, bx = double(p->FEndPt.X) - ax, by = double(p->FEndPt.Y) - ay;
-    const double cx = q->FStartPt.X, cy = q->FStartPt.Y, ex = double(q->FEndPt.X) - cx, ey = double(q->FEndPt.Y) - cy;
+    const double ax = p->StartPt().X, ay = p->StartPt().Y, bx = double(p->EndPt().X) - ax, by = double(p->EndPt().Y) - ay;
+    const double cx = q->StartPt().X, cy = q->StartPt().Y, ex = double(q->EndPt().X) - cx, ey = double(q->EndPt().Y) - cy;
     const double den = bx * ey - by * ex;
     if (std::fabs(den) < 1e-12) return false;
     const double t = ((cx - ax) * ey - (cy - ay) * ex) / den, u = ((cx - ax) * by - (cy - ay) * bx) / den;
@@ -883,7 +883,7 @@ TEST_F(RouteNetworkTest, FirstIntersectionOnALineIsTheOneAScanOfItsRecordsFinds)
   TVertexNetwork net(doc, intersections);
   int compared = 0, stopped = 0;
   for (const TQN_Path *s : all) {
-    std::vector<TPointF> places = {s->FStartPt, s->FEndPt, {4.26f, 4.3f}, {NAN, 1.0f}};
+    std::vector<TPointF> places = {s->StartPt(), s->EndPt(), {4.26f, 4.3f}, {NAN, 1.0f}};
     for (const TIntersection *r : intersections)
       if (r->FPath1 == s || r->FPath2 == s)
         for (const TPointF offset : {TPointF{0, 0}, TPointF{0.03f, -0.02f}, TPointF{0.3f, 0.4f}})

@@ -122,8 +122,8 @@ TEST(ShapeHitTests, RangesRectanglesAndBoundaryContact) {
 
   // An empty outline is tested with the rectangle of its start and end.
   auto empty = newShape();
-  empty->FStartPt = {2, 2};
-  empty->FEndPt = {3, 3};
+  empty->setStartPt({2, 2});
+  empty->setEndPt({3, 3});
   EXPECT_TRUE(empty->inRange({0, 0}, {5, 5}, false));
   EXPECT_TRUE(empty->isAPointInsideShape({2.5f, 2.5f}));
 
@@ -165,7 +165,7 @@ TEST(ShapeHitTests, IdenticalShapes) {
   const auto ellipse = [](float rotation) {
     auto s = newShape();
     s->drawEllipsePath({1, 2}, 10, 6);
-    s->FRotation = rotation;
+    s->SetRotation(rotation);
     return s;
   };
   const auto dot = [](TPointF c, float r) {
@@ -176,8 +176,8 @@ TEST(ShapeHitTests, IdenticalShapes) {
   const auto hole = [](TPointF c) {
     auto s = newShape();
     s->FShapeType = TShapeKind::Hole;
-    s->FStartPt = c;
-    s->FCenter = c;
+    s->setStartPt(c);
+    s->setCenter(c);
     return s;
   };
   const auto bezier = [](TPointF st, TPointF c1, TPointF c2, TPointF ep) {

@@ -64,7 +64,9 @@ std::unique_ptr<TQN_Path> lineShape() {
 std::unique_ptr<TQN_Path> holeShape(TPrickingIron *iron) {
   auto s = std::make_unique<TQN_Path>(4, 0xFF8B4513, 0.25f, TStrokeDash::Solid, 31);
   s->FShapeType = TShapeKind::Hole;
-  s->FCenter = s->FStartPt = s->FEndPt = {5.0f, 5.1f};
+  s->setCenter({5.0f, 5.1f});
+  s->setStartPt({5.0f, 5.1f});
+  s->setEndPt({5.0f, 5.1f});
   s->SetRotation(45.0f);
   s->FStitchType = "D";
   s->FStitchInversed = true;
@@ -101,8 +103,8 @@ TEST(ShapeJsonWrite, NewLineIsWrittenByteForByte) {
 TEST(ShapeJsonWrite, ValuesUseTheirTextForms) {
   auto s = lineShape();
   s->drawLinePath({1.5f, 2}, {1.5f, 12.4f});  // vertical
-  s->FWidth = 90;
-  s->FHeight = 12.4f;
+  s->setWidth(90);
+  s->setHeight(12.4f);
   s->FColor = 0x80102030;
   s->FDash = TStrokeDash::DashDot;
   s->FName = "a/b \xC3\xA9";  // "/" and a non-ASCII letter
@@ -355,7 +357,7 @@ TEST(ShapeJsonRead, NumbersIntegersAndBooleansInTheirAcceptedForms) {
     jo["w"] = c.value;
     auto s = freshShape();
     s->loadJson(jo, nullptr);
-    EXPECT_EQ(s->FWidth, c.expected);
+    EXPECT_EQ(s->Width(), c.expected);
   }
 
   struct IntCase {
@@ -393,7 +395,7 @@ TEST(ShapeJsonRead, NumbersIntegersAndBooleansInTheirAcceptedForms) {
   jo["guid"] = "{01234567-89ab-cdef-0123-456789abcdef}";
   auto s = freshShape();
   s->loadJson(jo, nullptr);
-  EXPECT_TRUE(pointNear(s->FStartPt, {1.5f, 2.0f}, 0));
+  EXPECT_TRUE(pointNear(s->StartPt(), {1.5f, 2.0f}, 0));
   EXPECT_EQ(s->FColor, 0x00FF0000u);
   EXPECT_EQ(s->FGUID, guid(kKnownGuid));
 }
@@ -407,10 +409,10 @@ TEST(ShapeJsonRead, OldEllipseWithStartAtItsCentreGetsItsLeftEnd) {
   EXPECT_EQ(s->FShapeType, TShapeKind::Ellipse);
   EXPECT_EQ(s->ID(), 12);
   // Centre (20.004, 15), width 30: left end 20.004 - 15.
-  EXPECT_TRUE(pointNear(s->FStartPt, {5.004f, 15.0f}, 1e-5));
-  EXPECT_TRUE(pointNear(s->FEndPt, {5.004f, 15.0f}, 1e-5));
-  EXPECT_TRUE(pointNear(s->FCenter, {20.004f, 15.0f}, 1e-5));
-  EXPECT_EQ(s->FWidth, 30.0f);
+  EXPECT_TRUE(pointNear(s->StartPt(), {5.004f, 15.0f}, 1e-5));
+  EXPECT_TRUE(pointNear(s->EndPt(), {5.004f, 15.0f}, 1e-5));
+  EXPECT_TRUE(pointNear(s->Center(), {20.004f, 15.0f}, 1e-5));
+  EXPECT_EQ(s->Width(), 30.0f);
   EXPECT_EQ(s->FColor, 0xFF336699u);
   EXPECT_EQ(s->FDash, TStrokeDash::Dash);
   EXPECT_EQ(s->FLayerID, 2);
@@ -437,11 +439,11 @@ TEST(ShapeJsonRead, OldEllipseWithStartAtItsCentreGetsItsLeftEnd) {
     auto t = freshShape();
     t->loadJson(o, nullptr);
     if (c.moved) {
-      EXPECT_TRUE(pointNear(t->FStartPt, {5.0f, 15.0f}, 0));
-      EXPECT_TRUE(pointNear(t->FEndPt, {5.0f, 15.0f}, 0));
+      EXPECT_TRUE(pointNear(t->StartPt(), {5.0f, 15.0f}, 0));
+      EXPECT_TRUE(pointNear(t->EndPt(), {5.0f, 15.0f}, 0));
     } else {
-      EXPECT_TRUE(pointNear(t->FStartPt, {c.sp[0].get<float>(), c.sp[1].get<float>()}, 0));
-      EXPECT_TRUE(pointNear(t->FEndPt, {1.0f, 2.0f}, 0));
+      EXPECT_TRUE(pointNear(t->StartPt(), {c.sp[0].get<float>(), c.sp[1].get<float>()}, 0));
+      EXPECT_TRUE(pointNear(t->EndPt(), {1.0f, 2.0f}, 0));
     }
   }
 }
@@ -506,16 +508,18 @@ struct RoundTripShapes {
       s.FTextRadius = -20;
       s.SetRotation(15);
       s.FTextFill = false;
-      s.FCenter = {4, 2};
-      s.FWidth = 24.5f;
-      s.FHeight = 5.5f;
+      s.setCenter({4, 2});
+      s.setWidth(24.5f);
+      s.setHeight(5.5f);
       s.setData(TPathData::fromText("M0,0 L1,0 L1,1 Z M2,0 C2.5,0 3,0.5 3,1 Z "));
     });
     add([this](TQN_Path &s) {
       auto hole = holeShape(iron.get());
       s.FShapeType = hole->FShapeType;
-      s.FCenter = s.FStartPt = s.FEndPt = hole->FStartPt;
-      s.SetRotation(hole->FRotation);
+      s.setCenter(hole->StartPt());
+      s.setStartPt(hole->StartPt());
+      s.setEndPt(hole->StartPt());
+      s.SetRotation(hole->Rotation());
       s.FStitchType = hole->FStitchType;
       s.FStitchInversed = true;
       s.FStitchIn = hole->FStitchIn;

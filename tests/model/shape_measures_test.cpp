@@ -49,7 +49,7 @@ TEST(ShapeMeasures, LineBoundaryControlPointsAndCentre) {
   expectPoints(s->getControlPoints(true, false, true), {{0, 0}, {2.5f, 1}, {5, 2}, {7.5f, 3}, {10, 4}}, 1e-6,
                "line with every flag");
   EXPECT_TRUE(pointNear(s->GetCenter(), {5, 2}, 1e-6));
-  EXPECT_TRUE(pointNear(s->FCenter, {5, 2}, 1e-6));
+  EXPECT_TRUE(pointNear(s->Center(), {5, 2}, 1e-6));
 }
 
 TEST(ShapeMeasures, ControlPointsByKind) {
@@ -70,7 +70,7 @@ TEST(ShapeMeasures, ControlPointsByKind) {
   expectPoints(dot->getControlPoints(false, false, false), {{2, 3}}, 0, "dot");
 
   auto hole = outlineShape("S_HOLE", "M4,4 L6,4 L6,6 Z");
-  hole->FCenter = {5, 5};
+  hole->setCenter({5, 5});
   expectPoints(hole->getControlPoints(true, false, true), {{5, 5}}, 0, "hole");
 
   // A quarter of the circle of radius 10 from (10, 0) clockwise on screen to (0, 10).
@@ -101,7 +101,7 @@ TEST(ShapeMeasures, BezierQuarterPointsAreCachedUntilReset) {
   expectPoints(s->FControlPointsCache, quarters, 1e-4, "cache");
 
   // The cached points stay until the caches are reset, whatever the fields say.
-  s->FStartPt = {-100, 0};
+  s->setStartPt({-100, 0});
   expectPoints(s->getControlPoints(false, false, true), quarters, 1e-4, "from the cache");
   expectPoints(s->getControlPoints(false, false, false), {{-100, 0}, {30, 0}}, 0, "cache not consulted");
   s->resetBoundary();
@@ -142,41 +142,41 @@ TEST(ShapeMeasures, BoundaryCacheAndTheStartEndCentreOfOther) {
   // The mean counts the repeated points: (0,0), (4,0), (4,0), (4,2), (0,2).
   auto s = outlineShape("OTHER", "M0,0 L4,0 M4,2 L0,2");
   EXPECT_TRUE(pointNear(s->GetCenter(), {2.4f, 0.8f}, 1e-6));
-  EXPECT_TRUE(pointNear(s->FStartPt, {0, 0}, 0));
-  EXPECT_TRUE(pointNear(s->FEndPt, {4, 2}, 0));
+  EXPECT_TRUE(pointNear(s->StartPt(), {0, 0}, 0));
+  EXPECT_TRUE(pointNear(s->EndPt(), {4, 2}, 0));
   expectRect(s->FBoundaryCache, 0, 0, 4, 2);
   EXPECT_TRUE(s->FIsBoundaryCalculated);
 
   // With a valid cache nothing else happens, even when asked to set the fields.
-  s->FCenter = {99, 99};
-  s->FStartPt = {-1, -1};
+  s->setCenter({99, 99});
+  s->setStartPt({-1, -1});
   expectRect(s->getBoundary(true), 0, 0, 4, 2);
   EXPECT_TRUE(pointNear(s->GetCenter(), {99, 99}, 0));
-  EXPECT_TRUE(pointNear(s->FStartPt, {-1, -1}, 0));
+  EXPECT_TRUE(pointNear(s->StartPt(), {-1, -1}, 0));
 
   // Moving the outline without resetting keeps the old rectangle.
-  s->Data().Translate(100, 0);
+  s->translateOutline(100, 0);
   expectRect(s->getBoundary(false), 0, 0, 4, 2);
   s->resetBoundary();
   expectRect(s->getBoundary(false), 100, 0, 104, 2);
 
   // Without SetStartEndCenter only the cache changes.
   auto t = outlineShape("OTHER", "M1,1 L3,5");
-  t->FCenter = {7, 7};
+  t->setCenter({7, 7});
   expectRect(t->getBoundary(false), 1, 1, 3, 5);
-  EXPECT_TRUE(pointNear(t->FCenter, {7, 7}, 0));
-  EXPECT_TRUE(pointNear(t->FStartPt, {0, 0}, 0));
+  EXPECT_TRUE(pointNear(t->Center(), {7, 7}, 0));
+  EXPECT_TRUE(pointNear(t->StartPt(), {0, 0}, 0));
 }
 
 TEST(ShapeMeasures, EmptyOutlineBoundaryIsTheUncachedStartEndRectangle) {
   auto s = newShape();
-  s->FStartPt = {5, 5};
-  s->FEndPt = {1, 1};
-  s->FCenter = {3, 8};
+  s->setStartPt({5, 5});
+  s->setEndPt({1, 1});
+  s->setCenter({3, 8});
   expectRect(s->getBoundary(true), 5, 5, 1, 1);
   EXPECT_FALSE(s->FIsBoundaryCalculated);
   EXPECT_TRUE(pointNear(s->GetCenter(), {3, 8}, 0));
-  EXPECT_TRUE(pointNear(s->FStartPt, {5, 5}, 0));
+  EXPECT_TRUE(pointNear(s->StartPt(), {5, 5}, 0));
   EXPECT_TRUE(s->getIntervals(false).empty());
   EXPECT_TRUE(s->getIntervalsFast(false).empty());
   EXPECT_EQ(s->calcTotalLength(), 0.0f);
@@ -186,7 +186,7 @@ TEST(ShapeMeasures, EmptyOutlineBoundaryIsTheUncachedStartEndRectangle) {
 TEST(ShapeMeasures, BezierCentreAndMovingToTheOrigin) {
   auto b = newShape();
   b->drawBezierPath({0, 2}, {10, 2}, {20, 2}, {30, 2});
-  b->FCenter = {-5, -5};
+  b->setCenter({-5, -5});
   EXPECT_TRUE(pointNear(b->GetCenter(), {15, 2}, 1e-5));
 
   auto s = outlineShape("OTHER", "M2,2 L6,4");

@@ -37,15 +37,21 @@ TEST(ShapeRange, EachValueThatDoesNotFitIsFound) {
       {"ellipse drawn beyond", [](TQN_Path &s) { s.drawEllipsePath({3e38f, 0}, 1e38f, 10); }, false},
       {"line to infinity", [](TQN_Path &s) { s.drawLinePath({0, 0}, {kInf, 0}); }, false},
       // Stored fields set directly.
-      {"end point NaN", [](TQN_Path &s) { s.FEndPt = {0, kNaN}; }, false},
-      {"Bezier handle", [](TQN_Path &s) { s.FBezierCp2 = {-kInf, 0}; }, false},
+      {"end point NaN", [](TQN_Path &s) { s.setEndPt({0, kNaN}); }, false},
+      {"Bezier handle", [](TQN_Path &s) { s.setBezierCp2({-kInf, 0}); }, false},
       {"thread exit", [](TQN_Path &s) { s.FStitchOut = {kInf, 0}; }, false},
       {"repeat centre", [](TQN_Path &s) { s.FMandalaCenter = {0, kNaN}; }, false},
       {"catalog scale", [](TQN_Path &s) { s.FCatalogScale = {kInf, 1}; }, false},
-      {"outline point", [](TQN_Path &s) { s.Data().LineTo({kNaN, 0}); }, false},
-      {"width", [](TQN_Path &s) { s.FWidth = kInf; }, false},
+      {"outline point",
+       [](TQN_Path &s) {
+         TPathData outline = s.Data();
+         outline.LineTo({kNaN, 0});
+         s.setData(outline);
+       },
+       false},
+      {"width", [](TQN_Path &s) { s.setWidth(kInf); }, false},
       {"rotation", [](TQN_Path &s) { s.SetRotation(kNaN); }, false},
-      {"sweep", [](TQN_Path &s) { s.FSweepAngle = -kInf; }, false},
+      {"sweep", [](TQN_Path &s) { s.setSweepAngle(-kInf); }, false},
       {"font size", [](TQN_Path &s) { s.FFontSize = kInf; }, false},
       {"text radius", [](TQN_Path &s) { s.FTextRadius = kNaN; }, false},
       {"text stretch", [](TQN_Path &s) { s.FTextStretch = kInf; }, false},
@@ -53,30 +59,30 @@ TEST(ShapeRange, EachValueThatDoesNotFitIsFound) {
       {"ellipse's half width",
        [](TQN_Path &s) {
          s.drawEllipsePath({0, 0}, 10, 10);
-         s.FCenter = {-3e38f, 0};
-         s.FWidth = 1e38f;
+         s.setCenter({-3e38f, 0});
+         s.setWidth(1e38f);
        },
        false},
       {"dot's half width",
        [](TQN_Path &s) {
          s.drawDotPath({0, 0}, 1);
-         s.FCenter = {0, 3e38f};
-         s.FWidth = 1e38f;
+         s.setCenter({0, 3e38f});
+         s.setWidth(1e38f);
        },
        false},
       {"arc's radius",
        [](TQN_Path &s) {
          s.drawArcPath({0, 0}, {1, 1}, {1, 0}, {0, 1}, 90);
-         s.FCenter = {0, 3e38f};
-         s.FHeight = 5e37f;
+         s.setCenter({0, 3e38f});
+         s.setHeight(5e37f);
        },
        false},
       // Other kinds draw nothing from their centre and size.
       {"line far with a size",
        [](TQN_Path &s) {
          s.drawLinePath({0, 0}, {1, 0});
-         s.FCenter = {3e38f, 0};
-         s.FWidth = 3e38f;
+         s.setCenter({3e38f, 0});
+         s.setWidth(3e38f);
        },
        true},
   };

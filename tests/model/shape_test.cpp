@@ -72,7 +72,7 @@ TEST(ShapeRecord, CopySharesTheIronButOwnsItsOutline) {
   EXPECT_EQ(copy->FLayerID, 2);
   EXPECT_TRUE(copy->FSelected);
   EXPECT_TRUE(pointNear(copy->FMandalaCenter, {4, 5}, 0));
-  EXPECT_TRUE(pointNear(copy->FBezierCp2, {20, 10}, 0));
+  EXPECT_TRUE(pointNear(copy->BezierCp2(), {20, 10}, 0));
   // Not copied: scratch values and the run-time flags.
   EXPECT_FLOAT_EQ(copy->FArrowLen, 1);
   EXPECT_EQ(copy->FClickedPathIndex, 0);
@@ -129,7 +129,7 @@ TEST(ShapeRecord, SettersAndSmallOperationsOnlyStore) {
   s->SetRotation(30);
   s->SetSelected(true);
   EXPECT_EQ(s->Data().toText(), outline);
-  EXPECT_FLOAT_EQ(s->FRotation, 30);
+  EXPECT_FLOAT_EQ(s->Rotation(), 30);
   EXPECT_TRUE(s->FSelected);
 
   auto other = std::make_unique<TQN_Path>(12, 0xFF00FF00, 2.5f, TStrokeDash::Dot, 1);

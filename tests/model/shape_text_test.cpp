@@ -75,7 +75,7 @@ class ShapeText : public ::testing::Test {
 
 TEST_F(ShapeText, SetsTheTextFieldsAndResults) {
   s->drawLinePath({0, 0}, {5, 5});
-  s->FStartPt = {1, 2};
+  s->setStartPt({1, 2});
   s->FTextFill = false;
   s->drawTextPath(QStringLiteral("AB"), {10, 20}, 10.0f, 0.0f, kDejaVu, 0.0f, 1.5f);
 
@@ -83,23 +83,23 @@ TEST_F(ShapeText, SetsTheTextFieldsAndResults) {
   EXPECT_EQ(s->FText, "AB");
   EXPECT_FLOAT_EQ(s->FFontSize, 10.0f);
   EXPECT_EQ(s->FFontFamily, kDejaVu);
-  EXPECT_FLOAT_EQ(s->FRotation, 0.0f);
+  EXPECT_FLOAT_EQ(s->Rotation(), 0.0f);
   EXPECT_FLOAT_EQ(s->FTextRadius, 0.0f);
   EXPECT_FLOAT_EQ(s->FTextStretch, 1.5f);
   // The anchor point and the fill flag belong to the caller.
-  EXPECT_TRUE(pointNear(s->FStartPt, {1, 2}, 0));
+  EXPECT_TRUE(pointNear(s->StartPt(), {1, 2}, 0));
   EXPECT_FALSE(s->FTextFill);
 
   const Glyph a = glyph(kDejaVu, 10, QStringLiteral("A"));
   const Glyph b = glyph(kDejaVu, 10, QStringLiteral("B"));
-  EXPECT_NEAR(s->FWidth, (a.w + b.w) * 1.5, 1e-3);
-  EXPECT_NEAR(s->FHeight, a.h, 1e-4);
+  EXPECT_NEAR(s->Width(), (a.w + b.w) * 1.5, 1e-3);
+  EXPECT_NEAR(s->Height(), a.h, 1e-4);
   // The outline replaced the line's and keeps the glyphs' curves and closes.
   EXPECT_EQ(s->Data().Count(), a.outline.Count() + b.outline.Count());
   EXPECT_GT(countKind(s->Data(), TPathPointKind::CurveTo), 0);
   EXPECT_EQ(countKind(s->Data(), TPathPointKind::Close),
             countKind(a.outline, TPathPointKind::Close) + countKind(b.outline, TPathPointKind::Close));
-  EXPECT_TRUE(pointNear(s->FCenter, s->getMinMaxRect().centerPoint(), 1e-5));
+  EXPECT_TRUE(pointNear(s->Center(), s->getMinMaxRect().centerPoint(), 1e-5));
 }
 
 TEST_F(ShapeText, StraightGlyphsAdvanceByTheirStretchedWidths) {
@@ -111,7 +111,7 @@ TEST_F(ShapeText, StraightGlyphsAdvanceByTheirStretchedWidths) {
   // point, B's twice A's width further on.
   EXPECT_TRUE(entriesAt(s->Data(), 0, shifted(a, {st.X, float(st.Y - a.h / 2)})));
   EXPECT_TRUE(entriesAt(s->Data(), a.outline.Count(), shifted(b, {float(st.X + 2 * a.w), float(st.Y - b.h / 2)})));
-  EXPECT_NEAR(s->FWidth, 2 * (a.w + b.w), 1e-3);
+  EXPECT_NEAR(s->Width(), 2 * (a.w + b.w), 1e-3);
 }
 
 TEST_F(ShapeText, ABlankDrawsNothingButShiftsWhatFollows) {
@@ -123,7 +123,7 @@ TEST_F(ShapeText, ABlankDrawsNothingButShiftsWhatFollows) {
   ASSERT_GT(sp.w, 1.0);
   EXPECT_EQ(s->Data().Count(), a.outline.Count() + b.outline.Count());
   EXPECT_TRUE(entriesAt(s->Data(), a.outline.Count(), shifted(b, {float(st.X + a.w + sp.w), float(st.Y - b.h / 2)})));
-  EXPECT_NEAR(s->FWidth, a.w + sp.w + b.w, 1e-3);
+  EXPECT_NEAR(s->Width(), a.w + sp.w + b.w, 1e-3);
 }
 
 TEST_F(ShapeText, ACharacterOutsideTheBasicPlaneIsOne) {
@@ -136,7 +136,7 @@ TEST_F(ShapeText, ACharacterOutsideTheBasicPlaneIsOne) {
   ASSERT_NEAR(k.w, 10.0, 1e-3);
   EXPECT_TRUE(entriesAt(s->Data(), 0, shifted(k, {0, float(-k.h / 2)})));
   EXPECT_TRUE(entriesAt(s->Data(), k.outline.Count(), shifted(a, {10.0f, float(-a.h / 2)})));
-  EXPECT_NEAR(s->FWidth, 10.0 + a.w, 1e-3);
+  EXPECT_NEAR(s->Width(), 10.0 + a.w, 1e-3);
 }
 
 TEST_F(ShapeText, StraightTextTurnsAboutTheCentreOfItsOutline) {
@@ -145,12 +145,12 @@ TEST_F(ShapeText, StraightTextTurnsAboutTheCentreOfItsOutline) {
   flat.drawTextPath(QStringLiteral("Quillon"), st, 8.0f, 0.0f, kDejaVu, 0.0f, 1.2f);
   s->drawTextPath(QStringLiteral("Quillon"), st, 8.0f, 90.0f, kDejaVu, 0.0f, 1.2f);
 
-  EXPECT_FLOAT_EQ(s->FRotation, 90.0f);
+  EXPECT_FLOAT_EQ(s->Rotation(), 90.0f);
   const TRectF r0 = flat.getMinMaxRect();
   const TRectF r1 = s->getMinMaxRect();
   const TPointF c = r0.centerPoint();
   EXPECT_TRUE(pointNear(r1.centerPoint(), c, kTol));
-  EXPECT_TRUE(pointNear(s->FCenter, c, kTol));
+  EXPECT_TRUE(pointNear(s->Center(), c, kTol));
   EXPECT_NEAR(r1.width(), r0.height(), kTol);
   EXPECT_NEAR(r1.height(), r0.width(), kTol);
   // A quarter turn clockwise on screen (y down) takes an offset (dx, dy) to (-dy, dx).
@@ -159,8 +159,8 @@ TEST_F(ShapeText, StraightTextTurnsAboutTheCentreOfItsOutline) {
     const TPointF d = flat.Data()[i].Point - c;
     EXPECT_TRUE(pointNear(s->Data()[i].Point, {c.X - d.Y, c.Y + d.X}, kTol)) << i;
   }
-  EXPECT_FLOAT_EQ(s->FWidth, flat.FWidth);
-  EXPECT_FLOAT_EQ(s->FHeight, flat.FHeight);
+  EXPECT_FLOAT_EQ(s->Width(), flat.Width());
+  EXPECT_FLOAT_EQ(s->Height(), flat.Height());
 }
 
 TEST_F(ShapeText, CircleStartsAtTheStartPointLeftOfItsCentre) {
@@ -188,8 +188,8 @@ TEST_F(ShapeText, CircleStartsAtTheStartPointLeftOfItsCentre) {
     EXPECT_GE(d, inner - kTol);
     EXPECT_LE(d, outer + kTol);
   }
-  EXPECT_NEAR(s->FWidth, 2 * h.w * stretch, 1e-3);
-  EXPECT_TRUE(pointNear(s->FCenter, s->getMinMaxRect().centerPoint(), 1e-5));
+  EXPECT_NEAR(s->Width(), 2 * h.w * stretch, 1e-3);
+  EXPECT_TRUE(pointNear(s->Center(), s->getMinMaxRect().centerPoint(), 1e-5));
 }
 
 TEST_F(ShapeText, CircleSpacesGlyphCentresByHalfTheirWidths) {
@@ -215,7 +215,7 @@ TEST_F(ShapeText, CircleRotatedAQuarterStartsAtTheTop) {
   const Glyph h = glyph(kDejaVu, 10, QStringLiteral("H"));
   // Upright, box centred straight above the circle's centre (25, 7); not turned again.
   EXPECT_TRUE(entriesAt(s->Data(), 0, shifted(h, {float(25 - h.w / 2), float(7 - 20 - h.h / 2)})));
-  EXPECT_FLOAT_EQ(s->FRotation, 90.0f);
+  EXPECT_FLOAT_EQ(s->Rotation(), 90.0f);
 }
 
 TEST_F(ShapeText, TextLongerThanTheCircleIsSqueezedToOneTurn) {
@@ -228,7 +228,7 @@ TEST_F(ShapeText, TextLongerThanTheCircleIsSqueezedToOneTurn) {
   s->drawTextPath(text, st, 10.0f, 0.0f, kDejaVu, R, stretch);
 
   EXPECT_FLOAT_EQ(s->FTextStretch, stretch);
-  EXPECT_NEAR(s->FWidth, 10 * h.w * stretch, 1e-3);
+  EXPECT_NEAR(s->Width(), 10 * h.w * stretch, 1e-3);
   // Ten equal glyphs share the full turn: centres 36 degrees apart, clockwise from the
   // left end of the circle about (5, 0).
   ASSERT_EQ(s->Data().Count(), 10 * h.outline.Count());
@@ -253,7 +253,7 @@ TEST_F(ShapeText, NegativeRadiusRunsUnderTheCircleWithGlyphsTurned) {
   const double phi = h.w / R;
   const TPointF c2{float(st.X + R - R * std::cos(phi)), float(st.Y + R * std::sin(phi))};
   EXPECT_TRUE(entriesAt(s->Data(), h.outline.Count(), onCircle(h, c2, kPi / 2 - phi)));
-  EXPECT_NEAR(s->FWidth, 2 * h.w, 1e-3);
+  EXPECT_NEAR(s->Width(), 2 * h.w, 1e-3);
 }
 
 TEST_F(ShapeText, EmptyTextGivesAnEmptyOutline) {
@@ -262,8 +262,8 @@ TEST_F(ShapeText, EmptyTextGivesAnEmptyOutline) {
     ASSERT_FALSE(s->Data().IsEmpty());
     s->drawTextPath(QString(), {10, 20}, 10.0f, 30.0f, kDejaVu, radius, 1.0f);
     EXPECT_TRUE(s->Data().IsEmpty()) << radius;
-    EXPECT_TRUE(pointNear(s->FCenter, {0, 0}, 0)) << radius;
-    EXPECT_EQ(s->FWidth, 0.0f) << radius;
+    EXPECT_TRUE(pointNear(s->Center(), {0, 0}, 0)) << radius;
+    EXPECT_EQ(s->Width(), 0.0f) << radius;
     EXPECT_EQ(s->FShapeType, TShapeKind::Text);
     EXPECT_TRUE(s->FText.isEmpty());
   }
@@ -275,7 +275,7 @@ TEST_F(ShapeText, JapaneseTextHasOutlines) {
       s->drawTextPath(QStringLiteral("日本語"), {0, 0}, 10.0f, 0.0f, family, radius, 1.0f);
       EXPECT_GT(countKind(s->Data(), TPathPointKind::Close), 3) << family.toStdString();
       EXPECT_GT(countKind(s->Data(), TPathPointKind::CurveTo), 0) << family.toStdString();
-      EXPECT_NEAR(s->FWidth, 30.0, 1e-3) << family.toStdString();  // three full-width characters
+      EXPECT_NEAR(s->Width(), 30.0, 1e-3) << family.toStdString();  // three full-width characters
     }
   }
   // Straight, the glyphs stay inside their 30 mm of line.
@@ -292,8 +292,8 @@ TEST_F(ShapeText, FontSizeScalesTheOutline) {
     TQN_Path small(0, 0xFF000000, 1, TStrokeDash::Solid, 2);
     small.drawTextPath(QStringLiteral("Hello"), {0, 0}, 10.0f, 0.0f, kDejaVu, radius / 2, 1.3f);
     s->drawTextPath(QStringLiteral("Hello"), {0, 0}, 20.0f, 0.0f, kDejaVu, radius, 1.3f);
-    EXPECT_NEAR(s->FWidth, 2 * small.FWidth, 1e-3);
-    EXPECT_NEAR(s->FHeight, 2 * small.FHeight, 1e-3);
+    EXPECT_NEAR(s->Width(), 2 * small.Width(), 1e-3);
+    EXPECT_NEAR(s->Height(), 2 * small.Height(), 1e-3);
     EXPECT_NEAR(s->getMinMaxRect().width(), 2 * small.getMinMaxRect().width(), 1e-3);
     ASSERT_EQ(s->Data().Count(), small.Data().Count());
     for (int i = 0; i < s->Data().Count(); ++i) {

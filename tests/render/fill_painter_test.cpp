@@ -36,8 +36,8 @@ class FillPainterTest : public test::EditorTest {
     if (closed) d.ClosePath();
     s->setData(d);
     s->FShapeType = TShapeKind::Other;
-    s->FStartPt = {2.0f, 2.0f};
-    s->FEndPt = {8.0f, 8.0f};
+    s->setStartPt({2.0f, 2.0f});
+    s->setEndPt({8.0f, 8.0f});
     return editor.doc().add(std::move(s), 0);
   }
 

@@ -272,7 +272,8 @@ TEST_F(HoleBatchTest, APreviewHoleIsYellowTwoPixelsWideAndNotBatched) {
   auto preview = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
   preview->drawDotPath({30.0f, 10.0f}, 0.5f);
   preview->FShapeType = TShapeKind::Hole;
-  preview->FStartPt = preview->FCenter = {30.0f, 10.0f};
+  preview->setCenter({30.0f, 10.0f});
+  preview->setStartPt({30.0f, 10.0f});
   editor.doc().add(std::move(preview), 0);
   state.LayerOpacity = 0.5f;  // ignored for a preview
 
@@ -311,16 +312,16 @@ TEST_F(HoleBatchTest, StitchSimulationPaintsShadowsThenFaintOutlinesThenFaintDot
 TEST_F(HoleBatchTest, SimulationOutlineThicknessFollowsTheHoleWidth) {
   editor.changeOptions().ShowStitchPattern = true;
   const auto holes = addRow(1);
-  holes[0]->FWidth = 0.4f;  // 0.4 mm x 10 px/mm x 0.15 = 0.6 px
+  holes[0]->setWidth(0.4f);  // 0.4 mm x 10 px/mm x 0.15 = 0.6 px
   auto runs = record();
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_NEAR(runs[1].pen.widthF(), 0.6, 1e-5);
 
-  holes[0]->FWidth = 0.1f;  // 0.15 px, raised to 0.3
+  holes[0]->setWidth(0.1f);  // 0.15 px, raised to 0.3
   runs = record();
   EXPECT_NEAR(runs[1].pen.widthF(), 0.3, 1e-6);
 
-  holes[0]->FWidth = 2.0f;  // 3 px, clamped to 1
+  holes[0]->setWidth(2.0f);  // 3 px, clamped to 1
   runs = record();
   EXPECT_NEAR(runs[1].pen.widthF(), 1.0, 1e-6);
 }

@@ -56,7 +56,8 @@ class PaletteCommandsTest : public ::testing::Test {
     auto s = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFD2691E, 1.0f, Dot, doc().getNextID());
     s->drawDotPath({5, 5}, 0.5f);
     s->FShapeType = TShapeKind::Hole;
-    s->FStartPt = s->FCenter = {5, 5};
+    s->setCenter({5, 5});
+    s->setStartPt({5, 5});
     s->SetSelected(selected);
     return editor.doc().add(std::move(s), 0);
   }

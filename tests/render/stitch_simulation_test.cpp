@@ -118,7 +118,7 @@ class StitchSimulation : public test::EditorTest {
   std::pair<TQN_Path *, TQN_Path *> pair(TPointF a, float gap) {
     TQN_Path *h1 = addHole(a);
     TQN_Path *h2 = addHole({a.X + gap, a.Y});
-    for (TQN_Path *h : {h1, h2}) h->FStitchIn = h->FStitchOut = h->FCenter;
+    for (TQN_Path *h : {h1, h2}) h->FStitchIn = h->FStitchOut = h->Center();
     h1->FNextStitchID = h2->ID();
     h2->FPrevStitchID = h1->ID();
     return {h1, h2};
@@ -245,7 +245,7 @@ TEST_F(StitchSimulation, OddUntickedDrawsOnlyTheEvenStepFromTheStart) {
   editor.panel().chkShowOddStitches = false;
   TQN_Path *a = addHole({2, 5}), *b = addHole({12, 5}), *c = addHole({22, 5});
   for (TQN_Path *h : {a, b, c}) {
-    h->FStitchIn = h->FStitchOut = h->FCenter;
+    h->FStitchIn = h->FStitchOut = h->Center();
     h->FThreadCode = QStringLiteral("MEISI_SF:MS037");
   }
   a->FNextStitchID = b->ID();
@@ -267,7 +267,7 @@ TEST_F(StitchSimulation, UnlinkedHoleRings) {
   EXPECT_DOUBLE_EQ(unlinkedHoleRingRadius(2.0f, 10.0f), 13.0);
   EXPECT_DOUBLE_EQ(unlinkedHoleRingRadius(2.0f, 0.5f), 5.0);
   TQN_Path *h = addHole({10, 10});
-  h->FHeight = 2.0f;
+  h->setHeight(2.0f);
   h->FSelected = true;
   const auto ringPixels = [&](bool printing) {
     QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);

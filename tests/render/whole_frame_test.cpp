@@ -198,7 +198,7 @@ TEST_F(WholeFrameTest, AFaultInTheMaskedFrameShows) {
   std::unique_ptr<TQN_Path> taken;
   TQN_Path *hole = nullptr;
   for (int i = 0; i < doc().Count() && !hole; ++i)
-    if (doc()[i]->isKind(TShapeKind::Hole) && doc()[i]->FCenter.X > 20.0f) hole = doc()[i];
+    if (doc()[i]->isKind(TShapeKind::Hole) && doc()[i]->Center().X > 20.0f) hole = doc()[i];
   ASSERT_NE(hole, nullptr);
   const TFault faults[] = {
       {"a hole missing", [&] { taken = editor.doc().take(hole); }, [&] { editor.doc().add(std::move(taken), 0); }},
@@ -210,7 +210,7 @@ TEST_F(WholeFrameTest, AFaultInTheMaskedFrameShows) {
          // The same holes again after the selected one: a second list over the first.
          for (int i = 0; i < 600; ++i) {
            const TQN_Path *h = doc()[100 + i];
-           addDiamondHole(h->FCenter.X, h->FCenter.Y);
+           addDiamondHole(h->Center().X, h->Center().Y);
          }
        },
        [] {}},

@@ -156,12 +156,12 @@ TEST_F(ClipboardTest, EachPasteGivesFreshIdsAndFreshGroupsCentredOnThePointer) {
   const std::vector<TQN_Path *> first(afterFirst.begin() + 3, afterFirst.end());
   EXPECT_FALSE(a->FSelected);  // the earlier selection was cleared
   for (TQN_Path *p : first) EXPECT_TRUE(p->FSelected);
-  EXPECT_EQ(first[0]->FStartPt, TPointF(85, 40));
-  EXPECT_EQ(first[0]->FEndPt, TPointF(95, 40));
+  EXPECT_EQ(first[0]->StartPt(), TPointF(85, 40));
+  EXPECT_EQ(first[0]->EndPt(), TPointF(95, 40));
   EXPECT_EQ(first[0]->Data().LastPoint(), TPointF(95, 40));
   EXPECT_TRUE(first[0]->IsHorizontalLine());
   EXPECT_FLOAT_EQ(first[0]->Line_param_b(), 40.0f);
-  EXPECT_EQ(first[2]->FStartPt, TPointF(105, 60));
+  EXPECT_EQ(first[2]->StartPt(), TPointF(105, 60));
   // The pasted shapes are handed to the drag code, whose drop records intersections.
   EXPECT_TRUE(editor.pointer().FIsShapeDragging);
   EXPECT_TRUE(editor.display().FShow_intersections);
@@ -215,7 +215,7 @@ TEST_F(ClipboardTest, PasteRemapsSewingLinksAmongThePastedHoles) {
   EXPECT_EQ(p1->FPrevStitchID, -1);
   EXPECT_EQ(p3->FNextStitchID, -1);  // h4 was not pasted
   EXPECT_EQ(p3->FPrevStitchID, -1);
-  EXPECT_EQ(p1->FCenter, TPointF(0, 10));
+  EXPECT_EQ(p1->Center(), TPointF(0, 10));
   EXPECT_EQ(p1->FStitchIn, TPointF(-0.5f, 10));
   // The originals keep their links.
   EXPECT_EQ(h3->FNextStitchID, h4->ID());
@@ -236,8 +236,8 @@ TEST_F(ClipboardTest, PasteWithIntersectionsRecordsThemAndLandsOnTheActiveLayer)
   ASSERT_EQ(r.Pasted.size(), 1u);
   TQN_Path *pasted = r.Pasted[0];
   EXPECT_EQ(pasted->FLayerID, 0);  // copied from layer 3, pasted onto the active layer
-  EXPECT_EQ(pasted->FStartPt, TPointF(5, 0));
-  EXPECT_EQ(pasted->FEndPt, TPointF(5, 8));
+  EXPECT_EQ(pasted->StartPt(), TPointF(5, 0));
+  EXPECT_EQ(pasted->EndPt(), TPointF(5, 8));
   ASSERT_EQ(editor.doc().intersections().Count(), 1);
   EXPECT_EQ(editor.doc().intersections()[0]->FPoint, TPointF(5, 5));
   EXPECT_TRUE(editor.doc().intersections()[0]->FPath1 == pasted || editor.doc().intersections()[0]->FPath2 == pasted);
@@ -245,7 +245,7 @@ TEST_F(ClipboardTest, PasteWithIntersectionsRecordsThemAndLandsOnTheActiveLayer)
   EXPECT_EQ(undoStates(), states + 1);
   // The buffer keeps its shapes for the next paste.
   ASSERT_EQ(buffer.Shapes.size(), 1u);
-  EXPECT_EQ(buffer.Shapes[0]->FStartPt, TPointF(5, -10));
+  EXPECT_EQ(buffer.Shapes[0]->StartPt(), TPointF(5, -10));
 }
 
 TEST_F(ClipboardTest, CutRemovesTheSelectionWithItsRecordsOnEveryLayerInOneStep) {
@@ -311,7 +311,7 @@ TEST_F(ClipboardTest, CuttingARepeatMemberTakesTheWholeRepeatAndPastesOnePlainSh
   const TPasteResult r = pasteShapes(editor, buffer, {10, 0}, false, {});
   ASSERT_EQ(r.Pasted.size(), 1u);
   EXPECT_EQ(r.Pasted[0]->FMandalaID, 0);
-  EXPECT_EQ(r.Pasted[0]->FStartPt, TPointF(12, 0));
+  EXPECT_EQ(r.Pasted[0]->StartPt(), TPointF(12, 0));
   ASSERT_TRUE(r.LastMandalaCenter.has_value());
   EXPECT_EQ(*r.LastMandalaCenter, TPointF(60, 50));  // the repeat centre moved with it
 }
@@ -333,8 +333,8 @@ TEST_F(ClipboardTest, ASecondWindowOnTheSameDataFolderPastesWhatTheFirstCopiedLa
   TQN_Path *got = (second.doc().PathList())[0];
   EXPECT_EQ(got->ID(), 502);       // group 3 took 501, then the shape
   EXPECT_EQ(got->FGroupID, 501);
-  EXPECT_EQ(got->FStartPt, TPointF(-5, 0));
-  EXPECT_EQ(got->FEndPt, TPointF(5, 0));
+  EXPECT_EQ(got->StartPt(), TPointF(-5, 0));
+  EXPECT_EQ(got->EndPt(), TPointF(5, 0));
   EXPECT_EQ(doc().Count(), 1);     // the first window is unchanged
 
   // The file is read again on every paste: a later copy in the first window wins.
@@ -344,7 +344,7 @@ TEST_F(ClipboardTest, ASecondWindowOnTheSameDataFolderPastesWhatTheFirstCopiedLa
   second.pointer().FIsShapeDragging = false;
   ASSERT_TRUE(actPasteFromClipboardExecute(second, buffer2, {0, 0}));
   ASSERT_EQ(second.doc().PathList().Count(), 2);
-  EXPECT_EQ((second.doc().PathList())[1]->FStartPt, TPointF(0, -2));
+  EXPECT_EQ((second.doc().PathList())[1]->StartPt(), TPointF(0, -2));
   EXPECT_TRUE(ui2.boxKeys.isEmpty() || ui2.boxKeys == QStringList{QStringLiteral("askAutoDownload")});
 }
 
@@ -445,10 +445,10 @@ TEST_F(ClipboardTest, ShapesReadBackEqualThroughTheDocumentAndTheClipboard) {
   TPrickingIron *d385 = addIronGroup(editor, "D", 3.85f);
   TPrickingIron *unknown = ironOfReference(editor.prickingIronFile().groups(), {{"bt", "R"}, {"p", "2.7"}});
   TQN_Path *line = addLine({0, 0}, {12.5f, -3.25f}, 0, 2);
-  line->FCenter = {6.25f, -1.625f};  // where the document reader puts a line's centre
+  line->setCenter({6.25f, -1.625f});  // where the document reader puts a line's centre
   line->FIsFreeAngle = true;
   // The largest float is written with 15 digits, which is a little above it.
-  line->FBezierCp1 = {kMax, -kMax};
+  line->setBezierCp1({kMax, -kMax});
   TQN_Path *h1 = addHole({5, 5});
   TQN_Path *h2 = addHole({9, 5});
   h1->setPrickingIron(d385);
@@ -476,8 +476,8 @@ TEST_F(ClipboardTest, ShapesReadBackEqualThroughTheDocumentAndTheClipboard) {
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[1]->PrickingIron(), secondD385);
   EXPECT_EQ(opened[2]->PrickingIron(), unknown);
-  EXPECT_EQ(opened[1]->FBezierCp1.X, 0.0f);  // a hole's own value, not the line's
-  EXPECT_EQ(opened[0]->FBezierCp1.X, kMax);
+  EXPECT_EQ(opened[1]->BezierCp1().X, 0.0f);  // a hole's own value, not the line's
+  EXPECT_EQ(opened[0]->BezierCp1().X, kMax);
 
   // The clipboard file, read back into another buffer.
   for (TQN_Path *s : doc()) s->SetSelected(true);
@@ -615,8 +615,8 @@ TEST_F(ClipboardTest, ShapesBeyondSinglePrecisionInTheFileAreLeftOutByName) {
             "Shapes beyond the coordinates a drawing can hold were left out of the paste: ELLIPSE ID 3, LINE ID 4");
   ASSERT_EQ(doc().Count(), 2);
   // The bounds run from 0 to 3.4e38 on x: their centre 1.7e38 goes to the pointer.
-  EXPECT_NEAR(doc()[0]->FStartPt.X, -1.7e38, 1e32);
-  EXPECT_NEAR(doc()[1]->FEndPt.X, 1.7e38, 1e32);
+  EXPECT_NEAR(doc()[0]->StartPt().X, -1.7e38, 1e32);
+  EXPECT_NEAR(doc()[1]->EndPt().X, 1.7e38, 1e32);
   for (const TQN_Path *p : doc()) EXPECT_TRUE(p->fitsFloatRange());
   EXPECT_FALSE(projectFileBytes(editor).contains("null"));
 }
@@ -678,7 +678,7 @@ TEST_F(ClipboardTest, MovingBeyondSinglePrecisionBySetDistanceTakesNothingAway) 
                                                  "drawing can hold: LINE ID ") +
                                       QString::number(far->ID()));
     EXPECT_EQ(order(), (std::vector<TQN_Path *>{far, near}));
-    EXPECT_EQ(far->FStartPt, TPointF(3e38f, 0));
+    EXPECT_EQ(far->StartPt(), TPointF(3e38f, 0));
     EXPECT_EQ(undoStates(), states);
     EXPECT_FALSE(QFile::exists(clipboardFile()));
   }

@@ -247,17 +247,17 @@ TEST_F(DeletionTest, DuplicatesAreThoseThatComparingEveryPairFinds) {
   for (int i = 0; i < 1500; ++i) {
     auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
     s->FShapeType = kinds[rng() % std::size(kinds)];
-    s->FStartPt = point();
-    s->FEndPt = point();
-    s->FCenter = point();
-    s->FBezierCp1 = point();
-    s->FBezierCp2 = point();
-    s->FWidth = value();
-    s->FHeight = value();
-    s->FRotation = value();
+    s->setStartPt(point());
+    s->setEndPt(point());
+    s->setCenter(point());
+    s->setBezierCp1(point());
+    s->setBezierCp2(point());
+    s->setWidth(value());
+    s->setHeight(value());
+    s->SetRotation(value());
     TPathData d;
-    d.MoveTo(s->FStartPt);
-    d.LineTo(rng() % 2 ? s->FEndPt : s->FCenter);
+    d.MoveTo(s->StartPt());
+    d.LineTo(rng() % 2 ? s->EndPt() : s->Center());
     s->setData(d);
     shapes.push_back(editor.doc().add(std::move(s), static_cast<int>(rng() % 2)));
   }

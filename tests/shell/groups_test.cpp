@@ -170,7 +170,7 @@ TEST_F(GroupsTest, NothingToMoveTakesNoSnapshot) {
   EXPECT_EQ(undoStates(), states);
 }
 
-TEST_F(GroupsTest, GroupBoundsAreCachedUntilInvalidated) {
+TEST_F(GroupsTest, GroupFramesAreKeptUntilAMemberChanges) {
   TQN_Path *line = addLine({0, 0}, {10, 0});
   auto oval = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
   oval->drawEllipsePath({20, 5}, 4, 2);
@@ -178,32 +178,27 @@ TEST_F(GroupsTest, GroupBoundsAreCachedUntilInvalidated) {
   line->FGroupID = ellipse->FGroupID = 40;
   commandFinished(editor);
 
-  const TRectF box = getGroupBounds(editor, 40);
+  const TRectF box = editor.doc().groupFrame(40);
   EXPECT_FLOAT_EQ(box.Left, 0.0f);
   EXPECT_FLOAT_EQ(box.Top, 0.0f);
   EXPECT_FLOAT_EQ(box.Right, 22.0f);
   EXPECT_FLOAT_EQ(box.Bottom, 6.0f);
 
-  // A move without invalidation leaves the cached frame; invalidation recomputes it.
-  line->drawLinePath({-5, 0}, {10, 0});
-  EXPECT_FLOAT_EQ(getGroupBounds(editor, 40).Left, 0.0f);
-  line->SetSelected(true);
-  invalidateSelectedGroupBounds(editor);
-  EXPECT_FLOAT_EQ(getGroupBounds(editor, 40).Left, -5.0f);
+  // A member changed through the document: the frame is measured again.
+  editor.modify(line, [](TQN_Path &l) { l.drawLinePath({-5, 0}, {10, 0}); });
+  EXPECT_FALSE(editor.doc().groupBoundary(40).has_value());
+  EXPECT_FLOAT_EQ(editor.doc().groupFrame(40).Left, -5.0f);
   commandFinished(editor);
 
   actUndoExecute(editor);  // the frame follows the restored shapes
-  EXPECT_FLOAT_EQ(getGroupBounds(editor, 40).Left, 0.0f);
+  EXPECT_FLOAT_EQ(editor.doc().groupFrame(40).Left, 0.0f);
   actRedoExecute(editor);
-  EXPECT_FLOAT_EQ(getGroupBounds(editor, 40).Left, -5.0f);
+  EXPECT_FLOAT_EQ(editor.doc().groupFrame(40).Left, -5.0f);
 
-  // The shape-list form drops the entries of the listed shapes' groups only.
-  getGroupBounds(editor, 40);
-  editor.doc().cacheGroupBoundary(41, TRectF(1, 1, 2, 2));
+  // A shape of another group, or of none, leaves the frame as it is.
   TQN_Path *ungrouped = addLine({0, 0}, {1, 1});
-  invalidateGroupBounds(editor, std::vector<TQN_Path *>{ungrouped, doc()[0]});
-  EXPECT_FALSE(editor.doc().groupBoundary(40).has_value());
-  EXPECT_TRUE(editor.doc().groupBoundary(41).has_value());
+  editor.modify(ungrouped, [](TQN_Path &l) { l.drawLinePath({0, 0}, {-9, 1}); });
+  EXPECT_TRUE(editor.doc().groupBoundary(40).has_value());
 }
 
 TEST_F(GroupsTest, RegroupingDropsTheFrameOfTheGroupLeft) {
@@ -211,11 +206,11 @@ TEST_F(GroupsTest, RegroupingDropsTheFrameOfTheGroupLeft) {
   TQN_Path *b = addLine({0, 5}, {20, 5});
   TQN_Path *c = addLine({0, 9}, {1, 9});
   a->FGroupID = b->FGroupID = 50;
-  EXPECT_FLOAT_EQ(getGroupBounds(editor, 50).Right, 20.0f);
+  EXPECT_FLOAT_EQ(editor.doc().groupFrame(50).Right, 20.0f);
   b->SetSelected(true);
   c->SetSelected(true);
   actCreateGroupExecute(editor);
-  EXPECT_FLOAT_EQ(getGroupBounds(editor, 50).Right, 10.0f);  // only a is left in group 50
+  EXPECT_FLOAT_EQ(editor.doc().groupFrame(50).Right, 10.0f);  // only a is left in group 50
 }
 
 }  // namespace

@@ -306,9 +306,9 @@ TEST_F(ProjectFileRepairs, DropsLinesWithoutLengthAndRenumbersRepeatedAndMissing
   // in file order: the second line 5, the four curves, the line without ID.
   EXPECT_EQ(ids, (std::vector<int>{5, 41, 8, 42, 43, 44, 45, 10, 11, 46, 12, 13}));
   EXPECT_EQ(doc().LastID, 46);
-  for (const TQN_Path *s : doc()) EXPECT_FALSE(s->isKind(TShapeKind::Line) && s->FStartPt.exactlyEquals(s->FEndPt));
+  for (const TQN_Path *s : doc()) EXPECT_FALSE(s->isKind(TShapeKind::Line) && s->StartPt().exactlyEquals(s->EndPt()));
   // The first line's end, stored at 10.00004, is rounded to 0.0001 mm.
-  EXPECT_EQ(shape(0)->FEndPt.X, 10.0f);
+  EXPECT_EQ(shape(0)->EndPt().X, 10.0f);
 }
 
 // IDs and group IDs near the top of the 32-bit range are renumbered like repeated ones, so
@@ -376,15 +376,15 @@ TEST_F(ProjectFileRepairs, KeepsNearCirclesAndTurnsOtherEllipsesIntoFourCurves) 
     EXPECT_FLOAT_EQ(c->FThickness, 2.5f);
     EXPECT_EQ(c->FDash, TStrokeDash::Dash);
     EXPECT_EQ(c->FGroupID, 40);
-    EXPECT_NEAR(c->FStartPt.X, start.X, 1e-4);
-    EXPECT_NEAR(c->FStartPt.Y, start.Y, 1e-4);
-    EXPECT_NEAR(c->FEndPt.X, ends[i].X, 1e-4);
-    EXPECT_NEAR(c->FEndPt.Y, ends[i].Y, 1e-4);
+    EXPECT_NEAR(c->StartPt().X, start.X, 1e-4);
+    EXPECT_NEAR(c->StartPt().Y, start.Y, 1e-4);
+    EXPECT_NEAR(c->EndPt().X, ends[i].X, 1e-4);
+    EXPECT_NEAR(c->EndPt().Y, ends[i].Y, 1e-4);
     start = ends[i];
   }
   // The first handle lies 4/3 tan(22.5 deg) of the x radius right of the start.
-  EXPECT_NEAR(shape(3)->FBezierCp1.X, 80.0 + 10.0 * 0.5522847498, 1e-4);
-  EXPECT_NEAR(shape(3)->FBezierCp1.Y, 55.0, 1e-4);
+  EXPECT_NEAR(shape(3)->BezierCp1().X, 80.0 + 10.0 * 0.5522847498, 1e-4);
+  EXPECT_NEAR(shape(3)->BezierCp1().Y, 55.0, 1e-4);
 }
 
 TEST_F(ProjectFileRepairs, HolesGetLineType37AndAFarHoleComesBackToTheOrigin) {
@@ -393,12 +393,12 @@ TEST_F(ProjectFileRepairs, HolesGetLineType37AndAFarHoleComesBackToTheOrigin) {
   ASSERT_TRUE(far->isKind(TShapeKind::Hole));
   EXPECT_EQ(far->FPalletIndex, kStitchingHolePalletIndex);
   EXPECT_EQ(near->FPalletIndex, kStitchingHolePalletIndex);  // stored with line type 3
-  EXPECT_TRUE(far->FCenter.exactlyEquals({0.0f, 0.0f}));
-  EXPECT_TRUE(far->FStartPt.exactlyEquals({0.0f, 0.0f}));
-  EXPECT_TRUE(far->FEndPt.exactlyEquals({0.0f, 0.0f}));
+  EXPECT_TRUE(far->Center().exactlyEquals({0.0f, 0.0f}));
+  EXPECT_TRUE(far->StartPt().exactlyEquals({0.0f, 0.0f}));
+  EXPECT_TRUE(far->EndPt().exactlyEquals({0.0f, 0.0f}));
   const TRectF box = far->Data().GetBounds();
   EXPECT_EQ(box, TRectF(0.0f, 0.0f, 10.0f, 10.0f));
-  EXPECT_TRUE(near->FCenter.exactlyEquals({20.0f, 20.0f}));
+  EXPECT_TRUE(near->Center().exactlyEquals({20.0f, 20.0f}));
 }
 
 TEST_F(ProjectFileRepairs, FindsTheLineTypeOfAShapeWithoutOne) {
@@ -865,13 +865,13 @@ TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas)
     std::function<void(TQN_Path &)> poison;
   };
   const Case cases[] = {
-      {"infinite end point", [](TQN_Path &s) { s.FEndPt.X = std::numeric_limits<float>::infinity(); }},
-      {"NaN centre", [](TQN_Path &s) { s.FCenter = {std::numeric_limits<float>::quiet_NaN(), 0.0f}; }},
+      {"infinite end point", [](TQN_Path &s) { s.setEndPt({std::numeric_limits<float>::infinity(), s.EndPt().Y}); }},
+      {"NaN centre", [](TQN_Path &s) { s.setCenter({std::numeric_limits<float>::quiet_NaN(), 0.0f}); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TQN_Path *shape = doc()[2];
-    const TPointF endPt = shape->FEndPt, center = shape->FCenter;
+    const TPointF endPt = shape->EndPt(), center = shape->Center();
     c.poison(*shape);
     commandFinished(editor);
     ui.boxKeys.clear();
@@ -901,8 +901,8 @@ TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas)
     EXPECT_FALSE(waitForAutoSave(editor));
     EXPECT_FALSE(QFile::exists(autosaveFileName(editor)));
 
-    shape->FEndPt = endPt;
-    shape->FCenter = center;
+    shape->setEndPt(endPt);
+    shape->setCenter(center);
     // A write that succeeds ends the report of the failed ones, so the next case is told
     // again.
     EXPECT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));

@@ -108,10 +108,10 @@ TEST_F(UndoTest, SnapshotStoresTheDocumentAsItIs) {
   TQN_Path *line = addLine({0, 0}, {10.00004f, 3.33336f}, false);
   editor.setDocumentChanged(false);
   takeUndoSnapshot(editor);
-  EXPECT_EQ(line->FEndPt.X, 10.00004f);
+  EXPECT_EQ(line->EndPt().X, 10.00004f);
   EXPECT_FALSE(doc().IsChanged);
   const TQN_Path &stored = *editor.FUndoStore.FUndoList.back().Shapes.back();
-  EXPECT_EQ(stored.FEndPt.X, 10.00004f);
+  EXPECT_EQ(stored.EndPt().X, 10.00004f);
   EXPECT_TRUE(stored.sameContent(*line));
 }
 
@@ -119,10 +119,10 @@ TEST_F(UndoTest, CommandEndRoundsLineEndsInTheDocument) {
   TQN_Path *line = addLine({0, 0}, {10.00004f, 3.33336f}, false);
   line->FIsFreeAngle = true;
   commandFinished(editor);
-  EXPECT_FLOAT_EQ(line->FEndPt.X, 10.0f);
-  EXPECT_FLOAT_EQ(line->FEndPt.Y, 3.3334f);
+  EXPECT_FLOAT_EQ(line->EndPt().X, 10.0f);
+  EXPECT_FLOAT_EQ(line->EndPt().Y, 3.3334f);
   EXPECT_TRUE(line->FIsFreeAngle);
-  EXPECT_FLOAT_EQ(line->FCenter.X, 5.0f);
+  EXPECT_FLOAT_EQ(line->Center().X, 5.0f);
   EXPECT_EQ(line->Data().toText(), "M0,0 L10,3.33340001106262 ");
   EXPECT_TRUE(doc().IsChanged);
 }
@@ -215,12 +215,12 @@ TEST_F(UndoTest, UnchangedShapesShareTheirStoredCopy) {
   const TUndoState &before = states[states.size() - 2], &after = states.back();
   ASSERT_EQ(after.Shapes.size(), 3u);
   EXPECT_NE(after.Shapes[0], before.Shapes[1]);  // the moved line has a new copy
-  EXPECT_FLOAT_EQ(after.Shapes[0]->FStartPt.Y, 6.0f);
+  EXPECT_FLOAT_EQ(after.Shapes[0]->StartPt().Y, 6.0f);
   EXPECT_EQ(after.Shapes[1], before.Shapes[2]);  // the ellipse, unchanged
   EXPECT_EQ(after.Shapes[2], before.Shapes[0]);  // the first line, restacked
   // Undo brings back the old geometry of the moved line.
   actUndoExecute(editor);
-  EXPECT_FLOAT_EQ(doc()[1]->FStartPt.Y, 5.0f);
+  EXPECT_FLOAT_EQ(doc()[1]->StartPt().Y, 5.0f);
 }
 
 // The outline decides whether a stored copy can stand for a shape: any point that changed
@@ -312,7 +312,7 @@ TEST_F(UndoTest, EachSnapshotOfARandomSeriesHoldsTheDocumentAsItIs) {
         break;
       case 7: {  // one point of the outline, or the end of a line (rounded by the snapshot)
         if (target->isKind(TShapeKind::Line)) {
-          target->FEndPt.X += 0.00003f;
+          target->setEndPt({target->EndPt().X + 0.00003f, target->EndPt().Y});
         } else {
           TPathData outline = target->Data();
           outline.Translate(0.0f, 0.25f);
@@ -376,7 +376,7 @@ TEST_F(UndoTest, StoredRecordsNameTheFirstPositionsOfTheirShapes) {
     editor.doc().clearIntersections();
     for (std::size_t r = 0; r < rows; ++r)
       for (TQN_Path *d : down)
-        editor.doc().addIntersection(new TIntersection({d->FStartPt.X, across[r]->FStartPt.Y}, across[r], d));
+        editor.doc().addIntersection(new TIntersection({d->StartPt().X, across[r]->StartPt().Y}, across[r], d));
     editor.doc().addIntersection(new TIntersection({0, 0}, across[3], &outside));
     commandFinished(editor);
 
@@ -455,7 +455,7 @@ TEST_F(UndoTest, StateAfterAddingIsTheDocument) {
     ASSERT_EQ(state.Shapes.size(), static_cast<std::size_t>(doc().Count()));
     for (int i = 0; i < doc().Count(); ++i)
       EXPECT_TRUE(state.Shapes[std::size_t(i)]->sameContent(*doc()[i])) << "shape " << i;
-    EXPECT_FLOAT_EQ(doc()[doc().Count() - 1]->FStartPt.X, 15.0f);
+    EXPECT_FLOAT_EQ(doc()[doc().Count() - 1]->StartPt().X, 15.0f);
     const TIntersections &records = editor.doc().intersections();
     ASSERT_GE(records.Count(), 2);
     expectStoredRecords(state);
@@ -572,7 +572,7 @@ TEST_F(UndoTest, SelectionFingerprintFollowsSelectedShapes) {
   TQN_Path *a = addLine({1, 2}, {3, 4});
   EXPECT_EQ(selectionFingerprint(editor), 0.0);
   a->SetSelected(true);
-  EXPECT_DOUBLE_EQ(selectionFingerprint(editor), 1 + 2 + 3 + 4 + a->FCenter.X + a->FCenter.Y);
+  EXPECT_DOUBLE_EQ(selectionFingerprint(editor), 1 + 2 + 3 + 4 + a->Center().X + a->Center().Y);
 }
 
 }  // namespace

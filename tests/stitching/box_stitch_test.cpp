@@ -72,9 +72,9 @@ TEST_F(BoxStitch, EachHoleGetsAPartnerOnTheFacingLine) {
     auto expected = c.partner.begin();
     for (TQN_Path *hole : made) {
       SCOPED_TRACE(expected->first);
-      EXPECT_NEAR(hole->FCenter.X, expected->second.X, 1e-3);
-      EXPECT_NEAR(hole->FCenter.Y, expected->second.Y, 1e-3);
-      EXPECT_FLOAT_EQ(hole->FRotation, -90.0f);  // along the horizontal target
+      EXPECT_NEAR(hole->Center().X, expected->second.X, 1e-3);
+      EXPECT_NEAR(hole->Center().Y, expected->second.Y, 1e-3);
+      EXPECT_FLOAT_EQ(hole->Rotation(), -90.0f);  // along the horizontal target
       EXPECT_EQ(hole->PrickingIron(), editor.tool().FSelectedPrickingIron);
       EXPECT_EQ(hole->FPrevStitchID, -1);
       EXPECT_EQ(hole->FNextStitchID, -1);
@@ -98,10 +98,10 @@ TEST_F(BoxStitch, TheCrossingNearestTheHoleWinsAmongSeveralTargets) {
   EXPECT_EQ(actBoxStitchExecute(editor).Made, 2);
   const std::vector<TQN_Path *> made = holesAfter(before);
   ASSERT_EQ(made.size(), 2u);
-  EXPECT_NEAR(made[0]->FCenter.X, 10, 1e-3);
-  EXPECT_NEAR(made[0]->FCenter.Y, -7, 1e-3);
-  EXPECT_NEAR(made[1]->FCenter.X, 30, 1e-3);
-  EXPECT_NEAR(made[1]->FCenter.Y, -7, 1e-3);
+  EXPECT_NEAR(made[0]->Center().X, 10, 1e-3);
+  EXPECT_NEAR(made[0]->Center().Y, -7, 1e-3);
+  EXPECT_NEAR(made[1]->Center().X, 30, 1e-3);
+  EXPECT_NEAR(made[1]->Center().Y, -7, 1e-3);
 }
 
 TEST_F(BoxStitch, ASlantedPairProjectsAtRightAnglesAndTurnsAlongTheTarget) {
@@ -114,9 +114,9 @@ TEST_F(BoxStitch, ASlantedPairProjectsAtRightAnglesAndTurnsAlongTheTarget) {
   EXPECT_EQ(actBoxStitchExecute(editor).Made, 1);
   const std::vector<TQN_Path *> made = holesAfter(before);
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_NEAR(made[0]->FCenter.X, 10 + shift, 1e-3);
-  EXPECT_NEAR(made[0]->FCenter.Y, 10 - shift, 1e-3);
-  EXPECT_NEAR(made[0]->FRotation, -45.0f, 1e-3);
+  EXPECT_NEAR(made[0]->Center().X, 10 + shift, 1e-3);
+  EXPECT_NEAR(made[0]->Center().Y, 10 - shift, 1e-3);
+  EXPECT_NEAR(made[0]->Rotation(), -45.0f, 1e-3);
 }
 
 TEST_F(BoxStitch, HolesWithoutATargetAreSkippedAndCounted) {
@@ -171,12 +171,12 @@ class GussetStrip : public BoxStitch {
   // The strip's holes in order of x.
   std::vector<TQN_Path *> stripHoles() const {
     std::vector<TQN_Path *> strip = holesAfter(loopHoles.size());
-    std::sort(strip.begin(), strip.end(), [](TQN_Path *a, TQN_Path *b) { return a->FCenter.X < b->FCenter.X; });
+    std::sort(strip.begin(), strip.end(), [](TQN_Path *a, TQN_Path *b) { return a->Center().X < b->Center().X; });
     return strip;
   }
   TQN_Path *loopHoleAt(TPointF p) const {
     for (TQN_Path *h : loopHoles)
-      if (std::abs(h->FCenter.X - p.X) < 1e-3f && std::abs(h->FCenter.Y - p.Y) < 1e-3f) return h;
+      if (std::abs(h->Center().X - p.X) < 1e-3f && std::abs(h->Center().Y - p.Y) < 1e-3f) return h;
     return nullptr;
   }
   // Runs the command with the pointer at `pointer`; the question sees the total and
@@ -232,18 +232,18 @@ TEST_F(GussetStrip, TheLoopUnrollsOntoOneLineBelowTheDrawingScaledAsChosen) {
     ASSERT_EQ(strip.size(), offsets.size());
     for (std::size_t i = 0; i < strip.size(); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_NEAR(strip[i]->FCenter.X, -25.0 + offsets[i] * c.scale, 1e-3);
-      EXPECT_NEAR(strip[i]->FCenter.Y, 60.0, 1e-4);
-      EXPECT_FLOAT_EQ(strip[i]->FRotation, -90.0f);
+      EXPECT_NEAR(strip[i]->Center().X, -25.0 + offsets[i] * c.scale, 1e-3);
+      EXPECT_NEAR(strip[i]->Center().Y, 60.0, 1e-4);
+      EXPECT_FLOAT_EQ(strip[i]->Rotation(), -90.0f);
       EXPECT_TRUE(strip[i]->FSelected);
     }
     TQN_Path *line = doc()[doc().Count() - 1 - static_cast<int>(strip.size())];
     ASSERT_TRUE(line->isKind(TShapeKind::Line));
     EXPECT_TRUE(line->FSelected);
-    EXPECT_NEAR(line->FStartPt.X, -25.0, 1e-4);
-    EXPECT_NEAR(line->FEndPt.X, -25.0 + 140.0 * c.scale, 1e-3);
-    EXPECT_NEAR(line->FStartPt.Y, 60.0, 1e-4);
-    EXPECT_NEAR(line->FEndPt.Y, 60.0, 1e-4);
+    EXPECT_NEAR(line->StartPt().X, -25.0, 1e-4);
+    EXPECT_NEAR(line->EndPt().X, -25.0 + 140.0 * c.scale, 1e-3);
+    EXPECT_NEAR(line->StartPt().Y, 60.0, 1e-4);
+    EXPECT_NEAR(line->EndPt().Y, 60.0, 1e-4);
     EXPECT_FALSE(sides[0]->FSelected);
 
     // The run starts light green and ends red, on the strip and on the loop.
@@ -276,7 +276,7 @@ TEST_F(GussetStrip, TheWalkStartsAtThePieceNearestThePointer) {
     const std::vector<TQN_Path *> strip = stripHoles();
     ASSERT_EQ(strip.size(), loopHoles.size());
     for (std::size_t i = 1; i < strip.size(); ++i) {
-      const double gap = strip[i]->FCenter.X - strip[i - 1]->FCenter.X;
+      const double gap = strip[i]->Center().X - strip[i - 1]->Center().X;
       EXPECT_TRUE(std::abs(gap - 5.0) < 1e-3 || std::abs(gap - 10.0) < 1e-3) << i << ": " << gap;
     }
   }
@@ -305,7 +305,7 @@ TEST_F(GussetStrip, AnOpenRunOfSelectedLinesUnrollsFromTheEndNearestThePointer) 
   EXPECT_NEAR(strip.Offsets[0], 4.0f, 1e-4);
   EXPECT_NEAR(strip.Offsets[1], 18.0f, 1e-4);
   EXPECT_NEAR(strip.Offsets[2], 26.0f, 1e-4);
-  EXPECT_EQ(strip.Consumed[0]->FCenter, TPointF(20, 6));
+  EXPECT_EQ(strip.Consumed[0]->Center(), TPointF(20, 6));
 }
 
 // A seam as it truly runs: lines and circular arcs in walking order, for measuring where
@@ -410,7 +410,7 @@ class GussetSeam : public GussetStrip {
   // on each junction (once), laid on the program's own outline of the piece.
   void holesOnEveryJunction(const std::vector<TQN_Path *> &pieces, const std::vector<TTruePiece> &truth, bool closed) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const bool reversed = !pointNear(pieces[i]->FStartPt, truth[i].Radius > 0 ? arcStart(truth[i]) : truth[i].A);
+      const bool reversed = !pointNear(pieces[i]->StartPt(), truth[i].Radius > 0 ? arcStart(truth[i]) : truth[i].A);
       const float length = shapeOutlineLength(*pieces[i]);
       const int n = std::max(1, int(std::lround(length / 4.0f)));
       const int last = (closed || i + 1 < pieces.size()) ? n - 1 : n;
@@ -498,22 +498,22 @@ TEST_F(GussetSeam, EveryHoleIsTakenOnceAtItsWalkedLength) {
     // The seam's walked length of each strip hole's partner, in the walk's direction.
     std::vector<double> walked;
     for (TQN_Path *h : unrolled.Consumed) {
-      const double w = walkedLength(truth, h->FCenter);
+      const double w = walkedLength(truth, h->Center());
       walked.push_back(c.fromTheEnd ? total - w : w);
     }
     const double pitch = total / double(c.loop ? strip.size() : strip.size() - 1);
     for (std::size_t i = 1; i < strip.size(); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_GT(strip[i]->FCenter.X - strip[i - 1]->FCenter.X, pitch / 2);
+      EXPECT_GT(strip[i]->Center().X - strip[i - 1]->Center().X, pitch / 2);
       double along = walked[i] - walked[0];
       if (c.loop && along < 0) along += total;
-      EXPECT_NEAR(strip[i]->FCenter.X - strip[0]->FCenter.X, along, 0.05);
+      EXPECT_NEAR(strip[i]->Center().X - strip[0]->Center().X, along, 0.05);
     }
     if (!c.loop) {
       // Holes on both ends of the seam: the strip's holes start and end with its line.
       const TQN_Path *line = doc()[doc().Count() - 1 - static_cast<int>(strip.size())];
-      EXPECT_NEAR(strip.front()->FCenter.X, line->FStartPt.X, 0.05);
-      EXPECT_NEAR(strip.back()->FCenter.X, line->FEndPt.X, 0.05);
+      EXPECT_NEAR(strip.front()->Center().X, line->StartPt().X, 0.05);
+      EXPECT_NEAR(strip.back()->Center().X, line->EndPt().X, 0.05);
     }
   }
 }

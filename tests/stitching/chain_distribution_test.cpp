@@ -59,36 +59,36 @@ TEST_F(ChainDistributionTest, SortChainOrdersAndTurnsShapesWithoutTouchingTheDoc
   EXPECT_EQ(chain[0], A.get());
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(chain[1], created[0].get());
-  EXPECT_TRUE(chain[1]->FStartPt.exactlyEquals({10, 0}) && chain[1]->FEndPt.exactlyEquals({10, 10}));
+  EXPECT_TRUE(chain[1]->StartPt().exactlyEquals({10, 0}) && chain[1]->EndPt().exactlyEquals({10, 10}));
   EXPECT_EQ(chain[1]->ID(), -1);
   EXPECT_EQ(chain[1]->FPalletIndex, 3);
   EXPECT_EQ(chain[1]->FDash, TStrokeDash::Dash);
-  EXPECT_TRUE(C->FStartPt.exactlyEquals({10, 10}));
+  EXPECT_TRUE(C->StartPt().exactlyEquals({10, 10}));
 
   // B-C, A-B: the first start that takes every shape is the first line turned.
   created.clear();
   const auto BC = line({10, 0}, {10, 10});
   ASSERT_TRUE(sortChain({BC.get(), A.get()}, chain, created, {kNaN, kNaN}));
   ASSERT_EQ(created.size(), 2u);
-  EXPECT_TRUE(chain[0]->FStartPt.exactlyEquals({10, 10}) && chain[1]->FEndPt.exactlyEquals({0, 0}));
+  EXPECT_TRUE(chain[0]->StartPt().exactlyEquals({10, 10}) && chain[1]->EndPt().exactlyEquals({0, 0}));
 
   // A preferred start near the far end turns the whole chain.
   created.clear();
   ASSERT_TRUE(sortChain({A.get(), BC.get(), D.get()}, chain, created, {0, 10.2f}));
   ASSERT_EQ(chain.size(), 3u);
-  EXPECT_TRUE(chain[0]->FStartPt.exactlyEquals({0, 10}));
-  EXPECT_TRUE(chain[2]->FEndPt.exactlyEquals({0, 0}));
+  EXPECT_TRUE(chain[0]->StartPt().exactlyEquals({0, 10}));
+  EXPECT_TRUE(chain[2]->EndPt().exactlyEquals({0, 0}));
   EXPECT_EQ(created.size(), 3u);
 
   // With a shape that cannot be turned the chain keeps its direction.
   created.clear();
   TQN_Path other(0, 0, 1.0f, TStrokeDash::Solid, 99);
-  other.FStartPt = {0, 10};
-  other.FEndPt = {-10, 10};
+  other.setStartPt({0, 10});
+  other.setEndPt({-10, 10});
   const auto DC = line({0, 10}, {10, 10});
   ASSERT_TRUE(sortChain({DC.get(), &other}, chain, created, {-10, 10.1f}));
   ASSERT_EQ(chain.size(), 2u);
-  EXPECT_TRUE(chain[0]->FStartPt.exactlyEquals({10, 10}));  // DC turned to meet `other`
+  EXPECT_TRUE(chain[0]->StartPt().exactlyEquals({10, 10}));  // DC turned to meet `other`
   EXPECT_EQ(chain[1], &other);
   EXPECT_EQ(created.size(), 1u);
   EXPECT_EQ(reversedShapeCopy(other), nullptr);
@@ -120,8 +120,8 @@ TEST_F(ChainDistributionTest, AllJunctionsOnAnOpenLine) {
   const std::vector<TQN_Path *> h = holes();
   ASSERT_EQ(h.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(pointNear(h[std::size_t(i)]->FCenter, {5.0f * i, 0})) << i;
-    EXPECT_NEAR(h[std::size_t(i)]->FRotation, -90.0f, 1e-4);  // along +x
+    EXPECT_TRUE(pointNear(h[std::size_t(i)]->Center(), {5.0f * i, 0})) << i;
+    EXPECT_NEAR(h[std::size_t(i)]->Rotation(), -90.0f, 1e-4);  // along +x
     EXPECT_EQ(h[std::size_t(i)]->PrickingIron(), editor.prickingIronFile().groups()[3]->PrickingIron.get());
     EXPECT_EQ(h[std::size_t(i)]->FPalletIndex, kStitchingHolePalletIndex);
   }
@@ -141,11 +141,11 @@ TEST_F(ChainDistributionTest, ArcsKeepAnOddCountOnlyAtTheEndsOfAnOpenChain) {
   // A quarter arc 12 mm long followed by an 8 mm line.
   const float r = float(12.0 / (std::numbers::pi / 2.0));
   TQN_Path *arc = addArc({0, 0}, r, 180.0f, 90.0f);
-  TQN_Path *l = addLine(arc->FEndPt, arc->FEndPt + TPointF(8, 0));
+  TQN_Path *l = addLine(arc->EndPt(), arc->EndPt() + TPointF(8, 0));
   EXPECT_EQ(allJunctions({arc, l}, false, 4.0f).Made(), 3 + 2 + 1);
   editor.doc().remove(holes());
   // The same arc inside the chain: 4 intervals.
-  TQN_Path *before = addLine(arc->FStartPt + TPointF(0, 8), arc->FStartPt);
+  TQN_Path *before = addLine(arc->StartPt() + TPointF(0, 8), arc->StartPt());
   EXPECT_EQ(allJunctions({before, arc, l}, false, 4.0f).Made(), 2 + 4 + 2 + 1);
 }
 
@@ -157,11 +157,11 @@ TEST_F(ChainDistributionTest, AllJunctionsAroundAClosedSquare) {
   expectSeam(h, true);
   // Corner holes follow the diagonal: the first one too (between the last side and the first).
   for (const std::size_t corner : {0u, 4u, 8u, 12u}) {
-    const float rot = h[corner]->FRotation;
+    const float rot = h[corner]->Rotation();
     EXPECT_NEAR(std::fabs(std::fmod(rot, 90.0f)), 45.0f, 1e-3) << corner << " " << rot;
   }
-  EXPECT_TRUE(pointNear(h[4]->FCenter, {20, 0}));
-  EXPECT_NEAR(h[1]->FRotation, -90.0f, 1e-4);
+  EXPECT_TRUE(pointNear(h[4]->Center(), {20, 0}));
+  EXPECT_NEAR(h[1]->Rotation(), -90.0f, 1e-4);
 
   const THoleTally again = allJunctions(square, true, 5.0f);
   EXPECT_EQ(again.Made(), 0);
@@ -204,10 +204,10 @@ TEST_F(SmartCornerTest, AnOpenLHasAHoleOnItsCorner) {
   const std::vector<TQN_Path *> h = holes();
   ASSERT_EQ(h.size(), 9u);
   const TPointF at[] = {{0, 0}, {5, 0}, {10, 0}, {15, 0}, {20, 0}, {20, 5}, {20, 10}, {20, 15}, {20, 20}};
-  for (std::size_t i = 0; i < 9; ++i) EXPECT_TRUE(pointNear(h[i]->FCenter, at[i])) << i;
-  EXPECT_NEAR(h[4]->FRotation, -45.0f, 1e-3);  // along the bisector of +x and +y
-  EXPECT_NEAR(h[0]->FRotation, -90.0f, 1e-3);
-  EXPECT_NEAR(h[8]->FRotation, 0.0f, 1e-3);
+  for (std::size_t i = 0; i < 9; ++i) EXPECT_TRUE(pointNear(h[i]->Center(), at[i])) << i;
+  EXPECT_NEAR(h[4]->Rotation(), -45.0f, 1e-3);  // along the bisector of +x and +y
+  EXPECT_NEAR(h[0]->Rotation(), -90.0f, 1e-3);
+  EXPECT_NEAR(h[8]->Rotation(), 0.0f, 1e-3);
   expectSeam(h, false);
 
   const THoleTally again = smartCorner({a, b}, false, 5.0f);
@@ -222,7 +222,7 @@ TEST_F(SmartCornerTest, SmoothJunctionsGetNoHoleOfTheirOwn) {
   EXPECT_EQ(smartCorner({a, b}, false, 6.0f).Made(), 4);
   const std::vector<TQN_Path *> h = holes();
   ASSERT_EQ(h.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(pointNear(h[i]->FCenter, {20.0f * float(i) / 3.0f, 0}, 1e-3)) << i;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(pointNear(h[i]->Center(), {20.0f * float(i) / 3.0f, 0}, 1e-3)) << i;
 }
 
 TEST_F(SmartCornerTest, TheThresholdDecidesWhatACornerIs) {
@@ -234,7 +234,7 @@ TEST_F(SmartCornerTest, TheThresholdDecidesWhatACornerIs) {
     smartCorner({a, b}, false, 4.0f);
     const std::vector<TQN_Path *> h = holes();
     const bool holeAtJunction = std::any_of(h.begin(), h.end(), [](TQN_Path *hole) {
-      return calcDistance(hole->FCenter, {10, 0}) < 1e-3f;
+      return calcDistance(hole->Center(), {10, 0}) < 1e-3f;
     });
     EXPECT_EQ(holeAtJunction, turn > 20.0f) << turn;
     editor.doc().clear();
@@ -250,11 +250,11 @@ TEST_F(SmartCornerTest, AClosedRectangleIsDividedSideBySide) {
   const std::vector<TQN_Path *> h = holes();
   ASSERT_EQ(h.size(), 20u);
   expectSeam(h, true);
-  EXPECT_TRUE(pointNear(h[0]->FCenter, {0, 0}));
-  EXPECT_TRUE(pointNear(h[8]->FCenter, {30, 0}));
-  EXPECT_TRUE(pointNear(h[10]->FCenter, {30, 10}));
+  EXPECT_TRUE(pointNear(h[0]->Center(), {0, 0}));
+  EXPECT_TRUE(pointNear(h[8]->Center(), {30, 0}));
+  EXPECT_TRUE(pointNear(h[10]->Center(), {30, 10}));
   for (const std::size_t corner : {0u, 8u, 10u, 18u})
-    EXPECT_NEAR(std::fabs(std::fmod(h[corner]->FRotation, 90.0f)), 45.0f, 1e-3) << corner;
+    EXPECT_NEAR(std::fabs(std::fmod(h[corner]->Rotation(), 90.0f)), 45.0f, 1e-3) << corner;
 }
 
 TEST_F(SmartCornerTest, ShortArcsOfARoundedRectangleCarryOneHoleAtTheirMiddle) {
@@ -277,13 +277,13 @@ TEST_F(SmartCornerTest, ShortArcsOfARoundedRectangleCarryOneHoleAtTheirMiddle) {
                              {r - r * 0.70710678f, 20 - r + r * 0.70710678f},
                              {r - r * 0.70710678f, r - r * 0.70710678f}};
   for (const TPointF m : middles)
-    EXPECT_EQ(std::count_if(h.begin(), h.end(), [m](TQN_Path *hole) { return calcDistance(hole->FCenter, m) < 0.02f; }),
+    EXPECT_EQ(std::count_if(h.begin(), h.end(), [m](TQN_Path *hole) { return calcDistance(hole->Center(), m) < 0.02f; }),
               1)
         << m.X << ", " << m.Y;
   // Between two arc middles a long side is divided evenly: all spacings along it equal.
   std::vector<float> xs;
   for (TQN_Path *hole : h)
-    if (std::fabs(hole->FCenter.Y) < 1e-3f) xs.push_back(hole->FCenter.X);
+    if (std::fabs(hole->Center().Y) < 1e-3f) xs.push_back(hole->Center().X);
   std::sort(xs.begin(), xs.end());
   ASSERT_GE(xs.size(), 2u);
   for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], xs[1] - xs[0], 0.02f);
@@ -291,12 +291,12 @@ TEST_F(SmartCornerTest, ShortArcsOfARoundedRectangleCarryOneHoleAtTheirMiddle) {
   // An open chain whose first shape is a short arc: the arc only joins the run.
   editor.doc().clear();
   TQN_Path *arc = addArc({0, 0}, r, 180, 90);
-  TQN_Path *l = addLine(arc->FEndPt, arc->FEndPt + TPointF(20, 0));
+  TQN_Path *l = addLine(arc->EndPt(), arc->EndPt() + TPointF(20, 0));
   smartCorner({arc, l}, false, 4.0f);
   const std::vector<TQN_Path *> open = holes();
   EXPECT_FALSE(open.empty());
   EXPECT_FALSE(std::any_of(open.begin(), open.end(), [&](TQN_Path *hole) {
-    return calcDistance(hole->FCenter, {-r * 0.70710678f, -r * 0.70710678f}) < 0.05f;
+    return calcDistance(hole->Center(), {-r * 0.70710678f, -r * 0.70710678f}) < 0.05f;
   }));
 }
 

@@ -183,7 +183,7 @@ TEST_F(HoleCommands, TheSelectNextModeLinksClickedHoles) {
   TQN_Path *last = editor.tool().FLastStitch;
   const int prev = last->FPrevStitchID, next = last->FNextStitchID;
   const std::size_t states = undoStates();
-  clickAt(last->FCenter);
+  clickAt(last->Center());
   clickAt({20, 50});
   EXPECT_FALSE(line->FSelected);
   EXPECT_EQ(last->FPrevStitchID, prev);

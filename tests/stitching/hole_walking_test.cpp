@@ -119,12 +119,12 @@ TEST_F(HoleWalkingTest, ALoopWalkPlacesARingOfLinkedHoles) {
   for (std::size_t i = 0; i + 1 < h.size(); ++i) {
     EXPECT_EQ(h[i]->FNextStitchID, h[i + 1]->ID()) << i;
     EXPECT_EQ(h[i + 1]->FPrevStitchID, h[i]->ID()) << i;
-    EXPECT_NEAR(calcDistance(h[i]->FCenter, h[i + 1]->FCenter), 5.0f, 1e-3) << i;
+    EXPECT_NEAR(calcDistance(h[i]->Center(), h[i + 1]->Center()), 5.0f, 1e-3) << i;
   }
   EXPECT_EQ(h.back()->FNextStitchID, h.front()->ID());
   EXPECT_EQ(editor.tool().FLastStitch, h.back());
   // Holes lie along their side: on the bottom side (y = 0) across the screen.
-  EXPECT_NEAR(std::fabs(h[1]->FRotation), 90.0f, 1e-3);
+  EXPECT_NEAR(std::fabs(h[1]->Rotation()), 90.0f, 1e-3);
 
   // Walking again places nothing new.
   THolePlacer again(editor);

@@ -181,13 +181,13 @@ TEST_F(PrickingCountsTest, HolesOnCurvesFollowTheTangent) {
       distributeHolesPerSegment(placer, chain, false, 4.0f, tally);
     const TQN_Path *hole = nullptr;
     for (const TQN_Path *h : holes())
-      if (calcDistance(h->FCenter, c.at) < 1e-3f) hole = h;
+      if (calcDistance(h->Center(), c.at) < 1e-3f) hole = h;
     ASSERT_NE(hole, nullptr);
     // A hole's rotation is its direction's angle less 90 degrees; a slit turned half a
     // turn lies along the same seam.
     const double expected = std::atan2(double(c.tangent.Y), double(c.tangent.X)) * 180.0 / std::numbers::pi - 90.0;
-    const double off = std::remainder(double(hole->FRotation) - expected, 180.0);
-    EXPECT_NEAR(off, 0.0, 0.5) << hole->FRotation;
+    const double off = std::remainder(double(hole->Rotation()) - expected, 180.0);
+    EXPECT_NEAR(off, 0.0, 0.5) << hole->Rotation();
   }
 }
 
@@ -214,12 +214,12 @@ TEST_F(PrickingCountsTest, TheSearchedPitchOfARouteWithACornerEndsEvenly) {
     const std::vector<TQN_Path *> h = holes();
     ASSERT_GE(h.size(), 9u);
     // The window moves the last hole onto the end; the route lays it where the walk ended.
-    EXPECT_TRUE(test::pointNear(h.front()->FCenter, {0, 0}));
-    EXPECT_LT(calcDistance(h.back()->FCenter, {20, 17.3f}), http ? 0.1f : 1e-4f);
-    const float gap = calcDistance(h[0]->FCenter, h[1]->FCenter);
+    EXPECT_TRUE(test::pointNear(h.front()->Center(), {0, 0}));
+    EXPECT_LT(calcDistance(h.back()->Center(), {20, 17.3f}), http ? 0.1f : 1e-4f);
+    const float gap = calcDistance(h[0]->Center(), h[1]->Center());
     for (std::size_t i = 1; i + 2 < h.size(); ++i)
-      EXPECT_NEAR(calcDistance(h[i]->FCenter, h[i + 1]->FCenter), gap, 1e-3f) << i;
-    const float last = calcDistance(h[h.size() - 2]->FCenter, h.back()->FCenter);
+      EXPECT_NEAR(calcDistance(h[i]->Center(), h[i + 1]->Center()), gap, 1e-3f) << i;
+    const float last = calcDistance(h[h.size() - 2]->Center(), h.back()->Center());
     EXPECT_NEAR(last, gap, 0.05f * gap) << "gaps of " << gap << ", the last " << last;
   }
 }

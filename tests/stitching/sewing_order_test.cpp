@@ -50,7 +50,7 @@ class SewingOrder : public test::EditorTest {
   }
   static std::vector<TPointF> centres(const std::vector<TQN_Path *> &chain) {
     std::vector<TPointF> out;
-    for (const TQN_Path *h : chain) out.push_back(h->FCenter);
+    for (const TQN_Path *h : chain) out.push_back(h->Center());
     return out;
   }
   // Holes at the points, in the permutation `order` of them (indices into `points`).
@@ -165,8 +165,8 @@ TEST_F(SewingOrder, SeamsFiftyMillimetresApartStayTwoChains) {
   for (TQN_Path *head : starts) {
     const std::vector<TQN_Path *> chain = chainFrom(head);
     ASSERT_EQ(chain.size(), 11u);
-    for (const TQN_Path *h : chain) EXPECT_EQ(h->FCenter.Y, head->FCenter.Y);
-    EXPECT_EQ(head->FCenter.X, 0.0f);
+    for (const TQN_Path *h : chain) EXPECT_EQ(h->Center().Y, head->Center().Y);
+    EXPECT_EQ(head->Center().X, 0.0f);
   }
 }
 
@@ -264,8 +264,8 @@ TEST_F(SewingOrder, MedianSpacingSamplesTheNearestNeighbourDistances) {
     double best = 1e30;
     for (std::size_t k = 0; k < many.size(); ++k)
       if (k != i)
-        best = std::min(best, std::hypot(double(many[i]->FCenter.X) - many[k]->FCenter.X,
-                                         double(many[i]->FCenter.Y) - many[k]->FCenter.Y));
+        best = std::min(best, std::hypot(double(many[i]->Center().X) - many[k]->Center().X,
+                                         double(many[i]->Center().Y) - many[k]->Center().Y));
     samples.push_back(best);
   }
   ASSERT_EQ(samples.size(), 167u);
@@ -438,7 +438,7 @@ TEST_F(SewingOrderSnapshots, TheFixCommandReordersOnlyTheSelectedHoles) {
   // links, also where these name selected holes.
   doc()[0]->SetSelected(true);
   std::vector<TQN_Path *> chosen, others;
-  for (TQN_Path *h : holes()) (h->FCenter.X <= 20.0f ? chosen : others).push_back(h);
+  for (TQN_Path *h : holes()) (h->Center().X <= 20.0f ? chosen : others).push_back(h);
   for (TQN_Path *h : chosen) h->SetSelected(true);
   std::vector<std::pair<int, int>> before;
   for (const TQN_Path *h : others) before.push_back({h->FPrevStitchID, h->FNextStitchID});
@@ -450,7 +450,7 @@ TEST_F(SewingOrderSnapshots, TheFixCommandReordersOnlyTheSelectedHoles) {
   }
   TQN_Path *head = nullptr;
   for (TQN_Path *h : chosen)
-    if (h->FCenter.X == 0.0f) head = h;
+    if (h->Center().X == 0.0f) head = h;
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(head->FPrevStitchID, -1);
   std::vector<TPointF> want;

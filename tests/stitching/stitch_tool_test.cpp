@@ -105,8 +105,8 @@ TEST_F(StitchToolTest, ACircleGetsAWholeNumberOfEquallySpacedHoles) {
     }
     const std::vector<TQN_Path *> h = holes();
     for (std::size_t i = 0; i + 1 < h.size(); ++i)
-      EXPECT_NEAR(calcDistance(h[i]->FCenter, h[i + 1]->FCenter), c.spacing, 0.02f) << i;
-    for (const TQN_Path *hole : h) EXPECT_NEAR(calcDistance(hole->FCenter, {0, 0}), 20.0f, 0.02f);
+      EXPECT_NEAR(calcDistance(h[i]->Center(), h[i + 1]->Center()), c.spacing, 0.02f) << i;
+    for (const TQN_Path *hole : h) EXPECT_NEAR(calcDistance(hole->Center(), {0, 0}), 20.0f, 0.02f);
   }
 }
 
@@ -141,7 +141,7 @@ TEST_F(StitchToolTest, ARectangleTakesTheCornerModeOnlyWithTheSearchedPitch) {
     int corners = 0;
     for (const TPointF corner : {TPointF(30, 0), TPointF(30, 21), TPointF(0, 21)})
       for (const TQN_Path *h : holes())
-        if (calcDistance(h->FCenter, corner) < 0.01f) ++corners;
+        if (calcDistance(h->Center(), corner) < 0.01f) ++corners;
     EXPECT_EQ(corners == 3, c.cornersHoled);
     // A closed loop's mean spacing divides the whole length by the count.
     EXPECT_NEAR(r.ActualPitch, 102.0f / float(r.Count), 0.05f);
@@ -198,7 +198,7 @@ TEST_F(StitchToolTest, LoopsThatShareCornersPrickEachOnItsOwn) {
   const auto onSharedEdge = [&](int layer) {
     std::vector<int> ids;
     for (const TQN_Path *h : holesOnLayer(layer))
-      if (std::fabs(h->FCenter.Y - 67.0f) < 0.01f) ids.push_back(h->ID());
+      if (std::fabs(h->Center().Y - 67.0f) < 0.01f) ids.push_back(h->ID());
     return ids;
   };
   struct Loop {
@@ -244,9 +244,9 @@ TEST_F(StitchToolTest, LoopsThatShareCornersPrickEachOnItsOwn) {
     const std::vector<TQN_Path *> made = holesOnLayer(0);
     for (std::size_t i = 0; i < made.size(); ++i)
       for (std::size_t j = i + 1; j < made.size(); ++j)
-        EXPECT_GE(calcDistance(made[i]->FCenter, made[j]->FCenter), 2.0f)
-            << made[i]->FCenter.X << ", " << made[i]->FCenter.Y << " / " << made[j]->FCenter.X << ", "
-            << made[j]->FCenter.Y;
+        EXPECT_GE(calcDistance(made[i]->Center(), made[j]->Center()), 2.0f)
+            << made[i]->Center().X << ", " << made[i]->Center().Y << " / " << made[j]->Center().X << ", "
+            << made[j]->Center().Y;
   }
 }
 
@@ -275,12 +275,12 @@ TEST_F(StitchToolTest, PressesMakeTheProngCountOfHoles) {
     ASSERT_TRUE(isOnStitchIntersection(editor.doc().stitchIntersections(), {reach1, 0}));
     click({reach1, 0});
     EXPECT_EQ(holes().size(), c.afterFirst);
-    EXPECT_TRUE(pointNear(holes().front()->FCenter, {0, 0}));
-    EXPECT_TRUE(pointNear(holes().back()->FCenter, {4, 0}));
+    EXPECT_TRUE(pointNear(holes().front()->Center(), {0, 0}));
+    EXPECT_TRUE(pointNear(holes().back()->Center(), {4, 0}));
     const float reach2 = 4.0f + float(editor.tool().FNextHoleCnt) * 4.0f;
     click({reach2, 0});
     ASSERT_EQ(holes().size(), c.afterSecond);
-    EXPECT_TRUE(pointNear(holes().back()->FCenter, {reach2, 0}));
+    EXPECT_TRUE(pointNear(holes().back()->Center(), {reach2, 0}));
     // Each new hole links to the one before.
     const std::vector<TQN_Path *> h = holes();
     for (std::size_t i = 0; i + 1 < h.size(); ++i) EXPECT_EQ(h[i]->FNextStitchID, h[i + 1]->ID()) << i;
@@ -316,8 +316,8 @@ TEST_F(StitchToolTest, AClickOnTheRouteEndPricksTheWholeRoute) {
     EXPECT_EQ(holes().size(), c.holes);
     EXPECT_EQ(editor.tool().FStitchingCount, 0);
     EXPECT_EQ(undoStates(), states + 1);
-    EXPECT_TRUE(pointNear(holes().front()->FCenter, {0, 0}));
-    EXPECT_TRUE(pointNear(holes().back()->FCenter, {31, 0}));
+    EXPECT_TRUE(pointNear(holes().front()->Center(), {0, 0}));
+    EXPECT_TRUE(pointNear(holes().back()->Center(), {31, 0}));
     EXPECT_TRUE(editor.statusInfo().texts().Length.startsWith(QString::fromLatin1(c.pitchPhrase))) << editor.statusInfo().texts().Length.toStdString();
     EXPECT_EQ(editor.statusInfo().texts().NumOfStitches, QStringLiteral("# of Pricked Holes:%1  ").arg(c.holes));
   }
@@ -356,7 +356,7 @@ TEST_F(StitchToolTest, RoutePrickingSearchesThePitchOnlyWhenAsked) {
     }
     if (c.mode == TPitchMode::Fixed) {
       for (std::size_t i = 0; i + 2 < holes().size(); ++i)
-        EXPECT_NEAR(calcDistance(holes()[i]->FCenter, holes()[i + 1]->FCenter), 4.0f, 1e-3);
+        EXPECT_NEAR(calcDistance(holes()[i]->Center(), holes()[i + 1]->Center()), 4.0f, 1e-3);
     }
   }
 }
@@ -372,8 +372,8 @@ TEST_F(StitchToolTest, AnLShapedRouteInSmartCornerModeHolesTheCorner) {
   stitchBetweenPoints(editor, {0, 0}, {21, 13});
   bool corner = false, end = false;
   for (const TQN_Path *h : holes()) {
-    corner = corner || pointNear(h->FCenter, {21, 0});
-    end = end || pointNear(h->FCenter, {21, 13});
+    corner = corner || pointNear(h->Center(), {21, 0});
+    end = end || pointNear(h->Center(), {21, 13});
   }
   EXPECT_TRUE(corner);
   EXPECT_TRUE(end);

@@ -107,7 +107,7 @@ TEST_F(ToolboxCommands, RepunchingChangesOnlyTheSelectedHolesInOneUndoStep) {
   TPrickingIronGroup *round = findPrickingIronGroup(groups(), "F", 4.0f, false);
   ASSERT_TRUE(diamond && round);
   TQN_Path *a = addHole({0, 0}), *b = addHole({5, 0}), *c = addHole({10, 0});
-  for (TQN_Path *h : {a, b, c}) h->createStichPath(h->FCenter, false, diamond->PrickingIron.get(), -90.0f, 0.0f);
+  for (TQN_Path *h : {a, b, c}) h->createStichPath(h->Center(), false, diamond->PrickingIron.get(), -90.0f, 0.0f);
   const TRectF untouched = c->getMinMaxRect();
   a->SetSelected(true);
   b->SetSelected(true);
@@ -118,11 +118,11 @@ TEST_F(ToolboxCommands, RepunchingChangesOnlyTheSelectedHolesInOneUndoStep) {
   for (TQN_Path *h : {a, b}) {
     EXPECT_EQ(h->PrickingIron(), round->PrickingIron.get());
     EXPECT_TRUE(h->FStitchInversed);
-    EXPECT_FLOAT_EQ(h->FRotation, -90.0f);
+    EXPECT_FLOAT_EQ(h->Rotation(), -90.0f);
     // The outline of a French hole punched afresh at that place, inverted.
     TQN_Path fresh(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
     fresh.FShapeType = TShapeKind::Hole;
-    fresh.createStichPath(h->FCenter, true, round->PrickingIron.get(), -90.0f, 0.0f);
+    fresh.createStichPath(h->Center(), true, round->PrickingIron.get(), -90.0f, 0.0f);
     EXPECT_EQ(h->Data().toText(), fresh.Data().toText());
   }
   EXPECT_EQ(c->PrickingIron(), diamond->PrickingIron.get());

@@ -105,7 +105,7 @@ TEST_F(STLExport, APatternIsTheExtrudedPieceAndFollowsTheThickness) {
   EXPECT_NEAR(meshVolume(exporter.CurrentTris()), 40 * 20 * 4, 0.01);
   EXPECT_NEAR(exporter.Scene().FBBox.Size().z(), 2.5, 1e-6);
   // The document's shapes are left as they were.
-  EXPECT_EQ(doc().Items().front()->FStartPt, TPointF(0, 0));
+  EXPECT_EQ(doc().Items().front()->StartPt(), TPointF(0, 0));
 }
 
 TEST_F(STLExport, OpenShapesOnlyGiveNoMeshAndSavingSaysSo) {

@@ -37,8 +37,8 @@ class StlPathData : public ::testing::Test {
     TQN_Path *s = keep(color);
     s->FShapeType = TShapeKind::Line;
     s->drawLinePath(a, b);
-    s->FStartPt = a;
-    s->FEndPt = b;
+    s->setStartPt(a);
+    s->setEndPt(b);
     s->FGroupID = group;
     return s;
   }
@@ -104,7 +104,7 @@ TEST_F(StlPathData, LinesHeadToTailCloseIntoOneSubPathWithoutChangingTheShapes) 
   EXPECT_EQ(r.SkippedCount, 0);
   EXPECT_FALSE(r.Text);
   // The drawing's own line keeps its direction; the list holds the same shapes.
-  EXPECT_TRUE(flipped->FStartPt.exactlyEquals(TPointF(10, 10)));
+  EXPECT_TRUE(flipped->StartPt().exactlyEquals(TPointF(10, 10)));
   EXPECT_TRUE(flipped->Data()[0].Point.exactlyEquals(TPointF(10, 10)));
   ASSERT_EQ(shapes.size(), given.size());
   for (TQN_Path *s : given) EXPECT_NE(std::find(shapes.begin(), shapes.end(), s), shapes.end());
@@ -226,7 +226,7 @@ TEST_F(StlPathData, TextDimensionLinesAndMovingToTheOrigin) {
   copy = moved;
   const TSTLPathData shifted = build(copy, toOrigin);
   EXPECT_EQ(shifted.Body->GetBounds(), TRectF(0, 0, 10, 10));
-  EXPECT_EQ(moved.front()->FStartPt, TPointF(5, 3));
+  EXPECT_EQ(moved.front()->StartPt(), TPointF(5, 3));
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ class EditorTest : public ::testing::Test {
                                         doc().getNextID());
     s->drawDotPath(c, 0.5f);
     s->FShapeType = TShapeKind::Hole;
-    s->FStartPt = c;
-    s->FCenter = c;
+    s->setStartPt(c);
+    s->setCenter(c);
     return editor.doc().add(std::move(s), layer);
   }
 

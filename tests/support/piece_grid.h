@@ -60,8 +60,10 @@ inline TQN_Path *addDiamondHole(TDocument &doc, TPointF c) {
   d.ClosePath();
   h->setData(d);
   h->FShapeType = TShapeKind::Hole;
-  h->FCenter = h->FStartPt = h->FEndPt = c;
-  h->FWidth = 0.8f;
+  h->setCenter(c);
+  h->setStartPt(c);
+  h->setEndPt(c);
+  h->setWidth(0.8f);
   return doc.add(std::move(h), 0);
 }
 

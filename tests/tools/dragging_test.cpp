@@ -227,7 +227,7 @@ TEST_F(DraggingTest, DetectTakesADotOrHoleCentreOnlyWhenItIsTheOneSelectedShape)
   for (TQN_Path *s : {dot, hole}) {
     SCOPED_TRACE(s->kindName().toStdString());
     s->SetSelected(true);
-    const TPointF c = px(s->FStartPt);
+    const TPointF c = px(s->StartPt());
     EXPECT_TRUE(detectEdgeDragStart(editor, records, c.X, c.Y + 7.0f, false));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->QNPath, s);
@@ -327,7 +327,7 @@ TEST_F(DraggingTest, ArcEndAnglesSnapToFiveDegreesWithinOneAndToWholeDegreesWith
     editor.doc().clear();
     TQN_Path *arc = addArc({0, 0}, r, 0.0f, 90.0f);
     arc->SetSelected(true);
-    edgeDrag(px(arc->FEndPt), px(onCircle(c.pointerDeg)), c.shift);
+    edgeDrag(px(arc->EndPt()), px(onCircle(c.pointerDeg)), c.shift);
     const TGeometry g = geometry(*arc);
     EXPECT_NEAR(g.sweep, c.sweep, 0.01f);
     EXPECT_TRUE(pointNear(g.start, {r, 0}, 1e-3));
@@ -366,7 +366,7 @@ TEST_F(DraggingTest, DraggingAnEllipseBoxCornerWithShiftGivesASquareBox) {
 
   editor.pointer().FLastShiftState = ssShift;
   g = geometry(*e);
-  const float side = calcDistance({28, 31}, e->FStartPt) / std::sqrt(2.0f);
+  const float side = calcDistance({28, 31}, e->StartPt()) / std::sqrt(2.0f);
   EXPECT_NEAR(g.end.X - g.start.X, side, 1e-3f);
   EXPECT_NEAR(g.end.Y - g.start.Y, side, 1e-3f);
 }
@@ -391,12 +391,12 @@ TEST_F(DraggingTest, ShiftLocksTheDragToTheStartingLineInHundredthSteps) {
     line->SetSelected(true);
     beginShapeDrag({5, 0});
     moveTo({180.0f, 130.0f});
-    ASSERT_TRUE(pointNear(line->FStartPt, {3, 3}, 1e-4));
+    ASSERT_TRUE(pointNear(line->StartPt(), {3, 3}, 1e-4));
     moveTo(c.lockedMove1, ssShift);
-    EXPECT_TRUE(pointNear(line->FStartPt, c.start1, 1e-4));
+    EXPECT_TRUE(pointNear(line->StartPt(), c.start1, 1e-4));
     moveTo(c.lockedMove2, ssShift);
-    EXPECT_TRUE(pointNear(line->FStartPt, c.start2, 1e-4));
-    EXPECT_NEAR(line->FEndPt.X - line->FStartPt.X, 10.0f, 1e-4f);
+    EXPECT_TRUE(pointNear(line->StartPt(), c.start2, 1e-4));
+    EXPECT_NEAR(line->EndPt().X - line->StartPt().X, 10.0f, 1e-4f);
   }
 }
 
@@ -411,18 +411,18 @@ TEST_F(DraggingTest, AnchoredDragJumpsOntoTargetsWithoutDrifting) {
   editor.pointer().FDragSnapRawOrigin = {0, 0};
 
   moveTo(px({20, 5}));
-  EXPECT_TRUE(pointNear(moving->FStartPt, {20.2f, 5.0f}, 1e-4));
+  EXPECT_TRUE(pointNear(moving->StartPt(), {20.2f, 5.0f}, 1e-4));
   EXPECT_TRUE(pointNear(editor.pointer().FRotationCenter, {20.2f, 5.0f}, 1e-4));
   EXPECT_TRUE(pointNear(editor.pointer().FDragSnapRawOrigin, {20, 5}, 1e-4));
 
   moveTo(px({21, 5}));  // 0.8 mm from the target: the raw path takes over again
-  EXPECT_TRUE(pointNear(moving->FStartPt, {21, 5}, 1e-4));
+  EXPECT_TRUE(pointNear(moving->StartPt(), {21, 5}, 1e-4));
 
   editor.display().FShowGrid = true;  // 1 mm grid at this scale; catch radius 0.3 mm
   moveTo(px({24.25f, 6.1f}));
-  EXPECT_TRUE(pointNear(moving->FStartPt, {24, 6}, 1e-4));
+  EXPECT_TRUE(pointNear(moving->StartPt(), {24, 6}, 1e-4));
   moveTo(px({24.5f, 6.5f}));  // half way between nodes: too far from any
-  EXPECT_TRUE(pointNear(moving->FStartPt, {24.5f, 6.5f}, 1e-4));
+  EXPECT_TRUE(pointNear(moving->StartPt(), {24.5f, 6.5f}, 1e-4));
 }
 
 TEST_F(DraggingTest, UnanchoredDragSnapsTheNearestMovedEnd) {
@@ -431,8 +431,8 @@ TEST_F(DraggingTest, UnanchoredDragSnapsTheNearestMovedEnd) {
   moving->SetSelected(true);
   beginShapeDrag({5, 0});
   moveTo(px({15, 5}));  // the end would land at (20, 5), 2 px from the other line's start
-  EXPECT_TRUE(pointNear(moving->FStartPt, {10.2f, 5.0f}, 1e-4));
-  EXPECT_TRUE(pointNear(moving->FEndPt, {20.2f, 5.0f}, 1e-4));
+  EXPECT_TRUE(pointNear(moving->StartPt(), {10.2f, 5.0f}, 1e-4));
+  EXPECT_TRUE(pointNear(moving->EndPt(), {20.2f, 5.0f}, 1e-4));
   EXPECT_TRUE(pointNear(editor.pointer().FCummulativeShiftDistance, {10, 5}, 1e-4));
 }
 
@@ -451,11 +451,11 @@ TEST_P(CircleDropTest, ALoneCircleReleasedNearALineTouchesIt) {
   circle->SetSelected(true);
   beginShapeDrag({0, 0});
   moveTo(px({0, c.dy}));
-  EXPECT_TRUE(pointNear(circle->FCenter, {0, c.dy}, 1e-4));  // out of reach before this move
+  EXPECT_TRUE(pointNear(circle->Center(), {0, c.dy}, 1e-4));  // out of reach before this move
   const std::size_t before = undoStates();
   endShapeDrag(editor);
-  EXPECT_TRUE(pointNear(circle->FCenter, {0, c.centreY}, 1e-3));
-  EXPECT_NEAR(circle->FWidth, 10.0f, 1e-6f);
+  EXPECT_TRUE(pointNear(circle->Center(), {0, c.centreY}, 1e-3));
+  EXPECT_NEAR(circle->Width(), 10.0f, 1e-6f);
   EXPECT_EQ(undoStates(), before + 1);
 }
 
@@ -471,7 +471,7 @@ TEST_F(DraggingTest, ACircleAlreadyNearALineFollowsItWhileDragged) {
   circle->SetSelected(true);
   beginShapeDrag({0, 0.5f});
   moveTo(px({0.3f, 0.5f}));  // sideways: the touch shift is added to the move
-  EXPECT_TRUE(pointNear(circle->FCenter, {0.3f, 1.0f}, 1e-3));
+  EXPECT_TRUE(pointNear(circle->Center(), {0.3f, 1.0f}, 1e-3));
 }
 
 TEST_F(DraggingTest, CircleGuidesMarkTheTouchingPointInViolet) {
@@ -560,22 +560,22 @@ TEST_F(DraggingTest, ApplyingAJointDragRebuildsBothShapesAsOneUndoStep) {
   const std::size_t before = undoStates();
 
   applyEdgeDragging(editor);
-  EXPECT_TRUE(pointNear(a->FEndPt, {12, 8}));
-  EXPECT_TRUE(pointNear(b->FStartPt, {12, 8}));
-  EXPECT_TRUE(pointNear(a->FStartPt, {0, 10}));
-  EXPECT_TRUE(pointNear(b->FEndPt, {10, 20}));
+  EXPECT_TRUE(pointNear(a->EndPt(), {12, 8}));
+  EXPECT_TRUE(pointNear(b->StartPt(), {12, 8}));
+  EXPECT_TRUE(pointNear(a->StartPt(), {0, 10}));
+  EXPECT_TRUE(pointNear(b->EndPt(), {10, 20}));
   ASSERT_EQ(undoStates(), before + 1);
   // The one step holds both shapes already moved.
   const TUndoState &step = editor.FUndoStore.FUndoList.back();
   ASSERT_EQ(step.Shapes.size(), 2u);
-  EXPECT_TRUE(pointNear(step.Shapes[0]->FEndPt, {12, 8}));
-  EXPECT_TRUE(pointNear(step.Shapes[1]->FStartPt, {12, 8}));
+  EXPECT_TRUE(pointNear(step.Shapes[0]->EndPt(), {12, 8}));
+  EXPECT_TRUE(pointNear(step.Shapes[1]->StartPt(), {12, 8}));
 
   // One undo puts both ends back at the joint.
   actUndoExecute(editor);
   ASSERT_EQ(doc().Count(), 2);
-  EXPECT_TRUE(pointNear(doc()[0]->FEndPt, J));
-  EXPECT_TRUE(pointNear(doc()[1]->FStartPt, J));
+  EXPECT_TRUE(pointNear(doc()[0]->EndPt(), J));
+  EXPECT_TRUE(pointNear(doc()[1]->StartPt(), J));
 }
 
 struct TBezierEndDrag {
@@ -590,9 +590,9 @@ TEST_P(BezierEndDragTest, ApplyingABezierEndDragCarriesItsHandleUnlessShiftIsHel
   bz->SetSelected(true);
   edgeDrag(px({10, 0}), px({11, 2}), c.shift);
   applyEdgeDragging(editor);
-  EXPECT_TRUE(pointNear(bz->FEndPt, {11, 2}));
-  EXPECT_TRUE(pointNear(bz->FBezierCp2, c.cp2));
-  EXPECT_TRUE(pointNear(bz->FBezierCp1, {2, 5}));
+  EXPECT_TRUE(pointNear(bz->EndPt(), {11, 2}));
+  EXPECT_TRUE(pointNear(bz->BezierCp2(), c.cp2));
+  EXPECT_TRUE(pointNear(bz->BezierCp1(), {2, 5}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shift, BezierEndDragTest,
@@ -606,10 +606,10 @@ TEST_F(DraggingTest, ApplyingAnArcEndDragRebuildsTheArcWithTheSnappedSweep) {
   const double a = 89.4 * std::numbers::pi / 180.0;
   edgeDrag(px({0, 50}), px({static_cast<float>(50 * std::cos(a)), static_cast<float>(50 * std::sin(a))}));
   applyEdgeDragging(editor);
-  EXPECT_NEAR(arc->FSweepAngle, 90.0f, 1e-3f);
-  EXPECT_TRUE(pointNear(arc->FEndPt, {0, 50}, 1e-3));
-  EXPECT_TRUE(pointNear(arc->FCenter, {0, 0}));
-  EXPECT_NEAR(arc->FWidth, 50.0f, 1e-6f);
+  EXPECT_NEAR(arc->SweepAngle(), 90.0f, 1e-3f);
+  EXPECT_TRUE(pointNear(arc->EndPt(), {0, 50}, 1e-3));
+  EXPECT_TRUE(pointNear(arc->Center(), {0, 0}));
+  EXPECT_NEAR(arc->Width(), 50.0f, 1e-6f);
 }
 
 TEST_F(DraggingTest, ApplyingADotOrHoleDragMovesItsCentre) {
@@ -617,8 +617,8 @@ TEST_F(DraggingTest, ApplyingADotOrHoleDragMovesItsCentre) {
   dot->SetSelected(true);
   edgeDrag(px({5, 5}), px({7, 6}));
   applyEdgeDragging(editor);
-  EXPECT_TRUE(pointNear(dot->FCenter, {7, 6}));
-  EXPECT_NEAR(dot->FWidth, 0.9f, 1e-6f);  // the dot radius of the stroke settings
+  EXPECT_TRUE(pointNear(dot->Center(), {7, 6}));
+  EXPECT_NEAR(dot->Width(), 0.9f, 1e-6f);  // the dot radius of the stroke settings
   clearEdgeDragInfos(editor, editor.pointer().FDraggingEdges);
   dot->SetSelected(false);
 
@@ -629,12 +629,12 @@ TEST_F(DraggingTest, ApplyingADotOrHoleDragMovesItsCentre) {
   hole->SetSelected(true);
   edgeDrag(px({10, 5}), px({12, 8}));
   applyEdgeDragging(editor);
-  EXPECT_TRUE(pointNear(hole->FStartPt, {12, 8}));
-  EXPECT_TRUE(pointNear(hole->FCenter, {12, 8}));
+  EXPECT_TRUE(pointNear(hole->StartPt(), {12, 8}));
+  EXPECT_TRUE(pointNear(hole->Center(), {12, 8}));
   EXPECT_TRUE(pointNear(hole->FStitchIn, {11.5f, 8.0f}));
   EXPECT_TRUE(pointNear(hole->FStitchOut, {12.5f, 8.0f}));
   EXPECT_TRUE(pointNear(hole->getBoundary(false).centerPoint(), {12, 8}, 1e-3));
-  EXPECT_EQ(hole->FRotation, 30.0f);
+  EXPECT_EQ(hole->Rotation(), 30.0f);
 }
 
 // --- Moving one shape ------------------------------------------------------------------
@@ -649,8 +649,8 @@ TEST_F(DraggingTest, TranslateMovesEveryKindAsItIsBuilt) {
   TQN_Path *arc = addArc({0, 0}, 10.0f, 0.0f, -90.0f);
   std::unique_ptr<TQN_Path> typed = newShape();
   typed->FShapeType = TShapeKind::Text;
-  typed->FStartPt = {1, 1};
-  typed->FEndPt = {4, 2};
+  typed->setStartPt({1, 1});
+  typed->setEndPt({4, 2});
   TPathData glyph;
   glyph.MoveTo({1, 1});
   glyph.LineTo({4, 1});
@@ -669,27 +669,27 @@ TEST_F(DraggingTest, TranslateMovesEveryKindAsItIsBuilt) {
 
   for (TQN_Path *s : doc().Items()) translateShape(editor, *s, d, true);
 
-  EXPECT_TRUE(pointNear(line->FStartPt, {3, -2}));
-  EXPECT_TRUE(pointNear(line->FEndPt, {13, -2}));
+  EXPECT_TRUE(pointNear(line->StartPt(), {3, -2}));
+  EXPECT_TRUE(pointNear(line->EndPt(), {13, -2}));
   EXPECT_TRUE(line->FIsFreeAngle);
-  EXPECT_TRUE(pointNear(bz->FBezierCp1, {5, 3}));
-  EXPECT_TRUE(pointNear(bz->FBezierCp2, {11, 3}));
-  EXPECT_TRUE(pointNear(bz->FEndPt, {13, -2}));
-  EXPECT_TRUE(pointNear(ellipse->FCenter, {23, 18}));
-  EXPECT_EQ(ellipse->FWidth, 10.0f);
-  EXPECT_EQ(ellipse->FHeight, 6.0f);
-  EXPECT_TRUE(pointNear(dot->FCenter, {8, 3}));
-  EXPECT_NEAR(dot->FWidth, 2.0f, 1e-6f);  // a 1 mm dot keeps its radius
-  EXPECT_TRUE(pointNear(arc->FCenter, {3, -2}));
-  EXPECT_TRUE(pointNear(arc->FStartPt, {13, -2}));
-  EXPECT_TRUE(pointNear(arc->FEndPt, {3, -12}, 1e-4));
-  EXPECT_EQ(arc->FSweepAngle, -90.0f);
-  EXPECT_TRUE(pointNear(text->FStartPt, {4, -1}));
-  EXPECT_TRUE(pointNear(text->FEndPt, {7, 0}));
+  EXPECT_TRUE(pointNear(bz->BezierCp1(), {5, 3}));
+  EXPECT_TRUE(pointNear(bz->BezierCp2(), {11, 3}));
+  EXPECT_TRUE(pointNear(bz->EndPt(), {13, -2}));
+  EXPECT_TRUE(pointNear(ellipse->Center(), {23, 18}));
+  EXPECT_EQ(ellipse->Width(), 10.0f);
+  EXPECT_EQ(ellipse->Height(), 6.0f);
+  EXPECT_TRUE(pointNear(dot->Center(), {8, 3}));
+  EXPECT_NEAR(dot->Width(), 2.0f, 1e-6f);  // a 1 mm dot keeps its radius
+  EXPECT_TRUE(pointNear(arc->Center(), {3, -2}));
+  EXPECT_TRUE(pointNear(arc->StartPt(), {13, -2}));
+  EXPECT_TRUE(pointNear(arc->EndPt(), {3, -12}, 1e-4));
+  EXPECT_EQ(arc->SweepAngle(), -90.0f);
+  EXPECT_TRUE(pointNear(text->StartPt(), {4, -1}));
+  EXPECT_TRUE(pointNear(text->EndPt(), {7, 0}));
   EXPECT_TRUE(pointNear(text->Data()[0].Point, {4, -1}));
   EXPECT_TRUE(pointNear(outline->Data()[2].Point, {5, 0}));
-  EXPECT_TRUE(pointNear(outline->FStartPt, {3, -2}));  // boundary corners stored
-  EXPECT_TRUE(pointNear(outline->FEndPt, {5, 0}));
+  EXPECT_TRUE(pointNear(outline->StartPt(), {3, -2}));  // boundary corners stored
+  EXPECT_TRUE(pointNear(outline->EndPt(), {5, 0}));
 }
 
 TEST_F(DraggingTest, TranslateCarriesARadialRepeatCentreOutsideTheRadialRepeatTool) {
@@ -786,8 +786,8 @@ TEST_F(DraggingTest, ApplyBezierControlPointMovesOneHandleAndEndsTheEdit) {
   TQN_Path *line = addLine({5, -3}, {5, 3});  // the curve passes it at (5, 3.75)
   editor.pointer().FBezierEditInfo = {true, bz, false};
   applyBezierControlPoint(editor, editor.pointer().FBezierEditInfo, {8, -5});
-  EXPECT_TRUE(pointNear(bz->FBezierCp1, {2, 5}));
-  EXPECT_TRUE(pointNear(bz->FBezierCp2, {8, -5}));
+  EXPECT_TRUE(pointNear(bz->BezierCp1(), {2, 5}));
+  EXPECT_TRUE(pointNear(bz->BezierCp2(), {8, -5}));
   EXPECT_FALSE(editor.pointer().FBezierEditInfo.IsBezierEditing);
   // The S-shaped curve now crosses the line at its middle, (5, 0).
   int withLine = 0;
@@ -804,9 +804,9 @@ TEST_F(DraggingTest, MirrorPutsTheOppositeHandleOppositeThePointer) {
   TQN_Path *next = addBezier({10, 0}, {12, 2}, {18, 2}, {20, 0});
   editor.pointer().FLastMousePos = px({6, -3});  // the dragged second handle, 5 mm from the joint
   mirrorOppositeBezierHandle(editor, {true, edited, false});
-  EXPECT_TRUE(pointNear(next->FBezierCp1, {14, 3}, 1e-4));
-  EXPECT_TRUE(pointNear(next->FBezierCp2, {18, 2}));
-  EXPECT_TRUE(pointNear(next->FStartPt, {10, 0}));
+  EXPECT_TRUE(pointNear(next->BezierCp1(), {14, 3}, 1e-4));
+  EXPECT_TRUE(pointNear(next->BezierCp2(), {18, 2}));
+  EXPECT_TRUE(pointNear(next->StartPt(), {10, 0}));
 }
 
 // --- The drag anchor -------------------------------------------------------------------

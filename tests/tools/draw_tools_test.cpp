@@ -80,8 +80,8 @@ TEST_F(DrawToolsTest, LineShiftConstraintIsHorizontalOrVertical) {
     clickMm(c.second.X, c.second.Y, c.shift);
     TQN_Path *line = onlyShape(TShapeKind::Line);
     ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(pointNear(line->FStartPt, {10.0f, 10.0f}, kTol));
-    EXPECT_TRUE(pointNear(line->FEndPt, c.end, kTol));
+    EXPECT_TRUE(pointNear(line->StartPt(), {10.0f, 10.0f}, kTol));
+    EXPECT_TRUE(pointNear(line->EndPt(), c.end, kTol));
     EXPECT_TRUE(line->FSelected);
     EXPECT_EQ(line->FColor, editor.pen().FCurrentColor);
     EXPECT_TRUE(editor.tool().Clicked_Points.empty());
@@ -99,8 +99,8 @@ TEST_F(DrawToolsTest, LineFixedLengthKeepsTheDirection) {
   clickMm(80.0f, 55.0f, ssShift);  // constrained horizontal first, then 10 mm long
   const std::vector<TQN_Path *> lines = shapesOfKind(TShapeKind::Line);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_TRUE(pointNear(lines[0]->FEndPt, {6.0f, 8.0f}, kTol));
-  EXPECT_TRUE(pointNear(lines[1]->FEndPt, {60.0f, 50.0f}, kTol));
+  EXPECT_TRUE(pointNear(lines[0]->EndPt(), {6.0f, 8.0f}, kTol));
+  EXPECT_TRUE(pointNear(lines[1]->EndPt(), {60.0f, 50.0f}, kTol));
   EXPECT_NE(lines[0]->ID(), lines[1]->ID());
 }
 
@@ -177,7 +177,7 @@ TEST_F(RelativeAngleTest, NearestCandidateOverBothLinesAndSigns) {
     clickMm(c.pointer.X, c.pointer.Y);
     TQN_Path *line = doc()[doc().Count() - 1];
     const float length = calcDistance({10.0f, 10.0f}, c.pointer);
-    EXPECT_TRUE(pointNear(line->FEndPt, TPointF(10.0f, 10.0f) + c.direction * length, 2e-3f));
+    EXPECT_TRUE(pointNear(line->EndPt(), TPointF(10.0f, 10.0f) + c.direction * length, 2e-3f));
   }
 }
 
@@ -211,8 +211,8 @@ TEST_F(DrawToolsTest, RectangleIsFourLinesAndOneSnapshot) {
   const TPointF corners[] = {{10.0f, 10.0f}, {40.0f, 10.0f}, {40.0f, 30.0f}, {10.0f, 30.0f}};
   std::set<int> ids;
   for (int i = 0; i < 4; ++i) {
-    EXPECT_TRUE(pointNear(lines[i]->FStartPt, corners[i], kTol));
-    EXPECT_TRUE(pointNear(lines[i]->FEndPt, corners[(i + 1) % 4], kTol));
+    EXPECT_TRUE(pointNear(lines[i]->StartPt(), corners[i], kTol));
+    EXPECT_TRUE(pointNear(lines[i]->EndPt(), corners[(i + 1) % 4], kTol));
     EXPECT_TRUE(lines[i]->FSelected);
     EXPECT_GT(lines[i]->ID(), idBefore);
     ids.insert(lines[i]->ID());
@@ -250,11 +250,11 @@ TEST_F(DrawToolsTest, RectangleCornerRules) {
     clickMm(c.second.X, c.second.Y, c.shift);
     const std::vector<TQN_Path *> lines = shapesOfKind(TShapeKind::Line);
     ASSERT_EQ(lines.size(), c.lines);
-    EXPECT_TRUE(pointNear(lines[0]->FStartPt, c.first, kTol));
+    EXPECT_TRUE(pointNear(lines[0]->StartPt(), c.first, kTol));
     if (c.lines == 4)
-      EXPECT_TRUE(pointNear(lines[1]->FEndPt, c.corner, kTol));
+      EXPECT_TRUE(pointNear(lines[1]->EndPt(), c.corner, kTol));
     else
-      EXPECT_TRUE(pointNear(lines[0]->FEndPt, c.corner, kTol));
+      EXPECT_TRUE(pointNear(lines[0]->EndPt(), c.corner, kTol));
   }
 }
 
@@ -272,10 +272,10 @@ TEST_F(DrawToolsTest, BezierNeedsFourClicksInOrder) {
   clickMm(40.0f, 10.0f);
   TQN_Path *curve = onlyShape(TShapeKind::Bezier);
   ASSERT_NE(curve, nullptr);
-  EXPECT_TRUE(pointNear(curve->FStartPt, {10.0f, 10.0f}, kTol));
-  EXPECT_TRUE(pointNear(curve->FBezierCp1, {20.0f, 0.0f}, kTol));
-  EXPECT_TRUE(pointNear(curve->FBezierCp2, {30.0f, 20.0f}, kTol));
-  EXPECT_TRUE(pointNear(curve->FEndPt, {40.0f, 10.0f}, kTol));
+  EXPECT_TRUE(pointNear(curve->StartPt(), {10.0f, 10.0f}, kTol));
+  EXPECT_TRUE(pointNear(curve->BezierCp1(), {20.0f, 0.0f}, kTol));
+  EXPECT_TRUE(pointNear(curve->BezierCp2(), {30.0f, 20.0f}, kTol));
+  EXPECT_TRUE(pointNear(curve->EndPt(), {40.0f, 10.0f}, kTol));
   EXPECT_TRUE(editor.tool().Clicked_Points.empty());
   EXPECT_EQ(undoStates(), before + 1);
 }
@@ -318,10 +318,10 @@ TEST_F(ArcToolTest, RadiusModeCutsTheChordToADiameterAndTheThirdClickPicksTheSid
     ASSERT_EQ(doc().Count(), count + 1);
     TQN_Path *arc = doc()[count];
     ASSERT_TRUE(arc->isKind(TShapeKind::Arc));
-    EXPECT_TRUE(pointNear(arc->FStartPt, {10.0f, 10.0f}, kTol));
-    EXPECT_TRUE(pointNear(arc->FEndPt, {50.0f, 10.0f}, kTol));
-    EXPECT_NEAR(arc->FWidth, 20.0f, kTol);
-    EXPECT_NEAR(std::fabs(arc->FSweepAngle), 180.0f, 0.01f);
+    EXPECT_TRUE(pointNear(arc->StartPt(), {10.0f, 10.0f}, kTol));
+    EXPECT_TRUE(pointNear(arc->EndPt(), {50.0f, 10.0f}, kTol));
+    EXPECT_NEAR(arc->Width(), 20.0f, kTol);
+    EXPECT_NEAR(std::fabs(arc->SweepAngle()), 180.0f, 0.01f);
     const auto [top, bottom] = yRange(*arc);
     EXPECT_NEAR(top, side.top, 0.01f);
     EXPECT_NEAR(bottom, side.bottom, 0.01f);
@@ -347,9 +347,9 @@ TEST_F(ArcToolTest, HalfMoonRatioSetsHowFullTheArcIs) {
     clickMm(30.0f, 20.0f);  // below the chord
     ASSERT_EQ(doc().Count(), count + 1);
     TQN_Path *arc = doc()[count];
-    EXPECT_NEAR(arc->FWidth, c.radius, kTol);
-    EXPECT_NEAR(std::fabs(arc->FSweepAngle), c.sweep, 0.01f);
-    EXPECT_TRUE(pointNear(arc->FEndPt, {50.0f, 10.0f}, kTol));
+    EXPECT_NEAR(arc->Width(), c.radius, kTol);
+    EXPECT_NEAR(std::fabs(arc->SweepAngle()), c.sweep, 0.01f);
+    EXPECT_TRUE(pointNear(arc->EndPt(), {50.0f, 10.0f}, kTol));
     EXPECT_NEAR(yRange(*arc).second, c.bottom, 0.01f);
     EXPECT_NEAR(yRange(*arc).first, 10.0f, 0.01f);
   }
@@ -397,11 +397,11 @@ TEST_F(ArcToolTest, ThreePointArcs) {
     clickMm(c.third.X, c.third.Y);
     ASSERT_EQ(doc().Count(), count + 1);
     TQN_Path *arc = doc()[count];
-    EXPECT_TRUE(pointNear(arc->FStartPt, {10.0f, 10.0f}, kTol));
-    EXPECT_TRUE(pointNear(arc->FEndPt, c.end, kTol));
-    EXPECT_TRUE(pointNear(arc->FCenter, c.centre, 2e-3f));
-    EXPECT_NEAR(arc->FWidth, calcDistance({10.0f, 10.0f}, c.centre), 2e-3f);
-    EXPECT_NEAR(std::fabs(arc->FSweepAngle), c.sweep, 0.01f);
+    EXPECT_TRUE(pointNear(arc->StartPt(), {10.0f, 10.0f}, kTol));
+    EXPECT_TRUE(pointNear(arc->EndPt(), c.end, kTol));
+    EXPECT_TRUE(pointNear(arc->Center(), c.centre, 2e-3f));
+    EXPECT_NEAR(arc->Width(), calcDistance({10.0f, 10.0f}, c.centre), 2e-3f);
+    EXPECT_NEAR(std::fabs(arc->SweepAngle()), c.sweep, 0.01f);
     EXPECT_NEAR(yRange(*arc).second, c.bottom, 0.02f);
   }
   EXPECT_FALSE(ui.statusTexts.isEmpty());
@@ -416,10 +416,10 @@ TEST_F(ArcToolTest, ThreePointHalfCircleStillGivesAFiniteArc) {
   clickMm(30.0f, 30.0f);  // exactly on the circle whose diameter is the chord
   TQN_Path *arc = onlyShape(TShapeKind::Arc);
   ASSERT_NE(arc, nullptr);
-  EXPECT_TRUE(std::isfinite(arc->FSweepAngle));
-  EXPECT_NEAR(std::fabs(arc->FSweepAngle), 180.0f, 0.1f);
-  EXPECT_NEAR(arc->FWidth, 20.0f, kTol);
-  EXPECT_TRUE(pointNear(arc->FEndPt, {50.0f, 10.0f}, kTol));
+  EXPECT_TRUE(std::isfinite(arc->SweepAngle()));
+  EXPECT_NEAR(std::fabs(arc->SweepAngle()), 180.0f, 0.1f);
+  EXPECT_NEAR(arc->Width(), 20.0f, kTol);
+  EXPECT_TRUE(pointNear(arc->EndPt(), {50.0f, 10.0f}, kTol));
   // A half circle on one side of the chord or the other.
   const auto [top, bottom] = yRange(*arc);
   EXPECT_NEAR(bottom - top, 20.0f, 0.01f);
@@ -462,7 +462,7 @@ TEST_F(DrawToolsTest, TextEntryStartsAtTheStickyPointOrThePointer) {
   beginTextEntry(editor);
   TQN_Path *text = editor.tool().FEditingText.get();
   ASSERT_NE(text, nullptr);
-  EXPECT_TRUE(pointNear(text->FStartPt, {12.3f, 45.6f}, kTol));
+  EXPECT_TRUE(pointNear(text->StartPt(), {12.3f, 45.6f}, kTol));
   EXPECT_FALSE(text->FTextFill);
   EXPECT_FALSE(text->isKind(TShapeKind::Text));
   EXPECT_EQ(doc().IndexOf(text), -1);
@@ -477,7 +477,7 @@ TEST_F(DrawToolsTest, TextEntryStartsAtTheStickyPointOrThePointer) {
   editor.snap().FStickyPoint = {3.0f, 4.0f};
   beginTextEntry(editor);
   ASSERT_NE(editor.tool().FEditingText, nullptr);
-  EXPECT_TRUE(pointNear(editor.tool().FEditingText.get()->FStartPt, {3.0f, 4.0f}, kTol));
+  EXPECT_TRUE(pointNear(editor.tool().FEditingText.get()->StartPt(), {3.0f, 4.0f}, kTol));
   EXPECT_EQ(doc().Count(), 0);
 }
 

@@ -211,12 +211,12 @@ TEST_F(EditorTest, CtrlArrowsNudgeTheSelectionWithItsIntersectionsAsOneStepEach)
   FormKeyDown(editor, keyInput(TKey::Right, QChar(), ssCtrl | ssShift));
   FormKeyDown(editor, keyInput(TKey::Right, QChar(), ssCtrl | ssAlt));
   FormKeyDown(editor, keyInput(TKey::Down, QChar(), ssCtrl));
-  EXPECT_NEAR(moved->FStartPt.X, 2.11f, 1e-4);
-  EXPECT_NEAR(moved->FEndPt.X, 12.11f, 1e-4);
-  EXPECT_NEAR(moved->FEndPt.Y, 1.0f, 1e-4);
-  EXPECT_NEAR(hole->FCenter.X, 4.11f, 1e-4);
-  EXPECT_NEAR(hole->FCenter.Y, 3.0f, 1e-4);
-  EXPECT_EQ(still->FStartPt, TPointF(12, -5));
+  EXPECT_NEAR(moved->StartPt().X, 2.11f, 1e-4);
+  EXPECT_NEAR(moved->EndPt().X, 12.11f, 1e-4);
+  EXPECT_NEAR(moved->EndPt().Y, 1.0f, 1e-4);
+  EXPECT_NEAR(hole->Center().X, 4.11f, 1e-4);
+  EXPECT_NEAR(hole->Center().Y, 3.0f, 1e-4);
+  EXPECT_EQ(still->StartPt(), TPointF(12, -5));
   EXPECT_EQ(undoStates(), before + 5);
   // The moved line now crosses the one left in place: its records were made again.
   EXPECT_EQ(editor.doc().intersections().Count(), 1);

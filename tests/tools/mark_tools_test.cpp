@@ -71,28 +71,28 @@ TEST_F(MarkToolsTest, LinearDimensionOfThreeClicks) {
   TQN_Path *text = doc()[0];
   EXPECT_TRUE(text->isKind(TShapeKind::Text));
   EXPECT_EQ(text->FText, QStringLiteral("100.0 mm"));
-  EXPECT_EQ(text->FRotation, 0.0f);
+  EXPECT_EQ(text->Rotation(), 0.0f);
   // Centred on the middle of the dimension line.
   EXPECT_POINT_NEAR(text->getMinMaxRect().centerPoint(), 50.0f, -20.0f, 0.01f);
 
   // The two halves end at the dimension line's ends, with arrow heads there.
-  EXPECT_POINT_NEAR(doc()[1]->FEndPt, 0.0f, -20.0f, kEps);
-  EXPECT_POINT_NEAR(doc()[2]->FEndPt, 100.0f, -20.0f, kEps);
+  EXPECT_POINT_NEAR(doc()[1]->EndPt(), 0.0f, -20.0f, kEps);
+  EXPECT_POINT_NEAR(doc()[2]->EndPt(), 100.0f, -20.0f, kEps);
   for (int i : {1, 2}) {
     EXPECT_TRUE(doc()[i]->FShowArrowEd);
     EXPECT_FALSE(doc()[i]->FShowArrowSt);
-    EXPECT_NEAR(doc()[i]->FStartPt.Y, -20.0f, kEps);
+    EXPECT_NEAR(doc()[i]->StartPt().Y, -20.0f, kEps);
   }
   // The halves stop short of the text: each leaves (100 - text width) / 2 + 0.5 free.
-  const float w = text->FWidth;
-  EXPECT_NEAR(doc()[1]->FStartPt.X, 50.0f - w / 2.0f - 0.5f, 0.01f);
-  EXPECT_NEAR(doc()[2]->FStartPt.X, 50.0f + w / 2.0f + 0.5f, 0.01f);
+  const float w = text->Width();
+  EXPECT_NEAR(doc()[1]->StartPt().X, 50.0f - w / 2.0f - 0.5f, 0.01f);
+  EXPECT_NEAR(doc()[2]->StartPt().X, 50.0f + w / 2.0f + 0.5f, 0.01f);
 
   // Extension lines from the gap to the dimension line, without arrows.
-  EXPECT_POINT_NEAR(doc()[3]->FStartPt, 0.0f, -0.5f, kEps);
-  EXPECT_POINT_NEAR(doc()[3]->FEndPt, 0.0f, -20.0f, kEps);
-  EXPECT_POINT_NEAR(doc()[4]->FStartPt, 100.0f, -0.5f, kEps);
-  EXPECT_POINT_NEAR(doc()[4]->FEndPt, 100.0f, -20.0f, kEps);
+  EXPECT_POINT_NEAR(doc()[3]->StartPt(), 0.0f, -0.5f, kEps);
+  EXPECT_POINT_NEAR(doc()[3]->EndPt(), 0.0f, -20.0f, kEps);
+  EXPECT_POINT_NEAR(doc()[4]->StartPt(), 100.0f, -0.5f, kEps);
+  EXPECT_POINT_NEAR(doc()[4]->EndPt(), 100.0f, -20.0f, kEps);
   EXPECT_FALSE(doc()[3]->FShowArrowSt || doc()[3]->FShowArrowEd);
 
   // One group of dimension shapes in the dimension line type.
@@ -137,8 +137,8 @@ TEST_F(MarkToolsTest, DimensionOptionsDecideTheShapes) {
     EXPECT_NEAR(text->getMinMaxRect().centerPoint().Y, -20.0f + c.textOffset * h, 0.01f);
     if (c.singleLine) {
       TQN_Path *line = doc()[1];
-      EXPECT_POINT_NEAR(line->FStartPt, 0.0f, -20.0f, kEps);
-      EXPECT_POINT_NEAR(line->FEndPt, 100.0f, -20.0f, kEps);
+      EXPECT_POINT_NEAR(line->StartPt(), 0.0f, -20.0f, kEps);
+      EXPECT_POINT_NEAR(line->EndPt(), 100.0f, -20.0f, kEps);
       EXPECT_TRUE(line->FShowArrowSt && line->FShowArrowEd);
     }
   }
@@ -152,10 +152,10 @@ TEST_F(MarkToolsTest, ReverseTextTurnsItHalfWayRoundOnTheSamePlace) {
   clickMm(30.0f, 30.0f);
   ASSERT_EQ(doc().Count(), 5);
   TQN_Path *text = doc()[0];
-  EXPECT_NEAR(text->FRotation, 270.0f, 1e-3);  // bottom to top
+  EXPECT_NEAR(text->Rotation(), 270.0f, 1e-3);  // bottom to top
   EXPECT_POINT_NEAR(text->getMinMaxRect().centerPoint(), 30.0f, 30.0f, 0.01f);
-  EXPECT_POINT_NEAR(doc()[3]->FEndPt, 30.0f, 10.0f, kEps);
-  EXPECT_POINT_NEAR(doc()[4]->FEndPt, 30.0f, 50.0f, kEps);
+  EXPECT_POINT_NEAR(doc()[3]->EndPt(), 30.0f, 10.0f, kEps);
+  EXPECT_POINT_NEAR(doc()[4]->EndPt(), 30.0f, 50.0f, kEps);
 }
 
 class RadiusDimensionTest : public MarkToolsTest {
@@ -194,10 +194,10 @@ TEST_F(RadiusDimensionTest, TwoClicksOnAnArcMakeARadiusDimension) {
   EXPECT_TRUE(arrow->FIsDimensionLine);
   // The tip lies twice the gap from the clicked point, towards the label; the line stops
   // at 85 % of the way on to the label.
-  EXPECT_NEAR(calcDistance(arrow->FStartPt, onArc), 1.0f, kEps);
-  const float rest = calcDistance(arrow->FStartPt, {80.0f, 80.0f});
-  EXPECT_NEAR(calcDistance(arrow->FStartPt, arrow->FEndPt), 0.85f * rest, kEps);
-  EXPECT_NEAR(arrow->FEndPt.X, arrow->FEndPt.Y, kEps);  // on the diagonal through both clicks
+  EXPECT_NEAR(calcDistance(arrow->StartPt(), onArc), 1.0f, kEps);
+  const float rest = calcDistance(arrow->StartPt(), {80.0f, 80.0f});
+  EXPECT_NEAR(calcDistance(arrow->StartPt(), arrow->EndPt()), 0.85f * rest, kEps);
+  EXPECT_NEAR(arrow->EndPt().X, arrow->EndPt().Y, kEps);  // on the diagonal through both clicks
 }
 
 TEST_F(RadiusDimensionTest, FirstClickOnAnArcEndMeasuresLinearly) {
@@ -252,10 +252,10 @@ TEST_F(MarkToolsTest, CentreLineTicksAtTheDivisions) {
     for (std::size_t i = 0; i < c.ticksAt.size(); ++i) {
       TQN_Path *tick = doc()[int(i) + 1];
       ASSERT_TRUE(tick->isKind(TShapeKind::Line));
-      EXPECT_NEAR(tick->FStartPt.X, c.ticksAt[i], 1e-6);
-      EXPECT_EQ(tick->FEndPt.X, tick->FStartPt.X);  // straightened: exactly vertical
-      EXPECT_NEAR(tick->FStartPt.Y, 20.0f, kEps);
-      EXPECT_NEAR(tick->FEndPt.Y, -20.0f, kEps);
+      EXPECT_NEAR(tick->StartPt().X, c.ticksAt[i], 1e-6);
+      EXPECT_EQ(tick->EndPt().X, tick->StartPt().X);  // straightened: exactly vertical
+      EXPECT_NEAR(tick->StartPt().Y, 20.0f, kEps);
+      EXPECT_NEAR(tick->EndPt().Y, -20.0f, kEps);
       EXPECT_FALSE(tick->FSelected);
     }
   }
@@ -270,8 +270,8 @@ TEST_F(MarkToolsTest, CentreLineTickOnASlantedLineIsPerpendicular) {
   ASSERT_EQ(doc().Count(), 2);
   TQN_Path *tick = doc()[1];
   // Unit (0.6, 0.8) turned by 90 degrees is (-0.8, 0.6): +-5 of it around (15, 20).
-  EXPECT_POINT_NEAR(tick->FStartPt, 11.0f, 23.0f, kEps);
-  EXPECT_POINT_NEAR(tick->FEndPt, 19.0f, 17.0f, kEps);
+  EXPECT_POINT_NEAR(tick->StartPt(), 11.0f, 23.0f, kEps);
+  EXPECT_POINT_NEAR(tick->EndPt(), 19.0f, 17.0f, kEps);
   // The tick crosses the line: its intersection is recorded.
   EXPECT_GE(editor.doc().intersections().Count(), 1);
 }
@@ -315,9 +315,9 @@ TEST_F(MarkToolsTest, EllipseToolMakesCirclesOrFourBeziers) {
     if (c.shapes == 1) {
       TQN_Path *circle = doc()[0];
       EXPECT_TRUE(circle->isKind(TShapeKind::Ellipse));
-      EXPECT_NEAR(circle->FWidth, c.circleWidth, 1e-4);
-      EXPECT_NEAR(circle->FHeight, c.circleWidth, 1e-4);
-      EXPECT_POINT_NEAR(circle->FCenter, 0.0f, 0.0f, 1e-6f);
+      EXPECT_NEAR(circle->Width(), c.circleWidth, 1e-4);
+      EXPECT_NEAR(circle->Height(), c.circleWidth, 1e-4);
+      EXPECT_POINT_NEAR(circle->Center(), 0.0f, 0.0f, 1e-6f);
       EXPECT_TRUE(circle->FSelected);
     }
   }
@@ -333,9 +333,9 @@ TEST_F(MarkToolsTest, EllipseQuartersJoinOnTheEllipse) {
     TQN_Path *q = doc()[i];
     ASSERT_TRUE(q->isKind(TShapeKind::Bezier));
     EXPECT_TRUE(q->FSelected);
-    EXPECT_EQ(q->FStartPt, doc()[(i + 3) % 4]->FEndPt);  // a closed chain
-    ends.push_back(q->FStartPt);
-    const TCubicBezier curve{q->FStartPt, q->FBezierCp1, q->FBezierCp2, q->FEndPt};
+    EXPECT_EQ(q->StartPt(), doc()[(i + 3) % 4]->EndPt());  // a closed chain
+    ends.push_back(q->StartPt());
+    const TCubicBezier curve{q->StartPt(), q->BezierCp1(), q->BezierCp2(), q->EndPt()};
     for (double t : {0.25, 0.5, 0.75}) {
       const TPointF p = bezierPointAt(curve, t);
       const double e = std::pow((p.X - 20.0) / 12.0, 2) + std::pow((p.Y - 30.0) / 10.0, 2);
@@ -367,9 +367,9 @@ TEST_F(MarkToolsTest, DotToolDropsASelectedDotWithoutIntersections) {
   ASSERT_EQ(doc().Count(), 2);
   TQN_Path *dot = doc()[1];
   EXPECT_TRUE(dot->isKind(TShapeKind::Dot));
-  EXPECT_NEAR(dot->FWidth, 0.9f, 1e-6);
-  EXPECT_NEAR(dot->FHeight, 0.9f, 1e-6);
-  EXPECT_POINT_NEAR(dot->FCenter, 30.0f, 20.0f, 1e-6f);
+  EXPECT_NEAR(dot->Width(), 0.9f, 1e-6);
+  EXPECT_NEAR(dot->Height(), 0.9f, 1e-6);
+  EXPECT_POINT_NEAR(dot->Center(), 30.0f, 20.0f, 1e-6f);
   EXPECT_TRUE(dot->FSelected);
   EXPECT_FALSE(doc()[0]->FSelected);
   EXPECT_EQ(undoStates(), before + 1);
@@ -420,8 +420,8 @@ TEST_F(StampTest, StampTurnsToTheDirectionOrGoesToTheCorner) {
   EXPECT_NEAR(a.height(), 10.0f, kEps);
   EXPECT_POINT_NEAR(a.centerPoint(), 50.0f, 50.0f, kEps);
   EXPECT_FALSE(turned->FSelected);
-  EXPECT_POINT_NEAR(turned->FStartPt, 48.0f, 45.0f, kEps);  // boundary corners
-  EXPECT_POINT_NEAR(turned->FEndPt, 52.0f, 55.0f, kEps);
+  EXPECT_POINT_NEAR(turned->StartPt(), 48.0f, 45.0f, kEps);  // boundary corners
+  EXPECT_POINT_NEAR(turned->EndPt(), 52.0f, 55.0f, kEps);
 
   editor.view().FOffset = {100.0f, 200.0f};
   TQN_Path *placed = stampTemplateAt(editor, *part, {-1.0f, -1.0f}, {1.0f, 0.0f});
@@ -465,8 +465,8 @@ TEST_F(DistanceMarkingTest, MarkAtTheDistanceFromALineEnd) {
   ASSERT_NE(mark, nullptr);
   ASSERT_EQ(doc().Count(), 2);
   EXPECT_EQ(doc()[1], mark);
-  EXPECT_POINT_NEAR(mark->FStartPt, 7.0f, 1.5f, kEps);
-  EXPECT_POINT_NEAR(mark->FEndPt, 7.0f, -1.5f, kEps);
+  EXPECT_POINT_NEAR(mark->StartPt(), 7.0f, 1.5f, kEps);
+  EXPECT_POINT_NEAR(mark->EndPt(), 7.0f, -1.5f, kEps);
   EXPECT_TRUE(mark->FIsFreeAngle);
   EXPECT_EQ(mark->FColor, editor.pen().FCurrentColor);
   EXPECT_TRUE(editor.tool().Clicked_Points.empty());
@@ -487,15 +487,15 @@ TEST_F(DistanceMarkingTest, TheSecondClickChoosesAmongConnectedPaths) {
   TQN_Path *mark = markClick(9.4f, 4.0f);
   ASSERT_NE(mark, nullptr);
   // Across the vertical line 3 mm up from the joint, horizontal.
-  EXPECT_POINT_NEAR(mark->FStartPt, 8.5f, 3.0f, kEps);
-  EXPECT_POINT_NEAR(mark->FEndPt, 11.5f, 3.0f, kEps);
+  EXPECT_POINT_NEAR(mark->StartPt(), 8.5f, 3.0f, kEps);
+  EXPECT_POINT_NEAR(mark->EndPt(), 11.5f, 3.0f, kEps);
   (void)up;
 
   // The same start, a click nearer the other line's crossing.
   markClick(10.0f, 0.0f);
   TQN_Path *other = markClick(6.0f, 0.8f);
   ASSERT_NE(other, nullptr);
-  EXPECT_POINT_NEAR(other->FStartPt, 7.0f, 1.5f, kEps);
+  EXPECT_POINT_NEAR(other->StartPt(), 7.0f, 1.5f, kEps);
 }
 
 TEST_F(DistanceMarkingTest, ContinuousMarkingMeasuresOnFromTheLastMark) {
@@ -504,14 +504,14 @@ TEST_F(DistanceMarkingTest, ContinuousMarkingMeasuresOnFromTheLastMark) {
   markClick(0.0f, 0.0f);
   TQN_Path *first = markClick(4.0f, 1.0f);
   ASSERT_NE(first, nullptr);
-  EXPECT_NEAR(first->FStartPt.X, 3.0f, kEps);
+  EXPECT_NEAR(first->StartPt().X, 3.0f, kEps);
   ASSERT_EQ(editor.tool().Clicked_Points.size(), 1u);
   EXPECT_POINT_NEAR(editor.tool().Clicked_Points[0], 3.0f, 0.0f, kEps);
 
   TQN_Path *second = markClick(7.0f, 1.0f);  // beyond the last mark
   ASSERT_NE(second, nullptr);
-  EXPECT_POINT_NEAR(second->FStartPt, 6.0f, 1.5f, kEps);
-  EXPECT_POINT_NEAR(second->FEndPt, 6.0f, -1.5f, kEps);
+  EXPECT_POINT_NEAR(second->StartPt(), 6.0f, 1.5f, kEps);
+  EXPECT_POINT_NEAR(second->EndPt(), 6.0f, -1.5f, kEps);
   EXPECT_EQ(doc().Count(), 3);
 }
 
@@ -524,13 +524,13 @@ TEST_F(DistanceMarkingTest, StartInTheMiddleOfALineLeavesARedMarkUntilTheNextMar
   ASSERT_NE(red, nullptr);
   EXPECT_EQ(editor.tool().FTempDistMarkLine, red);
   EXPECT_EQ(red->FColor, 0xFFFF0000u);
-  EXPECT_POINT_NEAR(red->FStartPt, 10.0f, 1.5f, kEps);
+  EXPECT_POINT_NEAR(red->StartPt(), 10.0f, 1.5f, kEps);
   EXPECT_EQ(doc().Count(), 2);
 
   editor.snap().FStickyExists = false;
   TQN_Path *mark = commitDistanceMarkingTool(editor, {14.0f, 1.0f}, false, nullptr);
   ASSERT_NE(mark, nullptr);
-  EXPECT_POINT_NEAR(mark->FStartPt, 13.0f, 1.5f, kEps);
+  EXPECT_POINT_NEAR(mark->StartPt(), 13.0f, 1.5f, kEps);
   EXPECT_EQ(editor.tool().FTempDistMarkLine, nullptr);
   ASSERT_EQ(doc().Count(), 2);  // the red mark is gone with its records
   EXPECT_EQ(doc()[0], line);
@@ -547,8 +547,8 @@ TEST_F(DistanceMarkingTest, MarkOriginsTooAndNoCrossing) {
   const std::size_t before = undoStates();
   TQN_Path *origin = markClick(0.0f, 0.0f);
   ASSERT_NE(origin, nullptr);
-  EXPECT_POINT_NEAR(origin->FStartPt, 0.0f, 1.5f, kEps);
-  EXPECT_POINT_NEAR(origin->FEndPt, 0.0f, -1.5f, kEps);
+  EXPECT_POINT_NEAR(origin->StartPt(), 0.0f, 1.5f, kEps);
+  EXPECT_POINT_NEAR(origin->EndPt(), 0.0f, -1.5f, kEps);
   EXPECT_EQ(undoStates(), before + 1);
 
   // A circle of 30 mm meets nothing connected: no mark, the first point stays.
@@ -576,8 +576,8 @@ TEST_F(MarkToolsTest, PerpendicularMarkNeedsAStraightPieceAtThePoint) {
   TQN_Path *mark = placePerpendicularMark(editor, line, {5.0f, 5.0f}, false, nullptr);
   ASSERT_NE(mark, nullptr);
   const float h = std::sqrt(2.0f) / 2.0f;  // half the length along (-1, 1) / sqrt 2
-  EXPECT_POINT_NEAR(mark->FStartPt, 5.0f - h, 5.0f + h, kEps);
-  EXPECT_POINT_NEAR(mark->FEndPt, 5.0f + h, 5.0f - h, kEps);
+  EXPECT_POINT_NEAR(mark->StartPt(), 5.0f - h, 5.0f + h, kEps);
+  EXPECT_POINT_NEAR(mark->EndPt(), 5.0f + h, 5.0f - h, kEps);
   EXPECT_EQ(doc().Count(), 2);
 }
 

@@ -37,8 +37,8 @@ TEST_F(OffsetTest, LineGoesToThePointerSide) {
   pointerAt({5, 7});  // below (larger y)
   const std::size_t before = undoStates();
   EXPECT_EQ(runOffsetTool(editor, nullptr), 1);
-  EXPECT_TRUE(pointNear(last()->FStartPt, {0, 3}, 1e-3));
-  EXPECT_TRUE(pointNear(last()->FEndPt, {10, 3}, 1e-3));
+  EXPECT_TRUE(pointNear(last()->StartPt(), {0, 3}, 1e-3));
+  EXPECT_TRUE(pointNear(last()->EndPt(), {10, 3}, 1e-3));
   EXPECT_FALSE(line->FSelected);
   EXPECT_FALSE(last()->FSelected);
   EXPECT_EQ(undoStates(), before + 1);
@@ -56,8 +56,8 @@ TEST_F(OffsetTest, CircleGrowsOrShrinksByThePointerDistance) {
     pointerAt({c.PointerDistance, 0});
     runOffsetTool(editor, nullptr);
     ASSERT_EQ(doc().Count(), 2);
-    EXPECT_FLOAT_EQ(last()->FWidth, c.Expected);
-    EXPECT_TRUE(pointNear(last()->FCenter, {0, 0}, 1e-3));
+    EXPECT_FLOAT_EQ(last()->Width(), c.Expected);
+    EXPECT_TRUE(pointNear(last()->Center(), {0, 0}, 1e-3));
   }
   // Inward by more than half the size: no copy (never a negative diameter).
   editor.doc().clear();
@@ -82,7 +82,7 @@ TEST_F(OffsetTest, ClosedRectangleGivesTheInnerRectangleWhicheverWayItRuns) {
     // Every copy runs between two of the inner corners, which they share.
     const std::vector<TPointF> inner{{3, 3}, {37, 3}, {37, 27}, {3, 27}};
     for (int i = 4; i < 8; ++i) {
-      for (TPointF p : {doc()[i]->FStartPt, doc()[i]->FEndPt}) {
+      for (TPointF p : {doc()[i]->StartPt(), doc()[i]->EndPt()}) {
         bool onCorner = false;
         for (TPointF q : inner) onCorner = onCorner || calcDistance(p, q) < 1e-3f;
         EXPECT_TRUE(onCorner) << p.X << "," << p.Y << (clockwise ? " cw" : " ccw");
@@ -96,10 +96,10 @@ TEST_F(OffsetTest, OutsideCornerExtendsBothLinesToOnePoint) {
   TQN_Path *b = addLine({10, 0}, {10, 10});
   const auto copies = offsetChain({a, b}, 3.0f, {20, -5}, false, offsetPen(editor, true));
   ASSERT_EQ(copies.size(), 2u);  // no bridging line
-  EXPECT_TRUE(pointNear(copies[0]->FStartPt, {0, -3}, 1e-3));
-  EXPECT_TRUE(pointNear(copies[0]->FEndPt, {13, -3}, 1e-3));
-  EXPECT_TRUE(pointNear(copies[1]->FStartPt, {13, -3}, 1e-3));
-  EXPECT_TRUE(pointNear(copies[1]->FEndPt, {13, 10}, 1e-3));
+  EXPECT_TRUE(pointNear(copies[0]->StartPt(), {0, -3}, 1e-3));
+  EXPECT_TRUE(pointNear(copies[0]->EndPt(), {13, -3}, 1e-3));
+  EXPECT_TRUE(pointNear(copies[1]->StartPt(), {13, -3}, 1e-3));
+  EXPECT_TRUE(pointNear(copies[1]->EndPt(), {13, 10}, 1e-3));
   EXPECT_EQ(copies[0]->ID(), -1);
 }
 
@@ -109,8 +109,8 @@ TEST_F(OffsetTest, ArcTooSmallForTheInwardOffsetDropsOut) {
   EXPECT_EQ(offsetChainPiece(*s, -3.0f, offsetPen(editor, true)), nullptr);
   const auto grown = offsetChainPiece(*s, 3.0f, offsetPen(editor, true));
   ASSERT_NE(grown, nullptr);
-  EXPECT_FLOAT_EQ(grown->FWidth, 5.0f);
-  EXPECT_TRUE(pointNear(grown->FStartPt, {5, 0}, 1e-3));
+  EXPECT_FLOAT_EQ(grown->Width(), 5.0f);
+  EXPECT_TRUE(pointNear(grown->StartPt(), {5, 0}, 1e-3));
 }
 
 TEST_F(OffsetTest, PreviewAddsNothingAndUsesNoId) {

@@ -46,7 +46,7 @@ TEST_F(EditorTest, TextSettingsLayTheTypedTextOutAgainAsOneUndoStep) {
   editor.doc().add(editor.tool().FEditingText.release(), 0);
   commandFinished(editor);
   const std::size_t before = undoStates();
-  const float width = text->FWidth;
+  const float width = text->Width();
 
   EXPECT_FALSE(rebuildEditedText(editor));  // the panel matches the text
   editor.panel().TextFontSize = 20;
@@ -55,9 +55,9 @@ TEST_F(EditorTest, TextSettingsLayTheTypedTextOutAgainAsOneUndoStep) {
   editor.panel().chkTextFill = false;
   EXPECT_TRUE(rebuildEditedText(editor));
   EXPECT_FLOAT_EQ(text->FFontSize, 20);
-  EXPECT_FLOAT_EQ(text->FRotation, 45);
+  EXPECT_FLOAT_EQ(text->Rotation(), 45);
   EXPECT_FALSE(text->FTextFill);
-  EXPECT_GT(text->FWidth, width * 1.5f);
+  EXPECT_GT(text->Width(), width * 1.5f);
   EXPECT_EQ(editor.FUndoStore.FRequireSnapshotText, 2);
   EXPECT_EQ(undoStates(), before);
 
@@ -66,7 +66,7 @@ TEST_F(EditorTest, TextSettingsLayTheTypedTextOutAgainAsOneUndoStep) {
   actUndoExecute(editor);
   const TQN_Path *restored = doc()[0];
   EXPECT_FLOAT_EQ(restored->FFontSize, 10);
-  EXPECT_FLOAT_EQ(restored->FRotation, 0);
+  EXPECT_FLOAT_EQ(restored->Rotation(), 0);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(PointerTest, CtrlPressStartsARangeSelectionEvenOnASelectedShape) {
   pointerMove(editor, ssCtrl, 450.0f, 350.0f);
   pointerUp(editor, TMouseButton::Left, ssCtrl, 450.0f, 350.0f);
   EXPECT_FALSE(editor.pointer().FIsRangeSelecting);
-  EXPECT_EQ(a->FStartPt, (TPointF{10.0f, 10.0f}));  // not moved
+  EXPECT_EQ(a->StartPt(), (TPointF{10.0f, 10.0f}));  // not moved
   EXPECT_TRUE(b->FSelected);
   EXPECT_FALSE(far->FSelected);
 }
@@ -175,15 +175,15 @@ TEST_F(PointerTest, DraggingASelectedShapeMovesItWithOneSnapshot) {
   const std::size_t before = undoStates();
   drag({300.0f, 100.0f}, {300.0f, 250.0f});
   EXPECT_FALSE(editor.pointer().FIsShapeDragging);
-  EXPECT_NEAR(a->FStartPt.Y, 25.0f, 1e-3);
-  EXPECT_NEAR(a->FEndPt.Y, 25.0f, 1e-3);
+  EXPECT_NEAR(a->StartPt().Y, 25.0f, 1e-3);
+  EXPECT_NEAR(a->EndPt().Y, 25.0f, 1e-3);
   EXPECT_EQ(undoStates(), before + 1);
 }
 
 TEST_F(PointerTest, PressOnUnselectedShapeAndMoveSelectsByRange) {
   TQN_Path *a = addLine({10.0f, 10.0f}, {50.0f, 10.0f});
   drag({300.0f, 100.0f}, {600.0f, 200.0f});
-  EXPECT_EQ(a->FStartPt, (TPointF{10.0f, 10.0f}));  // not dragged
+  EXPECT_EQ(a->StartPt(), (TPointF{10.0f, 10.0f}));  // not dragged
   EXPECT_FALSE(editor.pointer().FIsShapeDragging);
 }
 
@@ -193,23 +193,23 @@ TEST_F(PointerTest, ShiftDragReturnsToTheStartHeight) {
   pointerDown(editor, TMouseButton::Left, 0, 300.0f, 100.0f);
   for (int i = 1; i <= 30; ++i) pointerMove(editor, 0, 300.0f + 2.0f * i, 100.0f + 1.0f * i);
   ASSERT_TRUE(editor.pointer().FIsShapeDragging);
-  ASSERT_NEAR(a->FStartPt.Y, 13.0f, 1e-3);
+  ASSERT_NEAR(a->StartPt().Y, 13.0f, 1e-3);
   // Mostly horizontal from the press: the line goes back to its start height.
   pointerMove(editor, ssShift, 380.0f, 140.0f);
-  EXPECT_NEAR(a->FStartPt.Y, 10.0f, 1e-3);
-  EXPECT_NEAR(a->FStartPt.X, 18.0f, 1e-3);
+  EXPECT_NEAR(a->StartPt().Y, 10.0f, 1e-3);
+  EXPECT_NEAR(a->StartPt().X, 18.0f, 1e-3);
   pointerUp(editor, TMouseButton::Left, ssShift, 380.0f, 140.0f);
-  EXPECT_NEAR(a->FStartPt.Y, 10.0f, 1e-3);
-  EXPECT_NEAR(a->FEndPt.Y, 10.0f, 1e-3);
+  EXPECT_NEAR(a->StartPt().Y, 10.0f, 1e-3);
+  EXPECT_NEAR(a->EndPt().Y, 10.0f, 1e-3);
 }
 
 TEST_F(PointerTest, DraggingALineEndMovesOnlyThatEnd) {
   TQN_Path *a = addLine({10.0f, 10.0f}, {50.0f, 10.0f});
   a->SetSelected(true);
   drag({500.0f, 100.0f}, {500.0f, 300.0f});
-  EXPECT_EQ(a->FStartPt, (TPointF{10.0f, 10.0f}));
-  EXPECT_NEAR(a->FEndPt.X, 50.0f, 1e-3);
-  EXPECT_NEAR(a->FEndPt.Y, 30.0f, 1e-3);
+  EXPECT_EQ(a->StartPt(), (TPointF{10.0f, 10.0f}));
+  EXPECT_NEAR(a->EndPt().X, 50.0f, 1e-3);
+  EXPECT_NEAR(a->EndPt().Y, 30.0f, 1e-3);
   EXPECT_FALSE(editor.pointer().FIsEdgeDragging);
   EXPECT_TRUE(editor.pointer().FDraggingEdges.empty());
 }

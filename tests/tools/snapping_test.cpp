@@ -42,7 +42,7 @@ TEST_F(SnapTest, IntersectionWithinToleranceBeatsANearerEnd) {
     if (c.isecWins)
       EXPECT_EQ(target, isec) << c.endPx;
     else
-      EXPECT_EQ(target, a->FStartPt) << c.endPx;
+      EXPECT_EQ(target, a->StartPt()) << c.endPx;
   }
 }
 
@@ -89,7 +89,7 @@ TEST_F(SnapTest, EqualDistanceGoesToTheEarlierShape) {
   addLine({10.0f, 9.8f}, {10.0f, 0.0f});
   TPointF target;
   ASSERT_TRUE(snap({100.0f, 100.0f}, target));
-  EXPECT_EQ(target, first->FStartPt);
+  EXPECT_EQ(target, first->StartPt());
 }
 
 TEST_F(SnapTest, ExtraSnapPointsNeedAnExaminedShape) {
@@ -109,14 +109,14 @@ TEST_F(SnapTest, SelectedShapesAndHolesCanBeLeftOut) {
   EXPECT_FALSE(snapToNearest(editor, 101.0f, 100.0f, 5.0f, doc(), true, target, false));
   EXPECT_TRUE(snapToNearest(editor, 101.0f, 100.0f, 5.0f, doc(), false, target, false));
   EXPECT_TRUE(snapToNearest(editor, 501.0f, 500.0f, 5.0f, doc(), false, target, false));
-  EXPECT_EQ(target, hole->FStartPt);
+  EXPECT_EQ(target, hole->StartPt());
   EXPECT_FALSE(snapToNearest(editor, 501.0f, 500.0f, 5.0f, doc(), false, target, true));
 }
 
 TEST_F(SnapTest, TextOffersOnlyItsArchPoint) {
   auto label = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
   label->FShapeType = TShapeKind::Text;
-  label->FStartPt = {10.0f, 10.0f};
+  label->setStartPt({10.0f, 10.0f});
   TQN_Path *text = editor.doc().add(std::move(label), 0);
   TPointF target;
   EXPECT_FALSE(snap({100.0f, 100.0f}, target));

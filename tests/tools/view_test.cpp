@@ -65,8 +65,8 @@ TEST_F(ViewTest, ViewAllTakesTheLargestTenthThatFitsAndMayExceedTheZoomLimit) {
     actResetViewExecute(editor);
     EXPECT_FLOAT_EQ(editor.view().FScale, c.scale);
     // Both ends lie inside the box.
-    EXPECT_GE(realToVirtual(editor.view(), line->FStartPt).X, 0.0f);
-    EXPECT_LE(realToVirtual(editor.view(), line->FEndPt).X, editor.view().FBoxWidth);
+    EXPECT_GE(realToVirtual(editor.view(), line->StartPt()).X, 0.0f);
+    EXPECT_LE(realToVirtual(editor.view(), line->EndPt()).X, editor.view().FBoxWidth);
   }
 
   clearDocumentShapes(editor);

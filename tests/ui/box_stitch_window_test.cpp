@@ -56,8 +56,8 @@ class BoxStitchWindow : public ::testing::Test {
                                         doc().getNextID());
     s->drawDotPath(c, 0.5f);
     s->FShapeType = TShapeKind::Hole;
-    s->FStartPt = c;
-    s->FCenter = c;
+    s->setStartPt(c);
+    s->setCenter(c);
     editor().doc().add(std::move(s), 0);
   }
   // A closed square of 4 x 25 mm with three holes on each side, one side selected, the
@@ -97,8 +97,8 @@ TEST_F(BoxStitchWindow, TheSubMenuHoldsBothCommands) {
   action("actBoxStitch")->trigger();
   settle();
   ASSERT_EQ(doc().Count(), count + 1);
-  EXPECT_NEAR(doc()[count]->FCenter.X, 15, 1e-3);
-  EXPECT_NEAR(doc()[count]->FCenter.Y, 0, 1e-3);
+  EXPECT_NEAR(doc()[count]->Center().X, 15, 1e-3);
+  EXPECT_NEAR(doc()[count]->Center().Y, 0, 1e-3);
 }
 
 TEST_F(BoxStitchWindow, TheStretchDialogShowsTheTotalAndTakesTheLengthInInches) {
@@ -136,10 +136,10 @@ TEST_F(BoxStitchWindow, TheStretchDialogShowsTheTotalAndTakesTheLengthInInches) 
       if (s->FSelected && s->isKind(TShapeKind::Hole)) strip.push_back(s);
     }
     ASSERT_NE(line, nullptr);
-    EXPECT_NEAR(line->FEndPt.X - line->FStartPt.X, c.stripMm, 1e-3);
+    EXPECT_NEAR(line->EndPt().X - line->StartPt().X, c.stripMm, 1e-3);
     ASSERT_EQ(strip.size(), 12u);
     // Holes every 6.25 mm along the loop, the corners between them: the spacing scales.
-    EXPECT_NEAR(strip[1]->FCenter.X - strip[0]->FCenter.X, 6.25 * c.stripMm / 100.0, 1e-3);
+    EXPECT_NEAR(strip[1]->Center().X - strip[0]->Center().X, 6.25 * c.stripMm / 100.0, 1e-3);
     EXPECT_EQ(editor().FUndoStore.FUndoList.size(), steps + 1);
   }
 }

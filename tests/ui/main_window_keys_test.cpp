@@ -115,10 +115,10 @@ class KeyWindow : public ::testing::TestWithParam<TKeyCase> {
 // The direction of a line in degrees, y growing downward (clockwise on the screen is
 // a growing angle).
 double angleOf(const TQN_Path *line) {
-  return std::atan2(double(line->FEndPt.Y) - line->FStartPt.Y, double(line->FEndPt.X) - line->FStartPt.X) * 180.0 /
+  return std::atan2(double(line->EndPt().Y) - line->StartPt().Y, double(line->EndPt().X) - line->StartPt().X) * 180.0 /
          std::numbers::pi;
 }
-double lengthOf(const TQN_Path *line) { return calcDistance(line->FStartPt, line->FEndPt); }
+double lengthOf(const TQN_Path *line) { return calcDistance(line->StartPt(), line->EndPt()); }
 
 TEST_P(KeyWindow, KeyHasItsEffect) {
   const TKeyCase &c = GetParam();
@@ -162,9 +162,9 @@ TKeyCase movesBy(std::string name, Qt::KeyboardModifiers modifiers, float dx) {
   return {std::move(name), Qt::Key_Right, {}, modifiers, [dx](KeyWindow &w) -> TKeyCheck {
             TQN_Path *line = w.addLine({0, 0}, {10, 0});
             return [line, dx] {
-              EXPECT_NEAR(line->FStartPt.X, dx, 1e-5);
-              EXPECT_NEAR(line->FEndPt.X, 10.0f + dx, 1e-5);
-              EXPECT_FLOAT_EQ(line->FStartPt.Y, 0.0f);
+              EXPECT_NEAR(line->StartPt().X, dx, 1e-5);
+              EXPECT_NEAR(line->EndPt().X, 10.0f + dx, 1e-5);
+              EXPECT_FLOAT_EQ(line->StartPt().Y, 0.0f);
             };
           }};
 }
@@ -177,7 +177,7 @@ TKeyCase scalesBy(std::string name, Qt::Key code, QString text, Qt::KeyboardModi
             const std::size_t states = w.undoStates();
             return [&w, line, ratio, states] {
               EXPECT_NEAR(lengthOf(line), 10.0 * ratio, 1e-4);
-              EXPECT_NEAR((line->FStartPt.X + line->FEndPt.X) / 2.0, 5.0, 1e-4);
+              EXPECT_NEAR((line->StartPt().X + line->EndPt().X) / 2.0, 5.0, 1e-4);
               EXPECT_EQ(w.undoStates(), states + 1);
             };
           }};
@@ -359,10 +359,10 @@ std::vector<TKeyCase> keyCases() {
          TQN_Path *across = w.addLine({0, 0}, {10, 0});
          TQN_Path *down = w.addLine({15, -10}, {15, -2});
          return [across, down] {
-           EXPECT_NEAR(across->FEndPt.X, 15.0f, 1e-4);
-           EXPECT_NEAR(across->FEndPt.Y, 0.0f, 1e-4);
-           EXPECT_NEAR(down->FEndPt.X, 15.0f, 1e-4);
-           EXPECT_NEAR(down->FEndPt.Y, 0.0f, 1e-4);
+           EXPECT_NEAR(across->EndPt().X, 15.0f, 1e-4);
+           EXPECT_NEAR(across->EndPt().Y, 0.0f, 1e-4);
+           EXPECT_NEAR(down->EndPt().X, 15.0f, 1e-4);
+           EXPECT_NEAR(down->EndPt().Y, 0.0f, 1e-4);
          };
        }});
   add({"StarClearsAllAfterAsking", Qt::Key_Asterisk, QStringLiteral("*"), Qt::NoModifier,
@@ -375,7 +375,7 @@ std::vector<TKeyCase> keyCases() {
   add({"EnterOpensTheSizeOfTheSelectedLine", Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier,
        [](KeyWindow &w) -> TKeyCheck {
          TQN_Path *line = w.addLine({0, 0}, {10, 0});
-         return [line] { EXPECT_FLOAT_EQ(line->FEndPt.X, 10.0f); };  // the dialog was cancelled
+         return [line] { EXPECT_FLOAT_EQ(line->EndPt().X, 10.0f); };  // the dialog was cancelled
        },
        QStringLiteral("frmChangeShapeSize"), [](QWidget *dialog) { QMetaObject::invokeMethod(dialog, "reject"); }});
   add({"DigitChoosesTheLineType", Qt::Key_3, QStringLiteral("3"), Qt::NoModifier, [](KeyWindow &w) -> TKeyCheck {

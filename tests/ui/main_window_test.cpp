@@ -324,7 +324,7 @@ TEST_F(MainWindowTest, InformationLinesFollowEveryCommand) {
       << window->lblRange->text().toStdString();
 
   drag({300, 100}, {300, 200});
-  ASSERT_NEAR(line->FStartPt.Y, 20.0f, 1e-3f);
+  ASSERT_NEAR(line->StartPt().Y, 20.0f, 1e-3f);
   EXPECT_TRUE(window->lblRange->text().startsWith("Range=(10.00, 20.00)-(50.00, 20.00); "))
       << window->lblRange->text().toStdString();
 

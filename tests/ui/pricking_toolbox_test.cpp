@@ -169,7 +169,7 @@ TEST_F(PrickingToolbox, OkPunchesOnlyTheSelectedHolesInOneUndoStepAndWritesTheGr
   TPrickingIronGroup *french = findPrickingIronGroup(groups(), "F", 4.0f, false);
   ASSERT_TRUE(diamond && french);
   TQN_Path *a = addHole({0, 0}), *b = addHole({4, 0}), *c = addHole({8, 0});
-  for (TQN_Path *h : {a, b, c}) h->createStichPath(h->FCenter, false, diamond->PrickingIron.get(), -90.0f, 0.0f);
+  for (TQN_Path *h : {a, b, c}) h->createStichPath(h->Center(), false, diamond->PrickingIron.get(), -90.0f, 0.0f);
   const std::string untouched = c->Data().toText();
   a->SetSelected(true);
   b->SetSelected(true);
@@ -189,7 +189,7 @@ TEST_F(PrickingToolbox, OkPunchesOnlyTheSelectedHolesInOneUndoStepAndWritesTheGr
   for (TQN_Path *h : {a, b}) {
     EXPECT_EQ(h->PrickingIron(), french->PrickingIron.get());
     EXPECT_TRUE(h->FStitchInversed);
-    EXPECT_FLOAT_EQ(h->FRotation, -90.0f);
+    EXPECT_FLOAT_EQ(h->Rotation(), -90.0f);
   }
   EXPECT_EQ(c->PrickingIron(), diamond->PrickingIron.get());
   EXPECT_EQ(c->Data().toText(), untouched);
@@ -207,7 +207,7 @@ TEST_F(PrickingToolbox, OkPunchesOnlyTheSelectedHolesInOneUndoStepAndWritesTheGr
 TEST_F(PrickingToolbox, CancelPunchesNothingAndUnappliedEditsAskFirst) {
   TPrickingIronGroup *diamond = findPrickingIronGroup(groups(), "D", 4.0f, false);
   TQN_Path *a = addHole({0, 0});
-  a->createStichPath(a->FCenter, false, diamond->PrickingIron.get(), 0.0f, 0.0f);
+  a->createStichPath(a->Center(), false, diamond->PrickingIron.get(), 0.0f, 0.0f);
   a->SetSelected(true);
   const std::size_t states = undoStates();
   const std::size_t count = groups().size();
@@ -273,7 +273,7 @@ TEST(PrickingToolboxWindow, CtrlHOpensTheToolboxWhileAHoleIsSelected) {
                                          window.editor().doc().PathList().getNextID());
   hole->drawDotPath({10, 10}, 0.5f);
   hole->FShapeType = TShapeKind::Hole;
-  hole->FCenter = {10, 10};
+  hole->setCenter({10, 10});
   window.editor().doc().add(std::move(hole), 0)->SetSelected(true);
   updateSelectionInfo(window.editor());
   for (int i = 0; i < 5; ++i) QApplication::processEvents();

@@ -127,10 +127,10 @@ TEST_F(RibbonTest, ALineTakesTheTypedLengthAndItsAngleToTheLineItStartsOn) {
   click({20, -15});   // somewhere up and to the right
   ASSERT_EQ(doc().Count(), 2);
   const TQN_Path *line = doc()[1];
-  EXPECT_EQ(line->FStartPt, TPointF(0, 0));
-  EXPECT_NEAR(calcDistance(line->FStartPt, line->FEndPt), 37.5, 1e-3);
-  EXPECT_NEAR(degreesBetween(line->FEndPt - line->FStartPt, edge->FEndPt - edge->FStartPt), 30.0, 1e-3);
-  EXPECT_LT(line->FEndPt.Y, 0.0f);  // on the pointer's side of the edge
+  EXPECT_EQ(line->StartPt(), TPointF(0, 0));
+  EXPECT_NEAR(calcDistance(line->StartPt(), line->EndPt()), 37.5, 1e-3);
+  EXPECT_NEAR(degreesBetween(line->EndPt() - line->StartPt(), edge->EndPt() - edge->StartPt()), 30.0, 1e-3);
+  EXPECT_LT(line->EndPt().Y, 0.0f);  // on the pointer's side of the edge
 }
 
 TEST_F(RibbonTest, ARectangleAndAnArcTakeTheirTypedSizes) {
@@ -143,7 +143,7 @@ TEST_F(RibbonTest, ARectangleAndAnArcTakeTheirTypedSizes) {
   ASSERT_EQ(doc().Count(), 4);
   TRectF box{1e9f, 1e9f, -1e9f, -1e9f};
   for (const TQN_Path *side : doc())
-    for (TPointF p : {side->FStartPt, side->FEndPt}) {
+    for (TPointF p : {side->StartPt(), side->EndPt()}) {
       box.Left = std::min(box.Left, p.X);
       box.Top = std::min(box.Top, p.Y);
       box.Right = std::max(box.Right, p.X);
@@ -161,8 +161,8 @@ TEST_F(RibbonTest, ARectangleAndAnArcTakeTheirTypedSizes) {
   ASSERT_EQ(doc().Count(), 5);
   const TQN_Path *arc = doc()[4];
   EXPECT_TRUE(arc->isKind(TShapeKind::Arc));
-  EXPECT_NEAR(arc->FWidth, 12.0, 1e-4);
-  EXPECT_NEAR(calcDistance(arc->FStartPt, arc->FEndPt), 16.0, 1e-3);
+  EXPECT_NEAR(arc->Width(), 12.0, 1e-4);
+  EXPECT_NEAR(calcDistance(arc->StartPt(), arc->EndPt()), 16.0, 1e-3);
 }
 
 TEST_F(RibbonTest, ALengthBoxEvaluatesArithmeticAndAppliesItToTheSelectedLines) {
@@ -181,16 +181,16 @@ TEST_F(RibbonTest, ALengthBoxEvaluatesArithmeticAndAppliesItToTheSelectedLines) 
   commandFinished(editor());
   const std::size_t steps = editor().FUndoStore.FUndoList.size();
   type(box, QStringLiteral("2*12.5"));
-  EXPECT_NEAR(calcDistance(a->FStartPt, a->FEndPt), 25.0, 1e-4);
-  EXPECT_NEAR(calcDistance(b->FStartPt, b->FEndPt), 25.0, 1e-4);
-  EXPECT_EQ(b->FEndPt, TPointF(0, 45));
-  EXPECT_NEAR(calcDistance(c->FStartPt, c->FEndPt), 5.0, 1e-4);
+  EXPECT_NEAR(calcDistance(a->StartPt(), a->EndPt()), 25.0, 1e-4);
+  EXPECT_NEAR(calcDistance(b->StartPt(), b->EndPt()), 25.0, 1e-4);
+  EXPECT_EQ(b->EndPt(), TPointF(0, 45));
+  EXPECT_NEAR(calcDistance(c->StartPt(), c->EndPt()), 5.0, 1e-4);
   EXPECT_EQ(editor().FUndoStore.FUndoList.size(), steps + 1);
 
   // A text that is not arithmetic is reported and leaves the value and the lines.
   type(box, QStringLiteral("2*-3"));
   EXPECT_NEAR(editor().panel().nbLineLength1, 25.0, 1e-4);
-  EXPECT_NEAR(calcDistance(a->FStartPt, a->FEndPt), 25.0, 1e-4);
+  EXPECT_NEAR(calcDistance(a->StartPt(), a->EndPt()), 25.0, 1e-4);
   EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Error in nbLineLength1KeyDown")))
       << window->lblStatus->text().toStdString();
 }
@@ -255,8 +255,8 @@ TEST_F(RibbonTest, EllipseBoxesSizeTheSelectedEllipsesByTheirTickedBoxes) {
   EXPECT_FALSE(ribbon().nbEllipseYlen1->isEnabled());
   ribbon().nbEllipseXlen1->pressEnter();
   settle();
-  EXPECT_FLOAT_EQ(ellipse->FWidth, 6);
-  EXPECT_FLOAT_EQ(ellipse->FHeight, 6);
+  EXPECT_FLOAT_EQ(ellipse->Width(), 6);
+  EXPECT_FLOAT_EQ(ellipse->Height(), 6);
 }
 
 TEST_F(RibbonTest, TheTextFollowsItsSizeAndRotationLiveAsOneUndoStep) {
@@ -267,14 +267,14 @@ TEST_F(RibbonTest, TheTextFollowsItsSizeAndRotationLiveAsOneUndoStep) {
   settle();
   ASSERT_EQ(doc().Count(), 1);
   const TQN_Path *text = doc()[0];
-  const float width = text->FWidth;
+  const float width = text->Width();
   const std::size_t steps = editor().FUndoStore.FUndoList.size();
 
   type(ribbon().nbFontSize, QStringLiteral("20"));
   type(ribbon().nbTextRotation, QStringLiteral("45"));
   EXPECT_FLOAT_EQ(text->FFontSize, 20);
-  EXPECT_FLOAT_EQ(text->FRotation, 45);
-  EXPECT_GT(text->FWidth, width * 1.5f);
+  EXPECT_FLOAT_EQ(text->Rotation(), 45);
+  EXPECT_GT(text->Width(), width * 1.5f);
   EXPECT_EQ(editor().FUndoStore.FUndoList.size(), steps);  // pending until the typing ends
 
   chooseTool(TTool::Select);  // a tool change takes the pending step
@@ -283,7 +283,7 @@ TEST_F(RibbonTest, TheTextFollowsItsSizeAndRotationLiveAsOneUndoStep) {
   settle();
   ASSERT_EQ(doc().Count(), 1);
   EXPECT_FLOAT_EQ(doc()[0]->FFontSize, 10);
-  EXPECT_FLOAT_EQ(doc()[0]->FRotation, 0);
+  EXPECT_FLOAT_EQ(doc()[0]->Rotation(), 0);
 }
 
 TEST_F(RibbonTest, KeysThatChangeThePanelShowInItsControls) {
@@ -355,8 +355,8 @@ TEST_F(RibbonTest, TheTrimToolTrimsAndItsPageSwitchesToNotches) {
   click({15, 8});
   ASSERT_EQ(doc().Count(), 6);
   for (int i = 4; i < 6; ++i) {
-    EXPECT_NEAR(doc()[i]->FStartPt.Y, 3.0f, 1e-3f);
-    EXPECT_NEAR(doc()[i]->FEndPt.Y, 0.0f, 1e-3f);
+    EXPECT_NEAR(doc()[i]->StartPt().Y, 3.0f, 1e-3f);
+    EXPECT_NEAR(doc()[i]->EndPt().Y, 0.0f, 1e-3f);
   }
 
   // Choosing the tool again leaves the notch mode.
@@ -374,8 +374,8 @@ TEST_F(RibbonTest, AnAltClickSplitsTheSelectedLineAndTheMenuOffersTidying) {
   QTest::mouseClick(window->pbox, Qt::LeftButton, Qt::AltModifier, QPoint(int(px.X), int(px.Y)));
   settle();
   ASSERT_EQ(doc().Count(), 3);
-  EXPECT_NEAR(line->FEndPt.X, 30.0f, 0.01f);
-  EXPECT_NEAR(line->FEndPt.Y, 0.0f, 0.01f);
+  EXPECT_NEAR(line->EndPt().X, 30.0f, 0.01f);
+  EXPECT_NEAR(line->EndPt().Y, 0.0f, 0.01f);
   EXPECT_TRUE(doc()[2]->FSelected);
 
   QAction *tidy = window->findAction(QStringLiteral("miTrimToClose"));

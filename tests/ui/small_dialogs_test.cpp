@@ -217,8 +217,8 @@ TEST_F(WindowCommands, MoveOrCopyCopiesTheSelectionBySetDistanceInOneStep) {
   settle();
   const TShapeList &doc = editor().doc().PathList();
   ASSERT_EQ(doc.Count(), 2);
-  EXPECT_EQ(doc[0]->FStartPt, TPointF(0, 0));
-  EXPECT_EQ(doc[1]->FStartPt, TPointF(5, -2.5f));
+  EXPECT_EQ(doc[0]->StartPt(), TPointF(0, 0));
+  EXPECT_EQ(doc[1]->StartPt(), TPointF(5, -2.5f));
   EXPECT_EQ(editor().FUndoStore.FUndoList.size(), steps + 1);
 }
 

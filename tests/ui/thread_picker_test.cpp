@@ -156,8 +156,8 @@ class ThreadWindow : public ::testing::Test {
                                         doc.getNextID());
     s->drawDotPath(c, 0.5f);
     s->FShapeType = TShapeKind::Hole;
-    s->FStartPt = c;
-    s->FCenter = c;
+    s->setStartPt(c);
+    s->setCenter(c);
     return editor().doc().add(std::move(s), 0);
   }
   // Runs the command from its action while `answer` works the picker.

@@ -152,7 +152,7 @@ TEST_F(LetterStampSimulatorWindow, TileOpensItCountsTheTextAndCreatesTheFrameAtT
     EXPECT_TRUE(s->isKind(TShapeKind::Line));
     EXPECT_TRUE(s->FSelected);
     EXPECT_EQ(s->FGroupID, ed.doc().PathList()[0]->FGroupID);
-    for (TPointF p : {s->FStartPt, s->FEndPt}) {
+    for (TPointF p : {s->StartPt(), s->EndPt()}) {
       left = std::min(left, p.X), right = std::max(right, p.X);
       top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
     }
