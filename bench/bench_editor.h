@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/intersection.h"
 #include "model/intersection_finders.h"
 #include "model/shape.h"
@@ -170,7 +170,7 @@ inline void addBagDrawing(TEditor &editor, int shapes, int holes) {
     const int k = i % perPiece;
     const float x = o.X + 2.0f + static_cast<float>(k % 19) * 4.0f;
     const float y = o.Y + 2.0f + static_cast<float>(k / 19) * 3.0f;
-    auto h = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+    auto h = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
                                         doc.PathList().getNextID());
     TPathData d;
     d.MoveTo({x - 0.4f, y});

@@ -20,7 +20,7 @@ void BM_DrawingCheck(benchmark::State &state) {
   bench::addPatternPieces(*b.editor, static_cast<int>(state.range(0)));
   std::size_t warnings = 0;
   for (auto _ : state) {
-    warnings = collectLintWarnings(*b.editor).size();
+    warnings = collectDrawingCheckWarnings(*b.editor).size();
     benchmark::DoNotOptimize(warnings);
   }
   state.counters["warnings"] = static_cast<double>(warnings);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_editor.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "stitching/chain_distribution.h"
 #include "stitching/corner_distribution.h"
 #include "stitching/hole_placement.h"
@@ -32,7 +32,7 @@ struct LoopDrawing : bench::TBenchEditor {
     // 5,000 holes on seams of other pieces: 50 rows of 100 at the pitch, beside the loop.
     TPrickingIron *iron = editor->tool().FSelectedPrickingIron;
     for (int i = 0; i < 5000; ++i) {
-      auto h = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+      auto h = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
                                           doc.PathList().getNextID());
       h->createStichPath({500.0f + float(i % 100) * kPitch, float(i / 100) * 6.0f}, false, iron, -90.0f, 0.0f);
       doc.add(std::move(h), 0);

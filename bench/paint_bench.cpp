@@ -16,7 +16,7 @@
 #include "bench_editor.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/grid_cache.h"
 #include "render/paint.h"
 #include "shell/editor.h"

@@ -75,7 +75,7 @@ TFuzzWorld::TFuzzWorld(int *argc, char ***argv) {
 
   FStartOptions = Editor->options();
   FStartPanel = Editor->panel();
-  for (const auto &pallet : Editor->pen().FPalletList) FStartPallets.push_back(pallet ? *pallet : TDrawPallet());
+  for (const auto &palette : Editor->pen().FPalletList) FStartPalettes.push_back(palette ? *palette : TDrawPallet());
 
   newDocument(*Editor);
   // The routes put shapes only on listed layers: the second layer is listed first.
@@ -101,9 +101,9 @@ std::string TFuzzWorld::send(const TFuzzRequest &request, int &status) {
 void TFuzzWorld::restoreStartSettings() {
   Editor->changeOptions() = FStartOptions;
   Editor->panel() = FStartPanel;
-  TPalletList &pallets = Editor->pen().FPalletList;
-  for (std::size_t i = 0; i < std::min(pallets.size(), FStartPallets.size()); ++i)
-    if (pallets[i]) *pallets[i] = FStartPallets[i];
+  TPaletteList &palettes = Editor->pen().FPalletList;
+  for (std::size_t i = 0; i < std::min(palettes.size(), FStartPalettes.size()); ++i)
+    if (palettes[i]) *palettes[i] = FStartPalettes[i];
 }
 
 void TFuzzWorld::startFromSeed() {

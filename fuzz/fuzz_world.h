@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "automation/mcp_hand_off.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -76,7 +76,7 @@ class TFuzzWorld {
   QByteArray FChecked;
   TQN_Options FStartOptions;
   TPanelValues FStartPanel;
-  std::vector<TDrawPallet> FStartPallets;
+  std::vector<TDrawPallet> FStartPalettes;
 };
 
 // Prints what failed after `step` and aborts: with both texts given, the text around

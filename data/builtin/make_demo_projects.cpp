@@ -33,7 +33,7 @@
 #include "automation/mcp_routes.h"
 #include "automation/mcp_hand_off.h"
 #include "edit/drawing_check.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"
@@ -127,8 +127,8 @@ void seam(TEditor &editor, double x, double top, double bottom) {
 
 void label(TEditor &editor, const QString &text, double x, double y, float size, const QString &font) {
   const int index = kLabelLine - 1;
-  const quillon::TDrawPallet &pallet = *editor.pen().FPalletList[std::size_t(index)];
-  auto shape = std::make_unique<quillon::TQN_Path>(index, pallet.Color(), pallet.FThickness, pallet.FDash,
+  const quillon::TDrawPallet &palette = *editor.pen().FPalletList[std::size_t(index)];
+  auto shape = std::make_unique<quillon::TQN_Path>(index, palette.Color(), palette.FThickness, palette.FDash,
                                                   editor.doc().PathList().getNextID());
   shape->FStartPt = {float(x), float(y)};
   shape->FTextFill = true;
@@ -168,7 +168,7 @@ void writeDemo(const QString &fileName, const TTexts &texts) {
   TEditor editor(ui, {QStringLiteral("--instance-id"), QStringLiteral("1")});
   quillon::installCommandHooks(editor);
   drawCardHolder(editor, texts);
-  const auto warnings = quillon::collectLintWarnings(editor);
+  const auto warnings = quillon::collectDrawingCheckWarnings(editor);
   if (!warnings.empty())
     throw std::runtime_error(fileName.toStdString() + ": the drawing check finds " + std::to_string(warnings.size()) +
                              " warnings");

@@ -16,7 +16,7 @@
 #include "edit/corner_rounding.h"
 #include "edit/curve_chains.h"
 #include "edit/mirror_flip.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/intersection.h"
 #include "model/intersection_finders.h"
 #include "model/point_helpers.h"

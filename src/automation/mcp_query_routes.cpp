@@ -18,7 +18,7 @@
 #include "model/route_network.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "platform/json_text.h"
 #include "platform/number_text.h"
 #include "shell/deletion.h"
@@ -428,7 +428,7 @@ std::string mcpLint(TEditor &editor, const TMcpRequest &) {
   TJson warnings = TJson::array();
   for (const TLintWarning &w : editor.lint().FLintWarnings) {
     TJson o = TJson::object();
-    o["kind"] = lintKindName(w.Kind);
+    o["kind"] = drawingCheckKindName(w.Kind);
     o["x"] = number(w.Point.X);
     o["y"] = number(w.Point.Y);
     o["info"] = w.Info.toStdString();

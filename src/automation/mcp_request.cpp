@@ -8,7 +8,7 @@
 #include "platform/json_text.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"
 

@@ -18,7 +18,7 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "platform/json_text.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
@@ -142,13 +142,13 @@ std::optional<std::string> checkLineEnds(TPointF p1, TPointF p2) {
 // ID, the pen of the line type, the geometry, the records, the document, one undo step.
 std::string createShape(TEditor &editor, const TJson &body, const TDraw &draw) {
   int index = 0;
-  const TDrawPallet *pallet = mcpPaletteFromBody(editor, &body, index);
+  const TDrawPallet *palette = mcpPaletteFromBody(editor, &body, index);
   const std::optional<int> layer = mcpLayerFromBody(editor, body);
   if (!layer) return mcpUnknownLayerReply(body);
-  if (!pallet) throw std::runtime_error("no current line type");
+  if (!palette) throw std::runtime_error("no current line type");
   if (auto refusal = checkOutlineSize(draw)) return mcpErrorReply(*refusal);
   const int id = editor.doc().PathList().getNextID();
-  auto shape = std::make_unique<TQN_Path>(index, pallet->Color(), pallet->FThickness, pallet->FDash, id);
+  auto shape = std::make_unique<TQN_Path>(index, palette->Color(), palette->FThickness, palette->FDash, id);
   draw(*shape);
   addWithRecords(editor, std::move(shape), *layer);
   commandFinishedAddingShapes(editor);
@@ -218,13 +218,13 @@ std::string mcpUpdateShape(TEditor &editor, const TMcpRequest &request) {
   // leaves the shape as it was, line type included.
   // A stitching hole always has the stitching-hole line type, so the line type asked for
   // is left out for a hole, as geometry members of another kind are, and the reply says so.
-  const TDrawPallet *pallet = nullptr;
-  int palletIndex = -1;
+  const TDrawPallet *palette = nullptr;
+  int paletteIndex = -1;
   bool keptHoleLineType = false;
   if (const TJson *asked = mcpMember(*body, "paletteIdx"); asked && asked->is_number()) {
-    pallet = mcpPaletteFromBody(editor, &*body, palletIndex);
+    palette = mcpPaletteFromBody(editor, &*body, paletteIndex);
     if (shape->isKind(TShapeKind::Hole)) {
-      pallet = nullptr;
+      palette = nullptr;
       keptHoleLineType = true;
     }
   }
@@ -277,11 +277,11 @@ std::string mcpUpdateShape(TEditor &editor, const TMcpRequest &request) {
 
   if (reshape)
     if (auto refusal = checkOutlineSize(reshape)) return mcpErrorReply(*refusal);
-  if (pallet) {
-    shape->FPalletIndex = palletIndex;
-    shape->FColor = pallet->Color();
-    shape->FThickness = pallet->FThickness;
-    shape->FDash = pallet->FDash;
+  if (palette) {
+    shape->FPalletIndex = paletteIndex;
+    shape->FColor = palette->Color();
+    shape->FThickness = palette->FThickness;
+    shape->FDash = palette->FDash;
   }
   editor.doc().modify(shape, [&](TQN_Path &s) {
     if (reshape) reshape(s);

@@ -17,7 +17,7 @@
 #include "automation/mcp_routes.h"
 #include "edit/closed_chains.h"
 #include "edit/shape_geometry.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/intersection.h"
 #include "model/route_network.h"
 #include "model/shape.h"
@@ -200,7 +200,7 @@ std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request) {
   const TPrickingIron *iron = prickingIron(editor);
   if (!iron) return mcpErrorReply("no pricking iron is available");
 
-  auto hole = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, editor.display().FColor_StitchingHole,
+  auto hole = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, editor.display().FColor_StitchingHole,
                                          editor.pen().FCurrentThickness, editor.pen().FCurrentDash,
                                          editor.doc().PathList().getNextID());
   const bool inverted = editor.tool().FIsInvertedStitchMode;

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <memory>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/path_objects.h"
 #include "model/document.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -136,12 +136,12 @@ void drawGoldenSpiral(TEditor &editor, TQN_Path *A) {
   float r = (A->Width() + A->Height()) / 2.0f;
   const float t = A->SweepAngle() > 0.0f ? 90.0f : -90.0f;
   TPointF S = A->StartPt(), C = A->Center();
-  const int oldMandala = A->FMandalaID;
+  const int oldRadialRepeat = A->FMandalaID;
   const int sections = A->FNumMandalaSections;
   const int layer = editor.activeLayer();
 
   std::unique_ptr<TQN_Path> source = editor.doc().take(A);
-  const int group = editor.display().IsMandalaMode || oldMandala > 0 ? 0 : editor.doc().PathList().getNextID();
+  const int group = editor.display().IsRadialRepeatMode || oldRadialRepeat > 0 ? 0 : editor.doc().PathList().getNextID();
   std::vector<TQN_Path *> arcs;
   const TQN_Path *previous = source.get();
   for (int step = 0; step < 10; ++step) {
@@ -162,7 +162,7 @@ void drawGoldenSpiral(TEditor &editor, TQN_Path *A) {
     S = E;
     r = next;
   }
-  if (oldMandala > 0) {
+  if (oldRadialRepeat > 0) {
     // Each section's ten arcs form one group.
     std::vector<int> groups;
     for (int i = 0; i < sections; ++i) groups.push_back(editor.doc().PathList().getNextID());
@@ -170,7 +170,7 @@ void drawGoldenSpiral(TEditor &editor, TQN_Path *A) {
       for (TQN_Path *member : getMandalaMembers(editor.doc().PathList(), arc->FMandalaID))
         if (member->FMandalaSectionID >= 0 && member->FMandalaSectionID < sections)
           member->FGroupID = groups[std::size_t(member->FMandalaSectionID)];
-    deleteMandalaMembers(editor, oldMandala);
+    deleteMandalaMembers(editor, oldRadialRepeat);
   }
   source.reset();
   editor.ui().refreshCanvas();
@@ -203,16 +203,16 @@ void btnDrawOuterOffsetEdgeClick(TEditor &editor) {
   if (!answer) return;
   const float m = typedSize(*answer);
   const TPointF A(R.Left - m, R.Top - m), B(R.Right + m, R.Bottom + m);
-  constexpr int kBoundaryPallet = 37;
-  const TDrawPallet *pallet =
-      std::size_t(kBoundaryPallet) < editor.pen().FPalletList.size() ? editor.pen().FPalletList[kBoundaryPallet].get()
+  constexpr int kBoundaryPalette = 37;
+  const TDrawPallet *palette =
+      std::size_t(kBoundaryPalette) < editor.pen().FPalletList.size() ? editor.pen().FPalletList[kBoundaryPalette].get()
                                                                       : nullptr;
-  const TAlphaColor color = pallet ? pallet->Color() : editor.pen().FCurrentColor;
-  const float thickness = pallet ? pallet->FThickness : editor.pen().FCurrentThickness;
-  const TStrokeDash dash = pallet ? pallet->FDash : editor.pen().FCurrentDash;
+  const TAlphaColor color = palette ? palette->Color() : editor.pen().FCurrentColor;
+  const float thickness = palette ? palette->FThickness : editor.pen().FCurrentThickness;
+  const TStrokeDash dash = palette ? palette->FDash : editor.pen().FCurrentDash;
   const TPointF corners[4] = {A, {B.X, A.Y}, B, {A.X, B.Y}};
   for (int side = 0; side < 4; ++side) {
-    auto line = std::make_unique<TQN_Path>(kBoundaryPallet, color, thickness, dash,
+    auto line = std::make_unique<TQN_Path>(kBoundaryPalette, color, thickness, dash,
                                            editor.doc().PathList().getNextID());
     line->drawLinePath(corners[side], corners[(side + 1) % 4]);
     editor.doc().add(std::move(line), editor.activeLayer(), TDocument::Records::Leave);

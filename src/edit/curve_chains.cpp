@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "edit/closed_chains.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"

@@ -145,7 +145,7 @@ TRectF arcCircleRect(const TShapeKey &k) {
 // out, lists the new one, and computes again only the findings of the new candidates and
 // of those within reach of what left or came. The warnings are then the findings in list
 // order, pass by pass, with the overlaps read from the records, de-duplicated as always.
-class TIncrementalLint final : public TLintMemo {
+class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
  public:
   // Runs the check; the warnings are then last(). Whether they differ from the last run's.
   bool run(const TEditor &editor) {
@@ -710,16 +710,16 @@ bool hasDrawingIssue(const TEditor &editor, const TQN_Path *shape) {
   return false;
 }
 
-std::vector<TLintWarning> collectLintWarnings(const TEditor &editor) {
-  TIncrementalLint check;
+std::vector<TLintWarning> collectDrawingCheckWarnings(const TEditor &editor) {
+  TIncrementalDrawingCheck check;
   check.run(editor);
   return check.last();
 }
 
 void runDrawingCheck(TEditor &editor) {
-  std::unique_ptr<TLintMemo> &memo = editor.lint().FMemo;
-  if (!memo) memo = std::make_unique<TIncrementalLint>();
-  auto &check = static_cast<TIncrementalLint &>(*memo);
+  std::unique_ptr<TDrawingCheckMemo> &memo = editor.lint().FMemo;
+  if (!memo) memo = std::make_unique<TIncrementalDrawingCheck>();
+  auto &check = static_cast<TIncrementalDrawingCheck &>(*memo);
   const bool changed = check.run(editor);
   // The editor's list is only ever replaced whole or emptied (when the check is off): one
   // of the last run's length is that run's list.
@@ -728,7 +728,7 @@ void runDrawingCheck(TEditor &editor) {
 }
 
 void refreshDrawingCheck(TEditor &editor) {
-  TLintState &lint = editor.lint();
+  TDrawingCheckState &lint = editor.lint();
   if (editor.options().ShowLintWarnings) {
     runDrawingCheck(editor);
     lint.ResolveAllEnabled = !lint.FLintWarnings.empty();

@@ -2,7 +2,7 @@
 // The drawing check: small geometric defects that make a pattern look joined on screen
 // while its shapes are not (lines a hair off an axis, ends a hair apart, ends that overlap
 // into a crossing, ends that stop just short of or past the middle of another line or
-// arc), found after every edit and kept as TLintWarning records (shell/lint_state.h).
+// arc), found after every edit and kept as TLintWarning records (shell/drawing_check_state.h).
 // Also the shape predicates, partner searches and end-moving steps that the fixes
 // (edit/resolve_issues.h, edit/regularize.h) and other commands share.
 //
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
-#include "shell/lint_state.h"
+#include "shell/drawing_check_state.h"
 
 namespace quillon {
 
@@ -52,7 +52,7 @@ bool hasDrawingIssue(const TEditor &editor, const TQN_Path *shape);
 
 // The warnings of the whole document in list order: axis, gap, overlap, then T-gap
 // warnings; a warning near (0.05) one of the same kind already listed is left out.
-std::vector<TLintWarning> collectLintWarnings(const TEditor &editor);
+std::vector<TLintWarning> collectDrawingCheckWarnings(const TEditor &editor);
 // Refills the editor's warning list from the document, whatever the option says.
 void runDrawingCheck(TEditor &editor);
 // After an edit: runs the check while the option is on (switching the intersection

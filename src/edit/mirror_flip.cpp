@@ -1,6 +1,6 @@
 #include "edit/mirror_flip.h"
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 
 #include <cmath>
 #include <map>

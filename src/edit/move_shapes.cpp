@@ -3,7 +3,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "shell/editor.h"
@@ -45,7 +45,7 @@ void translateShape(TEditor &editor, TQN_Path &shape, TPointF offset, bool follo
     shape.getBoundary(true);
   }
 
-  if (!editor.display().IsMandalaMode && shape.FMandalaID > 0) {
+  if (!editor.display().IsRadialRepeatMode && shape.FMandalaID > 0) {
     shape.FMandalaCenter += d;
     editor.display().Mandala.Center = shape.FMandalaCenter;
   }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "edit/trim.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"

@@ -19,7 +19,7 @@
 #include "shell/selection.h"
 #include "shell/throttle.h"
 #include "shell/undo.h"
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/move_shapes.h"
 #include "tools/command_finished.h"
 #include "tools/dragging.h"
@@ -184,7 +184,7 @@ std::unique_ptr<TQN_Path> convertSelection(TEditor &editor, bool keepSources) {
 // object itself goes), otherwise as it is on the active layer.
 void finishConversion(TEditor &editor, std::unique_ptr<TQN_Path> object) {
   if (!object) return;
-  if (editor.display().IsMandalaMode)
+  if (editor.display().IsRadialRepeatMode)
     createMandalaShapeCopies(editor, *object, false, false);
   else
     editor.doc().add(std::move(object), editor.activeLayer());
@@ -350,8 +350,8 @@ void actSeparateTemplateIntoShapesExecute(TEditor &editor) {
     }
     // In radial-repeat mode each new shape is the source of a new repeat.
     for (std::unique_ptr<TQN_Path> &s : made) {
-      if (editor.display().IsMandalaMode) {
-        addAsNewMandala(editor, std::move(s));
+      if (editor.display().IsRadialRepeatMode) {
+        addAsNewRadialRepeat(editor, std::move(s));
         continue;
       }
       s->SetSelected(true);

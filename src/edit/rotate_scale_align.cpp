@@ -1,6 +1,6 @@
 #include "edit/rotate_scale_align.h"
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 
 #include <algorithm>
 #include <map>

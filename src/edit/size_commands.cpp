@@ -1,6 +1,6 @@
 #include "edit/size_commands.h"
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/bezier_split.h"
 #include "edit/trim.h"
 #include "model/intersection.h"

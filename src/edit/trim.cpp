@@ -6,7 +6,7 @@
 #include <numbers>
 #include <optional>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/bezier_split.h"
 #include "edit/drawing_check.h"
 #include "model/intersection.h"

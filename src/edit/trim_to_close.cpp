@@ -5,7 +5,7 @@
 #include "edit/bezier_split.h"
 #include "edit/drawing_check.h"
 #include "edit/trim.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/intersection.h"
 #include "model/intersection_finders.h"
 #include "model/point_helpers.h"

@@ -24,7 +24,7 @@
 #include "model/shape_pieces.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -377,8 +377,8 @@ int exportVisibleShapes(TEditor &editor, const QString &fileName, bool AsDots, b
     s->FExportStrokeDashToSVG = !run.DoNotOutputStrokeDash;
     if (s->FIsDimensionLine && !editor.display().FShowDimensionShapes) continue;
     if (run.DoNotExportHiddenLineType) {
-      const TDrawPallet *pallet = getPaletteOfPath(editor.pen(), *s);
-      if (pallet && !pallet->FIsVisible) continue;
+      const TDrawPallet *palette = getPaletteOfPath(editor.pen(), *s);
+      if (palette && !palette->FIsVisible) continue;
     }
     if (!doc.GetlayerVisible(s->FLayerID)) continue;
     if (run.ExportOnlySelected && !s->FSelected) continue;

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <utility>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "platform/file_io.h"
 #include "platform/guid.h"

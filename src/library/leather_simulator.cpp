@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/closed_chains.h"
 #include "edit/drawing_check.h"
 #include "edit/path_objects.h"
@@ -55,7 +55,7 @@ TMerge mergeIntoOutline(TEditor &editor, const std::vector<TQN_Path *> &shapes) 
   if (!outline) return {};
   outline->resetBoundary();
   outline->getBoundary(true);
-  if (editor.display().IsMandalaMode) {
+  if (editor.display().IsRadialRepeatMode) {
     createMandalaShapeCopies(editor, *outline, false, false);
     return {nullptr, true};
   }

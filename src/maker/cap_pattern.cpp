@@ -5,7 +5,7 @@
 #include <charconv>
 #include <memory>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"

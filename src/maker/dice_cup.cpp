@@ -8,7 +8,7 @@
 
 #include "edit/path_objects.h"
 #include "maker/cone_development.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "model/shape_bounds.h"
 #include "model/shape_list.h"

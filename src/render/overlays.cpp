@@ -90,7 +90,7 @@ void drawGroupRectangles(TEditor &editor, QPainter &painter, const TViewState &v
   }
 }
 
-void drawMandalaGuides(TEditor &editor, QPainter &painter, const TViewState &view, const TMandalaGuideState &state) {
+void drawRadialRepeatGuides(TEditor &editor, QPainter &painter, const TViewState &view, const TRadialRepeatGuideState &state) {
   const TPointF c = state.Center;
   const QPointF pc = pixel(view, c);
 

@@ -44,7 +44,7 @@ void drawGroupRectangles(TEditor &editor, QPainter &painter, const TViewState &v
 
 // The section lines (two per section, alternating between the two section colours) and
 // the guide circles of the radial-repeat mode.
-void drawMandalaGuides(TEditor &editor, QPainter &painter, const TViewState &view, const TMandalaGuideState &state);
+void drawRadialRepeatGuides(TEditor &editor, QPainter &painter, const TViewState &view, const TRadialRepeatGuideState &state);
 
 // The projection (millimetres) of P onto the handle axis of the edited end: the line
 // through the end point and its control point. P itself when nothing is edited or the

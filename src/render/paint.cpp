@@ -10,13 +10,13 @@
 #include <exception>
 #include <vector>
 
-#include "render/backdrop_paint.h"
+#include "render/tracing_image_paint.h"
 #include "construct/tangent_scene_tool.h"
 #include "library/catalog_commands.h"
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/hole_batch.h"
 #include "render/paint_error_log.h"
 #include "render/rulers.h"
@@ -72,7 +72,7 @@ void paintBackground(const TEditor &editor, QPainter &canvas, const TPaintTarget
 // else the one getPaletteOfPath finds.
 const TDrawPallet *lineTypeOf(const TEditor &editor, const TQN_Path &shape) {
   const int idx = shape.FPalletIndex;
-  if (idx >= 0 && idx < kPalletCount && static_cast<std::size_t>(idx) < editor.pen().FPalletList.size())
+  if (idx >= 0 && idx < kPaletteCount && static_cast<std::size_t>(idx) < editor.pen().FPalletList.size())
     return editor.pen().FPalletList[static_cast<std::size_t>(idx)].get();
   return getPaletteOfPath(editor.pen(), shape);
 }
@@ -170,15 +170,15 @@ void paintIntersectionDots(const TEditor &editor, QPainter &canvas, const TViewS
 }
 
 // Whether the drawing-check overlay (rings, banner, hint) is shown at all.
-bool lintOverlayShown(const TEditor &editor) {
+bool drawingCheckOverlayShown(const TEditor &editor) {
   return editor.display().FShow_intersections && editor.options().ShowLintWarnings &&
          !editor.lint().FLintWarnings.empty();
 }
 
 // Step 12: a ring of 12 px round each drawing-check warning, coloured by kind, in the
 // visible phases of the blink.
-void paintLintRings(const TEditor &editor, QPainter &canvas, const TViewState &view) {
-  if (!lintOverlayShown(editor) || !lintRingsVisible(editor)) return;
+void paintDrawingCheckRings(const TEditor &editor, QPainter &canvas, const TViewState &view) {
+  if (!drawingCheckOverlayShown(editor) || !drawingCheckRingsVisible(editor)) return;
   canvas.setBrush(Qt::NoBrush);
   for (const TLintWarning &w : editor.lint().FLintWarnings) {
     TAlphaColor color = 0xFFFFA500;  // gap: orange
@@ -244,7 +244,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   const TRectF visible = visibleDrawingRect(view, float(target.Width), float(target.Height));
 
   // 3. Tracing images, on screen, in previews and on paper alike.
-  drawBackdrops(editor, canvas, view);
+  drawTracingImages(editor, canvas, view);
 
   // 4. Grid: on screen and in the preview, never on paper.
   if (editor.display().FShowGrid && !target.IsPrinting)
@@ -318,13 +318,13 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
 
   // 10. Group rectangles, then the radial-repeat guides.
   drawGroupRectangles(editor, canvas, view);
-  if (editor.display().IsMandalaMode) drawMandalaGuides(editor, canvas, view, editor.display().Mandala);
+  if (editor.display().IsRadialRepeatMode) drawRadialRepeatGuides(editor, canvas, view, editor.display().Mandala);
 
   // 11. Intersection dots.
   if (editor.display().FShow_intersections) paintIntersectionDots(editor, canvas, view);
 
   // 12. The drawing-check rings.
-  paintLintRings(editor, canvas, view);
+  paintDrawingCheckRings(editor, canvas, view);
   // 13. The extra snap points.
   drawSnapPoints(editor, canvas, view);
   // 14. The pricking-iron preview of the stitching tool.
@@ -388,7 +388,7 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
   // The running catalog download of the update check.
   if (const TCatalogState *catalogs = editor.catalogs(); catalogs && !catalogs->BusyMessage.isEmpty())
     out.push_back({6, catalogs->BusyMessage, kRed});
-  if (lintOverlayShown(editor))
+  if (drawingCheckOverlayShown(editor))
     out.push_back({7,
                    editor.tr(QStringLiteral("lintWarningBanner")) + QStringLiteral(" [") +
                        QString::number(editor.lint().FLintWarnings.size()) + QLatin1Char(']'),
@@ -412,7 +412,7 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
                        listShapeNames(editor.loadReport().shapesOutOfRange()) + QLatin1Char(')'),
                    kRed});
   const int hovered = editor.display().FLintHoveredIndex;
-  if (lintOverlayShown(editor) && hovered >= 0 && hovered < static_cast<int>(editor.lint().FLintWarnings.size())) {
+  if (drawingCheckOverlayShown(editor) && hovered >= 0 && hovered < static_cast<int>(editor.lint().FLintWarnings.size())) {
     const TLintWarning &w = editor.lint().FLintWarnings[static_cast<std::size_t>(hovered)];
     TAlphaColor color = 0xFFFFA500;
     if (w.Kind == TLintKind::lkAxis) color = 0xFFB8860B;

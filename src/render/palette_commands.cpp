@@ -10,7 +10,7 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/shape_painters.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -29,14 +29,14 @@ bool validIndex(const TEditor &editor, int lineType) {
 // The tools during which a palette click only changes the pen.
 bool toolKeepsSelectionStroke(const TEditor &editor) {
   return editor.tool().FTool == TTool::Stitch || editor.tool().FTool == TTool::Offset ||
-         editor.tool().FTool == TTool::Backdrop;
+         editor.tool().FTool == TTool::TracingImage;
 }
 
-void takeStroke(TQN_Path &shape, int lineType, const TDrawPallet &pallet) {
+void takeStroke(TQN_Path &shape, int lineType, const TDrawPallet &palette) {
   shape.FPalletIndex = lineType;
-  shape.FColor = pallet.Color();
-  shape.FThickness = pallet.FThickness;
-  shape.FDash = pallet.FDash;
+  shape.FColor = palette.Color();
+  shape.FThickness = palette.FThickness;
+  shape.FDash = palette.FDash;
 }
 
 // The other members of a radial repeat follow the stroke of the member that changed.
@@ -74,9 +74,9 @@ void selectPalette(TEditor &editor, int lineType, bool repaintBar) {
 
 void togglePaletteVisibility(TEditor &editor, int lineType) {
   if (!validIndex(editor, lineType)) return;
-  TDrawPallet &pallet = *editor.pen().FPalletList[lineType];
-  pallet.FIsVisible = !pallet.FIsVisible;
-  if (!pallet.FIsVisible)
+  TDrawPallet &palette = *editor.pen().FPalletList[lineType];
+  palette.FIsVisible = !palette.FIsVisible;
+  if (!palette.FIsVisible)
     for (TQN_Path *s : editor.doc().PathList())
       if (s->FSelected && s->FPalletIndex == lineType) s->SetSelected(false);
   editor.ui().repaintPalettes();
@@ -85,13 +85,13 @@ void togglePaletteVisibility(TEditor &editor, int lineType) {
 
 bool applyPaletteToSelection(TEditor &editor, int lineType) {
   if (!validIndex(editor, lineType)) return false;
-  const TDrawPallet &pallet = *editor.pen().FPalletList[lineType];
+  const TDrawPallet &palette = *editor.pen().FPalletList[lineType];
   std::set<int> handledRepeats;
   bool changed = false;
   for (TQN_Path *s : editor.doc().PathList()) {
     if (s->FMandalaID > 0 && handledRepeats.count(s->FMandalaID)) continue;
     if (!s->FSelected || s->isKind(TShapeKind::Hole)) continue;
-    takeStroke(*s, lineType, pallet);
+    takeStroke(*s, lineType, palette);
     changed = true;
     if (s->FMandalaID > 0) {
       carryStrokeToRepeat(editor, *s);
@@ -105,7 +105,7 @@ bool applyPaletteToSelection(TEditor &editor, int lineType) {
   return changed;
 }
 
-bool palletBoxMouseDown(TEditor &editor, int lineType, TMouseButton button, TShiftState shift) {
+bool paletteBoxMouseDown(TEditor &editor, int lineType, TMouseButton button, TShiftState shift) {
   if (!validIndex(editor, lineType)) return false;
   switch (button) {
     case TMouseButton::Right:
@@ -132,21 +132,21 @@ void selectPaletteByDigitKey(TEditor &editor, QChar keyChar, TShiftState shift) 
   const char16_t c = keyChar.unicode();
   if (c < u'0' || c > u'9') return;
   const int lineType = c == u'0' ? 9 : c - u'1';
-  palletBoxMouseDown(editor, lineType, TMouseButton::Left, shift);
+  paletteBoxMouseDown(editor, lineType, TMouseButton::Left, shift);
 }
 
 void actLinePaletteShowHideExecute(TEditor &editor) { togglePaletteVisibility(editor, editor.pen().FSelectedPalette); }
 
-void copyPalletList(const TPalletList &from, TPalletList &to) {
+void copyPaletteList(const TPaletteList &from, TPaletteList &to) {
   const std::size_t n = std::min(from.size(), to.size());
   for (std::size_t i = 0; i < n; ++i) to[i]->copyFrom(*from[i]);
 }
 
-void applyEditPalletResult(TEditor &editor, TEditPalletResult result, const TPalletList &workingCopies) {
+void applyEditPaletteResult(TEditor &editor, TEditPaletteResult result, const TPaletteList &workingCopies) {
   switch (result) {
-    case TEditPalletResult::Cancel: return;
-    case TEditPalletResult::OK: copyPalletList(workingCopies, editor.pen().FPalletList); break;
-    case TEditPalletResult::Default: setDefaultPalettes(editor.pen(), false); break;
+    case TEditPaletteResult::Cancel: return;
+    case TEditPaletteResult::OK: copyPaletteList(workingCopies, editor.pen().FPalletList); break;
+    case TEditPaletteResult::Default: setDefaultPalettes(editor.pen(), false); break;
   }
   if (const TDrawPallet *current = getCurrentPalette(editor.pen())) {
     editor.pen().FCurrentColor = current->Color();
@@ -184,7 +184,7 @@ TStrokeDash dashOfChoice(bool solid, bool dash, bool dot, bool dashDot, bool das
   return current;
 }
 
-void paintPalletBox(QPainter &painter, const TDrawPallet &pallet, int w, int h, bool blackBackground,
+void paintPaletteBox(QPainter &painter, const TDrawPallet &palette, int w, int h, bool blackBackground,
                     float lineFactor) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -193,14 +193,14 @@ void paintPalletBox(QPainter &painter, const TDrawPallet &pallet, int w, int h, 
   painter.fillRect(QRectF(0, 0, w, h), QColor::fromRgba(blackBackground ? 0xFF000000u : 0xFFFFFFFFu));
 
   const qreal mid = h / 2.0;
-  setCanvasStroke(painter, pallet.Color(), pallet.FThickness * lineFactor, pallet.FDash);
+  setCanvasStroke(painter, palette.Color(), palette.FThickness * lineFactor, palette.FDash);
   painter.drawLine(QPointF(0, mid), QPointF(999, mid));
 
-  if (pallet.FIsSelected) {
+  if (palette.FIsSelected) {
     setCanvasStroke(painter, 0xFFFF0000, 2.0f, TStrokeDash::Solid);
     painter.drawRect(QRectF(0, 0, w, h));
   }
-  if (!pallet.FIsVisible) {
+  if (!palette.FIsVisible) {
     setCanvasStroke(painter, blackBackground ? 0xFFFFFFFFu : 0xFF000000u, 2.0f, TStrokeDash::Solid);
     painter.drawLine(QPointF(0, 0), QPointF(w, h));
     painter.drawLine(QPointF(0, h), QPointF(w, 0));
@@ -208,12 +208,12 @@ void paintPalletBox(QPainter &painter, const TDrawPallet &pallet, int w, int h, 
   painter.restore();
 }
 
-void paintPalletSample(QPainter &painter, const TDrawPallet &pallet, int w, int h) {
+void paintPaletteSample(QPainter &painter, const TDrawPallet &palette, int w, int h) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setOpacity(1.0);
   painter.fillRect(QRectF(0, 0, w, h), QColor::fromRgba(0xFF000000u));
-  setCanvasStroke(painter, pallet.Color(), pallet.FThickness, pallet.FDash);
+  setCanvasStroke(painter, palette.Color(), palette.FThickness, palette.FDash);
   painter.setBrush(Qt::NoBrush);
 
   painter.drawLine(QPointF(5, 5), QPointF(w - 5, 5));

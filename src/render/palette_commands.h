@@ -14,7 +14,7 @@
 
 #include "platform/geometry.h"
 #include "platform/input.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 
 class QPainter;
 
@@ -45,7 +45,7 @@ bool applyPaletteToSelection(TEditor &editor, int lineType);
 // - left button: the line type becomes the pen and, unless the stitching, offset or
 //   tracing-image tool is active, is applied to the selection;
 // - middle button: nothing.
-bool palletBoxMouseDown(TEditor &editor, int lineType, TMouseButton button, TShiftState shift);
+bool paletteBoxMouseDown(TEditor &editor, int lineType, TMouseButton button, TShiftState shift);
 
 // "1" to "9" press palette boxes #01 to #09 and "0" presses #10 with the left button and
 // the given modifiers; other characters do nothing.
@@ -55,18 +55,18 @@ void selectPaletteByDigitKey(TEditor &editor, QChar keyChar, TShiftState shift);
 void actLinePaletteShowHideExecute(TEditor &editor);
 
 // How the line-type editor was closed.
-enum class TEditPalletResult { OK, Cancel, Default };
+enum class TEditPaletteResult { OK, Cancel, Default };
 
 // Copies every field of every line type of `from` into the line type of the same index of
 // `to` (as far as both lists go).
-void copyPalletList(const TPalletList &from, TPalletList &to);
+void copyPaletteList(const TPaletteList &from, TPaletteList &to);
 
 // Applies the line-type editor's outcome to the editor. Cancel changes nothing. OK copies
 // the working copies into FPalletList; Default resets FPalletList to the built-in values
 // and drops the working copies' edits. After OK and Default the pen is set from the
 // current line type and the bar and the canvas repaint; the shapes themselves are not
 // touched.
-void applyEditPalletResult(TEditor &editor, TEditPalletResult result, const TPalletList &workingCopies);
+void applyEditPaletteResult(TEditor &editor, TEditPaletteResult result, const TPaletteList &workingCopies);
 
 // "#" followed by red, green and blue as two upper-case hexadecimal digits each; the alpha
 // is dropped.
@@ -83,12 +83,12 @@ TStrokeDash dashOfChoice(bool solid, bool dash, bool dot, bool dashDot, bool das
 // Paints one palette box of w x h pixels: the background of the canvas (black or white),
 // the line type's sample stroke across the middle (its thickness times lineFactor), a red
 // frame when the line type is current and a cross when it is hidden.
-void paintPalletBox(QPainter &painter, const TDrawPallet &pallet, int w, int h, bool blackBackground,
+void paintPaletteBox(QPainter &painter, const TDrawPallet &palette, int w, int h, bool blackBackground,
                     float lineFactor);
 
 // Paints the line-type editor's sample of w x h pixels on black: a line, a triangle, a
 // circle, 15 shortening lines and a curve, all in the line type's colour, thickness and
 // dash.
-void paintPalletSample(QPainter &painter, const TDrawPallet &pallet, int w, int h);
+void paintPaletteSample(QPainter &painter, const TDrawPallet &palette, int w, int h);
 
 }  // namespace quillon

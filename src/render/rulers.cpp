@@ -20,7 +20,7 @@
 #include "model/shape_list.h"
 #include "platform/input.h"
 #include "platform/number_text.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/grid_cache.h"
 #include "render/shape_painters.h"
 #include "shell/editor.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "model/shape.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/view_transform.h"
 
@@ -16,18 +16,18 @@ namespace quillon {
 
 namespace {
 
-bool hasValidPalletIndex(const TEditor &editor, const TQN_Path &path) {
-  return path.FPalletIndex >= 0 && path.FPalletIndex < kPalletCount &&
+bool hasValidPaletteIndex(const TEditor &editor, const TQN_Path &path) {
+  return path.FPalletIndex >= 0 && path.FPalletIndex < kPaletteCount &&
          static_cast<std::size_t>(path.FPalletIndex) < editor.pen().FPalletList.size();
 }
 
 // A shape is left off the page when its own line type is not for print; a shape without
 // a line type when some not-for-print line type has its colour, thickness and dash.
 bool isNotForPrint(const TEditor &editor, const TQN_Path &path) {
-  if (hasValidPalletIndex(editor, path)) return editor.pen().FPalletList[path.FPalletIndex]->FIgnoreInPrinting;
-  for (const auto &pallet : editor.pen().FPalletList) {
-    if (pallet->FIgnoreInPrinting && pallet->Color() == path.FColor && pallet->FThickness == path.FThickness &&
-        pallet->FDash == path.FDash)
+  if (hasValidPaletteIndex(editor, path)) return editor.pen().FPalletList[path.FPalletIndex]->FIgnoreInPrinting;
+  for (const auto &palette : editor.pen().FPalletList) {
+    if (palette->FIgnoreInPrinting && palette->Color() == path.FColor && palette->FThickness == path.FThickness &&
+        palette->FDash == path.FDash)
       return true;
   }
   return false;
@@ -50,18 +50,18 @@ Qt::PenStyle penStyle(TStrokeDash dash) {
 TShapeStroke shapeStroke(const TEditor &editor, const TViewState &view, const TQN_Path &path,
                          const TPrintStrokeContext *printing) {
   // The line type the shape is drawn with, holding the shape's own thickness.
-  TDrawPallet pallet;
-  if (hasValidPalletIndex(editor, path)) {
-    pallet.copyFrom(*editor.pen().FPalletList[path.FPalletIndex]);
+  TDrawPallet palette;
+  if (hasValidPaletteIndex(editor, path)) {
+    palette.copyFrom(*editor.pen().FPalletList[path.FPalletIndex]);
   } else {
-    pallet.setColor(path.FColor);
-    pallet.FDash = path.FDash;
+    palette.setColor(path.FColor);
+    palette.FDash = path.FDash;
   }
-  pallet.FThickness = path.FThickness;
+  palette.FThickness = path.FThickness;
 
   TShapeStroke stroke;
   if (printing) {
-    const TAlphaColor color = printing->PrintInColor ? pallet.Color() : 0xFF000000;
+    const TAlphaColor color = printing->PrintInColor ? palette.Color() : 0xFF000000;
     stroke.StrokeColor = color;
     stroke.FillColor = color;
     stroke.FillSet = true;
@@ -73,11 +73,11 @@ TShapeStroke shapeStroke(const TEditor &editor, const TViewState &view, const TQ
     stroke.Thickness = 2.5f;
     stroke.Dash = TStrokeDash::Dot;
   } else {
-    stroke.StrokeColor = path.FSelected ? editor.display().FStrokeDefs.SelectionColor : pallet.Color();
-    stroke.FillColor = pallet.Color();
+    stroke.StrokeColor = path.FSelected ? editor.display().FStrokeDefs.SelectionColor : palette.Color();
+    stroke.FillColor = palette.Color();
     stroke.FillSet = true;
-    stroke.Thickness = pallet.FThickness - 0.5f + static_cast<float>(std::log10(double(view.FScale)) / 2.0);
-    stroke.Dash = pallet.FDash;
+    stroke.Thickness = palette.FThickness - 0.5f + static_cast<float>(std::log10(double(view.FScale)) / 2.0);
+    stroke.Dash = palette.FDash;
   }
   return stroke;
 }

@@ -12,7 +12,7 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/shape_painters.h"
 #include "shell/editor.h"
 #include "shell/length_units.h"
@@ -42,7 +42,7 @@ TPointF midpoint(TPointF a, TPointF b) { return {(a.X + b.X) / 2.0f, (a.Y + b.Y)
 // default line type when the index lies outside the list.
 const TDrawPallet &dimensionLineType(const TEditor &editor) {
   static const TDrawPallet fallback;
-  const int idx = editor.panel().DimPalletIndex;
+  const int idx = editor.panel().DimPaletteIndex;
   if (idx >= 0 && static_cast<std::size_t>(idx) < editor.pen().FPalletList.size())
     return *editor.pen().FPalletList[static_cast<std::size_t>(idx)];
   return fallback;
@@ -62,7 +62,7 @@ void strokeLine(QPainter &canvas, const TViewState &view, TPointF a, TPointF b) 
 std::unique_ptr<TQN_Path> newDimensionText(TEditor &editor, const TDrawPallet &L, bool preview) {
   const int id = preview ? -1 : editor.doc().PathList().getNextID();
   auto text =
-      std::make_unique<TQN_Path>(editor.panel().DimPalletIndex, L.Color(), L.FThickness, TStrokeDash::Solid, id);
+      std::make_unique<TQN_Path>(editor.panel().DimPaletteIndex, L.Color(), L.FThickness, TStrokeDash::Solid, id);
   text->FIsDimensionLine = true;
   return text;
 }
@@ -99,7 +99,7 @@ void drawPreviewText(QPainter &canvas, const TViewState &view, TQN_Path &text, c
 TQN_Path *addDimensionLine(TEditor &editor, const TDrawPallet &L, TStrokeDash dash, TPointF from, TPointF to,
                            int groupId, bool arrowSt, bool arrowEd) {
   auto *line =
-      new TQN_Path(editor.panel().DimPalletIndex, L.Color(), L.FThickness, dash, editor.doc().PathList().getNextID());
+      new TQN_Path(editor.panel().DimPaletteIndex, L.Color(), L.FThickness, dash, editor.doc().PathList().getNextID());
   line->drawLinePath(from, to);
   line->FIsDimensionLine = true;
   line->FGroupID = groupId;

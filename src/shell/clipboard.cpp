@@ -211,7 +211,7 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
   }
 
   // The paste works in the radial-repeat mode it began in (the select tool keeps it).
-  const bool radial = editor.display().IsMandalaMode;
+  const bool radial = editor.display().IsRadialRepeatMode;
   deselectAll(editor);
   editor.commandHooks().SwitchToSelectTool(editor);
 
@@ -230,7 +230,7 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
     // Outside radial-repeat mode the moved centre of a member's repeat becomes the current
     // centre; in the mode the member gets the current centre below.
     if (c->FMandalaID > 0 && !radial) {
-      result.LastMandalaCenter = c->FMandalaCenter;
+      result.LastRadialRepeatCenter = c->FMandalaCenter;
       editor.display().Mandala.Center = c->FMandalaCenter;
     }
 
@@ -252,7 +252,7 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
       if (radial) {
         // The pasted shape is the source of a new repeat about the current centre, with
         // the current section count and angle; its other sections come unselected.
-        const TMandalaGuideState &m = editor.display().Mandala;
+        const TRadialRepeatGuideState &m = editor.display().Mandala;
         c->SetSelected(false);
         c->FMandalaID = doc.getNextID();
         c->FMandalaCenter = m.Center;

@@ -47,7 +47,7 @@ struct TPasteResult {
   std::vector<TQN_Path *> Pasted;
   // Outside radial-repeat mode, when a pasted shape carried a radial-repeat ID, its moved
   // repeat centre, which becomes the current centre. (The shape is pasted as a plain shape.)
-  std::optional<TPointF> LastMandalaCenter;
+  std::optional<TPointF> LastRadialRepeatCenter;
 };
 
 // The full path of the clipboard file: the data folder joined with its name.

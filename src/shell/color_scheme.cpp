@@ -1,6 +1,6 @@
 #include "shell/color_scheme.h"
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 
@@ -13,8 +13,8 @@ void applyCanvasColorScheme(TEditor &editor, bool Dark) {
   editor.display().FColor_Drawing = Dark ? 0xFF00FFFF : 0xFF00BBBB;
   editor.display().FColor_Centerline = Dark ? 0xFFFFC0CB : 0xFFFF4500;
   // New holes take the colour of the "Stitching Hole" line type for this background.
-  if (editor.pen().FPalletList.size() > static_cast<std::size_t>(kStitchingHolePalletIndex)) {
-    const TDrawPallet &hole = *editor.pen().FPalletList[kStitchingHolePalletIndex];
+  if (editor.pen().FPalletList.size() > static_cast<std::size_t>(kStitchingHolePaletteIndex)) {
+    const TDrawPallet &hole = *editor.pen().FPalletList[kStitchingHolePaletteIndex];
     editor.display().FColor_StitchingHole = Dark ? hole.FColor_BlackMode : hole.FColor_WhiteMode;
   }
   resetStrokeDefs(editor);
@@ -36,12 +36,12 @@ void resetStrokeDefs(TEditor &editor) {
 void setGridBackground(TEditor &editor, bool black) {
   editor.display().FIsBlackBackgroundMode = black;
   applyCanvasColorScheme(editor, black);
-  for (const auto &pallet : editor.pen().FPalletList) pallet->FIsBlackBackgroundMode = black;
+  for (const auto &palette : editor.pen().FPalletList) palette->FIsBlackBackgroundMode = black;
   editor.ui().refreshCanvas();
 }
 
 void setAllPalettesVisible(TEditor &editor, bool visible) {
-  for (auto &pallet : editor.pen().FPalletList) pallet->FIsVisible = visible;
+  for (auto &palette : editor.pen().FPalletList) palette->FIsVisible = visible;
   choosePen(editor.pen(), 0);
   editor.ui().repaintPalettes();
 }

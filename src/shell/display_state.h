@@ -22,7 +22,7 @@ struct TStrokeDefs {
 };
 
 // The state of the radial-repeat mode that its guides read.
-struct TMandalaGuideState {
+struct TRadialRepeatGuideState {
   TPointF Center;                   // FLastMandalaCenter, millimetres
   float NumSections = 6.0f;         // nbMandala_NumSections
   float Rotation = 0.0f;            // nbMandala_Rotation, degrees
@@ -57,8 +57,8 @@ struct TDisplayState {
   bool IgnoreLayer = false;                  // FIgnoreLayer
   bool SelectNextStitchingHoleMode = false;  // FSelectNextStitchingHoleMode
   bool ThreadDialogOpen = false;             // FThreadDialogOpen, while the thread picker is shown
-  bool IsMandalaMode = false;                // FIsMandalaMode
-  TMandalaGuideState Mandala;                // the radial-repeat centre, sections, circles
+  bool IsRadialRepeatMode = false;                // FIsMandalaMode
+  TRadialRepeatGuideState Mandala;                // the radial-repeat centre, sections, circles
 
   // The colour scheme (shell/color_scheme.h sets it for the background).
   TAlphaColor FMandalaSectionColor = 0;

@@ -112,7 +112,7 @@ void TEditor::startUp(const QStringList &args) {
     setDocumentChanged(false);
   }
   startAutoSaveTimer(*this);
-  createLintAnimTimer(*this);
+  createDrawingCheckAnimTimer(*this);
   if (doc().PathList().PrintOffset().empty()) doc().PathList().clearPrintPagesInfo();
   rebuildLayerList(*this);
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "model/document.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/autosave.h"
-#include "shell/backdrop_list.h"
+#include "shell/tracing_image_list.h"
 #include "shell/display_state.h"
 #include "shell/language.h"
 #include "shell/layer_list.h"
-#include "shell/lint_state.h"
+#include "shell/drawing_check_state.h"
 #include "shell/load_report.h"
 #include "shell/pointer_state.h"
 #include "shell/pricking_iron_file.h"
@@ -52,7 +52,7 @@ struct TCommandHooks {
   // are rebuilt, then the drawing check runs (edit/regularize.h, edit/drawing_check.h).
   std::function<void(TEditor &)> DocumentOpened;
   // A pasted member of a radial repeat: builds the repeat's other sections about the
-  // current centre (construct/mandala_repeat.h: syncMandalaCopies without intersections).
+  // current centre (construct/radial_repeat.h: syncMandalaCopies without intersections).
   std::function<void(TEditor &, TQN_Path &)> SyncRadialCopies;
 };
 
@@ -115,13 +115,13 @@ class TEditor {
   const TPenState &pen() const { return FPen; }
   TDisplayState &display() { return FDisplay; }
   const TDisplayState &display() const { return FDisplay; }
-  TLintState &lint() { return FLint; }
-  const TLintState &lint() const { return FLint; }
+  TDrawingCheckState &lint() { return FDrawingCheck; }
+  const TDrawingCheckState &lint() const { return FDrawingCheck; }
   TLayerListState &layers() { return FLayers; }
   const TLayerListState &layers() const { return FLayers; }
   // The tracing images and their tab's state (library/backdrop_commands.h changes them).
-  TBackdropList &backdrops() { return FBackdrops; }
-  const TBackdropList &backdrops() const { return FBackdrops; }
+  TTracingImageList &backdrops() { return FBackdrops; }
+  const TTracingImageList &backdrops() const { return FBackdrops; }
   TAutoSaveState &autoSave() { return FAutoSave; }
   const TAutoSaveState &autoSave() const { return FAutoSave; }
   TLoadReport &loadReport() { return FLoadReport; }
@@ -215,9 +215,9 @@ class TEditor {
   TPanelValues FPanel;
   TPenState FPen;
   TDisplayState FDisplay;
-  TLintState FLint;
+  TDrawingCheckState FDrawingCheck;
   TLayerListState FLayers;
-  TBackdropList FBackdrops;
+  TTracingImageList FBackdrops;
   // Held through shared pointers so that this header needs only their names.
   std::shared_ptr<TCatalogState> FCatalogs;
   std::shared_ptr<TRepositoryState> FRepository;

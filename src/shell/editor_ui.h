@@ -95,7 +95,7 @@ class TEditorUi {
   // The tracing-image tab shows the editor's images again: the image box's rows and
   // choice, the number boxes of the chosen image (their change events quiet while they
   // are filled) and the Delete button.
-  virtual void showBackdrops() {}
+  virtual void showTracingImages() {}
   // The PDF page picker on an opened document named `fileName`: one flag per page, true
   // for the pages to import, as confirmed with Import; none when it was cancelled.
   // Headless runs cancel.

@@ -42,9 +42,9 @@ TOptionsDialogValues fillOptionsDialog(const TEditor &editor) {
   v.nbPrintCalibrationX = o.PrintCalibration.X;
   v.nbPrintCalibrationY = o.PrintCalibration.Y;
   v.nbBoxStitchDistance = lengthToBox(o.BoxStitchDistance, o.UnitMode);
-  v.nbBoxStitchDistanceMin = lengthToBox(kBoxStitchDistance.Min, o.UnitMode);
-  v.nbBoxStitchDistanceMax = lengthToBox(kBoxStitchDistance.Max, o.UnitMode);
-  v.nbBoxStitchDistanceDecimals = o.UnitMode == umIN ? o.LengthFormatSettings.InchDecimalDigits
+  v.BoxStitchDistanceMin = lengthToBox(kBoxStitchDistance.Min, o.UnitMode);
+  v.BoxStitchDistanceMax = lengthToBox(kBoxStitchDistance.Max, o.UnitMode);
+  v.BoxStitchDistanceDecimals = o.UnitMode == umIN ? o.LengthFormatSettings.InchDecimalDigits
                                                      : o.LengthFormatSettings.MmDecimalDigits;
   v.chkOP_ReverseZoomDirection = o.ReverseMouseWheelZoomDirection;
   v.chkOP_ReverseKeyboardPanDirection = o.ReverseCursorKeyGridAreaMove;

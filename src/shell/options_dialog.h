@@ -25,9 +25,9 @@ struct TOptionsDialogValues {
   double nbPrintCalibrationY = kPrintCalibrationY.Default;
   // The box-stitch distance, its range and decimals in the current unit.
   double nbBoxStitchDistance = kBoxStitchDistance.Default;
-  double nbBoxStitchDistanceMin = kBoxStitchDistance.Min;
-  double nbBoxStitchDistanceMax = kBoxStitchDistance.Max;
-  int nbBoxStitchDistanceDecimals = 2;
+  double BoxStitchDistanceMin = kBoxStitchDistance.Min;
+  double BoxStitchDistanceMax = kBoxStitchDistance.Max;
+  int BoxStitchDistanceDecimals = 2;
   bool chkOP_ReverseZoomDirection = false;
   bool chkOP_ReverseKeyboardPanDirection = true;
   bool rbUnitModeMetrics = true;

@@ -28,7 +28,7 @@
 #include "platform/json_text.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/autosave.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
@@ -151,7 +151,7 @@ std::vector<std::unique_ptr<TQN_Path>> ellipseToBeziers(const TQN_Path &ellipse)
 // A stitching hole always has line type #37; one stored impossibly far away comes back
 // at the origin as a 10 mm square.
 void repairHole(TQN_Path &hole) {
-  hole.FPalletIndex = kStitchingHolePalletIndex;
+  hole.FPalletIndex = kStitchingHolePaletteIndex;
   if (std::fabs(hole.Center().X) > kHoleFarLimit || std::fabs(hole.StartPt().X) > kHoleFarLimit) {
     hole.setCenter({0.0f, 0.0f});
     hole.setStartPt({0.0f, 0.0f});
@@ -366,7 +366,7 @@ QString fileNamePart(const QString &path) {
 
 // "backdrops": every object with a "fullpath". One whose picture or placement cannot be
 // read is left out with its reason; it does not stop the reading of the document.
-void readBackdrops(const TJson &root, TProjectContent &content) {
+void readTracingImages(const TJson &root, TProjectContent &content) {
   const auto images = root.find("backdrops");
   if (images == root.end() || !images->is_array()) return;
   int number = 0;
@@ -379,11 +379,11 @@ void readBackdrops(const TJson &root, TProjectContent &content) {
     const QString name = path ? QString::fromUtf8(path.Value.data(), qsizetype(path.Value.size())) : QString();
     const QString shown = QStringLiteral("#%1 %2").arg(number).arg(fileNamePart(name));
     if (!path) {
-      content.BackdropFaults << shown + QStringLiteral(": \"fullpath\" is not a text");
+      content.TracingImageFaults << shown + QStringLiteral(": \"fullpath\" is not a text");
       continue;
     }
     if (!element.contains("zipbmp")) {
-      content.BackdropFiles.push_back({content.Backdrops.size(), name, element});
+      content.TracingImageFiles.push_back({content.TracingImages.size(), name, element});
       continue;
     }
     auto image = std::make_unique<TBackdrop>();
@@ -391,10 +391,10 @@ void readBackdrops(const TJson &root, TProjectContent &content) {
     try {
       image->loadJson(element);
     } catch (const std::exception &e) {
-      content.BackdropFaults << shown + QStringLiteral(": ") + QString::fromUtf8(e.what());
+      content.TracingImageFaults << shown + QStringLiteral(": ") + QString::fromUtf8(e.what());
       continue;
     }
-    content.Backdrops.push_back(std::move(image));
+    content.TracingImages.push_back(std::move(image));
   }
 }
 
@@ -465,7 +465,7 @@ TJson projectJson(const TProjectSnapshot &values, const Shapes &shapes) {
   for (const auto &s : shapes) shapeArray.push_back(s->toJson());
   root["shapes"] = std::move(shapeArray);
 
-  root["backdrops"] = values.Backdrops;
+  root["backdrops"] = values.TracingImages;
 
   TJson areas = TJson::array();
   const std::size_t pages =
@@ -496,7 +496,7 @@ QByteArray fileBytes(const TJson &root) {
 namespace {
 
 // The tracing images' objects; a picture is encoded at its first save and reused after.
-TJson backdropsJson(const TEditor &editor) {
+TJson tracingImagesJson(const TEditor &editor) {
   TJson images = TJson::array();
   for (const auto &image : editor.backdrops().FBackdrops) images.push_back(image->ToJson());
   return images;
@@ -507,7 +507,7 @@ TJson backdropsJson(const TEditor &editor) {
 TProjectSnapshot takeProjectSnapshot(const TEditor &editor) {
   const TShapeList &doc = editor.doc().PathList();
   TProjectSnapshot snapshot = documentValues(doc);
-  snapshot.Backdrops = backdropsJson(editor);
+  snapshot.TracingImages = tracingImagesJson(editor);
   // The undo history's current state holds a copy of every shape as it stood at the last
   // snapshot, in document order: usually each shape is still equal to the copy in its
   // place, and only the others are copied.
@@ -529,7 +529,7 @@ TProjectSnapshot takeProjectSnapshot(const TEditor &editor) {
 TJson buildProjectJson(const TEditor &editor) {
   const TShapeList &doc = editor.doc().PathList();
   TProjectSnapshot values = documentValues(doc);
-  values.Backdrops = backdropsJson(editor);
+  values.TracingImages = tracingImagesJson(editor);
   return projectJson(values, doc);
 }
 
@@ -605,7 +605,7 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
   readMeta(root, doc);
   const std::vector<TMovedLayer> movedLayers = readLayers(root, doc);
   readShapes(editor, root, movedLayers, *content);
-  readBackdrops(root, *content);
+  readTracingImages(root, *content);
   readPrintAreas(root, doc);
   // Every layer a shape uses is listed.
   doc.restoreLayers();
@@ -617,22 +617,22 @@ namespace {
 // The tracing images read become the editor's, each with its placement as the first
 // entry of its history; the last one is chosen. Images stored without a picture load it
 // from their file, or from a file of that name in the document's folder.
-void adoptBackdrops(TEditor &editor, TProjectContent &content, const QString &fileName) {
-  TBackdropList &list = editor.backdrops();
+void adoptTracingImages(TEditor &editor, TProjectContent &content, const QString &fileName) {
+  TTracingImageList &list = editor.backdrops();
   list.clear();
   std::vector<std::unique_ptr<TBackdrop>> images;
   std::size_t next = 0;
   const auto takeEmbedded = [&](std::size_t upTo) {
-    for (; next < upTo && next < content.Backdrops.size(); ++next) images.push_back(std::move(content.Backdrops[next]));
+    for (; next < upTo && next < content.TracingImages.size(); ++next) images.push_back(std::move(content.TracingImages[next]));
   };
-  for (const TProjectContent::TBackdropFile &file : content.BackdropFiles) {
+  for (const TProjectContent::TTracingImageFile &file : content.TracingImageFiles) {
     takeEmbedded(file.Position);
     QString path = file.Path;
     if (!QFileInfo(path).isFile() && !fileName.isEmpty())
       path = QFileInfo(fileName).dir().filePath(fileNamePart(file.Path));
     if (!QFileInfo(path).isFile()) {
       const QString key = QStringLiteral("FileNotFound");
-      content.BackdropFaults << editor.tr(key) + file.Path;
+      content.TracingImageFaults << editor.tr(key) + file.Path;
       continue;
     }
     auto image = std::make_unique<TBackdrop>();
@@ -641,12 +641,12 @@ void adoptBackdrops(TEditor &editor, TProjectContent &content, const QString &fi
       image->FullPath = QFileInfo(path).absoluteFilePath();
       image->loadJson(file.Object);
     } catch (const std::exception &e) {
-      content.BackdropFaults << fileNamePart(file.Path) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+      content.TracingImageFaults << fileNamePart(file.Path) + QStringLiteral(": ") + QString::fromUtf8(e.what());
       continue;
     }
     images.push_back(std::move(image));
   }
-  takeEmbedded(content.Backdrops.size());
+  takeEmbedded(content.TracingImages.size());
   for (auto &image : images) {
     image->addCurrentStateToUndo();
     list.FBackdrops.push_back(std::move(image));
@@ -666,8 +666,8 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   editor.doc().adopt(*content->Document);
   editor.display().FBackdropAlpha = 0.8f;
   editor.backdrops().FShown = true;
-  adoptBackdrops(editor, *content, fileName);
-  editor.ui().showBackdrops();
+  adoptTracingImages(editor, *content, fileName);
+  editor.ui().showTracingImages();
   editor.ui().documentReplaced();
 
   TShapeList &doc = editor.doc().PathList();
@@ -702,9 +702,9 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
                                     editor.tr(QStringLiteral("idsRenumberedLayers")) +
                                     QString::number(content->RenumberedLayers));
   }
-  if (!content->BackdropFaults.isEmpty()) {
+  if (!content->TracingImageFaults.isEmpty()) {
     const QString key = QStringLiteral("BackdropNotRead");
-    editor.ui().messageBox(key, editor.tr(key) + QStringLiteral("\n") + content->BackdropFaults.join(QStringLiteral("\n")));
+    editor.ui().messageBox(key, editor.tr(key) + QStringLiteral("\n") + content->TracingImageFaults.join(QStringLiteral("\n")));
   }
   if (editor.commandHooks().DocumentOpened)
     editor.commandHooks().DocumentOpened(editor);
@@ -775,7 +775,7 @@ void newDocument(TEditor &editor) {
   editor.display().FBackdropAlpha = 0.8f;
   editor.backdrops().clear();
   editor.backdrops().FShown = true;
-  editor.ui().showBackdrops();
+  editor.ui().showTracingImages();
   editor.ui().documentReplaced();
   editor.pointer().FIsRotationCenterSpecified = false;
   editor.pointer().FIsSnapPointManuallySet = false;

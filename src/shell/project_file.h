@@ -24,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/backdrop.h"
+#include "model/tracing_image.h"
 #include "model/document.h"
 #include "platform/geometry.h"
 #include "platform/json_fwd.h"
@@ -66,7 +66,7 @@ struct TProjectSnapshot {
   std::vector<int> PrintScalePos;
   // The "backdrops" array: the tracing images' objects, their pictures encoded when the
   // snapshot was taken.
-  TJson Backdrops = TJson::array();
+  TJson TracingImages = TJson::array();
 };
 
 TProjectSnapshot takeProjectSnapshot(const TEditor &editor);
@@ -118,19 +118,19 @@ struct TProjectContent {
   int RenumberedShapes = 0;
   int RenumberedLayers = 0;
   // The tracing images read with their embedded pictures, in file order.
-  std::vector<std::unique_ptr<TBackdrop>> Backdrops;
+  std::vector<std::unique_ptr<TBackdrop>> TracingImages;
   // The tracing images stored without a picture: the picture is loaded from their file
-  // (or from the document's folder) when the document is shown. Index into Backdrops
+  // (or from the document's folder) when the document is shown. Index into TracingImages
   // order: each is read after the embedded ones that precede it in the file.
-  struct TBackdropFile {
-    std::size_t Position = 0;  // its place among Backdrops
+  struct TTracingImageFile {
+    std::size_t Position = 0;  // its place among TracingImages
     QString Path;              // "fullpath"
     TJson Object;              // its object, for the placement
   };
-  std::vector<TBackdropFile> BackdropFiles;
+  std::vector<TTracingImageFile> TracingImageFiles;
   // The tracing images left out, each with the reason (a damaged picture, a missing
   // member); the rest of the document is read.
-  QStringList BackdropFaults;
+  QStringList TracingImageFaults;
 };
 
 // Builds the document that the file's bytes describe, with every repair of the reader,

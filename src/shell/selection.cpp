@@ -6,7 +6,7 @@
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -15,8 +15,8 @@
 namespace quillon {
 
 bool isVisibleForSelection(const TEditor &editor, const TQN_Path &shape) {
-  const TDrawPallet *pallet = getPaletteOfPath(editor.pen(), shape);
-  return pallet == nullptr || pallet->FIsVisible;
+  const TDrawPallet *palette = getPaletteOfPath(editor.pen(), shape);
+  return palette == nullptr || palette->FIsVisible;
 }
 
 void deselectAll(TEditor &editor) {

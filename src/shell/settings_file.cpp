@@ -15,7 +15,7 @@
 
 #include "platform/ini_file.h"
 #include "platform/number_text.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/font_list.h"
@@ -27,7 +27,7 @@ namespace quillon {
 
 namespace {
 
-QString palletSection(int index) { return QStringLiteral("LinePallet%1").arg(index); }
+QString paletteSection(int index) { return QStringLiteral("LinePallet%1").arg(index); }
 QString familyKey(int index) { return QStringLiteral("family%1").arg(index); }
 
 // A Boolean key is an integer, non-zero meaning true; any other text gives the default.
@@ -92,19 +92,19 @@ void readFontFamilies(const TIniFile &ini, QStringList &names) {
   }
 }
 
-void readLinePallets(const TIniFile &ini, TEditor &editor) {
-  const int n = static_cast<int>(std::min<std::size_t>(editor.pen().FPalletList.size(), kPalletCount));
+void readLinePalettes(const TIniFile &ini, TEditor &editor) {
+  const int n = static_cast<int>(std::min<std::size_t>(editor.pen().FPalletList.size(), kPaletteCount));
   for (int i = 0; i < n; ++i) {
-    TDrawPallet *pallet = editor.pen().FPalletList[static_cast<std::size_t>(i)].get();
-    if (!pallet) continue;
-    const QString section = palletSection(i);
-    pallet->FThickness = readIniFloat(ini, section, QStringLiteral("Thickness"), pallet->FThickness);
-    pallet->FColor_BlackMode = readColor(ini, section, QStringLiteral("Color"), pallet->FColor_BlackMode);
-    pallet->FColor_WhiteMode = readColor(ini, section, QStringLiteral("ColorW"), pallet->FColor_WhiteMode);
-    pallet->FIgnoreInPrinting = readBool(ini, section, QStringLiteral("NotForPrint"), pallet->FIgnoreInPrinting);
+    TDrawPallet *palette = editor.pen().FPalletList[static_cast<std::size_t>(i)].get();
+    if (!palette) continue;
+    const QString section = paletteSection(i);
+    palette->FThickness = readIniFloat(ini, section, QStringLiteral("Thickness"), palette->FThickness);
+    palette->FColor_BlackMode = readColor(ini, section, QStringLiteral("Color"), palette->FColor_BlackMode);
+    palette->FColor_WhiteMode = readColor(ini, section, QStringLiteral("ColorW"), palette->FColor_WhiteMode);
+    palette->FIgnoreInPrinting = readBool(ini, section, QStringLiteral("NotForPrint"), palette->FIgnoreInPrinting);
     // A missing name means "Solid"; a name that is no dash style keeps the current dash.
     const QString dash = ini.ReadString(section, QStringLiteral("Dash"), QStringLiteral("Solid"));
-    if (const std::optional<TStrokeDash> style = strokeDashFromName(dash.toStdString(), true)) pallet->FDash = *style;
+    if (const std::optional<TStrokeDash> style = strokeDashFromName(dash.toStdString(), true)) palette->FDash = *style;
   }
 }
 
@@ -199,8 +199,8 @@ void loadOptions(TEditor &editor) {
   o.LastVersion = ini.ReadString("Version", "AppVersion", QString());
 
   // The dimension controls; an index that names no line type keeps the current one.
-  const int dimPallet = ini.ReadInteger("Dimension", "LineType", panel.DimPalletIndex);
-  if (dimPallet >= 0 && dimPallet < kPalletCount) panel.DimPalletIndex = dimPallet;
+  const int dimPalette = ini.ReadInteger("Dimension", "LineType", panel.DimPaletteIndex);
+  if (dimPalette >= 0 && dimPalette < kPaletteCount) panel.DimPaletteIndex = dimPalette;
   // The gap stays in millimetres here; the window shows it in the current unit.
   panel.DimGapMm = readFloatSetting(ini, kDimensionGap);
   panel.DimFontSize = readFloatSetting(ini, kDimensionFontSize);
@@ -233,7 +233,7 @@ void loadOptions(TEditor &editor) {
   o.NotchDepth = readFloatSetting(ini, kNotchDepth);
   o.NotchAngle = readFloatSetting(ini, kNotchAngle);
 
-  readLinePallets(ini, editor);
+  readLinePalettes(ini, editor);
 
   if (readBool(ini, "Font", "RequireReset", true))
     panel.FontNames = GetSystemFonts();
@@ -285,7 +285,7 @@ void saveOptions(TEditor &editor) {
   ini.WriteBool("DXF", "InvertYOnDXFExport", o.DXFExportInvertY);
   ini.WriteBool("DXF", "UseR14", o.UseDXFR14);
 
-  ini.WriteInteger("Dimension", "LineType", panel.DimPalletIndex);
+  ini.WriteInteger("Dimension", "LineType", panel.DimPaletteIndex);
   writeFloat(ini, "Dimension", "Gap", panel.DimGapMm);
   writeFloat(ini, "Dimension", "FontSize", panel.DimFontSize);
   ini.WriteInteger("Dimension", "Precision", panel.DimPrecision);
@@ -312,16 +312,16 @@ void saveOptions(TEditor &editor) {
   writeFloat(ini, "Notch", "NotchDepth", o.NotchDepth);
   writeFloat(ini, "Notch", "NotchAngle", o.NotchAngle);
 
-  const int pallets = static_cast<int>(std::min<std::size_t>(editor.pen().FPalletList.size(), kPalletCount));
-  for (int i = 0; i < pallets; ++i) {
-    const TDrawPallet *pallet = editor.pen().FPalletList[static_cast<std::size_t>(i)].get();
-    if (!pallet) continue;
-    const QString section = palletSection(i);
-    writeFloat(ini, section, "Thickness", pallet->FThickness);
-    writeColor(ini, section, "Color", pallet->FColor_BlackMode);
-    writeColor(ini, section, "ColorW", pallet->FColor_WhiteMode);
-    ini.WriteString(section, "Dash", QString::fromLatin1(strokeDashName(pallet->FDash)));
-    ini.WriteBool(section, "NotForPrint", pallet->FIgnoreInPrinting);
+  const int palettes = static_cast<int>(std::min<std::size_t>(editor.pen().FPalletList.size(), kPaletteCount));
+  for (int i = 0; i < palettes; ++i) {
+    const TDrawPallet *palette = editor.pen().FPalletList[static_cast<std::size_t>(i)].get();
+    if (!palette) continue;
+    const QString section = paletteSection(i);
+    writeFloat(ini, section, "Thickness", palette->FThickness);
+    writeColor(ini, section, "Color", palette->FColor_BlackMode);
+    writeColor(ini, section, "ColorW", palette->FColor_WhiteMode);
+    ini.WriteString(section, "Dash", QString::fromLatin1(strokeDashName(palette->FDash)));
+    ini.WriteBool(section, "NotForPrint", palette->FIgnoreInPrinting);
   }
 
   ini.WriteBool("Font", "RequireReset", false);

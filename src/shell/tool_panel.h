@@ -25,7 +25,7 @@ struct TPanelValues {
   bool ReduceOneBlade = false;       // chkReduceOneBlade
   int CornerModeIndex = 0;           // cmbCornerMode item index, 0..2
   float CornerAngle = kCornerAngleThreshold.defaultFloat();  // nbCornerAngle, whole degrees
-  int DimPalletIndex = 7;            // cmbDim_Pallet item index
+  int DimPaletteIndex = 7;            // cmbDim_Pallet item index
   float DimGapMm = kDimensionGap.defaultFloat();          // nbDim_Gap1, millimetres
   float DimFontSize = kDimensionFontSize.defaultFloat();  // nbDMS_FontSize
   int DimPrecision = kDimensionPrecision.defaultInt();    // nbDMS_Precision
@@ -63,7 +63,7 @@ struct TPanelValues {
   float nbArc_HalfMoonRatio = 100.0f;  //   per cent of a half circle
   bool rbArc_3_points = false;       //   "3 Points"
   QString edText;                    // the text box of the text tool
-  bool edTextEnabled = false;        // edText and btnCancelTextEditing enabled
+  bool TextEditingEnabled = false;        // edText and btnCancelTextEditing enabled
   float nbTextTracking = 1.0f;       // "Text Stretch", at least 0.8
   float nbTextRadius1 = 0.0f;        // "Text Radius", 0..10000 (0: straight)
   bool chkTextCCW = false;           // arched text runs counter-clockwise

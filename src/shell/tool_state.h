@@ -27,7 +27,7 @@ enum class TTool {
   Stitch,            // sbStitch
   Mentori,           // sbMentori: corner rounding
   Offset,            // sbOffset
-  Backdrop,          // sbBackdrop: tracing images
+  TracingImage,          // sbBackdrop: tracing images
   CenterLine,        // sbCenterLine
   DistMarkLine,      // sbDistMarkLine
   Text,              // sbText
@@ -91,7 +91,7 @@ struct TToolState {
 
   TTool FTool = TTool::Select;          // the pressed tool-bar button
   std::optional<TTool> FLastUsedTool;   // the tool Escape returns to from the select tool
-  int FMandalaButtonTag = 0;            // sbMandala's Tag: 1 once the tool was chosen
+  int FRadialRepeatButtonTag = 0;            // sbMandala's Tag: 1 once the tool was chosen
   bool FInLineSymmetryMode = false;
   bool FIsMandalaCenterChangeMode = false;
   bool FSplitNotSelectedWarning = false;

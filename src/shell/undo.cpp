@@ -390,13 +390,13 @@ bool redo(TEditor &editor) {
   return true;
 }
 
-void stepChosenBackdrop(TEditor &editor, bool back) {
+void stepChosenTracingImage(TEditor &editor, bool back) {
   TBackdrop *image = editor.backdrops().chosen();
   if (image == nullptr) return;
   const TBackdropUndoValues step = back ? image->performUndo() : image->performRedo();
   if (!(step.Dpi > 0.0f)) return;
   // The tab shows the placement applied and reads its boxes back.
-  editor.ui().showBackdrops();
+  editor.ui().showTracingImages();
   editor.ui().refreshCanvas();
   editor.setDocumentChanged(true);
 }
@@ -428,11 +428,11 @@ bool hasPendingSnapshots(const TEditor &editor) {
 }
 
 void flushPendingBackdropChange(TEditor &editor) {
-  TBackdropList &images = editor.backdrops();
+  TTracingImageList &images = editor.backdrops();
   if (images.FRequireSnapshotBackdrop != nullptr) {
     images.FRequireSnapshotBackdrop->addCurrentStateToUndo();
     images.FRequireSnapshotBackdrop = nullptr;
-    images.FRequireSnapshotBackdropKind = TBackdropChange::None;
+    images.FRequireSnapshotBackdropKind = TTracingImageChange::None;
   }
 }
 

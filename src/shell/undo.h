@@ -161,7 +161,7 @@ int firstShapeAppendedSince(const TEditor &editor, std::uint64_t before);
 bool undo(TEditor &editor);
 bool redo(TEditor &editor);
 // Undo or redo of the tracing tool: a step in the chosen image's own placement history.
-void stepChosenBackdrop(TEditor &editor, bool back);
+void stepChosenTracingImage(TEditor &editor, bool back);
 
 // Undo groups. endUndoGroup returns whether the outermost group closed with a snapshot
 // due, which the caller then takes as a command's end.

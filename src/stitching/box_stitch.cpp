@@ -9,7 +9,7 @@
 
 #include "edit/closed_chains.h"
 #include "edit/shape_geometry.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/intersection.h"
 #include "model/intersection_finders.h"
 #include "model/point_helpers.h"
@@ -38,7 +38,7 @@ constexpr float kStripGap = 10.0f;
 // use and the tool's "Reverse".
 std::unique_ptr<TQN_Path> makeHole(TEditor &editor, TPointF center, float rotation) {
   TPrickingIron *iron = prickingIron(editor);
-  auto hole = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, editor.display().FColor_StitchingHole,
+  auto hole = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, editor.display().FColor_StitchingHole,
                                          editor.pen().FCurrentThickness, editor.pen().FCurrentDash,
                                          editor.doc().PathList().getNextID());
   hole->createStichPath(center, editor.tool().FIsInvertedStitchMode, iron, rotation, 0.0f);

@@ -1,6 +1,6 @@
 #include "stitching/hole_placement.h"
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -45,7 +45,7 @@ TQN_Path *THoleFinder::findHoleNear(TPointF p, float distance) const {
 THolePlacer::THolePlacer(TEditor &editor) : FEditor(editor), FIron(prickingIron(editor)), FFinder(editor) {}
 
 std::unique_ptr<TQN_Path> THolePlacer::newHole(TPointF center, float rotation) const {
-  auto hole = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, FEditor.display().FColor_StitchingHole, 1.0f,
+  auto hole = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, FEditor.display().FColor_StitchingHole, 1.0f,
                                          TStrokeDash::Dot, FEditor.doc().PathList().getNextID());
   hole->createStichPath(center, FEditor.tool().FIsInvertedStitchMode, FIron, rotation, 0.0f);
   return hole;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "edit/shape_geometry.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/intersection_finders.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
@@ -56,7 +56,7 @@ struct TRouteWalk {
 
   // One step from `cur`: appends it to the points and finds the next centre.
   bool walkStepOnRoute(int steps, TPointF previous, TPointF cur, TPointF &next) {
-    TQN_Path circle(kStitchingHolePalletIndex, Placer.editor().display().FColor_StitchingHole, 1.0f,
+    TQN_Path circle(kStitchingHolePaletteIndex, Placer.editor().display().FColor_StitchingHole, 1.0f,
                     TStrokeDash::Dot, -1);
     circle.drawEllipsePath(cur, 2.0f * Pitch, 2.0f * Pitch);
     circle.flattenAndClean(0.5f);

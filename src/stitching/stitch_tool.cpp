@@ -9,7 +9,7 @@
 #include "edit/closed_chains.h"
 #include "edit/shape_geometry.h"
 #include "i18n/phrase_format.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/route_network.h"
@@ -221,7 +221,7 @@ void drawPrickingIronPreview(TEditor &editor, QPainter &canvas) {
 
   for (int i = first; i <= std::min(last, tool.FNextHoleCnt); ++i) {
     const TPointF position = tool.FStitchRealLastPos + direction * (float(i) * pitch);
-    TQN_Path hole(kStitchingHolePalletIndex, editor.display().FColor_StitchingHole, 1.0f, TStrokeDash::Dot, -1);
+    TQN_Path hole(kStitchingHolePaletteIndex, editor.display().FColor_StitchingHole, 1.0f, TStrokeDash::Dot, -1);
     hole.createStichPath(position, tool.FIsInvertedStitchMode, tool.FSelectedPrickingIron, angle, 0.0f);
     pathToVirtual(editor.view(), hole, editor.view().FOffset);
     const TPointF centre = realToVirtual(editor.view(), position);

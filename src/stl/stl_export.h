@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "stl/extrude.h"
 #include "shell/options.h"
 #include "stl/jig_builder.h"

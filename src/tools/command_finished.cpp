@@ -48,8 +48,8 @@ namespace {
 
 void stepBackOrForward(TEditor &editor, bool back) {
   flushPendingSnapshots(editor);
-  if (editor.tool().FTool == TTool::Backdrop) {
-    stepChosenBackdrop(editor, back);
+  if (editor.tool().FTool == TTool::TracingImage) {
+    stepChosenTracingImage(editor, back);
   } else {
     if (back ? undo(editor) : redo(editor)) refreshDrawingCheck(editor);
   }

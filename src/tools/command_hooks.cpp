@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
 #include "shell/editor.h"

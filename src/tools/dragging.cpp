@@ -9,10 +9,10 @@
 #include <limits>
 #include <set>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/closed_chains.h"
 #include "edit/move_shapes.h"
-#include "model/backdrop.h"
+#include "model/tracing_image.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"

@@ -9,7 +9,7 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
@@ -34,7 +34,7 @@ bool sameLength(float a, float b) {
 // unless radial-repeat mode is on and set to skip them.
 void addCommitted(TEditor &editor, TQN_Path *shape) {
   std::unique_ptr<TQN_Path> owned(shape);
-  if (editor.display().IsMandalaMode && editor.display().Mandala.SkipIntersections)
+  if (editor.display().IsRadialRepeatMode && editor.display().Mandala.SkipIntersections)
     editor.doc().add(std::move(owned), editor.activeLayer(), TDocument::Records::Leave);
   else
     editor.addShape(std::move(owned), editor.activeLayer());
@@ -350,7 +350,7 @@ void beginTextEntry(TEditor &editor) {
   panel.nbTextTracking = 1.0f;
   panel.nbTextRadius1 = 0.0f;
   panel.chkTextCCW = false;
-  panel.edTextEnabled = true;
+  panel.TextEditingEnabled = true;
   editor.ui().refreshCanvas();
 
   std::unique_ptr<TQN_Path> text(newShapeWithCurrentPen(editor));

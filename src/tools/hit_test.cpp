@@ -8,7 +8,7 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/view_transform.h"
 #include "tools/snapping.h"
@@ -18,8 +18,8 @@ namespace quillon {
 namespace {
 
 bool hiddenLineType(const TEditor &editor, const TQN_Path &shape) {
-  const TDrawPallet *pallet = getPaletteOfPath(editor.pen(), shape);
-  return pallet && !pallet->FIsVisible && shape.FCatalogGUID.isEmpty();
+  const TDrawPallet *palette = getPaletteOfPath(editor.pen(), shape);
+  return palette && !palette->FIsVisible && shape.FCatalogGUID.isEmpty();
 }
 
 }  // namespace

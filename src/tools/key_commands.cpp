@@ -10,7 +10,7 @@
 #include "edit/corner_rounding.h"
 #include "edit/drawing_check.h"
 #include "edit/numeric_edit.h"
-#include "library/backdrop_commands.h"
+#include "library/tracing_image_commands.h"
 #include "edit/move_shapes.h"
 #include "edit/path_objects.h"
 #include "edit/rotate_scale_align.h"
@@ -114,7 +114,7 @@ std::optional<TKeyAction> byKeyCode(const TKeyInput &in) {
 std::optional<TKeyAction> dimensionLetter(QChar upper, bool dimensionTool) {
   switch (upper.toLatin1()) {
     case 'R': return dimensionTool ? command(TKeyCommand::FlipDimensionTextReverse) : tool(TTool::Rect);
-    case 'W': return dimensionTool ? command(TKeyCommand::FlipDimensionArrowOnly) : tool(TTool::Backdrop);
+    case 'W': return dimensionTool ? command(TKeyCommand::FlipDimensionArrowOnly) : tool(TTool::TracingImage);
     case 'S': return dimensionTool ? command(TKeyCommand::FlipDimensionSingleLine)
                                    : command(TKeyCommand::ToggleMeasuringRuler);
     case 'I': return dimensionTool ? command(TKeyCommand::FlipDimensionTextInside)
@@ -143,7 +143,7 @@ std::optional<TKeyAction> byCharacter(const TEditor &editor, QChar c) {
   const QChar upper = c.toUpper();
   if (auto a = dimensionLetter(upper, editor.tool().FTool == TTool::DimensionLine)) return a;
   switch (upper.toLatin1()) {
-    case 'Q': return command(TKeyCommand::ToggleMandalaMode);
+    case 'Q': return command(TKeyCommand::ToggleRadialRepeatMode);
     case 'Y': return command(TKeyCommand::OpenRepository);
     case 'G': return command(TKeyCommand::ToggleGrid);
     case 'H': return command(TKeyCommand::ToggleTracings);
@@ -198,12 +198,12 @@ void flipPanelBox(TEditor &editor, bool &box) {
   editor.ui().refreshCanvas();
 }
 
-void toggleMandalaMode(TEditor &editor) {
+void toggleRadialRepeatMode(TEditor &editor) {
   editor.tool().FIsMandalaCenterChangeMode = false;
-  if (editor.display().IsMandalaMode) {
+  if (editor.display().IsRadialRepeatMode) {
     // The mode goes off, then the select tool: the side panel, kept while the mode is on
     // whatever the tool, closes.
-    editor.display().IsMandalaMode = false;
+    editor.display().IsRadialRepeatMode = false;
     switchToSelectTool(editor);
   } else {
     sbToolsClick(editor, TTool::Mandala);
@@ -261,7 +261,7 @@ void endLineSymmetryMode(TEditor &editor) {
         editor.tool().FEditingText.reset();
         editor.panel().edText.clear();
         editor.panel().nbTextRotation = 0.0f;
-        editor.panel().edTextEnabled = false;
+        editor.panel().TextEditingEnabled = false;
       }
     }
   }
@@ -348,7 +348,7 @@ void runKeyAction(TEditor &editor, const TKeyAction &a, const TKeyInput &in) {
       break;
     case TKeyCommand::ToggleMeasuringRuler: actShowHideScaleExecute(editor); break;
     case TKeyCommand::ToggleIntersections: toggleIntersectionDisplay(editor); break;
-    case TKeyCommand::ToggleMandalaMode: toggleMandalaMode(editor); break;
+    case TKeyCommand::ToggleRadialRepeatMode: toggleRadialRepeatMode(editor); break;
     case TKeyCommand::ClearAll: btnClearAllClick(editor); break;
     case TKeyCommand::ToggleGrid: actShowHideGridExecute(editor); break;
     case TKeyCommand::FixMeasuringRuler: fixMeasuringRuler(editor); break;

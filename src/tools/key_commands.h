@@ -76,7 +76,7 @@ enum class TKeyCommand {
   FlipDimensionTextInside,   // I with the dimension tool
   ToggleMeasuringRuler,      // S
   ToggleIntersections,       // I
-  ToggleMandalaMode,         // Q
+  ToggleRadialRepeatMode,         // Q
   OpenRepository,            // Y
   ClearAll,                  // "*"
   ToggleGrid,                // G

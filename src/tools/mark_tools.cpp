@@ -14,7 +14,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "platform/number_text.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/shape_painters.h"
 #include "render/tool_previews.h"
 #include "shell/deletion.h"

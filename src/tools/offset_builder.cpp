@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "model/bezier.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -268,10 +268,10 @@ std::unique_ptr<TQN_Path> newOffsetShape(const TOffsetPen &pen) {
 TOffsetPen offsetPen(TEditor &editor, bool preview) {
   TOffsetPen pen;
   if (preview) {
-    pen.PalletIndex = kPreviewPalletIndex;
-    const TPalletList &list = editor.pen().FPalletList;
-    if (std::size_t(kPreviewPalletIndex) < list.size() && list[kPreviewPalletIndex]) {
-      const TDrawPallet &p = *list[kPreviewPalletIndex];
+    pen.PalletIndex = kPreviewPaletteIndex;
+    const TPaletteList &list = editor.pen().FPalletList;
+    if (std::size_t(kPreviewPaletteIndex) < list.size() && list[kPreviewPaletteIndex]) {
+      const TDrawPallet &p = *list[kPreviewPaletteIndex];
       pen.Color = p.Color();
       pen.Thickness = p.FThickness;
       pen.Dash = p.FDash;

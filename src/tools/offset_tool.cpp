@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/curve_chains.h"
 #include "model/bezier.h"
 #include "model/intersection.h"
@@ -192,7 +192,7 @@ int runOffsetTool(TEditor &editor, QPainter *canvas) {
   const int made = int(copies.size());
   for (auto &c : copies) {
     c->SetSelected(false);
-    if (editor.display().IsMandalaMode)
+    if (editor.display().IsRadialRepeatMode)
       repeatOffsetCopy(editor, *c);
     else
       editor.addShape(std::move(c), editor.activeLayer());

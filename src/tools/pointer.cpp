@@ -4,13 +4,13 @@
 
 #include "construct/tangent_scene_tool.h"
 #include "edit/bezier_handles.h"
-#include "library/backdrop_commands.h"
+#include "library/tracing_image_commands.h"
 #include "edit/corner_rounding.h"
 #include "edit/curve_chains.h"
 #include "edit/mirror_flip.h"
 #include "edit/drawing_check.h"
 #include "edit/split.h"
-#include "model/backdrop.h"
+#include "model/tracing_image.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
@@ -170,10 +170,10 @@ void pointerDown(TEditor &editor, TMouseButton Button, TShiftState Shift, float 
     return;
   }
   if (editor.pointer().FBezierEditInfo.IsBezierEditing) return;
-  if (toolIs(editor, TTool::Backdrop)) {
+  if (toolIs(editor, TTool::TracingImage)) {
     // The tracing tool grabs the chosen image's pivot, else the first image under the
     // pointer (by its unrotated rectangle).
-    TBackdropList &images = editor.backdrops();
+    TTracingImageList &images = editor.backdrops();
     if (isOverBackdropPivot(editor, {X, Y})) {
       images.FDraggingPivot = getSelectedBackdrop(editor);
     } else if (TBackdrop *hit = getBackdropAtPoint(editor, virtualToRealXY(editor.view(), X, Y))) {
@@ -194,7 +194,7 @@ void pointerMove(TEditor &editor, TShiftState Shift, float X, float Y) {
     repaint = true;
   }
 
-  TBackdropList &images = editor.backdrops();
+  TTracingImageList &images = editor.backdrops();
   if (images.FDraggingPivot == nullptr) {
     const bool hovering = isOverBackdropPivot(editor, {X, Y});
     if (hovering != images.FPivotHover) {
@@ -208,7 +208,7 @@ void pointerMove(TEditor &editor, TShiftState Shift, float X, float Y) {
     detectDragStart(editor, X, Y);
 
   if (images.FDraggingPivot != nullptr) {
-    moveBackdropPivot(*images.FDraggingPivot, virtualToRealXY(editor.view(), X, Y));
+    moveTracingImagePivot(*images.FDraggingPivot, virtualToRealXY(editor.view(), X, Y));
     repaint = true;
   } else if (images.FDraggingBackdrop != nullptr) {
     dragBackdrop(editor, *images.FDraggingBackdrop,
@@ -278,7 +278,7 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
     editor.pointer().FIsMouseDown = false;
     return;
   }
-  TBackdropList &images = editor.backdrops();
+  TTracingImageList &images = editor.backdrops();
   const bool moved = !isSamePoint(editor.pointer().FFirstMousePos, editor.pointer().FLastMousePos, 0.01f);
   if (TBackdrop *image = images.FDraggingPivot) {
     images.FDraggingPivot = nullptr;
@@ -287,7 +287,7 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
       image->addCurrentStateToUndo();
       editor.setDocumentChanged(true);
     }
-    editor.ui().showBackdrops();
+    editor.ui().showTracingImages();
     editor.ui().refreshCanvas();
     return;
   }

@@ -1,6 +1,6 @@
 #include "tools/snapping.h"
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "platform/number_text.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/grid_cache.h"
 #include "render/paint.h"
 #include "render/paint_error_log.h"
@@ -190,7 +190,7 @@ bool snapToNearest(const TEditor &editor, float x, float y, float tolerancePx, c
   // 5. Nothing yet: the radial-repeat centre, else the grid.
   const TDisplayState &canvas = editor.display();
   if (!search.Found) {
-    if (canvas.IsMandalaMode && !editor.tool().FIsMandalaCenterChangeMode) {
+    if (canvas.IsRadialRepeatMode && !editor.tool().FIsMandalaCenterChangeMode) {
       search.compete(canvas.Mandala.Center, t);
     } else if (editor.display().FShowGrid && gridSnapAllowed(editor)) {
       const float tick = gridTickForScale(editor, editor.view().FScale);
@@ -205,7 +205,7 @@ bool snapToNearest(const TEditor &editor, float x, float y, float tolerancePx, c
 
   // 6. The points of the radial-repeat guide circles (an intersection within the
   // tolerance still wins).
-  if (canvas.IsMandalaMode && !haveNear)
+  if (canvas.IsRadialRepeatMode && !haveNear)
     for (TPointF q : getMandalaGuideSnapPoints(editor)) search.compete(q, t);
 
   if (search.Found) target = search.Target;
@@ -220,8 +220,8 @@ std::vector<TPointF> snapCandidatesNear(TEditor &editor, TPointF point, bool &si
   for (TQN_Path *shape : editor.doc().PathList()) {
     if (!editor.doc().PathList().GetlayerVisible(shape->FLayerID)) continue;
     if (dragging && shape->FSelected) continue;
-    const TDrawPallet *pallet = getPaletteOfPath(editor.pen(), *shape);
-    if (pallet && !pallet->FIsVisible) continue;
+    const TDrawPallet *palette = getPaletteOfPath(editor.pen(), *shape);
+    if (palette && !palette->FIsVisible) continue;
     for (TPointF q : shape->getControlPoints(true, false, false)) {
       const float d = calcDistance(point, q);
       if (!nearest || d < best) {

@@ -179,9 +179,9 @@ TSelectionActions computeSelectionActions(TEditor &editor) {
   a.actChangeStitchingHoleShape = anyHole || editor.tool().FTool == TTool::Stitch;
   a.actSelectNextStitchingHole = a.actEndsStitchHere = holes == 1;
 
-  const bool backdropTool = editor.tool().FTool == TTool::Backdrop;
-  a.actUndo = canUndo(editor) || backdropTool;
-  a.actRedo = canRedo(editor) || backdropTool;
+  const bool tracingImageTool = editor.tool().FTool == TTool::TracingImage;
+  a.actUndo = canUndo(editor) || tracingImageTool;
+  a.actRedo = canRedo(editor) || tracingImageTool;
   a.btnLineSymmetry = n > 0 && editor.doc().PathList().Count() > 1;
 
   int loose = 0;

@@ -1,12 +1,12 @@
 #include "tools/tool_change.h"
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 
 #include <array>
 
 #include "construct/tangent_scene_tool.h"
 #include "edit/drawing_check.h"
-#include "model/backdrop.h"
+#include "model/tracing_image.h"
 #include "render/paint.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -39,7 +39,7 @@ constexpr std::array<TToolRow, kToolCount> kTools = {{
     {TTool::Stitch, 'P', TRibbonTab::Pricking},
     {TTool::Mentori, 'X', TRibbonTab::Mentori},
     {TTool::Offset, 'O', TRibbonTab::Offset},
-    {TTool::Backdrop, 'W', TRibbonTab::Backdrop},
+    {TTool::TracingImage, 'W', TRibbonTab::TracingImage},
     {TTool::CenterLine, 'C', TRibbonTab::CenterLine},
     {TTool::DistMarkLine, 'M', TRibbonTab::DistMarking},
     {TTool::Text, 'T', TRibbonTab::Text},
@@ -74,7 +74,7 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   editor.tool().FIsCenterLineMode = false;
   // The temporary distance-marking line is discarded here once the marking tool exists.
 
-  editor.display().FShow_intersections = !(tool == TTool::Select || tool == TTool::Backdrop || tool == TTool::Text ||
+  editor.display().FShow_intersections = !(tool == TTool::Select || tool == TTool::TracingImage || tool == TTool::Text ||
                                  tool == TTool::LeatherSimulator);
 
   editor.tool().Clicked_Points.clear();
@@ -96,11 +96,11 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
     case TTool::DistMarkLine:
       deselectAll(editor);
       break;
-    case TTool::Backdrop:
+    case TTool::TracingImage:
       deselectAll(editor);
       // The chosen tracing image is the one the tool works on.
       if (TBackdrop *image = editor.backdrops().chosen()) image->IsSelected = true;
-      editor.ui().showBackdrops();
+      editor.ui().showTracingImages();
       break;
     case TTool::Trimming:
       deselectAll(editor);
@@ -113,9 +113,9 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
       break;
     case TTool::Mandala:
       // The mandala switch goes on; the first choice also centres the view on the repeat.
-      editor.display().IsMandalaMode = true;
-      if (editor.tool().FMandalaButtonTag == 0) centerViewOnMandala(editor);
-      editor.tool().FMandalaButtonTag = 1;
+      editor.display().IsRadialRepeatMode = true;
+      if (editor.tool().FRadialRepeatButtonTag == 0) centerViewOnMandala(editor);
+      editor.tool().FRadialRepeatButtonTag = 1;
       deselectAll(editor);
       panels.RightTab = TRightTab::Mandala;
       break;
@@ -135,7 +135,7 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   editor.tool().FIsMentoriMode = tool == TTool::Mentori;
   editor.tool().FIsStitchTool = tool == TTool::Stitch;
 
-  panels.RightPanelVisible = tool == TTool::Stitch || tool == TTool::Mandala || editor.display().IsMandalaMode;
+  panels.RightPanelVisible = tool == TTool::Stitch || tool == TTool::Mandala || editor.display().IsRadialRepeatMode;
   editor.ui().showToolPanels(panels);
   if (panels.RightPanelVisible) updateSelectionInfo(editor);
   editor.ui().refreshCanvas();

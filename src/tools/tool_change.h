@@ -18,7 +18,7 @@ class TEditor;
 // The pages of the top ribbon that a tool change brings forward; the window maps them to
 // its tab pages.
 enum class TRibbonTab {
-  Home, Line, Ellipse, Rect, Pricking, Mentori, Offset, Backdrop, CenterLine, DistMarking, Text, Arc, Trimming,
+  Home, Line, Ellipse, Rect, Pricking, Mentori, Offset, TracingImage, CenterLine, DistMarking, Text, Arc, Trimming,
   Dimension,
 };
 // The page of the right-hand panel a tool change brings forward, if any.

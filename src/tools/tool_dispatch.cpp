@@ -1,6 +1,6 @@
 #include "tools/tool_dispatch.h"
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/notch.h"
 #include "edit/trim.h"
 #include "shell/editor.h"
@@ -10,7 +10,7 @@
 #include "shell/undo.h"
 #include "tools/draw_tools.h"
 #include "tools/mark_tools.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 
@@ -19,7 +19,7 @@
 namespace quillon {
 
 void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift) {
-  const bool mandala = editor.display().IsMandalaMode;
+  const bool mandala = editor.display().IsRadialRepeatMode;
   std::vector<TPointF> &points = editor.tool().Clicked_Points;
   const TPenState &pen = editor.pen();
   switch (editor.tool().FTool) {

@@ -20,7 +20,7 @@ TEST_F(McpDocumentTest, NewDocumentStartsAFreshHistoryAndKeepsTheIdCounter) {
   editor.setActiveLayer(1);
   editor.setFileName(QDir(testDocumentsDir()).filePath(QStringLiteral("old.qnd")));
   editor.pen().FPalletList[5]->FIsVisible = false;
-  for (auto &pallet : editor.pen().FPalletList) pallet->FIsSelected = false;
+  for (auto &palette : editor.pen().FPalletList) palette->FIsSelected = false;
   editor.pen().FPalletList[7]->FIsSelected = true;
   ok200("POST", "/shapes/line", kLine);
   editor.view().FScale = 3.5f;

@@ -65,14 +65,14 @@ TEST_F(McpShapeTest, LineTakesTheCurrentPenAndLayerAndIsOneUndoStep) {
 TEST_F(McpShapeTest, PaletteIdxIsOneBasedAndOutOfRangeMeansCurrent) {
   struct Case {
     const char *extra;
-    int palletIndex;
+    int paletteIndex;
   };
   const Case cases[] = {{R"("paletteIdx":3)", 2}, {R"("paletteIdx":40)", 39}, {R"("paletteIdx":41)", 0},
                         {R"("paletteIdx":0)", 0}, {R"("paletteIdx":"3")", 0}, {R"("paletteIdx":99999999999)", 0}};
   for (const Case &c : cases) {
     ok200("POST", "/shapes/line", std::string(R"({"x1":0,"y1":0,"x2":1,"y2":1,)") + c.extra + "}");
-    EXPECT_EQ(lastShape()->FPalletIndex, c.palletIndex) << c.extra;
-    EXPECT_EQ(lastShape()->FColor, editor.pen().FPalletList[std::size_t(c.palletIndex)]->Color()) << c.extra;
+    EXPECT_EQ(lastShape()->FPalletIndex, c.paletteIndex) << c.extra;
+    EXPECT_EQ(lastShape()->FColor, editor.pen().FPalletList[std::size_t(c.paletteIndex)]->Color()) << c.extra;
   }
   doc().addLayer(7, QStringLiteral("seven"), true);
   ok200("POST", "/shapes/line", R"({"x1":0,"y1":0,"x2":1,"y2":1,"layerId":7})");
@@ -378,7 +378,7 @@ TEST_F(McpShapeTest, AHoleKeepsItsLineType) {
   EXPECT_EQ(ok200("PUT", path(hole), R"({"paletteIdx":3})"),
             "{\"ok\":true,\"id\":" + std::to_string(hole->ID()) +
                 R"(,"note":"a stitching hole keeps its line type"})");
-  EXPECT_EQ(hole->FPalletIndex, kStitchingHolePalletIndex);
+  EXPECT_EQ(hole->FPalletIndex, kStitchingHolePaletteIndex);
   EXPECT_EQ(hole->FColor, holeColor);
   EXPECT_EQ(hole->FThickness, holeThickness);
   // Without paletteIdx the reply is the plain one.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "construct/proportion_guides.h"
 #include "model/document.h"
 #include "model/point_helpers.h"
@@ -112,9 +112,9 @@ TEST_F(ProportionTest, SpiralReplacesAQuarterArcByTenShrinkingArcsInOneGroup) {
   EXPECT_TRUE(pointNear(arcs[0]->EndPt(), {0.0f, 40.0f}, 1e-3));
 }
 
-TEST_F(ProportionTest, SpiralOnAMandalaMemberMakesTenMandalas) {
+TEST_F(ProportionTest, SpiralOnARadialRepeatMemberMakesTenRadialRepeats) {
   editor.display().Mandala.NumSections = 6.0f;
-  editor.display().IsMandalaMode = true;
+  editor.display().IsRadialRepeatMode = true;
   TQN_Path template_(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
   template_.drawArcPath({30.0f, 5.0f}, {10.0f, 10.0f}, {40.0f, 5.0f}, {30.0f, 15.0f}, 90.0f);
   createMandalaArcCopies(editor, template_, true, false);

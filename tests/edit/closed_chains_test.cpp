@@ -79,7 +79,7 @@ TEST_F(ClosedChainsTest, ALoopSearchKeepsToTheLayerAndChoosesItsWayAtABranch) {
   struct Case {
     const char *name;
     int middleLayer;
-    int rightPallet;  // the line type of the right square's three sides
+    int rightPalette;  // the line type of the right square's three sides
     std::vector<int> loop;
   };
   const Case cases[] = {
@@ -93,8 +93,8 @@ TEST_F(ClosedChainsTest, ALoopSearchKeepsToTheLayerAndChoosesItsWayAtABranch) {
     doc().addLayer(1, QStringLiteral("one"), true);
     const std::vector<TQN_Path *> shapes = {
         addLine({0, 10}, {0, 0}, 0, 2),          addLine({0, 0}, {10, 0}, 0, 2),
-        addLine({10, 0}, {20, 0}, 0, c.rightPallet), addLine({20, 0}, {20, 10}, 0, c.rightPallet),
-        addLine({20, 10}, {10, 10}, 0, c.rightPallet), addLine({10, 10}, {0, 10}, 0, 2),
+        addLine({10, 0}, {20, 0}, 0, c.rightPalette), addLine({20, 0}, {20, 10}, 0, c.rightPalette),
+        addLine({20, 10}, {10, 10}, 0, c.rightPalette), addLine({10, 10}, {0, 10}, 0, 2),
         addLine({10, 0}, {10, 10}, c.middleLayer, 2)};
     const TClosedLoop found = findClosedLoop(doc(), shapes[Left]);
     std::vector<TQN_Path *> expected;

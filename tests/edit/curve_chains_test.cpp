@@ -3,21 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape_list.h"
 #include "shell/view_transform.h"
-#include "support/lint_shapes.h"
+#include "support/drawing_check_shapes.h"
 #include "tools/pointer.h"
 
 namespace quillon {
 namespace {
 
-class CurveChainsTest : public test::LintTest {
+class CurveChainsTest : public test::DrawingCheckFixture {
  protected:
-  std::vector<TQN_Path *> rectangle(TPointF at, int layer = 0, int pallet = 0) {
+  std::vector<TQN_Path *> rectangle(TPointF at, int layer = 0, int palette = 0) {
     const TPointF a = at, b = at + TPointF(40, 0), c = at + TPointF(40, 20), d = at + TPointF(0, 20);
-    return {addLine(a, b, layer, pallet), addLine(b, c, layer, pallet), addLine(c, d, layer, pallet),
-            addLine(d, a, layer, pallet)};
+    return {addLine(a, b, layer, palette), addLine(b, c, layer, palette), addLine(c, d, layer, palette),
+            addLine(d, a, layer, palette)};
   }
 };
 
@@ -69,7 +69,7 @@ TEST_F(CurveChainsTest, DoubleClickSelectsTheRectangleOfOneLineTypeAndLayer) {
 
   // Another line type, another layer or a hidden line type stops the walk.
   struct Case {
-    int layer, pallet;
+    int layer, palette;
     bool hidden;
   } const cases[] = {{0, 2, false}, {1, 0, false}, {0, 0, true}};
   for (const Case &c : cases) {
@@ -77,7 +77,7 @@ TEST_F(CurveChainsTest, DoubleClickSelectsTheRectangleOfOneLineTypeAndLayer) {
     doc().addLayer(1, QStringLiteral("second"), true);
     editor.pen().FPalletList[0]->FIsVisible = true;
     TQN_Path *top = addLine({0, 0}, {40, 0});
-    TQN_Path *right = addLine({40, 0}, {40, 20}, c.layer, c.pallet);
+    TQN_Path *right = addLine({40, 0}, {40, 20}, c.layer, c.palette);
     TQN_Path *bottom = addLine({40, 20}, {0, 20});
     TQN_Path *left = addLine({0, 20}, {0, 0});
     if (c.hidden) right->FPalletIndex = 3, editor.pen().FPalletList[3]->FIsVisible = false;

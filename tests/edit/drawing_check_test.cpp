@@ -16,7 +16,7 @@
 #include "shell/options.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "support/lint_shapes.h"
+#include "support/drawing_check_shapes.h"
 #include "support/near_points.h"
 #include "tools/command_finished.h"
 #include "tools/pointer.h"
@@ -26,7 +26,7 @@ namespace {
 
 using test::pointNear;
 
-class DrawingCheckTest : public test::LintTest {
+class DrawingCheckTest : public test::DrawingCheckFixture {
  protected:
   // A line of 100 mm from the origin whose measured angle is `degrees` or the nearest
   // single-precision slope not above it.

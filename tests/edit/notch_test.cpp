@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/intersection.h"
 #include "model/model_test_util.h"
 #include "model/point_helpers.h"

@@ -6,7 +6,7 @@
 
 #include "model/shape_list.h"
 #include "shell/undo.h"
-#include "support/lint_shapes.h"
+#include "support/drawing_check_shapes.h"
 #include "support/near_points.h"
 #include "tools/command_finished.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 using test::pointNear;
 
-class RegularizeTest : public test::LintTest {
+class RegularizeTest : public test::DrawingCheckFixture {
  protected:
   RegularizeTest() { commandFinished(editor); }
   int regularize() {

@@ -5,7 +5,7 @@
 
 #include "model/shape_list.h"
 #include "shell/undo.h"
-#include "support/lint_shapes.h"
+#include "support/drawing_check_shapes.h"
 #include "support/near_points.h"
 #include "tools/command_finished.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using test::pointNear;
 
-class ResolveIssuesTest : public test::LintTest {
+class ResolveIssuesTest : public test::DrawingCheckFixture {
  protected:
   ResolveIssuesTest() { commandFinished(editor); }
   // The command as the context menu runs it, for a right click at `click`.

@@ -108,8 +108,8 @@ class DxfExport : public EditorTest {
   QStringList lines;
 
   // A shape outside the document until add hands it over.
-  TQN_Path *newShape(int pallet = 0) {
-    return keepBuilt(std::make_unique<TQN_Path>(pallet, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID()));
+  TQN_Path *newShape(int palette = 0) {
+    return keepBuilt(std::make_unique<TQN_Path>(palette, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID()));
   }
   TQN_Path *add(TQN_Path *s) { return addBuilt(s, 0); }
 

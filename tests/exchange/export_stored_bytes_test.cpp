@@ -49,20 +49,20 @@ class ExportStoredBytes : public EditorTest, public ::testing::WithParamInterfac
   // on every platform.
   float jitter(int tenths) { return static_cast<float>(static_cast<int>(rng() % (2 * tenths + 1)) - tenths) / 10.0f; }
 
-  std::unique_ptr<TQN_Path> shape(int pallet, TAlphaColor color, TStrokeDash dash) {
-    return std::make_unique<TQN_Path>(pallet, color, 1.2f, dash, doc().getNextID());
+  std::unique_ptr<TQN_Path> shape(int palette, TAlphaColor color, TStrokeDash dash) {
+    return std::make_unique<TQN_Path>(palette, color, 1.2f, dash, doc().getNextID());
   }
 
   // One piece: a rounded rectangle (lines and quarter arcs) with a curved flap on top,
   // every third part drawn against the outline's direction. The parts come back in
   // drawing order for the caller to shuffle.
-  std::vector<std::unique_ptr<TQN_Path>> piece(TPointF at, float w, float h, float r, int pallet, TAlphaColor color,
+  std::vector<std::unique_ptr<TQN_Path>> piece(TPointF at, float w, float h, float r, int palette, TAlphaColor color,
                                                TStrokeDash dash) {
     std::vector<std::unique_ptr<TQN_Path>> parts;
     const TPointF a{at.X + r, at.Y}, b{at.X + w - r, at.Y}, c{at.X + w, at.Y + r}, d{at.X + w, at.Y + h - r},
         e{at.X + w - r, at.Y + h}, f{at.X + r, at.Y + h}, g{at.X, at.Y + h - r}, k{at.X, at.Y + r};
     const auto line = [&](TPointF p, TPointF q) {
-      auto s = shape(pallet, color, dash);
+      auto s = shape(palette, color, dash);
       if (parts.size() % 3 == 2)
         s->drawLinePath(q, p);
       else
@@ -70,7 +70,7 @@ class ExportStoredBytes : public EditorTest, public ::testing::WithParamInterfac
       parts.push_back(std::move(s));
     };
     const auto corner = [&](TPointF centre, TPointF p, TPointF q) {
-      auto s = shape(pallet, color, dash);
+      auto s = shape(palette, color, dash);
       if (parts.size() % 3 == 2)
         s->drawArcPath(centre, {r, r}, q, p, -90.0f);
       else
@@ -79,10 +79,10 @@ class ExportStoredBytes : public EditorTest, public ::testing::WithParamInterfac
     };
     // The flap: two curves over the top edge.
     const TPointF mid{(a.X + b.X) / 2, at.Y - h / 4 + jitter(5)};
-    auto flap1 = shape(pallet, color, dash);
+    auto flap1 = shape(palette, color, dash);
     flap1->drawBezierPath(a, {a.X, mid.Y}, {mid.X - w / 6, mid.Y}, mid);
     parts.push_back(std::move(flap1));
-    auto flap2 = shape(pallet, color, dash);
+    auto flap2 = shape(palette, color, dash);
     flap2->drawBezierPath(b, {b.X, mid.Y}, {mid.X + w / 6, mid.Y}, mid);  // against the direction
     parts.push_back(std::move(flap2));
     corner({b.X, c.Y}, b, c);

@@ -318,7 +318,7 @@ TEST_F(DemoProjectTest, BothDemoProjectsAreCardHoldersWithoutDrawingCheckWarning
   for (const char *name : {"demo/demo_2.0.8_en.qnd", "demo/demo_2.0.8_ja.qnd"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(openProject(editor, QDir(editor.appDataPath()).filePath(QString::fromLatin1(name))));
-    EXPECT_TRUE(collectLintWarnings(editor).empty());
+    EXPECT_TRUE(collectDrawingCheckWarnings(editor).empty());
     int holes = 0, texts = 0, outlines = 0;
     for (TQN_Path *s : editor.doc().PathList()) {
       holes += s->isKind(TShapeKind::Hole);

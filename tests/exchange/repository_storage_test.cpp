@@ -201,7 +201,7 @@ TEST_F(RepositoryStorageTest, EveryBuiltInPartHasItsSizeAndSeparatesWithoutADraw
     pathDataToShapes(editor, part->Data(), pieces, 0, 1.0f);
     ASSERT_FALSE(pieces.empty());
     for (auto &piece : pieces) editor.addShape(std::move(piece), 0);
-    const std::vector<TLintWarning> warnings = collectLintWarnings(editor);
+    const std::vector<TLintWarning> warnings = collectDrawingCheckWarnings(editor);
     EXPECT_TRUE(warnings.empty()) << warnings.size() << " warnings, first: "
                                   << (warnings.empty() ? std::string() : warnings[0].Info.toStdString());
   }
@@ -210,7 +210,7 @@ TEST_F(RepositoryStorageTest, EveryBuiltInPartHasItsSizeAndSeparatesWithoutADraw
   std::vector<std::unique_ptr<TQN_Path>> gapped;
   pathDataToShapes(editor, TPathData::fromText("M0,0 L10,0 M10.1,0 L20,0"), gapped, 0, 1.0f);
   for (auto &piece : gapped) editor.addShape(std::move(piece), 0);
-  EXPECT_FALSE(collectLintWarnings(editor).empty());
+  EXPECT_FALSE(collectDrawingCheckWarnings(editor).empty());
 
   // The card pocket is stitched with a French 4 mm iron of the built-in groups.
   const auto pocket = std::find_if(state().FPartRepository.begin(), state().FPartRepository.end(),

@@ -26,7 +26,7 @@
 #include "platform/json_text.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/options.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
@@ -85,8 +85,8 @@ class SvgExport : public EditorTest {
   void SetUp() override { ui.boxKeys.clear(); }
 
   // A shape outside the document until addShape hands it over.
-  TQN_Path *newShape(int pallet = 0, TAlphaColor color = 0xFFFFFFFF) {
-    return keepBuilt(std::make_unique<TQN_Path>(pallet, color, 1.0f, TStrokeDash::Solid, doc().getNextID()));
+  TQN_Path *newShape(int palette = 0, TAlphaColor color = 0xFFFFFFFF) {
+    return keepBuilt(std::make_unique<TQN_Path>(palette, color, 1.0f, TStrokeDash::Solid, doc().getNextID()));
   }
   TQN_Path *addShape(TQN_Path *s, int layer = 0) { return addBuilt(s, layer); }
   TQN_Path *addBezier(TPointF a, TPointF c1, TPointF c2, TPointF b) {

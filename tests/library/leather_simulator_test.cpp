@@ -241,7 +241,7 @@ TEST_F(LeatherSimulatorTest, AClickWithNothingToDressSaysWhatToSelect) {
 
 TEST_F(LeatherSimulatorTest, AClickInRadialRepeatModeAddsTheTurnedOutlinesWithASnapshot) {
   addPolyline({{40, 0}, {60, 0}, {60, 10}, {40, 10}, {40, 0}});
-  editor.display().IsMandalaMode = true;
+  editor.display().IsRadialRepeatMode = true;
   editor.display().Mandala.Center = {0.0f, 0.0f};
   editor.display().Mandala.NumSections = 4.0f;
   const std::size_t before = undoStates();
@@ -267,7 +267,7 @@ TEST_F(LeatherSimulatorTest, SimulateMergesEachSelectedClosedChainIntoAnOutlineW
 
 TEST_F(LeatherSimulatorTest, SimulateInRadialRepeatModeMergesEachChainOnce) {
   addPolyline({{40, 0}, {60, 0}, {60, 10}, {40, 0}});
-  editor.display().IsMandalaMode = true;
+  editor.display().IsRadialRepeatMode = true;
   editor.display().Mandala.Center = {0.0f, 0.0f};
   editor.display().Mandala.NumSections = 4.0f;
   actSimulateWithLeatherPictureExecute(editor);

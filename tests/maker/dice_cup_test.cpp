@@ -8,7 +8,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "render/palette_commands.h"
 #include "shell/tool_panel.h"

@@ -83,7 +83,7 @@ TEST_F(GeneratedPatterns, PassTheDrawingCheckAndExportToDxf) {
     editor.doc().clear();
     c.make(editor);
     ASSERT_GT(doc().Count(), 0);
-    for (const TLintWarning &w : collectLintWarnings(editor))
+    for (const TLintWarning &w : collectDrawingCheckWarnings(editor))
       EXPECT_NE(w.Kind, TLintKind::lkGap) << "gap at " << w.Point.X << ", " << w.Point.Y;
 
     const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".dxf"));

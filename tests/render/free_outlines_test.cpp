@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "render/fill_painter.h"

@@ -157,11 +157,11 @@ class HoleBatchTest : public test::EditorTest {
   }
 
   // A row of holes 2 mm apart along y = 10 mm.
-  std::vector<TQN_Path *> addRow(int count, int pallet = kStitchingHolePalletIndex) {
+  std::vector<TQN_Path *> addRow(int count, int palette = kStitchingHolePaletteIndex) {
     std::vector<TQN_Path *> holes;
     for (int i = 0; i < count; ++i) {
       TQN_Path *h = addHole({5.0f + 2.0f * float(i), 10.0f});
-      h->FPalletIndex = pallet;
+      h->FPalletIndex = palette;
       holes.push_back(h);
     }
     return holes;
@@ -186,7 +186,7 @@ TEST_F(HoleBatchTest, AThousandHolesOfOneLineTypeAreTwoRunsUnderOneStateEach) {
   // The painter's state changes as often for a thousand holes as for ten.
   EXPECT_EQ(manyChanges, fewChanges);
   ASSERT_EQ(runs.size(), 2u);
-  const TDrawPallet &holeType = *editor.pen().FPalletList[kStitchingHolePalletIndex];
+  const TDrawPallet &holeType = *editor.pen().FPalletList[kStitchingHolePaletteIndex];
 
   // Outlines first: stroked in the hole line type's colour and dash, at full layer opacity.
   EXPECT_TRUE(runs[0].strokes());
@@ -207,11 +207,11 @@ TEST_F(HoleBatchTest, AThousandHolesOfOneLineTypeAreTwoRunsUnderOneStateEach) {
 }
 
 TEST_F(HoleBatchTest, TwoLineTypesInTurnGiveTwoRunsEach) {
-  addRow(300, kStitchingHolePalletIndex);
+  addRow(300, kStitchingHolePaletteIndex);
   addRow(200, 10);  // line type #11, red
   const auto runs = record();
   ASSERT_EQ(runs.size(), 4u);
-  EXPECT_EQ(runs[0].penColor(), editor.pen().FPalletList[kStitchingHolePalletIndex]->Color());
+  EXPECT_EQ(runs[0].penColor(), editor.pen().FPalletList[kStitchingHolePaletteIndex]->Color());
   EXPECT_EQ(ellipses(runs[1].path), 300);
   EXPECT_EQ(runs[2].penColor(), 0xFFFF0000u);
   EXPECT_EQ(runs[3].brushColor(), 0xFFFF0000u);
@@ -222,12 +222,12 @@ TEST_F(HoleBatchTest, AlternatingLineTypesFlushAtEveryChangeInListOrder) {
   std::vector<TQN_Path *> holes;
   for (int i = 0; i < 6; ++i) {
     TQN_Path *h = addHole({5.0f + 2.0f * float(i), 10.0f});
-    h->FPalletIndex = i % 2 == 0 ? kStitchingHolePalletIndex : 10;
+    h->FPalletIndex = i % 2 == 0 ? kStitchingHolePaletteIndex : 10;
   }
   const auto runs = record();
   ASSERT_EQ(runs.size(), 12u);
   for (int i = 0; i < 6; ++i) {
-    const QRgb expected = i % 2 == 0 ? editor.pen().FPalletList[kStitchingHolePalletIndex]->Color() : 0xFFFF0000u;
+    const QRgb expected = i % 2 == 0 ? editor.pen().FPalletList[kStitchingHolePaletteIndex]->Color() : 0xFFFF0000u;
     const TRecordedRun &outline = runs[2 * i], &dot = runs[2 * i + 1];
     EXPECT_EQ(outline.penColor(), expected) << i;
     EXPECT_EQ(ellipses(outline.path), 1) << i;
@@ -269,7 +269,7 @@ TEST_F(HoleBatchTest, ASelectedGroupedHoleHasNoSquare) {
 
 TEST_F(HoleBatchTest, APreviewHoleIsYellowTwoPixelsWideAndNotBatched) {
   addRow(3);
-  auto preview = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
+  auto preview = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
   preview->drawDotPath({30.0f, 10.0f}, 0.5f);
   preview->FShapeType = TShapeKind::Hole;
   preview->setCenter({30.0f, 10.0f});
@@ -367,7 +367,7 @@ TEST_F(HoleBatchTest, SelectNextHoleModeShowsNoSimulation) {
   addRow(5);
   const auto runs = record();
   ASSERT_EQ(runs.size(), 2u);  // no shadows, line-type outlines, normal dots
-  EXPECT_EQ(runs[0].penColor(), editor.pen().FPalletList[kStitchingHolePalletIndex]->Color());
+  EXPECT_EQ(runs[0].penColor(), editor.pen().FPalletList[kStitchingHolePaletteIndex]->Color());
   EXPECT_NEAR(runs[1].opacity, 0.6, 1e-6);
 }
 
@@ -591,19 +591,19 @@ TEST_F(HoleBatchTest, HolesArePaintedAtTheirPlacesInTheirColours) {
 TEST_F(HoleBatchTest, OverlappingDotsCoverASharedPixelOnceWithinABatch) {
   struct Case {
     const char *what;
-    int secondPallet;
+    int secondPalette;
     QColor shared;
   };
   const Case cases[] = {
       // white at 0.6 over black, once (twice would be 214)
-      {"same line type", kStitchingHolePalletIndex, QColor(153, 153, 153)},
+      {"same line type", kStitchingHolePaletteIndex, QColor(153, 153, 153)},
       // red at 0.6 over the white dot: 255 x 0.6 + 153 x 0.4 red, 153 x 0.4 green and blue
       {"later line type", 10, QColor(214, 61, 61)},
   };
   for (const Case &c : cases) {
     editor.doc().clear();
     addHole({5.0f, 10.0f});                                      // dot of radius 3 px at (50, 100)
-    addHole({5.2f, 10.0f})->FPalletIndex = c.secondPallet;       // dot at (52, 100)
+    addHole({5.2f, 10.0f})->FPalletIndex = c.secondPalette;       // dot at (52, 100)
     const QImage image = render(kBlack);
     const QColor got = image.pixelColor(50, 99);  // inside both dots
     EXPECT_NEAR(got.red(), c.shared.red(), 2) << c.what;

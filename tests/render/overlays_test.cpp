@@ -124,7 +124,7 @@ TEST_F(OverlaysTest, ASelectedUngroupedShapeShowsNoRectangle) {
 TEST_F(OverlaysTest, SixSectionsDrawTwelveLinesAlternatingColoursFromTheRotation) {
   ASSERT_EQ(editor.display().FMandalaSectionColor, 0xFFFFFFFFu);  // dark scheme: white, then red
   ASSERT_EQ(editor.display().FMandalaSectionColor2, 0xFFFF0000u);
-  TMandalaGuideState m;
+  TRadialRepeatGuideState m;
   m.Center = {20.0f, 20.0f};  // 200, 200 px
   m.NumSections = 6.0f;
   m.Rotation = 10.0f;
@@ -133,7 +133,7 @@ TEST_F(OverlaysTest, SixSectionsDrawTwelveLinesAlternatingColoursFromTheRotation
     clear();
     {
       QPainter p(&image);
-      drawMandalaGuides(editor, p, editor.view(), m);
+      drawRadialRepeatGuides(editor, p, editor.view(), m);
     }
     for (int i = 0; i < 12; ++i) {
       const double a = (i * 30.0 + rotation) * M_PI / 180.0;
@@ -154,7 +154,7 @@ TEST_F(OverlaysTest, SixSectionsDrawTwelveLinesAlternatingColoursFromTheRotation
 }
 
 TEST_F(OverlaysTest, GuideCirclesHaveTheTemplateRadiusTimesTheFactor) {
-  TMandalaGuideState m;
+  TRadialRepeatGuideState m;
   m.Center = {20.0f, 20.0f};
   m.NumSections = 0.0f;  // no section lines
   m.CircleGuides = {3.0f, 5.0f};
@@ -162,7 +162,7 @@ TEST_F(OverlaysTest, GuideCirclesHaveTheTemplateRadiusTimesTheFactor) {
   clear();
   {
     QPainter p(&image);
-    drawMandalaGuides(editor, p, editor.view(), m);
+    drawRadialRepeatGuides(editor, p, editor.view(), m);
   }
   for (double r : {60.0, 100.0}) {
     for (double deg : {45.0, 200.0}) {

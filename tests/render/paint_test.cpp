@@ -18,7 +18,7 @@
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/paint.h"
 #include "render/paint_error_log.h"
 #include "shell/view_transform.h"
@@ -54,7 +54,7 @@ class PaintTest : public test::EditorTest {
     editor.display().FShowGrid = false;
     // Line type #01 and the hole type #37 draw white on the dark background.
     editor.pen().FPalletList[0]->FColor_BlackMode = kWhite;
-    editor.pen().FPalletList[kStitchingHolePalletIndex]->FColor_BlackMode = kWhite;
+    editor.pen().FPalletList[kStitchingHolePaletteIndex]->FColor_BlackMode = kWhite;
   }
 
   void view(float scale, TPointF offset) {
@@ -386,7 +386,7 @@ TEST_F(PaintTest, CullingSkipsShapesDiagonallyOutsideTheViewOnScreenAndInThePrev
 TEST_F(PaintTest, HiddenLayersLineTypesAndStrokesDecideWhatIsPainted) {
   doc().addLayer(1, QStringLiteral("hidden"), false);
   editor.pen().FPalletList[2]->FIsVisible = false;
-  editor.pen().FPalletList[kStitchingHolePalletIndex]->FIsVisible = false;
+  editor.pen().FPalletList[kStitchingHolePaletteIndex]->FIsVisible = false;
   const int plain = addLine({1, 1}, {2, 1})->ID();
   const int onHiddenLayer = addLine({1, 2}, {2, 2}, 1)->ID();
   const int hiddenType = addLine({1, 3}, {2, 3}, 0, 2)->ID();

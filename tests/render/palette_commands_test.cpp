@@ -11,7 +11,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/color_scheme.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/scripted_ui.h"
@@ -39,21 +39,21 @@ class PaletteCommandsTest : public ::testing::Test {
   TEditor editor{ui, {QStringLiteral("--instance-id"), QStringLiteral("1")}};
 
   TShapeList &doc() { return editor.doc().PathList(); }
-  TDrawPallet &pallet(int i) { return *editor.pen().FPalletList[static_cast<std::size_t>(i)]; }
+  TDrawPallet &palette(int i) { return *editor.pen().FPalletList[static_cast<std::size_t>(i)]; }
   std::size_t undoStates() const { return editor.FUndoStore.FUndoList.size(); }
 
   // A line of line type `lineType` with a stroke of its own that differs from every
   // built-in line type (thickness 1.0, colour 0xFF010203).
-  TQN_Path *addLine(int lineType, bool selected, int mandalaID = 0) {
+  TQN_Path *addLine(int lineType, bool selected, int radialRepeatID = 0) {
     auto s = std::make_unique<TQN_Path>(lineType, 0xFF010203, 1.0f, Solid, doc().getNextID());
     const float y = float(doc().Count());
     s->drawLinePath({0, y}, {10, y});
-    s->FMandalaID = mandalaID;
+    s->FMandalaID = radialRepeatID;
     s->SetSelected(selected);
     return editor.doc().add(std::move(s), 0);
   }
   TQN_Path *addHole(bool selected) {
-    auto s = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFD2691E, 1.0f, Dot, doc().getNextID());
+    auto s = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFD2691E, 1.0f, Dot, doc().getNextID());
     s->drawDotPath({5, 5}, 0.5f);
     s->FShapeType = TShapeKind::Hole;
     s->setCenter({5, 5});
@@ -93,7 +93,7 @@ TEST_F(PaletteCommandsTest, SelectPaletteCopiesTheLineTypeForTheCurrentBackgroun
   for (const Case &c : cases) {
     SCOPED_TRACE(c.lineType);
     setGridBackground(editor, c.dark);
-    pallet(0).FIsSelected = pallet(20).FIsSelected = pallet(39).FIsSelected = true;  // stale marks
+    palette(0).FIsSelected = palette(20).FIsSelected = palette(39).FIsSelected = true;  // stale marks
     scramblePen();
     const int repaints = ui.paletteRepaints;
 
@@ -103,7 +103,7 @@ TEST_F(PaletteCommandsTest, SelectPaletteCopiesTheLineTypeForTheCurrentBackgroun
     EXPECT_EQ(editor.pen().FCurrentDash, c.dash);
     EXPECT_EQ(editor.pen().FSelectedPalette, c.lineType);
     EXPECT_EQ(countCurrent(), 1);
-    EXPECT_TRUE(pallet(c.lineType).FIsSelected);
+    EXPECT_TRUE(palette(c.lineType).FIsSelected);
     EXPECT_EQ(getCurrentPaletteIndex(editor.pen()), c.lineType);
     EXPECT_EQ(ui.paletteRepaints, repaints + 1);
   }
@@ -133,7 +133,7 @@ TEST_F(PaletteCommandsTest, HidingALineTypeDeselectsItsShapesAndShowingSelectsNo
   const int refreshes = ui.canvasRefreshes;
 
   togglePaletteVisibility(editor, 4);
-  EXPECT_FALSE(pallet(4).FIsVisible);
+  EXPECT_FALSE(palette(4).FIsVisible);
   EXPECT_FALSE(selectedOf5->FSelected);
   EXPECT_FALSE(unselectedOf5->FSelected);
   EXPECT_TRUE(selectedOf2->FSelected);
@@ -141,7 +141,7 @@ TEST_F(PaletteCommandsTest, HidingALineTypeDeselectsItsShapesAndShowingSelectsNo
   EXPECT_EQ(ui.canvasRefreshes, refreshes + 1);
 
   togglePaletteVisibility(editor, 4);
-  EXPECT_TRUE(pallet(4).FIsVisible);
+  EXPECT_TRUE(palette(4).FIsVisible);
   EXPECT_FALSE(selectedOf5->FSelected);
   EXPECT_FALSE(unselectedOf5->FSelected);
   EXPECT_TRUE(selectedOf2->FSelected);
@@ -151,12 +151,12 @@ TEST_F(PaletteCommandsTest, HidingALineTypeDeselectsItsShapesAndShowingSelectsNo
 TEST_F(PaletteCommandsTest, SetAllPalettesVisibleSetsEveryLineTypeAndChoosesTheFirst) {
   for (bool visible : {true, false}) {
     SCOPED_TRACE(visible);
-    for (int i = 0; i < kPalletCount; ++i) pallet(i).FIsVisible = (i % 3 == 0) != visible;
+    for (int i = 0; i < kPaletteCount; ++i) palette(i).FIsVisible = (i % 3 == 0) != visible;
     selectPalette(editor, 11, false);
     scramblePen();
 
     setAllPalettesVisible(editor, visible);
-    for (int i = 0; i < kPalletCount; ++i) EXPECT_EQ(pallet(i).FIsVisible, visible) << i;
+    for (int i = 0; i < kPaletteCount; ++i) EXPECT_EQ(palette(i).FIsVisible, visible) << i;
     EXPECT_EQ(getCurrentPaletteIndex(editor.pen()), 0);
     EXPECT_EQ(countCurrent(), 1);
     EXPECT_EQ(editor.pen().FSelectedPalette, 0);
@@ -186,7 +186,7 @@ TEST_F(PaletteCommandsTest, DigitKeyRestrokesTheSelectionExceptHolesWithOneUndoS
   // The unselected line and the selected hole keep their own stroke.
   EXPECT_EQ(other->FPalletIndex, 0);
   EXPECT_EQ(other->FColor, 0xFF010203u);
-  EXPECT_EQ(hole->FPalletIndex, kStitchingHolePalletIndex);
+  EXPECT_EQ(hole->FPalletIndex, kStitchingHolePaletteIndex);
   EXPECT_EQ(hole->FColor, 0xFFD2691Eu);
   EXPECT_FLOAT_EQ(hole->FThickness, 1.0f);
   // Everything is deselected, and one undo step brings the old stroke back.
@@ -238,24 +238,24 @@ TEST_F(PaletteCommandsTest, CtrlClickOrCtrlDigitTogglesVisibilityOnly) {
   const std::size_t before = undoStates();
 
   selectPaletteByDigitKey(editor, QLatin1Char('2'), ssCtrl);
-  EXPECT_FALSE(pallet(1).FIsVisible);
+  EXPECT_FALSE(palette(1).FIsVisible);
   EXPECT_FALSE(line->FSelected);
   EXPECT_EQ(line->FColor, 0xFF010203u);
   EXPECT_EQ(getCurrentPaletteIndex(editor.pen()), 20);
   EXPECT_FALSE(editor.tool().FSplitNotSelectedWarning);
   EXPECT_EQ(undoStates(), before);
 
-  EXPECT_FALSE(palletBoxMouseDown(editor, 1, TMouseButton::Left, ssCtrl | ssShift));
-  EXPECT_TRUE(pallet(1).FIsVisible);
+  EXPECT_FALSE(paletteBoxMouseDown(editor, 1, TMouseButton::Left, ssCtrl | ssShift));
+  EXPECT_TRUE(palette(1).FIsVisible);
 }
 
 TEST_F(PaletteCommandsTest, ToolsThatKeepTheSelectionStrokeOnlyChangeThePen) {
-  for (TTool tool : {TTool::Stitch, TTool::Offset, TTool::Backdrop}) {
+  for (TTool tool : {TTool::Stitch, TTool::Offset, TTool::TracingImage}) {
     SCOPED_TRACE(int(tool));
     TQN_Path *line = addLine(0, true);
     editor.tool().FTool = tool;
     const std::size_t before = undoStates();
-    palletBoxMouseDown(editor, 2, TMouseButton::Left, 0);
+    paletteBoxMouseDown(editor, 2, TMouseButton::Left, 0);
     EXPECT_EQ(getCurrentPaletteIndex(editor.pen()), 2);
     EXPECT_EQ(editor.pen().FCurrentColor, 0xFFFFFFFFu);
     EXPECT_EQ(line->FPalletIndex, 0);
@@ -272,7 +272,7 @@ TEST_F(PaletteCommandsTest, RadialRepeatTakesTheLineTypeAsAWhole) {
   TQN_Path *c = addLine(0, true, 7);
   TQN_Path *plain = addLine(0, false);
   const std::size_t before = undoStates();
-  palletBoxMouseDown(editor, 1, TMouseButton::Left, 0);
+  paletteBoxMouseDown(editor, 1, TMouseButton::Left, 0);
   for (const TQN_Path *m : {a, b, c}) {
     EXPECT_EQ(m->FPalletIndex, 1);
     EXPECT_EQ(m->FColor, 0xFF00FF00u);
@@ -288,48 +288,48 @@ TEST_F(PaletteCommandsTest, RightClickPicksTheLineTypeForTheMenuMiddleClickDoesN
   selectPalette(editor, 0, false);
   scramblePen();
 
-  EXPECT_FALSE(palletBoxMouseDown(editor, 12, TMouseButton::Middle, 0));
+  EXPECT_FALSE(paletteBoxMouseDown(editor, 12, TMouseButton::Middle, 0));
   EXPECT_EQ(editor.pen().FSelectedPalette, 0);
 
-  EXPECT_TRUE(palletBoxMouseDown(editor, 12, TMouseButton::Right, 0));
+  EXPECT_TRUE(paletteBoxMouseDown(editor, 12, TMouseButton::Right, 0));
   EXPECT_EQ(editor.pen().FSelectedPalette, 12);
   EXPECT_EQ(getCurrentPaletteIndex(editor.pen()), 0);  // the pen stays
   EXPECT_EQ(editor.pen().FCurrentColor, 0xFF0A0B0Cu);
   EXPECT_EQ(line->FPalletIndex, 0);
 
   actLinePaletteShowHideExecute(editor);
-  EXPECT_FALSE(pallet(12).FIsVisible);
+  EXPECT_FALSE(palette(12).FIsVisible);
   actLinePaletteShowHideExecute(editor);
-  EXPECT_TRUE(pallet(12).FIsVisible);
+  EXPECT_TRUE(palette(12).FIsVisible);
 }
 
 // --- the line-type editor's outcome -----------------------------------------------------
 
 TEST_F(PaletteCommandsTest, EditorResultOkCancelDefault) {
   struct Case {
-    TEditPalletResult result;
+    TEditPaletteResult result;
     TAlphaColor first;  // #01 on the dark background afterwards
     TStrokeDash dash4, dash11;
     TAlphaColor pen;
     int repaints;
   };
   const Case cases[] = {
-      {TEditPalletResult::OK, 0xFFABCDEF, Dot, DashDot, 0xFFABCDEF, 1},
-      {TEditPalletResult::Cancel, 0xFF123456, Solid, Dot, 0xFF0A0B0C, 0},
-      {TEditPalletResult::Default, 0xFF00FFFF, Dash, Dot, 0xFF00FFFF, 1},
+      {TEditPaletteResult::OK, 0xFFABCDEF, Dot, DashDot, 0xFFABCDEF, 1},
+      {TEditPaletteResult::Cancel, 0xFF123456, Solid, Dot, 0xFF0A0B0C, 0},
+      {TEditPaletteResult::Default, 0xFF00FFFF, Dash, Dot, 0xFF00FFFF, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(int(c.result));
     // The user's line types before the editor opened.
     setDefaultPalettes(editor.pen(), false);
-    pallet(0).FColor_BlackMode = 0xFF123456;
-    pallet(3).FDash = Solid;
-    pallet(10).FDash = Dot;
+    palette(0).FColor_BlackMode = 0xFF123456;
+    palette(3).FDash = Solid;
+    palette(10).FDash = Dot;
     selectPalette(editor, 0, false);
     scramblePen();
     TQN_Path *line = addLine(0, false);
     // The edits made in the window.
-    TPalletList copies;
+    TPaletteList copies;
     for (const auto &p : editor.pen().FPalletList) {
       copies.push_back(std::make_unique<TDrawPallet>());
       copies.back()->copyFrom(*p);
@@ -339,10 +339,10 @@ TEST_F(PaletteCommandsTest, EditorResultOkCancelDefault) {
     copies[10]->FDash = DashDot;
     const int repaints = ui.paletteRepaints;
 
-    applyEditPalletResult(editor, c.result, copies);
-    EXPECT_EQ(pallet(0).FColor_BlackMode, c.first);
-    EXPECT_EQ(pallet(3).FDash, c.dash4);
-    EXPECT_EQ(pallet(10).FDash, c.dash11);
+    applyEditPaletteResult(editor, c.result, copies);
+    EXPECT_EQ(palette(0).FColor_BlackMode, c.first);
+    EXPECT_EQ(palette(3).FDash, c.dash4);
+    EXPECT_EQ(palette(10).FDash, c.dash11);
     EXPECT_EQ(editor.pen().FCurrentColor, c.pen);
     EXPECT_EQ(ui.paletteRepaints, repaints + c.repaints);
     EXPECT_EQ(line->FColor, 0xFF010203u);  // shapes are never touched
@@ -350,8 +350,8 @@ TEST_F(PaletteCommandsTest, EditorResultOkCancelDefault) {
   }
 }
 
-TEST_F(PaletteCommandsTest, CopyPalletListCopiesEveryField) {
-  TPalletList from, to;
+TEST_F(PaletteCommandsTest, CopyPaletteListCopiesEveryField) {
+  TPaletteList from, to;
   for (int i = 0; i < 3; ++i) {
     from.push_back(std::make_unique<TDrawPallet>());
     to.push_back(std::make_unique<TDrawPallet>());
@@ -365,7 +365,7 @@ TEST_F(PaletteCommandsTest, CopyPalletListCopiesEveryField) {
   f.FIsBlackBackgroundMode = false;
   f.FColor_BlackMode = 0xFF111111;
   f.FColor_WhiteMode = 0xFF222222;
-  copyPalletList(from, to);
+  copyPaletteList(from, to);
   const TDrawPallet &t = *to[1];
   EXPECT_FLOAT_EQ(t.FThickness, 3.5f);
   EXPECT_EQ(t.FDash, DashDot);
@@ -378,7 +378,7 @@ TEST_F(PaletteCommandsTest, CopyPalletListCopiesEveryField) {
   EXPECT_FLOAT_EQ(to[0]->FThickness, 2.0f);
 
   to.pop_back();  // a shorter target takes what fits
-  copyPalletList(from, to);
+  copyPaletteList(from, to);
   EXPECT_EQ(to.size(), 2u);
 }
 
@@ -426,11 +426,11 @@ QImage paintedBox(const TDrawPallet &p, bool dark, float factor) {
   QImage img(40, 15, QImage::Format_ARGB32);
   img.fill(0xFF336699);
   QPainter painter(&img);
-  paintPalletBox(painter, p, 40, 15, dark, factor);
+  paintPaletteBox(painter, p, 40, 15, dark, factor);
   return img;
 }
 
-TEST(PalletBoxPaint, SampleFrameAndCross) {
+TEST(PaletteBoxPaint, SampleFrameAndCross) {
   struct Case {
     bool dark, current, visible;
   };
@@ -458,7 +458,7 @@ TEST(PalletBoxPaint, SampleFrameAndCross) {
   }
 }
 
-TEST(PalletBoxPaint, StrokeWidthFollowsTheLineFactor) {
+TEST(PaletteBoxPaint, StrokeWidthFollowsTheLineFactor) {
   TDrawPallet p;
   p.FThickness = 1.5f;
   p.FColor_BlackMode = 0xFFFFA500;
@@ -469,7 +469,7 @@ TEST(PalletBoxPaint, StrokeWidthFollowsTheLineFactor) {
   EXPECT_EQ(paintedBox(p, true, 0.0f).pixel(20, 7), 0xFF000000u);
 }
 
-TEST(PalletSamplePaint, DrawsTheSampleShapesOnBlack) {
+TEST(PaletteSamplePaint, DrawsTheSampleShapesOnBlack) {
   TDrawPallet p;
   p.FThickness = 2.0f;
   p.FColor_BlackMode = 0xFFFFFF00;
@@ -477,7 +477,7 @@ TEST(PalletSamplePaint, DrawsTheSampleShapesOnBlack) {
   img.fill(0xFF336699);
   {
     QPainter painter(&img);
-    paintPalletSample(painter, p, 240, 210);
+    paintPaletteSample(painter, p, 240, 210);
   }
   // Stroke 2 wide: a horizontal line at y covers rows y-1 and y fully.
   struct Probe {

@@ -15,7 +15,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/color_scheme.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/paint.h"
 #include "render/rulers.h"
 #include "shell/editor.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/paint.h"
 #include "render/shape_painters.h"
 #include "render/tool_previews.h"
@@ -43,7 +43,7 @@ class ToolPreviewsTest : public test::EditorTest {
     dim.FColor_BlackMode = kRed;
     dim.FDash = TStrokeDash::Solid;
     dim.FThickness = 2.0f;
-    editor.panel().DimPalletIndex = 7;
+    editor.panel().DimPaletteIndex = 7;
   }
   // The previews of the mark tools on a black image.
   QImage preview(TPointF cur, int w = 600, int h = 400) {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "render/image_diff.h"
@@ -178,8 +178,8 @@ TEST_F(WholeFrameTest, MaskedFramesLookAsThePainterDrawsThem) {
 TEST_F(WholeFrameTest, AFaultInTheMaskedFrameShows) {
   buildPieces(100, 600);
   // Two long lines of different colours crossing over the pieces: the later lies on top.
-  auto longLine = [&](TPointF a, TPointF b, int pallet) {
-    auto s = std::make_unique<TQN_Path>(pallet, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc().getNextID());
+  auto longLine = [&](TPointF a, TPointF b, int palette) {
+    auto s = std::make_unique<TQN_Path>(palette, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc().getNextID());
     s->drawLinePath(a, b);
     return editor.doc().add(std::move(s), 0);
   };

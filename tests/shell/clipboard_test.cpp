@@ -312,8 +312,8 @@ TEST_F(ClipboardTest, CuttingARepeatMemberTakesTheWholeRepeatAndPastesOnePlainSh
   ASSERT_EQ(r.Pasted.size(), 1u);
   EXPECT_EQ(r.Pasted[0]->FMandalaID, 0);
   EXPECT_EQ(r.Pasted[0]->StartPt(), TPointF(12, 0));
-  ASSERT_TRUE(r.LastMandalaCenter.has_value());
-  EXPECT_EQ(*r.LastMandalaCenter, TPointF(60, 50));  // the repeat centre moved with it
+  ASSERT_TRUE(r.LastRadialRepeatCenter.has_value());
+  EXPECT_EQ(*r.LastRadialRepeatCenter, TPointF(60, 50));  // the repeat centre moved with it
 }
 
 TEST_F(ClipboardTest, ASecondWindowOnTheSameDataFolderPastesWhatTheFirstCopiedLast) {
@@ -587,7 +587,7 @@ TEST_F(ClipboardTest, PastedShapesGetTheDocumentReadersRepairs) {
     curves += p->isKind(TShapeKind::Bezier);
     if (p->isKind(TShapeKind::Hole)) {
       ++holes;
-      EXPECT_EQ(p->FPalletIndex, kStitchingHolePalletIndex);
+      EXPECT_EQ(p->FPalletIndex, kStitchingHolePaletteIndex);
     }
   }
   EXPECT_EQ(lines, 1);

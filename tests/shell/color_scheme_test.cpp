@@ -5,7 +5,7 @@
 
 #include "model/shape.h"
 #include "shell/color_scheme.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/shape_stroke.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"

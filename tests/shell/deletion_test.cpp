@@ -11,7 +11,7 @@
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
@@ -294,7 +294,7 @@ TEST_F(DeletionTest, DuplicatesAreThoseThatComparingEveryPairFinds) {
   EXPECT_EQ(order(), kept);
 }
 
-TEST_F(DeletionTest, DeleteMandalaMembersTakesEveryMemberAndItsRecords) {
+TEST_F(DeletionTest, DeleteRadialRepeatMembersTakesEveryMemberAndItsRecords) {
   TQN_Path *a = addLine({0, 0}, {1, 0});
   TQN_Path *m1 = addLine({0, 1}, {1, 1});
   TQN_Path *m2 = addLine({0, 2}, {1, 2});

@@ -7,7 +7,7 @@
 #include "i18n/multi_lang.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/options.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"

@@ -4,7 +4,7 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"

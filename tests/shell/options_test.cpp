@@ -141,7 +141,7 @@ TEST_F(OptionsDialogTest, FillShowsTheSettings) {
   EXPECT_EQ(v.nbPrintCalibrationX, 99.0);
   EXPECT_EQ(v.nbPrintCalibrationY, 101.5);
   EXPECT_EQ(v.nbBoxStitchDistance, 42.0);
-  EXPECT_EQ(v.nbBoxStitchDistanceDecimals, 2);
+  EXPECT_EQ(v.BoxStitchDistanceDecimals, 2);
   EXPECT_TRUE(v.chkOP_ReverseZoomDirection);
   EXPECT_FALSE(v.chkOP_ReverseKeyboardPanDirection);
   EXPECT_TRUE(v.rbUnitModeMetrics);
@@ -252,9 +252,9 @@ TEST_F(OptionsDialogTest, UnitSwitchConvertsOnceAndSetsTheDimensionPrecision) {
   v = fillOptionsDialog(*editor);
   EXPECT_TRUE(v.rbUnitModeImperial);
   EXPECT_DOUBLE_EQ(v.nbBoxStitchDistance, 5.0);
-  EXPECT_EQ(v.nbBoxStitchDistanceDecimals, 6);
-  EXPECT_DOUBLE_EQ(v.nbBoxStitchDistanceMin, 0.1 / 25.4);  // the range in inches too
-  EXPECT_DOUBLE_EQ(v.nbBoxStitchDistanceMax, 1000 / 25.4);
+  EXPECT_EQ(v.BoxStitchDistanceDecimals, 6);
+  EXPECT_DOUBLE_EQ(v.BoxStitchDistanceMin, 0.1 / 25.4);  // the range in inches too
+  EXPECT_DOUBLE_EQ(v.BoxStitchDistanceMax, 1000 / 25.4);
   v.nbBoxStitchDistance = 2.0;
   EXPECT_FALSE(applyOptionsDialog(*editor, v));  // same unit: nothing more happens
   EXPECT_EQ(editor->options().BoxStitchDistance, 50.8f);

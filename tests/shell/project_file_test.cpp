@@ -21,7 +21,7 @@
 #include "platform/file_io.h"
 #include "platform/json_text.h"
 #include "render/paint.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/autosave.h"
 #include "shell/editor.h"
 #include "shell/options.h"
@@ -60,8 +60,8 @@ std::vector<std::string> keysOf(const TJson &object) {
 class ProjectFileTest : public EditorTest {
  protected:
   ProjectFileTest() { test::dropIronGroups(editor); }
-  std::unique_ptr<TQN_Path> newShape(int pallet = 0) {
-    return std::make_unique<TQN_Path>(pallet, 0xFFFFFFFF, 1.5f, TStrokeDash::Solid, doc().getNextID());
+  std::unique_ptr<TQN_Path> newShape(int palette = 0) {
+    return std::make_unique<TQN_Path>(palette, 0xFFFFFFFF, 1.5f, TStrokeDash::Solid, doc().getNextID());
   }
   TQN_Path *addCircle(TPointF c, float d, int layer = 0) {
     std::unique_ptr<TQN_Path> s = newShape(1);
@@ -391,8 +391,8 @@ TEST_F(ProjectFileRepairs, HolesGetLineType37AndAFarHoleComesBackToTheOrigin) {
   const TQN_Path *far = shape(7);
   const TQN_Path *near = shape(8);
   ASSERT_TRUE(far->isKind(TShapeKind::Hole));
-  EXPECT_EQ(far->FPalletIndex, kStitchingHolePalletIndex);
-  EXPECT_EQ(near->FPalletIndex, kStitchingHolePalletIndex);  // stored with line type 3
+  EXPECT_EQ(far->FPalletIndex, kStitchingHolePaletteIndex);
+  EXPECT_EQ(near->FPalletIndex, kStitchingHolePaletteIndex);  // stored with line type 3
   EXPECT_TRUE(far->Center().exactlyEquals({0.0f, 0.0f}));
   EXPECT_TRUE(far->StartPt().exactlyEquals({0.0f, 0.0f}));
   EXPECT_TRUE(far->EndPt().exactlyEquals({0.0f, 0.0f}));

@@ -6,7 +6,7 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "support/editor_fixture.h"
@@ -32,7 +32,7 @@ class SelectionTest : public test::EditorTest {
     EXPECT_GE(doc().IndexOf(text), 0);
     return text;
   }
-  void hidePallet(int index) { editor.pen().FPalletList[static_cast<std::size_t>(index)]->FIsVisible = false; }
+  void hidePalette(int index) { editor.pen().FPalletList[static_cast<std::size_t>(index)]->FIsVisible = false; }
   std::set<const TQN_Path *> selected() {
     std::set<const TQN_Path *> out;
     for (const TQN_Path *s : doc())
@@ -83,7 +83,7 @@ TEST_F(SelectionTest, SelectAllTakesTheActiveVisibleLayerAndVisibleLineTypesOnly
   TQN_Path *hiddenType = addLine({0, 1}, {10, 1}, 0, 3);
   TQN_Path *otherLayer = addLine({0, 2}, {10, 2}, 1);
   TQN_Path *hole = addHole({5, 5});
-  hidePallet(3);
+  hidePalette(3);
 
   actSelectAllExecute(editor);
   EXPECT_EQ(selected(), (std::set<const TQN_Path *>{a, hole}));
@@ -92,7 +92,7 @@ TEST_F(SelectionTest, SelectAllTakesTheActiveVisibleLayerAndVisibleLineTypesOnly
 
   // Hiding the holes' line type hides every hole.
   deselectAll(editor);
-  hidePallet(kStitchingHolePalletIndex);
+  hidePalette(kStitchingHolePaletteIndex);
   actSelectAllExecute(editor);
   EXPECT_EQ(selected(), (std::set<const TQN_Path *>{a}));
 
@@ -124,7 +124,7 @@ class SelectionRangeTest : public SelectionTest {
     F = addLine({12, 17}, {18, 17}, 0, 5);
     F->FCatalogGUID = TGUID::newGuid();
     E = addLine({30, 30}, {40, 30});
-    hidePallet(5);
+    hidePalette(5);
   }
 
  public:  // named by member pointer in the case table
@@ -282,7 +282,7 @@ TEST_F(SelectionTest, LineTypeCommandsIgnoreLayersAndVisibility) {
   TQN_Path *t2a = addLine({0, 0}, {1, 0}, 0, 2);
   TQN_Path *t2b = addLine({0, 1}, {1, 1}, 1, 2);
   TQN_Path *t4 = addLine({0, 2}, {1, 2}, 0, 4);
-  hidePallet(2);
+  hidePalette(2);
   editor.pen().FSelectedPalette = 2;
 
   actLinePaletteSelectAllExecute(editor);

@@ -14,7 +14,7 @@
 
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "shell/font_list.h"
 #include "shell/options.h"
@@ -156,7 +156,7 @@ TEST_F(SettingsFileTest, ReadsEveryKeyOfAFullFile) {
   EXPECT_EQ(o.BoxStitchDistance, 42.0f);
   EXPECT_FALSE(o.DXFExportInvertY);
   EXPECT_FALSE(o.UseDXFR14);
-  EXPECT_EQ(p.DimPalletIndex, 12);
+  EXPECT_EQ(p.DimPaletteIndex, 12);
   EXPECT_EQ(p.DimGapMm, 1.5f);
   EXPECT_EQ(p.DimFontSize, 3.5f);
   EXPECT_EQ(p.DimPrecision, 3);
@@ -486,7 +486,7 @@ TEST_F(SettingsFileTest, PanelValuesTakeTheirBoxRanges) {
   EXPECT_EQ(editor->panel().CornerAngle, 179.0f);
   EXPECT_EQ(editor->panel().DimFontSize, 0.5f);
   EXPECT_EQ(editor->panel().DimPrecision, 6);
-  EXPECT_EQ(editor->panel().DimPalletIndex, 7);  // no line type #41: the box keeps its item
+  EXPECT_EQ(editor->panel().DimPaletteIndex, 7);  // no line type #41: the box keeps its item
   EXPECT_EQ(editor->panel().TextFontSize, 1.0f);
 }
 

@@ -123,7 +123,7 @@ TEST_F(ChainDistributionTest, AllJunctionsOnAnOpenLine) {
     EXPECT_TRUE(pointNear(h[std::size_t(i)]->Center(), {5.0f * i, 0})) << i;
     EXPECT_NEAR(h[std::size_t(i)]->Rotation(), -90.0f, 1e-4);  // along +x
     EXPECT_EQ(h[std::size_t(i)]->PrickingIron(), editor.prickingIronFile().groups()[3]->PrickingIron.get());
-    EXPECT_EQ(h[std::size_t(i)]->FPalletIndex, kStitchingHolePalletIndex);
+    EXPECT_EQ(h[std::size_t(i)]->FPalletIndex, kStitchingHolePaletteIndex);
   }
   expectSeam(h, false);
   EXPECT_EQ(editor.tool().FLastStitch, h.back());

@@ -83,7 +83,7 @@ TEST_F(StitchStateTest, FindHoleNearSeesTheActiveLayersHolesWhateverTheView) {
     EXPECT_EQ(findHoleNear(editor, {10.0f, 10.0f}, 0.5f), nullptr) << scale;  // strictly closer
   }
   editor.doc().PathList().SetlayerVisible(0, false);
-  editor.pen().FPalletList[kStitchingHolePalletIndex]->FIsVisible = false;
+  editor.pen().FPalletList[kStitchingHolePaletteIndex]->FIsVisible = false;
   EXPECT_EQ(findHoleNear(editor, {11.0f, 10.0f}, 1.0f), far);
   editor.setActiveLayer(3);
   EXPECT_EQ(findHoleNear(editor, {10.0f, 10.0f}, 1.0f), other);

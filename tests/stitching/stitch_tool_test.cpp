@@ -183,11 +183,11 @@ TEST_F(StitchToolTest, AClickOnAClosedRectanglePricksItsLoop) {
 TEST_F(StitchToolTest, LoopsThatShareCornersPrickEachOnItsOwn) {
   useIron(1);
   constexpr int kStitchLine = 2;  // line type of the stitch lines
-  const auto rectangle = [&](float left, float top, float right, float bottom, int layer, int pallet) {
-    addLine({left, top}, {right, top}, layer, pallet);
-    addLine({right, top}, {right, bottom}, layer, pallet);
-    addLine({right, bottom}, {left, bottom}, layer, pallet);
-    addLine({left, bottom}, {left, top}, layer, pallet);
+  const auto rectangle = [&](float left, float top, float right, float bottom, int layer, int palette) {
+    addLine({left, top}, {right, top}, layer, palette);
+    addLine({right, top}, {right, bottom}, layer, palette);
+    addLine({right, bottom}, {left, bottom}, layer, palette);
+    addLine({left, bottom}, {left, top}, layer, palette);
   };
   const auto holesOnLayer = [&](int layer) {
     std::vector<TQN_Path *> h;

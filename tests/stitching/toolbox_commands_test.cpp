@@ -120,7 +120,7 @@ TEST_F(ToolboxCommands, RepunchingChangesOnlyTheSelectedHolesInOneUndoStep) {
     EXPECT_TRUE(h->FStitchInversed);
     EXPECT_FLOAT_EQ(h->Rotation(), -90.0f);
     // The outline of a French hole punched afresh at that place, inverted.
-    TQN_Path fresh(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
+    TQN_Path fresh(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
     fresh.FShapeType = TShapeKind::Hole;
     fresh.createStichPath(h->Center(), true, round->PrickingIron.get(), -90.0f, 0.0f);
     EXPECT_EQ(h->Data().toText(), fresh.Data().toText());

@@ -10,7 +10,7 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "model/pricking_iron.h"
 #include "stitching/stitch_state.h"
@@ -33,14 +33,14 @@ class EditorTest : public ::testing::Test {
   TShapeList &doc() { return editor.doc().PathList(); }
   std::size_t undoStates() const { return editor.FUndoStore.FUndoList.size(); }
 
-  TQN_Path *addLine(TPointF a, TPointF b, int layer = 0, int pallet = 0) {
-    auto s = std::make_unique<TQN_Path>(pallet, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+  TQN_Path *addLine(TPointF a, TPointF b, int layer = 0, int palette = 0) {
+    auto s = std::make_unique<TQN_Path>(palette, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
     s->drawLinePath(a, b);
     return editor.doc().add(std::move(s), layer);
   }
   // A stitching hole at c (a small round outline; the hole builder comes with stitching).
   TQN_Path *addHole(TPointF c, int layer = 0) {
-    auto s = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+    auto s = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
                                         doc().getNextID());
     s->drawDotPath(c, 0.5f);
     s->FShapeType = TShapeKind::Hole;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "model/document.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 
@@ -50,7 +50,7 @@ inline void growBounds(TRectF &bounds, const TRectF &b) {
 
 // Adds a stitching hole at `c` as a pricking iron punches it: a small closed diamond.
 inline TQN_Path *addDiamondHole(TDocument &doc, TPointF c) {
-  auto h = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+  auto h = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
                                       doc.PathList().getNextID());
   TPathData d;
   d.MoveTo({c.X - 0.4f, c.Y});

@@ -29,7 +29,7 @@ class TScriptedUi : public TEditorUi {
   // queue is empty it is cancelled), and the page counts it was shown with.
   std::deque<std::optional<std::vector<bool>>> pdfPageAnswers;
   std::vector<int> pdfPageCounts;
-  int backdropShows = 0;  // showBackdrops calls
+  int tracingImageShows = 0;  // showTracingImages calls
   int documentReplacements = 0;  // documentReplaced calls
 
   // What was shown, in order (the keys of boxes and their texts; status texts and
@@ -90,7 +90,7 @@ class TScriptedUi : public TEditorUi {
     sizeAnswers.pop_front();
     return a;
   }
-  void showBackdrops() override { ++backdropShows; }
+  void showTracingImages() override { ++tracingImageShows; }
   void documentReplaced() override { ++documentReplacements; }
   std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &pdf, const QString &) override {
     pdfPageCounts.push_back(pdf.pageCount());

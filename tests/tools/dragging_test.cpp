@@ -700,7 +700,7 @@ TEST_F(DraggingTest, TranslateCarriesARadialRepeatCentreOutsideTheRadialRepeatTo
   EXPECT_TRUE(pointNear(line->FMandalaCenter, {51, 52}));
   EXPECT_TRUE(pointNear(editor.display().Mandala.Center, {51, 52}));
 
-  editor.display().IsMandalaMode = true;
+  editor.display().IsRadialRepeatMode = true;
   translateShape(editor, *line, {1, 2}, false);
   EXPECT_TRUE(pointNear(line->FMandalaCenter, {51, 52}));
 }

@@ -467,7 +467,7 @@ TEST_F(DrawToolsTest, TextEntryStartsAtTheStickyPointOrThePointer) {
   EXPECT_FALSE(text->isKind(TShapeKind::Text));
   EXPECT_EQ(doc().IndexOf(text), -1);
   EXPECT_TRUE(editor.panel().edText.isEmpty());
-  EXPECT_TRUE(editor.panel().edTextEnabled);
+  EXPECT_TRUE(editor.panel().TextEditingEnabled);
   EXPECT_EQ(editor.panel().nbTextTracking, 1.0f);
   EXPECT_EQ(editor.panel().nbTextRadius1, 0.0f);
   EXPECT_FALSE(editor.panel().chkTextCCW);

@@ -107,14 +107,14 @@ TEST_F(EditorTest, TheKeyTableMapsEveryKeyOfTheHandlerToItsCommand) {
       choose("a", 'a', TTool::Select, TTool::Line),
       choose("U", 'U', TTool::LeatherSimulator),
       choose("r", 'r', TTool::Rect),
-      choose("W", 'W', TTool::Backdrop),
+      choose("W", 'W', TTool::TracingImage),
       act("R with the dimension tool", charInput('R'), TKeyCommand::FlipDimensionTextReverse, TTool::DimensionLine),
       act("w with the dimension tool", charInput('w'), TKeyCommand::FlipDimensionArrowOnly, TTool::DimensionLine),
       act("S with the dimension tool", charInput('S'), TKeyCommand::FlipDimensionSingleLine, TTool::DimensionLine),
       act("i with the dimension tool", charInput('i'), TKeyCommand::FlipDimensionTextInside, TTool::DimensionLine),
       act("s", charInput('s'), TKeyCommand::ToggleMeasuringRuler),
       act("I", charInput('I'), TKeyCommand::ToggleIntersections),
-      act("q", charInput('q'), TKeyCommand::ToggleMandalaMode),
+      act("q", charInput('q'), TKeyCommand::ToggleRadialRepeatMode),
       act("Y", charInput('Y'), TKeyCommand::OpenRepository),
       act("*", charInput('*'), TKeyCommand::ClearAll),
       act("g", charInput('g'), TKeyCommand::ToggleGrid),
@@ -179,9 +179,9 @@ TEST_F(EditorTest, HotKeysRunTheirCommands) {
   // Q switches the radial-repeat mode on with its tool, and off again.
   FormKeyDown(editor, charInput('q'));
   EXPECT_EQ(editor.tool().FTool, TTool::Mandala);
-  EXPECT_TRUE(editor.display().IsMandalaMode);
+  EXPECT_TRUE(editor.display().IsRadialRepeatMode);
   FormKeyDown(editor, charInput('Q'));
-  EXPECT_FALSE(editor.display().IsMandalaMode);
+  EXPECT_FALSE(editor.display().IsRadialRepeatMode);
 
   // F9 joins the selected line into one path object; F8 separates it into a line again.
   TQN_Path *line = addLine({0, 0}, {10, 0});

@@ -101,7 +101,7 @@ TEST_F(MarkToolsTest, LinearDimensionOfThreeClicks) {
   for (TQN_Path *s : shapes()) {
     EXPECT_TRUE(s->FIsDimensionLine);
     EXPECT_EQ(s->FGroupID, group);
-    EXPECT_EQ(s->FPalletIndex, editor.panel().DimPalletIndex);
+    EXPECT_EQ(s->FPalletIndex, editor.panel().DimPaletteIndex);
     EXPECT_NE(s->ID(), group);
   }
   EXPECT_EQ(editor.doc().intersections().Count(), 0);

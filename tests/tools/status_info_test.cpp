@@ -8,7 +8,7 @@
 #include "i18n/multi_lang.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/clipboard.h"
 #include "shell/editor.h"
 #include "shell/options.h"
@@ -41,9 +41,9 @@ class StatusInfoTest : public ::testing::Test {
     return built.addTo(editor.doc(), s, 0);
   }
   // A shape outside the document until add hands it over.
-  TQN_Path *newShape(int pallet = 0, TAlphaColor color = 0xFFFFFFFF) {
+  TQN_Path *newShape(int palette = 0, TAlphaColor color = 0xFFFFFFFF) {
     return built.keep(
-        std::make_unique<TQN_Path>(pallet, color, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID()));
+        std::make_unique<TQN_Path>(palette, color, 1.0f, TStrokeDash::Solid, editor.doc().PathList().getNextID()));
   }
   test::TBuiltShapes built;
   TQN_Path *line(TPointF a, TPointF b, bool selected = true) {
@@ -297,7 +297,7 @@ TEST_F(StatusInfoTest, UndoAndRedoFollowTheStoreAndTheTracingImageTool) {
   EXPECT_FALSE(m[QStringLiteral("actUndo")]);  // only the start-up state
   EXPECT_FALSE(m[QStringLiteral("actRedo")]);
 
-  sbToolsClick(editor, TTool::Backdrop);
+  sbToolsClick(editor, TTool::TracingImage);
   m = enabling();
   EXPECT_TRUE(m[QStringLiteral("actUndo")]);
   EXPECT_TRUE(m[QStringLiteral("actRedo")]);
@@ -315,7 +315,7 @@ TEST_F(StatusInfoTest, UndoAndRedoFollowTheStoreAndTheTracingImageTool) {
 
 TEST_F(StatusInfoTest, HoleCommandsNeedExactlyOneSelectedHole) {
   auto hole = [&](float x) {
-    TQN_Path *s = newShape(kStitchingHolePalletIndex);
+    TQN_Path *s = newShape(kStitchingHolePaletteIndex);
     s->drawDotPath({x, 0.0f}, 0.5f);
     s->FShapeType = TShapeKind::Hole;
     return add(s);

@@ -61,7 +61,7 @@ const TToolCase kToolCases[] = {
     {TTool::Stitch, TRibbonTab::Pricking, true, TRightTab::PrickingIrons, true, true},
     {TTool::Mentori, TRibbonTab::Mentori, false, TRightTab::Unchanged, true, true},
     {TTool::Offset, TRibbonTab::Offset, false, TRightTab::Unchanged, true, true},
-    {TTool::Backdrop, TRibbonTab::Backdrop, false, TRightTab::Unchanged, false, true},
+    {TTool::TracingImage, TRibbonTab::TracingImage, false, TRightTab::Unchanged, false, true},
     {TTool::CenterLine, TRibbonTab::CenterLine, false, TRightTab::Unchanged, true, true},
     {TTool::DistMarkLine, TRibbonTab::DistMarking, false, TRightTab::Unchanged, true, true},
     {TTool::Text, TRibbonTab::Text, false, TRightTab::Unchanged, false, true},
@@ -75,7 +75,7 @@ const TToolCase kToolCases[] = {
 TEST_F(ToolChangeTest, EachToolShowsItsPanelsSetsItsFlagsAndClearsTheToolState) {
   for (const TToolCase &c : kToolCases) {
     SCOPED_TRACE(static_cast<int>(c.Tool));
-    editor.display().IsMandalaMode = false;  // the radial-repeat tool leaves its mode on
+    editor.display().IsRadialRepeatMode = false;  // the radial-repeat tool leaves its mode on
     TQN_Path *line = addSelectedLine({0.0f, 0.0f}, {10.0f, 0.0f});
     leaveToolState();
     const int refreshes = ui.canvasRefreshes;
@@ -152,8 +152,8 @@ TEST_F(ToolChangeTest, StitchAndDimensionToolsResetTheirState) {
 
 TEST_F(ToolChangeTest, TheRadialRepeatModeKeepsTheRightPanelWhateverTheTool) {
   sbToolsClick(editor, TTool::Mandala);
-  EXPECT_TRUE(editor.display().IsMandalaMode);
-  EXPECT_EQ(editor.tool().FMandalaButtonTag, 1);
+  EXPECT_TRUE(editor.display().IsRadialRepeatMode);
+  EXPECT_EQ(editor.tool().FRadialRepeatButtonTag, 1);
   // While the mode is on, every tool keeps the right-hand panel and refreshes the enabling.
   const int before = ui.actionCalls;
   sbToolsClick(editor, TTool::Line);
@@ -163,10 +163,10 @@ TEST_F(ToolChangeTest, TheRadialRepeatModeKeepsTheRightPanelWhateverTheTool) {
 
   // The select tool keeps the mode, so that its members can be chosen and edited.
   switchToSelectTool(editor);
-  EXPECT_TRUE(editor.display().IsMandalaMode);
+  EXPECT_TRUE(editor.display().IsRadialRepeatMode);
   EXPECT_TRUE(ui.toolPanels.back().RightPanelVisible);
   // Once the mode is off, the panel closes at the next tool.
-  editor.display().IsMandalaMode = false;
+  editor.display().IsRadialRepeatMode = false;
   sbToolsClick(editor, TTool::Line);
   EXPECT_FALSE(ui.toolPanels.back().RightPanelVisible);
 }
@@ -213,7 +213,7 @@ TEST(ToolButtons, NamesHintsAndHotKeysFollowTheToolBar) {
   const TKey keys[] = {
       {'A', TTool::Select},     {'d', TTool::Dot},          {'L', TTool::Line},         {'b', TTool::Bezier},
       {'E', TTool::Circle},     {'r', TTool::Rect},         {'P', TTool::Stitch},       {'x', TTool::Mentori},
-      {'O', TTool::Offset},     {'w', TTool::Backdrop},     {'C', TTool::CenterLine},   {'m', TTool::DistMarkLine},
+      {'O', TTool::Offset},     {'w', TTool::TracingImage},     {'C', TTool::CenterLine},   {'m', TTool::DistMarkLine},
       {'T', TTool::Text},       {'v', TTool::Arc},          {'!', TTool::Trimming},     {'#', TTool::DimensionLine},
       {'q', TTool::Mandala},    {'U', TTool::LeatherSimulator},
   };

@@ -52,7 +52,7 @@ class BoxStitchWindow : public ::testing::Test {
     return editor().doc().add(std::move(s), 0);
   }
   void addHole(TPointF c) {
-    auto s = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+    auto s = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
                                         doc().getNextID());
     s->drawDotPath(c, 0.5f);
     s->FShapeType = TShapeKind::Hole;

@@ -7,7 +7,7 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "shell/editor.h"
 #include "render/ui/ruler_widget.h"
 #include "shell/ui/canvas_widget.h"

@@ -38,7 +38,7 @@
 #include "maker/ui/maker_launcher_window.h"
 #include "maker/ui/watch_band_wizard.h"
 #include "render/ui/color_picker.h"
-#include "render/ui/edit_pallet_dialog.h"
+#include "render/ui/edit_palette_dialog.h"
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "shell/ui/about_box.h"

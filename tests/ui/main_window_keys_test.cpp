@@ -316,7 +316,7 @@ std::vector<TKeyCase> keyCases() {
         std::tuple{Qt::Key_P, "p", TTool::Stitch},     std::tuple{Qt::Key_X, "x", TTool::Mentori},
         std::tuple{Qt::Key_O, "o", TTool::Offset},     std::tuple{Qt::Key_C, "c", TTool::CenterLine},
         std::tuple{Qt::Key_M, "m", TTool::DistMarkLine}, std::tuple{Qt::Key_A, "a", TTool::Select},
-        std::tuple{Qt::Key_R, "r", TTool::Rect},       std::tuple{Qt::Key_W, "w", TTool::Backdrop},
+        std::tuple{Qt::Key_R, "r", TTool::Rect},       std::tuple{Qt::Key_W, "w", TTool::TracingImage},
         std::tuple{Qt::Key_U, "u", TTool::LeatherSimulator}})
     add(choosesTool(code, text, tool));
 
@@ -330,7 +330,7 @@ std::vector<TKeyCase> keyCases() {
   add(flips("SMeasuringRuler", Qt::Key_S, QStringLiteral("s"), [](TEditor &e) { return e.display().FShowRuler; }));
   add(flips("IIntersectionMarks", Qt::Key_I, QStringLiteral("i"),
             [](TEditor &e) { return e.display().FShow_intersections; }));
-  add(flips("QRadialRepeat", Qt::Key_Q, QStringLiteral("q"), [](TEditor &e) { return e.display().IsMandalaMode; }));
+  add(flips("QRadialRepeat", Qt::Key_Q, QStringLiteral("q"), [](TEditor &e) { return e.display().IsRadialRepeatMode; }));
   add(flips("GGrid", Qt::Key_G, QStringLiteral("g"), [](TEditor &e) { return e.display().FShowGrid; }));
   add({"FFixesTheRuler", Qt::Key_F, QStringLiteral("f"), Qt::NoModifier, [](KeyWindow &w) -> TKeyCheck {
          w.editor().display().FShowRuler = true;

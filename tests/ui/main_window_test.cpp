@@ -29,7 +29,7 @@
 #include "automation/mcp_routes.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/ui/palette_bar.h"
 #include "render/ui/ruler_widget.h"
 #include "shell/editor.h"
@@ -432,7 +432,7 @@ TEST_F(MainWindowTest, APasteInTheRadialRepeatModeKeepsTheModeAndItsPanel) {
   settle();
   EXPECT_EQ(editor().doc().PathList().Count(), 1 + 6);
   EXPECT_EQ(editor().tool().FTool, TTool::Select);
-  EXPECT_TRUE(editor().display().IsMandalaMode);
+  EXPECT_TRUE(editor().display().IsRadialRepeatMode);
   EXPECT_TRUE(window->tabRight->isVisible());
   EXPECT_TRUE(child<QCheckBox>("swMandalaMode")->isChecked());
 }
@@ -451,13 +451,13 @@ TEST_F(MainWindowTest, SidePanelsCloseBackAtTheSelectTool) {
   settle();
   window->toolButton(TTool::Select)->click();
   settle();
-  EXPECT_TRUE(editor().display().IsMandalaMode);
+  EXPECT_TRUE(editor().display().IsRadialRepeatMode);
   EXPECT_TRUE(window->tabRight->isVisible());
   window->toolButton(TTool::Line)->click();
   settle();
   EXPECT_TRUE(window->tabRight->isVisible());
   press(QStringLiteral("q"));
-  EXPECT_FALSE(editor().display().IsMandalaMode);
+  EXPECT_FALSE(editor().display().IsRadialRepeatMode);
   EXPECT_EQ(editor().tool().FTool, TTool::Select);
   EXPECT_FALSE(window->tabRight->isVisible());
 }
@@ -635,12 +635,12 @@ namespace {
 
 TEST_F(MainWindowTest, DrawingCheckCommandsFollowTheCheck) {
   QAction *resolveAll = window->findAction(QStringLiteral("actResolveAll"));
-  QAction *showLint = window->findAction(QStringLiteral("FMiShowLintWarnings"));
+  QAction *showDrawingCheck = window->findAction(QStringLiteral("FMiShowLintWarnings"));
   QAction *resolveOne = window->findAction(QStringLiteral("actResolveIssues"));
-  ASSERT_TRUE(resolveAll && showLint && resolveOne);
+  ASSERT_TRUE(resolveAll && showDrawingCheck && resolveOne);
   EXPECT_EQ(resolveAll->text(), QStringLiteral("Fix alignment && connection issues (whole drawing)"));
   EXPECT_FALSE(resolveAll->isEnabled());
-  EXPECT_TRUE(showLint->isChecked());
+  EXPECT_TRUE(showDrawingCheck->isChecked());
   EXPECT_TRUE(window->pmForSelectedItems->actions().indexOf(resolveOne) == 0);
   EXPECT_TRUE(window->pmForSelectedItems->actions().indexOf(resolveAll) == 1);
 
@@ -650,11 +650,11 @@ TEST_F(MainWindowTest, DrawingCheckCommandsFollowTheCheck) {
   EXPECT_TRUE(resolveAll->isEnabled());
   EXPECT_EQ(editor().lint().FLintWarnings.size(), 1u);
 
-  showLint->trigger();  // off: no warnings, the whole-drawing fix offered anyway
+  showDrawingCheck->trigger();  // off: no warnings, the whole-drawing fix offered anyway
   settle();
-  EXPECT_FALSE(showLint->isChecked());
+  EXPECT_FALSE(showDrawingCheck->isChecked());
   EXPECT_TRUE(editor().lint().FLintWarnings.empty());
-  showLint->trigger();
+  showDrawingCheck->trigger();
   settle();
 
   resolveAll->trigger();

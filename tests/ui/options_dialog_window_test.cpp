@@ -37,9 +37,9 @@ TEST(OptionsWindow, ControlsCarryTheirNamesAndTheRangesTheSettingsAreReadInto) {
   }
   // The box-stitch distance shows inches with the range converted.
   TOptionsDialogValues inches;
-  inches.nbBoxStitchDistanceMin = kBoxStitchDistance.Min / 25.4;
-  inches.nbBoxStitchDistanceMax = kBoxStitchDistance.Max / 25.4;
-  inches.nbBoxStitchDistanceDecimals = 6;
+  inches.BoxStitchDistanceMin = kBoxStitchDistance.Min / 25.4;
+  inches.BoxStitchDistanceMax = kBoxStitchDistance.Max / 25.4;
+  inches.BoxStitchDistanceDecimals = 6;
   form.setValues(inches);
   EXPECT_DOUBLE_EQ(form.nbBoxStitchDistance->minimum(), std::round(kBoxStitchDistance.Min / 25.4 * 1e6) / 1e6);
   EXPECT_DOUBLE_EQ(form.nbBoxStitchDistance->maximum(), std::round(kBoxStitchDistance.Max / 25.4 * 1e6) / 1e6);
@@ -67,7 +67,7 @@ TEST(OptionsWindow, ShowsAndReadsBackValues) {
   in.nbPrintCalibrationX = 200;  // beyond the box's range
   in.nbPrintCalibrationY = 99.5;
   in.nbBoxStitchDistance = 3.937008;
-  in.nbBoxStitchDistanceDecimals = 6;
+  in.BoxStitchDistanceDecimals = 6;
   in.rbUnitModeMetrics = false;
   in.rbUnitModeImperial = true;
   in.chkNotifyNewImages = true;

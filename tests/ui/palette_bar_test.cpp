@@ -24,10 +24,10 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/color_scheme.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/palette_commands.h"
 #include "render/ui/color_picker.h"
-#include "render/ui/edit_pallet_dialog.h"
+#include "render/ui/edit_palette_dialog.h"
 #include "shell/display_state.h"
 #include "shell/editor.h"
 #include "support/editor_fixture.h"
@@ -44,8 +44,8 @@ class PaletteBarTest : public test::EditorTest {
     setAllPalettesVisible(editor, true);
     bar.show();
   }
-  TDrawPallet &pallet(int i) { return *editor.pen().FPalletList[static_cast<std::size_t>(i)]; }
-  TPalletBox *box(int i) { return bar.palletBox(i); }
+  TDrawPallet &palette(int i) { return *editor.pen().FPalletList[static_cast<std::size_t>(i)]; }
+  TPaletteBox *box(int i) { return bar.paletteBox(i); }
   // The colour of a pixel of the bar, in the bar's logical coordinates.
   QRgb barPixel(const QImage &img, QPoint logical) {
     const qreal dpr = img.devicePixelRatio();
@@ -58,7 +58,7 @@ class PaletteBarTest : public test::EditorTest {
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      TfrmEditPallet *dlg = bar.editPalletDialog();
+      TfrmEditPallet *dlg = bar.editPaletteDialog();
       if (!dlg || !dlg->isVisible()) return;  // not open yet
       poll.stop();
       ran = true;
@@ -79,7 +79,7 @@ TEST_F(PaletteBarTest, PanelsHoldTheBoxesInTheirOrder) {
   EXPECT_EQ(bar.pnlPalletLeft->width(), 60);
   EXPECT_EQ(bar.pnlPalletRight->width(), 60);
 
-  for (int i = 0; i < kPalletCount; ++i) {
+  for (int i = 0; i < kPaletteCount; ++i) {
     const QString name = QStringLiteral("pbPallet%1").arg(i, 2, 10, QLatin1Char('0'));
     auto *b = bar.findChild<QWidget *>(name);
     ASSERT_NE(b, nullptr) << i;
@@ -87,7 +87,7 @@ TEST_F(PaletteBarTest, PanelsHoldTheBoxesInTheirOrder) {
     EXPECT_EQ(b->size(), QSize(40, 15)) << i;
     const bool left = i < 5 || (i >= 10 && i < 25);
     EXPECT_TRUE((left ? bar.pnlPalletLeft : bar.pnlPalletRight)->isAncestorOf(b)) << i;
-    EXPECT_EQ(b->toolTip(), palletHint(i)) << i;
+    EXPECT_EQ(b->toolTip(), paletteHint(i)) << i;
   }
   EXPECT_EQ(box(36)->toolTip(), QStringLiteral("#37 Stitching Hole"));
 
@@ -178,7 +178,7 @@ TEST_F(PaletteBarTest, CtrlClickHidesAndTheBoxShowsTheCross) {
   line->SetSelected(true);
 
   QTest::mouseClick(box(2), Qt::LeftButton, Qt::ControlModifier);
-  EXPECT_FALSE(pallet(2).FIsVisible);
+  EXPECT_FALSE(palette(2).FIsVisible);
   EXPECT_FALSE(line->FSelected);
   EXPECT_EQ(line->FPalletIndex, 2);
   EXPECT_EQ(getCurrentPaletteIndex(editor.pen()), 0);  // the pen stays
@@ -189,7 +189,7 @@ TEST_F(PaletteBarTest, CtrlClickHidesAndTheBoxShowsTheCross) {
   EXPECT_EQ(barPixel(img, box(3)->mapTo(&bar, QPoint(8, 3))), 0xFF000000u);
 
   QTest::mouseClick(box(2), Qt::LeftButton, Qt::ControlModifier);
-  EXPECT_TRUE(pallet(2).FIsVisible);
+  EXPECT_TRUE(palette(2).FIsVisible);
   EXPECT_FALSE(line->FSelected);
 }
 
@@ -226,7 +226,7 @@ TEST_F(PaletteBarTest, RightClickOpensTheLineTypeMenu) {
   EXPECT_EQ(names, (QStringList{"actLinePaletteShowHide", "actLinePaletteSelectAll", "actLinePaletteUnselectLineType",
                                 "actLinePaletteUnselectOthers"}));
   bar.pmLinePalette->actions().at(0)->trigger();
-  EXPECT_FALSE(pallet(12).FIsVisible);
+  EXPECT_FALSE(palette(12).FIsVisible);
   bar.pmLinePalette->hide();
 
   TQN_Path *line = addLine({0, 0}, {10, 0}, 0, 12);
@@ -252,22 +252,22 @@ TEST_F(PaletteBarTest, EditorOkWritesTheEditedCopiesBack) {
     dlg.rbDot->click();
     dlg.chkIgnoreInPrinting->click();
     // Nothing reaches the editor before the window closes.
-    EXPECT_EQ(pallet(3).FColor_BlackMode, 0xFFFFFF00u);
+    EXPECT_EQ(palette(3).FColor_BlackMode, 0xFFFFFF00u);
     QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
   });
-  EXPECT_EQ(pallet(3).FColor_BlackMode, 0xFF1A2B3Cu);
-  EXPECT_EQ(pallet(3).FColor_WhiteMode, 0xFFBDB76Bu);
-  EXPECT_FLOAT_EQ(pallet(3).FThickness, 2.5f);
-  EXPECT_EQ(pallet(3).FDash, TStrokeDash::Dot);
-  EXPECT_TRUE(pallet(3).FIgnoreInPrinting);
+  EXPECT_EQ(palette(3).FColor_BlackMode, 0xFF1A2B3Cu);
+  EXPECT_EQ(palette(3).FColor_WhiteMode, 0xFFBDB76Bu);
+  EXPECT_FLOAT_EQ(palette(3).FThickness, 2.5f);
+  EXPECT_EQ(palette(3).FDash, TStrokeDash::Dot);
+  EXPECT_TRUE(palette(3).FIgnoreInPrinting);
   EXPECT_EQ(editor.pen().FCurrentColor, 0xFF1A2B3Cu);  // the pen follows the current line type
   EXPECT_FLOAT_EQ(editor.pen().FCurrentThickness, 2.5f);
 }
 
 TEST_F(PaletteBarTest, EditorCancelAndDefault) {
-  pallet(10).FDash = TStrokeDash::Dot;
-  pallet(3).FDash = TStrokeDash::Solid;
-  pallet(0).FColor_BlackMode = 0xFF445566;
+  palette(10).FDash = TStrokeDash::Dot;
+  palette(3).FDash = TStrokeDash::Solid;
+  palette(0).FColor_BlackMode = 0xFF445566;
   struct Case {
     const char *button;
     TAlphaColor first;
@@ -281,10 +281,10 @@ TEST_F(PaletteBarTest, EditorCancelAndDefault) {
       dlg.rbDashDot->click();
       QTest::mouseClick(dlg.findChild<QPushButton *>(QString::fromLatin1(c.button)), Qt::LeftButton);
     });
-    EXPECT_EQ(pallet(0).FColor_BlackMode, c.first);
-    EXPECT_EQ(pallet(1).FDash, TStrokeDash::Solid);  // the edit in the window is dropped
-    EXPECT_EQ(pallet(3).FDash, c.dash4);
-    EXPECT_EQ(pallet(10).FDash, TStrokeDash::Dot);  // kept by the reset as well
+    EXPECT_EQ(palette(0).FColor_BlackMode, c.first);
+    EXPECT_EQ(palette(1).FDash, TStrokeDash::Solid);  // the edit in the window is dropped
+    EXPECT_EQ(palette(3).FDash, c.dash4);
+    EXPECT_EQ(palette(10).FDash, TStrokeDash::Dot);  // kept by the reset as well
   }
 }
 
@@ -296,18 +296,18 @@ TEST_F(PaletteBarTest, EditingOnTheLightBackgroundChangesOnlyTheLightColour) {
   EXPECT_EQ(dlg.edColor->text(), QStringLiteral("#00008B"));
   dlg.edColor->clear();
   QTest::keyClicks(dlg.edColor, QStringLiteral("102030"));
-  TDrawPallet &copy = *dlg.palletList()[0];
+  TDrawPallet &copy = *dlg.paletteList()[0];
   EXPECT_EQ(copy.FColor_WhiteMode, 0xFF102030u);
   EXPECT_EQ(copy.FColor_BlackMode, 0xFF00FFFFu);
-  EXPECT_EQ(pallet(0).FColor_WhiteMode, 0xFF00008Bu);  // the editor's list is untouched
+  EXPECT_EQ(palette(0).FColor_WhiteMode, 0xFF00008Bu);  // the editor's list is untouched
   dlg.copyTo(editor.pen().FPalletList);
-  EXPECT_EQ(pallet(0).FColor_WhiteMode, 0xFF102030u);
-  EXPECT_EQ(pallet(0).FColor_BlackMode, 0xFF00FFFFu);
+  EXPECT_EQ(palette(0).FColor_WhiteMode, 0xFF102030u);
+  EXPECT_EQ(palette(0).FColor_BlackMode, 0xFF00FFFFu);
 }
 
 TEST_F(PaletteBarTest, EditorControlsFollowTheChosenLineType) {
-  pallet(20).FDash = TStrokeDash::Custom;
-  pallet(5).FIgnoreInPrinting = true;
+  palette(20).FDash = TStrokeDash::Custom;
+  palette(5).FIgnoreInPrinting = true;
   TfrmEditPallet dlg;
   dlg.setPalletList(editor.pen().FPalletList);
   dlg.show();
@@ -335,7 +335,7 @@ TEST_F(PaletteBarTest, EditorControlsFollowTheChosenLineType) {
     EXPECT_EQ(dlg.chkIgnoreInPrinting->isChecked(), c.notForPrint);
   }
   // Loading the controls never writes into the copies: the custom dash is still there.
-  EXPECT_EQ(dlg.palletList()[20]->FDash, TStrokeDash::Custom);
+  EXPECT_EQ(dlg.paletteList()[20]->FDash, TStrokeDash::Custom);
 }
 
 TEST_F(PaletteBarTest, EditorThicknessTakesArithmeticOnEnter) {
@@ -358,7 +358,7 @@ TEST_F(PaletteBarTest, EditorThicknessTakesArithmeticOnEnter) {
     QTest::keyClicks(field, QString::fromLatin1(c.typed));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(dlg.nbThickness->value(), c.value);
-    EXPECT_FLOAT_EQ(dlg.palletList()[0]->FThickness, float(c.value));
+    EXPECT_FLOAT_EQ(dlg.paletteList()[0]->FThickness, float(c.value));
   }
 }
 
@@ -367,7 +367,7 @@ TEST_F(PaletteBarTest, EditorColourSquareAndHueBarPickColours) {
   dlg.setPalletList(editor.pen().FPalletList);
   dlg.show();
   dlg.cmbLineTypeNum->setCurrentIndex(1);  // #02, lime 0xFF00FF00
-  TDrawPallet &copy = *dlg.palletList()[1];
+  TDrawPallet &copy = *dlg.paletteList()[1];
   const int w = dlg.ColorQuad1->width(), h = dlg.ColorQuad1->height();
 
   // Lightness 1 along the top of the square is white, 0 along the bottom black.

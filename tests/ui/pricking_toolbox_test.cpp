@@ -269,7 +269,7 @@ TEST(PrickingToolboxWindow, CtrlHOpensTheToolboxWhileAHoleIsSelected) {
   window.show();
   QApplication::setActiveWindow(&window);
   window.pbox->setFocus();
-  auto hole = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+  auto hole = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
                                          window.editor().doc().PathList().getNextID());
   hole->drawDotPath({10, 10}, 0.5f);
   hole->FShapeType = TShapeKind::Hole;
@@ -323,7 +323,7 @@ TEST(PrickingToolboxWindow, ThePrickingIronsPageEnablesTheCommandWithoutSelectio
   // panel closes and the command waits for a selection again.
   sbToolsClick(window.editor(), TTool::Select);
   EXPECT_TRUE(window.tabRight->isVisible());
-  window.editor().display().IsMandalaMode = false;
+  window.editor().display().IsRadialRepeatMode = false;
   sbToolsClick(window.editor(), TTool::Select);
   EXPECT_FALSE(window.tabRight->isVisible());
   EXPECT_FALSE(action->isEnabled());

@@ -152,7 +152,7 @@ class ThreadWindow : public ::testing::Test {
   TEditor &editor() { return window->editor(); }
   TQN_Path *addHole(TPointF c) {
     TShapeList &doc = editor().doc().PathList();
-    auto s = std::make_unique<TQN_Path>(kStitchingHolePalletIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+    auto s = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
                                         doc.getNextID());
     s->drawDotPath(c, 0.5f);
     s->FShapeType = TShapeKind::Hole;

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "library/backdrop_commands.h"
+#include "library/tracing_image_commands.h"
 #include "shell/ui/dialog_texts.h"
 #include "shell/ui/widget_names.h"
 

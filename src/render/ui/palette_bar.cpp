@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "platform/input.h"
 #include "render/palette_commands.h"
-#include "render/ui/edit_pallet_dialog.h"
+#include "render/ui/edit_palette_dialog.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
@@ -39,25 +39,25 @@ QString phrase(const TEditor &editor, const char *key, const char *english) {
 
 }  // namespace
 
-// TPalletBox
+// TPaletteBox
 
-TPalletBox::TPalletBox(TEditor &editor, int index, QWidget *parent) : QWidget(parent), FEditor(editor), FIndex(index) {
+TPaletteBox::TPaletteBox(TEditor &editor, int index, QWidget *parent) : QWidget(parent), FEditor(editor), FIndex(index) {
   setObjectName(QStringLiteral("pbPallet%1").arg(index, 2, 10, QLatin1Char('0')));
   setFixedSize(kBoxWidth, kBoxHeight);
-  setToolTip(palletHint(index));
+  setToolTip(paletteHint(index));
 }
 
-void TPalletBox::paintEvent(QPaintEvent *) {
+void TPaletteBox::paintEvent(QPaintEvent *) {
   if (FIndex >= static_cast<int>(FEditor.pen().FPalletList.size())) return;
   guarded(FEditor.ui(), "pbPalletPaint", [this] {
     QPainter p(this);
     // The sample is a screen stroke: line factor 1 (only paper scales its lines).
-    paintPalletBox(p, *FEditor.pen().FPalletList[FIndex], width(), height(), FEditor.display().FIsBlackBackgroundMode,
+    paintPaletteBox(p, *FEditor.pen().FPalletList[FIndex], width(), height(), FEditor.display().FIsBlackBackgroundMode,
                    1.0f);
   });
 }
 
-void TPalletBox::mousePressEvent(QMouseEvent *event) {
+void TPaletteBox::mousePressEvent(QMouseEvent *event) {
   TMouseButton button;
   switch (event->button()) {
     case Qt::LeftButton: button = TMouseButton::Left; break;
@@ -66,7 +66,7 @@ void TPalletBox::mousePressEvent(QMouseEvent *event) {
     default: return;
   }
   guarded(FEditor.ui(), "pbPalletMouseDown", [&] {
-    const bool wantsMenu = palletBoxMouseDown(FEditor, FIndex, button, shiftStateOf(event->modifiers()));
+    const bool wantsMenu = paletteBoxMouseDown(FEditor, FIndex, button, shiftStateOf(event->modifiers()));
     emit pressed();
     if (wantsMenu) emit menuRequested(event->globalPosition().toPoint());
   });
@@ -170,10 +170,10 @@ QWidget *TPaletteBar::makeRow(QWidget *panel, int index, const QString &digitKey
     if (!mark.isEmpty()) (new QLabel(mark, row))->setGeometry(4, 0, kBoxLeft - 4, kRowHeight);
   }
   row->setFixedSize(kPanelWidth, kRowHeight);
-  auto *box = new TPalletBox(FEditor, index, row);
+  auto *box = new TPaletteBox(FEditor, index, row);
   box->move(kBoxLeft, (kRowHeight - kBoxHeight) / 2);
-  connect(box, &TPalletBox::pressed, this, [this] { repaintPalettes(); });
-  connect(box, &TPalletBox::menuRequested, this, [this](QPoint at) { pmLinePalette->popup(at); });
+  connect(box, &TPaletteBox::pressed, this, [this] { repaintPalettes(); });
+  connect(box, &TPaletteBox::menuRequested, this, [this](QPoint at) { pmLinePalette->popup(at); });
   FBoxes[index] = box;
   panel->layout()->addWidget(row);
   return row;
@@ -182,19 +182,19 @@ QWidget *TPaletteBar::makeRow(QWidget *panel, int index, const QString &digitKey
 void TPaletteBar::repaintPalettes() {
   pnlPalletRight->update();
   pnlPalletLeft->update();
-  for (TPalletBox *box : FBoxes) box->update();
+  for (TPaletteBox *box : FBoxes) box->update();
 }
 
 void TPaletteBar::btnEditPaletteClick() {
-  if (!FEditPallet) {
-    FEditPallet = new TfrmEditPallet(window());
-    FEditPallet->translate(FEditor);
+  if (!FEditPalette) {
+    FEditPalette = new TfrmEditPallet(window());
+    FEditPalette->translate(FEditor);
   }
-  FEditPallet->setPalletList(FEditor.pen().FPalletList);
+  FEditPalette->setPalletList(FEditor.pen().FPalletList);
   const int current = getCurrentPaletteIndex(FEditor.pen());
-  if (current >= 0) FEditPallet->cmbLineTypeNum->setCurrentIndex(current);
-  const int result = FEditPallet->exec();
-  applyEditPalletResult(FEditor, TfrmEditPallet::resultOf(result), FEditPallet->palletList());
+  if (current >= 0) FEditPalette->cmbLineTypeNum->setCurrentIndex(current);
+  const int result = FEditPalette->exec();
+  applyEditPaletteResult(FEditor, TfrmEditPallet::resultOf(result), FEditPalette->paletteList());
   repaintPalettes();
 }
 

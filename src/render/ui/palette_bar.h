@@ -21,10 +21,10 @@ class TEditor;
 class TfrmEditPallet;
 
 // One palette box (40 x 15 pixels) showing the line type of its index.
-class TPalletBox : public QWidget {
+class TPaletteBox : public QWidget {
   Q_OBJECT
  public:
-  TPalletBox(TEditor &editor, int index, QWidget *parent);
+  TPaletteBox(TEditor &editor, int index, QWidget *parent);
   int index() const { return FIndex; }
 
  signals:
@@ -53,9 +53,9 @@ class TPaletteBar : public QWidget {
   // The "Edit Palette" button: the line-type editor on the editor's line types.
   void btnEditPaletteClick();
 
-  TPalletBox *palletBox(int index) const { return FBoxes.at(index); }
+  TPaletteBox *paletteBox(int index) const { return FBoxes.at(index); }
   // The line-type editor, made on the first btnEditPaletteClick; nullptr before.
-  TfrmEditPallet *editPalletDialog() const { return FEditPallet; }
+  TfrmEditPallet *editPaletteDialog() const { return FEditPalette; }
 
   QWidget *pnlPalletLeft = nullptr;
   QWidget *pnlPalletRight = nullptr;
@@ -78,8 +78,8 @@ class TPaletteBar : public QWidget {
 
   TEditor &FEditor;
   QVBoxLayout *FSwitches = nullptr;
-  std::array<TPalletBox *, 40> FBoxes{};
-  TfrmEditPallet *FEditPallet = nullptr;
+  std::array<TPaletteBox *, 40> FBoxes{};
+  TfrmEditPallet *FEditPalette = nullptr;
 };
 
 }  // namespace quillon

@@ -29,9 +29,9 @@
 
 #include <algorithm>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "construct/proportion_guides.h"
-#include "construct/ui/mandala_panel.h"
+#include "construct/ui/radial_repeat_panel.h"
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
 #include "edit/resolve_issues.h"
@@ -49,7 +49,7 @@
 #include "edit/path_objects.h"
 #include "render/paint.h"
 #include "render/ui/palette_bar.h"
-#include "library/backdrop_commands.h"
+#include "library/tracing_image_commands.h"
 #include "library/catalog_commands.h"
 #include "library/leather_simulator.h"
 #include "library/ui/layer_panel.h"
@@ -163,7 +163,7 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   buildRibbon();
   FRibbon = new TRibbonPages(*FEditor, tabConTop, this);
   // Tracing images of a document opened at start-up.
-  FRibbon->showBackdrops();
+  FRibbon->showTracingImages();
   column->addWidget(tabConTop);
   buildDrawingArea(column);
   buildInfoLines(column);
@@ -577,7 +577,7 @@ void TfrmQuil::syncWidgets() {
   // A command may change the tool without the tool bar (a drag leaving corner rounding).
   if (QToolButton *b = toolButton(ed.tool().FTool); !b->isChecked()) b->setChecked(true);
   // The radial-repeat panel stays in view while the mode is on, whatever the tool.
-  if (ed.display().IsMandalaMode && tabRight->isHidden()) {
+  if (ed.display().IsRadialRepeatMode && tabRight->isHidden()) {
     tabRight->setCurrentWidget(tabRight->findChild<QWidget *>(QString::fromLatin1(kRightPages[1].Name)));
     tabRight->show();
   }
@@ -600,12 +600,12 @@ void TfrmQuil::syncWidgets() {
     updateSelectionInfo(ed);
     FPrickingRibbon->sync();
     FPrickingIronTree->sync();
-    FMandalaPanel->sync();
+    FRadialRepeatPanel->sync();
     if (auto *leatherPanel = findChild<TLeatherPanel *>()) leatherPanel->sync();
     syncLayers();
   }
   // The text box follows the text being typed; a new text entry takes the focus.
-  const bool typing = ed.panel().edTextEnabled && ed.tool().FEditingText;
+  const bool typing = ed.panel().TextEditingEnabled && ed.tool().FEditingText;
   if (edText->isEnabled() != typing) {
     edText->setEnabled(typing);
     btnCancelTextEditing->setEnabled(typing);
@@ -723,7 +723,7 @@ void TfrmQuil::setRangeText(const QString &text) {
 
 void TfrmQuil::showToolPanels(const TToolPanels &panels) {
   if (!pbox) return;
-  if (FMandalaPanel) FMandalaPanel->releaseTemplateFocus();
+  if (FRadialRepeatPanel) FRadialRepeatPanel->releaseTemplateFocus();
   toolButton(panels.Tool)->setChecked(true);
   const char *ribbon = kRibbonPages[static_cast<std::size_t>(panels.RibbonTab)].Name;
   if (auto *page = tabConTop->findChild<QWidget *>(QString::fromLatin1(ribbon))) tabConTop->setCurrentWidget(page);
@@ -771,8 +771,8 @@ void TfrmQuil::documentReplaced() {
   if (FChkHideStrokes) FChkHideStrokes->setChecked(false);
 }
 
-void TfrmQuil::showBackdrops() {
-  if (FRibbon) FRibbon->showBackdrops();
+void TfrmQuil::showTracingImages() {
+  if (FRibbon) FRibbon->showTracingImages();
 }
 
 std::optional<std::vector<bool>> TfrmQuil::choosePdfPages(QPdfDocument &pdf, const QString &fileName) {

@@ -61,7 +61,7 @@ class TfrmSTLExportOptions;
 class TPrintCommands;
 class TUpdateCheck;
 class TPrickingIronTree;
-class TMandalaPanel;
+class TRadialRepeatPanel;
 class TPrickingRibbon;
 
 class TfrmQuil : public QMainWindow, public TEditorUi {
@@ -93,7 +93,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void applySelectionActions(const TSelectionActions &actions) override;
   void repaintPalettes() override;
   std::optional<TShapeSizeValues> shapeSizeDialog(TShapeSizeTab tab, const TShapeSizeValues &values) override;
-  void showBackdrops() override;
+  void showTracingImages() override;
   void documentReplaced() override;
   std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &pdf, const QString &fileName) override;
 
@@ -292,7 +292,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   TUpdateCheck *FUpdateCheck = nullptr;  // timerCheckUpdate and the catalog downloads
   TPrickingRibbon *FPrickingRibbon = nullptr;    // the pricking tab's controls
   TPrickingIronTree *FPrickingIronTree = nullptr;  // tvPrickingIrons
-  TMandalaPanel *FMandalaPanel = nullptr;          // the controls of tabTop_Mandara
+  TRadialRepeatPanel *FRadialRepeatPanel = nullptr;          // the controls of tabTop_Mandara
   QCheckBox *FChkHideStrokes = nullptr;            // chkHideStrokeLines on the palette bar
   int FRightPanelMode = 0;  // 0 not laid out yet, 1 up to 1080 px, 2 taller
   // The selection update's verdict on the pricking-iron toolbox command; the command is

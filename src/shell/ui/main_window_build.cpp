@@ -32,9 +32,9 @@
 
 #include <algorithm>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "construct/proportion_guides.h"
-#include "construct/ui/mandala_panel.h"
+#include "construct/ui/radial_repeat_panel.h"
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
 #include "edit/resolve_issues.h"
@@ -52,7 +52,7 @@
 #include "edit/path_objects.h"
 #include "render/paint.h"
 #include "render/ui/palette_bar.h"
-#include "library/backdrop_commands.h"
+#include "library/tracing_image_commands.h"
 #include "library/catalog_commands.h"
 #include "library/leather_simulator.h"
 #include "library/ui/layer_panel.h"
@@ -317,7 +317,7 @@ void TfrmQuil::buildRightPanels() {
   tabRight->setFixedWidth(220);
   FPrickingIronTree =
       new TPrickingIronTree(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("TabPrickingIrons")));
-  FMandalaPanel = new TMandalaPanel(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("tabTop_Mandara")));
+  FRadialRepeatPanel = new TRadialRepeatPanel(*FEditor, tabRight->findChild<QWidget *>(QStringLiteral("tabTop_Mandara")));
   // The leather tab.
   QWidget *leatherPage = tabRight->findChild<QWidget *>(QStringLiteral("tabTop_Leather"));
   auto *leatherLayout = new QVBoxLayout(leatherPage);
@@ -326,7 +326,7 @@ void TfrmQuil::buildRightPanels() {
   auto *leatherPanel = new TLeatherPanel(*FEditor, leatherPage);
   connect(leatherPanel, &TLeatherPanel::changed, this, [this] { requestSync(true); });
   leatherLayout->addWidget(leatherPanel, 1);
-  FMandalaPanel->watchCanvas(pbox);
+  FRadialRepeatPanel->watchCanvas(pbox);
   tabRight->hide();
   rightLayout->addWidget(tabRight);
   pnlRight->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

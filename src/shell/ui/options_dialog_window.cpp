@@ -169,8 +169,8 @@ void TfrmOptions::setValues(const TOptionsDialogValues &v) {
   nbOP_GuaranteedUndoSteps->setValue(v.nbOP_GuaranteedUndoSteps);
   nbPrintCalibrationX->setValue(v.nbPrintCalibrationX);
   nbPrintCalibrationY->setValue(v.nbPrintCalibrationY);
-  nbBoxStitchDistance->setDecimals(v.nbBoxStitchDistanceDecimals);
-  nbBoxStitchDistance->setRange(v.nbBoxStitchDistanceMin, v.nbBoxStitchDistanceMax);
+  nbBoxStitchDistance->setDecimals(v.BoxStitchDistanceDecimals);
+  nbBoxStitchDistance->setRange(v.BoxStitchDistanceMin, v.BoxStitchDistanceMax);
   nbBoxStitchDistance->setValue(v.nbBoxStitchDistance);
   chkOP_ReverseZoomDirection->setChecked(v.chkOP_ReverseZoomDirection);
   chkOP_ReverseKeyboardPanDirection->setChecked(v.chkOP_ReverseKeyboardPanDirection);
@@ -196,9 +196,9 @@ TOptionsDialogValues TfrmOptions::values() const {
   v.nbPrintCalibrationX = nbPrintCalibrationX->value();
   v.nbPrintCalibrationY = nbPrintCalibrationY->value();
   v.nbBoxStitchDistance = nbBoxStitchDistance->value();
-  v.nbBoxStitchDistanceMin = nbBoxStitchDistance->minimum();
-  v.nbBoxStitchDistanceMax = nbBoxStitchDistance->maximum();
-  v.nbBoxStitchDistanceDecimals = nbBoxStitchDistance->decimals();
+  v.BoxStitchDistanceMin = nbBoxStitchDistance->minimum();
+  v.BoxStitchDistanceMax = nbBoxStitchDistance->maximum();
+  v.BoxStitchDistanceDecimals = nbBoxStitchDistance->decimals();
   v.chkOP_ReverseZoomDirection = chkOP_ReverseZoomDirection->isChecked();
   v.chkOP_ReverseKeyboardPanDirection = chkOP_ReverseKeyboardPanDirection->isChecked();
   v.rbUnitModeMetrics = rbUnitModeMetrics->isChecked();

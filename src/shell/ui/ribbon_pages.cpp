@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "library/backdrop_commands.h"
-#include "model/backdrop.h"
+#include "library/tracing_image_commands.h"
+#include "model/tracing_image.h"
 #include "construct/tangent_scene_tool.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "platform/number_text.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -74,7 +74,7 @@ TRibbonPages::TRibbonPages(TEditor &editor, QTabWidget *ribbon, QObject *parent)
   buildMentoriPage(page("tabTop_Mentori"));
   buildOffsetPage(page("tabTop_Offset"));
   buildTrimmingPage(page("tabTop_Trimming"));
-  buildBackdropPage(page("tabTop_Backdrop"));
+  buildTracingImagePage(page("tabTop_Backdrop"));
   // The arc tool starts with its three-point option.
   TPanelValues &panel = editor.panel();
   panel.rbArc_R = panel.rbArc_HalfMoonRatio = false;
@@ -482,7 +482,7 @@ void TRibbonPages::buildTrimmingPage(QWidget *page) {
 void TRibbonPages::buildDimensionPage(QWidget *page) {
   QHBoxLayout *layout = row(page);
   cmbDim_Pallet = named(new QComboBox(page), "cmbDim_Pallet");
-  for (int i = 1; i <= kPalletCount; ++i) cmbDim_Pallet->addItem(caption("cmbDim_PalletItem") + QString::number(i));
+  for (int i = 1; i <= kPaletteCount; ++i) cmbDim_Pallet->addItem(caption("cmbDim_PalletItem") + QString::number(i));
   nbDim_Gap1 = numberBox(page, "nbDim_Gap1", kDimensionGap.Min, kDimensionGap.Max, kDimensionGap.Default, 2, true);
   nbDMS_FontSize = numberBox(page, "nbDMS_FontSize", kDimensionFontSize.Min, kDimensionFontSize.Max,
                              kDimensionFontSize.Default, 2, false);
@@ -501,13 +501,13 @@ void TRibbonPages::buildDimensionPage(QWidget *page) {
 
   connect(cmbDim_Pallet, &QComboBox::currentIndexChanged, this, [this](int index) {
     runGuarded("cmbDim_PalletChange", [&] {
-      if (index >= 0) FEditor.panel().DimPalletIndex = index;
+      if (index >= 0) FEditor.panel().DimPaletteIndex = index;
       FEditor.ui().refreshCanvas();
     });
   });
   FSyncs.push_back([this] {
     const QSignalBlocker block(cmbDim_Pallet);
-    cmbDim_Pallet->setCurrentIndex(FEditor.panel().DimPalletIndex);
+    cmbDim_Pallet->setCurrentIndex(FEditor.panel().DimPaletteIndex);
   });
   bind(nbDim_Gap1, &TPanelValues::DimGapMm, "nbDim_Gap1Change");
   bind(nbDMS_FontSize, &TPanelValues::DimFontSize, "nbDMS_FontSizeChange");
@@ -543,7 +543,7 @@ QList<TNumberBox *> TRibbonPages::lengthBoxes() const {
 
 QList<TNumberBox *> TRibbonPages::numberBoxes() const { return FNumberBoxes; }
 
-void TRibbonPages::buildBackdropPage(QWidget *page) {
+void TRibbonPages::buildTracingImagePage(QWidget *page) {
   // Two rows, so that every box shows without scrolling beside the palette on a screen
   // 1366 px wide: the images and their opacity above, the chosen image's place below.
   auto *rows = new QVBoxLayout(page);
@@ -594,14 +594,14 @@ void TRibbonPages::buildBackdropPage(QWidget *page) {
   connect(cmbBackdrop, &QComboBox::activated, this,
           [this](int row) { runGuarded("cmbBackdropChange", [&] { cmbBackdropChange(FEditor, row); }); });
   connect(chkOpacity, &QCheckBox::toggled, this,
-          [this](bool on) { runGuarded("chkOpacityChange", [&] { setBackdropsShown(FEditor, on); }); });
+          [this](bool on) { runGuarded("chkOpacityChange", [&] { setTracingImagesShown(FEditor, on); }); });
   connect(tbOpacity, &QSlider::valueChanged, this,
-          [this](int value) { runGuarded("tbOpacityChange", [&] { setBackdropOpacity(FEditor, value); }); });
+          [this](int value) { runGuarded("tbOpacityChange", [&] { setTracingImageOpacity(FEditor, value); }); });
   for (TNumberBox *box : {nbBackdropX1, nbBackdropY1, nbBackdropAngle, nbBackdropDpi}) {
     const auto apply = [this] {
       if (FBackdropSelectionChanging || UnitConversionDepth > 0) return;
       runGuarded("nbBackdropX1Change", [&] {
-        const std::optional<TPointF> moved = applyBackdropNumberBoxes(FEditor, backdropBoxTexts());
+        const std::optional<TPointF> moved = applyBackdropNumberBoxes(FEditor, tracingImageBoxTexts());
         if (moved) {
           // The new position after a resolution change about the pivot.
           FBackdropSelectionChanging = true;
@@ -609,7 +609,7 @@ void TRibbonPages::buildBackdropPage(QWidget *page) {
           SetNumberBoxFromMm(moved->Y, nbBackdropY1, FEditor.options().LengthFormatSettings);
           FBackdropSelectionChanging = false;
         }
-        readBackdropNumberBoxes(FEditor, backdropBoxTexts());
+        readBackdropNumberBoxes(FEditor, tracingImageBoxTexts());
       });
     };
     connect(box, &TNumberBox::numberChanged, this, apply);
@@ -617,13 +617,13 @@ void TRibbonPages::buildBackdropPage(QWidget *page) {
   }
 }
 
-TBackdropBoxTexts TRibbonPages::backdropBoxTexts() const {
+TTracingImageBoxTexts TRibbonPages::tracingImageBoxTexts() const {
   return {nbBackdropX1->Text(), nbBackdropY1->Text(), nbBackdropAngle->Text(), nbBackdropDpi->Text()};
 }
 
-void TRibbonPages::showBackdrops() {
+void TRibbonPages::showTracingImages() {
   if (cmbBackdrop == nullptr) return;
-  const TBackdropList &list = FEditor.backdrops();
+  const TTracingImageList &list = FEditor.backdrops();
   FBackdropSelectionChanging = true;
   {
     const QSignalBlocker blockBox(cmbBackdrop);
@@ -651,7 +651,7 @@ void TRibbonPages::showBackdrops() {
     tbOpacity->setValue(int(std::lround(FEditor.display().FBackdropAlpha * 100.0f)));
   }
   FBackdropSelectionChanging = false;
-  if (image != nullptr) readBackdropNumberBoxes(FEditor, backdropBoxTexts());
+  if (image != nullptr) readBackdropNumberBoxes(FEditor, tracingImageBoxTexts());
 }
 
 void TRibbonPages::syncFromPanel() {

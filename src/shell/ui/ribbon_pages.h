@@ -18,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-#include "library/backdrop_commands.h"
+#include "library/tracing_image_commands.h"
 #include "shell/options.h"
 #include "shell/tool_panel.h"
 
@@ -57,8 +57,8 @@ class TRibbonPages : public QObject {
   // millimetres.
   void followUnit(const QList<TNumberBox *> &boxes, const TLengthFormatSettings &settings);
 
-  // The tracing-image page shows the editor's images again (TEditorUi::showBackdrops).
-  void showBackdrops();
+  // The tracing-image page shows the editor's images again (TEditorUi::showTracingImages).
+  void showTracingImages();
 
   // Tracing-image page.
   QPushButton *btnAddBackdrop = nullptr;
@@ -154,9 +154,9 @@ class TRibbonPages : public QObject {
   void buildMentoriPage(QWidget *page);
   void buildOffsetPage(QWidget *page);
   void buildTrimmingPage(QWidget *page);
-  void buildBackdropPage(QWidget *page);
+  void buildTracingImagePage(QWidget *page);
   // The four tracing-image boxes' texts, as the core reads them.
-  TBackdropBoxTexts backdropBoxTexts() const;
+  TTracingImageBoxTexts tracingImageBoxTexts() const;
   // Set while code fills the tracing-image boxes: their change events are no edits.
   bool FBackdropSelectionChanging = false;
 

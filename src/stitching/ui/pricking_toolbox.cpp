@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "render/shape_painters.h"
 #include "shell/editor.h"

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmEditPallet: the modal line-type editor. It edits working copies of the 40 line
 // types; nothing reaches the editor's list until the window closes with OK (the copies are
-// copied back) or "Default" (the built-in values are restored). applyEditPalletResult does
+// copied back) or "Default" (the built-in values are restored). applyEditPaletteResult does
 // that part.
 #include <QDialog>
 
@@ -37,15 +37,15 @@ class TfrmEditPallet : public QDialog {
   void translate(const TEditor &editor);
   // Drops the old working copies and makes a copy of every line type of `list`; the combo
   // box lists them and shows the first.
-  void setPalletList(const TPalletList &list);
+  void setPalletList(const TPaletteList &list);
   // Copies every working copy back into the line type of the same index of `list`.
-  void copyTo(TPalletList &list) const;
-  const TPalletList &palletList() const { return FPalletList; }
+  void copyTo(TPaletteList &list) const;
+  const TPaletteList &paletteList() const { return FPalletList; }
   // The working copy chosen in the combo box; nullptr when there is none.
-  TDrawPallet *selectedPallet() const;
+  TDrawPallet *selectedPalette() const;
   // How a closed window's dialog result reads: Accepted is OK, Rejected (also the close
   // box) is Cancel, anything else is "Default".
-  static TEditPalletResult resultOf(int dialogResult);
+  static TEditPaletteResult resultOf(int dialogResult);
 
   QLabel *lblEP_LineType = nullptr;
   QLabel *lblEP_Color = nullptr;
@@ -79,7 +79,7 @@ class TfrmEditPallet : public QDialog {
   void edColorChange(const QString &text);
   void setControlsColor(TAlphaColor color);
 
-  TPalletList FPalletList;
+  TPaletteList FPalletList;
   bool FUpdating = false;
 };
 

@@ -1,4 +1,4 @@
-#include "model/backdrop.h"
+#include "model/tracing_image.h"
 
 #include <QBuffer>
 
@@ -20,8 +20,8 @@ namespace {
 constexpr int kBase64LineLength = 76;
 
 // The most an embedded picture's archive may unpack to: a picture within
-// kLargestBackdropPixels is never much larger as PNG than as raw 4-byte pixels.
-constexpr qint64 kLargestPictureBytes = qint64(kLargestBackdropPixels) * 4;
+// kLargestTracingImagePixels is never much larger as PNG than as raw 4-byte pixels.
+constexpr qint64 kLargestPictureBytes = qint64(kLargestTracingImagePixels) * 4;
 
 constexpr const char *kDamagedPicture = "tracing image: the embedded picture cannot be read";
 
@@ -51,7 +51,7 @@ void TBackdrop::setBitmap(QImage bitmap) {
 void TBackdrop::loadBitmapFromFile(const QString &path) {
   QImage image;
   try {
-    image = readPictureFileWithin(path, kLargestBackdropPixels);
+    image = readPictureFileWithin(path, kLargestTracingImagePixels);
   } catch (const std::exception &e) {
     throw std::runtime_error("cannot read the picture " + path.toStdString() + ": " + e.what());
   }
@@ -94,7 +94,7 @@ void TBackdrop::apply(const TBackdropUndoValues &values) {
 }
 
 TBackdropUndoValues TBackdrop::performUndo() {
-  if (FUndoList.size() < 2) return kNoBackdropStep;
+  if (FUndoList.size() < 2) return kNoTracingImageStep;
   FRedoList.push_back(FUndoList.back());
   FUndoList.pop_back();
   apply(FUndoList.back());
@@ -102,7 +102,7 @@ TBackdropUndoValues TBackdrop::performUndo() {
 }
 
 TBackdropUndoValues TBackdrop::performRedo() {
-  if (FRedoList.empty()) return kNoBackdropStep;
+  if (FRedoList.empty()) return kNoTracingImageStep;
   const TBackdropUndoValues values = FRedoList.back();
   FRedoList.pop_back();
   apply(values);
@@ -168,7 +168,7 @@ void TBackdrop::convertBitmapToBase64Zip() {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   if (!FBitmap.save(&buffer, "PNG")) throw std::runtime_error("tracing image: the picture cannot be encoded as PNG");
-  const QByteArray base64 = zipSingleEntry(QString::fromLatin1(kBackdropZipEntryName), png).toBase64();
+  const QByteArray base64 = zipSingleEntry(QString::fromLatin1(kTracingImageZipEntryName), png).toBase64();
   QByteArray text;
   text.reserve(base64.size() + base64.size() / kBase64LineLength * 2 + 2);
   for (qsizetype at = 0; at < base64.size(); at += kBase64LineLength) {
@@ -191,7 +191,7 @@ void TBackdrop::decodeZippedBitmap() {
   try {
     data = readSoleZipEntry(*archive, kLargestPictureBytes, kLargestPictureBytes);
     if (!data) return;
-    FBitmap = readPictureWithin(*data, kLargestBackdropPixels);
+    FBitmap = readPictureWithin(*data, kLargestTracingImagePixels);
   } catch (const std::exception &) {
     throw std::runtime_error(kDamagedPicture);
   }

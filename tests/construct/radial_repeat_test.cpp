@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/move_shapes.h"
 #include "model/document.h"
 #include "model/point_helpers.h"
@@ -33,9 +33,9 @@ const TRepeatSegment kSixLines[6] = {{{10.0f, 2.0f}, {20.0f, 5.0f}},     {{3.27f
                                {{-6.73f, 7.66f}, {-14.33f, 14.82f}}, {{-10.0f, -2.0f}, {-20.0f, -5.0f}},
                                {{-3.27f, -9.66f}, {-5.67f, -19.82f}}, {{6.73f, -7.66f}, {14.33f, -14.82f}}};
 
-class MandalaTest : public EditorTest {
+class RadialRepeatTest : public EditorTest {
  protected:
-  MandalaTest() {
+  RadialRepeatTest() {
     editor.display().Mandala.Center = {0.0f, 0.0f};
     editor.display().Mandala.NumSections = 6.0f;
     editor.display().Mandala.Rotation = 0.0f;
@@ -51,7 +51,7 @@ class MandalaTest : public EditorTest {
   }
 };
 
-TEST_F(MandalaTest, SectionIndexFollowsTheRays) {
+TEST_F(RadialRepeatTest, SectionIndexFollowsTheRays) {
   struct Case {
     int n;
     TPointF p;
@@ -66,7 +66,7 @@ TEST_F(MandalaTest, SectionIndexFollowsTheRays) {
         << c.n << " sections, (" << c.p.X << ", " << c.p.Y << ")";
 }
 
-TEST_F(MandalaTest, ALineBecomesSixTurnedLinesWhereverItIsDrawn) {
+TEST_F(RadialRepeatTest, ALineBecomesSixTurnedLinesWhereverItIsDrawn) {
   // Drawn in section 0, and drawn as its own image in section 3: the same six lines, the
   // copy where it was drawn selected.
   for (int drawnIn : {0, 3}) {
@@ -91,7 +91,7 @@ TEST_F(MandalaTest, ALineBecomesSixTurnedLinesWhereverItIsDrawn) {
   }
 }
 
-TEST_F(MandalaTest, MirroringAMemberAddsTheMirroredMandala) {
+TEST_F(RadialRepeatTest, MirroringAMemberAddsTheMirroredRadialRepeat) {
   drawLine(kSixLines[0].Start, kSixLines[0].End);
   const int first = shapes()[0]->FMandalaID;
   const std::size_t before = undoStates();
@@ -118,7 +118,7 @@ TEST_F(MandalaTest, MirroringAMemberAddsTheMirroredMandala) {
   }
 }
 
-TEST_F(MandalaTest, MirrorNeedsAMiddleLine) {
+TEST_F(RadialRepeatTest, MirrorNeedsAMiddleLine) {
   // Two sections: the boundary rays are opposite and the section has no middle line.
   editor.display().Mandala.NumSections = 2.0f;
   drawLine({10.0f, 2.0f}, {20.0f, 5.0f});
@@ -126,7 +126,7 @@ TEST_F(MandalaTest, MirrorNeedsAMiddleLine) {
   EXPECT_EQ(shapes().size(), 2u);
 }
 
-TEST_F(MandalaTest, GuideTemplatesAreRead) {
+TEST_F(RadialRepeatTest, GuideTemplatesAreRead) {
   struct Case {
     const char *text;
     bool relative;
@@ -139,10 +139,10 @@ TEST_F(MandalaTest, GuideTemplatesAreRead) {
       {"", true, {}},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(parseMandalaCircleGuides(QString::fromLatin1(c.text), c.relative), c.radii) << c.text;
+    EXPECT_EQ(parseRadialRepeatCircleGuides(QString::fromLatin1(c.text), c.relative), c.radii) << c.text;
 }
 
-TEST_F(MandalaTest, GuideSnapPointsLieOnTheRaysAndHalfRays) {
+TEST_F(RadialRepeatTest, GuideSnapPointsLieOnTheRaysAndHalfRays) {
   edMandala_circle_templateChange(editor, QStringLiteral("10"), 1.0f, false);
   const std::vector<TPointF> points = getMandalaGuideSnapPoints(editor);
   ASSERT_EQ(points.size(), 12u);
@@ -150,7 +150,7 @@ TEST_F(MandalaTest, GuideSnapPointsLieOnTheRaysAndHalfRays) {
     EXPECT_TRUE(pointNear(points[b], rotatePoint({10.0f, 0.0f}, {0, 0}, 30.0f * float(b)), 1e-3)) << b;
 
   // In the mode, a pointer near a guide point snaps to it.
-  editor.display().IsMandalaMode = true;
+  editor.display().IsRadialRepeatMode = true;
   editor.display().FShowGrid = false;
   editor.view().FScale = 10.0f;
   editor.view().FOffset = {400.0f, 300.0f};
@@ -159,7 +159,7 @@ TEST_F(MandalaTest, GuideSnapPointsLieOnTheRaysAndHalfRays) {
   EXPECT_TRUE(pointNear(virtualToReal(editor, pixel, true), onGuide, 1e-3));
 }
 
-TEST_F(MandalaTest, ACircleOnTheCentreBecomesOneArcPerSection) {
+TEST_F(RadialRepeatTest, ACircleOnTheCentreBecomesOneArcPerSection) {
   TQN_Path circle(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
   circle.drawEllipsePath({0.05f, 0.0f}, 20.0f, 20.0f);
   createMandalaEllipseCopies(editor, circle, true, false);
@@ -172,7 +172,7 @@ TEST_F(MandalaTest, ACircleOnTheCentreBecomesOneArcPerSection) {
   }
 }
 
-TEST_F(MandalaTest, AnEllipseKeepsItsAxesAndTurnsItsCentre) {
+TEST_F(RadialRepeatTest, AnEllipseKeepsItsAxesAndTurnsItsCentre) {
   TQN_Path ellipse(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
   ellipse.drawEllipsePath({20.0f, 5.0f}, 10.0f, 4.0f);
   createMandalaEllipseCopies(editor, ellipse, true, false);
@@ -185,7 +185,7 @@ TEST_F(MandalaTest, AnEllipseKeepsItsAxesAndTurnsItsCentre) {
   }
 }
 
-TEST_F(MandalaTest, ARectangleIsFourMandalas) {
+TEST_F(RadialRepeatTest, ARectangleIsFourRadialRepeats) {
   createMandalaRectCopies(editor, {10.0f, 1.0f}, {14.0f, 3.0f}, true, false);
   ASSERT_EQ(shapes().size(), 24u);
   std::set<int> mandalas;
@@ -196,7 +196,7 @@ TEST_F(MandalaTest, ARectangleIsFourMandalas) {
   EXPECT_TRUE(pointNear(shapes()[4]->StartPt(), rotatePoint({10.0f, 1.0f}, {0, 0}, 60.0f), 1e-3));
 }
 
-TEST_F(MandalaTest, AMissingMemberIsMadeAgainUnderAnIdOfItsOwn) {
+TEST_F(RadialRepeatTest, AMissingMemberIsMadeAgainUnderAnIdOfItsOwn) {
   drawLine(kSixLines[0].Start, kSixLines[0].End);
   TQN_Path *gone = shapes()[4];
   editor.doc().remove(gone);
@@ -215,7 +215,7 @@ TEST_F(MandalaTest, AMissingMemberIsMadeAgainUnderAnIdOfItsOwn) {
   for (TQN_Path *s : all) EXPECT_EQ(s->FThickness, 3.0f);
 }
 
-TEST_F(MandalaTest, EditingOneMemberMovesTheRepeatAndUndoRestoresAllEight) {
+TEST_F(RadialRepeatTest, EditingOneMemberMovesTheRepeatAndUndoRestoresAllEight) {
   editor.display().Mandala.NumSections = 8.0f;
   drawLine({10.0f, 2.0f}, {20.0f, 5.0f});
   ASSERT_EQ(shapes().size(), 8u);
@@ -223,7 +223,7 @@ TEST_F(MandalaTest, EditingOneMemberMovesTheRepeatAndUndoRestoresAllEight) {
   for (TQN_Path *s : shapes()) before.push_back({s->StartPt(), s->EndPt()});
 
   // In the mode the member moves within the repeat and the others follow as its turns.
-  editor.display().IsMandalaMode = true;
+  editor.display().IsRadialRepeatMode = true;
   deselectAll(editor);
   shapes()[0]->SetSelected(true);
   moveSelectedShapes(editor, 3.0f, 1.0f);
@@ -240,9 +240,9 @@ TEST_F(MandalaTest, EditingOneMemberMovesTheRepeatAndUndoRestoresAllEight) {
   }
 }
 
-TEST_F(MandalaTest, OutsideTheModeTheWholeRepeatMovesAlong) {
+TEST_F(RadialRepeatTest, OutsideTheModeTheWholeRepeatMovesAlong) {
   drawLine({10.0f, 2.0f}, {20.0f, 5.0f});
-  editor.display().IsMandalaMode = false;
+  editor.display().IsRadialRepeatMode = false;
   deselectAll(editor);
   shapes()[2]->SetSelected(true);
   moveSelectedShapes(editor, 5.0f, -4.0f);
@@ -253,7 +253,7 @@ TEST_F(MandalaTest, OutsideTheModeTheWholeRepeatMovesAlong) {
   EXPECT_TRUE(pointNear(editor.display().Mandala.Center, {5.0f, -4.0f}));
 }
 
-TEST_F(MandalaTest, DrawingToolsRepeatInTheMode) {
+TEST_F(RadialRepeatTest, DrawingToolsRepeatInTheMode) {
   struct Case {
     TTool tool;
     std::vector<TPointF> clicks;
@@ -269,7 +269,7 @@ TEST_F(MandalaTest, DrawingToolsRepeatInTheMode) {
     SCOPED_TRACE(int(c.tool));
     clearDocumentShapes(editor);
     sbToolsClick(editor, c.tool);
-    editor.display().IsMandalaMode = true;
+    editor.display().IsRadialRepeatMode = true;
     editor.tool().Clicked_Points.clear();
     const std::size_t states = undoStates();
     for (std::size_t i = 0; i + 1 < c.clicks.size(); ++i) editor.tool().Clicked_Points.push_back(c.clicks[i]);
@@ -284,7 +284,7 @@ TEST_F(MandalaTest, DrawingToolsRepeatInTheMode) {
   }
 }
 
-TEST_F(MandalaTest, DeletingOneMemberDeletesTheMandala) {
+TEST_F(RadialRepeatTest, DeletingOneMemberDeletesTheRadialRepeat) {
   drawLine({10.0f, 2.0f}, {20.0f, 5.0f});
   drawLine({30.0f, 1.0f}, {31.0f, 2.0f});
   deselectAll(editor);

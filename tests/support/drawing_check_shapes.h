@@ -10,7 +10,7 @@
 
 namespace quillon::test {
 
-class LintTest : public EditorTest {
+class DrawingCheckFixture : public EditorTest {
  protected:
   // An arc round c of radius r from a to b (the caller gives ends on the circle).
   TQN_Path *addArc(TPointF c, float r, TPointF a, TPointF b, float sweep, int layer = 0) {
@@ -29,7 +29,7 @@ class LintTest : public EditorTest {
   }
   std::vector<TLintWarning> check() {
     recordIntersections();
-    return collectLintWarnings(editor);
+    return collectDrawingCheckWarnings(editor);
   }
   static int count(const std::vector<TLintWarning> &w, TLintKind kind) {
     int n = 0;

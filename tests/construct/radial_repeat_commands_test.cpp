@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "edit/path_objects.h"
 #include "edit/split.h"
 #include "edit/trim.h"
@@ -30,9 +30,9 @@ namespace {
 
 // Ten pixels per millimetre with the origin at pixel (0, 0) and no grid, so the pick
 // tolerances of trimming reach about a millimetre. The repeat centre is the origin.
-class MandalaCommandsTest : public EditorTest {
+class RadialRepeatCommandsTest : public EditorTest {
  protected:
-  MandalaCommandsTest() {
+  RadialRepeatCommandsTest() {
     editor.view().FScale = 10.0f;
     editor.view().FOffset = {0.0f, 0.0f};
     editor.display().FShowGrid = false;
@@ -46,7 +46,7 @@ class MandalaCommandsTest : public EditorTest {
     createMandalaLineCopies(editor, a, b, false, 0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, true);
   }
   // The shapes grouped by mandala ID (0: plain shapes), each group in document order.
-  std::map<int, std::vector<TQN_Path *>> byMandala() {
+  std::map<int, std::vector<TQN_Path *>> byRadialRepeat() {
     std::map<int, std::vector<TQN_Path *>> groups;
     for (TQN_Path *s : shapes()) groups[s->FMandalaID].push_back(s);
     return groups;
@@ -83,7 +83,7 @@ class MandalaCommandsTest : public EditorTest {
 
 // ---- Paste ----
 
-TEST_F(MandalaCommandsTest, PasteInTheModeBuildsNewRepeatsAboutTheCurrentCentre) {
+TEST_F(RadialRepeatCommandsTest, PasteInTheModeBuildsNewRepeatsAboutTheCurrentCentre) {
   repeatLine({10.0f, 2.0f}, {20.0f, 5.0f});
   TQN_Path *plain = addLine({30.0f, 30.0f}, {40.0f, 35.0f});
   auto dotShape = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
@@ -96,7 +96,7 @@ TEST_F(MandalaCommandsTest, PasteInTheModeBuildsNewRepeatsAboutTheCurrentCentre)
   buffer.Shapes.emplace_back(plain->createCopy());
   buffer.Shapes.emplace_back(dot->createCopy());
 
-  editor.display().IsMandalaMode = true;
+  editor.display().IsRadialRepeatMode = true;
   editor.display().FUseMousePasteMode = false;
   editor.display().Mandala.Center = {100.0f, 50.0f};
   editor.display().Mandala.NumSections = 4.0f;
@@ -115,7 +115,7 @@ TEST_F(MandalaCommandsTest, PasteInTheModeBuildsNewRepeatsAboutTheCurrentCentre)
   EXPECT_EQ(shapes().size(), before + 4 + 1 + 4);
   EXPECT_EQ(undoStates(), states + 1);
 
-  std::map<int, std::vector<TQN_Path *>> groups = byMandala();
+  std::map<int, std::vector<TQN_Path *>> groups = byRadialRepeat();
   EXPECT_EQ(groups[oldRepeat].size(), 6u) << "the copied repeat stays as it was";
   for (TQN_Path *source : {r.Pasted[0], member}) {
     SCOPED_TRACE(source == member ? "pasted member" : "pasted plain line");
@@ -127,15 +127,15 @@ TEST_F(MandalaCommandsTest, PasteInTheModeBuildsNewRepeatsAboutTheCurrentCentre)
     for (TQN_Path *m : groups[source->FMandalaID]) EXPECT_EQ(m->FSelected, m == source);
   }
   EXPECT_NE(r.Pasted[0]->FMandalaID, member->FMandalaID);
-  EXPECT_FALSE(r.LastMandalaCenter.has_value());
-  EXPECT_TRUE(editor.display().IsMandalaMode) << "the pasted repeats are placed within the mode";
+  EXPECT_FALSE(r.LastRadialRepeatCenter.has_value());
+  EXPECT_TRUE(editor.display().IsRadialRepeatMode) << "the pasted repeats are placed within the mode";
   EXPECT_TRUE(pointNear(editor.display().Mandala.Center, {100.0f, 50.0f}));
   std::set<int> ids;
   for (TQN_Path *s : shapes()) ids.insert(s->ID());
   EXPECT_EQ(ids.size(), shapes().size()) << "every shape has an ID of its own";
 }
 
-TEST_F(MandalaCommandsTest, PasteOutsideTheModeGivesPlainShapesAndMovesTheCentre) {
+TEST_F(RadialRepeatCommandsTest, PasteOutsideTheModeGivesPlainShapesAndMovesTheCentre) {
   repeatLine({10.0f, 2.0f}, {20.0f, 5.0f});
   TCopyBuffer buffer;
   for (TQN_Path *s : shapes()) buffer.Shapes.emplace_back(s->createCopy());
@@ -150,7 +150,7 @@ TEST_F(MandalaCommandsTest, PasteOutsideTheModeGivesPlainShapesAndMovesTheCentre
   EXPECT_TRUE(pointNear(editor.display().Mandala.Center, {5.0f, 5.0f}));
 }
 
-TEST_F(MandalaCommandsTest, PastedEllipsesAndTextsThatCannotBeTurnedStayPlain) {
+TEST_F(RadialRepeatCommandsTest, PastedEllipsesAndTextsThatCannotBeTurnedStayPlain) {
   // A plain ellipse's stored repeat centre is the origin; the current centre lies apart.
   editor.display().Mandala.Center = {30.0f, 0.0f};
   struct Case {
@@ -168,7 +168,7 @@ TEST_F(MandalaCommandsTest, PastedEllipsesAndTextsThatCannotBeTurnedStayPlain) {
     shape.FShapeType = c.kind;
     TCopyBuffer buffer;
     buffer.Shapes.emplace_back(shape.createCopy());
-    editor.display().IsMandalaMode = true;
+    editor.display().IsRadialRepeatMode = true;
     editor.display().FUseMousePasteMode = false;
     pasteShapes(editor, buffer, {0.0f, 0.0f}, false, {});
     EXPECT_EQ(shapes().size(), c.added);
@@ -177,7 +177,7 @@ TEST_F(MandalaCommandsTest, PastedEllipsesAndTextsThatCannotBeTurnedStayPlain) {
 
 // ---- Trim ----
 
-TEST_F(MandalaCommandsTest, TrimmingALineMemberRepeatsItsPiecesAndDropsTheOldRepeat) {
+TEST_F(RadialRepeatCommandsTest, TrimmingALineMemberRepeatsItsPiecesAndDropsTheOldRepeat) {
   repeatLine({10.0f, 0.0f}, {50.0f, 0.0f});
   const int oldRepeat = shapes()[0]->FMandalaID;
   TQN_Path *cross = addLine({30.0f, -5.0f}, {30.0f, 5.0f});
@@ -186,7 +186,7 @@ TEST_F(MandalaCommandsTest, TrimmingALineMemberRepeatsItsPiecesAndDropsTheOldRep
 
   ASSERT_TRUE(trimAtPoint(editor, {40.0f, 0.0f}));
 
-  std::map<int, std::vector<TQN_Path *>> groups = byMandala();
+  std::map<int, std::vector<TQN_Path *>> groups = byRadialRepeat();
   EXPECT_EQ(groups.count(oldRepeat), 0u);
   EXPECT_EQ(groups[0], std::vector<TQN_Path *>{cross});
   ASSERT_EQ(groups.size(), 2u);
@@ -204,7 +204,7 @@ TEST_F(MandalaCommandsTest, TrimmingALineMemberRepeatsItsPiecesAndDropsTheOldRep
   EXPECT_EQ(shapes(), std::vector<TQN_Path *>{cross});
 }
 
-TEST_F(MandalaCommandsTest, TrimmingTheEndOfABezierMemberShortensTheWholeRepeat) {
+TEST_F(RadialRepeatCommandsTest, TrimmingTheEndOfABezierMemberShortensTheWholeRepeat) {
   createMandalaBezierCopies(editor, {10.0f, 0.0f}, {20.0f, -4.0f}, {30.0f, 4.0f}, {40.0f, 0.0f}, false, 0, 0xFFFFFFFF,
                             1.0f, TStrokeDash::Solid, true);
   const int repeat = shapes()[0]->FMandalaID;
@@ -213,7 +213,7 @@ TEST_F(MandalaCommandsTest, TrimmingTheEndOfABezierMemberShortensTheWholeRepeat)
 
   ASSERT_TRUE(trimAtPoint(editor, {39.0f, 0.0f}));
 
-  std::map<int, std::vector<TQN_Path *>> groups = byMandala();
+  std::map<int, std::vector<TQN_Path *>> groups = byRadialRepeat();
   ASSERT_EQ(groups.size(), 2u);
   const std::vector<TQN_Path *> &curves = groups[repeat];
   TQN_Path *kept = findMandalaSectionMember(curves, 0);
@@ -225,14 +225,14 @@ TEST_F(MandalaCommandsTest, TrimmingTheEndOfABezierMemberShortensTheWholeRepeat)
 
 // ---- Split ----
 
-TEST_F(MandalaCommandsTest, SplittingAMemberSplitsEveryCopyIntoTwoNewRepeats) {
+TEST_F(RadialRepeatCommandsTest, SplittingAMemberSplitsEveryCopyIntoTwoNewRepeats) {
   repeatLine({10.0f, 0.0f}, {30.0f, 0.0f});
   const int oldRepeat = shapes()[0]->FMandalaID;
   TQN_Path *member = shapes()[0];
 
   ASSERT_TRUE(splitShapeAtPoint(editor, *member, {20.0f, 0.0f}));
 
-  std::map<int, std::vector<TQN_Path *>> groups = byMandala();
+  std::map<int, std::vector<TQN_Path *>> groups = byRadialRepeat();
   EXPECT_EQ(groups.count(oldRepeat), 0u);
   EXPECT_EQ(groups.count(0), 0u);
   ASSERT_EQ(groups.size(), 2u);
@@ -248,7 +248,7 @@ TEST_F(MandalaCommandsTest, SplittingAMemberSplitsEveryCopyIntoTwoNewRepeats) {
   EXPECT_TRUE(second->FSelected);
 }
 
-TEST_F(MandalaCommandsTest, SplittingAnArcOrBezierMemberGivesTwoRepeatsOfItsParts) {
+TEST_F(RadialRepeatCommandsTest, SplittingAnArcOrBezierMemberGivesTwoRepeatsOfItsParts) {
   for (TShapeKind kind : {TShapeKind::Arc, TShapeKind::Bezier}) {
     SCOPED_TRACE(int(kind));
     clearDocumentShapes(editor);
@@ -270,7 +270,7 @@ TEST_F(MandalaCommandsTest, SplittingAnArcOrBezierMemberGivesTwoRepeatsOfItsPart
       ASSERT_TRUE(splitAtPoint(editor, 250.0f, 0.0f));
     }
 
-    std::map<int, std::vector<TQN_Path *>> groups = byMandala();
+    std::map<int, std::vector<TQN_Path *>> groups = byRadialRepeat();
     EXPECT_EQ(groups.count(oldRepeat), 0u);
     ASSERT_EQ(groups.size(), 2u);
     ASSERT_EQ(shapes().size(), 12u);
@@ -285,9 +285,9 @@ TEST_F(MandalaCommandsTest, SplittingAnArcOrBezierMemberGivesTwoRepeatsOfItsPart
 
 // ---- Path objects ----
 
-TEST_F(MandalaCommandsTest, ConvertingInTheModePlacesTheObjectInEverySection) {
+TEST_F(RadialRepeatCommandsTest, ConvertingInTheModePlacesTheObjectInEverySection) {
   addLine({10.0f, 2.0f}, {20.0f, 5.0f})->SetSelected(true);
-  editor.display().IsMandalaMode = true;
+  editor.display().IsRadialRepeatMode = true;
   const std::size_t states = undoStates();
 
   actConvertToPathExecute(editor);
@@ -306,7 +306,7 @@ TEST_F(MandalaCommandsTest, ConvertingInTheModePlacesTheObjectInEverySection) {
   EXPECT_EQ(undoStates(), states + 1);
 }
 
-TEST_F(MandalaCommandsTest, SeparatingInTheModeMakesEachShapeARepeat) {
+TEST_F(RadialRepeatCommandsTest, SeparatingInTheModeMakesEachShapeARepeat) {
   auto object = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
   object->setData(TPathData::fromText("M10 2 L20 5 L20 10"));
   object->FShapeType = TShapeKind::Other;
@@ -314,11 +314,11 @@ TEST_F(MandalaCommandsTest, SeparatingInTheModeMakesEachShapeARepeat) {
   object->getBoundary(true);
   TQN_Path *template_ = editor.doc().add(std::move(object), 0);
   template_->SetSelected(true);
-  editor.display().IsMandalaMode = true;
+  editor.display().IsRadialRepeatMode = true;
 
   actSeparateTemplateIntoShapesExecute(editor);
 
-  std::map<int, std::vector<TQN_Path *>> groups = byMandala();
+  std::map<int, std::vector<TQN_Path *>> groups = byRadialRepeat();
   EXPECT_EQ(groups.count(0), 0u);
   ASSERT_EQ(groups.size(), 2u);
   std::vector<TQN_Path *> sources;
@@ -335,17 +335,17 @@ TEST_F(MandalaCommandsTest, SeparatingInTheModeMakesEachShapeARepeat) {
 
 // ---- Offset ----
 
-TEST_F(MandalaCommandsTest, AnOffsetCopyInTheModeIsMadeInEverySection) {
+TEST_F(RadialRepeatCommandsTest, AnOffsetCopyInTheModeIsMadeInEverySection) {
   TQN_Path *line = addLine({10.0f, 2.0f}, {20.0f, 2.0f});
   line->SetSelected(true);
   editor.panel().nbOffsetDist1 = 3.0f;
   editor.pointer().FLastMousePos = realToVirtual(editor.view(), {15.0f, 8.0f});
-  editor.display().IsMandalaMode = true;
+  editor.display().IsRadialRepeatMode = true;
   const std::size_t states = undoStates();
 
   EXPECT_EQ(runOffsetTool(editor, nullptr), 1);
 
-  std::map<int, std::vector<TQN_Path *>> groups = byMandala();
+  std::map<int, std::vector<TQN_Path *>> groups = byRadialRepeat();
   EXPECT_EQ(groups[0], std::vector<TQN_Path *>{line});
   ASSERT_EQ(groups.size(), 2u);
   const std::vector<TQN_Path *> &copies = groups.rbegin()->second;
@@ -359,7 +359,7 @@ TEST_F(MandalaCommandsTest, AnOffsetCopyInTheModeIsMadeInEverySection) {
 
 // ---- Commits and tool buttons ----
 
-TEST_F(MandalaCommandsTest, LineAndCurveCommitsSkipRecordsOnlyWhenTheModeSkipsThem) {
+TEST_F(RadialRepeatCommandsTest, LineAndCurveCommitsSkipRecordsOnlyWhenTheModeSkipsThem) {
   struct Case {
     bool mode, skip;
     int records;
@@ -369,7 +369,7 @@ TEST_F(MandalaCommandsTest, LineAndCurveCommitsSkipRecordsOnlyWhenTheModeSkipsTh
     clearDocumentShapes(editor);
     addLine({15.0f, -10.0f}, {15.0f, 10.0f});
     recordAll();
-    editor.display().IsMandalaMode = c.mode;
+    editor.display().IsRadialRepeatMode = c.mode;
     editor.display().Mandala.SkipIntersections = c.skip;
     editor.tool().Clicked_Points = {{10.0f, 0.0f}};
     TQN_Path *line = commitLineOrRectTool(editor, {20.0f, 0.0f}, false, 0, true, false, false, false);
@@ -382,11 +382,11 @@ TEST_F(MandalaCommandsTest, LineAndCurveCommitsSkipRecordsOnlyWhenTheModeSkipsTh
   }
 }
 
-TEST_F(MandalaCommandsTest, TheModeDisablesTheToolsThatMakeNoCopies) {
+TEST_F(RadialRepeatCommandsTest, TheModeDisablesTheToolsThatMakeNoCopies) {
   const std::set<TTool> disabled = {TTool::Stitch,       TTool::Mentori, TTool::CenterLine,
                                     TTool::DistMarkLine, TTool::Text,    TTool::DimensionLine};
   for (bool mode : {false, true}) {
-    editor.display().IsMandalaMode = mode;
+    editor.display().IsRadialRepeatMode = mode;
     for (int i = 0; i < kToolCount; ++i) {
       const TTool tool = static_cast<TTool>(i);
       EXPECT_EQ(isToolButtonEnabled(editor, tool), !(mode && disabled.count(tool))) << "mode " << mode << ", tool " << i;

@@ -40,7 +40,7 @@ void getMandalaSectionBounds(int n, int k, float rotation, TPointF &u0, TPointF 
 TPointF reflectPointThrough(TPointF p, TPointF c);
 
 // The editor's current section count (rounded, at least 1).
-int currentMandalaSections(const TEditor &editor);
+int currentRadialRepeatSections(const TEditor &editor);
 // p turned back into section 0 of the current settings; n and k receive the section
 // count and the section p lies in.
 TPointF mapToFirstMandalaSection(const TEditor &editor, int &n, int &k, TPointF p);
@@ -48,7 +48,7 @@ TPointF mapToFirstMandalaSection(const TEditor &editor, int &n, int &k, TPointF 
 // ---- Members ----
 
 // The document's shapes with that mandala ID, in document order (not owned).
-std::vector<TQN_Path *> getMandalaMembers(const TShapeList &shapes, int mandalaId);
+std::vector<TQN_Path *> getMandalaMembers(const TShapeList &shapes, int radialRepeatId);
 // The first of the shapes with that section index, or null.
 TQN_Path *findMandalaSectionMember(const std::vector<TQN_Path *> &shapes, int section);
 
@@ -59,11 +59,11 @@ TQN_Path *findMandalaSectionMember(const std::vector<TQN_Path *> &shapes, int se
 // the caller's: they are neither added nor freed.
 
 // A LINE from start to end in every section, with the given pen.
-void createMandalaLineCopies(TEditor &editor, TPointF start, TPointF end, bool takeSnapshot, int palletIndex,
+void createMandalaLineCopies(TEditor &editor, TPointF start, TPointF end, bool takeSnapshot, int paletteIndex,
                              TAlphaColor color, float thickness, TStrokeDash dash, bool keepUnselected);
 // A BEZIER with those four points in every section, with the given pen.
 void createMandalaBezierCopies(TEditor &editor, TPointF start, TPointF cp1, TPointF cp2, TPointF end,
-                               bool takeSnapshot, int palletIndex, TAlphaColor color, float thickness,
+                               bool takeSnapshot, int paletteIndex, TAlphaColor color, float thickness,
                                TStrokeDash dash, bool keepUnselected);
 // The axis-aligned rectangle with opposite corners c1 and c2, laid out in section 0 and
 // turned into every section, as four LINEs of the current pen; each side is a mandala of
@@ -99,7 +99,7 @@ void remakeMandalaFromShape(TEditor &editor, TQN_Path *shape, TQN_Path *second);
 // Adds `shape` on the active layer as the source of a new repeat with the current
 // settings (centre, section count, angle; its section is the one its start point lies
 // in) with its records, builds its other sections unselected and selects it.
-TQN_Path *addAsNewMandala(TEditor &editor, std::unique_ptr<TQN_Path> shape);
+TQN_Path *addAsNewRadialRepeat(TEditor &editor, std::unique_ptr<TQN_Path> shape);
 
 // Adds the mirror image of member P across the middle line of its section as a new
 // mandala laid out with the current settings. True when a mandala was added (LINE,
@@ -114,7 +114,7 @@ void actMirrorMandalaItemExecute(TEditor &editor);
 // The guide radii of a template text: items separated by blanks or commas, read with "."
 // as the decimal separator; items that are not positive numbers are skipped. With
 // relative, each radius is the running sum of the items so far.
-std::vector<float> parseMandalaCircleGuides(const QString &text, bool relative);
+std::vector<float> parseRadialRepeatCircleGuides(const QString &text, bool relative);
 // Sets the editor's guides and multiplier from the panel's values and repaints.
 void edMandala_circle_templateChange(TEditor &editor, const QString &text, float factor, bool relative);
 // The points of every guide circle on the section rays and on the rays halving the

@@ -15,7 +15,7 @@ struct TViewState;
 // tool.
 void drawBackdrop(const TEditor &editor, QPainter &canvas, const TViewState &view, const TBackdrop &image);
 // Every image in list order, when they are shown.
-void drawBackdrops(const TEditor &editor, QPainter &canvas, const TViewState &view);
+void drawTracingImages(const TEditor &editor, QPainter &canvas, const TViewState &view);
 // drawBackdropPivot: the cross and ring at the chosen image's pivot (tracing tool only).
 void drawBackdropPivot(const TEditor &editor, QPainter &canvas, const TViewState &view);
 

@@ -2,7 +2,7 @@
 // picture), the commands of the tracing tab as the window calls them (adding pictures and
 // PDF pages, the number boxes, deleting, undo and redo under the tracing tool), the
 // pointer drags of the tracing tool, and reading documents that hold images.
-#include "library/backdrop_commands.h"
+#include "library/tracing_image_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "model/backdrop.h"
+#include "model/tracing_image.h"
 #include "platform/json_text.h"
 #include "render/paint.h"
 #include "platform/zip_archive.h"
@@ -72,21 +72,21 @@ QByteArray zipbmpArchive(const TJson &jo) {
   return QByteArray::fromBase64(b64);
 }
 
-TBackdropBoxTexts boxes(const TBackdrop &image) {
+TTracingImageBoxTexts boxes(const TBackdrop &image) {
   return {QString::number(double(image.LeftTop.X), 'f', 6), QString::number(double(image.LeftTop.Y), 'f', 6),
           QString::number(double(image.Angle), 'f', 6), QString::number(double(image.Dpi()), 'f', 6)};
 }
 
-class BackdropTest : public EditorTest {
+class TracingImageTest : public EditorTest {
  protected:
-  TBackdropList &images() { return editor.backdrops(); }
+  TTracingImageList &images() { return editor.backdrops(); }
   TBackdrop &image(int i) { return *images().FBackdrops.at(std::size_t(i)); }
 };
 
 // ---------------------------------------------------------------------------------
 // The image: size, history, document object
 
-TEST(Backdrop, DocumentObjectOfAnA4ScanAt300DpiHoldsItsTrueSizeAndZippedPng) {
+TEST(TracingImage, DocumentObjectOfAnA4ScanAt300DpiHoldsItsTrueSizeAndZippedPng) {
   TBackdrop image;
   image.setBitmap(QImage(2480, 3508, QImage::Format_Mono));
   image.setDPI(300.0f);
@@ -133,7 +133,7 @@ TEST(Backdrop, DocumentObjectOfAnA4ScanAt300DpiHoldsItsTrueSizeAndZippedPng) {
   EXPECT_EQ(again.dump(), expected.dump());
 }
 
-TEST(Backdrop, ReadingTakesStoredSizeAndPivotsAboutTheMiddleWithoutRotc) {
+TEST(TracingImage, ReadingTakesStoredSizeAndPivotsAboutTheMiddleWithoutRotc) {
   TBackdrop source;
   source.setBitmap(picture(100, 50));
   source.setDPI(254.0f);  // 10 x 5 mm
@@ -155,7 +155,7 @@ TEST(Backdrop, ReadingTakesStoredSizeAndPivotsAboutTheMiddleWithoutRotc) {
   EXPECT_FLOAT_EQ(read.Height(), 5.0f);
 }
 
-TEST(Backdrop, ReadingRefusesMissingOrDamagedMembers) {
+TEST(TracingImage, ReadingRefusesMissingOrDamagedMembers) {
   TBackdrop source;
   source.setBitmap(picture(20, 10));
   source.setDPI(300.0f);
@@ -191,7 +191,7 @@ TEST(Backdrop, ReadingRefusesMissingOrDamagedMembers) {
   }
 }
 
-TEST(Backdrop, SetRealSizeKeepsTheAspectRatioWhenOneSideIsZero) {
+TEST(TracingImage, SetRealSizeKeepsTheAspectRatioWhenOneSideIsZero) {
   struct TCase {
     float W, H, ExpectW, ExpectH;
   };
@@ -206,7 +206,7 @@ TEST(Backdrop, SetRealSizeKeepsTheAspectRatioWhenOneSideIsZero) {
   }
 }
 
-TEST(Backdrop, PlacementHistoryUndoesAndRedoesAndANewEntryEmptiesRedo) {
+TEST(TracingImage, PlacementHistoryUndoesAndRedoesAndANewEntryEmptiesRedo) {
   TBackdrop image;
   image.setBitmap(picture(100, 100));
   image.setDPI(254.0f);
@@ -238,7 +238,7 @@ TEST(Backdrop, PlacementHistoryUndoesAndRedoesAndANewEntryEmptiesRedo) {
 // ---------------------------------------------------------------------------------
 // PDF pages
 
-TEST(BackdropPdf, PagesBeyondThePixelCapAreRenderedCoarserAtTheirTrueSize) {
+TEST(TracingImagePdf, PagesBeyondThePixelCapAreRenderedCoarserAtTheirTrueSize) {
   struct TCase {
     const char *Page;
     double WPt, HPt;
@@ -260,13 +260,13 @@ TEST(BackdropPdf, PagesBeyondThePixelCapAreRenderedCoarserAtTheirTrueSize) {
   EXPECT_EQ(pdfPageRaster(0.0, 842.0).Width, 0);
 }
 
-TEST(BackdropPdf, PickerStartsWithShortFilesCheckedAndLongOnesNot) {
+TEST(TracingImagePdf, PickerStartsWithShortFilesCheckedAndLongOnesNot) {
   EXPECT_EQ(defaultPdfPageChecks(1), std::vector<bool>{true});
   EXPECT_EQ(defaultPdfPageChecks(2), (std::vector<bool>{true, true}));
   EXPECT_EQ(defaultPdfPageChecks(3), (std::vector<bool>{false, false, false}));
 }
 
-TEST_F(BackdropTest, TwoPageA4PdfComesInAsNumberedPagesSideBySide) {
+TEST_F(TracingImageTest, TwoPageA4PdfComesInAsNumberedPagesSideBySide) {
   const QString pdf = pdfFile(QStringLiteral("scan.pdf"), 2);
   ui.pdfPageAnswers.push_back(defaultPdfPageChecks(2));
   ui.fileAnswers.push_back(pdf);
@@ -294,7 +294,7 @@ TEST_F(BackdropTest, TwoPageA4PdfComesInAsNumberedPagesSideBySide) {
   EXPECT_TRUE(doc().IsChanged);
 }
 
-TEST_F(BackdropTest, CancelledPickerOrNoPageCheckedAddsNothing) {
+TEST_F(TracingImageTest, CancelledPickerOrNoPageCheckedAddsNothing) {
   const QString pdf = pdfFile(QStringLiteral("long.pdf"), 3);
   ui.pdfPageAnswers.push_back(std::nullopt);
   ui.pdfPageAnswers.push_back(defaultPdfPageChecks(3));
@@ -314,7 +314,7 @@ TEST_F(BackdropTest, CancelledPickerOrNoPageCheckedAddsNothing) {
 // ---------------------------------------------------------------------------------
 // Pictures, number boxes, deleting
 
-TEST_F(BackdropTest, PicturesLineUpFromTheViewCornerTenMillimetresApart) {
+TEST_F(TracingImageTest, PicturesLineUpFromTheViewCornerTenMillimetresApart) {
   editor.view().FScale = 2.0f;
   editor.view().FOffset = {100.0f, 40.0f};
   TBackdrop *first = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 254, 127));
@@ -342,7 +342,7 @@ TEST_F(BackdropTest, PicturesLineUpFromTheViewCornerTenMillimetresApart) {
   EXPECT_EQ(images().FBackdrops.size(), 2u);
 }
 
-TEST_F(BackdropTest, DoublingTheResolutionHalvesTheSizeAboutThePivot) {
+TEST_F(TracingImageTest, DoublingTheResolutionHalvesTheSizeAboutThePivot) {
   TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 1200, 2400));
   ASSERT_NE(image, nullptr);
   image->RotationCenter = {50.0f, 100.0f};
@@ -350,7 +350,7 @@ TEST_F(BackdropTest, DoublingTheResolutionHalvesTheSizeAboutThePivot) {
   const float w = image->Width(), h = image->Height();
   cmbBackdropChange(editor, 0);
 
-  TBackdropBoxTexts typed = boxes(*image);
+  TTracingImageBoxTexts typed = boxes(*image);
   typed.Dpi = QStringLiteral("600");
   const std::optional<TPointF> shown = applyBackdropNumberBoxes(editor, typed);
   EXPECT_FLOAT_EQ(image->Width(), w / 2.0f);
@@ -368,7 +368,7 @@ TEST_F(BackdropTest, DoublingTheResolutionHalvesTheSizeAboutThePivot) {
   // tracing tool brings back 300 dpi.
   EXPECT_EQ(images().FRequireSnapshotBackdrop, image);
   EXPECT_EQ(image->getUndoBufferCount(), 1);
-  sbToolsClick(editor, TTool::Backdrop);
+  sbToolsClick(editor, TTool::TracingImage);
   EXPECT_EQ(image->getUndoBufferCount(), 2);
   actUndoExecute(editor);
   EXPECT_EQ(image->Dpi(), 300.0f);
@@ -377,10 +377,10 @@ TEST_F(BackdropTest, DoublingTheResolutionHalvesTheSizeAboutThePivot) {
   EXPECT_EQ(image->Dpi(), 600.0f);
 }
 
-TEST_F(BackdropTest, NumberBoxEditsOfOneKindMakeOneEntryAndAnotherKindStartsTheNext) {
+TEST_F(TracingImageTest, NumberBoxEditsOfOneKindMakeOneEntryAndAnotherKindStartsTheNext) {
   TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 100, 100));
   ASSERT_NE(image, nullptr);
-  TBackdropBoxTexts typed = boxes(*image);
+  TTracingImageBoxTexts typed = boxes(*image);
   for (const char *x : {"1", "12", "123"}) {
     typed.X = QString::fromLatin1(x);
     applyBackdropNumberBoxes(editor, typed);
@@ -400,18 +400,18 @@ TEST_F(BackdropTest, NumberBoxEditsOfOneKindMakeOneEntryAndAnotherKindStartsTheN
   EXPECT_EQ(image->Angle, 45.0f);
 }
 
-TEST_F(BackdropTest, InchModeTakesTheBoxesAsInches) {
+TEST_F(TracingImageTest, InchModeTakesTheBoxesAsInches) {
   TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 100, 100));
   ASSERT_NE(image, nullptr);
   editor.changeOptions().SetUnitMode(umIN);
-  TBackdropBoxTexts typed = boxes(*image);
+  TTracingImageBoxTexts typed = boxes(*image);
   typed.X = QStringLiteral("1");
   typed.Y = QStringLiteral("0");
   applyBackdropNumberBoxes(editor, typed);
   EXPECT_FLOAT_EQ(image->LeftTop.X, 25.4f);
 }
 
-TEST_F(BackdropTest, DeletingAnImageMarksTheDocumentChangedAndChoosesTheFirst) {
+TEST_F(TracingImageTest, DeletingAnImageMarksTheDocumentChangedAndChoosesTheFirst) {
   addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 10, 10));
   addBackdrop(editor, QString(), pictureFile(QStringLiteral("b.png"), 10, 10));
   editor.setDocumentChanged(false);
@@ -431,7 +431,7 @@ TEST_F(BackdropTest, DeletingAnImageMarksTheDocumentChangedAndChoosesTheFirst) {
 // ---------------------------------------------------------------------------------
 // The tracing tool's pointer
 
-TEST_F(BackdropTest, DraggingAnImageMovesItAndUndoUnderTheToolPutsItBack) {
+TEST_F(TracingImageTest, DraggingAnImageMovesItAndUndoUnderTheToolPutsItBack) {
   editor.display().FShowGrid = false;
   editor.view().FScale = 1.0f;
   editor.view().FOffset = {0.0f, 0.0f};
@@ -439,7 +439,7 @@ TEST_F(BackdropTest, DraggingAnImageMovesItAndUndoUnderTheToolPutsItBack) {
   ASSERT_NE(image, nullptr);
   image->LeftTop = {0.0f, 0.0f};
   image->RotationCenter = {50.0f, 50.0f};
-  sbToolsClick(editor, TTool::Backdrop);
+  sbToolsClick(editor, TTool::TracingImage);
   editor.setDocumentChanged(false);
 
   // A press inside, away from the pivot.
@@ -457,14 +457,14 @@ TEST_F(BackdropTest, DraggingAnImageMovesItAndUndoUnderTheToolPutsItBack) {
   EXPECT_EQ(image->LeftTop, TPointF(20.0f, 30.0f));
 }
 
-TEST_F(BackdropTest, DraggingThePivotOfATurnedImageLeavesThePictureInPlace) {
+TEST_F(TracingImageTest, DraggingThePivotOfATurnedImageLeavesThePictureInPlace) {
   editor.view().FScale = 1.0f;
   editor.view().FOffset = {0.0f, 0.0f};
   TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 100, 100));
   ASSERT_NE(image, nullptr);
   image->LeftTop = {0.0f, 0.0f};
   image->Angle = 30.0f;
-  sbToolsClick(editor, TTool::Backdrop);
+  sbToolsClick(editor, TTool::TracingImage);
   const TPointF origin = getBackdropRotatedOrigin(*image);
   const TPointF pivot = realToVirtual(editor.view(), getBackdropPivotPoint(*image));
   EXPECT_TRUE(isOverBackdropPivot(editor, pivot + TPointF(8.0f, 8.0f)));
@@ -489,7 +489,7 @@ TEST_F(BackdropTest, DraggingThePivotOfATurnedImageLeavesThePictureInPlace) {
 // ---------------------------------------------------------------------------------
 // Painting
 
-TEST_F(BackdropTest, ImagesArePaintedUnderTheDrawingTurnedAboutThePivotAndHiddenByTheSwitch) {
+TEST_F(TracingImageTest, ImagesArePaintedUnderTheDrawingTurnedAboutThePivotAndHiddenByTheSwitch) {
   editor.display().FShowGrid = false;
   editor.view().FScale = 1.0f;
   editor.view().FOffset = {0.0f, 0.0f};
@@ -533,7 +533,7 @@ TEST_F(BackdropTest, ImagesArePaintedUnderTheDrawingTurnedAboutThePivotAndHidden
 // ---------------------------------------------------------------------------------
 // Documents
 
-TEST_F(BackdropTest, ImagesTravelInTheDocumentAndADamagedOneIsLeftOutWithAMessage) {
+TEST_F(TracingImageTest, ImagesTravelInTheDocumentAndADamagedOneIsLeftOutWithAMessage) {
   addLine({0.0f, 0.0f}, {50.0f, 0.0f});
   commandFinished(editor);
   addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 30, 20, Qt::blue));
@@ -578,8 +578,8 @@ TEST_F(BackdropTest, ImagesTravelInTheDocumentAndADamagedOneIsLeftOutWithAMessag
 // A picture that declares more pixels than a tracing image may have (a few kilobytes of
 // PNG for 8000 x 5001 one-bit pixels) is refused from its header, embedded or linked, like
 // a damaged one; the rest of the document opens.
-TEST_F(BackdropTest, APictureBeyondThePixelLimitIsLeftOutLikeADamagedOne) {
-  ASSERT_GT(8000.0 * 5001.0, kLargestBackdropPixels);
+TEST_F(TracingImageTest, APictureBeyondThePixelLimitIsLeftOutLikeADamagedOne) {
+  ASSERT_GT(8000.0 * 5001.0, kLargestTracingImagePixels);
   QImage huge(8000, 5001, QImage::Format_Mono);
   huge.fill(0);
   QByteArray png;
@@ -599,7 +599,7 @@ TEST_F(BackdropTest, APictureBeyondThePixelLimitIsLeftOutLikeADamagedOne) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   TJson root = parseJsonText(file.readAll().mid(3).toStdString());
   file.close();
-  root["backdrops"][0]["zipbmp"] = zipSingleEntry(QString::fromLatin1(kBackdropZipEntryName), png).toBase64().toStdString();
+  root["backdrops"][0]["zipbmp"] = zipSingleEntry(QString::fromLatin1(kTracingImageZipEntryName), png).toBase64().toStdString();
   // The second image names the huge picture's file and holds no picture of its own.
   root["backdrops"][1]["fullpath"] = documentPath(QStringLiteral("huge.png")).toStdString();
   root["backdrops"][1].erase("zipbmp");
@@ -621,7 +621,7 @@ TEST_F(BackdropTest, APictureBeyondThePixelLimitIsLeftOutLikeADamagedOne) {
   EXPECT_EQ(other.doc().PathList().Count(), 1);
 }
 
-TEST_F(BackdropTest, AnImageStoredWithoutItsPictureIsLoadedFromTheDocumentsFolder) {
+TEST_F(TracingImageTest, AnImageStoredWithoutItsPictureIsLoadedFromTheDocumentsFolder) {
   pictureFile(QStringLiteral("scan.png"), 40, 20);
   const QString doc = documentPath(QStringLiteral("linked.qnd"));
   QFile file(doc);

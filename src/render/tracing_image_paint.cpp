@@ -1,10 +1,10 @@
-#include "render/backdrop_paint.h"
+#include "render/tracing_image_paint.h"
 
 #include <QPainter>
 #include <QPen>
 
-#include "library/backdrop_commands.h"
-#include "model/backdrop.h"
+#include "library/tracing_image_commands.h"
+#include "model/tracing_image.h"
 #include "render/shape_painters.h"
 #include "shell/editor.h"
 #include "shell/view_transform.h"
@@ -25,7 +25,7 @@ void drawBackdrop(const TEditor &editor, QPainter &canvas, const TViewState &vie
   canvas.setOpacity(editor.display().FBackdropAlpha);
   if (!picture.isNull()) canvas.drawImage(rect, picture, QRectF(0, 0, picture.width(), picture.height()));
   canvas.setOpacity(1.0);
-  if (image.IsSelected && editor.tool().FTool == TTool::Backdrop) {
+  if (image.IsSelected && editor.tool().FTool == TTool::TracingImage) {
     const TStrokeDefs &defs = editor.display().FStrokeDefs;
     setCanvasStroke(canvas, defs.SelectionColor, defs.SelectionThickness, TStrokeDash::Dash);
     canvas.setBrush(Qt::NoBrush);
@@ -34,7 +34,7 @@ void drawBackdrop(const TEditor &editor, QPainter &canvas, const TViewState &vie
   canvas.restore();
 }
 
-void drawBackdrops(const TEditor &editor, QPainter &canvas, const TViewState &view) {
+void drawTracingImages(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   if (!editor.backdrops().FShown) return;
   for (const auto &image : editor.backdrops().FBackdrops) drawBackdrop(editor, canvas, view, *image);
 }
@@ -56,7 +56,7 @@ void drawBackdropPivot(const TEditor &editor, QPainter &canvas, const TViewState
   canvas.save();
   // A white halo first, so the handle shows on any picture.
   handle(QColor::fromRgba(0xFFFFFFFFu), 4.0, 0.9);
-  const TBackdropList &list = editor.backdrops();
+  const TTracingImageList &list = editor.backdrops();
   const bool hot = list.FPivotHover || list.FDraggingPivot != nullptr;
   handle(hot ? QColor::fromRgba(editor.display().FStrokeDefs.SelectionColor) : QColor::fromRgba(0xFF000000u), 1.5,
          1.0);

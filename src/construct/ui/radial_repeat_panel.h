@@ -1,7 +1,7 @@
 #pragma once
 // The controls of the right-hand "Mandala" tab (tabTop_Mandara): the mode switch, the
 // section count and angle, the guide circles, the centre change and the intersection
-// buttons. Thin: each change calls the radial-repeat commands (construct/mandala_repeat.h)
+// buttons. Thin: each change calls the radial-repeat commands (construct/radial_repeat.h)
 // and sync() shows the editor's state again.
 #include <QObject>
 
@@ -16,10 +16,10 @@ namespace quillon {
 
 class TEditor;
 
-class TMandalaPanel : public QObject {
+class TRadialRepeatPanel : public QObject {
   Q_OBJECT
  public:
-  TMandalaPanel(TEditor &editor, QWidget *page);
+  TRadialRepeatPanel(TEditor &editor, QWidget *page);
   // Shows the editor's state: the switch, the section count, the angle and the check box.
   void sync();
   // While the guide template box has the focus, each pointer move over the drawing box

@@ -27,41 +27,41 @@ struct TLintWarning {
 
 // What the check keeps of its last run so that the next one redoes only the shapes an
 // edit touched (edit/drawing_check.cpp); the editor only owns it.
-class TLintMemo {
+class TDrawingCheckMemo {
  public:
-  virtual ~TLintMemo() = default;
+  virtual ~TDrawingCheckMemo() = default;
 };
 
-struct TLintState {
-  TLintState();
-  ~TLintState();
-  TLintState(const TLintState &) = delete;
-  TLintState &operator=(const TLintState &) = delete;
+struct TDrawingCheckState {
+  TDrawingCheckState();
+  ~TDrawingCheckState();
+  TDrawingCheckState(const TDrawingCheckState &) = delete;
+  TDrawingCheckState &operator=(const TDrawingCheckState &) = delete;
 
   std::vector<TLintWarning> FLintWarnings;  // the warnings of the last run
   std::unique_ptr<QTimer> FLintAnimTimer;   // 450 ms; its tick is onLintAnimTimer
   bool ResolveAllEnabled = false;           // actResolveAll
   bool ResolveIssuesVisible = false;        // FMiResolveIssues, set at each right click
-  std::unique_ptr<TLintMemo> FMemo;         // the check's own, made at its first run
+  std::unique_ptr<TDrawingCheckMemo> FMemo;         // the check's own, made at its first run
 };
 
-inline constexpr int kLintAnimIntervalMs = 450;
+inline constexpr int kDrawingCheckAnimIntervalMs = 450;
 
 // Makes the blink timer (disabled); its tick runs onLintAnimTimer.
-void createLintAnimTimer(TEditor &editor);
+void createDrawingCheckAnimTimer(TEditor &editor);
 // Phase back to 0; the timer runs exactly while the intersection display is on and
 // warnings exist.
 void updateLintBlink(TEditor &editor);
 // One blink step: the phase advances (back to 0 above 100000) and the canvas repaints.
 void onLintAnimTimer(TEditor &editor);
 // Whether the rings are drawn in the current blink phase.
-bool lintRingsVisible(const TEditor &editor);
+bool drawingCheckRingsVisible(const TEditor &editor);
 // The warning under the pointer (drawing-box pixels): the first in list order within 14
 // pixels in x and in y. Repaints when it changed.
 void updateLintHover(TEditor &editor, float x, float y);
 // The translated hint of a kind; empty for a value outside the four kinds.
 QString getLintHint(const TEditor &editor, TLintKind kind);
 // The kind's name in the automation replies ("gap", "axis", "overlap", "tgap").
-const char *lintKindName(TLintKind kind);
+const char *drawingCheckKindName(TLintKind kind);
 
 }  // namespace quillon

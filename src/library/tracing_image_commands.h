@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/backdrop.h"
+#include "model/tracing_image.h"
 #include "platform/geometry.h"
 
 namespace quillon {
@@ -16,17 +16,17 @@ namespace quillon {
 class TEditor;
 
 // The open-file dialog's filter of "Add a trace".
-inline constexpr const char *kBackdropFileFilter = "Image Files (*.jpg *.jpeg *.png *.pdf)";
+inline constexpr const char *kTracingImageFileFilter = "Image Files (*.jpg *.jpeg *.png *.pdf)";
 
 // A PDF page is rendered at this resolution...
 inline constexpr double kPdfPageDpi = 300.0;
 // ...unless it would exceed the pixels a tracing image may have: then at the resolution
 // that fits, still placed at its true size.
-inline constexpr double kPdfPageMaxPixels = kLargestBackdropPixels;
+inline constexpr double kPdfPageMaxPixels = kLargestTracingImagePixels;
 
 // The texts of the four number boxes: position X and Y (in the length unit of the
 // settings), rotation in degrees and resolution in dots per inch.
-struct TBackdropBoxTexts {
+struct TTracingImageBoxTexts {
   QString X, Y, Angle, Dpi;
 };
 
@@ -56,22 +56,22 @@ std::vector<bool> defaultPdfPageChecks(int pageCount);
 // document is marked changed (the image is no longer saved with it).
 void btnDeleteBackdropClick(TEditor &editor);
 // chkOpacity: show or hide every image; actShowHideTracingsExecute flips it (H key).
-void setBackdropsShown(TEditor &editor, bool shown);
+void setTracingImagesShown(TEditor &editor, bool shown);
 void actShowHideTracingsExecute(TEditor &editor);
 // tbOpacity: the opacity of every image in percent (0 to 100).
-void setBackdropOpacity(TEditor &editor, int percent);
+void setTracingImageOpacity(TEditor &editor, int percent);
 // cmbBackdropChange: row `row` of the image box is chosen (-1 for none); a pending
 // number-box change of the previous image is recorded first.
 void cmbBackdropChange(TEditor &editor, int row);
 
 // Parses the four boxes ("." as separator, nothing else) into the last reading; false
 // (and the reading marked invalid) when one does not parse.
-bool readBackdropNumberBoxes(TEditor &editor, const TBackdropBoxTexts &texts);
+bool readBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts);
 // A change or a change while typing in one of the four boxes: the chosen image takes the
 // typed placement; a new resolution scales it about its pivot, which stays at its place
 // in the document. The change waits as the image's pending history entry. The position
 // to show in the X and Y boxes afterwards when it moved (in millimetres).
-std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TBackdropBoxTexts &texts);
+std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts);
 
 // Queries of the tracing tool.
 TBackdrop *getSelectedBackdrop(const TEditor &editor);
@@ -82,6 +82,6 @@ TPointF getBackdropRotatedOrigin(const TBackdrop &image);
 bool isOverBackdropPivot(const TEditor &editor, TPointF screen);
 // The pivot dragged to the raw real point m: the pivot moves, the rotated picture stays
 // where it is on screen.
-void moveBackdropPivot(TBackdrop &image, TPointF m);
+void moveTracingImagePivot(TBackdrop &image, TPointF m);
 
 }  // namespace quillon

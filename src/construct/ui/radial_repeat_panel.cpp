@@ -1,4 +1,4 @@
-#include "construct/ui/mandala_panel.h"
+#include "construct/ui/radial_repeat_panel.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
@@ -37,13 +37,13 @@ W *named(W *widget, const char *name) {
 }  // namespace
 
 template <class Body>
-void TMandalaPanel::change(const char *what, Body &&body) {
+void TRadialRepeatPanel::change(const char *what, Body &&body) {
   if (FSyncing) return;
   guarded(FEditor.ui(), what, std::forward<Body>(body));
   sync();
 }
 
-TMandalaPanel::TMandalaPanel(TEditor &editor, QWidget *page) : QObject(page), FEditor(editor) {
+TRadialRepeatPanel::TRadialRepeatPanel(TEditor &editor, QWidget *page) : QObject(page), FEditor(editor) {
   auto *column = new QVBoxLayout(page);
   column->setContentsMargins(4, 4, 4, 4);
   auto *form = new QFormLayout();
@@ -127,16 +127,16 @@ TMandalaPanel::TMandalaPanel(TEditor &editor, QWidget *page) : QObject(page), FE
   sync();
 }
 
-void TMandalaPanel::watchCanvas(QWidget *canvas) {
+void TRadialRepeatPanel::watchCanvas(QWidget *canvas) {
   FCanvas = canvas;
   canvas->installEventFilter(this);
 }
 
-void TMandalaPanel::releaseTemplateFocus() {
+void TRadialRepeatPanel::releaseTemplateFocus() {
   if (edMandala_circle_template->hasFocus()) edMandala_circle_template->clearFocus();
 }
 
-bool TMandalaPanel::eventFilter(QObject *watched, QEvent *event) {
+bool TRadialRepeatPanel::eventFilter(QObject *watched, QEvent *event) {
   if (watched == FCanvas && edMandala_circle_template->hasFocus()) {
     if (event->type() == QEvent::MouseMove)
       change("edMandala_circle_templateChange", [&] { readGuides(); });
@@ -146,15 +146,15 @@ bool TMandalaPanel::eventFilter(QObject *watched, QEvent *event) {
   return QObject::eventFilter(watched, event);
 }
 
-void TMandalaPanel::readGuides() {
+void TRadialRepeatPanel::readGuides() {
   edMandala_circle_templateChange(FEditor, edMandala_circle_template->text(), float(nbMandala_circle_factor->value()),
                                   chkMandala_RelativeDiameter->isChecked());
 }
 
-void TMandalaPanel::sync() {
+void TRadialRepeatPanel::sync() {
   FSyncing = true;
   const TDisplayState &d = FEditor.display();
-  swMandalaMode->setChecked(d.IsMandalaMode);
+  swMandalaMode->setChecked(d.IsRadialRepeatMode);
   const float n = d.Mandala.NumSections;
   nbMandala_NumSections->setValue(std::isfinite(n) ? int(std::lround(n)) : 6);
   nbMandala_Rotation->setValue(d.Mandala.Rotation);

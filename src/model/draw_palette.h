@@ -16,7 +16,7 @@ class TDrawPallet {
   TDrawPallet() = default;
 
   // Copies every field from another line type.
-  void copyFrom(const TDrawPallet &pallet);
+  void copyFrom(const TDrawPallet &palette);
 
   // The colour of the current background mode; writing changes only that colour.
   TAlphaColor Color() const { return FIsBlackBackgroundMode ? FColor_BlackMode : FColor_WhiteMode; }
@@ -33,17 +33,17 @@ class TDrawPallet {
 };
 
 // Index of the line type of every stitching hole (#37) and of previews (#40).
-inline constexpr int kStitchingHolePalletIndex = 36;
-inline constexpr int kPreviewPalletIndex = 39;
-inline constexpr int kPalletCount = 40;
+inline constexpr int kStitchingHolePaletteIndex = 36;
+inline constexpr int kPreviewPaletteIndex = 39;
+inline constexpr int kPaletteCount = 40;
 
 class TQN_Path;
 
-using TPalletList = std::vector<std::unique_ptr<TDrawPallet>>;
+using TPaletteList = std::vector<std::unique_ptr<TDrawPallet>>;
 
 // The pen new shapes are drawn with, and the 40 line types it is chosen from.
 struct TPenState {
-  TPalletList FPalletList;
+  TPaletteList FPalletList;
   int FSelectedPalette = 0;  // the line type the palette menu works on
   TAlphaColor FCurrentColor = 0xFFFFFFFF;
   float FCurrentThickness = 1.0f;
@@ -52,7 +52,7 @@ struct TPenState {
 
 // The hint text of a line type's palette box ("#01" ... "#40 Offset Preview"); empty for
 // an index outside 0..39.
-QString palletHint(int index);
+QString paletteHint(int index);
 
 // With `create`, makes the 40 line types (only #01 current) and appends them to the
 // pen's list. Then, in every case, writes the built-in colours and thicknesses into the

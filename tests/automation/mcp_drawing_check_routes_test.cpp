@@ -9,12 +9,12 @@
 namespace quillon::test {
 namespace {
 
-class McpLintTest : public McpServerTest {
+class McpDrawingCheckTest : public McpServerTest {
  protected:
-  McpLintTest() { commandFinished(editor); }
+  McpDrawingCheckTest() { commandFinished(editor); }
 };
 
-TEST_F(McpLintTest, LintListsTheWarningsEvenWithTheOptionOff) {
+TEST_F(McpDrawingCheckTest, DrawingCheckListsTheWarningsEvenWithTheOptionOff) {
   addLine({0, 0}, {10, 0});
   addLine({10.2f, 0}, {10.2f, 10});
   editor.changeOptions().ShowLintWarnings = false;
@@ -26,7 +26,7 @@ TEST_F(McpLintTest, LintListsTheWarningsEvenWithTheOptionOff) {
   EXPECT_EQ(ok200("GET", "/lint"), R"({"ok":true,"count":0,"warnings":[]})");
 }
 
-TEST_F(McpLintTest, ResolveShapeRepairsOneShapeOrRefuses) {
+TEST_F(McpDrawingCheckTest, ResolveShapeRepairsOneShapeOrRefuses) {
   addLine({0, 0}, {10, 0});
   TQN_Path *b = addLine({10.1f, 0}, {10.1f, 10});
   const std::size_t states = undoStates();
@@ -45,7 +45,7 @@ TEST_F(McpLintTest, ResolveShapeRepairsOneShapeOrRefuses) {
   EXPECT_EQ(undoStates(), states + 1);
 }
 
-TEST_F(McpLintTest, RegularizeReportsItsAdjustments) {
+TEST_F(McpDrawingCheckTest, RegularizeReportsItsAdjustments) {
   EXPECT_EQ(ok200("POST", "/regularize", "ignored"), R"({"ok":true,"adjusted":0})");
   addLine({0, 0}, {10, 10});
   addLine({10.005f, 10}, {30, 40});

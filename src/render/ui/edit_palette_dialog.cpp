@@ -1,4 +1,4 @@
-#include "render/ui/edit_pallet_dialog.h"
+#include "render/ui/edit_palette_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,7 +17,7 @@
 
 #include <functional>
 
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/ui/color_picker.h"
 #include "shell/editor.h"
 #include "shell/expression_parser.h"
@@ -62,21 +62,21 @@ class TThicknessBox : public TNumberBox {
 };
 
 // The sample of the chosen working copy.
-class TPalletSample : public QWidget {
+class TPaletteSample : public QWidget {
  public:
-  TPalletSample(QWidget *parent, std::function<const TDrawPallet *()> pallet)
-      : QWidget(parent), FPallet(std::move(pallet)) {}
+  TPaletteSample(QWidget *parent, std::function<const TDrawPallet *()> palette)
+      : QWidget(parent), FPalette(std::move(palette)) {}
 
  protected:
   void paintEvent(QPaintEvent *) override {
     guarded(editorUiOf(this), "pbExamplePaint", [this] {
       QPainter p(this);
-      if (const TDrawPallet *pallet = FPallet()) paintPalletSample(p, *pallet, width(), height());
+      if (const TDrawPallet *palette = FPalette()) paintPaletteSample(p, *palette, width(), height());
     });
   }
 
  private:
-  std::function<const TDrawPallet *()> FPallet;
+  std::function<const TDrawPallet *()> FPalette;
 };
 
 QSpinBox *byteBox(QWidget *parent, const char *name) {
@@ -131,7 +131,7 @@ TfrmEditPallet::TfrmEditPallet(QWidget *parent) : QDialog(parent) {
   auto *patterns = new QButtonGroup(this);
   for (QRadioButton *rb : {rbSolid, rbDash, rbDot, rbDashDot, rbDashDotDot}) patterns->addButton(rb);
   chkIgnoreInPrinting = named(new QCheckBox(QStringLiteral("Ignore at printing"), this), "chkIgnoreInPrinting");
-  pbExample = named(new TPalletSample(this, [this] { return selectedPallet(); }), "pbExample");
+  pbExample = named(new TPaletteSample(this, [this] { return selectedPalette(); }), "pbExample");
   pbExample->setFixedSize(240, 210);
 
   btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
@@ -232,14 +232,14 @@ void TfrmEditPallet::translate(const TEditor &editor) {
   }
 }
 
-void TfrmEditPallet::setPalletList(const TPalletList &list) {
+void TfrmEditPallet::setPalletList(const TPaletteList &list) {
   const bool was = FUpdating;
   FUpdating = true;
   cmbLineTypeNum->clear();
   FPalletList.clear();
-  for (const auto &pallet : list) {
+  for (const auto &palette : list) {
     auto copy = std::make_unique<TDrawPallet>();
-    copy->copyFrom(*pallet);
+    copy->copyFrom(*palette);
     FPalletList.push_back(std::move(copy));
   }
   for (std::size_t i = 0; i < FPalletList.size(); ++i)
@@ -248,17 +248,17 @@ void TfrmEditPallet::setPalletList(const TPalletList &list) {
   FUpdating = was;
 }
 
-void TfrmEditPallet::copyTo(TPalletList &list) const { copyPalletList(FPalletList, list); }
+void TfrmEditPallet::copyTo(TPaletteList &list) const { copyPaletteList(FPalletList, list); }
 
-TDrawPallet *TfrmEditPallet::selectedPallet() const {
+TDrawPallet *TfrmEditPallet::selectedPalette() const {
   const int i = cmbLineTypeNum->currentIndex();
   return i >= 0 && i < static_cast<int>(FPalletList.size()) ? FPalletList[i].get() : nullptr;
 }
 
-TEditPalletResult TfrmEditPallet::resultOf(int dialogResult) {
-  if (dialogResult == QDialog::Accepted) return TEditPalletResult::OK;
-  if (dialogResult == QDialog::Rejected) return TEditPalletResult::Cancel;
-  return TEditPalletResult::Default;
+TEditPaletteResult TfrmEditPallet::resultOf(int dialogResult) {
+  if (dialogResult == QDialog::Accepted) return TEditPaletteResult::OK;
+  if (dialogResult == QDialog::Rejected) return TEditPaletteResult::Cancel;
+  return TEditPaletteResult::Default;
 }
 
 void TfrmEditPallet::setControlsColor(TAlphaColor color) {
@@ -267,20 +267,20 @@ void TfrmEditPallet::setControlsColor(TAlphaColor color) {
 }
 
 void TfrmEditPallet::cmbLineTypeNumChange(int) {
-  const TDrawPallet *pallet = selectedPallet();
-  if (!pallet) return;
+  const TDrawPallet *palette = selectedPalette();
+  if (!palette) return;
   const bool was = FUpdating;
   FUpdating = true;
-  setControlsColor(pallet->Color());
-  nbThickness->setValue(pallet->FThickness);
-  switch (pallet->FDash) {
+  setControlsColor(palette->Color());
+  nbThickness->setValue(palette->FThickness);
+  switch (palette->FDash) {
     case TStrokeDash::Solid: rbSolid->setChecked(true); break;
     case TStrokeDash::Dash: rbDash->setChecked(true); break;
     case TStrokeDash::Dot: rbDot->setChecked(true); break;
     case TStrokeDash::DashDot: rbDashDot->setChecked(true); break;
     default: rbDashDotDot->setChecked(true); break;
   }
-  chkIgnoreInPrinting->setChecked(pallet->FIgnoreInPrinting);
+  chkIgnoreInPrinting->setChecked(palette->FIgnoreInPrinting);
   updateColorValues();
   FUpdating = was;
   pbExample->update();
@@ -288,13 +288,13 @@ void TfrmEditPallet::cmbLineTypeNumChange(int) {
 
 void TfrmEditPallet::updatePallet(bool updateColorText) {
   if (FUpdating) return;
-  TDrawPallet *pallet = selectedPallet();
-  if (!pallet) return;
-  pallet->setColor(ColorBox1->color());
-  pallet->FThickness = float(nbThickness->value());
-  pallet->FDash = dashOfChoice(rbSolid->isChecked(), rbDash->isChecked(), rbDot->isChecked(), rbDashDot->isChecked(),
-                               rbDashDotDot->isChecked(), pallet->FDash);
-  pallet->FIgnoreInPrinting = chkIgnoreInPrinting->isChecked();
+  TDrawPallet *palette = selectedPalette();
+  if (!palette) return;
+  palette->setColor(ColorBox1->color());
+  palette->FThickness = float(nbThickness->value());
+  palette->FDash = dashOfChoice(rbSolid->isChecked(), rbDash->isChecked(), rbDot->isChecked(), rbDashDot->isChecked(),
+                               rbDashDotDot->isChecked(), palette->FDash);
+  palette->FIgnoreInPrinting = chkIgnoreInPrinting->isChecked();
   if (updateColorText) updateColorValues();
   pbExample->update();
 }

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "model/shape.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "render/shape_stroke.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -22,7 +22,7 @@ constexpr TStrokeDash Dot = TStrokeDash::Dot;
 constexpr TStrokeDash DashDot = TStrokeDash::DashDot;
 constexpr TStrokeDash DashDotDot = TStrokeDash::DashDotDot;
 
-struct ExpectedPallet {
+struct ExpectedPalette {
   const char *hint;
   float thickness;
   TAlphaColor dark;
@@ -32,7 +32,7 @@ struct ExpectedPallet {
 };
 
 // The built-in line types as the user sees them in the palette bar.
-const ExpectedPallet kExpected[40] = {
+const ExpectedPalette kExpected[40] = {
     {"#01", 1.5f, 0xFF00FFFF, 0xFF00008B, Solid, false},
     {"#02", 1.5f, 0xFF00FF00, 0xFF006400, Solid, false},
     {"#03", 1.2f, 0xFFFFFFFF, 0xFF000000, Solid, false},
@@ -77,27 +77,27 @@ const ExpectedPallet kExpected[40] = {
 
 // An editor whose line types are freshly created from the built-in table (whatever the
 // start-up made of them).
-class PalletFixture : public ::testing::Test {
+class PaletteFixture : public ::testing::Test {
  protected:
-  PalletFixture() {
+  PaletteFixture() {
     editor.pen().FPalletList.clear();
     setDefaultPalettes(editor.pen(), true);
   }
-  TDrawPallet &pallet(int index) { return *editor.pen().FPalletList.at(index); }
+  TDrawPallet &palette(int index) { return *editor.pen().FPalletList.at(index); }
   void setBackground(bool black) {
     for (auto &p : editor.pen().FPalletList) p->FIsBlackBackgroundMode = black;
   }
-  std::unique_ptr<TQN_Path> shape(int palletIndex, TAlphaColor color, float thickness, TStrokeDash dash) {
-    return std::make_unique<TQN_Path>(palletIndex, color, thickness, dash, 1);
+  std::unique_ptr<TQN_Path> shape(int paletteIndex, TAlphaColor color, float thickness, TStrokeDash dash) {
+    return std::make_unique<TQN_Path>(paletteIndex, color, thickness, dash, 1);
   }
 
   TSilentEditorUi ui;
   TEditor editor{ui, {"--instance-id", "1"}};
 };
 
-using DrawPalletTest = PalletFixture;
+using DrawPaletteTest = PaletteFixture;
 
-TEST(DrawPallet, CreateColorAndCopy) {
+TEST(DrawPalette, CreateColorAndCopy) {
   TDrawPallet p;
   EXPECT_FLOAT_EQ(p.FThickness, 2.0f);
   EXPECT_EQ(p.FDash, Solid);
@@ -135,12 +135,12 @@ TEST(DrawPallet, CreateColorAndCopy) {
   EXPECT_EQ(copy.FColor_WhiteMode, 0xFF040506u);
 }
 
-TEST_F(DrawPalletTest, DefaultsOfAllFortyLineTypes) {
+TEST_F(DrawPaletteTest, DefaultsOfAllFortyLineTypes) {
   ASSERT_EQ(editor.pen().FPalletList.size(), 40u);
   for (int i = 0; i < 40; ++i) {
     SCOPED_TRACE(kExpected[i].hint);
-    const TDrawPallet &p = pallet(i);
-    EXPECT_EQ(palletHint(i), QString::fromLatin1(kExpected[i].hint));
+    const TDrawPallet &p = palette(i);
+    EXPECT_EQ(paletteHint(i), QString::fromLatin1(kExpected[i].hint));
     EXPECT_FLOAT_EQ(p.FThickness, kExpected[i].thickness);
     EXPECT_EQ(p.FColor_BlackMode, kExpected[i].dark);
     EXPECT_EQ(p.FColor_WhiteMode, kExpected[i].light);
@@ -150,11 +150,11 @@ TEST_F(DrawPalletTest, DefaultsOfAllFortyLineTypes) {
     EXPECT_FALSE(p.FIgnoreInPrinting);
     EXPECT_TRUE(p.FIsBlackBackgroundMode);
   }
-  EXPECT_TRUE(palletHint(-1).isEmpty());
-  EXPECT_TRUE(palletHint(40).isEmpty());
+  EXPECT_TRUE(paletteHint(-1).isEmpty());
+  EXPECT_TRUE(paletteHint(40).isEmpty());
 }
 
-TEST(DrawPallet, StartUpPenIsLineTypeOne) {
+TEST(DrawPalette, StartUpPenIsLineTypeOne) {
   TSilentEditorUi ui;
   TEditor fresh(ui, {"--instance-id", "1"});
   ASSERT_EQ(fresh.pen().FPalletList.size(), 40u);
@@ -164,29 +164,29 @@ TEST(DrawPallet, StartUpPenIsLineTypeOne) {
   EXPECT_EQ(fresh.pen().FCurrentDash, Solid);
 }
 
-TEST_F(DrawPalletTest, DefaultResetKeepsUserDashOnlyWhereTheTableHasNone) {
+TEST_F(DrawPaletteTest, DefaultResetKeepsUserDashOnlyWhereTheTableHasNone) {
   for (int i = 0; i < 40; ++i) {
-    TDrawPallet &p = pallet(i);
+    TDrawPallet &p = palette(i);
     p.FColor_BlackMode = 0xFF010101;
     p.FColor_WhiteMode = 0xFF020202;
     p.FThickness = 9.0f;
     p.FDash = DashDot;
   }
-  pallet(10).FDash = Dot;  // the user made #11 dotted
-  pallet(0).FIsSelected = false;
-  pallet(7).FIsSelected = true;
-  pallet(3).FIgnoreInPrinting = true;
-  pallet(5).FIsVisible = false;
-  pallet(8).FIsBlackBackgroundMode = false;
+  palette(10).FDash = Dot;  // the user made #11 dotted
+  palette(0).FIsSelected = false;
+  palette(7).FIsSelected = true;
+  palette(3).FIgnoreInPrinting = true;
+  palette(5).FIsVisible = false;
+  palette(8).FIsBlackBackgroundMode = false;
 
   setDefaultPalettes(editor.pen(), false);
 
   ASSERT_EQ(editor.pen().FPalletList.size(), 40u);
-  EXPECT_EQ(pallet(10).FDash, Dot);
-  EXPECT_EQ(pallet(3).FDash, Dash);
+  EXPECT_EQ(palette(10).FDash, Dot);
+  EXPECT_EQ(palette(3).FDash, Dash);
   for (int i = 0; i < 40; ++i) {
     SCOPED_TRACE(kExpected[i].hint);
-    const TDrawPallet &p = pallet(i);
+    const TDrawPallet &p = palette(i);
     EXPECT_FLOAT_EQ(p.FThickness, kExpected[i].thickness);
     EXPECT_EQ(p.FColor_BlackMode, kExpected[i].dark);
     EXPECT_EQ(p.FColor_WhiteMode, kExpected[i].light);
@@ -195,35 +195,35 @@ TEST_F(DrawPalletTest, DefaultResetKeepsUserDashOnlyWhereTheTableHasNone) {
     }
   }
   // The flags are not part of the defaults.
-  EXPECT_FALSE(pallet(0).FIsSelected);
-  EXPECT_TRUE(pallet(7).FIsSelected);
-  EXPECT_TRUE(pallet(3).FIgnoreInPrinting);
-  EXPECT_FALSE(pallet(5).FIsVisible);
-  EXPECT_FALSE(pallet(8).FIsBlackBackgroundMode);
+  EXPECT_FALSE(palette(0).FIsSelected);
+  EXPECT_TRUE(palette(7).FIsSelected);
+  EXPECT_TRUE(palette(3).FIgnoreInPrinting);
+  EXPECT_FALSE(palette(5).FIsVisible);
+  EXPECT_FALSE(palette(8).FIsBlackBackgroundMode);
 }
 
-TEST_F(DrawPalletTest, CurrentLineTypeIsTheLastSelected) {
-  EXPECT_EQ(getCurrentPalette(editor.pen()), &pallet(0));
+TEST_F(DrawPaletteTest, CurrentLineTypeIsTheLastSelected) {
+  EXPECT_EQ(getCurrentPalette(editor.pen()), &palette(0));
   EXPECT_EQ(getCurrentPaletteIndex(editor.pen()), 0);
 
-  pallet(5).FIsSelected = true;
+  palette(5).FIsSelected = true;
   EXPECT_EQ(getCurrentPaletteIndex(editor.pen()), 5);
-  EXPECT_EQ(getCurrentPalette(editor.pen()), &pallet(5));
+  EXPECT_EQ(getCurrentPalette(editor.pen()), &palette(5));
 
   for (auto &p : editor.pen().FPalletList) p->FIsSelected = false;
   EXPECT_EQ(getCurrentPalette(editor.pen()), nullptr);
   EXPECT_EQ(getCurrentPaletteIndex(editor.pen()), -1);
 
-  pallet(39).FIsSelected = true;
+  palette(39).FIsSelected = true;
   EXPECT_EQ(getCurrentPaletteIndex(editor.pen()), 39);
 }
 
-TEST_F(DrawPalletTest, LineTypeOfAShape) {
-  pallet(0).FColor_BlackMode = 0xFF123456;  // the user recoloured #01
+TEST_F(DrawPaletteTest, LineTypeOfAShape) {
+  palette(0).FColor_BlackMode = 0xFF123456;  // the user recoloured #01
   struct Case {
     const char *what;
     bool hole;
-    int palletIndex;
+    int paletteIndex;
     TAlphaColor color;
     TStrokeDash dash;
     int expected;
@@ -243,14 +243,14 @@ TEST_F(DrawPalletTest, LineTypeOfAShape) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    auto s = shape(c.palletIndex, c.color, 1.5f, c.dash);
+    auto s = shape(c.paletteIndex, c.color, 1.5f, c.dash);
     if (c.hole) s->FShapeType = TShapeKind::Hole;
     EXPECT_EQ(getPaletteIndexOfPath(editor.pen(), *s), c.expected);
-    EXPECT_EQ(getPaletteOfPath(editor.pen(), *s), c.expected < 0 ? nullptr : &pallet(c.expected));
+    EXPECT_EQ(getPaletteOfPath(editor.pen(), *s), c.expected < 0 ? nullptr : &palette(c.expected));
   }
 }
 
-TEST_F(DrawPalletTest, ShapeWithoutLineTypeMatchesTheColourShownNow) {
+TEST_F(DrawPaletteTest, ShapeWithoutLineTypeMatchesTheColourShownNow) {
   setBackground(false);
   auto darkBlue = shape(-1, 0xFF00008B, 1.5f, Solid);
   auto cyan = shape(-1, 0xFF00FFFF, 1.5f, Solid);
@@ -263,7 +263,7 @@ TEST_F(DrawPalletTest, ShapeWithoutLineTypeMatchesTheColourShownNow) {
 
 // ---- The stroke of one shape ----
 
-using ShapeStrokeTest = PalletFixture;
+using ShapeStrokeTest = PaletteFixture;
 
 TEST_F(ShapeStrokeTest, ScreenThicknessFollowsTheScale) {
   struct Case {
@@ -289,8 +289,8 @@ TEST_F(ShapeStrokeTest, ScreenColourAndDashComeFromTheLineType) {
   EXPECT_EQ(st.Dash, Dash);
 
   // Editing the line type restyles the shape.
-  pallet(3).FColor_BlackMode = 0xFF445566;
-  pallet(3).FDash = DashDot;
+  palette(3).FColor_BlackMode = 0xFF445566;
+  palette(3).FDash = DashDot;
   st = shapeStroke(editor, editor.view(), *s, nullptr);
   EXPECT_EQ(st.StrokeColor, 0xFF445566u);
   EXPECT_EQ(st.Dash, DashDot);
@@ -348,10 +348,10 @@ TEST_F(ShapeStrokeTest, PrintingInBlackAndWhiteAndInColour) {
 }
 
 TEST_F(ShapeStrokeTest, NotForPrintLineTypes) {
-  pallet(3).FIgnoreInPrinting = true;  // #04: 1.1, yellow, Dash
+  palette(3).FIgnoreInPrinting = true;  // #04: 1.1, yellow, Dash
   struct Case {
     const char *what;
-    int palletIndex;
+    int paletteIndex;
     TAlphaColor color;
     float thickness;
     TStrokeDash dash;
@@ -375,7 +375,7 @@ TEST_F(ShapeStrokeTest, NotForPrintLineTypes) {
     for (const Mode &m : modes) {
       SCOPED_TRACE(testing::Message() << c.what << " previewing=" << m.previewing
                                       << " show=" << m.showNotForPrint);
-      auto s = shape(c.palletIndex, c.color, c.thickness, c.dash);
+      auto s = shape(c.paletteIndex, c.color, c.thickness, c.dash);
       const TPrintStrokeContext print{false, m.previewing, m.showNotForPrint, 2.0f};
       const bool drawn = !c.notForPrint || m.showsHidden;
       EXPECT_FLOAT_EQ(shapeStroke(editor, editor.view(), *s, &print).Thickness, drawn ? 2.0f * c.thickness : 0.0f);

@@ -1,4 +1,4 @@
-#include "shell/lint_state.h"
+#include "shell/drawing_check_state.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -11,13 +11,13 @@
 
 namespace quillon {
 
-TLintState::TLintState() = default;
-TLintState::~TLintState() = default;
+TDrawingCheckState::TDrawingCheckState() = default;
+TDrawingCheckState::~TDrawingCheckState() = default;
 
-void createLintAnimTimer(TEditor &editor) {
-  TLintState &lint = editor.lint();
+void createDrawingCheckAnimTimer(TEditor &editor) {
+  TDrawingCheckState &lint = editor.lint();
   lint.FLintAnimTimer = std::make_unique<QTimer>();
-  lint.FLintAnimTimer->setInterval(kLintAnimIntervalMs);
+  lint.FLintAnimTimer->setInterval(kDrawingCheckAnimIntervalMs);
   TEditor *target = &editor;
   QObject::connect(lint.FLintAnimTimer.get(), &QTimer::timeout, lint.FLintAnimTimer.get(),
                    [target] { onLintAnimTimer(*target); });
@@ -41,7 +41,7 @@ void onLintAnimTimer(TEditor &editor) {
   editor.ui().refreshCanvas();
 }
 
-bool lintRingsVisible(const TEditor &editor) { return editor.display().FLintAnimPhase % 2 == 0; }
+bool drawingCheckRingsVisible(const TEditor &editor) { return editor.display().FLintAnimPhase % 2 == 0; }
 
 void updateLintHover(TEditor &editor, float x, float y) {
   int found = -1;
@@ -70,7 +70,7 @@ QString getLintHint(const TEditor &editor, TLintKind kind) {
   return {};
 }
 
-const char *lintKindName(TLintKind kind) {
+const char *drawingCheckKindName(TLintKind kind) {
   switch (kind) {
     case TLintKind::lkGap: return "gap";
     case TLintKind::lkAxis: return "axis";

@@ -1,4 +1,4 @@
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,22 +7,22 @@
 
 namespace quillon {
 
-void TDrawPallet::copyFrom(const TDrawPallet &pallet) {
-  FThickness = pallet.FThickness;
-  FDash = pallet.FDash;
-  FIsSelected = pallet.FIsSelected;
-  FIgnoreInPrinting = pallet.FIgnoreInPrinting;
-  FIsVisible = pallet.FIsVisible;
-  FIsBlackBackgroundMode = pallet.FIsBlackBackgroundMode;
-  FColor_BlackMode = pallet.FColor_BlackMode;
-  FColor_WhiteMode = pallet.FColor_WhiteMode;
+void TDrawPallet::copyFrom(const TDrawPallet &palette) {
+  FThickness = palette.FThickness;
+  FDash = palette.FDash;
+  FIsSelected = palette.FIsSelected;
+  FIgnoreInPrinting = palette.FIgnoreInPrinting;
+  FIsVisible = palette.FIsVisible;
+  FIsBlackBackgroundMode = palette.FIsBlackBackgroundMode;
+  FColor_BlackMode = palette.FColor_BlackMode;
+  FColor_WhiteMode = palette.FColor_WhiteMode;
 }
 
 namespace {
 
 // One row of the built-in line types. `Dash` is empty for the rows whose dash is Solid
 // only when the line types are created, so that a reset keeps the user's dash there.
-struct TDefaultPallet {
+struct TDefaultPalette {
   const char *Hint;
   float Thickness;
   TAlphaColor DarkColor;
@@ -32,7 +32,7 @@ struct TDefaultPallet {
 
 constexpr std::optional<TStrokeDash> kKeepDash;
 
-const TDefaultPallet kDefaultPallets[kPalletCount] = {
+const TDefaultPalette kDefaultPalettes[kPaletteCount] = {
     {"#01", 1.5f, 0xFF00FFFF, 0xFF00008B, kKeepDash},
     {"#02", 1.5f, 0xFF00FF00, 0xFF006400, kKeepDash},
     {"#03", 1.2f, 0xFFFFFFFF, 0xFF000000, kKeepDash},
@@ -77,32 +77,32 @@ const TDefaultPallet kDefaultPallets[kPalletCount] = {
 
 // Number of line types the lookups scan: the list, at most 40.
 int scannedCount(const TPenState &pen) {
-  return static_cast<int>(std::min<std::size_t>(pen.FPalletList.size(), kPalletCount));
+  return static_cast<int>(std::min<std::size_t>(pen.FPalletList.size(), kPaletteCount));
 }
 
 }  // namespace
 
-QString palletHint(int index) {
-  if (index < 0 || index >= kPalletCount) return QString();
-  return QString::fromLatin1(kDefaultPallets[index].Hint);
+QString paletteHint(int index) {
+  if (index < 0 || index >= kPaletteCount) return QString();
+  return QString::fromLatin1(kDefaultPalettes[index].Hint);
 }
 
 void setDefaultPalettes(TPenState &pen, bool create) {
   if (create) {
-    for (int i = 0; i < kPalletCount; ++i) {
-      auto pallet = std::make_unique<TDrawPallet>();
-      pallet->FIsSelected = (i == 0);
-      pen.FPalletList.push_back(std::move(pallet));
+    for (int i = 0; i < kPaletteCount; ++i) {
+      auto palette = std::make_unique<TDrawPallet>();
+      palette->FIsSelected = (i == 0);
+      pen.FPalletList.push_back(std::move(palette));
     }
   }
   const int count = scannedCount(pen);
   for (int i = 0; i < count; ++i) {
-    const TDefaultPallet &row = kDefaultPallets[i];
-    TDrawPallet &pallet = *pen.FPalletList[i];
-    pallet.FColor_BlackMode = row.DarkColor;
-    pallet.FColor_WhiteMode = row.LightColor;
-    pallet.FThickness = row.Thickness;
-    if (row.Dash) pallet.FDash = *row.Dash;
+    const TDefaultPalette &row = kDefaultPalettes[i];
+    TDrawPallet &palette = *pen.FPalletList[i];
+    palette.FColor_BlackMode = row.DarkColor;
+    palette.FColor_WhiteMode = row.LightColor;
+    palette.FThickness = row.Thickness;
+    if (row.Dash) palette.FDash = *row.Dash;
   }
 }
 
@@ -121,14 +121,14 @@ TDrawPallet *getCurrentPalette(const TPenState &pen) {
 
 int getPaletteIndexOfPath(const TPenState &pen, const TQN_Path &path) {
   const int count = scannedCount(pen);
-  if (path.isKind(TShapeKind::Hole)) return kStitchingHolePalletIndex < count ? kStitchingHolePalletIndex : -1;
+  if (path.isKind(TShapeKind::Hole)) return kStitchingHolePaletteIndex < count ? kStitchingHolePaletteIndex : -1;
   if (path.FPalletIndex >= 0 && path.FPalletIndex < count) return path.FPalletIndex;
 
   // A shape without a line type: the first one that shows its colour and dash, else the
   // first that shows its colour.
   for (int i = 0; i < count; ++i) {
-    const TDrawPallet &pallet = *pen.FPalletList[i];
-    if (pallet.Color() == path.FColor && pallet.FDash == path.FDash) return i;
+    const TDrawPallet &palette = *pen.FPalletList[i];
+    if (palette.Color() == path.FColor && palette.FDash == path.FDash) return i;
   }
   for (int i = 0; i < count; ++i)
     if (pen.FPalletList[i]->Color() == path.FColor) return i;
@@ -144,10 +144,10 @@ void choosePen(TPenState &pen, int lineType) {
   if (lineType < 0 || lineType >= static_cast<int>(pen.FPalletList.size())) return;
   for (std::size_t i = 0; i < pen.FPalletList.size(); ++i)
     pen.FPalletList[i]->FIsSelected = static_cast<int>(i) == lineType;
-  const TDrawPallet &pallet = *pen.FPalletList[static_cast<std::size_t>(lineType)];
-  pen.FCurrentColor = pallet.Color();
-  pen.FCurrentThickness = pallet.FThickness;
-  pen.FCurrentDash = pallet.FDash;
+  const TDrawPallet &palette = *pen.FPalletList[static_cast<std::size_t>(lineType)];
+  pen.FCurrentColor = palette.Color();
+  pen.FCurrentThickness = palette.FThickness;
+  pen.FCurrentDash = palette.FDash;
   pen.FSelectedPalette = lineType;
 }
 

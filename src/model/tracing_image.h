@@ -23,15 +23,15 @@ struct TBackdropUndoValues {
 
 // What performUndo and performRedo give when there is no step to go to: recognised by a
 // Dpi that is not above 0.
-inline constexpr TBackdropUndoValues kNoBackdropStep{{0.0f, 0.0f}, -1.0f, -1.0f, {0.0f, 0.0f}};
+inline constexpr TBackdropUndoValues kNoTracingImageStep{{0.0f, 0.0f}, -1.0f, -1.0f, {0.0f, 0.0f}};
 
 // The most pixels a tracing image's picture may have (an A0 page at 300 dpi has 140
 // million, over 500 MB): a picture that declares more is refused before it is decoded,
 // and a PDF page beyond it is rendered at a lower resolution.
-inline constexpr double kLargestBackdropPixels = 40.0e6;
+inline constexpr double kLargestTracingImagePixels = 40.0e6;
 
 // The name of the one entry of the encoded picture's zip archive (its bytes are PNG).
-inline constexpr const char *kBackdropZipEntryName = "trace_image.bmp";
+inline constexpr const char *kTracingImageZipEntryName = "trace_image.bmp";
 
 class TBackdrop {
  public:
@@ -71,10 +71,10 @@ class TBackdrop {
   int getRedoBufferCount() const { return int(FRedoList.size()); }
   // Appends the current placement (also when it equals the last) and empties the redo list.
   void addCurrentStateToUndo();
-  // Back to the previous placement; kNoBackdropStep (nothing changed) with fewer than two
+  // Back to the previous placement; kNoTracingImageStep (nothing changed) with fewer than two
   // entries.
   TBackdropUndoValues performUndo();
-  // Forward to the last undone placement; kNoBackdropStep with nothing to redo.
+  // Forward to the last undone placement; kNoTracingImageStep with nothing to redo.
   TBackdropUndoValues performRedo();
 
   // The document's object: "fullpath", "topleft", "angle", "rotc", "dpi", "w", "h",

@@ -1,4 +1,4 @@
-#include "construct/mandala_repeat.h"
+#include "construct/radial_repeat.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "model/document.h"
-#include "model/draw_pallet.h"
+#include "model/draw_palette.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -46,8 +46,8 @@ bool sameCentre(TPointF a, TPointF b) {
 }
 
 // The mandala fields of a new copy in section i of the current settings.
-void markMember(const TEditor &editor, TQN_Path &copy, int mandalaId, int section, int n) {
-  copy.FMandalaID = mandalaId;
+void markMember(const TEditor &editor, TQN_Path &copy, int radialRepeatId, int section, int n) {
+  copy.FMandalaID = radialRepeatId;
   copy.FMandalaCenter = editor.display().Mandala.Center;
   copy.FMandalaSectionID = section;
   copy.FNumMandalaSections = n;
@@ -62,9 +62,9 @@ TQN_Path *addCopy(TEditor &editor, std::unique_ptr<TQN_Path> copy, bool select) 
   return editor.addShape(std::move(copy), editor.activeLayer());
 }
 
-std::unique_ptr<TQN_Path> newShape(TEditor &editor, int palletIndex, TAlphaColor color, float thickness,
+std::unique_ptr<TQN_Path> newShape(TEditor &editor, int paletteIndex, TAlphaColor color, float thickness,
                                    TStrokeDash dash) {
-  return std::make_unique<TQN_Path>(palletIndex, color, thickness, dash, editor.doc().PathList().getNextID());
+  return std::make_unique<TQN_Path>(paletteIndex, color, thickness, dash, editor.doc().PathList().getNextID());
 }
 
 void finish(TEditor &editor, bool takeSnapshot) {
@@ -116,25 +116,25 @@ void getMandalaSectionBounds(int n, int k, float rotation, TPointF &u0, TPointF 
 
 TPointF reflectPointThrough(TPointF p, TPointF c) { return c * 2.0f - p; }
 
-int currentMandalaSections(const TEditor &editor) {
+int currentRadialRepeatSections(const TEditor &editor) {
   const float v = editor.display().Mandala.NumSections;
   const int n = std::isfinite(v) ? int(std::lround(v)) : 1;
   return std::max(n, 1);
 }
 
 TPointF mapToFirstMandalaSection(const TEditor &editor, int &n, int &k, TPointF p) {
-  const TMandalaGuideState &m = editor.display().Mandala;
-  n = currentMandalaSections(editor);
+  const TRadialRepeatGuideState &m = editor.display().Mandala;
+  n = currentRadialRepeatSections(editor);
   k = getMandalaSectionIndex(n, m.Rotation, m.Center, p);
   return k == 0 ? p : rotateBackBySections(n, k, m.Center, p);
 }
 
 // ---- Members ----
 
-std::vector<TQN_Path *> getMandalaMembers(const TShapeList &shapes, int mandalaId) {
+std::vector<TQN_Path *> getMandalaMembers(const TShapeList &shapes, int radialRepeatId) {
   std::vector<TQN_Path *> members;
   for (TQN_Path *s : shapes)
-    if (s->FMandalaID == mandalaId) members.push_back(s);
+    if (s->FMandalaID == radialRepeatId) members.push_back(s);
   return members;
 }
 
@@ -146,40 +146,40 @@ TQN_Path *findMandalaSectionMember(const std::vector<TQN_Path *> &shapes, int se
 
 // ---- Making copies ----
 
-void createMandalaLineCopies(TEditor &editor, TPointF start, TPointF end, bool takeSnapshot, int palletIndex,
+void createMandalaLineCopies(TEditor &editor, TPointF start, TPointF end, bool takeSnapshot, int paletteIndex,
                              TAlphaColor color, float thickness, TStrokeDash dash, bool keepUnselected) {
   int n = 0, k = 0;
   const TPointF s0 = mapToFirstMandalaSection(editor, n, k, start);
   const TPointF c = editor.display().Mandala.Center;
   const TPointF e0 = k == 0 ? end : rotateBackBySections(n, k, c, end);
-  const int mandalaId = editor.doc().PathList().getNextID();
+  const int radialRepeatId = editor.doc().PathList().getNextID();
   for (int i = 0; i < n; ++i) {
     editor.tool().Clicked_Points.clear();
     const TPointF a = rotateBySections(n, i, c, s0), b = rotateBySections(n, i, c, e0);
-    auto line = newShape(editor, palletIndex, color, thickness, dash);
+    auto line = newShape(editor, paletteIndex, color, thickness, dash);
     line->drawLinePath(a, b);
-    markMember(editor, *line, mandalaId, i, n);
+    markMember(editor, *line, radialRepeatId, i, n);
     addCopy(editor, std::move(line), !keepUnselected && isSamePoint(a, start, 0.0f));
   }
   finish(editor, takeSnapshot);
 }
 
 void createMandalaBezierCopies(TEditor &editor, TPointF start, TPointF cp1, TPointF cp2, TPointF end,
-                               bool takeSnapshot, int palletIndex, TAlphaColor color, float thickness,
+                               bool takeSnapshot, int paletteIndex, TAlphaColor color, float thickness,
                                TStrokeDash dash, bool keepUnselected) {
   int n = 0, k = 0;
   const TPointF s0 = mapToFirstMandalaSection(editor, n, k, start);
   const TPointF c = editor.display().Mandala.Center;
   auto back = [&](TPointF p) { return k == 0 ? p : rotateBackBySections(n, k, c, p); };
   const TPointF q1 = back(cp1), q2 = back(cp2), e0 = back(end);
-  const int mandalaId = editor.doc().PathList().getNextID();
+  const int radialRepeatId = editor.doc().PathList().getNextID();
   for (int i = 0; i < n; ++i) {
     editor.tool().Clicked_Points.clear();
     const TPointF a = rotateBySections(n, i, c, s0);
-    auto curve = newShape(editor, palletIndex, color, thickness, dash);
+    auto curve = newShape(editor, paletteIndex, color, thickness, dash);
     curve->drawBezierPath(a, rotateBySections(n, i, c, q1), rotateBySections(n, i, c, q2),
                           rotateBySections(n, i, c, e0));
-    markMember(editor, *curve, mandalaId, i, n);
+    markMember(editor, *curve, radialRepeatId, i, n);
     addCopy(editor, std::move(curve), !keepUnselected && isSamePoint(a, start, 0.0f));
   }
   finish(editor, takeSnapshot);
@@ -214,7 +214,7 @@ void createMandalaArcCopies(TEditor &editor, const TQN_Path &arc, bool takeSnaps
   const TPointF c = editor.display().Mandala.Center;
   auto back = [&](TPointF p) { return k == 0 ? p : rotateBackBySections(n, k, c, p); };
   const TPointF e0 = back(arc.EndPt()), m0 = back(arc.Center());
-  const int mandalaId = editor.doc().PathList().getNextID();
+  const int radialRepeatId = editor.doc().PathList().getNextID();
   for (int i = 0; i < n; ++i) {
     editor.tool().Clicked_Points.clear();
     std::unique_ptr<TQN_Path> copy(arc.createCopy());
@@ -222,7 +222,7 @@ void createMandalaArcCopies(TEditor &editor, const TQN_Path &arc, bool takeSnaps
     const TPointF centre = rotateBySections(n, i, c, m0);
     copy->drawArcPath(centre, {arc.Width(), arc.Height()}, rotateBySections(n, i, c, s0),
                       rotateBySections(n, i, c, e0), arc.SweepAngle());
-    markMember(editor, *copy, mandalaId, i, n);
+    markMember(editor, *copy, radialRepeatId, i, n);
     TQN_Path *added = addCopy(editor, std::move(copy), !keepUnselected && isSamePoint(centre, arc.Center(), 0.0f));
     showShapeInfo(editor, *added);
   }
@@ -230,10 +230,10 @@ void createMandalaArcCopies(TEditor &editor, const TQN_Path &arc, bool takeSnaps
 }
 
 void createMandalaEllipseCopies(TEditor &editor, const TQN_Path &ellipse, bool takeSnapshot, bool keepUnselected) {
-  const TMandalaGuideState &m = editor.display().Mandala;
+  const TRadialRepeatGuideState &m = editor.display().Mandala;
   if (calcDistance(ellipse.Center(), m.Center) < 0.1f || isSamePoint(ellipse.Center(), m.Center, 0.0f)) {
     // One arc per section instead of n circles on top of each other.
-    const int n = currentMandalaSections(editor);
+    const int n = currentRadialRepeatSections(editor);
     const float a0 = getMandalaSectionAngle(n, 0, m.Rotation), a1 = getMandalaSectionAngle(n, 1, m.Rotation);
     const float r = ellipse.Width() / 2.0f;
     TQN_Path arc(ellipse.FPalletIndex, ellipse.FColor, ellipse.FThickness, ellipse.FDash, -1);
@@ -243,14 +243,14 @@ void createMandalaEllipseCopies(TEditor &editor, const TQN_Path &ellipse, bool t
   }
   int n = 0, k = 0;
   const TPointF m0 = mapToFirstMandalaSection(editor, n, k, ellipse.Center());
-  const int mandalaId = editor.doc().PathList().getNextID();
+  const int radialRepeatId = editor.doc().PathList().getNextID();
   for (int i = 0; i < n; ++i) {
     editor.tool().Clicked_Points.clear();
     std::unique_ptr<TQN_Path> copy(ellipse.createCopy());
     copy->updateId(editor.doc().PathList().getNextID());
     const TPointF centre = rotateBySections(n, i, m.Center, m0);
     copy->drawEllipsePath(centre, ellipse.Width(), ellipse.Height());
-    markMember(editor, *copy, mandalaId, i, n);
+    markMember(editor, *copy, radialRepeatId, i, n);
     addCopy(editor, std::move(copy), !keepUnselected && sameCentre(centre, ellipse.Center()));
   }
   finish(editor, takeSnapshot);
@@ -262,14 +262,14 @@ void createMandalaShapeCopies(TEditor &editor, const TQN_Path &shape, bool takeS
   int n = 0, k = 0;
   const TPointF m0 = mapToFirstMandalaSection(editor, n, k, centre);
   const TPointF c = editor.display().Mandala.Center;
-  const int mandalaId = editor.doc().PathList().getNextID();
+  const int radialRepeatId = editor.doc().PathList().getNextID();
   for (int i = 0; i < n; ++i) {
     editor.tool().Clicked_Points.clear();
     std::unique_ptr<TQN_Path> copy(shape.createCopy());
     copy->updateId(editor.doc().PathList().getNextID());
     const TPointF to = rotateBySections(n, i, c, m0);
     copy->setData(turnedOutline(shape.Data(), centre, sectionStep(n) * float(i - k), to));
-    markMember(editor, *copy, mandalaId, i, n);
+    markMember(editor, *copy, radialRepeatId, i, n);
     copy->SetSelected(!keepUnselected && isSamePoint(centre, to, 0.0f));
     // Path objects have no records.
     editor.doc().add(std::move(copy), editor.activeLayer(), TDocument::Records::Leave);
@@ -367,9 +367,9 @@ void remakeMandalaFromShape(TEditor &editor, TQN_Path *shape, TQN_Path *second) 
   }
 }
 
-TQN_Path *addAsNewMandala(TEditor &editor, std::unique_ptr<TQN_Path> shape) {
-  const TMandalaGuideState &m = editor.display().Mandala;
-  const int n = currentMandalaSections(editor);
+TQN_Path *addAsNewRadialRepeat(TEditor &editor, std::unique_ptr<TQN_Path> shape) {
+  const TRadialRepeatGuideState &m = editor.display().Mandala;
+  const int n = currentRadialRepeatSections(editor);
   shape->SetSelected(false);
   shape->FMandalaID = editor.doc().PathList().getNextID();
   shape->FMandalaCenter = m.Center;
@@ -444,7 +444,7 @@ void actMirrorMandalaItemExecute(TEditor &editor) {
 
 // ---- Guides ----
 
-std::vector<float> parseMandalaCircleGuides(const QString &text, bool relative) {
+std::vector<float> parseRadialRepeatCircleGuides(const QString &text, bool relative) {
   QString t = text;
   t.replace(QLatin1Char(','), QLatin1Char(' '));
   static const QRegularExpression separators(QStringLiteral("[\\s\\x00-\\x1f]+"));
@@ -464,13 +464,13 @@ std::vector<float> parseMandalaCircleGuides(const QString &text, bool relative) 
 
 void edMandala_circle_templateChange(TEditor &editor, const QString &text, float factor, bool relative) {
   editor.display().FMandala_Circle_Factor = factor;
-  editor.display().Mandala.CircleGuides = parseMandalaCircleGuides(text, relative);
+  editor.display().Mandala.CircleGuides = parseRadialRepeatCircleGuides(text, relative);
   editor.ui().refreshCanvas();
 }
 
 std::vector<TPointF> getMandalaGuideSnapPoints(const TEditor &editor) {
-  const TMandalaGuideState &m = editor.display().Mandala;
-  const int count = 2 * currentMandalaSections(editor);
+  const TRadialRepeatGuideState &m = editor.display().Mandala;
+  const int count = 2 * currentRadialRepeatSections(editor);
   const double factor = editor.display().FMandala_Circle_Factor;
   std::vector<TPointF> points;
   points.reserve(m.CircleGuides.size() * std::size_t(count));
@@ -494,8 +494,8 @@ void centerViewOnMandala(TEditor &editor) {
 }
 
 void chkMandalaModeChange(TEditor &editor, bool on) {
-  const bool was = editor.display().IsMandalaMode;
-  editor.display().IsMandalaMode = on;
+  const bool was = editor.display().IsRadialRepeatMode;
+  editor.display().IsRadialRepeatMode = on;
   if (on && !was) {
     const TRectF r = visibleDrawingRect(editor.view());
     const TPointF c = editor.display().Mandala.Center;
@@ -506,7 +506,7 @@ void chkMandalaModeChange(TEditor &editor, bool on) {
 }
 
 bool isToolButtonEnabled(const TEditor &editor, TTool tool) {
-  if (!editor.display().IsMandalaMode) return true;
+  if (!editor.display().IsRadialRepeatMode) return true;
   switch (tool) {
     case TTool::Stitch:
     case TTool::Mentori:

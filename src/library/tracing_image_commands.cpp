@@ -1,4 +1,4 @@
-#include "library/backdrop_commands.h"
+#include "library/tracing_image_commands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,9 +10,9 @@
 #include <memory>
 #include <numbers>
 
-#include "model/backdrop.h"
+#include "model/tracing_image.h"
 #include "platform/number_text.h"
-#include "shell/backdrop_list.h"
+#include "shell/tracing_image_list.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -26,7 +26,7 @@ namespace quillon {
 namespace {
 
 // Images line up to the right of each other with this gap, in millimetres.
-constexpr float kBackdropGapMm = 10.0f;
+constexpr float kTracingImageGapMm = 10.0f;
 // The pivot handle is grabbed within this many pixels.
 constexpr float kPivotGrabPx = 12.0f;
 
@@ -47,12 +47,12 @@ void pictureNotRead(TEditor &editor, const QString &reason) {
 
 // A new image at its true size from its resolution, pivot in its middle, appended with
 // its first history entry and chosen.
-TBackdrop *appendBackdrop(TEditor &editor, std::unique_ptr<TBackdrop> image, TPointF leftTop, float dpi) {
+TBackdrop *appendTracingImage(TEditor &editor, std::unique_ptr<TBackdrop> image, TPointF leftTop, float dpi) {
   image->setDPI(dpi);
   image->Angle = 0.0f;
   image->RotationCenter = {image->Width() / 2.0f, image->Height() / 2.0f};
   image->LeftTop = leftTop;
-  TBackdropList &list = editor.backdrops();
+  TTracingImageList &list = editor.backdrops();
   list.FBackdrops.push_back(std::move(image));
   TBackdrop *added = list.FBackdrops.back().get();
   added->addCurrentStateToUndo();
@@ -75,7 +75,7 @@ struct TBoxReading {
 
 // The four boxes as millimetres, degrees and dpi; none when one does not parse or the
 // resolution is not above 0.
-std::optional<TBoxReading> parseBoxes(const TEditor &editor, const TBackdropBoxTexts &texts) {
+std::optional<TBoxReading> parseBoxes(const TEditor &editor, const TTracingImageBoxTexts &texts) {
   TBoxReading r;
   if (!parseBox(texts.X, r.LeftTop.X) || !parseBox(texts.Y, r.LeftTop.Y) || !parseBox(texts.Angle, r.Angle) ||
       !parseBox(texts.Dpi, r.Dpi) || !(r.Dpi > 0.0f))
@@ -84,7 +84,7 @@ std::optional<TBoxReading> parseBoxes(const TEditor &editor, const TBackdropBoxT
   return r;
 }
 
-void storeReading(TBackdropList &list, TPointF leftTop, float angle, float dpi) {
+void storeReading(TTracingImageList &list, TPointF leftTop, float angle, float dpi) {
   list.FBackdropBoxLeftTop = leftTop;
   list.FBackdropBoxAngle = angle;
   list.FBackdropBoxDpi = dpi;
@@ -138,8 +138,8 @@ TBackdrop *addBackdrop(TEditor &editor, const QString &documentPath, const QStri
   image->FullPath = QFileInfo(path).absoluteFilePath();
   const TPointF leftTop = editor.backdrops().FBackdrops.empty()
                               ? virtualToReal(editor.view(), TPointF(0.0f, 0.0f))
-                              : TPointF(getBackdropsRightEdge(editor) + kBackdropGapMm, 0.0f);
-  return appendBackdrop(editor, std::move(image), leftTop, 300.0f);
+                              : TPointF(getBackdropsRightEdge(editor) + kTracingImageGapMm, 0.0f);
+  return appendTracingImage(editor, std::move(image), leftTop, 300.0f);
 }
 
 TBackdrop *addBackdropsFromPdf(TEditor &editor, const QString &file) {
@@ -189,7 +189,7 @@ TBackdrop *addBackdropsFromPdf(TEditor &editor, const QString &file) {
     image->setBitmap(std::move(page));
     image->FullPath = pages > 1 ? base + QString::number(i + 1) : base;
     const float right = getBackdropsRightEdge(editor);
-    last = appendBackdrop(editor, std::move(image), {right > 0.0f ? right + kBackdropGapMm : 0.0f, 0.0f},
+    last = appendTracingImage(editor, std::move(image), {right > 0.0f ? right + kTracingImageGapMm : 0.0f, 0.0f},
                           float(raster.Dpi));
   }
   return last;
@@ -197,11 +197,11 @@ TBackdrop *addBackdropsFromPdf(TEditor &editor, const QString &file) {
 
 void actAddBackdropExecute(TEditor &editor) {
   const QString key = QStringLiteral("actAddBackdrop");
-  const QString file = editor.ui().openFileDialog(editor.tr(key), QString::fromLatin1(kBackdropFileFilter));
+  const QString file = editor.ui().openFileDialog(editor.tr(key), QString::fromLatin1(kTracingImageFileFilter));
   if (file.isEmpty()) return;
   if (addBackdrop(editor, QString(), file) != nullptr) commandFinished(editor);
   editor.ui().refreshCanvas();
-  editor.ui().showBackdrops();
+  editor.ui().showTracingImages();
 }
 
 // ---------------------------------------------------------------------------------
@@ -209,7 +209,7 @@ void actAddBackdropExecute(TEditor &editor) {
 
 void cmbBackdropChange(TEditor &editor, int row) {
   flushPendingSnapshots(editor);
-  TBackdropList &list = editor.backdrops();
+  TTracingImageList &list = editor.backdrops();
   list.FChosen = row >= 0 && row < int(list.FBackdrops.size()) ? row : -1;
   list.deselectAll();
   if (TBackdrop *image = list.chosen()) {
@@ -217,17 +217,17 @@ void cmbBackdropChange(TEditor &editor, int row) {
     // What the boxes are filled with; the window reads its boxes back as they show it.
     storeReading(list, image->LeftTop, image->Angle, image->Dpi());
   }
-  editor.ui().showBackdrops();
+  editor.ui().showTracingImages();
   editor.ui().refreshCanvas();
 }
 
 void btnDeleteBackdropClick(TEditor &editor) {
-  TBackdropList &list = editor.backdrops();
+  TTracingImageList &list = editor.backdrops();
   TBackdrop *image = list.chosen();
   if (image == nullptr) return;
   if (list.FRequireSnapshotBackdrop == image) {
     list.FRequireSnapshotBackdrop = nullptr;
-    list.FRequireSnapshotBackdropKind = TBackdropChange::None;
+    list.FRequireSnapshotBackdropKind = TTracingImageChange::None;
   }
   if (list.FDraggingBackdrop == image) list.FDraggingBackdrop = nullptr;
   if (list.FDraggingPivot == image) list.FDraggingPivot = nullptr;
@@ -239,17 +239,17 @@ void btnDeleteBackdropClick(TEditor &editor) {
   cmbBackdropChange(editor, list.FBackdrops.empty() ? -1 : 0);
 }
 
-void setBackdropsShown(TEditor &editor, bool shown) {
+void setTracingImagesShown(TEditor &editor, bool shown) {
   editor.backdrops().FShown = shown;
   editor.ui().refreshCanvas();
 }
 
 void actShowHideTracingsExecute(TEditor &editor) {
-  setBackdropsShown(editor, !editor.backdrops().FShown);
-  editor.ui().showBackdrops();
+  setTracingImagesShown(editor, !editor.backdrops().FShown);
+  editor.ui().showTracingImages();
 }
 
-void setBackdropOpacity(TEditor &editor, int percent) {
+void setTracingImageOpacity(TEditor &editor, int percent) {
   editor.display().FBackdropAlpha = float(std::clamp(percent, 0, 100)) / 100.0f;
   editor.ui().refreshCanvas();
 }
@@ -257,8 +257,8 @@ void setBackdropOpacity(TEditor &editor, int percent) {
 // ---------------------------------------------------------------------------------
 // The number boxes
 
-bool readBackdropNumberBoxes(TEditor &editor, const TBackdropBoxTexts &texts) {
-  TBackdropList &list = editor.backdrops();
+bool readBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts) {
+  TTracingImageList &list = editor.backdrops();
   const std::optional<TBoxReading> r = parseBoxes(editor, texts);
   if (!r) {
     list.FBackdropBoxValid = false;
@@ -268,8 +268,8 @@ bool readBackdropNumberBoxes(TEditor &editor, const TBackdropBoxTexts &texts) {
   return true;
 }
 
-std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TBackdropBoxTexts &texts) {
-  TBackdropList &list = editor.backdrops();
+std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts) {
+  TTracingImageList &list = editor.backdrops();
   TBackdrop *image = list.chosen();
   if (image == nullptr) return std::nullopt;
   const std::optional<TBoxReading> typed = parseBoxes(editor, texts);
@@ -278,15 +278,15 @@ std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TBackdrop
   const TBoxReading reference = list.FBackdropBoxValid
                                     ? TBoxReading{list.FBackdropBoxLeftTop, list.FBackdropBoxAngle, list.FBackdropBoxDpi}
                                     : TBoxReading{image->LeftTop, image->Angle, image->Dpi()};
-  TBackdropChange kind = TBackdropChange::None;
+  TTracingImageChange kind = TTracingImageChange::None;
   if (typed->Dpi != reference.Dpi)
-    kind = TBackdropChange::Resolution;
+    kind = TTracingImageChange::Resolution;
   else if (typed->Angle != reference.Angle)
-    kind = TBackdropChange::Angle;
+    kind = TTracingImageChange::Angle;
   else if (typed->LeftTop != reference.LeftTop)
-    kind = TBackdropChange::Position;
+    kind = TTracingImageChange::Position;
   // A run of edits of one kind on one image is one history entry.
-  if (kind != TBackdropChange::None && list.FRequireSnapshotBackdrop != nullptr &&
+  if (kind != TTracingImageChange::None && list.FRequireSnapshotBackdrop != nullptr &&
       (list.FRequireSnapshotBackdrop != image || list.FRequireSnapshotBackdropKind != kind))
     flushPendingSnapshots(editor);
 
@@ -305,7 +305,7 @@ std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TBackdrop
     image->setDPI(typed->Dpi);
   }
 
-  if (kind != TBackdropChange::None) {
+  if (kind != TTracingImageChange::None) {
     list.FRequireSnapshotBackdrop = image;
     list.FRequireSnapshotBackdropKind = kind;
     editor.setDocumentChanged(true);
@@ -320,7 +320,7 @@ std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TBackdrop
 // Queries
 
 TBackdrop *getSelectedBackdrop(const TEditor &editor) {
-  return editor.tool().FTool == TTool::Backdrop ? editor.backdrops().chosen() : nullptr;
+  return editor.tool().FTool == TTool::TracingImage ? editor.backdrops().chosen() : nullptr;
 }
 
 TBackdrop *getBackdropAtPoint(const TEditor &editor, TPointF p) {
@@ -353,7 +353,7 @@ bool isOverBackdropPivot(const TEditor &editor, TPointF screen) {
   return std::hypot(double(screen.X - p.X), double(screen.Y - p.Y)) <= double(kPivotGrabPx);
 }
 
-void moveBackdropPivot(TBackdrop &image, TPointF m) {
+void moveTracingImagePivot(TBackdrop &image, TPointF m) {
   const TPointF o = getBackdropRotatedOrigin(image);
   const float a = -image.Angle * std::numbers::pi_v<float> / 180.0f;
   const TPointF d = m - o;

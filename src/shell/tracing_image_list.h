@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "model/backdrop.h"
+#include "model/tracing_image.h"
 #include "platform/geometry.h"
 
 namespace quillon {
 
 // The kind of a placement change made in the number boxes, in the order of precedence.
-enum class TBackdropChange { None = 0, Position = 1, Angle = 2, Resolution = 3 };
+enum class TTracingImageChange { None = 0, Position = 1, Angle = 2, Resolution = 3 };
 
-struct TBackdropList {
+struct TTracingImageList {
   // Every tracing image in the order added: the painting order, and the rows of the
   // image box (cmbBackdrop) index for index.
   std::vector<std::unique_ptr<TBackdrop>> FBackdrops;
@@ -25,7 +25,7 @@ struct TBackdropList {
   // The image with a placement change of the number boxes not yet in its history, and the
   // kind of that change (FRequireSnapshotBackdrop, FRequireSnapshotBackdropKind).
   TBackdrop *FRequireSnapshotBackdrop = nullptr;
-  TBackdropChange FRequireSnapshotBackdropKind = TBackdropChange::None;
+  TTracingImageChange FRequireSnapshotBackdropKind = TTracingImageChange::None;
 
   // The four number boxes' last successful reading (millimetres, degrees, dpi).
   TPointF FBackdropBoxLeftTop;
@@ -48,7 +48,7 @@ struct TBackdropList {
   // the window's part).
   void clear() {
     FRequireSnapshotBackdrop = nullptr;
-    FRequireSnapshotBackdropKind = TBackdropChange::None;
+    FRequireSnapshotBackdropKind = TTracingImageChange::None;
     FDraggingBackdrop = FDraggingPivot = nullptr;
     FPivotHover = false;
     FChosen = -1;
