@@ -240,7 +240,7 @@ bool tangentScenePointerMove(TEditor &editor, float x, float y) {
   return false;
 }
 
-void paintTangentScene(TEditor &editor, QPainter &canvas) {
+void paintTangentScene(const TEditor &editor, QPainter &canvas) {
   TTangentTool *tool = editor.tangentToolState();
   if (tool == nullptr) return;
   if (tool->Scene2)

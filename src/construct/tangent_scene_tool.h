@@ -87,7 +87,7 @@ void tangentScenePointerDown(TEditor &editor, float x, float y);
 // Whether a scene took the move (the canvas then repaints).
 bool tangentScenePointerMove(TEditor &editor, float x, float y);
 // The scene's overlay, after the shapes.
-void paintTangentScene(TEditor &editor, QPainter &canvas);
+void paintTangentScene(const TEditor &editor, QPainter &canvas);
 
 // The handlers of the scenes' chosen constructions (public for tests that hand over a
 // result directly).

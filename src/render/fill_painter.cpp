@@ -63,10 +63,11 @@ QImage turned(const QImage &picture, float degrees) {
 
 }  // namespace
 
-std::optional<QBrush> leatherBrush(TEditor &editor, const TViewState &view, const TQN_Path &shape,
+std::optional<QBrush> leatherBrush(const TEditor &editor, const TViewState &view, const TQN_Path &shape,
                                    const QRectF &box) {
   if (shape.FCatalogGUID.isEmpty()) return std::nullopt;
-  TQN_Catalog *leather = catalogState(editor).Dict.findCatalogItem(shape.FCatalogGUID);
+  TCatalogState *catalogs = editor.catalogs();
+  TQN_Catalog *leather = catalogs ? catalogs->Dict.findCatalogItem(shape.FCatalogGUID) : nullptr;
   if (!leather) return std::nullopt;
   const QImage *brush = leather->BrushBitmap();
   if (!brush || brush->isNull() || brush->width() <= 0 || brush->height() <= 0) return std::nullopt;
@@ -114,12 +115,12 @@ std::optional<QBrush> leatherBrush(TEditor &editor, const TViewState &view, cons
   return result;
 }
 
-void drawFilledShape(TEditor &editor, QPainter &painter, const TViewState &view, TQN_Path &pixelCopy,
+void drawFilledShape(const TEditor &editor, QPainter &painter, const TViewState &view, TQN_Path &pixelCopy,
                      const TFillPaintState &state) {
   drawFilledShape(editor, painter, view, pixelCopy, toPainterPath(pixelCopy.Data()), state);
 }
 
-void drawFilledShape(TEditor &editor, QPainter &painter, const TViewState &view, const TQN_Path &shape,
+void drawFilledShape(const TEditor &editor, QPainter &painter, const TViewState &view, const TQN_Path &shape,
                      const QPainterPath &outline, const TFillPaintState &state) {
   // 1. Live corners of the shape's box in pixels; a solid fill of the current colour (a
   // brush that is one already is kept, not made again).

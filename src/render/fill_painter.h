@@ -42,17 +42,17 @@ inline constexpr float kSmallestLeatherTileScale = 0.01f;
 // top-left corner; without one (ImageDPI <= 0), the picture cut to the box's proportion
 // and stretched over it. None when the shape wears no leather, the catalog does not know
 // it or it has no picture.
-std::optional<QBrush> leatherBrush(TEditor &editor, const TViewState &view, const TQN_Path &shape,
+std::optional<QBrush> leatherBrush(const TEditor &editor, const TViewState &view, const TQN_Path &shape,
                                    const QRectF &box);
 
 // Fills and strokes one "OTHER" shape. `pixelCopy` is a copy of the shape whose outline
 // is already in drawing-box pixels; its StartPt and EndPt are still in millimetres and
 // are placed through `view`. The
 // painter's pen and brush hold the shape's line-type style on entry.
-void drawFilledShape(TEditor &editor, QPainter &painter, const TViewState &view, TQN_Path &pixelCopy,
+void drawFilledShape(const TEditor &editor, QPainter &painter, const TViewState &view, TQN_Path &pixelCopy,
                      const TFillPaintState &state = {});
 // The same for the shape itself (millimetres) with its outline already in pixels.
-void drawFilledShape(TEditor &editor, QPainter &painter, const TViewState &view, const TQN_Path &shape,
+void drawFilledShape(const TEditor &editor, QPainter &painter, const TViewState &view, const TQN_Path &shape,
                      const QPainterPath &pixelOutline, const TFillPaintState &state = {});
 
 }  // namespace quillon

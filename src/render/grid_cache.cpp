@@ -45,7 +45,7 @@ QString gridCacheKey(const TEditor &editor, float Width, float Height, float Bit
 TGridCache::TGridCache() = default;
 TGridCache::~TGridCache() = default;
 
-void TGridCache::drawGrid(TEditor &editor, QPainter &canvas, const TViewState &view, float W, float H,
+void TGridCache::drawGrid(const TEditor &editor, QPainter &canvas, const TViewState &view, float W, float H,
                           float BitmapScale) {
   if (!(W > 0.0f) || !(H > 0.0f)) return;
   const float s = BitmapScale > 0.0f ? BitmapScale : 1.0f;
@@ -163,7 +163,7 @@ TAxisTicks axisTicks(double scale, double offset, double origin, double step, do
   return t;
 }
 
-void TGridCache::drawGridLines(TEditor &editor, QPainter &canvas, const TViewState &view, float X, float Y, float W,
+void TGridCache::drawGridLines(const TEditor &editor, QPainter &canvas, const TViewState &view, float X, float Y, float W,
                                float H) {
   const TQN_Options &o = editor.options();
   const TAlphaColor color = editor.display().FIsBlackBackgroundMode ? 0xFFFFFFFF : 0xFF000000;

@@ -62,12 +62,12 @@ class TGridCache {
 
   // Draws the grid of `view` over a canvas of W x H logical pixels whose bitmap scale
   // (device pixels per logical pixel) is BitmapScale.
-  void drawGrid(TEditor &editor, QPainter &canvas, const TViewState &view, float W, float H,
+  void drawGrid(const TEditor &editor, QPainter &canvas, const TViewState &view, float W, float H,
                 float BitmapScale = 1.0f);
 
   // Draws grid lines of `view` for the drawing-box rectangle (X, Y, W, H) onto a canvas
   // whose origin stands for the box point (X, Y). Chooses the step when the scale changed.
-  void drawGridLines(TEditor &editor, QPainter &canvas, const TViewState &view, float X, float Y, float W, float H);
+  void drawGridLines(const TEditor &editor, QPainter &canvas, const TViewState &view, float X, float Y, float W, float H);
 
   // The settle tick: stops the timer, empties the key and asks the editor's window to
   // repaint, so the next frame renders the grid afresh.
@@ -86,7 +86,7 @@ class TGridCache {
 
  private:
   std::unique_ptr<QTimer> FGridSettleTimer;
-  TEditor *FSettleEditor = nullptr;  // whose window the settle tick repaints
+  const TEditor *FSettleEditor = nullptr;  // whose window the settle tick repaints
 };
 
 }  // namespace quillon

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -354,23 +353,10 @@ void setSolidFill(QPainter &canvas, TAlphaColor color) { canvas.setBrush(QBrush(
 
 }  // namespace
 
-THoleBatch &holeBatch(TEditor &editor) {
-  // One batch per editor. The batch belongs with the window's state; it is kept here,
-  // keyed by the editor, until the editor carries it.
-  static std::map<const TEditor *, std::unique_ptr<THoleBatch>> batches;
-  auto &slot = batches[&editor];
-  if (!slot) {
-    slot = std::make_unique<THoleBatch>();
-    clearBatch(*slot);
-  }
-  return *slot;
-}
+void resetHoleBatch(THoleBatch &batch) { clearBatch(batch); }
 
-void resetHoleBatch(TEditor &editor) { clearBatch(holeBatch(editor)); }
-
-void addHoleToBatch(TEditor &editor, QPainter &painter, const QPainterPath &outline, const QRectF &dotRect,
+void addHoleToBatch(THoleBatch &batch, QPainter &painter, const QPainterPath &outline, const QRectF &dotRect,
                     float strokeOpacity, float dotOpacity, bool withShadow) {
-  THoleBatch &batch = holeBatch(editor);
   const QPen pen = painter.pen();
   const TAlphaColor stroke = pen.color().rgba();
   const float thickness = penThickness(pen);
@@ -381,7 +367,7 @@ void addHoleToBatch(TEditor &editor, QPainter &painter, const QPainterPath &outl
       (batch.FHoleBatchStroke != stroke || batch.FHoleBatchThickness != thickness || batch.FHoleBatchDash != dash ||
        batch.FHoleBatchFill != fill || batch.FHoleBatchStrokeOpacity != strokeOpacity ||
        batch.FHoleBatchDotOpacity != dotOpacity))
-    flushHoleBatch(editor, painter);
+    flushHoleBatch(batch, painter);
 
   if (!batch.FHoleBatchValid) {
     batch.FHoleBatchStroke = stroke;
@@ -400,8 +386,7 @@ void addHoleToBatch(TEditor &editor, QPainter &painter, const QPainterPath &outl
   batch.FHoleDots.push_back(dotRect);
 }
 
-void flushHoleBatch(TEditor &editor, QPainter &painter) {
-  THoleBatch &batch = holeBatch(editor);
+void flushHoleBatch(THoleBatch &batch, QPainter &painter) {
   if (!batch.FHoleBatchValid) return;
 
   // The lists are emptied also when painting fails, so nothing is painted twice.
@@ -432,7 +417,7 @@ void flushHoleBatch(TEditor &editor, QPainter &painter) {
   }
 }
 
-void drawStitchingHole(TEditor &editor, QPainter &painter, const TViewState &view, TQN_Path &shape,
+void drawStitchingHole(const TEditor &editor, QPainter &painter, const TViewState &view, const TQN_Path &shape,
                        const THolePaintState &state) {
   const float sx = view.FScale;
   const bool isHole = shape.isKind(TShapeKind::Hole);
@@ -455,8 +440,8 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, const TViewState &vie
   // 3. Holes that keep their own style or stacking bypass the batch; everything batched
   // so far goes under them.
   const bool printAsDot = state.IsPrinting && state.PrintStitchingHoleAsDot;
-  const bool batchable = shape.ID() >= 0 && !shape.FSelected && !shape.FTemp_OnPath && !printAsDot;
-  if (!batchable) flushHoleBatch(editor, painter);
+  const bool batchable = state.Batch && shape.ID() >= 0 && !shape.FSelected && !shape.FTemp_OnPath && !printAsDot;
+  if (!batchable && state.Batch) flushHoleBatch(*state.Batch, painter);
 
   if (printAsDot) {
     // 5. Paper: a 0.5 mm circle and the dot, nothing else.
@@ -492,7 +477,7 @@ void drawStitchingHole(TEditor &editor, QPainter &painter, const TViewState &vie
   }
 
   if (batchable) {
-    addHoleToBatch(editor, painter, outline, dotRect, outlineOpacity, dotOpacity, shadowed);
+    addHoleToBatch(*state.Batch, painter, outline, dotRect, outlineOpacity, dotOpacity, shadowed);
   } else {
     strokeOnly(painter, outline, outlineOpacity);
     QPainterPath dot;

@@ -30,7 +30,7 @@ class TEditor;
 class TQN_Path;
 struct TViewState;
 
-// The batch of one window; valid only during one paint.
+// The batch of one canvas (kept in its paint state); valid only during one paint.
 struct THoleBatch {
   std::vector<QPainterPath> FHoleOutlines;  // outline of each batched hole, pixels
   std::vector<QRectF> FHoleDots;            // dot rectangle of each batched hole, pixels
@@ -46,11 +46,9 @@ struct THoleBatch {
   TDasher FDasher;        // cuts dashed outlines for the mask; kept for its buffers
 };
 
-// The hole batch of an editor (one per editor, kept as long as the process runs).
-THoleBatch &holeBatch(TEditor &editor);
 // Empties the three lists and marks the batch empty; the pipeline calls it at the start
 // of each frame.
-void resetHoleBatch(TEditor &editor);
+void resetHoleBatch(THoleBatch &batch);
 
 // What the hole painter reads of the paint in progress besides the editor.
 struct THolePaintState {
@@ -60,19 +58,21 @@ struct THolePaintState {
   bool SelectNextStitchingHoleMode = false;  // FSelectNextStitchingHoleMode
   float LayerOpacity = 1.0f;                 // layerOpacity of the shape
   std::optional<TPointF> LiveStart;          // live start in pixels while the hole is dragged
+  // The frame's hole batch; none: every hole is painted at once.
+  THoleBatch *Batch = nullptr;
 };
 
 // Paints one "S_HOLE" or "DOT" shape (the stored shape, in millimetres) through `view`,
 // batched where allowed. The painter's pen and brush hold the shape's line-type style on entry.
-void drawStitchingHole(TEditor &editor, QPainter &painter, const TViewState &view, TQN_Path &shape,
+void drawStitchingHole(const TEditor &editor, QPainter &painter, const TViewState &view, const TQN_Path &shape,
                        const THolePaintState &state = {});
 // Adds one hole (outline in pixels, dot rectangle in pixels) to the batch, painting the
 // batch first when the painter's style or the opacities differ from the batch's.
-void addHoleToBatch(TEditor &editor, QPainter &painter, const QPainterPath &outline, const QRectF &dotRect,
+void addHoleToBatch(THoleBatch &batch, QPainter &painter, const QPainterPath &outline, const QRectF &dotRect,
                     float strokeOpacity, float dotOpacity, bool withShadow);
 // Paints and empties the batch: shadows, then outlines, then dots, each list under one
 // painter state; nothing when empty. The painter's pen, brush and opacity are left as
 // they were.
-void flushHoleBatch(TEditor &editor, QPainter &painter);
+void flushHoleBatch(THoleBatch &batch, QPainter &painter);
 
 }  // namespace quillon

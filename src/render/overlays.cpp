@@ -39,7 +39,7 @@ TPointF snappedPointer(const TEditor &editor, const TBezierDragState &drag) {
 // The neighbour Bezier at the edited end, with its handle at the joint mirrored through
 // the joint to the pointer's opposite side, painted dotted in the centre-line colour with
 // all its handles.
-void drawMirroredHandlePreview(TEditor &editor, QPainter &canvas, const TViewState &view,
+void drawMirroredHandlePreview(const TEditor &editor, QPainter &canvas, const TViewState &view,
                                const TBezierDragState &drag) {
   if (!drag.OpponentBezierInfo) return;
   const TOpponentBezier o = drag.OpponentBezierInfo(drag.EditInfo);
@@ -63,7 +63,7 @@ void drawMirroredHandlePreview(TEditor &editor, QPainter &canvas, const TViewSta
 
 }  // namespace
 
-void drawPrintAreas(TEditor &editor, QPainter &painter, const TViewState &view, const TPrintAreaState &state) {
+void drawPrintAreas(const TEditor &editor, QPainter &painter, const TViewState &view, const TPrintAreaState &state) {
   if (!state.IsPrintAreaAvailable || state.IsPrinting || state.IsPrintPreviewing || !state.PrintPageRect) return;
   const int pages = static_cast<int>(editor.doc().PathList().PrintOffset().size());
   for (int i = 0; i < pages; ++i) {
@@ -77,7 +77,7 @@ void drawPrintAreas(TEditor &editor, QPainter &painter, const TViewState &view, 
   }
 }
 
-void drawGroupRectangles(TEditor &editor, QPainter &painter, const TViewState &view) {
+void drawGroupRectangles(const TEditor &editor, QPainter &painter, const TViewState &view) {
   const std::vector<int> ids = getSelectedGroupIds(editor);
   if (ids.empty()) return;
   setCanvasStroke(painter, kGroupFrameWhite, 1.0f, TStrokeDash::Dot);
@@ -90,7 +90,7 @@ void drawGroupRectangles(TEditor &editor, QPainter &painter, const TViewState &v
   }
 }
 
-void drawRadialRepeatGuides(TEditor &editor, QPainter &painter, const TViewState &view, const TRadialRepeatGuideState &state) {
+void drawRadialRepeatGuides(const TEditor &editor, QPainter &painter, const TViewState &view, const TRadialRepeatGuideState &state) {
   const TPointF c = state.Center;
   const QPointF pc = pixel(view, c);
 
@@ -130,7 +130,7 @@ TPointF constrainHandleToAxis(const TBezierEditingInfo &EditInfo, TPointF P) {
   return {static_cast<float>(b.X + ux * t), static_cast<float>(b.Y + uy * t)};
 }
 
-void getPaintedBezierControlPoints(TEditor &editor, QPainter &painter, const TViewState &view, TPointF &Cp1,
+void getPaintedBezierControlPoints(const TEditor &editor, QPainter &painter, const TViewState &view, TPointF &Cp1,
                                    TPointF &Cp2, const TBezierDragState &drag, const TQN_Path &shape) {
   Cp1 = realToVirtual(view, shape.BezierCp1());
   Cp2 = realToVirtual(view, shape.BezierCp2());

@@ -35,16 +35,16 @@ struct TPrintAreaState {
 
 // The frames of the print pages, blue and dash-dot-dotted; nothing while printing or
 // previewing or when no pages exist.
-void drawPrintAreas(TEditor &editor, QPainter &painter, const TViewState &view, const TPrintAreaState &state);
+void drawPrintAreas(const TEditor &editor, QPainter &painter, const TViewState &view, const TPrintAreaState &state);
 
 // One white dotted rectangle 2 px outside the bounds of each group that has a selected
 // member.
-void drawGroupRectangles(TEditor &editor, QPainter &painter, const TViewState &view);
+void drawGroupRectangles(const TEditor &editor, QPainter &painter, const TViewState &view);
 
 
 // The section lines (two per section, alternating between the two section colours) and
 // the guide circles of the radial-repeat mode.
-void drawRadialRepeatGuides(TEditor &editor, QPainter &painter, const TViewState &view, const TRadialRepeatGuideState &state);
+void drawRadialRepeatGuides(const TEditor &editor, QPainter &painter, const TViewState &view, const TRadialRepeatGuideState &state);
 
 // The projection (millimetres) of P onto the handle axis of the edited end: the line
 // through the end point and its control point. P itself when nothing is edited or the
@@ -76,7 +76,7 @@ struct TBezierDragState {
 // The two control points (pixels) of a BEZIER as they are to be painted now: the stored
 // ones, or, while one of this shape's handles is dragged, that one at the drag position;
 // with Shift and Ctrl held it also paints the neighbour curve with its mirrored handle.
-void getPaintedBezierControlPoints(TEditor &editor, QPainter &painter, const TViewState &view, TPointF &Cp1,
+void getPaintedBezierControlPoints(const TEditor &editor, QPainter &painter, const TViewState &view, TPointF &Cp1,
                                    TPointF &Cp2, const TBezierDragState &drag, const TQN_Path &shape);
 
 }  // namespace quillon

@@ -232,7 +232,7 @@ void drawSymmetryPrompt(const TEditor &editor, QPainter &canvas, int width) {
   canvas.restore();
 }
 
-void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, TCanvasState &state) {
+void paintFrame(const TEditor &editor, QPainter &canvas, const TPaintTarget &target, TCanvasState &state) {
   canvas.setRenderHint(QPainter::Antialiasing, true);
   canvas.setOpacity(1.0);
   const TViewState &view = target.View;
@@ -263,7 +263,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
     drawPrintAreas(editor, canvas, view, printAreas);
 
   // 7. An empty hole batch.
-  resetHoleBatch(editor);
+  resetHoleBatch(state.Holes);
   state.Strokes.discard();
 
   // 8. Shapes: every shape but the stitching holes in document order, then the holes.
@@ -281,8 +281,9 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   shapeState.BezierDrag = state.BezierDrag;
   shapeState.OnPaintShape = state.OnPaintShape;
   shapeState.Strokes = &state.Strokes;
+  shapeState.Holes = &state.Holes;
 
-  TShapeList &doc = editor.doc().PathList();
+  const TShapeList &doc = editor.doc().PathList();
   std::vector<TQN_Path *> order;
   order.reserve(doc.Items().size());
   for (TQN_Path *s : doc)
@@ -292,7 +293,6 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
 
   const bool printOrPreview = target.IsPrinting || target.IsPrintPreviewing;
   for (TQN_Path *shape : order) {
-    if (shape->ID() < 0) shape->updateId(doc.getNextID());
     if (printOrPreview && target.PrintSelectedShapesOnly && !shape->FSelected) continue;
     if (!target.IsPrinting && !shape->inRange(visible.topLeft(), visible.bottomRight(), true)) continue;
     if (target.SheetArea && !mayPaintOnSheet(*shape, *target.SheetArea, view, target)) continue;
@@ -307,13 +307,13 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
       paintShape(editor, canvas, view, *shape, shapeState);
     } catch (const std::exception &e) {
       canvas.setOpacity(1.0);
-      logPaintError(editor.display().FLastPaintError, e, shape);
+      logPaintError(state.LastPaintError, e, shape);
     }
   }
 
   // 9. What the stroke and hole batches still hold.
   state.Strokes.flush(canvas);
-  flushHoleBatch(editor, canvas);
+  flushHoleBatch(state.Holes, canvas);
   if (target.IsPrinting) resetPrinterPen(canvas);  // the overlays set theirs afresh, as the shapes do
 
   // 10. Group rectangles, then the radial-repeat guides.
@@ -340,7 +340,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
   drawMarkToolPreviews(editor, canvas, view, currentToolPoint(editor));
   drawDrawingToolRubberBand(editor, canvas, view, currentToolPoint(editor));
   drawRangeSelectionRect(editor, canvas);
-  if (editor.tool().FIsOffsetMode) runOffsetTool(editor, &canvas);
+  if (editor.tool().FIsOffsetMode) drawOffsetPreview(editor, canvas);
   drawTextPlacementCross(editor, canvas, view);
   // 18. The symmetry prompt.
   if (!target.IsPrinting && editor.tool().FInLineSymmetryMode) drawSymmetryPrompt(editor, canvas, target.Width);
@@ -350,7 +350,7 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
     drawUnlinkedHoleMarkers(editor, canvas, view, printOrPreview);
   }
   // 20. The measuring ruler.
-  if (editor.display().FShowRuler) drawMeasuringRuler(editor, canvas, view);
+  if (editor.display().FShowRuler) drawMeasuringRuler(editor, canvas, view, state.Ruler);
   // 21. The pivot handle of the selected tracing image.
   if (!target.IsPrinting) drawBackdropPivot(editor, canvas, view);
 
@@ -370,7 +370,6 @@ void paintFrame(TEditor &editor, QPainter &canvas, const TPaintTarget &target, T
     drawThreadList(editor, canvas, QSize(target.Width, target.Height), state.ThreadList, state.ThreadButton);
   else
     state.ThreadList.clear();
-  if (state.ThreadList.Rows.empty() && editor.display().FThreadListHover >= 0) editor.display().FThreadListHover = -1;
 }
 
 }  // namespace
@@ -440,13 +439,20 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
   return out;
 }
 
-void paintCanvas(TEditor &editor, QPainter &canvas, const TPaintTarget &target, TCanvasState &state) {
+void numberUnnumberedShapes(TEditor &editor) {
+  TShapeList &doc = editor.doc().PathList();
+  for (const bool holes : {false, true})
+    for (TQN_Path *s : doc)
+      if (s->isKind(TShapeKind::Hole) == holes && s->ID() < 0) s->updateId(doc.getNextID());
+}
+
+void paintCanvas(const TEditor &editor, QPainter &canvas, const TPaintTarget &target, TCanvasState &state) {
   if (!canvas.isActive()) return;
   PainterStateGuard guard(canvas);
   try {
     paintFrame(editor, canvas, target, state);
   } catch (const std::exception &e) {
-    logPaintError(editor.display().FLastPaintError, e, nullptr);
+    logPaintError(state.LastPaintError, e, nullptr);
   }
 }
 

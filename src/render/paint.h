@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "render/grid_cache.h"
+#include "render/hole_batch.h"
 #include "render/overlays.h"
+#include "render/rulers.h"
 #include "render/shape_stroke.h"
 #include "render/stroke_batch.h"
 #include "render/thread_legend.h"
@@ -54,9 +56,11 @@ struct TPaintTarget {
   bool onScreen() const { return !IsPrinting && !IsPrintPreviewing; }
 };
 
-// What the drawing box keeps from frame to frame: the grid bitmap, and what the window
-// hands the painters for the print pages and the Bezier handle being dragged. The canvas
-// widget owns one; a test or the print job may make its own.
+// What the drawing box keeps from frame to frame: the grid bitmap, the batches and the
+// measuring ruler's route that spare work on the next frame, and what the window hands the
+// painters for the print pages and the Bezier handle being dragged. The canvas widget owns
+// one; a test or the print job may make its own. Painting changes only this, never the
+// editor.
 struct TCanvasState {
   TGridCache Grid;
   TPrintAreaState PrintAreas;  // print pages (its printing flags come from the target)
@@ -65,21 +69,34 @@ struct TCanvasState {
   // waits at a time: more (8 or 64) cost more instructions on every measured frame, the
   // close-ups most.
   TStrokeBatch Strokes{1};
+  // The stitching holes of the shape pass, painted together after it.
+  THoleBatch Holes;
+  // The measuring ruler's way along the shapes, kept while its ends and the document stay.
+  TRulerRoute Ruler;
   // The thread legend's rows of the last paint, for the pointer's hover and click.
   TThreadLegendRows ThreadList;
   // Where the window shows its thread button (drawing-box pixels; empty while hidden): the
   // legend keeps clear of it.
   QRectF ThreadButton;
 
+  // The last line the frames wrote to the paint-error log (a line equal to it is not
+  // written again).
+  QString LastPaintError;
+
   // Test hook, called with each shape handed to its painter (after culling and the
   // visibility decision); it may count or throw.
   std::function<void(const TQN_Path &)> OnPaintShape;
 };
 
-// Paints one frame. Does nothing without settings. A failure while one shape is painted
-// is logged with that shape and the frame goes on; any other failure is logged without a
-// shape and ends the frame.
-void paintCanvas(TEditor &editor, QPainter &canvas, const TPaintTarget &target, TCanvasState &state);
+// Paints one frame, reading the editor and changing only `state`. Does nothing without
+// settings. A failure while one shape is painted is logged with that shape and the frame
+// goes on; any other failure is logged without a shape and ends the frame.
+void paintCanvas(const TEditor &editor, QPainter &canvas, const TPaintTarget &target, TCanvasState &state);
+
+// Gives the document's shapes that have no ID yet the next IDs, in painting order (every
+// shape but the stitching holes, then the holes). The canvas widget calls it before each
+// frame, so painting itself only reads.
+void numberUnnumberedShapes(TEditor &editor);
 
 // The warning banners of the frame, in table order: row of the banner table, translated
 // text and colour.

@@ -54,7 +54,7 @@ QString lengthText(const TEditor &editor, float mm) {
 }
 
 // A temporary arc drawn through a pixel copy in the current stroke.
-void strokeArc(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF centre, float radius, TPointF s,
+void strokeArc(const TEditor &editor, QPainter &canvas, const TViewState &view, TPointF centre, float radius, TPointF s,
                TPointF e, float sweep) {
   auto arc = std::make_unique<TQN_Path>(0, editor.pen().FCurrentColor, editor.pen().FCurrentThickness,
                                         editor.pen().FCurrentDash, 0);
@@ -66,7 +66,7 @@ void strokeArc(TEditor &editor, QPainter &canvas, const TViewState &view, TPoint
 
 // The arc the next click of the arc tool would create, drawn; its ends and radius go to
 // s, e and radius. False when no arc exists for the current points.
-bool drawArcPreview(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur, TPointF &s, TPointF &e,
+bool drawArcPreview(const TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur, TPointF &s, TPointF &e,
                     float &radius) {
   const std::vector<TPointF> &points = editor.tool().Clicked_Points;
   const std::size_t n = points.size();
@@ -114,7 +114,7 @@ bool drawArcPreview(TEditor &editor, QPainter &canvas, const TViewState &view, T
 
 }  // namespace
 
-void drawDrawingToolRubberBand(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur) {
+void drawDrawingToolRubberBand(const TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur) {
   const std::vector<TPointF> &points = editor.tool().Clicked_Points;
   const TTool tool = editor.tool().FTool;
   if (points.empty()) return;

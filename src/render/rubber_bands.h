@@ -16,7 +16,7 @@ struct TViewState;
 // The rubber band of the line, Bezier, rectangle or arc tool once it has a clicked point;
 // `cur` is the current point of the frame (the pointer in millimetres, or the sticky
 // point). Nothing for the other tools.
-void drawDrawingToolRubberBand(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur);
+void drawDrawingToolRubberBand(const TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur);
 
 // The dotted rectangle from the press to the pointer while a range selection is drawn.
 void drawRangeSelectionRect(const TEditor &editor, QPainter &canvas);

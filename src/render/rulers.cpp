@@ -7,12 +7,15 @@
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <numbers>
 
+#include "model/document.h"
+#include "model/intersection.h"
 #include "model/shape_bounds.h"
 #include "model/point_helpers.h"
 #include "model/route_network.h"
@@ -230,7 +233,7 @@ QRectF drawCanvasText(QPainter &canvas, TPointF point, const QString &text, floa
 
 // ---- The rulers ----
 
-TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, const TViewState &view, int width, int height,
+TRulerPaintInfo pbRulerXPaint(const TEditor &editor, QPainter &canvas, const TViewState &view, int width, int height,
                               bool horizontal, TRulerLabelCache &cache) {
   TRulerPaintInfo info;
   if (width <= 0 || height <= 0 || !canvas.isActive())
@@ -345,7 +348,7 @@ TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, const TViewStat
 
 // ---- The scale bar ----
 
-TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &view, float boxWidth,
+TScaleBarInfo drawScaleBar(const TEditor &editor, QPainter &canvas, const TViewState &view, float boxWidth,
                            const std::vector<QRectF> &keepClear) {
   TScaleBarInfo info;
   const TDrawPallet *lineType = scaleLineType(editor);
@@ -400,7 +403,59 @@ TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &
 
 // ---- The measuring ruler ----
 
-TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas, const TViewState &view) {
+namespace {
+
+// A digest of what a route is found on: each shape (its place in memory, kind, ends and
+// outline) in list order and each record (its point and shapes). Equal digests stand for
+// the same network; hashing the points costs a small part of building it.
+std::uint64_t routeInputDigest(const TDocument &document) {
+  std::uint64_t h = 14695981039346656037ull;
+  const auto mix = [&h](std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  };
+  const auto mixPoint = [&mix](TPointF p) {
+    mix((std::uint64_t(std::bit_cast<std::uint32_t>(p.X)) << 32) | std::bit_cast<std::uint32_t>(p.Y));
+  };
+  for (const TQN_Path *s : document.PathList()) {
+    mix(reinterpret_cast<std::uintptr_t>(s));
+    mix(static_cast<std::uint64_t>(s->FShapeType));
+    mixPoint(s->StartPt());
+    mixPoint(s->EndPt());
+    for (const TPathPoint &e : s->Data().Points()) {
+      mix(static_cast<std::uint64_t>(e.Kind));
+      mixPoint(e.Point);
+    }
+  }
+  for (const TIntersection *r : document.intersections()) {
+    mix(reinterpret_cast<std::uintptr_t>(r->FPath1));
+    mix(reinterpret_cast<std::uintptr_t>(r->FPath2));
+    mixPoint(r->FPoint);
+  }
+  return h;
+}
+
+}  // namespace
+
+void TRulerRoute::follow(const TDocument &document, TPointF start, TPointF end) {
+  const std::uint64_t digest = routeInputDigest(document);
+  if (FValid && FDigest == digest && FStart.exactlyEquals(start) && FEnd.exactlyEquals(end)) return;
+  FValid = true;
+  FDigest = digest;
+  FStart = start;
+  FEnd = end;
+  ++Builds;
+  TVertexNetwork network(document.PathList(), document.intersections());
+  network.dpConnect(start, end);
+  const TRouteVertex *last = network.EndVertex();
+  ReachesEnd = last != nullptr;
+  Length = last ? last->FMinDist : 0.0;
+  const TRouteVertex *v = network.GetVertex(end);
+  Found = v != nullptr;
+  Pieces = Found ? routePieces(network, v) : std::vector<TPathData>{};
+}
+
+TMeasuringRulerInfo drawMeasuringRuler(const TEditor &editor, QPainter &canvas, const TViewState &view,
+                                       TRulerRoute &route) {
   TMeasuringRulerInfo info;
   const TLengthFormatSettings &format = editor.options().LengthFormatSettings;
   const TDrawPallet *lineType = scaleLineType(editor);
@@ -432,22 +487,21 @@ TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas, const 
       angle = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
     distance = std::hypot(dx, dy);
 
-    TVertexNetwork network(editor.doc().PathList(), editor.doc().intersections());
-    network.dpConnect(start, end);
+    route.follow(editor.doc(), start, end);
     setCanvasStroke(canvas, scaleColor, lineType ? lineType->FThickness : 1.0f,
                     lineType ? lineType->FDash : TStrokeDash::Solid);
     canvas.setBrush(QColor::fromRgba(scaleColor));
     const TPointF mouse = editor.pointer().FLastMousePos;
     info.LengthText = FormatLength(distance, format, true);
     drawCanvasText(canvas, mouse + TPointF(20.0f, 0.0f), info.LengthText, 30.0f, false, 1.0f, false);
-    if (const TRouteVertex *last = network.EndVertex()) {
+    if (route.ReachesEnd) {
       info.TotalText = QStringLiteral("(") + editor.tr(QStringLiteral("TotalLen")) +
-                       FormatLength(last->FMinDist, format, true) + QStringLiteral(")");
+                       FormatLength(route.Length, format, true) + QStringLiteral(")");
       drawCanvasText(canvas, mouse + TPointF(20.0f, 40.0f), info.TotalText, 25.0f, false, 1.0f, false);
     }
-    if (const TRouteVertex *v = network.GetVertex(end)) {
+    if (route.Found) {
       info.RouteFound = true;
-      info.RoutePieces = drawRoutePath(editor, canvas, view, network, v);
+      info.RoutePieces = drawRoutePath(editor, canvas, view, route.Pieces);
     }
   }
   info.Start = start;
@@ -514,22 +568,23 @@ TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas, const 
   return info;
 }
 
-int drawRoutePath(TEditor &editor, QPainter &canvas, const TViewState &view, const TVertexNetwork &network,
-                  const TRouteVertex *vertex) {
+std::vector<TPathData> routePieces(const TVertexNetwork &network, const TRouteVertex *vertex) {
+  std::vector<TPathData> pieces;
+  // The way back never has more steps than the network has vertices.
+  for (int left = network.Count(); vertex && vertex->FMinDistJoint && left > 0; --left) {
+    pieces.push_back(vertex->FMinDistJoint->getActualPath()->Data());
+    vertex = vertex->FMinDistFromVertex;
+  }
+  return pieces;
+}
+
+int drawRoutePath(const TEditor &editor, QPainter &canvas, const TViewState &view, const std::vector<TPathData> &pieces) {
   PenBrushScope keep(canvas);
   setCanvasStroke(canvas, editor.display().FStrokeDefs.RulerPathColor, editor.display().FStrokeDefs.SelectionThickness,
                   TStrokeDash::Solid);
   StrokeScope scope(canvas, 1.0);
-  int pieces = 0;
-  // The way back never has more steps than the network has vertices.
-  for (int left = network.Count(); vertex && vertex->FMinDistJoint && left > 0; --left) {
-    std::unique_ptr<TQN_Path> piece = vertex->FMinDistJoint->getActualPath();
-    pathToVirtual(view, *piece, view.FOffset);
-    canvas.drawPath(toPainterPath(piece->Data()));
-    ++pieces;
-    vertex = vertex->FMinDistFromVertex;
-  }
-  return pieces;
+  for (const TPathData &piece : pieces) canvas.drawPath(toPixelPath(piece, view.FScale, view.FOffset));
+  return static_cast<int>(pieces.size());
 }
 
 // ---- Offset support ticks ----

@@ -13,14 +13,17 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/path_data.h"
 
 class QPainter;
 
 namespace quillon {
 
+class TDocument;
 class TEditor;
 class TQN_Path;
 class TRouteVertex;
@@ -84,7 +87,7 @@ struct TRulerPaintInfo {
 // relative to the first clicked point, else to the selection's left or top edge (whose
 // extent is marked by a blue band), else to 0; a yellow mark at the pointer or the sticky
 // point. The Y ruler's labels come rotated from `cache`.
-TRulerPaintInfo pbRulerXPaint(TEditor &editor, QPainter &canvas, const TViewState &view, int width, int height,
+TRulerPaintInfo pbRulerXPaint(const TEditor &editor, QPainter &canvas, const TViewState &view, int width, int height,
                               bool horizontal, TRulerLabelCache &cache);
 
 // What the scale bar drew.
@@ -101,7 +104,7 @@ struct TScaleBarInfo {
 // box width (boxWidth pixels), 10 pixels from the top-right corner, labelled with its
 // length. The caller leaves it out on paper. Where its band would cover one of the
 // `keepClear` rectangles (the banners), it moves down below them.
-TScaleBarInfo drawScaleBar(TEditor &editor, QPainter &canvas, const TViewState &view, float boxWidth,
+TScaleBarInfo drawScaleBar(const TEditor &editor, QPainter &canvas, const TViewState &view, float boxWidth,
                            const std::vector<QRectF> &keepClear = {});
 
 // What the measuring ruler drew.
@@ -119,16 +122,44 @@ struct TMeasuringRulerInfo {
   int RoutePieces = 0;      // pieces of shapes drawn for the route
 };
 
+// The shortest way along the drawn shapes between the measuring ruler's two ends, kept
+// between frames: worked out again only when an end moves or the document changes (a
+// digest of the shapes and records the way is found on), so that a frame only reads it.
+class TRulerRoute {
+ public:
+  // The way from `start` to `end` through the document's shapes and records.
+  void follow(const TDocument &document, TPointF start, TPointF end);
+
+  // The search reached a vertex at the end point, with this length (millimetres).
+  bool ReachesEnd = false;
+  double Length = 0.0;
+  // The end point became a vertex of the network: the pieces of shapes (millimetres)
+  // along the way, from the end back toward the start.
+  bool Found = false;
+  std::vector<TPathData> Pieces;
+  // Number of times the way was worked out.
+  int Builds = 0;
+
+ private:
+  bool FValid = false;
+  std::uint64_t FDigest = 0;
+  TPointF FStart;
+  TPointF FEnd;
+};
+
 // drawMeasuringRuler: the ticks of a ruler from the fixed start FRulerRealSt toward the
 // pointer (or at the pointer, level, while the start is not fixed), the straight length,
-// and the shortest way along the drawn shapes with its length. Only the ticks that can
-// show on the canvas are painted, so a ruler of any length costs what the canvas holds.
-TMeasuringRulerInfo drawMeasuringRuler(TEditor &editor, QPainter &canvas, const TViewState &view);
+// and the shortest way along the drawn shapes (kept in `route`) with its length. Only the
+// ticks that can show on the canvas are painted, so a ruler of any length costs what the
+// canvas holds.
+TMeasuringRulerInfo drawMeasuringRuler(const TEditor &editor, QPainter &canvas, const TViewState &view,
+                                       TRulerRoute &route);
 
-// drawRoutePath: the route into `vertex`, joint by joint back toward the start, each
-// piece of shape in RulerPathColor at SelectionThickness. Returns the pieces drawn.
-int drawRoutePath(TEditor &editor, QPainter &canvas, const TViewState &view, const TVertexNetwork &network,
-                  const TRouteVertex *vertex);
+// The pieces of shapes (millimetres) along the route into `vertex`, joint by joint back
+// toward the start.
+std::vector<TPathData> routePieces(const TVertexNetwork &network, const TRouteVertex *vertex);
+// drawRoutePath: the pieces in RulerPathColor at SelectionThickness. Returns the pieces drawn.
+int drawRoutePath(const TEditor &editor, QPainter &canvas, const TViewState &view, const std::vector<TPathData> &pieces);
 
 // drawOffsetSupportTicks: perpendicular ticks of halfLength millimetres on both sides of
 // the shape: at its start point, at each end of its flattened outline segments lying at

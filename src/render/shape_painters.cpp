@@ -151,7 +151,7 @@ float layerOpacity(const TEditor &editor, const TQN_Path &shape, const TShapePai
   return 0.5f;
 }
 
-void paintShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+void paintShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                 const TShapePaintState &state) {
   if (state.OnPaintShape) state.OnPaintShape(shape);
   if (!editor.display().FShowDimensionShapes && shape.FIsDimensionLine) return;
@@ -183,6 +183,7 @@ void paintShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_P
     hole.PrintStitchingHoleAsDot = state.PrintStitchingHoleAsDot;
     hole.SelectNextStitchingHoleMode = state.SelectNextStitchingHoleMode;
     hole.LayerOpacity = layerOpacity(editor, shape, state);
+    hole.Batch = state.Holes;
     drawStitchingHole(editor, canvas, view, shape, hole);
   } else if (isBezier) {
     drawBezierShape(editor, canvas, view, shape, false, state);
@@ -214,7 +215,7 @@ void paintShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_P
   if (arrow) drawPathDirection(canvas, *copy);
 }
 
-void drawLineShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+void drawLineShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                    const TShapePaintState &state) {
   const QPointF vs = pixel(view, shape.StartPt()), ve = pixel(view, shape.EndPt());
   const float opacity = layerOpacity(editor, shape, state);
@@ -229,7 +230,7 @@ void drawLineShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQ
   // arrives with the tool previews and dimension drawing.
 }
 
-void drawArcShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+void drawArcShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                   const TShapePaintState &state) {
   const TPointF s = shape.StartPt(), e = shape.EndPt();
   const float sweep = shape.SweepAngle();
@@ -255,7 +256,7 @@ void drawArcShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN
   // tools bring.
 }
 
-void drawEllipseShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+void drawEllipseShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                       const TShapePaintState &state) {
   const TPointF c = shape.Center();
   const TPointF half(shape.Width() / 2.0f, shape.Height() / 2.0f);
@@ -286,7 +287,7 @@ void drawEllipseShape(TEditor &editor, QPainter &canvas, const TViewState &view,
   }
 }
 
-void drawBezierShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape, bool ForceHandles,
+void drawBezierShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape, bool ForceHandles,
                      const TShapePaintState &state) {
   const QPointF p0 = pixel(view, shape.StartPt()), p3 = pixel(view, shape.EndPt());
   const QPointF vs = p0, ve = p3;  // live ends: the stored ones until ends can be dragged
@@ -314,7 +315,7 @@ void drawBezierShape(TEditor &editor, QPainter &canvas, const TViewState &view, 
   // measuring tools.
 }
 
-void drawTextShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &pixelCopy,
+void drawTextShape(const TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &pixelCopy,
                    const TShapePaintState &state) {
   const QPainterPath path = toPainterPath(pixelCopy.Data());
   const float opacity = layerOpacity(editor, pixelCopy, state);

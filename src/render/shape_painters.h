@@ -20,6 +20,7 @@ namespace quillon {
 class TEditor;
 class TQN_Path;
 class TStrokeBatch;
+struct THoleBatch;
 struct TViewState;
 
 // What the painters read of the paint in progress besides the editor: the kind of
@@ -44,12 +45,15 @@ struct TShapePaintState {
   // Where lines, arcs and Beziers are stroked when the canvas allows it (the frame draws
   // what it holds before anything else); none: each shape is stroked on its own.
   TStrokeBatch *Strokes = nullptr;
+  // Where the stitching holes wait to be painted together (the frame paints what it holds
+  // after the shape pass); none: each hole is painted on its own.
+  THoleBatch *Holes = nullptr;
 
   bool onScreen() const { return !IsPrinting && !IsPrintPreviewing; }
 };
 
 // Paints one shape of the document (its outline in millimetres) through `view`.
-void paintShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+void paintShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                 const TShapePaintState &state);
 
 // 1 while printing or previewing, with "No layer highlight" checked, in layer-ignore mode
@@ -57,16 +61,16 @@ void paintShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_P
 float layerOpacity(const TEditor &editor, const TQN_Path &shape, const TShapePaintState &state);
 
 // The painters of the kinds, in the stroke paintShape set, through `view`.
-void drawLineShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+void drawLineShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                    const TShapePaintState &state);
-void drawArcShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+void drawArcShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                   const TShapePaintState &state);
-void drawEllipseShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape,
+void drawEllipseShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                       const TShapePaintState &state);
-void drawBezierShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &shape, bool ForceHandles,
+void drawBezierShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape, bool ForceHandles,
                      const TShapePaintState &state);
 // `pixelCopy` is a copy of the shape whose outline is already in pixels.
-void drawTextShape(TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &pixelCopy,
+void drawTextShape(const TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &pixelCopy,
                    const TShapePaintState &state);
 // Two 10 px strokes at the last point of the pixel outline, opening back along it by
 // +-30 degrees; nothing for an outline of fewer than two points.

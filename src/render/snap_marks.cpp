@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <optional>
+#include <vector>
+
 #include "construct/tangent_scene_tool.h"
 #include "model/point_helpers.h"
 #include "render/shape_painters.h"
@@ -61,53 +64,83 @@ TPointF drawCurrentPoint(const TEditor &editor, QPainter &canvas, const TViewSta
   return cur;
 }
 
-void drawPointerMark(TEditor &editor, QPainter &canvas, const TViewState &view) {
+namespace {
+
+// Where the pointer mark stands; none while no drag, tool or ruler needs the mark.
+std::optional<TPointF> pointerMarkPoint(const TEditor &editor) {
   const bool tool = !editor.pointer().FIsShapeDragging && isDrawingTool(editor.tool().FTool);
   const bool clicked = !editor.tool().Clicked_Points.empty();
   if (!editor.pointer().FIsRotationCenterSpecified && !editor.pointer().FIsEdgeDragging && !clicked &&
       !editor.display().FShowRuler && !tool)
-    return;
-
-  TPointF p;
+    return std::nullopt;
   if (editor.pointer().FIsEdgeDragging)
-    p = editor.snap().FStickyExists ? editor.snap().FStickyPoint
-                                    : virtualToReal(editor, editor.pointer().FLastMousePos, true);
-  else if (clicked || editor.display().FShowRuler || tool)
-    p = virtualToReal(editor, editor.pointer().FLastMousePos, true);
-  else
-    p = editor.pointer().FRotationCenter;
+    return editor.snap().FStickyExists ? editor.snap().FStickyPoint
+                                       : virtualToReal(editor, editor.pointer().FLastMousePos, true);
+  if (clicked || editor.display().FShowRuler || tool) return virtualToReal(editor, editor.pointer().FLastMousePos, true);
+  return editor.pointer().FRotationCenter;
+}
+
+// The snap targets ringed around the mark at `p` (see snapCandidatesNear); empty when the
+// highlight is off or no target lies within 150 pixels of the mark.
+std::vector<TPointF> highlightedTargets(const TEditor &editor, const TViewState &view, TPointF p, bool &single) {
+  // The tangent-circle mode switches the highlight off.
+  if (!editor.options().HighlightSnapTargets || isTangentCircleMode(editor)) return {};
+  std::vector<TPointF> candidates = snapCandidatesNear(editor, p, single);
+  if (candidates.empty() || hasCtrl(editor.pointer().FLastShiftState)) return {};
+  const TPointF pPx = realToVirtual(view, p);
+  bool near = false;
+  for (TPointF c : candidates) near = near || calcDistance(realToVirtual(view, c), pPx) < 150.0f;
+  if (!near) return {};
+  return candidates;
+}
+
+// The snap target the sticky point moves to for a lone highlighted target `c`: where the
+// pointer already sits on c's pixel (within 2 pixels) and the snap there finds another
+// target, that one.
+std::optional<TPointF> settledTarget(const TEditor &editor, const TViewState &view, TPointF c) {
+  const TPointF v = realToVirtual(view, c);
+  const TPointF r = virtualToReal(editor, v, true);
+  if (editor.snap().FStickyExists && r != c && calcDistance(v, editor.pointer().FLastMousePos) < 2.0f) return r;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void drawPointerMark(const TEditor &editor, QPainter &canvas, const TViewState &view) {
+  const std::optional<TPointF> mark = pointerMarkPoint(editor);
+  if (!mark) return;
+  const TPointF p = *mark;
 
   setCanvasStroke(canvas, 0xFF0000FF, 3.0f, TStrokeDash::Solid);
   setFill(canvas, 0xFF0000FF);
   if (editor.pointer().FIsShapeDragging) ring(canvas, px(view, p), 10.0);
 
-  // The tangent-circle mode switches the highlight off.
-  if (!editor.options().HighlightSnapTargets || isTangentCircleMode(editor)) return;
   bool single = false;
-  std::vector<TPointF> candidates = snapCandidatesNear(editor, p, single);
-  if (candidates.empty() || hasCtrl(editor.pointer().FLastShiftState)) return;
-  const TPointF pPx = realToVirtual(view, p);
-  bool near = false;
-  for (TPointF c : candidates) near = near || calcDistance(realToVirtual(view, c), pPx) < 150.0f;
-  if (!near) return;
-
+  const std::vector<TPointF> candidates = highlightedTargets(editor, view, p, single);
   const TAlphaColor exact = editor.display().FIsBlackBackgroundMode ? 0xFFFFFF00 : 0xFFFFA500;
   for (TPointF c : candidates) {
-    if (single) {
-      const TPointF v = realToVirtual(view, c);
-      const TPointF r = virtualToReal(editor, v, true);
-      if (editor.snap().FStickyExists && r != c && calcDistance(v, editor.pointer().FLastMousePos) < 2.0f) {
-        editor.snap().FStickyPoint = r;
-        const TPointF rv = realToVirtual(view, r);
-        editor.pointer().FLastMousePos = {editor.pointer().FLastMousePos.X + (rv.X - v.X),
-                                          editor.pointer().FLastMousePos.Y + (rv.Y - v.Y)};
-        c = r;
-      }
-    }
+    if (single) c = settledTarget(editor, view, c).value_or(c);
     const TAlphaColor color = c == p ? exact : 0xFF008000;
     setCanvasStroke(canvas, color, 2.0f, TStrokeDash::Solid);
     setFill(canvas, color);
     ring(canvas, px(view, c), 7.0);
+  }
+}
+
+void settleStickyPoint(TEditor &editor) {
+  const std::optional<TPointF> mark = pointerMarkPoint(editor);
+  if (!mark) return;
+  const TViewState &view = editor.view();
+  bool single = false;
+  const std::vector<TPointF> candidates = highlightedTargets(editor, view, *mark, single);
+  if (!single) return;
+  for (TPointF c : candidates) {
+    const std::optional<TPointF> r = settledTarget(editor, view, c);
+    if (!r) continue;
+    editor.snap().FStickyPoint = *r;
+    const TPointF v = realToVirtual(view, c), rv = realToVirtual(view, *r);
+    editor.pointer().FLastMousePos = {editor.pointer().FLastMousePos.X + (rv.X - v.X),
+                                      editor.pointer().FLastMousePos.Y + (rv.Y - v.Y)};
   }
 }
 

@@ -21,8 +21,13 @@ TPointF drawCurrentPoint(const TEditor &editor, QPainter &canvas, const TViewSta
 TPointF currentToolPoint(const TEditor &editor);
 
 // The pointer mark while a drag, a tool or the ruler needs it, and the rings around the
-// snap targets near the marked point. The highlight may move the sticky point and the
-// last pointer position onto a target the pointer already sits on.
-void drawPointerMark(TEditor &editor, QPainter &canvas, const TViewState &view);
+// snap targets near the marked point.
+void drawPointerMark(const TEditor &editor, QPainter &canvas, const TViewState &view);
+
+// After a pointer event: where the mark highlights one snap target and the pointer sits on
+// that target's pixel while the snap there finds another target (an intersection at a
+// shape's end), the sticky point moves to that other target and the last pointer position
+// moves with it, so the tools take the point the highlight shows.
+void settleStickyPoint(TEditor &editor);
 
 }  // namespace quillon

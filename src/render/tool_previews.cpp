@@ -58,15 +58,6 @@ void strokeLine(QPainter &canvas, const TViewState &view, TPointF a, TPointF b) 
   canvas.drawLine(px(view, a), px(view, b));
 }
 
-// A text shape of the dimension line type (not yet laid out).
-std::unique_ptr<TQN_Path> newDimensionText(TEditor &editor, const TDrawPallet &L, bool preview) {
-  const int id = preview ? -1 : editor.doc().PathList().getNextID();
-  auto text =
-      std::make_unique<TQN_Path>(editor.panel().DimPaletteIndex, L.Color(), L.FThickness, TStrokeDash::Solid, id);
-  text->FIsDimensionLine = true;
-  return text;
-}
-
 // Lays out `tx` at `at` and keeps the ends of its base line as its start and end points.
 void layOutText(TQN_Path &text, const QString &tx, TPointF at, float fontSize, float rotation, const QString &font) {
   text.drawTextPath(tx, at, fontSize, rotation, font, 0.0f, 1.0f);
@@ -92,21 +83,6 @@ void drawPreviewText(QPainter &canvas, const TViewState &view, TQN_Path &text, c
     canvas.drawPath(toPainterPath(text.Data()));
   }
   setCanvasStroke(canvas, L.Color(), L.FThickness, L.FDash);
-}
-
-// A LINE of a dimension: the line type's palette index, colour and thickness, the given
-// dash, the next ID; added to the document on the active layer.
-TQN_Path *addDimensionLine(TEditor &editor, const TDrawPallet &L, TStrokeDash dash, TPointF from, TPointF to,
-                           int groupId, bool arrowSt, bool arrowEd) {
-  auto *line =
-      new TQN_Path(editor.panel().DimPaletteIndex, L.Color(), L.FThickness, dash, editor.doc().PathList().getNextID());
-  line->drawLinePath(from, to);
-  line->FIsDimensionLine = true;
-  line->FGroupID = groupId;
-  line->FShowArrowSt = arrowSt;
-  line->FShowArrowEd = arrowEd;
-  editor.doc().add(std::unique_ptr<TQN_Path>(line), editor.activeLayer());
-  return line;
 }
 
 }  // namespace
@@ -137,15 +113,69 @@ QString dimensionLengthText(const TEditor &editor, double mm) {
   return FormatLength(mm, format, true, true);
 }
 
-void drawLinearDimension(TEditor &editor, QPainter *canvas, const TViewState &view, TPointF point) {
-  if (editor.tool().Clicked_Points.empty()) return;
-  const TDrawPallet &L = dimensionLineType(editor);
+namespace {
+
+// Where a dimension goes while it is previewed: drawn through the view, nothing stored.
+struct TDimensionPreview {
+  QPainter &canvas;
+  const TViewState &view;
+  const TDrawPallet &L;
+
+  static constexpr bool kPreview = true;
+  void start(TPointF clicked) {
+    setCanvasStroke(canvas, L.Color(), L.FThickness, L.FDash);
+    pointMarker(canvas, view, clicked);
+  }
+  void marker(TPointF clicked) { pointMarker(canvas, view, clicked); }
+  int newId() { return -1; }
+  int newGroupId() { return 0; }
+  void text(std::unique_ptr<TQN_Path> text) { drawPreviewText(canvas, view, *text, L); }
+  void line(TStrokeDash, TPointF from, TPointF to, int, bool, bool) { strokeLine(canvas, view, from, to); }
+  void arrowHead(TPointF point, TPointF direction) {
+    drawArrowHead(canvas, view, point, direction, kArrowAngle, kArrowLength);
+  }
+};
+
+// Where a dimension goes when it is made: its shapes are added to the document on the
+// active layer, each with the next ID.
+struct TDimensionCommit {
+  TEditor &editor;
+  const TDrawPallet &L;
+
+  static constexpr bool kPreview = false;
+  void start(TPointF) {}
+  void marker(TPointF) {}
+  int newId() { return editor.doc().PathList().getNextID(); }
+  int newGroupId() { return newId(); }
+  void text(std::unique_ptr<TQN_Path> text) { editor.doc().add(std::move(text), editor.activeLayer()); }
+  // A LINE of the dimension: the line type's palette index, colour and thickness, the
+  // given dash.
+  void line(TStrokeDash dash, TPointF from, TPointF to, int groupId, bool arrowSt, bool arrowEd) {
+    auto line = std::make_unique<TQN_Path>(editor.panel().DimPaletteIndex, L.Color(), L.FThickness, dash, newId());
+    line->drawLinePath(from, to);
+    line->FIsDimensionLine = true;
+    line->FGroupID = groupId;
+    line->FShowArrowSt = arrowSt;
+    line->FShowArrowEd = arrowEd;
+    editor.doc().add(std::move(line), editor.activeLayer());
+  }
+  void arrowHead(TPointF, TPointF) {}
+};
+
+// A text shape of the dimension line type (not yet laid out).
+template <class Out>
+std::unique_ptr<TQN_Path> newDimensionText(const TEditor &editor, const TDrawPallet &L, Out &out) {
+  auto text = std::make_unique<TQN_Path>(editor.panel().DimPaletteIndex, L.Color(), L.FThickness, TStrokeDash::Solid,
+                                         out.newId());
+  text->FIsDimensionLine = true;
+  return text;
+}
+
+template <class Out>
+void linearDimension(const TEditor &editor, TPointF point, const TDrawPallet &L, Out &out) {
   const TPanelValues &panel = editor.panel();
   const TPointF A = editor.tool().Clicked_Points[0];
-  if (canvas) {
-    setCanvasStroke(*canvas, L.Color(), L.FThickness, L.FDash);
-    pointMarker(*canvas, view, A);
-  }
+  out.start(A);
 
   // The ends of the dimension line and the starts of the extension lines.
   const bool placed = editor.tool().Clicked_Points.size() >= 2;
@@ -153,7 +183,7 @@ void drawLinearDimension(TEditor &editor, QPainter *canvas, const TViewState &vi
   if (placed) {
     q = virtualToReal(editor, editor.pointer().FLastMousePos);
     const TPointF B = editor.tool().Clicked_Points[1];
-    if (canvas) pointMarker(*canvas, view, B);
+    out.marker(B);
     const TPointF d = calcUnitVector(A, B);
     // Coinciding measured points have no direction: the offset is then taken from A.
     TPointF r = A;
@@ -168,12 +198,9 @@ void drawLinearDimension(TEditor &editor, QPainter *canvas, const TViewState &vi
   const float D = calcDistance(E1, E2);
   const QString tx = dimensionLengthText(editor, D);
 
-  std::unique_ptr<TQN_Path> text = newDimensionText(editor, L, canvas != nullptr);
-  int groupId = 0;
-  if (!canvas) {
-    groupId = editor.doc().PathList().getNextID();
-    text->FGroupID = groupId;
-  }
+  std::unique_ptr<TQN_Path> text = newDimensionText(editor, L, out);
+  const int groupId = out.newGroupId();
+  if (groupId != 0) text->FGroupID = groupId;
   const TPointF along = panel.chkDms_TextReverse ? E1 - E2 : E2 - E1;
   double rotation = std::atan2(double(along.Y), double(along.X)) * 180.0 / std::numbers::pi;
   if (rotation < 0.0) rotation += 360.0;
@@ -189,65 +216,43 @@ void drawLinearDimension(TEditor &editor, QPainter *canvas, const TViewState &vi
     shift += u * (h * s);
   }
   translateText(*text, shift);
-  if (canvas)
-    drawPreviewText(*canvas, view, *text, L);
-  else
-    editor.doc().add(std::move(text), editor.activeLayer());
+  out.text(std::move(text));
 
   const TPointF e = calcUnitVector(E1, E2);
   if (panel.chkDms_SingleLine) {
-    if (canvas)
-      strokeLine(*canvas, view, E1, E2);
-    else
-      addDimensionLine(editor, L, L.FDash, E1, E2, groupId, true, true);
+    out.line(L.FDash, E1, E2, groupId, true, true);
   } else {
     const float k = D / 2.0f - w / 2.0f - 0.5f;
     const TPointF G1 = E1 + e * k, G2 = E2 - e * k;
-    if (canvas) {
-      strokeLine(*canvas, view, G1, E1);
-      strokeLine(*canvas, view, G2, E2);
-    } else {
-      addDimensionLine(editor, L, L.FDash, G1, E1, groupId, false, true);
-      addDimensionLine(editor, L, L.FDash, G2, E2, groupId, false, true);
-    }
+    out.line(L.FDash, G1, E1, groupId, false, true);
+    out.line(L.FDash, G2, E2, groupId, false, true);
   }
-  if (canvas) {
-    drawArrowHead(*canvas, view, E1, e, kArrowAngle, kArrowLength);
-    drawArrowHead(*canvas, view, E2, -e, kArrowAngle, kArrowLength);
-  }
+  out.arrowHead(E1, e);
+  out.arrowHead(E2, -e);
 
   if (placed && !panel.chkDms_ArrowOnly) {
-    if (canvas) {
-      strokeLine(*canvas, view, E1, A2);
-      strokeLine(*canvas, view, E2, B2);
-    } else {
-      addDimensionLine(editor, L, L.FDash, A2, E1, groupId, false, false);
-      addDimensionLine(editor, L, L.FDash, B2, E2, groupId, false, false);
-    }
+    out.line(L.FDash, A2, E1, groupId, false, false);
+    out.line(L.FDash, B2, E2, groupId, false, false);
   }
 }
 
-void drawRadiusDimension(TEditor &editor, QPainter *canvas, const TViewState &view, TPointF point) {
-  TQN_Path *arc = editor.tool().FDimensionShape;
-  if (editor.tool().Clicked_Points.empty() || !arc || editor.doc().PathList().IndexOf(arc) < 0) return;
-  const TDrawPallet &L = dimensionLineType(editor);
+template <class Out>
+void radiusDimension(const TEditor &editor, TPointF point, const TDrawPallet &L, Out &out) {
+  const TQN_Path *arc = editor.tool().FDimensionShape;
   const TPanelValues &panel = editor.panel();
   const TPointF A = editor.tool().Clicked_Points[0];
-  if (canvas) {
-    setCanvasStroke(*canvas, L.Color(), L.FThickness, L.FDash);
-    pointMarker(*canvas, view, A);
-  }
+  out.start(A);
   TPointF B = point;
   if (editor.tool().Clicked_Points.size() >= 2) {
     B = editor.tool().Clicked_Points[1];
-    if (canvas) pointMarker(*canvas, view, B);
+    out.marker(B);
   }
   const TPointF d = calcUnitVector(A, B);
   const TPointF T = A + d * (2.0f * panel.DimGapMm);
   const QString tx = QStringLiteral("R=") + dimensionLengthText(editor, arc->Width());
 
   // Laid out at B, then again half its base line to the left so that it is centred on B.
-  std::unique_ptr<TQN_Path> text = newDimensionText(editor, L, canvas != nullptr);
+  std::unique_ptr<TQN_Path> text = newDimensionText(editor, L, out);
   layOutText(*text, tx, B, panel.DimFontSize, 0.0f, kRadiusDimensionFont);
   layOutText(*text, tx, B - (text->EndPt() - text->StartPt()) * 0.5f, panel.DimFontSize, 0.0f, kRadiusDimensionFont);
   const float dy = -(text->EndPt().Y - text->StartPt().Y) / 2.0f;
@@ -256,17 +261,48 @@ void drawRadiusDimension(TEditor &editor, QPainter *canvas, const TViewState &vi
   text->setCenter(midpoint(text->StartPt(), text->EndPt()));
 
   const TPointF K = T + d * (0.85f * calcDistance(B, T));
-  if (canvas) {
-    strokeLine(*canvas, view, T, K);
-    drawArrowHead(*canvas, view, T, d, kArrowAngle, kArrowLength);
-    drawPreviewText(*canvas, view, *text, L);
-    return;
+  if constexpr (Out::kPreview) {
+    out.line(TStrokeDash::Solid, T, K, 0, true, false);
+    out.arrowHead(T, d);
+    out.text(std::move(text));
+  } else {
+    out.text(std::move(text));
+    out.line(TStrokeDash::Solid, T, K, 0, true, false);
   }
-  editor.doc().add(std::move(text), editor.activeLayer());
-  addDimensionLine(editor, L, TStrokeDash::Solid, T, K, 0, true, false);
 }
 
-void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur) {
+bool radiusDimensionReady(const TEditor &editor) {
+  const TQN_Path *arc = editor.tool().FDimensionShape;
+  return !editor.tool().Clicked_Points.empty() && arc && editor.doc().PathList().IndexOf(arc) >= 0;
+}
+
+}  // namespace
+
+void drawLinearDimension(const TEditor &editor, QPainter &canvas, const TViewState &view, TPointF point) {
+  if (editor.tool().Clicked_Points.empty()) return;
+  TDimensionPreview out{canvas, view, dimensionLineType(editor)};
+  linearDimension(editor, point, out.L, out);
+}
+
+void addLinearDimension(TEditor &editor, TPointF point) {
+  if (editor.tool().Clicked_Points.empty()) return;
+  TDimensionCommit out{editor, dimensionLineType(editor)};
+  linearDimension(editor, point, out.L, out);
+}
+
+void drawRadiusDimension(const TEditor &editor, QPainter &canvas, const TViewState &view, TPointF point) {
+  if (!radiusDimensionReady(editor)) return;
+  TDimensionPreview out{canvas, view, dimensionLineType(editor)};
+  radiusDimension(editor, point, out.L, out);
+}
+
+void addRadiusDimension(TEditor &editor, TPointF point) {
+  if (!radiusDimensionReady(editor)) return;
+  TDimensionCommit out{editor, dimensionLineType(editor)};
+  radiusDimension(editor, point, out.L, out);
+}
+
+void drawMarkToolPreviews(const TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur) {
   const std::size_t n = editor.tool().Clicked_Points.size();
   const TTool tool = editor.tool().FTool;
   if (n == 1 && (editor.tool().FIsCenterLineMode || tool == TTool::DistMarkLine)) {
@@ -278,7 +314,7 @@ void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, const TViewState &v
     }
     setCanvasStroke(canvas, kYellow, 2.0f, TStrokeDash::Dot);
     if (tool == TTool::DistMarkLine) {
-      commitDistanceMarkingTool(editor, cur, true, &canvas);
+      drawDistanceMarkingPreview(editor, cur, canvas);
     } else {
       strokeLine(canvas, view, cur, P0);
       const TPanelValues &panel = editor.panel();
@@ -299,9 +335,9 @@ void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, const TViewState &v
 
   if (tool == TTool::DimensionLine && n > 0) {
     if (editor.tool().FDimensionShape)
-      drawRadiusDimension(editor, &canvas, view, cur);
+      drawRadiusDimension(editor, canvas, view, cur);
     else
-      drawLinearDimension(editor, &canvas, view, cur);
+      drawLinearDimension(editor, canvas, view, cur);
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Dimension drawing and the previews of the centre-line, distance-marking and dimension
-// tools. One routine per dimension kind serves both the live preview (given a canvas it
-// draws and changes nothing) and the commit (without a canvas it adds the dimension
-// shapes to the document), so what the user sees is what gets stored.
+// tools. One layout per dimension kind serves both the live preview (it draws and only
+// reads the editor) and the commit (it adds the dimension shapes to the document), so
+// what the user sees is what gets stored.
 #include <QString>
 
 #include "platform/geometry.h"
@@ -33,22 +33,24 @@ QString dimensionLengthText(const TEditor &editor, double mm);
 
 // The linear dimension from the first two clicked points, its dimension line placed
 // through the pointer. With one clicked point `point` is the second end and no offset
-// is applied; with two or more the routine reads the pointer itself. With a canvas it
-// draws the preview through `view`; without, it adds the text, the dimension line (one
-// LINE or two halves) and, unless "Arrow Only", the two extension lines to the document,
-// grouped (`view` is then not read).
-void drawLinearDimension(TEditor &editor, QPainter *canvas, const TViewState &view, TPointF point);
+// is applied; with two or more the routine reads the pointer itself. drawLinearDimension
+// draws the preview through `view`; addLinearDimension adds the text, the dimension line
+// (one LINE or two halves) and, unless "Arrow Only", the two extension lines to the
+// document, grouped.
+void drawLinearDimension(const TEditor &editor, QPainter &canvas, const TViewState &view, TPointF point);
+void addLinearDimension(TEditor &editor, TPointF point);
 
 // The radius dimension of FDimensionShape: an arrow from the first clicked point (on the
 // arc) towards the label at the second clicked point (or at `point` while only one is
-// clicked), labelled "R=" and the radius. Preview with a canvas, through `view`; without,
-// adds the text and the arrow LINE to the document.
-void drawRadiusDimension(TEditor &editor, QPainter *canvas, const TViewState &view, TPointF point);
+// clicked), labelled "R=" and the radius. The preview through `view`, or the text and the
+// arrow LINE added to the document.
+void drawRadiusDimension(const TEditor &editor, QPainter &canvas, const TViewState &view, TPointF point);
+void addRadiusDimension(TEditor &editor, TPointF point);
 
 // The previews of the centre-line and distance-marking tools while one point is clicked,
 // and the dimension preview while the dimension tool has points; `cur` is the tools'
 // current point in millimetres. Drawn through `view`.
-void drawMarkToolPreviews(TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur);
+void drawMarkToolPreviews(const TEditor &editor, QPainter &canvas, const TViewState &view, TPointF cur);
 
 }  // namespace quillon
 

@@ -191,16 +191,16 @@ void stitchBetweenPoints(TEditor &editor, TPointF P1, TPointF P2) {
   placeStitchingHoles(editor, b.X, b.Y);
 }
 
-void drawPrickingIronPreview(TEditor &editor, QPainter &canvas) {
+void drawPrickingIronPreview(const TEditor &editor, QPainter &canvas) {
   const TToolState &tool = editor.tool();
   if (!tool.FIsStitchTool || tool.FStitchingCount <= 0 || !tool.FSelectedPrickingIron) return;
   canvas.save();
-  TDocument &doc = editor.doc();
+  const TDocument &doc = editor.doc();
   if (editor.snap().FStickyExists) {
     TVertexNetwork network(doc.PathList(), doc.intersections());
     network.dpConnect(tool.FStitchRealOrigin, editor.snap().FStickyPoint);
     if (const TRouteVertex *v = network.GetVertex(editor.snap().FStickyPoint))
-      drawRoutePath(editor, canvas, editor.view(), network, v);
+      drawRoutePath(editor, canvas, editor.view(), routePieces(network, v));
   }
 
   const TPointF mouse = virtualToReal(editor, editor.pointer().FLastMousePos, true);

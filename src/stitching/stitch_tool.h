@@ -25,7 +25,7 @@ bool pressPrickingIron(TEditor &editor, TPointF RealPos, float pitch);
 
 // The preview of the next press while a route is open: the network route to the snap
 // point, the reach circle, and the holes a press toward the pointer would make.
-void drawPrickingIronPreview(TEditor &editor, QPainter &canvas);
+void drawPrickingIronPreview(const TEditor &editor, QPainter &canvas);
 
 // Pricks the route between two drawing points as the tool's two clicks (P1 must be a
 // shape end or an intersection).

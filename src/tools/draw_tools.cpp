@@ -240,7 +240,7 @@ bool arcCentresForChord(TPointF a, TPointF b, float radius, TPointF &centre1, TP
   return true;
 }
 
-bool threePointArcCentre(TEditor &editor, TPointF p1, TPointF &p2, TPointF &p3, TPointF &centre) {
+bool threePointArcCentre(const TEditor &editor, TPointF p1, TPointF &p2, TPointF &p3, TPointF &centre) {
   const float a = calcDistance(p1, p2), b = calcDistance(p2, p3), c = calcDistance(p1, p3);
   if (c > a || b > a) std::swap(p2, p3);
   constexpr float kReach = 10000.0f;
@@ -252,7 +252,7 @@ bool threePointArcCentre(TEditor &editor, TPointF p1, TPointF &p2, TPointF &p3, 
   return true;
 }
 
-bool threePointArc(TEditor &editor, TPointF start, TPointF &end, TPointF &third, TThreePointArc &arc) {
+bool threePointArc(const TEditor &editor, TPointF start, TPointF &end, TPointF &third, TThreePointArc &arc) {
   TPointF centre;
   if (!threePointArcCentre(editor, start, end, third, centre)) return false;
   const float r = calcDistance(start, centre);

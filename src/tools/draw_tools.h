@@ -83,7 +83,7 @@ bool arcCentresForChord(TPointF a, TPointF b, float radius, TPointF &centre1, TP
 // does, or farther from p2 than p1 does, p2 and p3 are exchanged first, so that p2 is the
 // end of the arc. False for collinear points. On success the status line shows the sense
 // of rotation ("Angle=1" or "Angle=-1").
-bool threePointArcCentre(TEditor &editor, TPointF p1, TPointF &p2, TPointF &p3, TPointF &centre);
+bool threePointArcCentre(const TEditor &editor, TPointF p1, TPointF &p2, TPointF &p3, TPointF &centre);
 
 // The arc through three points as the three-point mode builds it (the same rule for the
 // commit and the preview): centre, radius and sweep from `start` to `end`. `end` and
@@ -94,7 +94,7 @@ struct TThreePointArc {
   float Radius = 0.0f;
   float Sweep = 0.0f;
 };
-bool threePointArc(TEditor &editor, TPointF start, TPointF &end, TPointF &third, TThreePointArc &arc);
+bool threePointArc(const TEditor &editor, TPointF start, TPointF &end, TPointF &third, TThreePointArc &arc);
 
 // Text tool, on a click where no text is hit: a new text (not yet in the document) with
 // the current pen at the sticky point or the snapped pointer; the text box is emptied and

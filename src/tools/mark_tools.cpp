@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -226,12 +227,12 @@ bool commitDimensionTool(TEditor &editor, TPointF point, TShiftState) {
         editor.tool().FDimensionShape = top;
     }
   } else if (points.size() == 2 && editor.tool().FDimensionShape) {
-    drawRadiusDimension(editor, nullptr, editor.view(), point);
+    addRadiusDimension(editor, point);
     commandFinished(editor);
     points.clear();
     editor.tool().FDimensionShape = nullptr;
   } else if (points.size() >= 3) {
-    drawLinearDimension(editor, nullptr, editor.view(), point);
+    addLinearDimension(editor, point);
     commandFinished(editor);
     points.clear();
   }
@@ -240,25 +241,97 @@ bool commitDimensionTool(TEditor &editor, TPointF point, TShiftState) {
 
 // ---- Distance marking ----
 
+namespace {
+
+// The crossing nearest to `working` of the circle of the marking distance around `first`
+// with the paths connected at `first` (crossed with those only; the document's records
+// stay as they are). `target` gets the path crossed there.
+std::optional<TPointF> markingCrossing(const TEditor &editor, TPointF first, TPointF working, TQN_Path *&target) {
+  const TPanelValues &panel = editor.panel();
+  const std::vector<TQN_Path *> candidates = measurementCandidates(editor, collectEdgeDragInfos(editor, first));
+  TQN_Path circle(getCurrentPaletteIndex(editor.pen()), editor.pen().FCurrentColor, editor.pen().FCurrentThickness,
+                  editor.pen().FCurrentDash, -1);
+  circle.drawEllipsePath(first, 2.0f * panel.nbMarkingDistance1, 2.0f * panel.nbMarkingDistance1);
+  circle.FLayerID = editor.activeLayer();
+  const std::unique_ptr<TShapeList> others = TShapeList::borrowing(editor.doc().PathList(), candidates);
+  TIntersections crossings;
+  calcIntersectionsOfShape(*others, crossings, &circle, false, nullptr);
+
+  const TIntersection *nearest = nullptr;
+  float best = 0.0f;
+  for (const TIntersection *ict : crossings) {
+    const float d = calcDistance(ict->FPoint, working);
+    if (!nearest || d < best) {
+      nearest = ict;
+      best = d;
+    }
+  }
+  std::optional<TPointF> at;
+  if (nearest) {
+    at = nearest->FPoint;
+    target = nearest->FPath1 == &circle ? nearest->FPath2 : nearest->FPath1;
+  }
+  crossings.FreeAll();
+  return at;
+}
+
+// The mark placePerpendicularMark would make, drawn through the editor's view.
+void drawPerpendicularMarkPreview(const TEditor &editor, TQN_Path *shape, TPointF point, QPainter &canvas) {
+  const TQN_Path *part = editor.tool().FRepositoryTemplate;
+  const float len = part ? kTemplateMarkLength : editor.panel().nbMarkLen1;
+  TPointF dir;
+  TQN_Path *found = nullptr;
+  if (!shape || !nearestSegmentDirection({shape}, point, dir, found)) return;
+  const TPointF perp = rotateVector(dir, 90.0f);
+  const TPointF a = point + perp * (len / 2.0f), b = point - perp * (len / 2.0f);
+  StrokeScope scope(canvas, 1.0);
+  if (part) {
+    std::unique_ptr<TQN_Path> copy(part->createCopy());
+    copy->flattenOutline(kTemplateFlatness);
+    copy->resetBoundary();
+    copy->calcCenter();
+    copy->transformOutline(placeCentredOn({0.0f, 0.0f}, point, dir));
+    pathToVirtual(editor.view(), *copy, editor.view().FOffset);
+    canvas.drawPath(toPainterPath(copy->Data()));
+  } else {
+    const TPointF pa = realToVirtual(editor.view(), a), pb = realToVirtual(editor.view(), b);
+    canvas.drawLine(QPointF(pa.X, pa.Y), QPointF(pb.X, pb.Y));
+  }
+}
+
+}  // namespace
+
+void drawDistanceMarkingPreview(const TEditor &editor, TPointF point, QPainter &canvas) {
+  const std::vector<TPointF> &points = editor.tool().Clicked_Points;
+  if (points.empty()) return;
+  TQN_Path *target = nullptr;
+  if (const std::optional<TPointF> at = markingCrossing(editor, points.front(), point, target))
+    drawPerpendicularMarkPreview(editor, target, *at, canvas);
+}
+
 TQN_Path *commitDistanceMarkingTool(TEditor &editor, TPointF point, bool preview, QPainter *canvas) {
+  if (preview) {
+    if (canvas) drawDistanceMarkingPreview(editor, point, *canvas);
+    return nullptr;
+  }
   const TPanelValues &panel = editor.panel();
   std::vector<TPointF> &points = editor.tool().Clicked_Points;
-  // The shape ends and intersections at the click; a preview changes nothing and needs none.
+  // The shape ends and intersections at the click.
   const TPointF probe = editor.snap().FStickyExists ? editor.snap().FStickyPoint : point;
-  const TEdgeDraggingList records = preview ? TEdgeDraggingList{} : collectEdgeDragInfos(editor, probe);
+  const TEdgeDraggingList records = collectEdgeDragInfos(editor, probe);
   TPointF working = point;
   std::size_t n = points.size();
   TQN_Path *result = nullptr;
 
   // A click on a shape end or an intersection starts a new measurement there.
-  if (n > 0 && !records.empty() && !preview) {
+  if (n > 0 && !records.empty()) {
     points.clear();
     working = editor.snap().FStickyPoint;
     --n;
   }
 
   bool started = false;
-  if (points.empty() && !preview && editor.snap().FStickyExists) {
+  if (points.empty() && editor.snap().FStickyExists) {
     const TPointF start = editor.snap().FStickyPoint;
     points.push_back(start);
     started = true;
@@ -291,45 +364,23 @@ TQN_Path *commitDistanceMarkingTool(TEditor &editor, TPointF point, bool preview
   }
 
   if (n > 1 && !points.empty()) {
-    const TPointF first = points.front();
-    const std::vector<TQN_Path *> candidates = measurementCandidates(editor, collectEdgeDragInfos(editor, first));
-
-    // The circle of the marking distance around the first point, crossed with the
-    // candidates only; the document's intersections stay as they are.
-    TQN_Path circle(getCurrentPaletteIndex(editor.pen()), editor.pen().FCurrentColor, editor.pen().FCurrentThickness,
-                    editor.pen().FCurrentDash, -1);
-    circle.drawEllipsePath(first, 2.0f * panel.nbMarkingDistance1, 2.0f * panel.nbMarkingDistance1);
-    circle.FLayerID = editor.activeLayer();
-    const std::unique_ptr<TShapeList> others = TShapeList::borrowing(editor.doc().PathList(), candidates);
-    TIntersections crossings;
-    calcIntersectionsOfShape(*others, crossings, &circle, false, nullptr);
-
-    const TIntersection *nearest = nullptr;
-    float best = 0.0f;
-    for (const TIntersection *ict : crossings) {
-      const float d = calcDistance(ict->FPoint, working);
-      if (!nearest || d < best) {
-        nearest = ict;
-        best = d;
-      }
+    TQN_Path *target = nullptr;
+    if (const std::optional<TPointF> at = markingCrossing(editor, points.front(), working, target)) {
+      result = placePerpendicularMark(editor, target, *at, false, nullptr);
+      points.clear();
+      discardTempDistMarkLine(editor);
+      commandFinished(editor);
+      if (panel.chkContinuousDistanceMarking) points.push_back(*at);
     }
-    if (nearest) {
-      const TPointF at = nearest->FPoint;
-      TQN_Path *target = nearest->FPath1 == &circle ? nearest->FPath2 : nearest->FPath1;
-      result = placePerpendicularMark(editor, target, at, preview, canvas);
-      if (!preview) {
-        points.clear();
-        discardTempDistMarkLine(editor);
-        commandFinished(editor);
-        if (panel.chkContinuousDistanceMarking) points.push_back(at);
-      }
-    }
-    crossings.FreeAll();
   }
-  return preview ? nullptr : result;
+  return result;
 }
 
 TQN_Path *placePerpendicularMark(TEditor &editor, TQN_Path *shape, TPointF point, bool preview, QPainter *canvas) {
+  if (preview) {
+    if (canvas) drawPerpendicularMarkPreview(editor, shape, point, *canvas);
+    return nullptr;
+  }
   const TQN_Path *part = editor.tool().FRepositoryTemplate;
   const float len = part ? kTemplateMarkLength : editor.panel().nbMarkLen1;
   TPointF dir;
@@ -337,24 +388,6 @@ TQN_Path *placePerpendicularMark(TEditor &editor, TQN_Path *shape, TPointF point
   if (!shape || !nearestSegmentDirection({shape}, point, dir, found)) return nullptr;
   const TPointF perp = rotateVector(dir, 90.0f);
   const TPointF a = point + perp * (len / 2.0f), b = point - perp * (len / 2.0f);
-
-  if (preview) {
-    if (!canvas) return nullptr;
-    StrokeScope scope(*canvas, 1.0);
-    if (part) {
-      std::unique_ptr<TQN_Path> copy(part->createCopy());
-      copy->flattenOutline(kTemplateFlatness);
-      copy->resetBoundary();
-      copy->calcCenter();
-      copy->transformOutline(placeCentredOn({0.0f, 0.0f}, point, dir));
-      pathToVirtual(editor.view(), *copy, editor.view().FOffset);
-      canvas->drawPath(toPainterPath(copy->Data()));
-    } else {
-      const TPointF pa = realToVirtual(editor.view(), a), pb = realToVirtual(editor.view(), b);
-      canvas->drawLine(QPointF(pa.X, pa.Y), QPointF(pb.X, pb.Y));
-    }
-    return nullptr;
-  }
 
   TQN_Path *mark = newShapeWithCurrentPen(editor);
   mark->drawLinePath(a, b);

@@ -55,6 +55,8 @@ bool commitDimensionTool(TEditor &editor, TPointF point, TShiftState shift);
 // With preview true it draws that mark on `canvas` and changes nothing. Returns the last
 // mark made (the red start mark included); none in preview.
 TQN_Path *commitDistanceMarkingTool(TEditor &editor, TPointF point, bool preview, QPainter *canvas);
+// The preview alone: the mark a click at `point` would make, drawn on `canvas`.
+void drawDistanceMarkingPreview(const TEditor &editor, TPointF point, QPainter &canvas);
 
 // A mark across `shape` at `point`: perpendicular to the straight piece of its outline
 // within 0.01 mm of the point, of the marking length (0.1 mm while a repository part is

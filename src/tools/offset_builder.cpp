@@ -265,19 +265,22 @@ std::unique_ptr<TQN_Path> newOffsetShape(const TOffsetPen &pen) {
   return std::make_unique<TQN_Path>(pen.PalletIndex, pen.Color, pen.Thickness, pen.Dash, id);
 }
 
-TOffsetPen offsetPen(TEditor &editor, bool preview) {
+TOffsetPen offsetPreviewPen(const TEditor &editor) {
   TOffsetPen pen;
-  if (preview) {
-    pen.PalletIndex = kPreviewPaletteIndex;
-    const TPaletteList &list = editor.pen().FPalletList;
-    if (std::size_t(kPreviewPaletteIndex) < list.size() && list[kPreviewPaletteIndex]) {
-      const TDrawPallet &p = *list[kPreviewPaletteIndex];
-      pen.Color = p.Color();
-      pen.Thickness = p.FThickness;
-      pen.Dash = p.FDash;
-    }
-    return pen;
+  pen.PalletIndex = kPreviewPaletteIndex;
+  const TPaletteList &list = editor.pen().FPalletList;
+  if (std::size_t(kPreviewPaletteIndex) < list.size() && list[kPreviewPaletteIndex]) {
+    const TDrawPallet &p = *list[kPreviewPaletteIndex];
+    pen.Color = p.Color();
+    pen.Thickness = p.FThickness;
+    pen.Dash = p.FDash;
   }
+  return pen;
+}
+
+TOffsetPen offsetPen(TEditor &editor, bool preview) {
+  if (preview) return offsetPreviewPen(editor);
+  TOffsetPen pen;
   pen.PalletIndex = getCurrentPaletteIndex(editor.pen());
   pen.Color = editor.pen().FCurrentColor;
   pen.Thickness = editor.pen().FCurrentThickness;

@@ -26,6 +26,8 @@ struct TOffsetPen {
   TEditor *IdSource = nullptr;  // gives new IDs; null: every shape gets -1
 };
 TOffsetPen offsetPen(TEditor &editor, bool preview);
+// The preview pen alone (no ID source), for the previews that only read the editor.
+TOffsetPen offsetPreviewPen(const TEditor &editor);
 // A new shape with the pen (and, with an ID source, a new ID).
 std::unique_ptr<TQN_Path> newOffsetShape(const TOffsetPen &pen);
 

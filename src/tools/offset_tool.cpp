@@ -43,7 +43,7 @@ bool sameCurve(float a, float b, float c, float d) {
 }
 
 // The preview of one copy, in pixels.
-void drawPreview(TEditor &editor, QPainter &canvas, const TQN_Path &shape) {
+void drawPreview(const TEditor &editor, QPainter &canvas, const TQN_Path &shape) {
   TPathData pixels = shape.Data();
   const TViewState &v = editor.view();
   pixels.ApplyMatrix(TMatrix::scaling(v.FScale, v.FScale) * TMatrix::translation(v.FOffset.X, v.FOffset.Y));
@@ -119,11 +119,9 @@ std::unique_ptr<TQN_Path> offsetBezierShape(const TOffsetPen &pen, const TQN_Pat
   return s;
 }
 
-std::unique_ptr<TQN_Path> offsetEllipseShape(TEditor &editor, const TOffsetPen &pen, const TQN_Path &ellipse,
-                                             TPointF p, float distance) {
+std::unique_ptr<TQN_Path> offsetEllipseShape(const TOffsetPen &pen, const TQN_Path &ellipse, TPointF p,
+                                             float distance) {
   const float r = calcDistance(p, ellipse.Center());
-  setInfoLengthText(editor, editor.tr(QStringLiteral("radius")) + QString::fromStdString(floatToTextNoDotZero(r)));
-  showInfoTexts(editor);
   const float d = r > ellipse.Width() / 2.0f ? distance : -distance;
   const float w = ellipse.Width() + 2.0f * d, h = ellipse.Height() + 2.0f * d;
   // An inward copy of more than half the size would turn inside out: there is none.
@@ -155,10 +153,16 @@ void repeatOffsetCopy(TEditor &editor, const TQN_Path &c) {
 
 }  // namespace
 
-int runOffsetTool(TEditor &editor, QPainter *canvas) {
-  const bool preview = canvas != nullptr;
+namespace {
+
+// The pointer in millimetres, the side the copies go to.
+TPointF offsetSide(const TEditor &editor) { return virtualToReal(editor.view(), editor.pointer().FLastMousePos); }
+
+// The copies of the selection toward the pointer: the chain's when the selection forms
+// one, else one per shape of a kind that has copies, made with the pen.
+std::vector<std::unique_ptr<TQN_Path>> offsetCopies(const TEditor &editor, const TOffsetPen &pen) {
   const std::vector<TQN_Path *> sel = getSelectedPaths(editor, true, true);
-  const TPointF p = virtualToReal(editor.view(), editor.pointer().FLastMousePos);
+  const TPointF p = offsetSide(editor);
   const float d = editor.panel().nbOffsetDist1;
 
   std::vector<std::unique_ptr<TQN_Path>> copies;
@@ -170,25 +174,41 @@ int runOffsetTool(TEditor &editor, QPainter *canvas) {
   if (chainMode) {
     const TPointF gap = chain.back()->EndPt() - chain.front()->StartPt();
     const bool closed = std::fabs(gap.X) <= 0.5f && std::fabs(gap.Y) <= 0.5f;
-    copies = offsetChain(chain, d, p, closed, offsetPen(editor, preview));
-  } else {
-    const TOffsetPen pen = offsetPen(editor, preview);
-    for (TQN_Path *s : sel) {
-      std::unique_ptr<TQN_Path> c;
-      if (s->isKind(TShapeKind::Line)) c = offsetLineShape(pen, *s, p, d);
-      else if (s->isKind(TShapeKind::Bezier)) c = offsetBezierShape(pen, *s, p, d);
-      else if (s->isKind(TShapeKind::Ellipse)) c = offsetEllipseShape(editor, pen, *s, p, d);
-      else if (s->isKind(TShapeKind::Arc)) c = offsetArcShape(pen, *s, p, d);
-      if (c) copies.push_back(std::move(c));
-    }
+    return offsetChain(chain, d, p, closed, pen);
   }
+  for (TQN_Path *s : sel) {
+    std::unique_ptr<TQN_Path> c;
+    if (s->isKind(TShapeKind::Line)) c = offsetLineShape(pen, *s, p, d);
+    else if (s->isKind(TShapeKind::Bezier)) c = offsetBezierShape(pen, *s, p, d);
+    else if (s->isKind(TShapeKind::Ellipse)) c = offsetEllipseShape(pen, *s, p, d);
+    else if (s->isKind(TShapeKind::Arc)) c = offsetArcShape(pen, *s, p, d);
+    if (c) copies.push_back(std::move(c));
+  }
+  return copies;
+}
 
-  if (preview) {
-    canvas->save();
-    for (const auto &c : copies) drawPreview(editor, *canvas, *c);
-    canvas->restore();
-    return 0;
+}  // namespace
+
+void showOffsetRadius(TEditor &editor) {
+  const TPointF p = offsetSide(editor);
+  for (const TQN_Path *s : getSelectedPaths(editor, true, true)) {
+    if (!s->isKind(TShapeKind::Ellipse)) continue;
+    const float r = calcDistance(p, s->Center());
+    setInfoLengthText(editor, editor.tr(QStringLiteral("radius")) + QString::fromStdString(floatToTextNoDotZero(r)));
+    showInfoTexts(editor);
   }
+}
+
+void drawOffsetPreview(const TEditor &editor, QPainter &canvas) {
+  const std::vector<std::unique_ptr<TQN_Path>> copies = offsetCopies(editor, offsetPreviewPen(editor));
+  canvas.save();
+  for (const auto &c : copies) drawPreview(editor, canvas, *c);
+  canvas.restore();
+}
+
+int runOffsetTool(TEditor &editor) {
+  showOffsetRadius(editor);
+  std::vector<std::unique_ptr<TQN_Path>> copies = offsetCopies(editor, offsetPen(editor, false));
   const int made = int(copies.size());
   for (auto &c : copies) {
     c->SetSelected(false);

@@ -17,10 +17,15 @@ class TEditor;
 class TQN_Path;
 struct TOffsetPen;
 
-// With a canvas: draws the preview (nothing changes, no ID is used). Without: makes the
-// copies (current pen, active layer, not selected), then clears the selection; one undo
-// step when any copy was made. Returns the number of copies made.
-int runOffsetTool(TEditor &editor, QPainter *canvas);
+// Makes the copies (current pen, active layer, not selected), then clears the selection;
+// one undo step when any copy was made. Returns the number of copies made.
+int runOffsetTool(TEditor &editor);
+// Draws the copies runOffsetTool would make now, in the preview pen; reads only.
+void drawOffsetPreview(const TEditor &editor, QPainter &canvas);
+// The length line shows the pointer's distance from the centre of each selected ellipse
+// (the last one's stays): the pointer handler calls it while the offset tool follows the
+// pointer, and the tool when it makes the copies.
+void showOffsetRadius(TEditor &editor);
 
 // `point` moved perpendicular to the line through lineStart and lineEnd by the distance,
 // to the side of `side` (millimetres).
@@ -29,11 +34,10 @@ TPointF offsetPointTowardCursor(TPointF point, TPointF lineStart, TPointF lineEn
 // An arc goes outward when the line from its centre to the side point crosses it; an
 // ellipse when the point lies outside half its width; a Bezier to the side whose copy's
 // ends lie nearer the point.
-// The ellipse's copy also shows the pointer's distance from its centre on the length line.
 std::unique_ptr<TQN_Path> offsetLineShape(const TOffsetPen &pen, const TQN_Path &line, TPointF side, float distance);
 std::unique_ptr<TQN_Path> offsetArcShape(const TOffsetPen &pen, TQN_Path &arc, TPointF side, float distance);
 std::unique_ptr<TQN_Path> offsetBezierShape(const TOffsetPen &pen, const TQN_Path &curve, TPointF side, float distance);
-std::unique_ptr<TQN_Path> offsetEllipseShape(TEditor &editor, const TOffsetPen &pen, const TQN_Path &ellipse,
-                                             TPointF side, float distance);
+std::unique_ptr<TQN_Path> offsetEllipseShape(const TOffsetPen &pen, const TQN_Path &ellipse, TPointF side,
+                                             float distance);
 
 }  // namespace quillon

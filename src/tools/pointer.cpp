@@ -17,6 +17,7 @@
 #include "model/shape_list.h"
 #include "render/paint.h"
 #include "render/palette_commands.h"
+#include "render/snap_marks.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -163,6 +164,7 @@ void pointerDown(TEditor &editor, TMouseButton Button, TShiftState Shift, float 
   editor.pointer().FShapeCreated = false;
   editor.pointer().FBezierEditInfo = hitBezierHandle(editor, X, Y);
   editor.pointer().FLastShiftState = Shift;
+  settleStickyPoint(editor);
 
   if (Button == TMouseButton::Right || Button == TMouseButton::Middle) {
     editor.pointer().FIsScreenDragging = true;
@@ -246,6 +248,7 @@ void pointerMove(TEditor &editor, TShiftState Shift, float X, float Y) {
     editor.snap().FStickyExists = false;
     repaint = true;
   }
+  settleStickyPoint(editor);
 
   if (editor.display().FShowRuler || editor.tool().FStitchingCount > 0 || editor.pointer().FIsRangeSelecting ||
       editor.pointer().FIsEdgeDragging || editor.pointer().FBezierEditInfo.IsBezierEditing ||
@@ -260,6 +263,7 @@ void pointerMove(TEditor &editor, TShiftState Shift, float X, float Y) {
   else
     editor.ui().refreshRulers();
   updateStatusBar(editor, X, Y);
+  if (editor.tool().FIsOffsetMode) showOffsetRadius(editor);
 }
 
 void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X, float Y) {
@@ -516,7 +520,7 @@ bool selectByClick(TEditor &editor, TShiftState Shift, float x, float y, TPointF
     editor.display().FShow_intersections = false;
     editor.ui().refreshCanvas();
   } else if (editor.tool().FIsOffsetMode) {
-    runOffsetTool(editor, nullptr);
+    runOffsetTool(editor);
     updateSelectionInfo(editor);
   } else if (toolIs(editor, TTool::Text)) {
     beginTextEntry(editor);

@@ -212,7 +212,7 @@ bool snapToNearest(const TEditor &editor, float x, float y, float tolerancePx, c
   return search.Found;
 }
 
-std::vector<TPointF> snapCandidatesNear(TEditor &editor, TPointF point, bool &singlePoint) {
+std::vector<TPointF> snapCandidatesNear(const TEditor &editor, TPointF point, bool &singlePoint) {
   const bool dragging = editor.pointer().FIsEdgeDragging || editor.pointer().FIsShapeDragging;
   TQN_Path *nearest = nullptr;
   TPointF nearestPoint;

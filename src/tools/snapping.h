@@ -33,7 +33,7 @@ TPointF virtualToRealXY(const TEditor &editor, float x, float y, bool UseSticky 
 // shape is a free outline or a text, that shape's control points thinned where they crowd
 // on screen (singlePoint false). Empty when the document has none; singlePoint is then
 // left as it was.
-std::vector<TPointF> snapCandidatesNear(TEditor &editor, TPointF point, bool &singlePoint);
+std::vector<TPointF> snapCandidatesNear(const TEditor &editor, TPointF point, bool &singlePoint);
 
 // Appends to FSnapPoints the tangent points from `point` to every circle (an ELLIPSE whose
 // width and height differ by at most 0.01 mm) on a visible layer.

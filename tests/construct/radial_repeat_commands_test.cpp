@@ -343,7 +343,7 @@ TEST_F(RadialRepeatCommandsTest, AnOffsetCopyInTheModeIsMadeInEverySection) {
   editor.display().IsRadialRepeatMode = true;
   const std::size_t states = undoStates();
 
-  EXPECT_EQ(runOffsetTool(editor, nullptr), 1);
+  EXPECT_EQ(runOffsetTool(editor), 1);
 
   std::map<int, std::vector<TQN_Path *>> groups = byRadialRepeat();
   EXPECT_EQ(groups[0], std::vector<TQN_Path *>{line});

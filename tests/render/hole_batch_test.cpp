@@ -122,17 +122,20 @@ constexpr QRgb kBlue = 0xFF0000FF;
 
 class HoleBatchTest : public test::EditorTest {
  protected:
+  HoleBatchTest() { state.Batch = &batch; }
+
+  THoleBatch batch;
   THolePaintState state;
 
   // Paints the document's holes as the shape pass does: the batch is emptied, every
   // shape gets its line type's stroke and is drawn, and the batch is flushed at the end.
   void paintHoles(QPainter &p) {
-    resetHoleBatch(editor);
+    resetHoleBatch(batch);
     for (TQN_Path *s : doc()) {
       applyShapeStroke(p, shapeStroke(editor, editor.view(), *s, nullptr));
       drawStitchingHole(editor, p, editor.view(), *s, state);
     }
-    flushHoleBatch(editor, p);
+    flushHoleBatch(batch, p);
   }
 
   // The runs of calls that painting the document's holes made.
@@ -434,7 +437,7 @@ TEST_F(HoleBatchTest, FlushLeavesThePainterStyleAndAnEmptyBatch) {
   addRow(3);
   TRecordingDevice device;
   QPainter p(&device);
-  resetHoleBatch(editor);
+  resetHoleBatch(batch);
   for (TQN_Path *s : doc()) {
     applyShapeStroke(p, shapeStroke(editor, editor.view(), *s, nullptr));
     drawStitchingHole(editor, p, editor.view(), *s, state);
@@ -443,19 +446,18 @@ TEST_F(HoleBatchTest, FlushLeavesThePainterStyleAndAnEmptyBatch) {
   p.setPen(pen);
   p.setBrush(QColor(9, 8, 7));
   p.setOpacity(0.3);
-  EXPECT_TRUE(holeBatch(editor).FHoleBatchValid);
-  flushHoleBatch(editor, p);
+  EXPECT_TRUE(batch.FHoleBatchValid);
+  flushHoleBatch(batch, p);
   EXPECT_EQ(device.engine.runs.size(), 2u);
   EXPECT_EQ(p.pen(), pen);
   EXPECT_EQ(p.brush().color(), QColor(9, 8, 7));
   EXPECT_DOUBLE_EQ(p.opacity(), 0.3);
 
-  const THoleBatch &batch = holeBatch(editor);
   EXPECT_FALSE(batch.FHoleBatchValid);
   EXPECT_TRUE(batch.FHoleOutlines.empty());
   EXPECT_TRUE(batch.FHoleDots.empty());
   EXPECT_TRUE(batch.FHoleShadows.empty());
-  flushHoleBatch(editor, p);  // an empty batch paints nothing
+  flushHoleBatch(batch, p);  // an empty batch paints nothing
   EXPECT_EQ(device.engine.runs.size(), 2u);
 }
 
@@ -486,16 +488,16 @@ TEST_F(HoleBatchTest, EachPartOfTheStyleStartsANewBatch) {
   for (const Case &c : cases) {
     TRecordingDevice device;
     QPainter p(&device);
-    resetHoleBatch(editor);
+    resetHoleBatch(batch);
     setCanvasStroke(p, 0xFFFFFFFF, 1.0f, TStrokeDash::Dot);
     p.setBrush(QColor::fromRgba(0xFF00FF00));
-    addHoleToBatch(editor, p, outline, dot, 1.0f, 0.6f, false);
+    addHoleToBatch(batch, p, outline, dot, 1.0f, 0.6f, false);
 
     setCanvasStroke(p, c.stroke, c.thickness, c.dash);
     p.setBrush(QColor::fromRgba(c.fill));
-    addHoleToBatch(editor, p, outline, dot, c.strokeOpacity, c.dotOpacity, c.shadow);
+    addHoleToBatch(batch, p, outline, dot, c.strokeOpacity, c.dotOpacity, c.shadow);
     EXPECT_EQ(device.engine.runs.size(), c.newBatch ? 2u : 0u) << c.what;
-    flushHoleBatch(editor, p);
+    flushHoleBatch(batch, p);
     const auto &runs = device.engine.runs;
     if (c.newBatch) {
       ASSERT_EQ(runs.size(), 4u) << c.what;

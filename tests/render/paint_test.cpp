@@ -26,6 +26,7 @@
 #include "shell/options.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
+#include "tools/pointer.h"
 
 namespace quillon {
 namespace {
@@ -433,14 +434,18 @@ TEST_F(PaintTest, PrintSelectedShapesOnlyLimitsPaperAndPreview) {
   (void)b;
 }
 
-TEST_F(PaintTest, AShapeWithANegativeIdGetsAFreshIdOnTheFirstPaint) {
+// The canvas numbers such shapes before it paints; the frame itself leaves IDs alone.
+TEST_F(PaintTest, AShapeWithANegativeIdGetsAFreshIdBeforeTheCanvasPaints) {
   addLine({1, 1}, {2, 1});
   auto line = std::make_unique<TQN_Path>(0, kWhite, 1.0f, TStrokeDash::Solid, -1);
   line->drawLinePath({1, 2}, {2, 2});
   TQN_Path *fresh = editor.doc().add(std::move(line), 0);
   const int next = doc().LastID + 1;
   render();
+  EXPECT_EQ(fresh->ID(), -1);
+  numberUnnumberedShapes(editor);
   EXPECT_EQ(fresh->ID(), next);
+  numberUnnumberedShapes(editor);
   render();
   EXPECT_EQ(fresh->ID(), next);
 }
@@ -517,6 +522,42 @@ TEST_F(PaintTest, BannersStackFromTheTopLeftInTableOrder) {
   EXPECT_EQ(img.pixel(1, int(std::ceil(5 * (th + 6))) + 1), 0xFF000000u);
 }
 
+// --- what a frame changes ---
+
+// Painting only reads the editor. Where the pointer sits on a line's end beside a crossing
+// (the snap there finds the crossing), the sticky point and the pointer move onto the
+// crossing when the pointer moves there, never when a frame is painted; and a frame
+// without the thread legend leaves its highlighted row as it is.
+TEST_F(PaintTest, AFrameLeavesTheSnapPointerAndHoverStateAsItIs) {
+  view(10.0f, {0.0f, 0.0f});
+  addLineT({10, 10}, {20, 10});
+  addLineT({10.2f, 0}, {10.2f, 50});
+  editor.doc().recalcAllIntersections();
+  ASSERT_EQ(editor.doc().intersections().Count(), 1);
+  editor.tool().FTool = TTool::Line;
+
+  // As a pointer event left them: the pointer on the end's pixel, the sticky point there.
+  editor.pointer().FLastMousePos = {100.0f, 100.0f};
+  editor.snap().FStickyExists = true;
+  editor.snap().FStickyPoint = {10.0f, 10.0f};
+  editor.display().FThreadListHover = 2;
+  render();
+  render();
+  EXPECT_FLOAT_EQ(editor.snap().FStickyPoint.X, 10.0f);
+  EXPECT_FLOAT_EQ(editor.snap().FStickyPoint.Y, 10.0f);
+  EXPECT_FLOAT_EQ(editor.pointer().FLastMousePos.X, 100.0f);
+  EXPECT_FLOAT_EQ(editor.pointer().FLastMousePos.Y, 100.0f);
+  EXPECT_EQ(editor.display().FThreadListHover, 2);
+
+  // The pointer handler moves both onto the crossing, 0.2 mm (2 pixels) to the right.
+  pointerMove(editor, 0, 100.0f, 100.0f);
+  EXPECT_TRUE(editor.snap().FStickyExists);
+  EXPECT_NEAR(editor.snap().FStickyPoint.X, 10.2f, 1e-4);
+  EXPECT_NEAR(editor.snap().FStickyPoint.Y, 10.0f, 1e-4);
+  EXPECT_NEAR(editor.pointer().FLastMousePos.X, 102.0f, 1e-3);
+  EXPECT_NEAR(editor.pointer().FLastMousePos.Y, 100.0f, 1e-3);
+}
+
 // --- paint errors ---
 
 TEST_F(PaintTest, AFailingShapeIsLoggedAndTheOtherShapesStillPaint) {
@@ -537,7 +578,7 @@ TEST_F(PaintTest, AFailingShapeIsLoggedAndTheOtherShapesStillPaint) {
       R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  std::runtime_error: canvas lost \[shape ID=%1 type=LINE\]\r\n$)")
                                     .arg(bad->ID()));
   EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
-  EXPECT_EQ(editor.display().FLastPaintError + QStringLiteral("\r\n"), text);
+  EXPECT_EQ(state.LastPaintError + QStringLiteral("\r\n"), text);
 }
 
 TEST(PaintErrorLog, WritesALineOnlyWhenItDiffersFromTheLastOneWritten) {

@@ -94,7 +94,7 @@ class RulersTest : public test::EditorTest {
 
   TMeasuringRulerInfo measure(QImage *out = nullptr, int w = 500, int h = 300) {
     TMeasuringRulerInfo info;
-    const QImage img = canvas(w, h, [&](QPainter &p) { info = drawMeasuringRuler(editor, p, editor.view()); });
+    const QImage img = canvas(w, h, [&](QPainter &p) { info = drawMeasuringRuler(editor, p, editor.view(), route); });
     if (out) *out = img;
     return info;
   }
@@ -137,6 +137,7 @@ class RulersTest : public test::EditorTest {
   }
 
   TRulerLabelCache cache;
+  TRulerRoute route;
   TCanvasState state;
 };
 
@@ -718,6 +719,43 @@ TEST_F(RulersTest, LooseRulerSitsAtThePointerLevelWithoutLabels) {
   EXPECT_TRUE(info.TotalText.isEmpty());
   EXPECT_TRUE(isOrange(img.pixel(40, 70)));  // 0 mm major tick at x = 40.5 standing 36 px up
   EXPECT_TRUE(isOrange(img.pixel(340, 70)));  // 150 mm: major
+}
+
+// The way along the shapes is found once for a pair of ends and a drawing: the next
+// frames paint what was found; a changed drawing or a moved end finds it again.
+TEST_F(RulersTest, TheRouteIsFoundAgainOnlyWhenAnEndOrTheDrawingChanges) {
+  view(2.0f, {0.5f, 0.5f});
+  addLine({5, 50}, {45, 50});
+  TQN_Path *second = addLine({45, 50}, {45, 80});
+  fixRuler({5.0f, 50.0f}, {45.0f, 80.0f});
+  QImage img = frame(500, 300);
+  EXPECT_EQ(state.Ruler.Builds, 1);
+  EXPECT_TRUE(isBlue(img.pixel(90, 130)));  // along the second line
+  img = frame(500, 300);
+  EXPECT_EQ(state.Ruler.Builds, 1);
+  EXPECT_TRUE(isBlue(img.pixel(90, 130)));
+
+  // The second line goes one millimetre to the right: its end no longer meets the first.
+  editor.modify(second, [](TQN_Path &s) { s.drawLinePath({46, 50}, {46, 80}); });
+  fixRuler({5.0f, 50.0f}, {46.0f, 80.0f});
+  img = frame(500, 300);
+  EXPECT_EQ(state.Ruler.Builds, 2);
+  EXPECT_FALSE(state.Ruler.Found);
+  img = frame(500, 300);
+  EXPECT_EQ(state.Ruler.Builds, 2);
+
+  // Back where it met the first line: the same ends as the first frame, a changed drawing.
+  editor.modify(second, [](TQN_Path &s) { s.drawLinePath({45, 50}, {45, 80}); });
+  fixRuler({5.0f, 50.0f}, {45.0f, 80.0f});
+  img = frame(500, 300);
+  EXPECT_EQ(state.Ruler.Builds, 3);
+  EXPECT_TRUE(state.Ruler.Found);
+  EXPECT_TRUE(isBlue(img.pixel(90, 130)));
+
+  // An end moves along the second line.
+  fixRuler({5.0f, 50.0f}, {45.0f, 70.0f});
+  frame(500, 300);
+  EXPECT_EQ(state.Ruler.Builds, 4);
 }
 
 TEST_F(RulersTest, PaintRoutineDrawsTheMeasuringRulerWhenItIsShown) {

@@ -184,7 +184,8 @@ TEST_F(ThreadLegend, RowsStayInsideTheBoxAndClearOfTheThreadButton) {
 }
 
 // The frame draws the legend while the leather simulator is the tool, and otherwise
-// forgets its rows and any highlighted row.
+// forgets its rows; the frame leaves the highlighted row alone, and the canvas's step
+// after the frame lets it go once no legend is shown.
 TEST_F(ThreadLegend, FrameDrawsItWithTheLeatherSimulatorOnly) {
   holes(2, "MEISI_SF:MS101", 0.45f);
   TCanvasState state;
@@ -200,9 +201,13 @@ TEST_F(ThreadLegend, FrameDrawsItWithTheLeatherSimulatorOnly) {
   frame();
   ASSERT_EQ(state.ThreadList.Rows.size(), 1u);
   editor.display().FThreadListHover = 0;
+  forgetHiddenThreadListHover(editor, state.ThreadList);
+  EXPECT_EQ(editor.display().FThreadListHover, 0);  // the legend shows: the row stays
   editor.tool().FTool = TTool::Select;
   frame();
   EXPECT_TRUE(state.ThreadList.Rows.empty());
+  EXPECT_EQ(editor.display().FThreadListHover, 0);
+  forgetHiddenThreadListHover(editor, state.ThreadList);
   EXPECT_EQ(editor.display().FThreadListHover, -1);
 }
 

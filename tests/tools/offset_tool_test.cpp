@@ -36,7 +36,7 @@ TEST_F(OffsetTest, LineGoesToThePointerSide) {
   editor.panel().nbOffsetDist1 = 3.0f;
   pointerAt({5, 7});  // below (larger y)
   const std::size_t before = undoStates();
-  EXPECT_EQ(runOffsetTool(editor, nullptr), 1);
+  EXPECT_EQ(runOffsetTool(editor), 1);
   EXPECT_TRUE(pointNear(last()->StartPt(), {0, 3}, 1e-3));
   EXPECT_TRUE(pointNear(last()->EndPt(), {10, 3}, 1e-3));
   EXPECT_FALSE(line->FSelected);
@@ -54,7 +54,7 @@ TEST_F(OffsetTest, CircleGrowsOrShrinksByThePointerDistance) {
     circle->SetSelected(true);
     editor.panel().nbOffsetDist1 = 3.0f;
     pointerAt({c.PointerDistance, 0});
-    runOffsetTool(editor, nullptr);
+    runOffsetTool(editor);
     ASSERT_EQ(doc().Count(), 2);
     EXPECT_FLOAT_EQ(last()->Width(), c.Expected);
     EXPECT_TRUE(pointNear(last()->Center(), {0, 0}, 1e-3));
@@ -64,7 +64,7 @@ TEST_F(OffsetTest, CircleGrowsOrShrinksByThePointerDistance) {
   addCircle({0, 0}, 4)->SetSelected(true);
   pointerAt({0.5f, 0});
   const std::size_t before = undoStates();
-  EXPECT_EQ(runOffsetTool(editor, nullptr), 0);
+  EXPECT_EQ(runOffsetTool(editor), 0);
   EXPECT_EQ(doc().Count(), 1);
   EXPECT_EQ(undoStates(), before);
 }
@@ -77,7 +77,7 @@ TEST_F(OffsetTest, ClosedRectangleGivesTheInnerRectangleWhicheverWayItRuns) {
     for (std::size_t i = 0; i < 4; ++i) addLine(corners[i], corners[(i + 1) % 4])->SetSelected(true);
     editor.panel().nbOffsetDist1 = 3.0f;
     pointerAt({20, 15});
-    EXPECT_EQ(runOffsetTool(editor, nullptr), 4);
+    EXPECT_EQ(runOffsetTool(editor), 4);
     ASSERT_EQ(doc().Count(), 8);
     // Every copy runs between two of the inner corners, which they share.
     const std::vector<TPointF> inner{{3, 3}, {37, 3}, {37, 27}, {3, 27}};
@@ -123,7 +123,7 @@ TEST_F(OffsetTest, PreviewAddsNothingAndUsesNoId) {
   QImage image(200, 200, QImage::Format_ARGB32);
   image.fill(Qt::black);
   QPainter painter(&image);
-  EXPECT_EQ(runOffsetTool(editor, &painter), 0);
+  drawOffsetPreview(editor, painter);
   painter.end();
   EXPECT_EQ(doc().Count(), 2);
   EXPECT_EQ(doc().LastID, lastId);

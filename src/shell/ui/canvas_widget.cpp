@@ -14,6 +14,7 @@
 
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
+#include "render/paint.h"
 #include "render/thread_legend.h"
 #include "tools/pointer.h"
 #include "tools/view_commands.h"
@@ -58,7 +59,9 @@ void TCanvasWidget::paintEvent(QPaintEvent *) {
     target.Height = height();
     target.BitmapScale = static_cast<float>(devicePixelRatioF());
     target.View = FEditor.view();
+    numberUnnumberedShapes(FEditor);
     paintCanvas(FEditor, painter, target, FCanvas);
+    forgetHiddenThreadListHover(FEditor, FCanvas.ThreadList);
     syncLegendCursor();
   });
 }
