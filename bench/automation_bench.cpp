@@ -42,6 +42,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/undo.h"
 #include "tools/command_finished.h"
 

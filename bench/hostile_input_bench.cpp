@@ -38,6 +38,7 @@
 #include "platform/zip_archive.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "support/local_http_server.h"
 #include "support/zip_bytes.h"
 
@@ -93,7 +94,7 @@ std::string base64(const QByteArray &bytes) { return bytes.toBase64().toStdStrin
 
 // Opens the document text in the editor as File > Open does after reading the file.
 void openDocument(TEditor &editor, const std::string &text) {
-  showProjectContent(editor, readProjectContent(editor, text), QStringLiteral("bench.qnd"));
+  openProjectContent(editor, readProjectContent(editor, text), QStringLiteral("bench.qnd"));
 }
 
 std::string lineObject(int i, const std::string &id, const std::string &layer) {

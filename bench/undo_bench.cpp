@@ -1,4 +1,5 @@
-// Undo snapshots of a large drawing: 5,000 shapes and 10,000 stitching holes.
+// Undo snapshots, undo and redo of large drawings: 5,000 shapes and 10,000 stitching holes,
+// dense crossings, and a sheet of 5,000 pattern-piece shapes.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -6,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -134,5 +136,62 @@ void BM_UndoRedoPiecesOneLineMoved(benchmark::State &state) {
   undoAndRedo(state, *drawing.editor);
 }
 BENCHMARK(BM_UndoRedoPiecesOneLineMoved)->Unit(benchmark::kMillisecond);
+
+// A short line drawn across a side of a piece of that sheet, with its records, as the line
+// tool adds it, and the state the command then stores: the state before with the new line
+// and its records appended. 500 lines, one a step, on pieces all over the sheet.
+void BM_UndoSnapshotPiecesOneLineAdded(benchmark::State &state) {
+  PiecesDrawing drawing;
+  TEditor &editor = *drawing.editor;
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const float x = static_cast<float>(step % 25) * 60.0f + 20.0f, y = static_cast<float>(step / 25 % 25) * 60.0f - 2.0f;
+    ++step;
+    addShortLine(editor, {x, y});
+    if (firstShapeAddedSinceLastState(editor) < 0) state.SkipWithError("the add was not seen as an append");
+    state.ResumeTiming();
+    takeUndoSnapshotAfterAdding(editor);
+  }
+  state.counters["records"] = editor.doc().intersections().Count();
+}
+BENCHMARK(BM_UndoSnapshotPiecesOneLineAdded)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// The part of one add's state that the store's shared blocks take on (what the rest of the
+// snapshot costs is the same either way): the state's shape and record tables made from the
+// sheet's last state with one element appended, with the shared blocks the store keeps
+// (the list of blocks copied, the last block copied once it is shared) against plain
+// vectors (every element copied).
+void BM_UndoStateTablesAfterAddShared(benchmark::State &state) {
+  PiecesDrawing drawing;
+  const TUndoState &last = drawing.editor->FUndoStore.FUndoList.back();
+  for (auto _ : state) {
+    auto shapes = last.Shapes;
+    shapes.push_back(last.Shapes.back());
+    auto records = last.Intersections;
+    records.push_back(last.Intersections.back());
+    benchmark::DoNotOptimize(&shapes);
+    benchmark::DoNotOptimize(&records);
+  }
+  state.counters["shapes"] = static_cast<double>(last.Shapes.size());
+  state.counters["records"] = static_cast<double>(last.Intersections.size());
+}
+BENCHMARK(BM_UndoStateTablesAfterAddShared)->Unit(benchmark::kMicrosecond);
+
+void BM_UndoStateTablesAfterAddPlainVectors(benchmark::State &state) {
+  PiecesDrawing drawing;
+  const TUndoState &last = drawing.editor->FUndoStore.FUndoList.back();
+  const std::vector<std::shared_ptr<const TQN_Path>> lastShapes(last.Shapes.begin(), last.Shapes.end());
+  const std::vector<TStoredIntersection> lastRecords(last.Intersections.begin(), last.Intersections.end());
+  for (auto _ : state) {
+    auto shapes = lastShapes;
+    shapes.push_back(lastShapes.back());
+    auto records = lastRecords;
+    records.push_back(lastRecords.back());
+    benchmark::DoNotOptimize(shapes.data());
+    benchmark::DoNotOptimize(records.data());
+  }
+}
+BENCHMARK(BM_UndoStateTablesAfterAddPlainVectors)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

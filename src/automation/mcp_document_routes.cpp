@@ -6,6 +6,7 @@
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/undo.h"
 #include "tools/command_finished.h"
 

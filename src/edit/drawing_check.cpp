@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -164,9 +165,15 @@ class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
     // undo store knows), and no layer was shown or hidden, only the new shapes are read.
     const int firstNew = sameTexts && visibility == FVisibility ? firstShapeAppendedSince(editor, FSeenMark) : -1;
     bool unchanged = false;
+    // Whether the candidates of the last run kept their findings: then the warnings only
+    // gain those of the new candidates and overlaps.
+    bool oldKept = false;
+    const int oldCount = static_cast<int>(FOrder.size());
     if (firstNew >= 0) {
       collectCandidates(doc, firstNew);
-      unchanged = appendCandidates();
+      const TAppendOutcome outcome = appendCandidates(static_cast<std::size_t>(oldCount));
+      oldKept = outcome.OldKept;
+      unchanged = outcome.OldKept && !outcome.NewFindings;
       // Positions stay; the candidates computed again may have gained or lost findings.
       for (int id : FDirty) {
         const TSlot &s = slot(id);
@@ -185,9 +192,12 @@ class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
     FSeenMark = markOfCurrentState(editor);
     FVisibility = std::move(visibility);
     // New shapes that changed no finding and brought no overlap leave the warnings as
-    // they were.
-    const bool changed = !(unchanged && overlaps == FOverlaps.size());
-    if (changed) FLast = assemble();
+    // they were; those that only brought findings of their own and overlaps extend them.
+    bool changed = !(unchanged && overlaps == FOverlaps.size());
+    if (changed && oldKept && FWithFindingsKnown)
+      changed = extendWarnings(oldCount, overlaps);
+    else if (changed)
+      assemble();
     FEditor = nullptr;
     return changed;
   }
@@ -279,11 +289,14 @@ class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
       if (slot(id).Position >= 0) compute(id);
   }
 
-  // The new candidates follow those of the last run, which all stay as they were: what
-  // updateCandidates does when the changed stretch is the end. Whether every candidate
-  // computed again kept the findings it had.
-  bool appendCandidates() {
-    const std::size_t oldN = FOrder.size();
+  struct TAppendOutcome {
+    bool OldKept = true;  // every candidate of the last run computed again kept its findings
+    bool NewFindings = false;  // a new candidate has findings
+  };
+
+  // The new candidates follow the `oldN` of the last run, which all stay as they were: what
+  // updateCandidates does when the changed stretch is the end.
+  TAppendOutcome appendCandidates(std::size_t oldN) {
     nextStamp();
     for (const auto &[shape, key] : FNew) {
       const int id = acquire(key);
@@ -296,16 +309,19 @@ class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
       if (oldN > 0) markNeighbours(slot(FOrder[k]).Key);
       mark(FOrder[k]);
     }
-    bool same = true;
+    TAppendOutcome outcome;
     for (int id : FDirty) {
       if (slot(id).Position < 0) continue;
       const TSlot before = slot(id);
       compute(id);
       const TSlot &after = slot(id);
-      same = same && sameFindings(before.Axis, after.Axis) && sameFindings(before.Gap, after.Gap) &&
-             sameFindings(before.TGap, after.TGap);
+      if (static_cast<std::size_t>(after.Position) >= oldN)
+        outcome.NewFindings = outcome.NewFindings || !after.Axis.empty() || !after.Gap.empty() || !after.TGap.empty();
+      else
+        outcome.OldKept = outcome.OldKept && sameFindings(before.Axis, after.Axis) &&
+                          sameFindings(before.Gap, after.Gap) && sameFindings(before.TGap, after.TGap);
     }
-    return same;
+    return outcome;
   }
 
   static bool sameFindings(const std::vector<TFinding> &a, const std::vector<TFinding> &b) {
@@ -505,19 +521,14 @@ class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
   }
 
   // The warnings: the findings pass by pass in list order, the overlaps from the records;
-  // a warning near (0.05) one of the same kind already listed is left out.
-  std::vector<TLintWarning> assemble() {
-    std::vector<TLintWarning> out;
-    TRectGrid seen[4] = {TRectGrid(0.5f), TRectGrid(0.5f), TRectGrid(0.5f), TRectGrid(0.5f)};
-    std::vector<int> hits;
-    const auto add = [&](TLintKind kind, TPointF p, const QString &info) {
-      TRectGrid &grid = seen[static_cast<int>(kind)];
-      grid.query(pointRect(p), 0.05f, hits);
-      for (int k : hits)
-        if (isNearPoint(out[static_cast<std::size_t>(k)].Point, p)) return;
-      grid.insert(static_cast<int>(out.size()), pointRect(p));
-      out.push_back({p, kind, info});
-    };
+  // a warning near (0.05) one of the same kind already listed is left out. The lists of
+  // each kind are kept with their grids, so that a run that only added candidates at the
+  // end and overlaps extends them (extendWarnings) instead of listing everything again.
+  void assemble() {
+    for (std::size_t k = 0; k < FByKind.size(); ++k) {
+      FByKind[k].clear();
+      FSeen[k].Clear();
+    }
     if (!FWithFindingsKnown) {
       FWithFindings.clear();
       for (std::size_t k = 0; k < FOrder.size(); ++k) {
@@ -526,28 +537,80 @@ class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
       }
       FWithFindingsKnown = true;
     }
-    for (const auto &[position, id] : FWithFindings)
-      for (const TFinding &f : slot(id).Axis) add(TLintKind::lkAxis, f.Point, f.Info);
-    for (const auto &[position, id] : FWithFindings)
-      for (const TFinding &f : slot(id).Gap) add(TLintKind::lkGap, f.Point, f.Info);
-    for (const TFinding &f : FOverlaps) add(TLintKind::lkOverlap, f.Point, f.Info);
-    for (const auto &[position, id] : FWithFindings)
-      for (const TFinding &f : slot(id).TGap) add(TLintKind::lkTGap, f.Point, f.Info);
-    return out;
+    listFrom(0, 0);
+    FLast.clear();
+    for (const TLintKind kind : kPassOrder) {
+      const std::vector<TLintWarning> &listed = FByKind[static_cast<std::size_t>(kind)];
+      FLast.insert(FLast.end(), listed.begin(), listed.end());
+    }
   }
+
+  // The warnings of the candidates from position `first` on and of the overlaps from
+  // `firstOverlap` on join the lists, each at the end of its kind's pass, as assemble
+  // would list them after all before. Whether any joined.
+  bool extendWarnings(int first, std::size_t firstOverlap) {
+    std::array<std::size_t, 4> before{};
+    for (std::size_t k = 0; k < FByKind.size(); ++k) before[k] = FByKind[k].size();
+    listFrom(first, firstOverlap);
+    bool any = false;
+    std::size_t at = 0;
+    for (const TLintKind kind : kPassOrder) {
+      const std::size_t k = static_cast<std::size_t>(kind);
+      const std::vector<TLintWarning> &listed = FByKind[k];
+      at += before[k];
+      const auto added = listed.begin() + static_cast<std::ptrdiff_t>(before[k]);
+      FLast.insert(FLast.begin() + static_cast<std::ptrdiff_t>(at), added, listed.end());
+      at += listed.size() - before[k];
+      any = any || listed.size() > before[k];
+    }
+    return any;
+  }
+
+  // Lists the findings of the candidates from position `first` on and the overlaps from
+  // `firstOverlap` on, pass by pass.
+  void listFrom(int first, std::size_t firstOverlap) {
+    const auto from = FWithFindings.lower_bound({first, std::numeric_limits<int>::min()});
+    for (auto it = from; it != FWithFindings.end(); ++it)
+      for (const TFinding &f : slot(it->second).Axis) list(TLintKind::lkAxis, f.Point, f.Info);
+    for (auto it = from; it != FWithFindings.end(); ++it)
+      for (const TFinding &f : slot(it->second).Gap) list(TLintKind::lkGap, f.Point, f.Info);
+    for (std::size_t k = firstOverlap; k < FOverlaps.size(); ++k)
+      list(TLintKind::lkOverlap, FOverlaps[k].Point, FOverlaps[k].Info);
+    for (auto it = from; it != FWithFindings.end(); ++it)
+      for (const TFinding &f : slot(it->second).TGap) list(TLintKind::lkTGap, f.Point, f.Info);
+  }
+
+  // A warning joins its kind's list unless one of that kind lies near it.
+  void list(TLintKind kind, TPointF p, const QString &info) {
+    const auto k = static_cast<std::size_t>(kind);
+    std::vector<TLintWarning> &listed = FByKind[k];
+    FSeen[k].query(pointRect(p), 0.05f, FSeenHits);
+    for (int i : FSeenHits)
+      if (isNearPoint(listed[static_cast<std::size_t>(i)].Point, p)) return;
+    FSeen[k].insert(static_cast<int>(listed.size()), pointRect(p));
+    listed.push_back({p, kind, info});
+  }
+
+  static constexpr std::array<TLintKind, 4> kPassOrder = {TLintKind::lkAxis, TLintKind::lkGap, TLintKind::lkOverlap,
+                                                         TLintKind::lkTGap};
 
   static constexpr int kAxis = 0, kGap = 1, kOverlap = 2, kTGap = 3;
 
   const TEditor *FEditor = nullptr;
   std::array<QString, 4> FTemplates;
-  std::uint64_t FSeenMark = 0;
+  std::uint64_t FSeenMark = 0;  // the document's mark when the last run saw a stored state
   // The candidates with findings by position (kept by a run that only appends, made again
   // after any other), and the overlaps of the first FOverlapRecords records.
   std::set<std::pair<int, int>> FWithFindings;
   bool FWithFindingsKnown = false;
   std::vector<TFinding> FOverlaps;
   int FOverlapRecords = 0;
-  std::vector<TLintWarning> FLast;  // the warnings of the last run  // the document's mark when the last run saw a stored state
+  std::vector<TLintWarning> FLast;  // the warnings of the last run
+  // The warnings of the last run by kind (indexed by TLintKind), and the grids of their
+  // points.
+  std::array<std::vector<TLintWarning>, 4> FByKind;
+  std::array<TRectGrid, 4> FSeen{TRectGrid(0.5f), TRectGrid(0.5f), TRectGrid(0.5f), TRectGrid(0.5f)};
+  std::vector<int> FSeenHits;
   std::vector<std::pair<int, bool>> FVisibility;  // the layers' visibility at the last run
   std::vector<TSlot> FSlots;
   std::vector<int> FFree;

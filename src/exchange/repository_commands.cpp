@@ -19,6 +19,7 @@
 #include "shell/color_scheme.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/selection.h"
 #include "tools/mark_tools.h"
 

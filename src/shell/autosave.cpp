@@ -204,9 +204,15 @@ QString deleteAnytimeName(const QDir &folder, const QString &name) {
   return freeName(folder, QStringLiteral("delete_anytime") + name.mid(head.size()));
 }
 
-// Moves `from` to `to` and opens it there; false when either fails.
+// Moves `from` to `to` and opens it there; false when either fails. (Recovery runs while
+// the editor is built, before the command layer's steps are installed: the editor core
+// opens the file itself, at the select tool the editor starts with.)
 bool moveAndOpen(TEditor &editor, const QString &from, const QString &to) {
-  return QFile::rename(from, to) && openProjectQuietly(editor, to);
+  if (!QFile::rename(from, to)) return false;
+  std::unique_ptr<TProjectContent> content = readProjectFile(editor, to);
+  if (!content) return false;
+  showProjectContent(editor, std::move(content), to);
+  return true;
 }
 
 void reportUnreadable(TEditor &editor, const QString &path) {

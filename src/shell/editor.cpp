@@ -181,7 +181,10 @@ bool TEditor::openFromCommandLine(const QStringList &args) {
   // A document that fails to open has shown its message; a further window then still
   // counts as started from its command line.
   const QString document = commandLineDocument(args);
-  const bool opened = !document.isEmpty() && openProject(*this, document);
+  std::unique_ptr<TProjectContent> content;
+  if (!document.isEmpty()) content = readProjectFileShowingErrors(*this, document);
+  const bool opened = content != nullptr;
+  if (opened) showProjectContent(*this, std::move(content), document);
   return opened || isFurtherWindow(args);
 }
 
@@ -239,12 +242,6 @@ void TEditor::askAutoDownload() {
   } catch (const std::exception &) {
     // The answer stays in memory and is written again at shutdown.
   }
-}
-
-void resetToSelectTool(TEditor &editor) {
-  // The hide-strokes box of the leather simulation is unticked here once it exists.
-  if (editor.tool().FTool == TTool::Select) return;
-  editor.commandHooks().SwitchToSelectTool(editor);
 }
 
 void finishCoreCommand(TEditor &editor) {

@@ -38,22 +38,14 @@ class TTangentTool;          // construct/tangent_scene_tool.h
 struct TCatalogState;        // library/catalog_commands.h
 struct TRepositoryState;     // exchange/repository_storage.h
 
-// Steps of the command layer that commands of the editor core take: the core lies below
-// the tools in the layer order and cannot call them itself. installCommandHooks
-// (tools/command_hooks.h) fills them; whoever builds an editor installs them.
+// The step of the command layer that commands of the editor core end with: the core lies
+// below the tools in the layer order and cannot call it itself. installCommandHooks
+// (tools/command_hooks.h) fills it; whoever builds an editor installs it.
 struct TCommandHooks {
-  // The tool change to the select tool (tools/tool_change.h: sbToolsClick).
-  std::function<void(TEditor &)> SwitchToSelectTool;
   // The end of a command of the editor core that changed the document
   // (tools/command_finished.h: commandFinished): the undo state is stored with the
   // command layer's steps around it.
   std::function<void(TEditor &)> CommandFinished;
-  // After a project document was opened: BEZIERs whose outline drifted from their ends
-  // are rebuilt, then the drawing check runs (edit/regularize.h, edit/drawing_check.h).
-  std::function<void(TEditor &)> DocumentOpened;
-  // A pasted member of a radial repeat: builds the repeat's other sections about the
-  // current centre (construct/radial_repeat.h: syncMandalaCopies without intersections).
-  std::function<void(TEditor &, TQN_Path &)> SyncRadialCopies;
 };
 
 class TEditor {
@@ -225,8 +217,6 @@ class TEditor {
   TShapeReleaser FShapeReleaser{*this};
 };
 
-// After a new or opened document: back to the select tool unless it is already down.
-void resetToSelectTool(TEditor &editor);
 // The end of a command of the editor core that changed the document, through the command
 // hook; while no hook is installed (during start-up) the core's own part: the document is
 // settled and stored, and the canvas refreshed.

@@ -659,7 +659,6 @@ void adoptTracingImages(TEditor &editor, TProjectContent &content, const QString
 }  // namespace
 
 void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName) {
-  resetToSelectTool(editor);
   // The old document goes (and everyone lets go of its shapes); the one read takes its
   // place.
   clearDocumentShapes(editor);
@@ -706,46 +705,39 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
     const QString key = QStringLiteral("BackdropNotRead");
     editor.ui().messageBox(key, editor.tr(key) + QStringLiteral("\n") + content->TracingImageFaults.join(QStringLiteral("\n")));
   }
-  if (editor.commandHooks().DocumentOpened)
-    editor.commandHooks().DocumentOpened(editor);
-  else
-    editor.ui().refreshCanvas();
+  editor.ui().refreshCanvas();
   returnFreeMemoryToSystem();  // what the old document and its history took
 }
 
-bool openProjectQuietly(TEditor &editor, const QString &fileName, QString *error) {
-  // The file may be the one a running auto-save writes, and the document is replaced.
+std::unique_ptr<TProjectContent> readProjectFile(TEditor &editor, const QString &fileName, QString *error) {
   waitForAutoSave(editor);
-  std::unique_ptr<TProjectContent> content;
   try {
     const QByteArray bytes = readWholeFile(fileName);
-    content = readProjectContent(editor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return readProjectContent(editor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   } catch (const std::exception &e) {
     if (error) *error = QString::fromUtf8(e.what());
-    return false;
+    return nullptr;
   }
-  showProjectContent(editor, std::move(content), fileName);
-  return true;
 }
 
-bool openProject(TEditor &editor, const QString &fileName) {
+std::unique_ptr<TProjectContent> readProjectFileShowingErrors(TEditor &editor, const QString &fileName) {
   const QFileInfo info(fileName);
   if (!info.exists() || info.isDir()) {
     const QString key = QStringLiteral("FileNotFound");
     editor.ui().messageBox(key, editor.tr(key) + fileName);
-    return false;
+    return nullptr;
   }
   if (info.size() > kLargestReadableFileBytes) {
     const QString key = QStringLiteral("FileTooLarge");
     editor.ui().messageBox(key, editor.tr(key) + fileName);
-    return false;
+    return nullptr;
   }
-  if (!openProjectQuietly(editor, fileName)) {
+  std::unique_ptr<TProjectContent> content = readProjectFile(editor, fileName);
+  if (!content) {
     const QString key = QStringLiteral("NotQNDFile");
     editor.ui().messageBox(key, editor.tr(key));
-    return false;
   }
-  return true;
+  return content;
 }
 
 // ---------------------------------------------------------------------------------
@@ -764,11 +756,13 @@ bool confirmSaveChanges(TEditor &editor) {
   return result;
 }
 
-void newDocument(TEditor &editor) {
+void leaveDocument(TEditor &editor) {
   waitForAutoSave(editor);
   finishTextEditing(editor);
   resetTextEditor(editor, false);
-  resetToSelectTool(editor);
+}
+
+void showNewDocument(TEditor &editor) {
   clearUndoHistory(editor);
   deselectAll(editor);
   clearDocumentShapes(editor);
@@ -791,25 +785,6 @@ void newDocument(TEditor &editor) {
   editor.setDocumentChanged(false);
   actResetViewExecute(editor);
   returnFreeMemoryToSystem();  // what the old document and its history took
-}
-
-void actNewProjectExecute(TEditor &editor) {
-  finishTextEditing(editor);
-  if (!confirmSaveChanges(editor)) return;
-  newDocument(editor);
-}
-
-void actLoadProjectExecute(TEditor &editor) {
-  finishTextEditing(editor);
-  if (!confirmSaveChanges(editor)) return;
-  const QString fileName = editor.ui().openFileDialog(editor.tr(QStringLiteral("actLoadProject")),
-                                                      QString::fromLatin1(kProjectFileFilter));
-  if (fileName.isEmpty()) return;
-  resetTextEditor(editor, false);
-  setAllPalettesVisible(editor, true);
-  // The print pages come from the file (or are the one default page): a successful open
-  // replaces them, a failed one keeps the open document's.
-  openProject(editor, fileName);
 }
 
 void actSaveProjectExecute(TEditor &editor) {

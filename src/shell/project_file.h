@@ -147,7 +147,9 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
 // (without IDs); any other shape is kept, a line with its ends rounded.
 std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, std::unique_ptr<TQN_Path> shape);
 
-// Makes a document read by readProjectContent the open document, named `fileName`: the
+// The editor core's part of opening a document read by readProjectContent (the open
+// commands, tools/document_commands.h, switch to the select tool before and run the
+// drawing check after): it becomes the open document, named `fileName`; the
 // old document is freed, stitch links and missing layers are repaired, the undo history
 // starts afresh with one state, the document is unchanged, and duplicates are removed
 // (their number in the editor's load report). The shapes of unknown kinds are listed in
@@ -159,12 +161,13 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
 // (width and height within 0.01 mm) does; any other becomes four curves with new IDs.
 bool readerKeepsEllipse(float width, float height);
 
-// openProject: reads the file and shows it; true when the document was read. A file that
-// is missing shows "FileNotFound", any other failure "NotQNDFile"; the open document is
-// then left untouched.
-bool openProject(TEditor &editor, const QString &fileName);
-// The same without any message: the reason of a failure goes to `error` when given.
-bool openProjectQuietly(TEditor &editor, const QString &fileName, QString *error = nullptr);
+// Reads a document file to open it, after a running auto-save write finished (the file
+// may be the one it writes): the content for showProjectContent, or null, with the reason
+// in `error` when given. The open document is left untouched.
+std::unique_ptr<TProjectContent> readProjectFile(TEditor &editor, const QString &fileName, QString *error = nullptr);
+// The same with a message on failure: a file that is missing shows "FileNotFound", a file
+// too large "FileTooLarge", any other failure "NotQNDFile".
+std::unique_ptr<TProjectContent> readProjectFileShowingErrors(TEditor &editor, const QString &fileName);
 
 // ---------------------------------------------------------------------------------
 // Commands
@@ -174,13 +177,13 @@ bool openProjectQuietly(TEditor &editor, const QString &fileName, QString *error
 // file.
 bool confirmSaveChanges(TEditor &editor);
 
-// A new empty document without asking about the old one: the select tool, an empty
-// document with the first state of a new history, every line type shown, View All. The ID
-// counter runs on from the old document.
-void newDocument(TEditor &editor);
-// New: newDocument after the save question (Cancel keeps the document).
-void actNewProjectExecute(TEditor &editor);
-void actLoadProjectExecute(TEditor &editor);
+// The editor core's parts of replacing the document by a new empty one (the command is
+// newDocument, tools/document_commands.h, which switches to the select tool between them).
+// First a running auto-save write finishes and the text being typed ends; then the empty
+// document comes with the first state of a new history, every line type shown, View All.
+// The ID counter runs on from the old document.
+void leaveDocument(TEditor &editor);
+void showNewDocument(TEditor &editor);
 void actSaveProjectExecute(TEditor &editor);
 void actSaveProjectAsExecute(TEditor &editor);
 // The demo document of the current language in the data folder's "demo" folder. The

@@ -165,6 +165,12 @@ void sbToolsClick(TEditor &editor) { runToolChange(editor, std::nullopt); }
 
 void switchToSelectTool(TEditor &editor) { sbToolsClick(editor, TTool::Select); }
 
+void resetToSelectTool(TEditor &editor) {
+  // The hide-strokes box of the leather simulation is unticked here once it exists.
+  if (editor.tool().FTool == TTool::Select) return;
+  switchToSelectTool(editor);
+}
+
 void applyLeatherSimulatorMode(TEditor &editor, bool active) {
   // The hide-strokes box and its stroke hiding follow the mode once the leather simulation
   // exists.

@@ -6,6 +6,7 @@
 #include "model/intersection.h"
 #include "platform/json_text.h"
 #include "shell/clipboard.h"
+#include "tools/paste.h"
 #include "shell/deletion.h"
 #include "shell/project_file.h"
 #include "shell/undo.h"

@@ -16,6 +16,7 @@
 #include "model/shape.h"
 #include "platform/path_data.h"
 #include "shell/clipboard.h"
+#include "tools/paste.h"
 #include "shell/deletion.h"
 #include "shell/selection.h"
 #include "shell/undo.h"

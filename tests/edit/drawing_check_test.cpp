@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -406,6 +407,37 @@ TEST_F(DrawingCheckTest, AfterEachEditTheKeptCheckGivesThePlainLoopsWarnings) {
     }
   }
   EXPECT_GT(seen, 80u * 20u);  // the drawing keeps plenty of warnings to get wrong
+}
+
+// Shapes drawn one by one away from the others, each bringing warnings of its own: the
+// kept check lists each new warning at the end of its kind's pass, as the plain loop does
+// (an off-axis line drawn after a gap comes before the gap).
+TEST_F(DrawingCheckTest, WarningsOfShapesDrawnLaterJoinTheirKindsPass) {
+  addLine({0, 0}, {10, 0});
+  addLine({10.1f, 0}, {10.1f, 10});  // a gap
+  recordIntersections();
+  commandFinished(editor);
+  const std::vector<std::function<void()>> draws = {
+      [&] { addLineAtAngle(0.3, {100, 100}); },  // off axis
+      [&] {  // another gap
+        addLine({200, 0}, {210, 0});
+        addLine({210.1f, 0}, {210.1f, 10});
+      },
+      [&] { addLineAtAngle(89.7, {300, 0}); },  // off axis again
+  };
+  for (std::size_t step = 0; step < draws.size(); ++step) {
+    draws[step]();
+    commandFinishedAddingShapes(editor);
+    const std::vector<TLintWarning> plain = plainCheck(editor);
+    const std::vector<TLintWarning> &kept = editor.lint().FLintWarnings;
+    ASSERT_EQ(kept.size(), step + 2) << step;
+    ASSERT_EQ(kept.size(), plain.size()) << step;
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+      EXPECT_EQ(kept[k].Kind, plain[k].Kind) << step << " " << k;
+      EXPECT_TRUE(kept[k].Point.exactlyEquals(plain[k].Point)) << step << " " << k;
+    }
+  }
+  EXPECT_EQ(count(editor.lint().FLintWarnings, TLintKind::lkAxis), 2);
 }
 
 }  // namespace

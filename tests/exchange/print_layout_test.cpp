@@ -20,6 +20,7 @@
 #include "render/paint.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/tool_state.h"
 #include "shell/view_transform.h"
 #include "support/editor_fixture.h"

@@ -15,6 +15,7 @@
 #include "model/shape_list.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
 

@@ -12,6 +12,7 @@
 #include "model/intersection.h"
 #include "shell/layer_list.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"

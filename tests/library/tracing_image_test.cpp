@@ -23,6 +23,7 @@
 #include "platform/zip_archive.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
 #include "support/editor_fixture.h"

@@ -24,6 +24,7 @@
 #include "shell/editor_ui.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"

@@ -1,4 +1,5 @@
 #include "shell/clipboard.h"
+#include "tools/paste.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "platform/json_text.h"
 #include "shell/editor.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/iron_reference.h"

@@ -1,4 +1,5 @@
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 
 #include <QDir>
 #include <QFile>

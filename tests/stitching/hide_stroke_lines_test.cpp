@@ -8,6 +8,7 @@
 
 #include "shell/display_state.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/tool_state.h"
 #include "stitching/stitch_simulation_commands.h"
 #include "support/editor_fixture.h"

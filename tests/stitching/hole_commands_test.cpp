@@ -16,6 +16,7 @@
 #include "shell/deletion.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/tool_state.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"

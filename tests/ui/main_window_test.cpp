@@ -34,6 +34,7 @@
 #include "render/ui/ruler_widget.h"
 #include "shell/editor.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/undo.h"
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"

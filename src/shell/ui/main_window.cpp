@@ -66,6 +66,7 @@
 #include "shell/selection.h"
 #include "tools/command_finished.h"
 #include "tools/status_info.h"
+#include "tools/paste.h"
 #include "render/ui/ruler_widget.h"
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/launch_hud.h"

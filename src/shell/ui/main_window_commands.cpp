@@ -18,6 +18,7 @@
 
 #include "platform/input.h"
 #include "shell/clipboard.h"
+#include "tools/paste.h"
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
 #include "shell/length_units.h"
