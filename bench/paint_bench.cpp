@@ -1,6 +1,8 @@
 // Painting whole frames of large drawings into a 1920 x 1080 image: a bag-sized pattern
 // (500 outline shapes, 8,000 stitching holes) and a stress drawing (5,000 shapes, 15,000
-// holes), each at "view all" and at a close zoom. One iteration is one frame.
+// holes), each at "view all" and at a close zoom. One iteration is one frame. The stress
+// drawing is also saved and opened again, to time the first frame after opening against
+// the frames after it.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
+#include "shell/project_file.h"
 #include "tools/command_hooks.h"
 
 namespace {
@@ -120,6 +123,82 @@ void BM_PaintStressClose(benchmark::State &state) {
   paintFrames(state, d);
 }
 BENCHMARK(BM_PaintStressClose)->Unit(benchmark::kMillisecond);
+
+// The stress drawing saved, then opened again as the user opens a file, and shown at
+// "view all" in a drawing box of 1920 x 1080.
+struct OpenedStressDrawing {
+  PaintDrawing drawing{5000, 15000};
+  QString file;
+
+  OpenedStressDrawing() {
+    TEditor &editor = *drawing.editor;
+    editor.view().FBoxWidth = kWidth;
+    editor.view().FBoxHeight = kHeight;
+    editor.setFileName(QDir(drawing.dir.path()).filePath(QStringLiteral("stress.qnd")));
+    writeProjectFile(editor, 0.0);
+    file = editor.fileName();
+  }
+
+  bool open(benchmark::State &state) {
+    QString error;
+    if (!openProjectQuietly(*drawing.editor, file, &error)) {
+      state.SkipWithError(error.toStdString().c_str());
+      return false;
+    }
+    drawing.viewAll();
+    return true;
+  }
+
+  TPaintTarget target() const {
+    TPaintTarget t;
+    t.Width = kWidth;
+    t.Height = kHeight;
+    t.View = drawing.editor->view();
+    return t;
+  }
+};
+
+// The first frame after opening: the document just read, the canvas painting its first
+// frame (as the window shows a drawing opened at start).
+void BM_PaintStressFirstFrameAfterOpen(benchmark::State &state) {
+  OpenedStressDrawing d;
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!d.open(state)) break;
+    auto canvas = std::make_unique<TCanvasState>();
+    const TPaintTarget target = d.target();
+    state.ResumeTiming();
+    QPainter p(&image);
+    paintCanvas(*d.drawing.editor, p, target, *canvas);
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+    state.PauseTiming();
+    canvas.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PaintStressFirstFrameAfterOpen)->Unit(benchmark::kMillisecond);
+
+// The frames after it, on the same opened drawing and view.
+void BM_PaintStressSteadyFrameAfterOpen(benchmark::State &state) {
+  OpenedStressDrawing d;
+  if (!d.open(state)) return;
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  TCanvasState canvas;
+  const TPaintTarget target = d.target();
+  {
+    QPainter p(&image);
+    paintCanvas(*d.drawing.editor, p, target, canvas);
+  }
+  for (auto _ : state) {
+    QPainter p(&image);
+    paintCanvas(*d.drawing.editor, p, target, canvas);
+    p.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_PaintStressSteadyFrameAfterOpen)->Unit(benchmark::kMillisecond);
 
 // The holes of the bag drawing sewn in their rows: each hole linked to the next one of its
 // row (19 holes a row), the thread passing through the top and bottom of each diamond,

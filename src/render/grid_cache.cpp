@@ -31,6 +31,15 @@ constexpr double kInchSteps[kStepCount] = {1.0 / 128, 1.0 / 64, 1.0 / 32, 1.0 / 
 
 QString fixed(double value, int decimals) { return QLocale::c().toString(value, 'f', decimals); }
 
+// The rectangle (x, y, w, h) of a bitmap (logical pixels at `scale` device pixels each),
+// widened to whole device pixels and kept within the bitmap's `size` (device pixels).
+QRectF boxPart(float x, float y, float w, float h, float scale, QSize size) {
+  const QRect device = QRect(QPoint(int(std::floor(x * scale)), int(std::floor(y * scale))),
+                             QPoint(int(std::ceil((x + w) * scale)) - 1, int(std::ceil((y + h) * scale)) - 1))
+                           .intersected(QRect(QPoint(0, 0), size));
+  return QRectF(device.x() / scale, device.y() / scale, device.width() / scale, device.height() / scale);
+}
+
 }  // namespace
 
 QString gridCacheKey(const TEditor &editor, float Width, float Height, float BitmapScale) {
@@ -73,17 +82,17 @@ void TGridCache::drawGrid(const TEditor &editor, QPainter &canvas, const TViewSt
                          H > D.bottom();
 
   if (stale || (uncovered && !moved)) {
+    // The bitmap is left unfilled: each part is cleared as its grid is drawn, so that a
+    // frame touches only the memory of what it shows.
     FGridCache = QImage(static_cast<int>(std::lround(CW * s)), static_cast<int>(std::lround(CH * s)),
                         QImage::Format_ARGB32_Premultiplied);
     FGridCache.setDevicePixelRatio(s);
     FGridCacheScale = view.FScale;
     FGridCacheOffset = view.FOffset;
-    FGridCache.fill(Qt::transparent);
-    {
-      QPainter p(&FGridCache);
-      p.setRenderHint(QPainter::Antialiasing, true);
-      drawGridLines(editor, p, view, -kMargin, -kMargin, CW, CH);
-    }
+    FCacheWidth = CW;
+    FCacheHeight = CH;
+    drawCachePart(editor, view, boxPart(kMargin, kMargin, W, H, s, FGridCache.size()));
+    FMarginsPending = true;
     FGridCacheKey = key;
     D = QRectF(QPointF(-kMargin, -kMargin), QPointF(W + kMargin, H + kMargin));
     ++RebuildCount;
@@ -92,11 +101,38 @@ void TGridCache::drawGrid(const TEditor &editor, QPainter &canvas, const TViewSt
   canvas.save();
   canvas.setOpacity(1.0);
   canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  canvas.drawImage(D, FGridCache);
+  const bool shifted = !sameCoordinate(FGridCacheScale, view.FScale) || FGridCacheOffset != view.FOffset;
+  if (FMarginsPending && shifted) {
+    // The view has moved off the area drawn first: the margins around it come now, at the
+    // bitmap's own view.
+    TViewState cached = view;
+    cached.FScale = FGridCacheScale;
+    cached.FOffset = FGridCacheOffset;
+    const QRectF box = boxPart(kMargin, kMargin, FCacheWidth - 2.0f * kMargin, FCacheHeight - 2.0f * kMargin, s,
+                               FGridCache.size());
+    const QRectF whole(0.0, 0.0, FGridCache.width() / s, FGridCache.height() / s);
+    const QRectF margins[] = {
+        QRectF(whole.left(), whole.top(), whole.width(), box.top()),
+        QRectF(whole.left(), box.bottom(), whole.width(), whole.bottom() - box.bottom()),
+        QRectF(whole.left(), box.top(), box.left(), box.height()),
+        QRectF(box.right(), box.top(), whole.right() - box.right(), box.height()),
+    };
+    for (const QRectF &m : margins)
+      if (m.width() > 0.0 && m.height() > 0.0) drawCachePart(editor, cached, m);
+    FMarginsPending = false;
+  }
+  if (FMarginsPending) {
+    // Only the box's own area is drawn, and the view is the one it was drawn at.
+    const QRectF box = boxPart(kMargin, kMargin, W, H, s, FGridCache.size());
+    canvas.drawImage(QRectF(box.topLeft() - QPointF(kMargin, kMargin), box.size()), FGridCache,
+                     QRectF(box.topLeft() * s, box.size() * s));
+  } else {
+    canvas.drawImage(D, FGridCache);
+  }
   canvas.restore();
 
   // A shifted or stretched cache: render afresh once the view has settled.
-  if (!sameCoordinate(FGridCacheScale, view.FScale) || FGridCacheOffset != view.FOffset) {
+  if (shifted) {
     if (!FGridSettleTimer) {
       FGridSettleTimer = std::make_unique<QTimer>();
       FGridSettleTimer->setSingleShot(true);
@@ -107,6 +143,15 @@ void TGridCache::drawGrid(const TEditor &editor, QPainter &canvas, const TViewSt
     FGridSettleTimer->stop();
     FGridSettleTimer->start();
   }
+}
+
+void TGridCache::drawCachePart(const TEditor &editor, const TViewState &view, const QRectF &part) {
+  QPainter p(&FGridCache);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(part, Qt::transparent);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  drawGridLines(editor, p, view, -kMargin, -kMargin, FCacheWidth, FCacheHeight, part);
 }
 
 void TGridCache::settleTick() {
@@ -164,7 +209,7 @@ TAxisTicks axisTicks(double scale, double offset, double origin, double step, do
 }
 
 void TGridCache::drawGridLines(const TEditor &editor, QPainter &canvas, const TViewState &view, float X, float Y, float W,
-                               float H) {
+                               float H, const QRectF &part) {
   const TQN_Options &o = editor.options();
   const TAlphaColor color = editor.display().FIsBlackBackgroundMode ? 0xFFFFFFFF : 0xFF000000;
   setCanvasStroke(canvas, color, 0.5f, TStrokeDash::Solid);
@@ -194,8 +239,14 @@ void TGridCache::drawGridLines(const TEditor &editor, QPainter &canvas, const TV
   // and the layer is laid over the canvas: the same pixels as line-by-line opacity (the
   // crossings included), without blending every thin line on its own, which the raster
   // engine does very slowly for vertical lines.
+  // With a part, the layer covers that part alone: the lines are the whole's, moved by
+  // the part's corner (whole pixels, so each keeps its place within its pixel), begun at
+  // the part's edge, and those that miss the part are left out. A dash pattern begins
+  // afresh where a line begins; begun at an edge a whole number of patterns from the
+  // whole's (the box's own area lies 300 pixels in), the dashes fall where the whole's do.
   const qreal dpr = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
-  QImage layer(static_cast<int>(std::lround(W * dpr)), static_cast<int>(std::lround(H * dpr)),
+  const QRectF area = part.isEmpty() ? QRectF(0, 0, W, H) : part;
+  QImage layer(static_cast<int>(std::lround(area.width() * dpr)), static_cast<int>(std::lround(area.height() * dpr)),
                QImage::Format_ARGB32_Premultiplied);
   layer.setDevicePixelRatio(dpr);
   auto drawLayer = [&](const std::function<void(QPainter &)> &lines) {
@@ -204,11 +255,11 @@ void TGridCache::drawGridLines(const TEditor &editor, QPainter &canvas, const TV
     p.setRenderHints(canvas.renderHints());
     lines(p);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.fillRect(QRectF(0, 0, W, H), QColor(0, 0, 0, 102));  // alpha x 0.4
+    p.fillRect(QRectF(0, 0, area.width(), area.height()), QColor(0, 0, 0, 102));  // alpha x 0.4
     p.end();
     canvas.save();
     canvas.setOpacity(1.0);
-    canvas.drawImage(QPointF(0, 0), layer);
+    canvas.drawImage(area.topLeft(), layer);
     canvas.restore();
   };
 
@@ -228,20 +279,24 @@ void TGridCache::drawGridLines(const TEditor &editor, QPainter &canvas, const TV
     return std::pair(t, cycle);
   };
 
+  const double ox = area.left(), oy = area.top();
+  const auto misses = [](double at, double length) { return at < -2.0 || at > length + 2.0; };
   drawLayer([&](QPainter &p) {  // vertical lines
     const auto [t, cycle] = linesOf(view.FOffset.X, X, W);
     for (int i = 0; i < t.Count; ++i) {
+      const double px = t.pixel(i) - X - ox;
+      if (misses(px, area.width())) continue;
       strokeFor(p, cycle.indexModulo(i, large));
-      const double px = t.pixel(i) - X;
-      p.drawLine(QPointF(px, 0.0), QPointF(px, H - 1.0));
+      p.drawLine(QPointF(px, std::max(-oy, 0.0)), QPointF(px, H - 1.0 - oy));
     }
   });
   drawLayer([&](QPainter &p) {  // horizontal lines
     const auto [t, cycle] = linesOf(view.FOffset.Y, Y, H);
     for (int i = 0; i < t.Count; ++i) {
+      const double py = t.pixel(i) - Y - oy;
+      if (misses(py, area.height())) continue;
       strokeFor(p, cycle.indexModulo(i, large));
-      const double py = t.pixel(i) - Y;
-      p.drawLine(QPointF(0.0, py), QPointF(W - 1.0, py));
+      p.drawLine(QPointF(std::max(-ox, 0.0), py), QPointF(W - 1.0 - ox, py));
     }
   });
   setCanvasStroke(canvas, color, 1.0f, TStrokeDash::Solid);

@@ -1,15 +1,18 @@
 #pragma once
 // The background grid of the drawing box, drawn into an off-screen bitmap 300 pixels
 // larger than the box on every side and reused while nothing that shapes the grid
-// changes. While the view pans or zooms the cached bitmap is shifted and stretched to the
-// new view; 140 ms after the view stops changing a one-shot settle timer forces a fresh
-// rendering at the new scale.
+// changes. A fresh bitmap gets the grid of the box's own area at once and that of the
+// margins around it when the view first moves (a frame that is not panned or zoomed
+// never shows them). While the view pans or zooms the cached bitmap is shifted and
+// stretched to the new view; 140 ms after the view stops changing a one-shot settle timer
+// forces a fresh rendering at the new scale.
 //
 // The grid step follows the zoom: the first entry of a fixed series (millimetres or
 // inches) that is at least 10 pixels wide. Every LargeTickInterval-th line is a 1 px solid
 // major line, line SmallTickInterval of each cycle a 0.75 px solid middle line, the others
 // 0.5 px dashed.
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -67,7 +70,10 @@ class TGridCache {
 
   // Draws grid lines of `view` for the drawing-box rectangle (X, Y, W, H) onto a canvas
   // whose origin stands for the box point (X, Y). Chooses the step when the scale changed.
-  void drawGridLines(const TEditor &editor, QPainter &canvas, const TViewState &view, float X, float Y, float W, float H);
+  // With `part` (canvas pixels, whole device pixels) only that part of the canvas is drawn,
+  // with the same pixels there as a drawing of the whole.
+  void drawGridLines(const TEditor &editor, QPainter &canvas, const TViewState &view, float X, float Y, float W, float H,
+                     const QRectF &part = {});
 
   // The settle tick: stops the timer, empties the key and asks the editor's window to
   // repaint, so the next frame renders the grid afresh.
@@ -83,8 +89,15 @@ class TGridCache {
   float FGridTick = 0;        // current grid step in millimetres
   float FPrevScale = 0;       // the scale FGridTick was chosen for
   int RebuildCount = 0;       // number of times the bitmap was drawn afresh
+  // The margins of the bitmap are not drawn yet (only the box's own area is).
+  bool FMarginsPending = false;
 
  private:
+  // Clears the part of the bitmap (its logical pixels) and draws its grid lines.
+  void drawCachePart(const TEditor &editor, const TViewState &view, const QRectF &part);
+
+  float FCacheWidth = 0;   // the bitmap's logical size
+  float FCacheHeight = 0;
   std::unique_ptr<QTimer> FGridSettleTimer;
   const TEditor *FSettleEditor = nullptr;  // whose window the settle tick repaints
 };

@@ -5,10 +5,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "render/grid_cache.h"
 #include "render/paint.h"
 #include "shell/editor.h"
 #include "shell/options.h"
+#include "shell/view_transform.h"
 #include "support/editor_fixture.h"
 
 namespace quillon {
@@ -173,6 +177,76 @@ TEST_F(GridCacheTest, PanAndZoomShiftTheCacheUntilTheSettleTick) {
   render();
   EXPECT_EQ(grid().RebuildCount, 3);
   EXPECT_FLOAT_EQ(grid().FGridTick, 0.5f);
+}
+
+// A fresh bitmap gets the grid of the box's own area; its margins come with the first
+// frame whose view has moved. Each frame shows the pixels of the bitmap drawn whole at the
+// view it was made at, shifted as the view moved.
+TEST_F(GridCacheTest, TheMarginsAreDrawnWhenTheViewFirstMoves) {
+  struct Case {
+    const char *what;
+    TPointF offset;  // the view after the first frame
+    float scale;
+  };
+  const Case cases[] = {
+      {"unmoved", {37.3f, 3.7f}, 10.0f},
+      {"panned into the left and top margins", {137.3f, 53.7f}, 10.0f},
+      {"panned into the right and bottom margins", {-162.7f, -96.3f}, 10.0f},
+      {"zoomed out", {37.3f, 3.7f}, 6.0f},
+  };
+  const int w = 300, h = 120;
+  for (const Case &c : cases) {
+    TCanvasState fresh;
+    TGridCache &g = fresh.Grid;
+    view(10.0f, {37.3f, 3.7f});
+    const TViewState first = editor.view();
+    QImage shown(w, h, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::black);
+    {
+      QPainter p(&shown);
+      g.drawGrid(editor, p, editor.view(), w, h);
+    }
+    EXPECT_TRUE(g.FMarginsPending) << c.what;
+    EXPECT_EQ(g.RebuildCount, 1) << c.what;
+
+    view(c.scale, c.offset);
+    shown.fill(Qt::black);
+    {
+      QPainter p(&shown);
+      g.drawGrid(editor, p, editor.view(), w, h);
+    }
+    EXPECT_EQ(g.FMarginsPending, c.offset == first.FOffset && c.scale == first.FScale) << c.what;
+    EXPECT_EQ(g.RebuildCount, 1) << c.what;
+
+    // The bitmap drawn whole at the first view, placed as the cache places it.
+    TGridCache whole;
+    QImage bitmap(w + 600, h + 600, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    {
+      QPainter p(&bitmap);
+      p.setRenderHint(QPainter::Antialiasing, true);
+      whole.drawGridLines(editor, p, first, -300.0f, -300.0f, float(w + 600), float(h + 600));
+    }
+    QImage expected(w, h, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::black);
+    {
+      const auto present = [&](float vx, float vy) {
+        const TPointF mm((vx - first.FOffset.X) / first.FScale, (vy - first.FOffset.Y) / first.FScale);
+        const TPointF q = realToVirtual(editor.view(), mm);
+        return QPointF(q.X, q.Y);
+      };
+      QPainter p(&expected);
+      p.drawImage(QRectF(present(-300.0f, -300.0f), present(w + 300.0f, h + 300.0f)), bitmap);
+    }
+    int differing = 0, largest = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+        differing += a != b;
+        largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      }
+    EXPECT_EQ(differing, 0) << c.what << ", by at most " << largest;
+  }
 }
 
 TEST_F(GridCacheTest, SettingsThatShapeTheGridRebuildItAtOnce) {
