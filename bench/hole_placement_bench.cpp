@@ -20,6 +20,7 @@
 #include "stitching/hole_walking.h"
 #include "stitching/stitch_tool.h"
 #include "shell/view_transform.h"
+#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace {
@@ -128,7 +129,9 @@ void BM_PrickLoopBesideHoles(benchmark::State &state) {
   const TPointF click = realToVirtual(e.view(), {30.0f, 300.0f});
   int count = 0;
   for (auto _ : state) {
+    // The drawing as the last command left it: its state stored, the tool chosen.
     state.PauseTiming();
+    commandFinished(e);
     sbToolsClick(e, TTool::Stitch);
     state.ResumeTiming();
     placeStitchingHoles(e, click.X, click.Y);
