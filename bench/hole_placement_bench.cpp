@@ -2,6 +2,9 @@
 // four arcs) at a 3 mm pitch, in a drawing that already holds 5,000 holes and 1,000 other
 // shapes: the loop walk that places linked holes as it goes, and the SmartCorner
 // distribution over the same loop. Each iteration starts from the same drawing.
+// And the whole click of the stitching tool on a loop about 200 mm round beside 1,000 to
+// 80,000 holes of other seams: finding the loop, the pitch search, the holes and the end
+// of the command with its undo state.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +18,10 @@
 #include "stitching/corner_distribution.h"
 #include "stitching/hole_placement.h"
 #include "stitching/hole_walking.h"
+#include "stitching/stitch_tool.h"
+#include "shell/view_transform.h"
+#include "tools/command_finished.h"
+#include "tools/tool_change.h"
 
 namespace {
 
@@ -22,23 +29,25 @@ using namespace quillon;
 
 constexpr float kPitch = 3.0f;
 
-struct LoopDrawing : bench::TBenchEditor {
+// A drawing of 1,000 shapes with intersections, `holes` holes on seams of other pieces
+// (rows of 100 at the pitch, 6 mm apart, to the right of x = 500) and a closed loop below
+// the shapes: a w x h rectangle at (0, 300) with corners of radius r, four lines and four
+// arcs.
+struct HolesAndLoop : bench::TBenchEditor {
   std::vector<TQN_Path *> loop;
   int shapesBefore = 0;
 
-  LoopDrawing() {
+  HolesAndLoop(int holes, float w, float h, float r) {
     TDocument &doc = editor->doc();
     bench::addShapeGrid(*editor, 1000, true);
-    // 5,000 holes on seams of other pieces: 50 rows of 100 at the pitch, beside the loop.
     TPrickingIron *iron = editor->tool().FSelectedPrickingIron;
-    for (int i = 0; i < 5000; ++i) {
-      auto h = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
-                                          doc.PathList().getNextID());
-      h->createStichPath({500.0f + float(i % 100) * kPitch, float(i / 100) * 6.0f}, false, iron, -90.0f, 0.0f);
-      doc.add(std::move(h), 0);
+    for (int i = 0; i < holes; ++i) {
+      auto hole = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+                                             doc.PathList().getNextID());
+      hole->createStichPath({500.0f + float(i % 100) * kPitch, float(i / 100) * 6.0f}, false, iron, -90.0f, 0.0f);
+      doc.add(std::move(hole), 0);
     }
-    // The loop: 317 x 200 mm with corners of radius 20, 999.7 mm round.
-    const float w = 317.0f, h = 200.0f, r = 20.0f, x0 = 0.0f, y0 = 300.0f;
+    const float x0 = 0.0f, y0 = 300.0f;
     const auto line = [&](TPointF a, TPointF b) {
       auto s = std::make_unique<TQN_Path>(0, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, doc.PathList().getNextID());
       s->drawLinePath(a, b);
@@ -72,13 +81,14 @@ struct LoopDrawing : bench::TBenchEditor {
   }
 };
 
-LoopDrawing &drawing() {
-  static LoopDrawing d;
+// 5,000 holes beside a loop of 317 x 200 mm with corners of radius 20, 999.7 mm round.
+HolesAndLoop &drawing() {
+  static HolesAndLoop d(5000, 317.0f, 200.0f, 20.0f);
   return d;
 }
 
 void BM_WalkHolesAroundLoop(benchmark::State &state) {
-  LoopDrawing &d = drawing();
+  HolesAndLoop &d = drawing();
   int count = 0;
   for (auto _ : state) {
     THolePlacer placer(*d.editor);
@@ -92,7 +102,7 @@ void BM_WalkHolesAroundLoop(benchmark::State &state) {
 BENCHMARK(BM_WalkHolesAroundLoop)->Unit(benchmark::kMillisecond);
 
 void BM_SmartCornerAroundLoop(benchmark::State &state) {
-  LoopDrawing &d = drawing();
+  HolesAndLoop &d = drawing();
   THoleTally tally;
   for (auto _ : state) {
     std::vector<TQN_Path *> chain;
@@ -108,5 +118,30 @@ void BM_SmartCornerAroundLoop(benchmark::State &state) {
   state.counters["holes"] = tally.Made();
 }
 BENCHMARK(BM_SmartCornerAroundLoop)->Unit(benchmark::kMillisecond);
+
+// A click of the stitching tool on the middle of the loop's top side, with the search of
+// the pitch (SmartCorner); the loop is 60 x 45 mm with corners of radius 5, 201.4 mm round.
+void BM_PrickLoopBesideHoles(benchmark::State &state) {
+  HolesAndLoop d(static_cast<int>(state.range(0)), 60.0f, 45.0f, 5.0f);
+  TEditor &e = *d.editor;
+  e.view().FScale = 4.0f;
+  e.panel().FixedPitchLen = kPitch;
+  const TPointF click = realToVirtual(e.view(), {30.0f, 300.0f});
+  int count = 0;
+  for (auto _ : state) {
+    // The drawing as the last command left it: its state stored, the tool chosen.
+    state.PauseTiming();
+    commandFinished(e);
+    sbToolsClick(e, TTool::Stitch);
+    state.ResumeTiming();
+    placeStitchingHoles(e, click.X, click.Y);
+    state.PauseTiming();
+    count = e.doc().PathList().Count() - d.shapesBefore;
+    d.reset();
+    state.ResumeTiming();
+  }
+  state.counters["holes"] = count;
+}
+BENCHMARK(BM_PrickLoopBesideHoles)->Arg(1000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

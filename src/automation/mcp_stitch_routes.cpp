@@ -269,7 +269,7 @@ std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request) {
                              : mode == "fixed" ? TPitchMode::Fixed
                                                : TPitchMode::Auto);
     if (hasCornerMode) cmbCornerModeChange(editor, cornerMode);
-    THolePlacer placer(editor);
+    THolePlacer placer(editor, loopPrickingArea(loop, float(pitch)));
     if (!placer.Ready()) return mcpErrorReply("no pricking iron is available");
     placer.setQuiet(true);
     result = placeHolesOnLoop(placer, loop, start);

@@ -16,6 +16,8 @@ namespace {
 constexpr std::int64_t kMaxCellsPerRect = 4096;
 // Cell coordinates are kept within 32 bits; beyond that a rectangle is near everything.
 constexpr double kCellLimit = 2147483000.0;
+// Listings that wait unsorted at most; a query looks at each of them.
+constexpr std::size_t kMaxWaiting = 64;
 
 TRectF sorted(const TRectF &r) {
   return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
@@ -35,17 +37,20 @@ TRectGrid::TRectGrid(float cellSize) { Clear(cellSize); }
 
 void TRectGrid::Clear(float cellSize) {
   FCellSize = std::isfinite(cellSize) ? std::max(cellSize, 1e-3f) : 10.0f;
-  FCells.clear();
-  FItemCells.clear();
-  FIsEverywhere.clear();
+  FSorted.clear();
+  FTree.clear();
+  FWaiting.clear();
   FEverywhere.clear();
+  FStale = 0;
+  FListed.clear();
+  FGeneration.clear();
   FSeen.clear();
   FStamp = 0;
 }
 
 std::uint64_t TRectGrid::cellKey(std::int64_t cx, std::int64_t cy) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(cx))) << 32) |
-         static_cast<std::uint32_t>(static_cast<std::int32_t>(cy));
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cy + 0x80000000LL)) << 32) |
+         static_cast<std::uint32_t>(cx + 0x80000000LL);
 }
 
 bool TRectGrid::rangeOf(const TRectF &r, float margin, CellRange &range) const {
@@ -62,9 +67,9 @@ bool TRectGrid::rangeOf(const TRectF &r, float margin, CellRange &range) const {
 
 void TRectGrid::ensureItem(int item) {
   const auto n = static_cast<std::size_t>(item) + 1;
-  if (FItemCells.size() < n) {
-    FItemCells.resize(n);
-    FIsEverywhere.resize(n, 0);
+  if (FGeneration.size() < n) {
+    FGeneration.resize(n, 0);
+    FListed.resize(n, 0);
     FSeen.resize(n, 0);
   }
 }
@@ -73,96 +78,118 @@ void TRectGrid::insert(int item, const TRectF &r) {
   if (item < 0) return;
   ensureItem(item);
   const auto idx = static_cast<std::size_t>(item);
+  const std::uint32_t generation = FGeneration[idx];
   CellRange range{};
   const bool bounded =
       rangeOf(r, 0.0f, range) && (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) <= kMaxCellsPerRect;
   if (!bounded) {
-    if (!FIsEverywhere[idx]) {
-      FIsEverywhere[idx] = 1;
-      FEverywhere.push_back(item);
-    }
+    FEverywhere.push_back({0, item, generation});
+    ++FListed[idx];
     return;
   }
-  for (std::int64_t cx = range.x0; cx <= range.x1; ++cx) {
-    for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
-      const std::uint64_t key = cellKey(cx, cy);
-      std::vector<int> &cell = FCells[key];
-      // The rectangles of one item are listed one after another, so an item already in
-      // this cell is its last entry.
-      if (!cell.empty() && cell.back() == item) continue;
-      cell.push_back(item);
-      FItemCells[idx].push_back(key);
-    }
-  }
+  for (std::int64_t cy = range.y0; cy <= range.y1; ++cy)
+    for (std::int64_t cx = range.x0; cx <= range.x1; ++cx) FWaiting.push_back({cellKey(cx, cy), item, generation});
+  FListed[idx] += static_cast<std::uint32_t>((range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1));
 }
 
 void TRectGrid::remove(int item) {
-  if (item < 0 || static_cast<std::size_t>(item) >= FItemCells.size()) return;
+  if (item < 0 || static_cast<std::size_t>(item) >= FGeneration.size()) return;
   const auto idx = static_cast<std::size_t>(item);
-  for (const std::uint64_t key : FItemCells[idx]) {
-    const auto it = FCells.find(key);
-    if (it == FCells.end()) continue;
-    std::erase(it->second, item);
-    if (it->second.empty()) FCells.erase(it);
+  ++FGeneration[idx];
+  FStale += FListed[idx];
+  FListed[idx] = 0;
+}
+
+void TRectGrid::settle() const {
+  // Old listings are passed over until they make up half; few waiting ones are looked at
+  // one by one.
+  const bool fewOld = 2 * FStale <= listingCount();
+  if (fewOld && FWaiting.size() <= kMaxWaiting) return;
+  if (fewOld && 4 * (FTree.size() + FWaiting.size()) < FSorted.size()) {
+    for (const Listing &l : FWaiting)
+      if (!FTree.insert(l).second) --FListed[static_cast<std::size_t>(l.Item)];  // listed twice in one cell
+    FWaiting.clear();
+    return;
   }
-  FItemCells[idx].clear();
-  if (FIsEverywhere[idx]) {
-    FIsEverywhere[idx] = 0;
-    std::erase(FEverywhere, item);
+  sortAll();
+}
+
+void TRectGrid::sortAll() const {
+  const auto byCell = [](const Listing &a, const Listing &b) {
+    return a.Cell != b.Cell ? a.Cell < b.Cell : a.Item < b.Item;
+  };
+  const auto isOld = [this](const Listing &l) { return !isLive(l); };
+  FWaiting.insert(FWaiting.end(), FTree.begin(), FTree.end());
+  FTree.clear();
+  std::erase_if(FWaiting, isOld);
+  std::sort(FWaiting.begin(), FWaiting.end(), byCell);
+  if (FStale > 0) std::erase_if(FSorted, isOld);
+  const std::size_t middle = FSorted.size();
+  FSorted.insert(FSorted.end(), FWaiting.begin(), FWaiting.end());
+  FWaiting.clear();
+  std::inplace_merge(FSorted.begin(), FSorted.begin() + static_cast<std::ptrdiff_t>(middle), FSorted.end(), byCell);
+  // An item listed twice in a cell (two of its rectangles touch it) keeps one listing.
+  std::size_t kept = 0;
+  for (const Listing &l : FSorted) {
+    if (kept > 0 && FSorted[kept - 1].Cell == l.Cell && FSorted[kept - 1].Item == l.Item) {
+      --FListed[static_cast<std::size_t>(l.Item)];
+      continue;
+    }
+    FSorted[kept++] = l;
   }
+  FSorted.resize(kept);
+  if (FStale > 0) std::erase_if(FEverywhere, isOld);
+  FStale = 0;
 }
 
 void TRectGrid::query(const TRectF &r, float margin, std::vector<int> &out) const { query(&r, 1, margin, out); }
 
-template <class Visit>
-void TRectGrid::forEachListing(const TRectF *rects, std::size_t count, float margin, const Visit &visit) const {
-  for (const int item : FEverywhere) visit(item);
-  for (std::size_t k = 0; k < count; ++k) {
-    CellRange range{};
-    const bool bounded = rangeOf(rects[k], margin, range);
-    const double cellsInRange = bounded ? double(range.x1 - range.x0 + 1) * double(range.y1 - range.y0 + 1) : 0.0;
-    if (!bounded || cellsInRange > double(FCells.size())) {
-      // Fewer occupied cells than cells in the range: visit the occupied ones.
-      for (const auto &[key, cell] : FCells) {
-        if (bounded) {
-          const auto cx = static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32));
-          const auto cy = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
-          if (cx < range.x0 || cx > range.x1 || cy < range.y0 || cy > range.y1) continue;
-        }
-        for (const int item : cell) visit(item);
-      }
-      continue;
-    }
-    for (std::int64_t cx = range.x0; cx <= range.x1; ++cx) {
-      for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
-        const auto it = FCells.find(cellKey(cx, cy));
-        if (it == FCells.end()) continue;
-        for (const int item : it->second) visit(item);
-      }
-    }
-  }
-}
-
 void TRectGrid::query(const TRectF *rects, std::size_t count, float margin, std::vector<int> &out) const {
   out.clear();
+  settle();
   if (++FStamp == 0) {  // the stamp wrapped round: forget every old mark
     std::fill(FSeen.begin(), FSeen.end(), 0u);
     FStamp = 1;
   }
-  forEachListing(rects, count, margin, [&](int item) {
-    std::uint32_t &seen = FSeen[static_cast<std::size_t>(item)];
-    if (seen == FStamp) return;
+  const auto visit = [&](const Listing &l) {
+    std::uint32_t &seen = FSeen[static_cast<std::size_t>(l.Item)];
+    if (seen == FStamp || !isLive(l)) return;
     seen = FStamp;
-    out.push_back(item);
-  });
+    out.push_back(l.Item);
+  };
+  for (const Listing &l : FEverywhere) visit(l);
+  for (std::size_t k = 0; k < count; ++k) {
+    CellRange range{};
+    const bool bounded = rangeOf(rects[k], margin, range);
+    const auto inRange = [&](const Listing &l) {
+      if (!bounded) return true;
+      const std::int64_t cx = std::int64_t(l.Cell & 0xFFFFFFFFu) - 0x80000000LL;
+      const std::int64_t cy = std::int64_t(l.Cell >> 32) - 0x80000000LL;
+      return cx >= range.x0 && cx <= range.x1 && cy >= range.y0 && cy <= range.y1;
+    };
+    // Row by row, each row's run found by a binary search; with more rows than listings,
+    // every listing is looked at instead.
+    const std::int64_t rows = bounded ? range.y1 - range.y0 + 1 : 0;
+    const auto scan = [&](const auto &listings, const auto &firstFrom) {
+      if (!bounded || rows > std::int64_t(listings.size())) {
+        for (const Listing &l : listings)
+          if (inRange(l)) visit(l);
+        return;
+      }
+      for (std::int64_t cy = range.y0; cy <= range.y1; ++cy) {
+        const std::uint64_t last = cellKey(range.x1, cy);
+        for (auto at = firstFrom(cellKey(range.x0, cy)); at != listings.end() && at->Cell <= last; ++at) visit(*at);
+      }
+    };
+    scan(FSorted, [this](std::uint64_t cell) {
+      return std::lower_bound(FSorted.begin(), FSorted.end(), cell,
+                              [](const Listing &l, std::uint64_t key) { return l.Cell < key; });
+    });
+    scan(FTree, [this](std::uint64_t cell) { return FTree.lower_bound({cell, std::numeric_limits<int>::min(), 0}); });
+    for (const Listing &l : FWaiting)
+      if (inRange(l)) visit(l);
+  }
   std::sort(out.begin(), out.end());
-}
-
-void TRectGrid::queryFromAnyThread(const TRectF &r, float margin, std::vector<int> &out) const {
-  out.clear();
-  forEachListing(&r, 1, margin, [&out](int item) { out.push_back(item); });
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 float TRectGrid::chooseCellSize(const std::vector<TRectF> &rects) {

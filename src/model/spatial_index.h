@@ -2,12 +2,19 @@
 // Spatial look-up of shapes by their rectangles, so that "which shapes could touch this
 // one" does not visit every shape of a large drawing.
 //
-// TRectGrid is a uniform grid of square cells over the whole plane (cells are kept in a
-// hash map, so the drawing may grow anywhere). Each item is a small non-negative number
-// listed in every cell one of its rectangles touches; a query returns each item near a
-// rectangle once, in ascending order. A query gives candidates only: it may return items
-// that do not come within the margin, never misses one that does; callers make the exact
-// test themselves.
+// TRectGrid is a uniform grid of square cells over the whole plane. Each item is a small
+// non-negative number listed in every cell one of its rectangles touches; a query returns
+// each item near a rectangle once, in ascending order. A query gives candidates only: it
+// may return items that do not come within the margin, never misses one that does;
+// callers make the exact test themselves.
+//
+// The listings (cell, item) are kept in one vector sorted by cell, row after row, so that
+// the cells of one row of a query are one run found by a binary search, and a whole
+// drawing listed at once costs one sort at its first query. Listings inserted after that
+// wait unsorted in a short vector, then in a sorted tree, until they make up a quarter of
+// the sorted ones, when all are sorted together: a drawing built shape by shape is sorted
+// a few times in all. Removing an item gives it a new generation; its old listings are
+// passed over and dropped at the next sort, which comes early when they make up half.
 //
 // TShapeSpatialIndex lists the shapes of a document by the shapes themselves, and gives
 // its candidates in document order. Its owner either tells it of each shape that comes,
@@ -19,6 +26,7 @@
 // costs a pass over it.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -45,14 +53,12 @@ class TRectGrid {
   // Removes every listing of the item.
   void remove(int item);
   // Appends to `out` every item listed under a rectangle that may come within `margin`
-  // of r, each once, in ascending order. `out` is cleared first.
+  // of r, each once, in ascending order. `out` is cleared first. A query sorts the
+  // listings inserted since the last one in and marks the items it has seen, so the grid
+  // is not to be queried from several threads at once.
   void query(const TRectF &r, float margin, std::vector<int> &out) const;
   // The same for several rectangles at once: items near any of them.
   void query(const TRectF *rects, std::size_t count, float margin, std::vector<int> &out) const;
-  // The same answer as query for one rectangle; safe to call from several threads at once
-  // (query marks the items it has seen in the grid). It sorts every listing it finds, so
-  // it suits small rectangles.
-  void queryFromAnyThread(const TRectF &r, float margin, std::vector<int> &out) const;
 
   // A cell size suited to these rectangles: about the upper quartile of their larger
   // sides, kept within 0.5 ... 1000.
@@ -62,20 +68,42 @@ class TRectGrid {
   struct CellRange {
     std::int64_t x0, y0, x1, y1;
   };
+  struct Listing {
+    std::uint64_t Cell;  // cellKey; 0 for a listing near everything
+    int Item;
+    std::uint32_t Generation;  // the item's generation when it was listed
+  };
+  // By cell, then item, then generation (a tree may hold an old and a new listing of one
+  // item in one cell until the next sort).
+  struct ByCell {
+    bool operator()(const Listing &a, const Listing &b) const {
+      if (a.Cell != b.Cell) return a.Cell < b.Cell;
+      if (a.Item != b.Item) return a.Item < b.Item;
+      return a.Generation < b.Generation;
+    }
+  };
+  // Row (y) in the upper half, column in the lower, both offset so that the keys of a
+  // row ascend with x.
   static std::uint64_t cellKey(std::int64_t cx, std::int64_t cy);
   bool rangeOf(const TRectF &r, float margin, CellRange &range) const;
   void ensureItem(int item);
-  // Calls visit(item) for every listing near one of the rectangles, an item once per
-  // listing.
-  template <class Visit>
-  void forEachListing(const TRectF *rects, std::size_t count, float margin, const Visit &visit) const;
+  bool isLive(const Listing &l) const { return l.Generation == FGeneration[static_cast<std::size_t>(l.Item)]; }
+  std::size_t listingCount() const { return FSorted.size() + FTree.size() + FWaiting.size() + FEverywhere.size(); }
+  // Moves the waiting listings into the tree, or sorts every listing into FSorted and
+  // drops the old ones, as the sizes call for.
+  void settle() const;
+  void sortAll() const;
 
   float FCellSize;
-  std::unordered_map<std::uint64_t, std::vector<int>> FCells;
-  std::vector<std::vector<std::uint64_t>> FItemCells;  // per item: the cells that list it
-  std::vector<char> FIsEverywhere;                     // per item: listed as near everything
-  std::vector<int> FEverywhere;                        // those items
-  mutable std::vector<std::uint32_t> FSeen;            // per item: stamp of the last query
+  // The storage below is brought into order by the queries (settle), hence mutable.
+  mutable std::vector<Listing> FSorted;        // by cell, no old listings
+  mutable std::set<Listing, ByCell> FTree;     // sorted, not yet in FSorted
+  mutable std::vector<Listing> FWaiting;       // unsorted, not yet in FTree
+  mutable std::vector<Listing> FEverywhere;    // listed as near everything
+  mutable std::size_t FStale = 0;              // old listings not yet dropped
+  mutable std::vector<std::uint32_t> FListed;  // per item: its listings of its generation
+  std::vector<std::uint32_t> FGeneration;      // per item
+  mutable std::vector<std::uint32_t> FSeen;    // per item: stamp of the last query
   mutable std::uint32_t FStamp = 0;
 };
 

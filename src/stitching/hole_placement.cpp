@@ -1,5 +1,7 @@
 #include "stitching/hole_placement.h"
 
+#include <limits>
+
 #include "model/draw_palette.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
@@ -15,19 +17,43 @@ namespace {
 // Grid cells about the size of a pitch: a query of half a pitch visits a few cells.
 constexpr float kHoleCellSize = 4.0f;
 
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
 }  // namespace
 
-THoleFinder::THoleFinder(const TEditor &editor) : FGrid(kHoleCellSize) {
+THoleFinder::THoleFinder(const TEditor &editor) : THoleFinder(editor, {-kInfinity, -kInfinity, kInfinity, kInfinity}) {}
+
+THoleFinder::THoleFinder(const TEditor &editor, const TRectF &area) : FGrid(kHoleCellSize), FArea(area) {
   for (TQN_Path *shape : editor.doc().PathList())
     if (shape->isKind(TShapeKind::Hole) && shape->FLayerID == editor.activeLayer()) addHole(shape);
 }
 
+bool THoleFinder::isNearArea(TPointF c) const {
+  // A cell's width of slack: a hole found within a distance lies within it of the point
+  // in each axis, whatever the rounding of that distance. A centre that is no place (NaN)
+  // is listed too, as it always was.
+  return !(c.X < FArea.Left - kHoleCellSize || c.X > FArea.Right + kHoleCellSize || c.Y < FArea.Top - kHoleCellSize ||
+           c.Y > FArea.Bottom + kHoleCellSize);
+}
+
 void THoleFinder::addHole(TQN_Path *hole) {
-  FGrid.insert(static_cast<int>(FHoles.size()), TRectF(hole->Center(), hole->Center()));
+  const TPointF c = hole->Center();
+  if (isNearArea(c)) FGrid.insert(static_cast<int>(FHoles.size()), TRectF(c, c));
   FHoles.push_back(hole);
 }
 
+void THoleFinder::listEveryHole() const {
+  for (std::size_t i = 0; i < FHoles.size(); ++i) {
+    const TPointF c = FHoles[i]->Center();
+    if (!isNearArea(c)) FGrid.insert(static_cast<int>(i), TRectF(c, c));
+  }
+  FArea = {-kInfinity, -kInfinity, kInfinity, kInfinity};
+}
+
 TQN_Path *THoleFinder::findHoleNear(TPointF p, float distance) const {
+  const bool withinArea = p.X - distance >= FArea.Left && p.X + distance <= FArea.Right &&
+                          p.Y - distance >= FArea.Top && p.Y + distance <= FArea.Bottom;
+  if (!withinArea) listEveryHole();
   FGrid.query(TRectF(p, p), distance, FCandidates);
   TQN_Path *best = nullptr;
   float bestDistance = distance;
@@ -43,6 +69,9 @@ TQN_Path *THoleFinder::findHoleNear(TPointF p, float distance) const {
 }
 
 THolePlacer::THolePlacer(TEditor &editor) : FEditor(editor), FIron(prickingIron(editor)), FFinder(editor) {}
+
+THolePlacer::THolePlacer(TEditor &editor, const TRectF &area)
+    : FEditor(editor), FIron(prickingIron(editor)), FFinder(editor, area) {}
 
 std::unique_ptr<TQN_Path> THolePlacer::newHole(TPointF center, float rotation) const {
   auto hole = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, FEditor.display().FColor_StitchingHole, 1.0f,

@@ -6,7 +6,10 @@
 // than a distance (half the pitch, as a rule) to it; visibility of layers and line types
 // and the zoom play no part, so a placement gives the same holes whatever the view.
 // THoleFinder answers that from a grid of the centres, so placing hundreds of holes in a
-// drawing of thousands stays quick.
+// drawing of thousands stays quick. A finder made for work within an area (a loop being
+// pricked) lists only the holes near that area, so that its cost does not grow with the
+// holes of the rest of the drawing; a look-up that reaches beyond the area lists the
+// others then, so the answers are those of a finder of every hole.
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +27,8 @@ class THoleFinder {
  public:
   // The holes of the active layer of the editor's document, as they lie now.
   explicit THoleFinder(const TEditor &editor);
+  // The same, made for look-ups within `area` (their distance included).
+  THoleFinder(const TEditor &editor, const TRectF &area);
 
   // Of the holes whose centre lies closer than `distance` to p, the nearest (the earlier
   // in the document on ties); none when there is none.
@@ -32,8 +37,16 @@ class THoleFinder {
   void addHole(TQN_Path *hole);
 
  private:
-  TRectGrid FGrid;
-  std::vector<TQN_Path *> FHoles;
+  // Whether a centre lies near enough to the area to be listed from the start.
+  bool isNearArea(TPointF centre) const;
+  // Lists the holes not listed yet; the area is then everywhere.
+  void listEveryHole() const;
+
+  // The holes listed are those near FArea; the grid and the area grow on a look-up
+  // beyond it.
+  mutable TRectGrid FGrid;
+  mutable TRectF FArea;
+  std::vector<TQN_Path *> FHoles;  // in document order, then as added; grid items by index
   mutable std::vector<int> FCandidates;
 };
 
@@ -43,6 +56,8 @@ class THolePlacer {
   // Takes the iron in use (prickingIron, stitching/stitch_state.h); with none, Ready()
   // is false and the run places nothing.
   explicit THolePlacer(TEditor &editor);
+  // The same for a run whose look-ups stay within `area` (THoleFinder).
+  THolePlacer(TEditor &editor, const TRectF &area);
 
   bool Ready() const { return FIron != nullptr; }
   TEditor &editor() const { return FEditor; }

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "model/shape.h"
+#include "model/spatial_index.h"
 #include "platform/wait_cursor.h"
 #include "shell/editor.h"
 #include "shell/options.h"
@@ -50,6 +51,18 @@ float circleDiameter(const std::vector<TQN_Path *> &loop) {
 }
 
 }  // namespace
+
+TRectF loopPrickingArea(const std::vector<TQN_Path *> &loop, float pitch) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  if (loop.empty()) return {nan, nan, nan, nan};
+  TRectF area = sortedBoundary(*loop.front());
+  for (TQN_Path *s : loop) {
+    const TRectF b = sortedBoundary(*s);
+    area = {std::min(area.Left, b.Left), std::min(area.Top, b.Top), std::max(area.Right, b.Right),
+            std::max(area.Bottom, b.Bottom)};
+  }
+  return {area.Left - pitch, area.Top - pitch, area.Right + pitch, area.Bottom + pitch};
+}
 
 TLoopPricking placeHolesOnLoop(THolePlacer &placer, const std::vector<TQN_Path *> &loop, TPointF start) {
   TWaitCursor wait;

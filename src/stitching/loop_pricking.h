@@ -19,6 +19,10 @@ struct TLoopPricking {
   int Trials = 0;           // trial walks of the pitch search (the first one included)
 };
 
+// Where a pricking of the loop at this pitch looks for holes: the loop's bounds grown by
+// the pitch (its look-ups reach about half a pitch from the loop). For THolePlacer.
+TRectF loopPrickingArea(const std::vector<TQN_Path *> &loop, float pitch);
+
 // Lays the holes on the placer's editor's active layer, starting the walk at `start`.
 // The caller takes the undo snapshot and shows the count and pitch.
 TLoopPricking placeHolesOnLoop(THolePlacer &placer, const std::vector<TQN_Path *> &loop, TPointF start);

@@ -101,10 +101,11 @@ void prickLoopAt(TEditor &editor, float X, float Y) {
     start = shape->StartPt();
   }
   if (loop.empty()) return;
-  THolePlacer placer(editor);
+  THolePlacer placer(editor, loopPrickingArea(loop, pitchBoxValue(editor)));
   if (!placer.Ready()) return;
   const TLoopPricking result = placeHolesOnLoop(placer, loop, start);
-  commandFinished(editor);
+  // The pricking adds holes; the state stores only them when nothing else changed.
+  commandFinishedAddingShapes(editor);
   switchToSelectTool(editor);
   showPrickedHoles(editor, result.Count, QStringLiteral("AutoPitch"), result.ActualPitch);
 }

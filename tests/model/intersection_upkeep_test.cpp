@@ -536,7 +536,6 @@ TEST_F(IntersectionUpkeepTest, AppendedShapesGetTheRecordsOfAddingThemOneByOne) 
 
 // ---- The grid ----
 
-// Both queries: the one that marks items in the grid, and the one any thread may call.
 TEST(IntersectionUpkeepGrid, QueriesGiveEachNearItemOnceInAscendingOrder) {
   TRectGrid grid(1.0f);
   grid.insert(7, {0, 0, 0.5f, 0.5f});
@@ -548,18 +547,133 @@ TEST(IntersectionUpkeepGrid, QueriesGiveEachNearItemOnceInAscendingOrder) {
     std::vector<int> out{42};
     grid.query(r, margin, out);
     EXPECT_EQ(out, items);
-    out = {42};
-    grid.queryFromAnyThread(r, margin, out);
-    EXPECT_EQ(out, items) << "from any thread";
   };
   expectNear({0.4f, 0.4f, 0.4f, 0.4f}, 0.0f, {3, 7, 9});
   expectNear({5.9f, 3.2f, 6.0f, 3.3f}, 0.5f, {3, 9});  // within the margin of item 3
   expectNear({0.1f, 0.1f, 3.0f, 3.0f}, 0.0f, {3, 7, 9});  // item 3 in several of the cells
-  expectNear({-1000, -1000, 1000, 1000}, 0.0f, {3, 5, 7, 9});  // more cells than are occupied
+  expectNear({-1000, -1000, 1000, 1000}, 0.0f, {3, 5, 7, 9});  // more cells than are listed
   grid.remove(3);
   grid.remove(9);
   expectNear({0, 0, 6, 4}, 0.0f, {7});
   expectNear({NAN, 0, 1, 1}, 0.0f, {5, 7});  // a rectangle that is no place: everything
+}
+
+// What a grid of unit cells must answer, worked out the slow way: the items with a
+// rectangle whose cells meet the cells within the margin of the query, and those listed
+// as near everything (a rectangle not finite or over 4,096 cells).
+class TGridOracle {
+ public:
+  void insert(int item, const TRectF &r) { FRects.emplace_back(item, r); }
+  void remove(int item) {
+    std::erase_if(FRects, [item](const auto &e) { return e.first == item; });
+  }
+  std::vector<int> near(const TRectF &q, float margin) const {
+    const Cells query = cellsOf(q, margin);
+    std::vector<int> out;
+    for (const auto &[item, r] : FRects) {
+      const Cells c = cellsOf(r, 0.0f);
+      const bool everywhere = !c.Finite || (c.X1 - c.X0 + 1) * (c.Y1 - c.Y0 + 1) > 4096;
+      if (everywhere || !query.Finite ||
+          (c.X0 <= query.X1 && query.X0 <= c.X1 && c.Y0 <= query.Y1 && query.Y0 <= c.Y1))
+        out.push_back(item);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+
+ private:
+  struct Cells {
+    bool Finite = false;
+    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+  };
+  static Cells cellsOf(const TRectF &r, float margin) {
+    const double m = margin;
+    Cells c;
+    c.X0 = std::floor(std::min(r.Left, r.Right) - m);
+    c.X1 = std::floor(std::max(r.Left, r.Right) + m);
+    c.Y0 = std::floor(std::min(r.Top, r.Bottom) - m);
+    c.Y1 = std::floor(std::max(r.Top, r.Bottom) + m);
+    c.Finite = std::fabs(c.X0) < 2e9 && std::fabs(c.X1) < 2e9 && std::fabs(c.Y0) < 2e9 && std::fabs(c.Y1) < 2e9;
+    return c;
+  }
+  std::vector<std::pair<int, TRectF>> FRects;
+};
+
+// Random rectangles: mostly points and small ones, some long, a few huge or not finite.
+TRectF randomGridRect(std::mt19937 &rng) {
+  const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  const TPointF p{uniform(-60, 60), uniform(-60, 60)};
+  switch (rng() % 10) {
+    case 0: return {p.X, p.Y, p.X, p.Y};
+    case 1: return {p.X, p.Y, p.X + uniform(-40, 40), p.Y + uniform(-2, 2)};
+    case 2: return rng() % 4 == 0 ? TRectF(p.X, NAN, p.X, p.Y) : TRectF(-500, p.Y, 500, p.Y + 10);
+    default: return {p.X, p.Y, p.X + uniform(-3, 3), p.Y + uniform(-3, 3)};
+  }
+}
+
+// The grid against the slow answer: a whole drawing listed at once (one sort at the first
+// query), then inserts, removals and items listed again in steps of every size between
+// queries, so that listings wait unsorted, sit in the tree, are sorted in with the rest
+// and old ones are passed over and dropped.
+TEST(IntersectionUpkeepGrid, AnswersAsTheSlowWayAfterAWholeListingAndAfterEdits) {
+  std::mt19937 rng(20261214u);
+  TRectGrid grid(1.0f);
+  TGridOracle oracle;
+  const auto check = [&](const char *when) {
+    for (int k = 0; k < 40; ++k) {
+      const TRectF q = k % 13 == 12 ? TRectF(-1e6f, -1e6f, 1e6f, 1e6f) : randomGridRect(rng);
+      const float margin = std::uniform_real_distribution<float>(0.0f, 2.0f)(rng);
+      std::vector<int> out;
+      grid.query(q, margin, out);
+      ASSERT_EQ(out, oracle.near(q, margin)) << when << ", query " << k;
+    }
+  };
+  constexpr int kItems = 3000;
+  for (int item = 0; item < kItems; ++item) {
+    for (unsigned r = rng() % 3 + 1; r > 0; --r) {
+      const TRectF rect = randomGridRect(rng);
+      grid.insert(item, rect);
+      oracle.insert(item, rect);
+    }
+  }
+  check("after listing the whole drawing");
+
+  // Steps of 1 to 400 edits between queries; items come, go and move.
+  std::vector<int> listed(kItems);
+  for (int i = 0; i < kItems; ++i) listed[static_cast<std::size_t>(i)] = i;
+  int next = kItems;
+  for (int round = 0; round < 30; ++round) {
+    const int edits = round % 5 == 0 ? 400 : static_cast<int>(rng() % 60) + 1;
+    for (int e = 0; e < edits; ++e) {
+      const unsigned what = rng() % 3;
+      if (what == 0 || listed.empty()) {  // a new item
+        const TRectF rect = randomGridRect(rng);
+        grid.insert(next, rect);
+        oracle.insert(next, rect);
+        listed.push_back(next++);
+        continue;
+      }
+      const std::size_t at = rng() % listed.size();
+      const int item = listed[at];
+      grid.remove(item);
+      oracle.remove(item);
+      if (what == 1) {  // it goes
+        listed.erase(listed.begin() + static_cast<std::ptrdiff_t>(at));
+      } else {  // it moves: listed again under the same number
+        const TRectF rect = randomGridRect(rng);
+        grid.insert(item, rect);
+        oracle.insert(item, rect);
+      }
+    }
+    check(("after round " + std::to_string(round)).c_str());
+  }
+
+  // Cleared, a grid starts afresh.
+  grid.Clear(1.0f);
+  std::vector<int> out{1};
+  grid.query({-1e6f, -1e6f, 1e6f, 1e6f}, 0.0f, out);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "model/intersection.h"
 #include "model/model_test_util.h"
@@ -19,6 +20,7 @@
 #include "stitching/route_pricking.h"
 #include "stitching/stitch_state.h"
 #include "support/editor_fixture.h"
+#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -410,6 +412,121 @@ TEST_F(StitchToolTest, APitchSearchNeverTriesPitchesBelowHalfItsBase) {
   TPointF start, second;
   circle->getFirstTwoPoints(start, second);
   EXPECT_EQ(prickLoop({circle}, start).Trials, 1 + 100 + 10);
+}
+
+// A click pricks a loop alike whether the drawing holds few holes or thousands more on
+// other seams: the same new holes at the same places, linked alike, and the holes already
+// on the loop found and used alike. The click stores one undo state, which undo and redo
+// step over whole.
+TEST_F(StitchToolTest, ALoopPricksTheSameHolesBesideThousandsOfOthers) {
+  useIron(1);
+  editor.panel().PitchMode = TPitchMode::Auto;
+  editor.panel().CornerModeIndex = 0;
+  editor.panel().FixedPitchLen = 4.0f;
+  // The holes on the 40 x 20 loop in document order: each centre with the positions in
+  // that list of the holes it links to (-1: none, -2: a hole off the loop).
+  struct Seam {
+    std::vector<TPointF> Centres;
+    std::vector<std::pair<int, int>> Links;
+  };
+  const auto seam = [&] {
+    const auto onLoop = [](TPointF c) {
+      const bool across = c.X >= -0.5f && c.X <= 40.5f && (std::fabs(c.Y) < 0.5f || std::fabs(c.Y - 20.0f) < 0.5f);
+      const bool down = c.Y >= -0.5f && c.Y <= 20.5f && (std::fabs(c.X) < 0.5f || std::fabs(c.X - 40.0f) < 0.5f);
+      return across || down;
+    };
+    std::vector<TQN_Path *> on;
+    for (TQN_Path *h : holes())
+      if (onLoop(h->Center())) on.push_back(h);
+    const auto positionOf = [&](int id) {
+      if (id == -1) return -1;
+      for (std::size_t i = 0; i < on.size(); ++i)
+        if (on[i]->ID() == id) return static_cast<int>(i);
+      return -2;
+    };
+    Seam r;
+    for (const TQN_Path *h : on) {
+      r.Centres.push_back(h->Center());
+      r.Links.emplace_back(positionOf(h->FPrevStitchID), positionOf(h->FNextStitchID));
+    }
+    return r;
+  };
+  // Holes of other seams: rows of 100 to the right of the loop, and a ring 6 mm round it.
+  const auto addOtherHoles = [&](int count) {
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) addHole({60.0f + 3.0f * float(i % 100), -100.0f + 6.0f * float(i / 100)});
+    for (float t = -6.0f; t <= 46.0f; t += 3.0f) {
+      addHole({t, -6.0f});
+      addHole({t, 26.0f});
+      if (t <= 26.0f) {
+        addHole({-6.0f, t});
+        addHole({46.0f, t});
+      }
+    }
+  };
+  const auto prick = [&](bool holesOnLoop, int others) {
+    editor.doc().clear();
+    addOtherHoles(others / 2);
+    addRectangle(40.0f, 20.0f);
+    if (holesOnLoop)
+      for (const TPointF c : {TPointF(10.3f, 0.0f), TPointF(21.7f, 20.0f), TPointF(40.0f, 7.1f)}) addHole(c);
+    addOtherHoles(others / 2);
+    commandFinished(editor);
+    const std::size_t states = undoStates();
+    const Seam before = seam();
+    sbToolsClick(editor, TTool::Stitch);
+    click({20.0f, 0.0f});
+    EXPECT_EQ(undoStates(), states + 1);
+    const Seam after = seam();
+    actUndoExecute(editor);
+    EXPECT_EQ(seam().Centres.size(), before.Centres.size()) << "undone";
+    actRedoExecute(editor);
+    EXPECT_EQ(seam().Centres.size(), after.Centres.size()) << "redone";
+    return after;
+  };
+  for (const bool holesOnLoop : {false, true}) {
+    SCOPED_TRACE(holesOnLoop ? "with holes on the loop" : "on a bare loop");
+    const Seam alone = prick(holesOnLoop, 0);
+    ASSERT_GT(alone.Centres.size(), 20u);
+    const Seam beside = prick(holesOnLoop, 3000);
+    ASSERT_EQ(beside.Centres.size(), alone.Centres.size());
+    for (std::size_t i = 0; i < alone.Centres.size(); ++i) {
+      EXPECT_TRUE(beside.Centres[i].exactlyEquals(alone.Centres[i])) << i;
+      EXPECT_EQ(beside.Links[i], alone.Links[i]) << i;
+    }
+  }
+}
+
+// A finder made for an area answers every look-up as a finder of every hole does: within
+// the area, beyond it (where it lists the other holes), for holes added since, and on ties
+// (the earlier hole).
+TEST_F(StitchToolTest, AHoleFinderForAnAreaAnswersAsOneOfEveryHole) {
+  std::mt19937 rng(81);
+  const auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  doc().addLayer(2, QStringLiteral("other"), true);
+  for (int i = 0; i < 600; ++i) {
+    const TPointF c{uniform(-50, 50), uniform(-50, 50)};
+    addHole(c, i % 7 == 0 ? 2 : 0);
+    if (i % 50 == 0) addHole(c);  // two holes at one place
+  }
+  const TRectF area{-10, -10, 10, 10};
+  THoleFinder every(editor), near(editor, area);
+  const auto expectSame = [&](float from, float to, const char *where) {
+    for (int k = 0; k < 300; ++k) {
+      const TPointF p{uniform(from, to), uniform(from, to)};
+      const float distance = uniform(0.1f, 8.0f);
+      ASSERT_EQ(near.findHoleNear(p, distance), every.findHoleNear(p, distance)) << where << " " << k;
+    }
+  };
+  expectSame(-8, 8, "within the area");
+  for (const TPointF c : {TPointF(1, 1), TPointF(30, 30)}) {
+    TQN_Path *hole = addHole(c);
+    every.addHole(hole);
+    near.addHole(hole);
+  }
+  expectSame(-8, 8, "within the area, holes added");
+  expectSame(-60, 60, "anywhere");
+  expectSame(-8, 8, "within the area again");
 }
 
 }  // namespace
