@@ -57,17 +57,21 @@ QByteArray readWholeFile(const QString &path, qint64 largest) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) fail("Cannot read file", path, file.errorString());
   // Read in pieces up to one byte past the limit: a file that grows meanwhile, or a
-  // device that reports no size, is refused as soon as it passes the limit.
+  // device that reports no size, is refused as soon as it passes the limit. The pieces
+  // go straight into the buffer, sized for the whole file and one byte more (which shows
+  // the end without growing it); it grows only for a file that grew.
   constexpr qint64 kPiece = qint64(1) << 20;
-  QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(std::min(info.size(), largest)));
+  QByteArray bytes(static_cast<qsizetype>(std::min(info.size(), largest) + 1), Qt::Uninitialized);
+  qint64 filled = 0;
   while (true) {
-    const QByteArray piece = file.read(std::min(kPiece, largest + 1 - bytes.size()));
-    if (file.error() != QFileDevice::NoError) fail("Cannot read file", path, file.errorString());
-    if (piece.isEmpty()) break;
-    bytes.append(piece);
-    if (bytes.size() > largest) fail("Cannot read file", path, tooLarge);
+    if (filled == bytes.size()) bytes.resize(static_cast<qsizetype>(std::min(largest + 1, filled + std::max(filled, kPiece))));
+    const qint64 read = file.read(bytes.data() + filled, std::min(kPiece, qint64(bytes.size()) - filled));
+    if (read < 0 || file.error() != QFileDevice::NoError) fail("Cannot read file", path, file.errorString());
+    if (read == 0) break;
+    filled += read;
+    if (filled > largest) fail("Cannot read file", path, tooLarge);
   }
+  bytes.truncate(static_cast<qsizetype>(filled));
   return bytes;
 }
 
