@@ -1,13 +1,20 @@
 #include "platform/file_io.h"
+#include "platform/prepared_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include <unistd.h>
 
 namespace quillon {
 
@@ -73,6 +80,43 @@ QByteArray readWholeFile(const QString &path, qint64 largest) {
   }
   bytes.truncate(static_cast<qsizetype>(filled));
   return bytes;
+}
+
+TPreparedFile::TPreparedFile(const QString &path, const QByteArray &bytes) : Path(path) {
+  QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+  file.setAutoRemove(false);
+  if (!file.open()) fail("Cannot write file", path, file.errorString());
+  const QString temporary = file.fileName();
+  // The permissions a new file gets (QTemporaryFile makes it readable by its owner only),
+  // or those of the file it replaces.
+  const QFileInfo old(path);
+  file.setPermissions(old.exists() ? old.permissions()
+                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                         QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fdatasync(file.handle()) == 0;
+  const QString reason = file.errorString();
+  file.close();
+  if (!written) {
+    QFile::remove(temporary);
+    fail("Cannot write file", path, writeFailureReason(path, bytes.size(), reason));
+  }
+  Temporary = temporary;
+}
+
+TPreparedFile::~TPreparedFile() {
+  if (!Temporary.isEmpty()) QFile::remove(Temporary);
+}
+
+void TPreparedFile::commit() {
+  if (Temporary.isEmpty()) fail("Cannot write file", Path, QStringLiteral("it was already put in place"));
+  // rename() replaces an existing file in one step (QFile::rename would refuse it).
+  if (std::rename(QFile::encodeName(Temporary).constData(), QFile::encodeName(Path).constData()) != 0) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(Temporary);
+    Temporary.clear();
+    fail("Cannot write file", Path, reason);
+  }
+  Temporary.clear();
 }
 
 }  // namespace quillon
