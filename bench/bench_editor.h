@@ -41,6 +41,14 @@ struct TBenchEditor {
   }
 };
 
+// Where a benchmark writes a file another program reads: the folder named by
+// QUILLON_BENCH_OUTPUT_DIR when it is set (bench/peers.sh hands the files to other
+// programs), else the drawing's temporary folder.
+inline QString outputFile(const TBenchEditor &drawing, const char *name) {
+  const QString chosen = qEnvironmentVariable("QUILLON_BENCH_OUTPUT_DIR");
+  return QDir(chosen.isEmpty() ? drawing.dir.path() : chosen).filePath(QString::fromLatin1(name));
+}
+
 // `count` lines, arcs, ellipses and Beziers in turn on a 4 mm grid of 100 columns; with
 // `withIntersections` each shape's intersections are recorded as it is added.
 inline void addShapeGrid(TEditor &editor, int count, bool withIntersections) {

@@ -1,10 +1,12 @@
-// Opening a large document, opening a pattern piece drawn twice on top of itself, and
-// adding one line to a large drawing, each as the user waits for it: the whole open
-// (reading, records, duplicates, the first undo state) and the whole add (the line, its
-// records and the undo snapshot).
+// Opening a large document (alone, and with its first frame written as a picture),
+// opening a pattern piece drawn twice on top of itself, and adding one line to a large
+// drawing, each as the user waits for it: the whole open (reading, records, duplicates,
+// the first undo state) and the whole add (the line, its records and the undo snapshot).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <memory>
@@ -12,10 +14,12 @@
 
 #include "bench_editor.h"
 #include "pattern_pieces.h"
+#include "exchange/export.h"
 #include "model/document.h"
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "render/paint.h"
 #include "shell/editor.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
@@ -79,6 +83,44 @@ void BM_OpenDocument(benchmark::State &state) {
   state.counters["records"] = editor.doc().intersections().Count();
 }
 BENCHMARK(BM_OpenDocument)->Arg(4000)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// The stress drawing as a user waits to see it: the open (as BM_OpenDocument/150), the
+// first frame at 1920 x 1080 (which builds the grid bitmap) and that frame written as a
+// PNG file. The drawing is also exported as SVG beside the document (in
+// QUILLON_BENCH_OUTPUT_DIR when set), for bench/peers.sh to have rsvg-convert draw the same
+// drawing at the same size.
+void BM_OpenPaintPng(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  TEditor &editor = *drawing.editor;
+  addOutlinesAndHoles(editor, 150.0f);
+  const QString svg = bench::outputFile(drawing, "stress.svg");
+  if (exportVisibleShapes(editor, svg, true, true, true, QStringLiteral("SVG"), TExportRunOptions{}) !=
+      editor.doc().PathList().Count())
+    state.SkipWithError("not every shape was exported");
+  editor.setFileName(bench::outputFile(drawing, "stress.qnd"));
+  writeProjectFile(editor, 0.0);
+  const QString file = editor.fileName();
+  const QString png = bench::outputFile(drawing, "stress.png");
+  // The open fits the drawing into the window's drawing box: here the frame.
+  editor.view().FBoxWidth = 1920;
+  editor.view().FBoxHeight = 1080;
+  for (auto _ : state) {
+    QString error;
+    if (!openProjectQuietly(editor, file, &error)) state.SkipWithError(error.toStdString().c_str());
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    TCanvasState canvas;
+    TPaintTarget target;
+    target.Width = image.width();
+    target.Height = image.height();
+    target.View = editor.view();
+    QPainter painter(&image);
+    paintCanvas(editor, painter, target, canvas);
+    painter.end();
+    if (!image.save(png, "PNG")) state.SkipWithError("the PNG file was not written");
+  }
+  state.counters["shapes"] = editor.doc().PathList().Count();
+}
+BENCHMARK(BM_OpenPaintPng)->Unit(benchmark::kMillisecond);
 
 // A side panel drawn twice on top of itself (as a paste in place leaves it): a straight
 // top, curved sides, rounded bottom corners and an oval handle slot, 360 x 360 mm times

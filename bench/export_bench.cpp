@@ -76,14 +76,6 @@ void BM_ExportVisibleShapes(benchmark::State &state) {
 }
 BENCHMARK(BM_ExportVisibleShapes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Where an export benchmark writes its file: the folder named by QUILLON_BENCH_OUTPUT_DIR
-// when it is set (bench/peers.sh hands the files to other programs), else the drawing's
-// temporary folder.
-QString outputFile(const bench::TBenchEditor &drawing, const char *name) {
-  const QString chosen = qEnvironmentVariable("QUILLON_BENCH_OUTPUT_DIR");
-  return QDir(chosen.isEmpty() ? drawing.dir.path() : chosen).filePath(QString::fromLatin1(name));
-}
-
 // 15,000 lines on a 100 mm square, each a few millimetres long at its own angle.
 struct LinesDrawing : bench::TBenchEditor {
   LinesDrawing() {
@@ -106,7 +98,7 @@ void BM_ExportFifteenThousandLines(benchmark::State &state) {
   const int kind = static_cast<int>(state.range(0));
   editor.changeOptions().UseDXFR14 = kind == 2;
   const QString format = kind == 0 ? QStringLiteral("SVG") : QStringLiteral("DXF");
-  const QString file = outputFile(drawing, kind == 0 ? "lines.svg" : kind == 1 ? "lines_r12.dxf" : "lines_r14.dxf");
+  const QString file = bench::outputFile(drawing, kind == 0 ? "lines.svg" : kind == 1 ? "lines_r12.dxf" : "lines_r14.dxf");
   state.SetLabel(kind == 0 ? "SVG" : kind == 1 ? "DXF R12" : "DXF R14");
   int written = 0;
   for (auto _ : state) written = exportVisibleShapes(editor, file, true, true, true, format, TExportRunOptions{});
@@ -126,7 +118,7 @@ struct BeziersDrawing : bench::TBenchEditor {
 // The SVG export of the 15,000 Beziers (the file bench/peers.sh has rsvg-convert draw).
 void BM_ExportFifteenThousandBeziersSvg(benchmark::State &state) {
   BeziersDrawing drawing;
-  const QString file = outputFile(drawing, "beziers.svg");
+  const QString file = bench::outputFile(drawing, "beziers.svg");
   int written = 0;
   for (auto _ : state)
     written = exportVisibleShapes(*drawing.editor, file, true, true, true, QStringLiteral("SVG"), TExportRunOptions{});

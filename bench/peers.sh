@@ -3,7 +3,9 @@
 #   - 15,000 lines written as DXF: our R12 and R14 export against ezdxf writing the same
 #     lines (ezdxf writes R12 and R2000 and later, not R14; its R2000 is the nearest);
 #   - 15,000 Beziers: our SVG export and our paint of them at 1920 x 1344 against
-#     rsvg-convert reading and drawing our SVG of them at the same size.
+#     rsvg-convert reading and drawing our SVG of them at the same size;
+#   - the 15,000-shape stress drawing: our open, first frame and PNG at 1920 x 1080 against
+#     rsvg-convert reading our SVG of it and writing its PNG at the same size.
 # Usage: bench/peers.sh [build folder]   (default: build)
 set -eu
 
@@ -19,7 +21,7 @@ trap 'rm -rf "$out"' EXIT
 echo "cores: $(nproc)"
 echo "== ours (median of 5 runs each) =="
 QT_QPA_PLATFORM=offscreen QUILLON_BENCH_OUTPUT_DIR="$out" "$bench" \
-  --benchmark_filter='BM_ExportFifteenThousandLines|BM_ExportFifteenThousandBeziersSvg|BM_PaintFifteenThousandBeziers' \
+  --benchmark_filter='BM_ExportFifteenThousandLines|BM_ExportFifteenThousandBeziersSvg|BM_PaintFifteenThousandBeziers|BM_OpenPaintPng' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep '_median'
 
 echo "== ezdxf $(/usr/bin/python3 -c 'import ezdxf; print(ezdxf.__version__)'): the same 15,000 lines =="
@@ -53,13 +55,21 @@ for version in ("R12", "R2000"):
     print(f"ezdxf {version:6} {len(lines)} lines: median {statistics.median(times):.0f} ms")
 PY
 
+# Five runs of rsvg-convert drawing $out/$1.svg at $2 x $3 pixels into a PNG, and their median.
+rsvg_runs() {
+  times=""
+  for run in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    rsvg-convert -w "$2" -h "$3" -o "$out/$1_rsvg.png" "$out/$1.svg"
+    end=$(date +%s%N)
+    times="$times $(( (end - start) / 1000000 ))"
+  done
+  echo "rsvg-convert runs (ms):$times"
+  echo "$times" | tr ' ' '\n' | grep . | sort -n | sed -n 3p | sed 's/^/rsvg-convert median: /; s/$/ ms/'
+}
+
 echo "== rsvg-convert $(rsvg-convert --version | awk '{print $NF}'): our SVG of 15,000 Beziers at 1920 x 1344 =="
-times=""
-for run in 1 2 3 4 5; do
-  start=$(date +%s%N)
-  rsvg-convert -w 1920 -h 1344 -o "$out/beziers.png" "$out/beziers.svg"
-  end=$(date +%s%N)
-  times="$times $(( (end - start) / 1000000 ))"
-done
-echo "rsvg-convert runs (ms):$times"
-echo "$times" | tr ' ' '\n' | grep . | sort -n | sed -n 3p | sed 's/^/rsvg-convert median: /; s/$/ ms/'
+rsvg_runs beziers 1920 1344
+
+echo "== rsvg-convert: our SVG of the stress drawing at 1920 x 1080 =="
+rsvg_runs stress 1920 1080

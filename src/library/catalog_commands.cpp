@@ -10,6 +10,7 @@
 
 #include "library/catalog_files.h"
 #include "platform/file_io.h"
+#include "platform/prepared_file.h"
 #include "platform/task_pool.h"
 #include "platform/ui_thread.h"
 #include "platform/wait_cursor.h"
@@ -38,23 +39,26 @@ TReleases releasesOf(TEditor &editor) {
   return releases;
 }
 
-// What the worker hands to the UI thread.
+// What the worker hands to the UI thread: the shop, and its shop file written and flushed
+// under a temporary name, which the install puts in place (and which goes with it when the
+// install does not happen).
 struct TReadShop {
   std::unique_ptr<TQN_CatalogShop> Shop;
   TInstallFailure Failure = TInstallFailure::None;
   QString Error;
+  std::unique_ptr<TPreparedFile> ShopFile;
 };
 
 // The worker's part of an install: reads the file (when one is named) and the shop, and
-// writes the shop's pictures into the image cache, unless the install is going to refuse
-// the shop as no newer than the one it has.
+// writes the shop's pictures into the image cache and its shop file beside the installed
+// ones, unless the install is going to refuse the shop as no newer than the one it has.
 TReadShop readAndCacheShop(QByteArray content, const QString &file, const QString &catalogPath,
-                           const TReleases &releases) {
+                           const QString &shopFolder, const TReleases &releases) {
   TReadShop read;
   try {
     if (!file.isEmpty()) content = readWholeFile(file, kLargestCatalogFileBytes);
   } catch (const std::runtime_error &e) {
-    return {nullptr, TInstallFailure::FileUnreadable, QString::fromUtf8(e.what())};
+    return {nullptr, TInstallFailure::FileUnreadable, QString::fromUtf8(e.what()), nullptr};
   }
   try {
     read.Shop = readShopCatalog(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
@@ -63,22 +67,32 @@ TReadShop readAndCacheShop(QByteArray content, const QString &file, const QStrin
       const bool older = std::any_of(releases.begin(), releases.end(), [&](const auto &r) {
         return r.first == shop.GUID && r.second > 0 && r.second >= shop.Version;
       });
-      if (!older) extractShopImagesToCache(*read.Shop, catalogPath);
+      if (!older) {
+        extractShopImagesToCache(*read.Shop, catalogPath);
+        if (!QDir().mkpath(shopFolder))
+          throw std::runtime_error("Cannot create the folder \"" + shopFolder.toStdString() + "\"");
+        read.ShopFile = std::make_unique<TPreparedFile>(QDir(shopFolder).filePath(shop.getFileName()),
+                                                        shopFileBytes(shop, QString::fromLatin1(kQuillonVersion)));
+      }
     }
   } catch (const TCatalogError &e) {
-    return {nullptr, TInstallFailure::NoCatalogData, QString::fromUtf8(e.what())};
+    return {nullptr, TInstallFailure::NoCatalogData, QString::fromUtf8(e.what()), nullptr};
   } catch (const std::exception &e) {
-    return {nullptr, TInstallFailure::NotWritten, QString::fromUtf8(e.what())};
+    return {nullptr, TInstallFailure::NotWritten, QString::fromUtf8(e.what()), nullptr};
   }
   return read;
 }
+
+// installShopCatalog, with the shop file already written under a temporary name when
+// `shopFile` is given.
+TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop, TPreparedFile *shopFile);
 
 // The UI thread's part: installs what the worker read.
 TInstallOutcome installReadShop(TEditor &editor, TReadShop read) {
   TInstallOutcome outcome{std::nullopt, read.Failure, read.Error};
   if (read.Failure != TInstallFailure::None) return outcome;
   try {
-    outcome.Result = installShopCatalog(editor, std::move(read.Shop));
+    outcome.Result = installShop(editor, std::move(read.Shop), read.ShopFile.get());
   } catch (const std::exception &e) {
     outcome.Failure = TInstallFailure::NotWritten;
     outcome.Error = QString::fromUtf8(e.what());
@@ -113,9 +127,10 @@ void startFirstInstall(const std::shared_ptr<TCatalogInstalls> &installs) {
   TCatalogInstalls::TJob &job = installs->Jobs.front();
   const std::weak_ptr<TCatalogInstalls> weak = installs;
   runInBackground([weak, content = std::exchange(job.Content, QByteArray()), file = job.File,
-                   catalogPath = installs->Editor.catalogPath(), releases = releasesOf(installs->Editor)] {
+                   catalogPath = installs->Editor.catalogPath(), shopFolder = v2Folder(installs->Editor),
+                   releases = releasesOf(installs->Editor)] {
     // Shared, so that the hand-off (a copyable function) can carry it.
-    auto read = std::make_shared<TReadShop>(readAndCacheShop(content, file, catalogPath, releases));
+    auto read = std::make_shared<TReadShop>(readAndCacheShop(content, file, catalogPath, shopFolder, releases));
     try {
       postToUiThread([weak, read] {
         const std::shared_ptr<TCatalogInstalls> installs = weak.lock();
@@ -135,8 +150,8 @@ void startFirstInstall(const std::shared_ptr<TCatalogInstalls> &installs) {
 // Queues the job; the first of the queue is handed to the pool at once.
 void installInBackground(TEditor &editor, TCatalogInstalls::TJob job) {
   if (!QCoreApplication::instance()) {
-    const TInstallOutcome outcome =
-        installReadShop(editor, readAndCacheShop(job.Content, job.File, editor.catalogPath(), releasesOf(editor)));
+    const TInstallOutcome outcome = installReadShop(
+        editor, readAndCacheShop(job.Content, job.File, editor.catalogPath(), v2Folder(editor), releasesOf(editor)));
     if (job.Done) job.Done(outcome);
     return;
   }
@@ -250,6 +265,12 @@ bool shopAlreadyInstalled(TEditor &editor, const TQN_CatalogShop &shop) {
 }
 
 TImportResult installShopCatalog(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop) {
+  return installShop(editor, std::move(shop), nullptr);
+}
+
+namespace {
+
+TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop, TPreparedFile *shopFile) {
   if (!shop) return TImportResult::NoShop;
   if (shopAlreadyInstalled(editor, *shop)) {
     editor.ui().informationBox(QString(), QStringLiteral("The latest catalog for ") + shop->Name +
@@ -262,12 +283,24 @@ TImportResult installShopCatalog(TEditor &editor, std::unique_ptr<TQN_CatalogSho
     state.Dict.deleteShop(installed);  // freed here: nothing refers to it any more
   }
   TQN_CatalogShop *added = state.Dict.addShop(std::move(shop));
+  // Its shop file written ahead only needs to be put in place; without one (or should that
+  // fail) the save below writes it.
   added->IsModified = true;
+  if (shopFile) {
+    try {
+      shopFile->commit();
+      added->IsModified = false;
+    } catch (const std::runtime_error &) {
+      // Still marked changed: the save below writes the file, or says why it cannot.
+    }
+  }
   state.Dict.extractImagesToCache(editor.catalogPath());
   saveShopCatalogs(editor);
   refillShopBox(editor);
   return TImportResult::Installed;
 }
+
+}  // namespace
 
 TImportResult importShopCatalog(TEditor &editor, std::string_view text) {
   return installShopCatalog(editor, readShopCatalog(text));

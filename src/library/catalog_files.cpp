@@ -36,6 +36,12 @@ TJson catalogFileObject(const char *fileType, const QString &appVersion, const c
   return root;
 }
 
+QByteArray shopFileBytes(const TQN_CatalogShop &shop, const QString &appVersion) {
+  TJson shops = TJson::array();
+  shops.push_back(shop.ToJson());
+  return catalogFileBytes(catalogFileObject("Quillon_CatalogShops", appVersion, "Shops", std::move(shops)));
+}
+
 bool TQN_CatalogDict::loadShop(const QString &filename) {
   if (!QFileInfo(filename).isFile()) return false;
   TJson root;
@@ -106,10 +112,7 @@ void TQN_CatalogDict::saveShops(const QString &filedir, const QString &appVersio
     index.append(shop->getFileName().toUtf8());
     index.append("\r\n");
     if (!shop->IsModified) continue;
-    TJson shops = TJson::array();
-    shops.push_back(shop->ToJson());
-    writeFileAtomically(dir.filePath(shop->getFileName()),
-                        catalogFileBytes(catalogFileObject("Quillon_CatalogShops", appVersion, "Shops", std::move(shops))));
+    writeFileAtomically(dir.filePath(shop->getFileName()), shopFileBytes(*shop, appVersion));
   }
   writeFileAtomically(dir.filePath(kIndexName), index);
 }

@@ -13,10 +13,15 @@
 
 namespace quillon {
 
+class TQN_CatalogShop;
+
 // The bytes of a catalog file holding the value.
 QByteArray catalogFileBytes(const TJson &value);
 
 // {"meta":{"file_type":fileType,"version":appVersion}, key: content}.
 TJson catalogFileObject(const char *fileType, const QString &appVersion, const char *key, TJson content);
+
+// The bytes of the shop file of `shop` ("catalog_shop_<GUID>.json" in the "v2" folder).
+QByteArray shopFileBytes(const TQN_CatalogShop &shop, const QString &appVersion);
 
 }  // namespace quillon

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 #include "library/catalog_commands.h"
 #include "platform/ini_file.h"
@@ -145,6 +146,40 @@ bool TUpdateCheck::allowed(const QUrl &url) const {
          url.port(defaultPort) == host.port(defaultPort) && url.userInfo().isEmpty();
 }
 
+namespace {
+
+// The most of a body the reply keeps unread.
+constexpr qint64 kBodyPiece = qint64(2) << 20;
+
+// A reply's body as it arrives.
+struct TBody {
+  QByteArray Bytes;
+  qint64 Filled = 0;
+
+  // Reads what the reply has into the buffer; false (and the reply aborted) once the body
+  // passes `cap`. The buffer takes the announced length (at most `cap` and one byte) at
+  // once, and grows by doubling otherwise.
+  bool take(QNetworkReply &reply, qint64 cap) {
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0) return Filled <= cap;
+    if (Filled + available > cap) {
+      Filled = cap + 1;
+      reply.abort();
+      return false;
+    }
+    if (Filled + available > Bytes.size()) {
+      const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+      const qint64 size = std::min(cap + 1, std::max({Filled + available, announced, 2 * qint64(Bytes.size())}));
+      Bytes.resize(static_cast<qsizetype>(size));
+    }
+    const qint64 read = reply.read(Bytes.data() + Filled, available);
+    if (read > 0) Filled += read;
+    return true;
+  }
+};
+
+}  // namespace
+
 void TUpdateCheck::get(const QString &address, qint64 cap, TDone done) {
   const QUrl url(address);
   if (!allowed(url)) {
@@ -167,7 +202,14 @@ void TUpdateCheck::get(const QString &address, qint64 cap, TDone done) {
   connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64 total) {
     if (received > cap || total > cap) reply->abort();
   });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, cap, done = std::move(done)] {
+  // The body is taken as it arrives, into one buffer sized by the announced length: taken
+  // whole at the end, a catalog of a hundred megabytes was one copy that held the window
+  // for a second. The reply holds at most kBodyPiece unread, so that what arrived while
+  // the window was busy is no long copy either.
+  reply->setReadBufferSize(kBodyPiece);
+  auto body = std::make_shared<TBody>();
+  connect(reply, &QNetworkReply::readyRead, reply, [reply, cap, body] { body->take(*reply, cap); });
+  connect(reply, &QNetworkReply::finished, this, [this, reply, cap, body, done = std::move(done)] {
     if (FReply == reply) FReply = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -175,12 +217,12 @@ void TUpdateCheck::get(const QString &address, qint64 cap, TDone done) {
       done(std::nullopt);
       return;
     }
-    const QByteArray body = reply->read(cap + 1);
-    if (body.size() > cap) {
+    if (!body->take(*reply, cap)) {
       done(std::nullopt);
       return;
     }
-    done(body);
+    body->Bytes.truncate(static_cast<qsizetype>(body->Filled));
+    done(std::move(body->Bytes));
   });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include <QFile>
+
 #include "platform/file_io.h"
 #include "platform/number_text.h"
 
@@ -147,7 +149,12 @@ void TIniFile::UpdateFile() {
       continue;
     compact += c;
   }
-  writeFileAtomically(FPath, QByteArray(compact.data(), static_cast<qsizetype>(compact.size())));
+  const QByteArray bytes(compact.data(), static_cast<qsizetype>(compact.size()));
+  // A file that already holds these bytes is left alone: settings saved unchanged (each
+  // start saves them once the window's language is set) cost no write and no flush.
+  QFile present(FPath);
+  if (present.size() == bytes.size() && present.open(QIODevice::ReadOnly) && present.readAll() == bytes) return;
+  writeFileAtomically(FPath, bytes);
 }
 
 }  // namespace quillon

@@ -4,7 +4,8 @@
 //
 // The whole file is held in memory: the constructor reads it, Write* and the erase calls
 // change only the memory copy, and UpdateFile writes it back (UTF-8 without byte-order
-// mark, "key=value" without blanks, sections in the order they were first seen or made).
+// mark, "key=value" without blanks, sections in the order they were first seen or made)
+// unless the file already holds exactly that text.
 #include <QString>
 #include <QStringList>
 

@@ -1,4 +1,5 @@
 #include "platform/json_text.h"
+#include "platform/json_items.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,11 +201,18 @@ void checkNestingDepth(std::string_view text) {
 // pairs with a const key, which it copies (with the whole member value) each time it
 // grows, so a large array inside an object could be copied whole. Here nothing is copied.
 // A key given twice keeps its first place and takes the last value, as before.
+//
+// Given a receiver, the items of an array held by the root object's member `handedMember`
+// go to the receiver as each closes instead of into the array.
 class TJsonBuilder {
  public:
   using TNumberInt = TJson::number_integer_t;
   using TNumberUnsigned = TJson::number_unsigned_t;
   using TNumberFloat = TJson::number_float_t;
+
+  TJsonBuilder() = default;
+  TJsonBuilder(std::string_view handedMember, TJsonItemReceiver &receiver)
+      : handedMember_(handedMember), receiver_(&receiver) {}
 
   TJson take() { return std::move(root_); }
 
@@ -217,7 +225,14 @@ class TJsonBuilder {
   bool binary(TJson::binary_t &v) { return put(TJson(v)); }
 
   bool start_object(std::size_t) { return open(true); }
-  bool start_array(std::size_t) { return open(false); }
+  bool start_array(std::size_t) {
+    // The root object's handed member: its items go to the receiver.
+    if (receiver_ && depth_ == 1 && top().object && top().key == handedMember_) {
+      handing_ = true;
+      receiver_->arrayStarts();
+    }
+    return open(false);
+  }
   bool key(std::string &k) {
     top().key = k;
     return true;
@@ -227,6 +242,7 @@ class TJsonBuilder {
     TJson value(TJson::value_t::array);
     *value.get_ptr<TJson::array_t *>() = std::move(top().items);
     --depth_;
+    if (depth_ == 1) handing_ = false;
     return put(std::move(value));
   }
 
@@ -281,6 +297,10 @@ class TJsonBuilder {
       root_ = std::move(value);
       return true;
     }
+    if (handing_ && depth_ == 2) {
+      receiver_->item(std::move(value));
+      return true;
+    }
     TFrame &f = top();
     if (f.object)
       f.members.emplace_back(std::move(f.key), std::move(value));
@@ -292,7 +312,21 @@ class TJsonBuilder {
   TJson root_;
   std::vector<TFrame> frames_;
   std::size_t depth_ = 0;
+  std::string_view handedMember_;
+  TJsonItemReceiver *receiver_ = nullptr;
+  bool handing_ = false;  // inside the handed member's array
 };
+
+TJson parseWithBuilder(std::string_view text, TJsonBuilder &builder) {
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  checkNestingDepth(text);
+  try {
+    TJson::sax_parse(text.begin(), text.end(), &builder);
+    return builder.take();
+  } catch (const TJson::parse_error &e) {
+    throw std::runtime_error(std::string("Malformed JSON: ") + e.what());
+  }
+}
 
 }  // namespace
 
@@ -305,15 +339,13 @@ std::string writeJsonText(const TJson &value) {
 void appendJsonNumber(std::string &out, double value) { appendNumber(out, value); }
 
 TJson parseJsonText(std::string_view text) {
-  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
-  checkNestingDepth(text);
-  try {
-    TJsonBuilder builder;
-    TJson::sax_parse(text.begin(), text.end(), &builder);
-    return builder.take();
-  } catch (const TJson::parse_error &e) {
-    throw std::runtime_error(std::string("Malformed JSON: ") + e.what());
-  }
+  TJsonBuilder builder;
+  return parseWithBuilder(text, builder);
+}
+
+TJson parseJsonTextHandingItems(std::string_view text, std::string_view member, TJsonItemReceiver &receiver) {
+  TJsonBuilder builder(member, receiver);
+  return parseWithBuilder(text, builder);
 }
 
 void saveJsonFile(const QString &path, const TJson &value, TBom bom) {

@@ -25,6 +25,7 @@
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/free_memory.h"
+#include "platform/json_items.h"
 #include "platform/json_text.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
@@ -96,8 +97,9 @@ const TJson &requiredMember(const TJson &object, const char *key, const char *wh
 }
 
 // The file's text as UTF-8: a UTF-16 or UTF-32 byte-order mark selects that encoding;
-// without one (or with the UTF-8 mark) the bytes are UTF-8 already.
-TJson parseDocumentText(std::string_view bytes) {
+// without one (or with the UTF-8 mark) the bytes are UTF-8 already. The items of
+// "shapes" go to `shapes` as they are read; the root keeps an empty array there.
+TJson parseDocumentText(std::string_view bytes, TJsonItemReceiver &shapes) {
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
   const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(view);
   if (encoding && *encoding != QStringConverter::Utf8) {
@@ -105,10 +107,66 @@ TJson parseDocumentText(std::string_view bytes) {
     const QString text = decode(view);
     if (decode.hasError()) fail("the text is not in the encoding its byte-order mark names");
     const QByteArray utf8 = text.toUtf8();
-    return parseJsonText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return parseJsonTextHandingItems(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                                     "shapes", shapes);
   }
-  return parseJsonText(bytes);
+  return parseJsonTextHandingItems(bytes, "shapes", shapes);
 }
+
+// Reads each item of "shapes" into a shape as the parser hands it over, so that the
+// shapes' JSON values are never all held at once. A failure is kept, not thrown:
+// readShapes reports it after the members before "shapes" in reading order were checked,
+// and only when the text parsed to its end, as when the whole text was parsed first.
+class TShapeItemReader final : public TJsonItemReceiver {
+ public:
+  // A shape read, or the name of one left out because it does not fit single precision.
+  struct TRead {
+    std::unique_ptr<TQN_Path> Shape;
+    QString OutOfRange;
+  };
+
+  explicit TShapeItemReader(const TEditor &editor) : editor_(editor) {}
+
+  void arrayStarts() override {
+    read_.clear();
+    failure_.clear();
+    number_ = 0;
+  }
+
+  void item(TJson &&element) override {
+    ++number_;
+    if (!failure_.empty()) return;  // the first failure is the one reported
+    const TPenState &pen = editor_.pen();
+    auto shape = std::make_unique<TQN_Path>(-1, pen.FCurrentColor, pen.FCurrentThickness, pen.FCurrentDash, -1);
+    try {
+      TPrickingIron *iron = nullptr;
+      if (element.is_object())
+        if (const auto pr = element.find("pr"); pr != element.end())
+          iron = ironOfReference(editor_.prickingIronFile().groups(), *pr);
+      shape->loadJson(element, iron);
+    } catch (const TShapeRangeError &e) {
+      // A shape beyond single precision is left out; the rest of the document opens.
+      read_.push_back({nullptr, e.Shape});
+      return;
+    } catch (const std::exception &e) {
+      failure_ = "shape " + std::to_string(number_) + ": " + e.what();
+      return;
+    }
+    read_.push_back({std::move(shape), QString()});
+  }
+
+  // The shapes read in file order; throws the first failure instead.
+  std::vector<TRead> take() {
+    if (!failure_.empty()) fail(failure_);
+    return std::move(read_);
+  }
+
+ private:
+  const TEditor &editor_;
+  std::vector<TRead> read_;
+  std::string failure_;
+  std::size_t number_ = 0;
+};
 
 // ---------------------------------------------------------------------------------
 // Shape repairs
@@ -266,9 +324,9 @@ std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, st
 
 namespace {
 
-// The shapes, then the layers readLayers set aside (placeLayers).
-void readShapes(const TEditor &editor, const TJson &root, const std::vector<TMovedLayer> &movedLayers,
-                TProjectContent &content) {
+// The shapes `reader` read, then the layers readLayers set aside (placeLayers).
+void readShapes(const TEditor &editor, const TJson &root, TShapeItemReader &reader,
+                const std::vector<TMovedLayer> &movedLayers, TProjectContent &content) {
   TDocument &document = *content.Document;
   TShapeList &doc = document.PathList();
   const auto shapes = root.find("shapes");
@@ -284,25 +342,12 @@ void readShapes(const TEditor &editor, const TJson &root, const std::vector<TMov
     if (newId) renumbered.push_back(s);
   };
 
-  std::size_t number = 0;
-  for (const TJson &element : *shapes) {
-    ++number;
-    auto shape = std::make_unique<TQN_Path>(-1, editor.pen().FCurrentColor, editor.pen().FCurrentThickness,
-                                            editor.pen().FCurrentDash, -1);
-    try {
-      TPrickingIron *iron = nullptr;
-      if (element.is_object())
-        if (const auto pr = element.find("pr"); pr != element.end())
-          iron = ironOfReference(editor.prickingIronFile().groups(), *pr);
-      shape->loadJson(element, iron);
-    } catch (const TShapeRangeError &e) {
-      // A shape beyond single precision is left out; the rest of the document opens.
-      content.ShapesOutOfRange << e.Shape;
+  for (TShapeItemReader::TRead &item : reader.take()) {
+    if (!item.Shape) {
+      content.ShapesOutOfRange << item.OutOfRange;
       continue;
-    } catch (const std::exception &e) {
-      fail("shape " + std::to_string(number) + ": " + e.what());
     }
-
+    std::unique_ptr<TQN_Path> shape = std::move(item.Shape);
     if (shape->isKind(TShapeKind::Unknown)) content.UnknownKinds << shape->kindName();
     const bool newId = !isIssuedShapeId(shape->ID()) || !seenIds.insert(shape->ID()).second;
     if (newId) ++content.RenumberedShapes;
@@ -590,7 +635,8 @@ bool readerKeepsEllipse(float width, float height) {
 }
 
 std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::string_view bytes) {
-  const TJson root = parseDocumentText(bytes);
+  TShapeItemReader shapes(editor);
+  const TJson root = parseDocumentText(bytes, shapes);
   if (!root.is_object()) fail("the file is not a JSON object");
 
   auto content = std::make_unique<TProjectContent>();
@@ -604,7 +650,7 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
 
   readMeta(root, doc);
   const std::vector<TMovedLayer> movedLayers = readLayers(root, doc);
-  readShapes(editor, root, movedLayers, *content);
+  readShapes(editor, root, shapes, movedLayers, *content);
   readTracingImages(root, *content);
   readPrintAreas(root, doc);
   // Every layer a shape uses is listed.

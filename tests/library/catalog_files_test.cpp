@@ -18,6 +18,7 @@
 #include "library/catalog_files.h"
 #include "platform/file_io.h"
 #include "platform/json_text.h"
+#include "shell/version.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
 
@@ -353,6 +354,10 @@ TEST_F(CatalogFilesTest, ImportFromTheMenuInstallsInTheBackgroundInTheOrderAsked
   EXPECT_TRUE(ui.boxTexts.isEmpty()) << ui.boxTexts.join(QLatin1Char('|')).toStdString();
   ASSERT_EQ(shopNames(), (std::vector<QString>{"A"}));
   EXPECT_EQ(dict().Shops()[0]->Version, 2);
+  // The shop file written on the pool is in place, as a save writes it, and nothing else.
+  EXPECT_EQ(QDir(v2()).entryList(QDir::Files), (QStringList{shopFile(kShopA), "shop_index.txt"}));
+  EXPECT_EQ(readWholeFile(v2(shopFile(kShopA))), shopFileBytes(*dict().Shops()[0], QString::fromLatin1(kQuillonVersion)));
+  EXPECT_FALSE(dict().Shops()[0]->IsModified);
   TQN_Catalog *leather = dict().findCatalogItem(*TGUID::fromString(kShopC));
   ASSERT_NE(leather, nullptr);
   EXPECT_TRUE(leather->ImageCached());
@@ -385,6 +390,8 @@ TEST_F(CatalogFilesTest, AnInstallEndingAfterItsEditorHasGoneInstallsNothing) {
   QThreadPool::globalInstance()->waitForDone();
   QCoreApplication::processEvents();
   EXPECT_FALSE(called);
+  // The shop file written ahead went with the install.
+  EXPECT_TRUE(QDir(v2()).entryList(QDir::Files).isEmpty()) << QDir(v2()).entryList(QDir::Files).join(' ').toStdString();
 }
 
 }  // namespace

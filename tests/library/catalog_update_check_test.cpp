@@ -273,6 +273,24 @@ TEST_F(UpdateCheckTest, DownloadsComeOnlyFromTheUpdateHostAndWithinTheirCaps) {
   expectRearmed();
 }
 
+// A catalog of several times what the reply keeps unread arrives whole, taken piece by
+// piece; one above the cap is refused however it arrives.
+TEST_F(UpdateCheckTest, ALargeCatalogArrivesWholeAndOneAboveTheCapIsRefused) {
+  std::string large = catalogData(kShopA, "Alpha", 1);
+  const std::string memo(7 << 20, 'm');
+  large.replace(large.find(R"("Memo":"")"), 9, R"("Memo":")" + memo + "\"");
+  server.serve("/a.ctlg", large);
+  server.serve("/quillon/versions", "catalog," + std::string(kShopA) + ",1," + server.url("/a.ctlg") + "\r\n");
+  check.CatalogCap = qint64(large.size()) - 1;
+  runCheck();
+  EXPECT_TRUE(shops().empty());
+
+  check.CatalogCap = qint64(large.size());
+  runCheck();
+  ASSERT_EQ(shops(), (std::vector<std::pair<QString, int>>{{"Alpha", 1}}));
+  EXPECT_EQ(catalogState(editor).Dict.Shops()[0]->Memo, QString::fromStdString(memo));
+}
+
 TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAndShutdownDoesNotWaitForIt) {
   const test::TSilentServer silent;
   ASSERT_TRUE(silent.listening());

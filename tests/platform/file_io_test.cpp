@@ -1,7 +1,9 @@
 #include "platform/file_io.h"
+#include "platform/prepared_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,6 +37,30 @@ TEST_F(FileIoTest, ReplacesOldContentWithoutLeavingTemporaryFiles) {
   writeFileAtomically(path("doc.txt"), "short");
   EXPECT_EQ(readWholeFile(path("doc.txt")), QByteArray("short"));
   EXPECT_EQ(entries(), QStringList{"doc.txt"});
+}
+
+// A prepared file shows under its own name only once put in place, and replaces the old
+// file whole; one that is dropped leaves the folder as it was.
+TEST_F(FileIoTest, APreparedFileIsPutInPlaceByCommitOnlyAndLeavesNothingElse) {
+  writeFileAtomically(path("shop.json"), "old");
+  {
+    TPreparedFile prepared(path("shop.json"), "new contents");
+    EXPECT_EQ(readWholeFile(path("shop.json")), QByteArray("old"));
+    EXPECT_EQ(entries().size(), 2);  // the old file and the prepared one
+    prepared.commit();
+    EXPECT_EQ(readWholeFile(path("shop.json")), QByteArray("new contents"));
+    EXPECT_EQ(entries(), QStringList{"shop.json"});
+    EXPECT_NE(test::errorOf([&] { prepared.commit(); }), "");
+  }
+  { TPreparedFile dropped(path("shop.json"), "dropped"); }
+  { TPreparedFile dropped(path("other.json"), "dropped"); }
+  EXPECT_EQ(readWholeFile(path("shop.json")), QByteArray("new contents"));
+  EXPECT_EQ(entries(), QStringList{"shop.json"});
+
+  TPreparedFile fresh(path("fresh.json"), "x");
+  fresh.commit();
+  EXPECT_TRUE(QFileInfo(path("fresh.json")).permissions().testFlag(QFileDevice::ReadOther));
+  EXPECT_NE(test::errorOf([&] { TPreparedFile(path("missing/shop.json"), "x"); }).find("missing/shop.json"), std::string::npos);
 }
 
 TEST_F(FileIoTest, EmptyContentGivesEmptyFile) {

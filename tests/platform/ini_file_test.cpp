@@ -2,8 +2,10 @@
 
 #include "platform/file_io.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,6 +25,33 @@ class IniFileTest : public ::testing::Test {
   void writeRaw(const QByteArray &bytes) const { writeFileAtomically(path(), bytes); }
   QByteArray fileBytes() const { return readWholeFile(path()); }
 };
+
+// Saving settings that did not change writes nothing: the file keeps its time stamp
+// (set to an old one here, so any rewrite shows), and a change is written.
+TEST_F(IniFileTest, UpdateFileWritesOnlyAChangedText) {
+  writeRaw("[Main]\nCount=1\n");
+  const QDateTime old = QDateTime::fromSecsSinceEpoch(946684800);  // 2000-01-01
+  const auto ageFile = [&] {
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+  };
+  ageFile();
+  {
+    TIniFile ini(path());
+    ini.WriteInteger("Main", "Count", 1);
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(QFileInfo(path()).lastModified(), old);
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.ini")});
+  {
+    TIniFile ini(path());
+    ini.WriteInteger("Main", "Count", 2);
+    ini.UpdateFile();
+  }
+  EXPECT_NE(QFileInfo(path()).lastModified(), old);
+  EXPECT_EQ(fileBytes(), QByteArray("[Main]\nCount=2\n"));
+}
 
 TEST_F(IniFileTest, WritesExactFileAndReadsEveryTypeBack) {
   {

@@ -1,6 +1,7 @@
 #include "platform/json_text.h"
 
 #include "platform/file_io.h"
+#include "platform/json_items.h"
 #include "platform/number_text.h"
 
 #include <QDir>
@@ -285,6 +286,71 @@ TEST(JsonTextTest, ReadsTheSameValueAsTheLibrarysOwnBuilder) {
     } else {
       EXPECT_EQ(actual, expected) << head;
     }
+  }
+}
+
+// Keeps the items of the last array handed over, and how many arrays began.
+struct THandedItems : TJsonItemReceiver {
+  int Starts = 0;
+  TJson Items = TJson::array();
+  void arrayStarts() override {
+    ++Starts;
+    Items = TJson::array();
+  }
+  void item(TJson &&value) override { Items.push_back(std::move(value)); }
+};
+
+// The items handed over are the items of the array parseJsonText keeps under the root's
+// member (its last value when given twice), and the rest of the value is the same; text
+// that parseJsonText refuses is refused with the same message.
+TEST(JsonTextTest, HandedItemsAreTheItemsOfTheArrayParseJsonTextKeeps) {
+  const std::string deep = std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']');
+  struct Case {
+    std::string text;
+    int starts;  // arrays the receiver saw begin
+  };
+  const Case cases[] = {
+      {R"({"meta":{"a":1},"shapes":[{"id":"1","sp":[0,1.5]},{"id":"2","pr":{"n":"x"}}],"printareas":[]})", 1},
+      {R"({"shapes":[]})", 1},
+      {R"({"shapes":[1,[2,[3]],{"a":[4,{"shapes":[5]}]},null,"t",-7,1e3]})", 1},
+      // Given twice: the last value counts, and keeps the first place.
+      {R"({"shapes":[{"a":1}],"b":2,"shapes":[{"a":2},{"a":3}]})", 2},
+      {R"({"shapes":[{"a":1}],"shapes":"none"})", 1},
+      {R"({"shapes":"none","shapes":[true]})", 1},
+      // A member of that name elsewhere than in the root object is kept where it is.
+      {R"({"a":{"shapes":[1,2]},"b":[{"shapes":[3]}]})", 0},
+      {R"([{"shapes":[1]}])", 0},
+      {R"({"shapes":{"0":[1]}})", 0},
+      // Items nested as deep as the limit allows, after a byte-order mark.
+      {"\xEF\xBB\xBF{\"shapes\":[" + deep.substr(2, deep.size() - 4) + "]}", 1},
+      // Refused text, also after items were handed over.
+      {R"({"shapes":[{"a":1},{"a":2}],"x":})", 1},
+      {R"({"shapes":[{"a":1},{"a":)", 1},
+      {"{\"shapes\":[" + deep + "]}", 0},
+  };
+  for (const Case &c : cases) {
+    const std::string head = c.text.substr(0, 60);
+    std::string expected;
+    TJson whole;
+    try {
+      whole = parseJsonText(c.text);
+    } catch (const std::runtime_error &e) {
+      expected = e.what();
+    }
+    THandedItems handed;
+    try {
+      const TJson rest = parseJsonTextHandingItems(c.text, "shapes", handed);
+      ASSERT_TRUE(expected.empty()) << head << ": accepted, but parseJsonText says " << expected;
+      TJson kept = whole;
+      if (whole.is_object() && whole.contains("shapes") && whole["shapes"].is_array()) {
+        EXPECT_EQ(handed.Items, whole["shapes"]) << head;
+        kept["shapes"] = TJson::array();
+      }
+      EXPECT_EQ(writeJsonText(rest), writeJsonText(kept)) << head;
+    } catch (const std::runtime_error &e) {
+      EXPECT_EQ(std::string(e.what()), expected) << head;
+    }
+    EXPECT_EQ(handed.Starts, c.starts) << head;
   }
 }
 

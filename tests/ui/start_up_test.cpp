@@ -1,12 +1,19 @@
-// The program's start when the editor cannot start: a message and no window.
+// The program's start: when the editor cannot start, a message and no window; a start
+// with nothing to change writes nothing.
 #include "shell/ui/start_up.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "shell/ui/main_window.h"
 #include "support/test_env.h"
@@ -39,6 +46,60 @@ TEST(StartUp, AFolderThatCannotBeMadeEndsTheStartWithItsMessage) {
   EXPECT_EQ(shown, QStringLiteral("Error in start-up: ") + failure);
   EXPECT_TRUE(log.lines().contains(QStringLiteral("Quillon: error in start-up: ") + failure))
       << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// Every file under `folder`: its bytes, its inode (a file written anew through a
+// temporary file and a rename has a new one) and its modification time.
+struct TFileState {
+  QByteArray Bytes;
+  ino_t Inode = 0;
+  QDateTime Modified;
+  bool operator==(const TFileState &) const = default;
+};
+
+QMap<QString, TFileState> filesUnder(const QString &folder) {
+  QMap<QString, TFileState> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString name = it.next();
+    TFileState &state = files[name];
+    QFile f(name);
+    state.Bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    struct stat info {};
+    if (::stat(QFile::encodeName(name).constData(), &info) == 0) state.Inode = info.st_ino;
+    state.Modified = QFileInfo(name).lastModified();
+  }
+  return files;
+}
+
+// After a first start and close, a second start with the same settings leaves every file
+// of the data folder as it was: none is written, added or removed.
+TEST(StartUp, ASecondStartWithUnchangedSettingsWritesNoFile) {
+  const QString data = test::testDataDir();
+  {
+    QFile f(QDir(data).filePath(QStringLiteral("qn_options.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[LeatherSim]\nChoiseMade=1\n");
+  }
+  const QStringList args{QStringLiteral("--instance-id"), QStringLiteral("6")};
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  {
+    TfrmQuil first(args);
+    first.show();
+    settle();
+  }
+  const QMap<QString, TFileState> before = filesUnder(data);
+  ASSERT_TRUE(before.contains(QDir(data).filePath(QStringLiteral("qn_options.ini"))));
+
+  TfrmQuil second(args);
+  second.show();
+  settle();
+  const QMap<QString, TFileState> after = filesUnder(data);
+  EXPECT_EQ(after.keys(), before.keys());
+  for (const QString &name : before.keys())
+    EXPECT_TRUE(after.value(name) == before.value(name)) << name.toStdString() << " was written";
 }
 
 }  // namespace
