@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "shell/clipboard.h"
 #include "tools/dragging.h"
+#include "tools/paste.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "automation/mcp_dispatch.h"
 #include "shell/project_file.h"
 #include "tools/command_hooks.h"
+#include "tools/document_commands.h"
 
 namespace quillon::fuzz {
 
