@@ -148,9 +148,12 @@ TRectF arcCircleRect(const TShapeKey &k) {
 // order, pass by pass, with the overlaps read from the records, de-duplicated as always.
 class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
  public:
-  // Runs the check; the warnings are then last(). Whether they differ from the last run's.
-  bool run(const TEditor &editor) {
+  // Runs the check and brings `warnings` up to date: the list this check last filled is
+  // changed in place where the run only added warnings; any other (one of another length,
+  // such as the emptied list of a check switched off) is filled again whole.
+  void run(const TEditor &editor, std::vector<TLintWarning> &warnings) {
     FEditor = &editor;
+    const bool listCurrent = warnings.size() == FListed;
     const std::array<QString, 4> templates = {phraseTemplate("lintInfoAxis"), phraseTemplate("lintInfoGap"),
                                               phraseTemplate("lintInfoOverlap"), phraseTemplate("lintInfoTGap")};
     const bool sameTexts = templates == FTemplates;
@@ -193,15 +196,15 @@ class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
     FVisibility = std::move(visibility);
     // New shapes that changed no finding and brought no overlap leave the warnings as
     // they were; those that only brought findings of their own and overlaps extend them.
-    bool changed = !(unchanged && overlaps == FOverlaps.size());
-    if (changed && oldKept && FWithFindingsKnown)
-      changed = extendWarnings(oldCount, overlaps);
-    else if (changed)
+    const bool changed = !(unchanged && overlaps == FOverlaps.size());
+    if (changed && oldKept && FWithFindingsKnown) {
+      extendWarnings(oldCount, overlaps, listCurrent ? &warnings : nullptr);
+    } else if (changed) {
       assemble();
+    }
+    if (!listCurrent || (changed && !(oldKept && FWithFindingsKnown))) listWhole(warnings);
     FEditor = nullptr;
-    return changed;
   }
-  const std::vector<TLintWarning> &last() const { return FLast; }
 
  private:
   struct TFinding {
@@ -538,32 +541,37 @@ class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
       FWithFindingsKnown = true;
     }
     listFrom(0, 0);
-    FLast.clear();
+  }
+
+  // The lists of the kinds one after the other in pass order.
+  void listWhole(std::vector<TLintWarning> &warnings) {
+    warnings.clear();
     for (const TLintKind kind : kPassOrder) {
       const std::vector<TLintWarning> &listed = FByKind[static_cast<std::size_t>(kind)];
-      FLast.insert(FLast.end(), listed.begin(), listed.end());
+      warnings.insert(warnings.end(), listed.begin(), listed.end());
     }
+    FListed = warnings.size();
   }
 
   // The warnings of the candidates from position `first` on and of the overlaps from
-  // `firstOverlap` on join the lists, each at the end of its kind's pass, as assemble
-  // would list them after all before. Whether any joined.
-  bool extendWarnings(int first, std::size_t firstOverlap) {
+  // `firstOverlap` on join the lists of their kinds and, given the whole list of the last
+  // run, that list, each at the end of its kind's pass, as assemble would list them after
+  // all before.
+  void extendWarnings(int first, std::size_t firstOverlap, std::vector<TLintWarning> *warnings) {
     std::array<std::size_t, 4> before{};
     for (std::size_t k = 0; k < FByKind.size(); ++k) before[k] = FByKind[k].size();
     listFrom(first, firstOverlap);
-    bool any = false;
+    if (!warnings) return;
     std::size_t at = 0;
     for (const TLintKind kind : kPassOrder) {
       const std::size_t k = static_cast<std::size_t>(kind);
       const std::vector<TLintWarning> &listed = FByKind[k];
       at += before[k];
       const auto added = listed.begin() + static_cast<std::ptrdiff_t>(before[k]);
-      FLast.insert(FLast.begin() + static_cast<std::ptrdiff_t>(at), added, listed.end());
+      warnings->insert(warnings->begin() + static_cast<std::ptrdiff_t>(at), added, listed.end());
       at += listed.size() - before[k];
-      any = any || listed.size() > before[k];
     }
-    return any;
+    FListed = warnings->size();
   }
 
   // Lists the findings of the candidates from position `first` on and the overlaps from
@@ -605,7 +613,7 @@ class TIncrementalDrawingCheck final : public TDrawingCheckMemo {
   bool FWithFindingsKnown = false;
   std::vector<TFinding> FOverlaps;
   int FOverlapRecords = 0;
-  std::vector<TLintWarning> FLast;  // the warnings of the last run
+  std::size_t FListed = 0;  // the length of the list the last run filled
   // The warnings of the last run by kind (indexed by TLintKind), and the grids of their
   // points.
   std::array<std::vector<TLintWarning>, 4> FByKind;
@@ -774,20 +782,17 @@ bool hasDrawingIssue(const TEditor &editor, const TQN_Path *shape) {
 }
 
 std::vector<TLintWarning> collectDrawingCheckWarnings(const TEditor &editor) {
-  TIncrementalDrawingCheck check;
-  check.run(editor);
-  return check.last();
+  std::vector<TLintWarning> warnings;
+  TIncrementalDrawingCheck().run(editor, warnings);
+  return warnings;
 }
 
 void runDrawingCheck(TEditor &editor) {
   std::unique_ptr<TDrawingCheckMemo> &memo = editor.lint().FMemo;
   if (!memo) memo = std::make_unique<TIncrementalDrawingCheck>();
-  auto &check = static_cast<TIncrementalDrawingCheck &>(*memo);
-  const bool changed = check.run(editor);
-  // The editor's list is only ever replaced whole or emptied (when the check is off): one
-  // of the last run's length is that run's list.
-  std::vector<TLintWarning> &warnings = editor.lint().FLintWarnings;
-  if (changed || warnings.size() != check.last().size()) warnings = check.last();
+  // Only the check fills the editor's list, and refreshDrawingCheck empties it while the
+  // check is off: one of the last run's length is that run's list.
+  static_cast<TIncrementalDrawingCheck &>(*memo).run(editor, editor.lint().FLintWarnings);
 }
 
 void refreshDrawingCheck(TEditor &editor) {

@@ -7,6 +7,9 @@ namespace quillon {
 
 double toDateTimeValue(const QDateTime &dt);
 QDateTime fromDateTimeValue(double value);
+// The value of a UTC instant (milliseconds since 1970) in local time: the same as
+// toDateTimeValue of that instant's local date-time.
+double dateTimeValueAtUtc(qint64 msecsSinceEpoch);
 double dateTimeNow();
 
 }  // namespace quillon

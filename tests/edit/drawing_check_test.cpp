@@ -442,3 +442,45 @@ TEST_F(DrawingCheckTest, WarningsOfShapesDrawnLaterJoinTheirKindsPass) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// The check switched off empties the editor's list; switched on again it fills that list
+// whole, whether shapes were drawn meanwhile or not, and the next drawn shapes extend it
+// where they belong.
+TEST_F(DrawingCheckTest, ListEmptiedWhileTheCheckWasOffIsFilledWholeAgain) {
+  addLine({0, 0}, {10, 0});
+  addLine({10.1f, 0}, {10.1f, 10});  // a gap
+  recordIntersections();
+  commandFinished(editor);
+  const std::vector<TLintWarning> &kept = editor.lint().FLintWarnings;
+  ASSERT_EQ(kept.size(), 1u);
+  const auto expectPlain = [&](const char *where) {
+    const std::vector<TLintWarning> plain = plainCheck(editor);
+    ASSERT_EQ(kept.size(), plain.size()) << where;
+    for (std::size_t k = 0; k < plain.size(); ++k) {
+      EXPECT_EQ(kept[k].Kind, plain[k].Kind) << where << " " << k;
+      EXPECT_TRUE(kept[k].Point.exactlyEquals(plain[k].Point)) << where << " " << k;
+      EXPECT_EQ(kept[k].Info, plain[k].Info) << where << " " << k;
+    }
+  };
+  toggleLintWarnings(editor);
+  ASSERT_TRUE(kept.empty());
+  toggleLintWarnings(editor);  // nothing drawn meanwhile
+  expectPlain("on again");
+  toggleLintWarnings(editor);
+  addLineAtAngle(0.3, {100, 100});  // off axis: comes before the gap
+  commandFinishedAddingShapes(editor);
+  ASSERT_TRUE(kept.empty());
+  toggleLintWarnings(editor);  // a shape drawn meanwhile
+  expectPlain("on after a shape was drawn");
+  EXPECT_EQ(kept.size(), 2u);
+  addLineAtAngle(89.7, {300, 0});
+  commandFinishedAddingShapes(editor);
+  expectPlain("drawn with the check on");
+  EXPECT_EQ(count(kept, TLintKind::lkAxis), 2);
+}
+
+}  // namespace
+}  // namespace quillon
