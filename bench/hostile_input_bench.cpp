@@ -142,7 +142,7 @@ void BM_DocumentWithPictureBomb(benchmark::State &state) {
     openDocument(*bench.editor, text);
     reportPeak(state, start);
   }
-  state.counters["images"] = double(bench.editor->backdrops().FBackdrops.size());
+  state.counters["images"] = double(bench.editor->tracingImages().FBackdrops.size());
 }
 BENCHMARK(BM_DocumentWithPictureBomb)
     ->Args({8, 250})

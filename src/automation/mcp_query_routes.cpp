@@ -426,7 +426,7 @@ std::string mcpGetShape(TEditor &editor, const TMcpRequest &request) {
 std::string mcpLint(TEditor &editor, const TMcpRequest &) {
   runDrawingCheck(editor);
   TJson warnings = TJson::array();
-  for (const TLintWarning &w : editor.lint().FLintWarnings) {
+  for (const TLintWarning &w : editor.drawingCheck().FLintWarnings) {
     TJson o = TJson::object();
     o["kind"] = drawingCheckKindName(w.Kind);
     o["x"] = number(w.Point.X);

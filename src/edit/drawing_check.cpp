@@ -788,15 +788,15 @@ std::vector<TLintWarning> collectDrawingCheckWarnings(const TEditor &editor) {
 }
 
 void runDrawingCheck(TEditor &editor) {
-  std::unique_ptr<TDrawingCheckMemo> &memo = editor.lint().FMemo;
+  std::unique_ptr<TDrawingCheckMemo> &memo = editor.drawingCheck().FMemo;
   if (!memo) memo = std::make_unique<TIncrementalDrawingCheck>();
   // Only the check fills the editor's list, and refreshDrawingCheck empties it while the
   // check is off: one of the last run's length is that run's list.
-  static_cast<TIncrementalDrawingCheck &>(*memo).run(editor, editor.lint().FLintWarnings);
+  static_cast<TIncrementalDrawingCheck &>(*memo).run(editor, editor.drawingCheck().FLintWarnings);
 }
 
 void refreshDrawingCheck(TEditor &editor) {
-  TDrawingCheckState &lint = editor.lint();
+  TDrawingCheckState &lint = editor.drawingCheck();
   if (editor.options().ShowLintWarnings) {
     runDrawingCheck(editor);
     lint.ResolveAllEnabled = !lint.FLintWarnings.empty();

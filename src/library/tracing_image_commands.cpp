@@ -52,7 +52,7 @@ TBackdrop *appendTracingImage(TEditor &editor, std::unique_ptr<TBackdrop> image,
   image->Angle = 0.0f;
   image->RotationCenter = {image->Width() / 2.0f, image->Height() / 2.0f};
   image->LeftTop = leftTop;
-  TTracingImageList &list = editor.backdrops();
+  TTracingImageList &list = editor.tracingImages();
   list.FBackdrops.push_back(std::move(image));
   TBackdrop *added = list.FBackdrops.back().get();
   added->addCurrentStateToUndo();
@@ -136,7 +136,7 @@ TBackdrop *addBackdrop(TEditor &editor, const QString &documentPath, const QStri
     return nullptr;
   }
   image->FullPath = QFileInfo(path).absoluteFilePath();
-  const TPointF leftTop = editor.backdrops().FBackdrops.empty()
+  const TPointF leftTop = editor.tracingImages().FBackdrops.empty()
                               ? virtualToReal(editor.view(), TPointF(0.0f, 0.0f))
                               : TPointF(getBackdropsRightEdge(editor) + kTracingImageGapMm, 0.0f);
   return appendTracingImage(editor, std::move(image), leftTop, 300.0f);
@@ -209,7 +209,7 @@ void actAddBackdropExecute(TEditor &editor) {
 
 void cmbBackdropChange(TEditor &editor, int row) {
   flushPendingSnapshots(editor);
-  TTracingImageList &list = editor.backdrops();
+  TTracingImageList &list = editor.tracingImages();
   list.FChosen = row >= 0 && row < int(list.FBackdrops.size()) ? row : -1;
   list.deselectAll();
   if (TBackdrop *image = list.chosen()) {
@@ -222,7 +222,7 @@ void cmbBackdropChange(TEditor &editor, int row) {
 }
 
 void btnDeleteBackdropClick(TEditor &editor) {
-  TTracingImageList &list = editor.backdrops();
+  TTracingImageList &list = editor.tracingImages();
   TBackdrop *image = list.chosen();
   if (image == nullptr) return;
   if (list.FRequireSnapshotBackdrop == image) {
@@ -240,12 +240,12 @@ void btnDeleteBackdropClick(TEditor &editor) {
 }
 
 void setTracingImagesShown(TEditor &editor, bool shown) {
-  editor.backdrops().FShown = shown;
+  editor.tracingImages().FShown = shown;
   editor.ui().refreshCanvas();
 }
 
 void actShowHideTracingsExecute(TEditor &editor) {
-  setTracingImagesShown(editor, !editor.backdrops().FShown);
+  setTracingImagesShown(editor, !editor.tracingImages().FShown);
   editor.ui().showTracingImages();
 }
 
@@ -258,7 +258,7 @@ void setTracingImageOpacity(TEditor &editor, int percent) {
 // The number boxes
 
 bool readBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts) {
-  TTracingImageList &list = editor.backdrops();
+  TTracingImageList &list = editor.tracingImages();
   const std::optional<TBoxReading> r = parseBoxes(editor, texts);
   if (!r) {
     list.FBackdropBoxValid = false;
@@ -269,7 +269,7 @@ bool readBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts
 }
 
 std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts) {
-  TTracingImageList &list = editor.backdrops();
+  TTracingImageList &list = editor.tracingImages();
   TBackdrop *image = list.chosen();
   if (image == nullptr) return std::nullopt;
   const std::optional<TBoxReading> typed = parseBoxes(editor, texts);
@@ -320,11 +320,11 @@ std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TTracingI
 // Queries
 
 TBackdrop *getSelectedBackdrop(const TEditor &editor) {
-  return editor.tool().FTool == TTool::TracingImage ? editor.backdrops().chosen() : nullptr;
+  return editor.tool().FTool == TTool::TracingImage ? editor.tracingImages().chosen() : nullptr;
 }
 
 TBackdrop *getBackdropAtPoint(const TEditor &editor, TPointF p) {
-  for (const auto &image : editor.backdrops().FBackdrops) {
+  for (const auto &image : editor.tracingImages().FBackdrops) {
     const TPointF l = image->LeftTop;
     if (l.X <= p.X && p.X <= l.X + image->Width() && l.Y <= p.Y && p.Y <= l.Y + image->Height()) return image.get();
   }
@@ -333,7 +333,7 @@ TBackdrop *getBackdropAtPoint(const TEditor &editor, TPointF p) {
 
 float getBackdropsRightEdge(const TEditor &editor) {
   float right = 0.0f;
-  for (const auto &image : editor.backdrops().FBackdrops) right = std::max(right, image->LeftTop.X + image->Width());
+  for (const auto &image : editor.tracingImages().FBackdrops) right = std::max(right, image->LeftTop.X + image->Width());
   return right;
 }
 

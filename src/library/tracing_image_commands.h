@@ -1,6 +1,6 @@
 #pragma once
-// The commands of the tracing images (model/backdrop.h, held by the editor in
-// shell/backdrop_list.h): adding pictures and the pages of a PDF file, deleting, showing
+// The commands of the tracing images (model/tracing_image.h, held by the editor in
+// shell/tracing_image_list.h): adding pictures and the pages of a PDF file, deleting, showing
 // and fading them, choosing one, placing it through the four number boxes of the tracing
 // tab, and the queries with which the tracing tool grabs an image or its pivot.
 #include <QString>

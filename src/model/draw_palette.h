@@ -1,5 +1,6 @@
 #pragma once
-// TDrawPallet: one of the 40 line types of the editor (the palette): stroke width, dash,
+// TDrawPallet: one of the 40 line types of the editor (the palette; "Pallet" is the
+// spelling of the given type and member names, FPalletList and FPalletIndex among them): stroke width, dash,
 // a colour for the dark and one for the light canvas background, and whether shapes of
 // the type are left out of printed pages.
 #include <QString>

@@ -282,7 +282,7 @@ class TQN_Path {
   float FStartAngle = 0.0f;
 
  public:
-  bool FTemp_HasStichingHole = false;
+  bool FTemp_HasStichingHole = false;  // a stitching-hole mark; the given name keeps "Stich"
   TPointF FTemp_vector;
   TQN_Path *FTemp_OnPath = nullptr;
   QString FText;
@@ -305,6 +305,7 @@ class TQN_Path {
   TPointF FStitchOut;
   int FPrevStitchID = -1;
   int FNextStitchID = -1;
+  // The radial-repeat fields; "Mandala" is their given name and their stored members' name.
   int FMandalaID = 0;
   int FMandalaSectionID = 0;
   TPointF FMandalaCenter;

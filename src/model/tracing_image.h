@@ -1,5 +1,5 @@
 #pragma once
-// TBackdrop: one tracing image, a picture (a scan, a photo, a PDF page) placed under the
+// TBackdrop (the tracing image's given type name): one tracing image, a picture (a scan, a photo, a PDF page) placed under the
 // drawing at true size, with its placement in millimetres, its resolution, its rotation
 // about a pivot, the picture's encoded form for the document, and a history of its
 // placement of its own, separate from the document's undo.

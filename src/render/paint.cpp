@@ -172,7 +172,7 @@ void paintIntersectionDots(const TEditor &editor, QPainter &canvas, const TViewS
 // Whether the drawing-check overlay (rings, banner, hint) is shown at all.
 bool drawingCheckOverlayShown(const TEditor &editor) {
   return editor.display().FShow_intersections && editor.options().ShowLintWarnings &&
-         !editor.lint().FLintWarnings.empty();
+         !editor.drawingCheck().FLintWarnings.empty();
 }
 
 // Step 12: a ring of 12 px round each drawing-check warning, coloured by kind, in the
@@ -180,7 +180,7 @@ bool drawingCheckOverlayShown(const TEditor &editor) {
 void paintDrawingCheckRings(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   if (!drawingCheckOverlayShown(editor) || !drawingCheckRingsVisible(editor)) return;
   canvas.setBrush(Qt::NoBrush);
-  for (const TLintWarning &w : editor.lint().FLintWarnings) {
+  for (const TLintWarning &w : editor.drawingCheck().FLintWarnings) {
     TAlphaColor color = 0xFFFFA500;  // gap: orange
     if (w.Kind == TLintKind::lkAxis) color = 0xFFFFFF00;
     if (w.Kind == TLintKind::lkOverlap) color = 0xFF800080;
@@ -390,7 +390,7 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
   if (drawingCheckOverlayShown(editor))
     out.push_back({7,
                    editor.tr(QStringLiteral("lintWarningBanner")) + QStringLiteral(" [") +
-                       QString::number(editor.lint().FLintWarnings.size()) + QLatin1Char(']'),
+                       QString::number(editor.drawingCheck().FLintWarnings.size()) + QLatin1Char(']'),
                    kRed});
   if (editor.loadReport().duplicatesRemoved() > 0)
     out.push_back({8,
@@ -411,8 +411,8 @@ std::vector<TBanner> collectBanners(const TEditor &editor) {
                        listShapeNames(editor.loadReport().shapesOutOfRange()) + QLatin1Char(')'),
                    kRed});
   const int hovered = editor.display().FLintHoveredIndex;
-  if (drawingCheckOverlayShown(editor) && hovered >= 0 && hovered < static_cast<int>(editor.lint().FLintWarnings.size())) {
-    const TLintWarning &w = editor.lint().FLintWarnings[static_cast<std::size_t>(hovered)];
+  if (drawingCheckOverlayShown(editor) && hovered >= 0 && hovered < static_cast<int>(editor.drawingCheck().FLintWarnings.size())) {
+    const TLintWarning &w = editor.drawingCheck().FLintWarnings[static_cast<std::size_t>(hovered)];
     TAlphaColor color = 0xFFFFA500;
     if (w.Kind == TLintKind::lkAxis) color = 0xFFB8860B;
     if (w.Kind == TLintKind::lkOverlap) color = 0xFF800080;

@@ -35,8 +35,8 @@ void drawBackdrop(const TEditor &editor, QPainter &canvas, const TViewState &vie
 }
 
 void drawTracingImages(const TEditor &editor, QPainter &canvas, const TViewState &view) {
-  if (!editor.backdrops().FShown) return;
-  for (const auto &image : editor.backdrops().FBackdrops) drawBackdrop(editor, canvas, view, *image);
+  if (!editor.tracingImages().FShown) return;
+  for (const auto &image : editor.tracingImages().FBackdrops) drawBackdrop(editor, canvas, view, *image);
 }
 
 void drawBackdropPivot(const TEditor &editor, QPainter &canvas, const TViewState &view) {
@@ -56,7 +56,7 @@ void drawBackdropPivot(const TEditor &editor, QPainter &canvas, const TViewState
   canvas.save();
   // A white halo first, so the handle shows on any picture.
   handle(QColor::fromRgba(0xFFFFFFFFu), 4.0, 0.9);
-  const TTracingImageList &list = editor.backdrops();
+  const TTracingImageList &list = editor.tracingImages();
   const bool hot = list.FPivotHover || list.FDraggingPivot != nullptr;
   handle(hot ? QColor::fromRgba(editor.display().FStrokeDefs.SelectionColor) : QColor::fromRgba(0xFF000000u), 1.5,
          1.0);

@@ -15,7 +15,7 @@ TDrawingCheckState::TDrawingCheckState() = default;
 TDrawingCheckState::~TDrawingCheckState() = default;
 
 void createDrawingCheckAnimTimer(TEditor &editor) {
-  TDrawingCheckState &lint = editor.lint();
+  TDrawingCheckState &lint = editor.drawingCheck();
   lint.FLintAnimTimer = std::make_unique<QTimer>();
   lint.FLintAnimTimer->setInterval(kDrawingCheckAnimIntervalMs);
   TEditor *target = &editor;
@@ -25,9 +25,9 @@ void createDrawingCheckAnimTimer(TEditor &editor) {
 
 void updateLintBlink(TEditor &editor) {
   editor.display().FLintAnimPhase = 0;
-  QTimer *timer = editor.lint().FLintAnimTimer.get();
+  QTimer *timer = editor.drawingCheck().FLintAnimTimer.get();
   if (!timer) return;
-  const bool run = editor.display().FShow_intersections && !editor.lint().FLintWarnings.empty();
+  const bool run = editor.display().FShow_intersections && !editor.drawingCheck().FLintWarnings.empty();
   // Timers start only where an event loop can run them (not in a headless tool run).
   if (run && QCoreApplication::instance())
     timer->start();
@@ -46,7 +46,7 @@ bool drawingCheckRingsVisible(const TEditor &editor) { return editor.display().F
 void updateLintHover(TEditor &editor, float x, float y) {
   int found = -1;
   if (editor.display().FShow_intersections) {
-    const auto &warnings = editor.lint().FLintWarnings;
+    const auto &warnings = editor.drawingCheck().FLintWarnings;
     for (std::size_t i = 0; i < warnings.size(); ++i) {
       const TPointF p = realToVirtual(editor.view(), warnings[i].Point);
       if (std::fabs(double(p.X) - x) <= 14.0 && std::fabs(double(p.Y) - y) <= 14.0) {

@@ -16,6 +16,8 @@ namespace quillon {
 
 class TEditor;
 
+// The drawing check's warnings and kinds keep their given "Lint" names (TLintKind,
+// TLintWarning, FLintWarnings), as GET /lint does.
 // The kinds of defect, in the order of their ordinal values.
 enum class TLintKind { lkGap = 0, lkAxis = 1, lkOverlap = 2, lkTGap = 3 };
 

@@ -107,13 +107,13 @@ class TEditor {
   const TPenState &pen() const { return FPen; }
   TDisplayState &display() { return FDisplay; }
   const TDisplayState &display() const { return FDisplay; }
-  TDrawingCheckState &lint() { return FDrawingCheck; }
-  const TDrawingCheckState &lint() const { return FDrawingCheck; }
+  TDrawingCheckState &drawingCheck() { return FDrawingCheck; }
+  const TDrawingCheckState &drawingCheck() const { return FDrawingCheck; }
   TLayerListState &layers() { return FLayers; }
   const TLayerListState &layers() const { return FLayers; }
-  // The tracing images and their tab's state (library/backdrop_commands.h changes them).
-  TTracingImageList &backdrops() { return FBackdrops; }
-  const TTracingImageList &backdrops() const { return FBackdrops; }
+  // The tracing images and their tab's state (library/tracing_image_commands.h changes them).
+  TTracingImageList &tracingImages() { return FTracingImages; }
+  const TTracingImageList &tracingImages() const { return FTracingImages; }
   TAutoSaveState &autoSave() { return FAutoSave; }
   const TAutoSaveState &autoSave() const { return FAutoSave; }
   TLoadReport &loadReport() { return FLoadReport; }
@@ -209,7 +209,7 @@ class TEditor {
   TDisplayState FDisplay;
   TDrawingCheckState FDrawingCheck;
   TLayerListState FLayers;
-  TTracingImageList FBackdrops;
+  TTracingImageList FTracingImages;
   // Held through shared pointers so that this header needs only their names.
   std::shared_ptr<TCatalogState> FCatalogs;
   std::shared_ptr<TRepositoryState> FRepository;

@@ -543,7 +543,7 @@ namespace {
 // The tracing images' objects; a picture is encoded at its first save and reused after.
 TJson tracingImagesJson(const TEditor &editor) {
   TJson images = TJson::array();
-  for (const auto &image : editor.backdrops().FBackdrops) images.push_back(image->ToJson());
+  for (const auto &image : editor.tracingImages().FBackdrops) images.push_back(image->ToJson());
   return images;
 }
 
@@ -664,7 +664,7 @@ namespace {
 // entry of its history; the last one is chosen. Images stored without a picture load it
 // from their file, or from a file of that name in the document's folder.
 void adoptTracingImages(TEditor &editor, TProjectContent &content, const QString &fileName) {
-  TTracingImageList &list = editor.backdrops();
+  TTracingImageList &list = editor.tracingImages();
   list.clear();
   std::vector<std::unique_ptr<TBackdrop>> images;
   std::size_t next = 0;
@@ -710,7 +710,7 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   clearDocumentShapes(editor);
   editor.doc().adopt(*content->Document);
   editor.display().FBackdropAlpha = 0.8f;
-  editor.backdrops().FShown = true;
+  editor.tracingImages().FShown = true;
   adoptTracingImages(editor, *content, fileName);
   editor.ui().showTracingImages();
   editor.ui().documentReplaced();
@@ -813,8 +813,8 @@ void showNewDocument(TEditor &editor) {
   deselectAll(editor);
   clearDocumentShapes(editor);
   editor.display().FBackdropAlpha = 0.8f;
-  editor.backdrops().clear();
-  editor.backdrops().FShown = true;
+  editor.tracingImages().clear();
+  editor.tracingImages().FShown = true;
   editor.ui().showTracingImages();
   editor.ui().documentReplaced();
   editor.pointer().FIsRotationCenterSpecified = false;

@@ -1,7 +1,7 @@
 #pragma once
-// The editor's tracing images (model/backdrop.h) and the state of the tracing-image tab:
+// The editor's tracing images (model/tracing_image.h) and the state of the tracing-image tab:
 // the chosen image, the opacity switch, the pending placement change of the number boxes
-// and their last reading. The commands are in library/backdrop_commands.h.
+// and their last reading. The commands are in library/tracing_image_commands.h.
 #include <memory>
 #include <vector>
 
@@ -14,7 +14,8 @@ namespace quillon {
 enum class TTracingImageChange { None = 0, Position = 1, Angle = 2, Resolution = 3 };
 
 struct TTracingImageList {
-  // Every tracing image in the order added: the painting order, and the rows of the
+  // Every tracing image (TBackdrop, FBackdrops: the names the image's type and list were
+  // given) in the order added: the painting order, and the rows of the
   // image box (cmbBackdrop) index for index.
   std::vector<std::unique_ptr<TBackdrop>> FBackdrops;
   // The chosen row of the image box; -1 when none.

@@ -391,7 +391,7 @@ bool redo(TEditor &editor) {
 }
 
 void stepChosenTracingImage(TEditor &editor, bool back) {
-  TBackdrop *image = editor.backdrops().chosen();
+  TBackdrop *image = editor.tracingImages().chosen();
   if (image == nullptr) return;
   const TBackdropUndoValues step = back ? image->performUndo() : image->performRedo();
   if (!(step.Dpi > 0.0f)) return;
@@ -428,7 +428,7 @@ bool hasPendingSnapshots(const TEditor &editor) {
 }
 
 void flushPendingBackdropChange(TEditor &editor) {
-  TTracingImageList &images = editor.backdrops();
+  TTracingImageList &images = editor.tracingImages();
   if (images.FRequireSnapshotBackdrop != nullptr) {
     images.FRequireSnapshotBackdrop->addCurrentStateToUndo();
     images.FRequireSnapshotBackdrop = nullptr;

@@ -600,7 +600,7 @@ void applyBezierControlPoint(TEditor &editor, const TBezierEditingInfo &info, TP
 
 
 void dragBackdrop(TEditor &editor, TBackdrop &image, TPointF delta, TShiftState shift) {
-  image.LeftTop = editor.backdrops().FBackDropOrgTopLeft + delta;
+  image.LeftTop = editor.tracingImages().FBackDropOrgTopLeft + delta;
   if (!hasCtrl(shift)) {
     const TPointF pivot = image.LeftTop + image.RotationCenter;
     const TPointF px = realToVirtual(editor.view(), pivot);

@@ -175,7 +175,7 @@ void pointerDown(TEditor &editor, TMouseButton Button, TShiftState Shift, float 
   if (toolIs(editor, TTool::TracingImage)) {
     // The tracing tool grabs the chosen image's pivot, else the first image under the
     // pointer (by its unrotated rectangle).
-    TTracingImageList &images = editor.backdrops();
+    TTracingImageList &images = editor.tracingImages();
     if (isOverBackdropPivot(editor, {X, Y})) {
       images.FDraggingPivot = getSelectedBackdrop(editor);
     } else if (TBackdrop *hit = getBackdropAtPoint(editor, virtualToRealXY(editor.view(), X, Y))) {
@@ -196,7 +196,7 @@ void pointerMove(TEditor &editor, TShiftState Shift, float X, float Y) {
     repaint = true;
   }
 
-  TTracingImageList &images = editor.backdrops();
+  TTracingImageList &images = editor.tracingImages();
   if (images.FDraggingPivot == nullptr) {
     const bool hovering = isOverBackdropPivot(editor, {X, Y});
     if (hovering != images.FPivotHover) {
@@ -282,7 +282,7 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
     editor.pointer().FIsMouseDown = false;
     return;
   }
-  TTracingImageList &images = editor.backdrops();
+  TTracingImageList &images = editor.tracingImages();
   const bool moved = !isSamePoint(editor.pointer().FFirstMousePos, editor.pointer().FLastMousePos, 0.01f);
   if (TBackdrop *image = images.FDraggingPivot) {
     images.FDraggingPivot = nullptr;
@@ -415,7 +415,7 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
           TQN_Path *item = nullptr;
           editor.pointer().FLastRightClickMousePosItem = selectedShapeAt(editor, X, Y, item) ? item : nullptr;
           editor.pointer().FLastRightClickRealPos = virtualToRealXY(editor, X, Y);
-          editor.lint().ResolveIssuesVisible = hasDrawingIssue(editor, editor.pointer().FLastRightClickMousePosItem);
+          editor.drawingCheck().ResolveIssuesVisible = hasDrawingIssue(editor, editor.pointer().FLastRightClickMousePosItem);
           editor.ui().popupMenu(TPopupMenu::SelectedItems, {X, Y});
         }
       }

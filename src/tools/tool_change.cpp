@@ -68,7 +68,7 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   // The leather simulator shows the thread along the sewing order: a broken one is put
   // right as it opens (the canvas is refreshed below).
   if (tool == TTool::LeatherSimulator) ensureStitchOrder(editor);
-  editor.backdrops().deselectAll();
+  editor.tracingImages().deselectAll();
 
   if (tool != TTool::Text) finishTextEditing(editor);
   editor.tool().FIsCenterLineMode = false;
@@ -99,7 +99,7 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
     case TTool::TracingImage:
       deselectAll(editor);
       // The chosen tracing image is the one the tool works on.
-      if (TBackdrop *image = editor.backdrops().chosen()) image->IsSelected = true;
+      if (TBackdrop *image = editor.tracingImages().chosen()) image->IsSelected = true;
       editor.ui().showTracingImages();
       break;
     case TTool::Trimming:

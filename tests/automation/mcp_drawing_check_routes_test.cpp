@@ -21,7 +21,7 @@ TEST_F(McpDrawingCheckTest, DrawingCheckListsTheWarningsEvenWithTheOptionOff) {
   const std::string body = ok200("GET", "/lint");
   EXPECT_EQ(body, R"j({"ok":true,"count":1,"warnings":[{"kind":"gap","x":10.1000003814697,"y":0.0,)j"
                   R"j("info":"Gap 0.2000 mm  endpoints (10.00000, 0.00000)\/(10.20000, 0.00000)"}]})j");
-  EXPECT_EQ(editor.lint().FLintWarnings.size(), 1u);
+  EXPECT_EQ(editor.drawingCheck().FLintWarnings.size(), 1u);
   editor.doc().clear();
   EXPECT_EQ(ok200("GET", "/lint"), R"({"ok":true,"count":0,"warnings":[]})");
 }

@@ -183,26 +183,26 @@ TEST_F(DrawingCheckTest, OrderIsAxisGapOverlapTGapAndNonCandidatesTakeNoPart) {
 TEST_F(DrawingCheckTest, RefreshFollowsTheOptionAndEveryUndoStep) {
   addLineAtAngle(0.3);
   commandFinished(editor);
-  EXPECT_EQ(editor.lint().FLintWarnings.size(), 1u);
-  EXPECT_TRUE(editor.lint().ResolveAllEnabled);
+  EXPECT_EQ(editor.drawingCheck().FLintWarnings.size(), 1u);
+  EXPECT_TRUE(editor.drawingCheck().ResolveAllEnabled);
   EXPECT_TRUE(editor.display().FShow_intersections);
 
   doc()[0]->drawLinePath({0, 0}, {100, 0});
   commandFinished(editor);
-  EXPECT_TRUE(editor.lint().FLintWarnings.empty());
-  EXPECT_FALSE(editor.lint().ResolveAllEnabled);
+  EXPECT_TRUE(editor.drawingCheck().FLintWarnings.empty());
+  EXPECT_FALSE(editor.drawingCheck().ResolveAllEnabled);
 
   actUndoExecute(editor);  // back to the tilted line
-  EXPECT_EQ(editor.lint().FLintWarnings.size(), 1u);
+  EXPECT_EQ(editor.drawingCheck().FLintWarnings.size(), 1u);
 
   toggleLintWarnings(editor);  // off: empty, and the whole-drawing fix stays offered
   EXPECT_FALSE(editor.options().ShowLintWarnings);
-  EXPECT_TRUE(editor.lint().FLintWarnings.empty());
-  EXPECT_TRUE(editor.lint().ResolveAllEnabled);
+  EXPECT_TRUE(editor.drawingCheck().FLintWarnings.empty());
+  EXPECT_TRUE(editor.drawingCheck().ResolveAllEnabled);
   runDrawingCheck(editor);  // the automation route runs it whatever the option says
-  EXPECT_EQ(editor.lint().FLintWarnings.size(), 1u);
+  EXPECT_EQ(editor.drawingCheck().FLintWarnings.size(), 1u);
   toggleLintWarnings(editor);
-  EXPECT_EQ(editor.lint().FLintWarnings.size(), 1u);
+  EXPECT_EQ(editor.drawingCheck().FLintWarnings.size(), 1u);
 }
 
 TEST_F(DrawingCheckTest, RightClickOffersTheFixOnlyForAShapeWithAnIssue) {
@@ -216,7 +216,7 @@ TEST_F(DrawingCheckTest, RightClickOffersTheFixOnlyForAShapeWithAnIssue) {
     pointerDown(editor, TMouseButton::Right, 0, at.X, at.Y);
     pointerUp(editor, TMouseButton::Right, 0, at.X, at.Y);
     EXPECT_EQ(editor.pointer().FLastRightClickMousePosItem, s);
-    EXPECT_EQ(editor.lint().ResolveIssuesVisible, s == tilted);
+    EXPECT_EQ(editor.drawingCheck().ResolveIssuesVisible, s == tilted);
   }
 }
 
@@ -226,8 +226,8 @@ TEST_F(DrawingCheckTest, HoverTakesTheFirstWarningWithinFourteenPixels) {
   addLineAtAngle(0.3, {0, 0});     // axis warning at about (50, 0.26)
   addLineAtAngle(0.3, {0, 1.0f});  // at about (50, 1.26): 10 px below the first
   commandFinished(editor);
-  ASSERT_EQ(editor.lint().FLintWarnings.size(), 2u);
-  const TPointF second = realToVirtual(editor.view(), editor.lint().FLintWarnings[1].Point);
+  ASSERT_EQ(editor.drawingCheck().FLintWarnings.size(), 2u);
+  const TPointF second = realToVirtual(editor.view(), editor.drawingCheck().FLintWarnings[1].Point);
   updateLintHover(editor, second.X, second.Y);
   EXPECT_EQ(editor.display().FLintHoveredIndex, 0);
   updateLintHover(editor, second.X, second.Y + 13.0f);
@@ -397,7 +397,7 @@ TEST_F(DrawingCheckTest, AfterEachEditTheKeptCheckGivesThePlainLoopsWarnings) {
     else if (edit < 7)
       commandFinished(editor);
     const std::vector<TLintWarning> plain = plainCheck(editor);
-    const std::vector<TLintWarning> &kept = editor.lint().FLintWarnings;
+    const std::vector<TLintWarning> &kept = editor.drawingCheck().FLintWarnings;
     seen += plain.size();
     ASSERT_EQ(kept.size(), plain.size()) << "step " << step << ", edit " << edit;
     for (std::size_t k = 0; k < plain.size(); ++k) {
@@ -429,7 +429,7 @@ TEST_F(DrawingCheckTest, WarningsOfShapesDrawnLaterJoinTheirKindsPass) {
     draws[step]();
     commandFinishedAddingShapes(editor);
     const std::vector<TLintWarning> plain = plainCheck(editor);
-    const std::vector<TLintWarning> &kept = editor.lint().FLintWarnings;
+    const std::vector<TLintWarning> &kept = editor.drawingCheck().FLintWarnings;
     ASSERT_EQ(kept.size(), step + 2) << step;
     ASSERT_EQ(kept.size(), plain.size()) << step;
     for (std::size_t k = 0; k < plain.size(); ++k) {
@@ -437,7 +437,7 @@ TEST_F(DrawingCheckTest, WarningsOfShapesDrawnLaterJoinTheirKindsPass) {
       EXPECT_TRUE(kept[k].Point.exactlyEquals(plain[k].Point)) << step << " " << k;
     }
   }
-  EXPECT_EQ(count(editor.lint().FLintWarnings, TLintKind::lkAxis), 2);
+  EXPECT_EQ(count(editor.drawingCheck().FLintWarnings, TLintKind::lkAxis), 2);
 }
 
 }  // namespace
@@ -454,7 +454,7 @@ TEST_F(DrawingCheckTest, ListEmptiedWhileTheCheckWasOffIsFilledWholeAgain) {
   addLine({10.1f, 0}, {10.1f, 10});  // a gap
   recordIntersections();
   commandFinished(editor);
-  const std::vector<TLintWarning> &kept = editor.lint().FLintWarnings;
+  const std::vector<TLintWarning> &kept = editor.drawingCheck().FLintWarnings;
   ASSERT_EQ(kept.size(), 1u);
   const auto expectPlain = [&](const char *where) {
     const std::vector<TLintWarning> plain = plainCheck(editor);

@@ -31,12 +31,12 @@ TEST_F(ResolveIssuesTest, LineWithAGapIsClosedInOneUndoStep) {
   addLine({10.1f, 0}, {10.1f, 10});
   recordIntersections();
   commandFinished(editor);
-  ASSERT_EQ(editor.lint().FLintWarnings.size(), 1u);
+  ASSERT_EQ(editor.drawingCheck().FLintWarnings.size(), 1u);
   const std::size_t before = undoStates();
   resolveAt(a);
   EXPECT_EQ(undoStates(), before + 1);
   EXPECT_TRUE(pointNear(a->EndPt(), {10.1f, 0}, 0));
-  EXPECT_TRUE(editor.lint().FLintWarnings.empty());
+  EXPECT_TRUE(editor.drawingCheck().FLintWarnings.empty());
   actUndoExecute(editor);
   EXPECT_TRUE(pointNear(doc()[0]->EndPt(), {10, 0}, 0));
 }

@@ -80,7 +80,7 @@ TTracingImageBoxTexts boxes(const TBackdrop &image) {
 
 class TracingImageTest : public EditorTest {
  protected:
-  TTracingImageList &images() { return editor.backdrops(); }
+  TTracingImageList &images() { return editor.tracingImages(); }
   TBackdrop &image(int i) { return *images().FBackdrops.at(std::size_t(i)); }
 };
 
@@ -547,14 +547,14 @@ TEST_F(TracingImageTest, ImagesTravelInTheDocumentAndADamagedOneIsLeftOutWithAMe
   TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
   installCommandHooks(other);
   ASSERT_TRUE(openProject(other, documentPath(QStringLiteral("with_images.qnd"))));
-  ASSERT_EQ(other.backdrops().FBackdrops.size(), 2u);
-  const TBackdrop &read = *other.backdrops().FBackdrops[1];
+  ASSERT_EQ(other.tracingImages().FBackdrops.size(), 2u);
+  const TBackdrop &read = *other.tracingImages().FBackdrops[1];
   EXPECT_EQ(read.FullPath, QStringLiteral("b.png"));
   EXPECT_EQ(read.Angle, 12.5f);
   EXPECT_EQ(read.LeftTop, second->LeftTop);
   EXPECT_EQ(read.Bitmap().pixelColor(3, 3), QColor(Qt::green));
   EXPECT_EQ(read.getUndoBufferCount(), 1);
-  EXPECT_EQ(other.backdrops().FChosen, 1);
+  EXPECT_EQ(other.tracingImages().FChosen, 1);
   EXPECT_FALSE(other.doc().PathList().IsChanged);
 
   // The same document with the first image's picture damaged.
@@ -571,8 +571,8 @@ TEST_F(TracingImageTest, ImagesTravelInTheDocumentAndADamagedOneIsLeftOutWithAMe
   ASSERT_TRUE(openProject(other, damaged.fileName()));
   EXPECT_EQ(otherUi.boxKeys.last(), QStringLiteral("BackdropNotRead"));
   EXPECT_TRUE(otherUi.boxTexts.last().contains(QStringLiteral("a.png")));
-  ASSERT_EQ(other.backdrops().FBackdrops.size(), 1u);
-  EXPECT_EQ(other.backdrops().FBackdrops[0]->FullPath, QStringLiteral("b.png"));
+  ASSERT_EQ(other.tracingImages().FBackdrops.size(), 1u);
+  EXPECT_EQ(other.tracingImages().FBackdrops[0]->FullPath, QStringLiteral("b.png"));
   EXPECT_EQ(other.doc().PathList().Count(), 1);
 }
 
@@ -618,7 +618,7 @@ TEST_F(TracingImageTest, APictureBeyondThePixelLimitIsLeftOutLikeADamagedOne) {
   EXPECT_TRUE(faults[1].startsWith(QStringLiteral("#1 a.png: tracing image: the embedded picture cannot be read")))
       << faults[1].toStdString();
   EXPECT_TRUE(faults[2].contains(QStringLiteral("huge.png"))) << faults[2].toStdString();
-  EXPECT_TRUE(other.backdrops().FBackdrops.empty());
+  EXPECT_TRUE(other.tracingImages().FBackdrops.empty());
   EXPECT_EQ(other.doc().PathList().Count(), 1);
 }
 

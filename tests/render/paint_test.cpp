@@ -631,7 +631,7 @@ namespace {
 TEST_F(PaintTest, DrawingCheckRingsBlinkWithTheirKindsColour) {
   view(10.0f, {0.0f, 0.0f});
   editor.display().FShow_intersections = true;
-  editor.lint().FLintWarnings = {{{5.0f, 5.0f}, TLintKind::lkTGap, QStringLiteral("t")},
+  editor.drawingCheck().FLintWarnings = {{{5.0f, 5.0f}, TLintKind::lkTGap, QStringLiteral("t")},
                                  {{15.0f, 5.0f}, TLintKind::lkGap, QStringLiteral("g")}};
   // The rings (radius 12 px, 3 px wide) round (50, 50) and (150, 50); the box is wide enough
   // that the scale bar, moved below the banner, stays right of them.

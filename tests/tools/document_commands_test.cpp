@@ -29,7 +29,7 @@ class DocumentCommandsTest : public EditorTest {
     writeProjectFile(editor, 1.0);
     newDocument(editor);
     sbToolsClick(editor, TTool::Line);
-    ASSERT_TRUE(editor.lint().FLintWarnings.empty());
+    ASSERT_TRUE(editor.drawingCheck().FLintWarnings.empty());
   }
 };
 
@@ -61,8 +61,8 @@ TEST_F(DocumentCommandsTest, EveryOpenSwitchesToTheSelectToolAndChecksTheDrawing
     ASSERT_TRUE(entry.Open(editor, gapFile()));
     EXPECT_EQ(editor.tool().FTool, TTool::Select);
     EXPECT_EQ(doc().Count(), 2);
-    ASSERT_EQ(editor.lint().FLintWarnings.size(), 1u);
-    EXPECT_EQ(editor.lint().FLintWarnings[0].Kind, TLintKind::lkGap);
+    ASSERT_EQ(editor.drawingCheck().FLintWarnings.size(), 1u);
+    EXPECT_EQ(editor.drawingCheck().FLintWarnings[0].Kind, TLintKind::lkGap);
   }
 }
 
@@ -75,7 +75,7 @@ TEST_F(DocumentCommandsTest, NewSwitchesToTheSelectToolAndClearsTheFindings) {
   EXPECT_EQ(editor.tool().FTool, TTool::Select);
   EXPECT_FALSE(editor.tool().FIsOffsetMode);
   EXPECT_EQ(doc().Count(), 0);
-  EXPECT_TRUE(editor.lint().FLintWarnings.empty());
+  EXPECT_TRUE(editor.drawingCheck().FLintWarnings.empty());
 }
 
 }  // namespace

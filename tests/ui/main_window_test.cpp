@@ -649,18 +649,18 @@ TEST_F(MainWindowTest, DrawingCheckCommandsFollowTheCheck) {
   commandFinished(editor());
   settle();
   EXPECT_TRUE(resolveAll->isEnabled());
-  EXPECT_EQ(editor().lint().FLintWarnings.size(), 1u);
+  EXPECT_EQ(editor().drawingCheck().FLintWarnings.size(), 1u);
 
   showDrawingCheck->trigger();  // off: no warnings, the whole-drawing fix offered anyway
   settle();
   EXPECT_FALSE(showDrawingCheck->isChecked());
-  EXPECT_TRUE(editor().lint().FLintWarnings.empty());
+  EXPECT_TRUE(editor().drawingCheck().FLintWarnings.empty());
   showDrawingCheck->trigger();
   settle();
 
   resolveAll->trigger();
   settle();
-  EXPECT_TRUE(editor().lint().FLintWarnings.empty());
+  EXPECT_TRUE(editor().drawingCheck().FLintWarnings.empty());
   EXPECT_FALSE(resolveAll->isEnabled());
   EXPECT_EQ(window->lblStatus->text(),
             QStringLiteral("Regularized the whole drawing (1 line edits in 2 iterations)."));

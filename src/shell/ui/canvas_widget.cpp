@@ -116,7 +116,7 @@ void TCanvasWidget::mouseMoveEvent(QMouseEvent *event) {
   guarded(FEditor.ui(), "pboxMouseMove",
           [&] { pointerMove(FEditor, shiftStateOf(event->modifiers(), event->buttons()), p.X, p.Y); });
   // Over the pivot handle of the chosen tracing image the pointer shows it can be moved.
-  const bool overPivot = FEditor.backdrops().FPivotHover || FEditor.backdrops().FDraggingPivot != nullptr;
+  const bool overPivot = FEditor.tracingImages().FPivotHover || FEditor.tracingImages().FDraggingPivot != nullptr;
   if (overPivot != (cursor().shape() == Qt::SizeAllCursor)) setCursor(overPivot ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }
 

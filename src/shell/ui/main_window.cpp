@@ -595,7 +595,7 @@ void TfrmQuil::syncWidgets() {
                                                     {"FMiShowLintWarnings", ed.options().ShowLintWarnings}};
   for (const auto &[name, on] : switches)
     if (QAction *a = findAction(QString::fromLatin1(name))) a->setChecked(on);
-  if (QAction *a = findAction(QStringLiteral("actResolveAll"))) a->setEnabled(ed.lint().ResolveAllEnabled);
+  if (QAction *a = findAction(QStringLiteral("actResolveAll"))) a->setEnabled(ed.drawingCheck().ResolveAllEnabled);
   if (FSyncFull) {
     FSyncFull = false;
     updateSelectionInfo(ed);
@@ -706,7 +706,7 @@ void TfrmQuil::popupMenu(TPopupMenu menu, TPointF at) {
   QMenu *m = menu == TPopupMenu::SelectedItems ? pmForSelectedItems : pmForBezierControlPoints;
   if (menu == TPopupMenu::SelectedItems) {
     updateSelectionInfo(*FEditor);
-    if (QAction *a = findAction(QStringLiteral("actResolveIssues"))) a->setVisible(FEditor->lint().ResolveIssuesVisible);
+    if (QAction *a = findAction(QStringLiteral("actResolveIssues"))) a->setVisible(FEditor->drawingCheck().ResolveIssuesVisible);
     if (QAction *a = findAction(QStringLiteral("miTrimToClose")))
       a->setVisible(isLineArcOrBezier(FEditor->pointer().FLastRightClickMousePosItem));
   }

@@ -623,7 +623,7 @@ TTracingImageBoxTexts TRibbonPages::tracingImageBoxTexts() const {
 
 void TRibbonPages::showTracingImages() {
   if (cmbBackdrop == nullptr) return;
-  const TTracingImageList &list = FEditor.backdrops();
+  const TTracingImageList &list = FEditor.tracingImages();
   FBackdropSelectionChanging = true;
   {
     const QSignalBlocker blockBox(cmbBackdrop);
