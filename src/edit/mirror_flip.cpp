@@ -14,12 +14,12 @@
 #include "model/shape.h"
 #include "model/shape_bounds.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

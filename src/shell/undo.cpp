@@ -15,6 +15,7 @@
 #include "model/shape_list.h"
 #include "platform/date_time.h"
 #include "platform/number_text.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/layer_list.h"
 #include "shell/editor_ui.h"
@@ -412,7 +413,7 @@ bool endUndoGroup(TEditor &editor) {
 }
 
 TUndoGroup::~TUndoGroup() {
-  if (endUndoGroup(FEditor)) finishCoreCommand(FEditor);
+  if (endUndoGroup(FEditor)) commandFinished(FEditor);
 }
 
 bool deferToUndoGroup(TEditor &editor) {

@@ -1,4 +1,3 @@
-#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "edit/move_shapes.h"
 
@@ -17,6 +16,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "render/paint.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
