@@ -250,9 +250,14 @@ std::string mcpChamfer(TEditor &editor, const TMcpRequest &request) {
   if (!line1->isKind(TShapeKind::Line)) return mcpOkFalseReply("lineId1 is not a line");
   if (!line2->isKind(TShapeKind::Line)) return mcpOkFalseReply("lineId2 is not a line");
   if (line1 == line2) return mcpOkFalseReply("could not compute intersection point");
-  for (TQN_Path *l : {line1, line2}) {
-    l->calcLineParam();
-    l->FClickedPoint = (l->StartPt() + l->EndPt()) * 0.5f;
+  {
+    // The stored line parameters are brought up to date inside an edit naming the lines.
+    TDocument::Edit edit = editor.beginEdit();
+    for (TQN_Path *l : {line1, line2}) {
+      edit.moved(l);
+      l->calcLineParam();
+      l->FClickedPoint = (l->StartPt() + l->EndPt()) * 0.5f;
+    }
   }
   bool cross = false;
   for (TIntersection *record : calcPathIntersections(line1, line2, nullptr, false)) {

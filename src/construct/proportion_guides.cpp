@@ -169,7 +169,7 @@ void drawGoldenSpiral(TEditor &editor, TQN_Path *A) {
     for (TQN_Path *arc : arcs)
       for (TQN_Path *member : getMandalaMembers(editor.doc().PathList(), arc->FMandalaID))
         if (member->FMandalaSectionID >= 0 && member->FMandalaSectionID < sections)
-          member->FGroupID = groups[std::size_t(member->FMandalaSectionID)];
+          editor.doc().setGroup(member, groups[std::size_t(member->FMandalaSectionID)]);
     deleteMandalaMembers(editor, oldRadialRepeat);
   }
   source.reset();

@@ -146,7 +146,7 @@ bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQ
     if (s == &line) continue;
     std::unique_ptr<TQN_Path> c(s->createCopy());
     c->updateId(editor.doc().PathList().getNextID());
-    const TPointF st = m(s->StartPt()), ep = m(s->EndPt()), ct = m(s->GetCenter());
+    const TPointF st = m(s->StartPt()), ep = m(s->EndPt()), ct = m(s->centerPoint());
     switch (s->FShapeType) {
       case TShapeKind::Line: {
         const bool freeAngle = s->FIsFreeAngle;

@@ -370,7 +370,7 @@ void actConvertArcToBezierExecute(TEditor &editor) {
     if (!arc->isKind(TShapeKind::Arc)) continue;
     ++converted;
     if (!(std::fabs(arc->SweepAngle()) > 90.0f)) {
-      arc->convertArcToBezier();
+      editor.modify(arc, [](TQN_Path &shape) { shape.convertArcToBezier(); });
       continue;
     }
     std::vector<std::unique_ptr<TQN_Path>> pieces;

@@ -67,7 +67,7 @@ TPointF chooseRotationPivot(TEditor &editor, const std::vector<TQN_Path *> &shap
   TPointerState &p = editor.pointer();
   if (p.FIsRotationCenterSpecified) return p.FRotationCenter;
   if (shapes.size() == 1 && shapes.front()->isKind(TShapeKind::Other))
-    p.FRotationCenter = shapes.front()->GetCenter();
+    p.FRotationCenter = shapes.front()->centerPoint();
   else
     p.FRotationCenter = getShapesCenter(shapes);
   p.FIsRotationCenterSpecified = true;

@@ -366,8 +366,12 @@ void rebuildEditedText(TEditor &editor, TQN_Path &shape, const QString &text) {
   const TPanelValues &panel = editor.panel();
   const bool listed = panel.SelectedFontIndex >= 0 && panel.SelectedFontIndex < panel.FontNames.size();
   const QString family = listed ? panel.FontNames[panel.SelectedFontIndex] : QString();
-  shape.drawTextPath(text, shape.StartPt(), panel.TextFontSize, panel.nbTextRotation, family,
-                     getSignedTextRadius(editor), panel.nbTextTracking);
+  const float radius = getSignedTextRadius(editor);
+  // The text being typed may be one of the document's (a text opened for editing).
+  editor.doc().modifyIfHeld(&shape, [&](TQN_Path &typed) {
+    typed.drawTextPath(text, typed.StartPt(), panel.TextFontSize, panel.nbTextRotation, family, radius,
+                       panel.nbTextTracking);
+  });
 }
 
 }  // namespace
