@@ -39,12 +39,12 @@
 #include "model/shape_list.h"
 #include "bench_editor.h"
 #include "pattern_pieces.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace {
 

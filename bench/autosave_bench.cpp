@@ -16,10 +16,10 @@
 #include "platform/file_io.h"
 #include "platform/json_text.h"
 #include "shell/autosave.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/project_file.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
-#include "tools/command_hooks.h"
 
 namespace quillon::bench {
 
@@ -37,7 +36,6 @@ struct TBenchEditor {
     qputenv("QUILLON_DATA_DIR", QDir(dir.path()).filePath("data").toUtf8());
     qputenv("QUILLON_DOCUMENTS_DIR", QDir(dir.path()).filePath("documents").toUtf8());
     editor = std::make_unique<TEditor>(ui, QStringList{QStringLiteral("--instance-id"), QStringLiteral("1")});
-    installCommandHooks(*editor);
   }
 };
 

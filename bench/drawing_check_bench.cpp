@@ -8,8 +8,8 @@
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
 #include "pattern_pieces.h"
+#include "shell/command_end.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 
 #include "bench_editor.h"
 #include "model/draw_palette.h"
+#include "shell/command_end.h"
 #include "stitching/chain_distribution.h"
 #include "stitching/corner_distribution.h"
 #include "stitching/hole_placement.h"
 #include "stitching/hole_walking.h"
 #include "stitching/stitch_tool.h"
 #include "shell/view_transform.h"
-#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace {

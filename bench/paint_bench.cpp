@@ -25,7 +25,6 @@
 #include "shell/editor_ui.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
-#include "tools/command_hooks.h"
 
 namespace {
 
@@ -45,7 +44,6 @@ struct PaintDrawing {
     qputenv("QUILLON_DATA_DIR", QDir(dir.path()).filePath("data").toUtf8());
     qputenv("QUILLON_DOCUMENTS_DIR", QDir(dir.path()).filePath("documents").toUtf8());
     editor = std::make_unique<TEditor>(ui, QStringList{QStringLiteral("--instance-id"), QStringLiteral("1")});
-    installCommandHooks(*editor);
     bench::addBagDrawing(*editor, shapes, holes);
     for (TQN_Path *s : editor->doc().PathList()) grow(s->getBoundary(false));
   }

@@ -8,9 +8,9 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace quillon::bench {
 

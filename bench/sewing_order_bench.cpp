@@ -14,11 +14,11 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "pattern_pieces.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "shell/undo.h"
 #include "stitching/sewing_order.h"
-#include "tools/command_finished.h"
 
 namespace {
 

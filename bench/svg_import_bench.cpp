@@ -57,7 +57,6 @@ int importEachIteration(benchmark::State &state, const std::string &svg, bool sp
   bench::TBenchEditor target;
   TConfirmingUi ui;
   TEditor editor(ui, {QStringLiteral("--instance-id"), QStringLiteral("2")});
-  installCommandHooks(editor);
   state.SetLabel(split ? "split" : "outline");
   int imported = 0;
   for (auto _ : state) {

@@ -8,7 +8,7 @@
 
 #include "automation/mcp_dispatch.h"
 #include "shell/project_file.h"
-#include "tools/command_hooks.h"
+#include "tools/command_listeners.h"
 #include "tools/document_commands.h"
 
 namespace quillon::fuzz {
@@ -69,10 +69,9 @@ TFuzzWorld::TFuzzWorld(int *argc, char ***argv) {
   qputenv("QUILLON_DATA_DIR", fuzzEnvPath(Folder, "data").toUtf8());
   qputenv("QUILLON_DOCUMENTS_DIR", fuzzEnvPath(Folder, "documents").toUtf8());
   App = std::make_unique<QGuiApplication>(*argc, *argv);
+  listenToCommandsOfEveryEditor();
   Editor = std::make_unique<TEditor>(Ui, QStringList{QStringLiteral("--instance-id"), QStringLiteral("1")});
-  installCommandHooks(*Editor);
   FReader = std::make_unique<TEditor>(Ui, QStringList{QStringLiteral("--instance-id"), QStringLiteral("2")});
-  installCommandHooks(*FReader);
 
   FStartOptions = Editor->options();
   FStartPanel = Editor->panel();

@@ -12,7 +12,6 @@
 
 #include "fuzz_world.h"
 #include "shell/project_file.h"
-#include "tools/command_hooks.h"
 
 namespace {
 
@@ -29,7 +28,6 @@ std::string_view textOf(const QByteArray &bytes) {
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   world = new quillon::fuzz::TFuzzWorld(argc, argv);
   reopened = new quillon::TEditor(world->Ui, QStringList{QStringLiteral("--instance-id"), QStringLiteral("3")});
-  quillon::installCommandHooks(*reopened);
   return 0;
 }
 

@@ -23,12 +23,12 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "platform/json_text.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
 #include "stitching/chain_distribution.h"
-#include "tools/command_finished.h"
 #include "tools/mark_tools.h"
 #include "tools/offset_builder.h"
 #include "tools/offset_tool.h"
@@ -250,9 +250,14 @@ std::string mcpChamfer(TEditor &editor, const TMcpRequest &request) {
   if (!line1->isKind(TShapeKind::Line)) return mcpOkFalseReply("lineId1 is not a line");
   if (!line2->isKind(TShapeKind::Line)) return mcpOkFalseReply("lineId2 is not a line");
   if (line1 == line2) return mcpOkFalseReply("could not compute intersection point");
-  for (TQN_Path *l : {line1, line2}) {
-    l->calcLineParam();
-    l->FClickedPoint = (l->StartPt() + l->EndPt()) * 0.5f;
+  {
+    // The stored line parameters are brought up to date inside an edit naming the lines.
+    TDocument::Edit edit = editor.beginEdit();
+    for (TQN_Path *l : {line1, line2}) {
+      edit.moved(l);
+      l->calcLineParam();
+      l->FClickedPoint = (l->StartPt() + l->EndPt()) * 0.5f;
+    }
   }
   bool cross = false;
   for (TIntersection *record : calcPathIntersections(line1, line2, nullptr, false)) {

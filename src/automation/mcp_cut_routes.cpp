@@ -14,11 +14,11 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "platform/json_text.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

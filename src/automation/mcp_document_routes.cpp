@@ -4,11 +4,11 @@
 
 #include "automation/mcp_routes.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

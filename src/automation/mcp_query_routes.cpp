@@ -59,7 +59,7 @@ TJson pathJson(TQN_Path &s) {
   o["layerId"] = s.FLayerID;
   o["startPt"] = mcpPointJson(s.StartPt());
   o["endPt"] = mcpPointJson(s.EndPt());
-  o["center"] = mcpPointJson(s.GetCenter());
+  o["center"] = mcpPointJson(s.centerPoint());
   o["width"] = number(s.Width());
   o["height"] = number(s.Height());
   o["rotation"] = number(s.Rotation());
@@ -83,7 +83,7 @@ TJson shapeJson(TQN_Path &s) {
   o["selected"] = s.FSelected;
   o["startPt"] = mcpPointJson(s.StartPt());
   o["endPt"] = mcpPointJson(s.EndPt());
-  o["center"] = mcpPointJson(s.GetCenter());
+  o["center"] = mcpPointJson(s.centerPoint());
   const TRectF box = s.getBoundary(false);
   TJson bbox = TJson::object();
   bbox["x"] = number(box.Left);

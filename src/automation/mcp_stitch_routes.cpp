@@ -24,6 +24,7 @@
 #include "model/shape_list.h"
 #include "platform/json_text.h"
 #include "platform/number_text.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -37,7 +38,6 @@
 #include "stitching/route_pricking.h"
 #include "stitching/sewing_order.h"
 #include "stitching/stitch_state.h"
-#include "tools/command_finished.h"
 #include "tools/hit_test.h"
 
 namespace quillon {

@@ -6,13 +6,13 @@
 #include "model/shape.h"
 #include "platform/json_text.h"
 #include "platform/number_text.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
 #include "shell/undo.h"
 #include "stitching/sewing_order.h"
 #include "stitching/thread_catalogue.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

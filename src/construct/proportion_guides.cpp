@@ -13,13 +13,13 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {
@@ -169,7 +169,7 @@ void drawGoldenSpiral(TEditor &editor, TQN_Path *A) {
     for (TQN_Path *arc : arcs)
       for (TQN_Path *member : getMandalaMembers(editor.doc().PathList(), arc->FMandalaID))
         if (member->FMandalaSectionID >= 0 && member->FMandalaSectionID < sections)
-          member->FGroupID = groups[std::size_t(member->FMandalaSectionID)];
+          editor.doc().setGroup(member, groups[std::size_t(member->FMandalaSectionID)]);
     deleteMandalaMembers(editor, oldRadialRepeat);
   }
   source.reset();

@@ -13,13 +13,13 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "edit/shape_geometry.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/deletion.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "tools/tool_change.h"
 
@@ -256,9 +256,22 @@ void createMandalaEllipseCopies(TEditor &editor, const TQN_Path &ellipse, bool t
   finish(editor, takeSnapshot);
 }
 
+namespace {
+
+// GetCenter of the shape, the centre it stores written inside an edit naming the shape
+// when the document holds it (its records stay as they are).
+TPointF storeCenter(TEditor &editor, TQN_Path &shape) {
+  if (!editor.doc().contains(&shape)) return shape.GetCenter();
+  TDocument::Edit edit = editor.beginEdit();
+  edit.moved(&shape);
+  return shape.GetCenter();
+}
+
+}  // namespace
+
 void createMandalaShapeCopies(TEditor &editor, const TQN_Path &shape, bool takeSnapshot, bool keepUnselected) {
   TQN_Path &source = const_cast<TQN_Path &>(shape);
-  const TPointF centre = source.GetCenter();
+  const TPointF centre = storeCenter(editor, source);
   int n = 0, k = 0;
   const TPointF m0 = mapToFirstMandalaSection(editor, n, k, centre);
   const TPointF c = editor.display().Mandala.Center;
@@ -287,7 +300,7 @@ void syncMandalaCopies(TEditor &editor, TQN_Path &P, bool withIntersections) {
   auto back = [&](TPointF p) { return k == 0 ? p : rotateBackBySections(n, k, c, p); };
   const TPointF s0 = back(P.StartPt()), e0 = back(P.EndPt()), m0 = back(P.Center());
   const TPointF q1 = back(P.BezierCp1()), q2 = back(P.BezierCp2());
-  const TPointF pCentre = P.GetCenter();
+  const TPointF pCentre = storeCenter(editor, P);
   // The members' records are kept right whichever way the caller asks (a member without
   // records would miss its crossings until the drawing is recalculated), unless the
   // mandala skips intersections; during a drag the drag's end computes them.

@@ -5,12 +5,12 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 #include "tools/hit_test.h"
 #include "tools/snapping.h"

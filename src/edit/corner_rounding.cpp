@@ -12,11 +12,11 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 #include "tools/mark_tools.h"
 
 namespace quillon {
@@ -53,10 +53,23 @@ TPointF sectorReference(TQN_Path &line, TPointF I) {
   return line.FClickedPoint;
 }
 
+// Brings the stored line parameters of two lines up to date inside an edit naming them
+// (their records stay as they are).
+void refreshLineParams(TEditor &editor, TQN_Path &line1, TQN_Path &line2) {
+  TDocument::Edit edit = editor.beginEdit();
+  for (TQN_Path *line : {&line1, &line2}) {
+    edit.moved(line);
+    line->calcLineParam();
+  }
+}
+
 }  // namespace
 
 TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float R, TPointF corner) {
+  // The lines are named before they are straightened; their records come at the end.
+  TDocument::Edit edit = editor.beginEdit();
   for (TQN_Path *line : {line1, line2}) {
+    edit.moved(line);
     const bool moveStart = calcDistance(line->StartPt(), corner) >= calcDistance(line->EndPt(), corner);
     straightenToAxis(*line, TAxisMode::Automatic, !moveStart, -1.0f);
     line->calcLineParam();
@@ -102,7 +115,6 @@ TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float R
   auto arc = std::make_unique<TQN_Path>(line1->FPalletIndex, line1->FColor, line1->FThickness, line1->FDash,
                                         editor.doc().PathList().getNextID());
   arc->drawArcPath(c.Centre, {R, R}, c.T1, c.T2, calcAngleAtVertex(c.Centre, c.T1, c.T2, false, 0));
-  TDocument::Edit edit = editor.beginEdit();
   TQN_Path *added = editor.doc().add(std::move(arc), editor.activeLayer());
 
   for (auto [line, T] : {std::pair{line1, c.T1}, std::pair{line2, c.T2}}) {
@@ -221,8 +233,7 @@ void applyMentori(TEditor &editor) {
   }
   if (lines.size() < 2) return;
   TQN_Path *line1 = lines[0], *line2 = lines[1];
-  line1->calcLineParam();
-  line2->calcLineParam();
+  refreshLineParams(editor, *line1, *line2);
 
   bool merged = mergeCollinearNeighbours(editor, *line1);
   // The second line may have been absorbed by the first: then one line is left and there
@@ -240,8 +251,7 @@ void applyMentori(TEditor &editor) {
     editor.ui().messageBox(QStringLiteral("CantMentori"), editor.tr(QStringLiteral("CantMentori")));
   };
   if (crossingsOf(editor, line1, line2, true).empty()) return cant();
-  line1->calcLineParam();
-  line2->calcLineParam();
+  refreshLineParams(editor, *line1, *line2);
   TPointF corner;
   if (!line1->calcCrossPointWith(*line2, corner)) return cant();
   filletLines(editor, line1, line2, editor.panel().nbR, corner);

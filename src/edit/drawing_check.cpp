@@ -795,7 +795,7 @@ void runDrawingCheck(TEditor &editor) {
   static_cast<TIncrementalDrawingCheck &>(*memo).run(editor, editor.drawingCheck().FLintWarnings);
 }
 
-void refreshDrawingCheck(TEditor &editor) {
+void updateDrawingCheck(TEditor &editor) {
   TDrawingCheckState &lint = editor.drawingCheck();
   if (editor.options().ShowLintWarnings) {
     runDrawingCheck(editor);
@@ -809,6 +809,10 @@ void refreshDrawingCheck(TEditor &editor) {
   if (editor.display().FLintHoveredIndex >= static_cast<int>(lint.FLintWarnings.size()))
     editor.display().FLintHoveredIndex = -1;
   updateLintBlink(editor);
+}
+
+void refreshDrawingCheck(TEditor &editor) {
+  updateDrawingCheck(editor);
   editor.ui().refreshCanvas();
 }
 

@@ -57,7 +57,9 @@ std::vector<TLintWarning> collectDrawingCheckWarnings(const TEditor &editor);
 void runDrawingCheck(TEditor &editor);
 // After an edit: runs the check while the option is on (switching the intersection
 // display on when it finds something) or empties the list; then the whole-drawing fix's
-// enabling, the blink and a canvas refresh.
+// enabling and the blink.
+void updateDrawingCheck(TEditor &editor);
+// updateDrawingCheck and a canvas refresh.
 void refreshDrawingCheck(TEditor &editor);
 // The View menu's "Show drawing-check warnings".
 void toggleLintWarnings(TEditor &editor);

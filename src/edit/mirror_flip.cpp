@@ -14,12 +14,12 @@
 #include "model/shape.h"
 #include "model/shape_bounds.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 
@@ -146,7 +146,7 @@ bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQ
     if (s == &line) continue;
     std::unique_ptr<TQN_Path> c(s->createCopy());
     c->updateId(editor.doc().PathList().getNextID());
-    const TPointF st = m(s->StartPt()), ep = m(s->EndPt()), ct = m(s->GetCenter());
+    const TPointF st = m(s->StartPt()), ep = m(s->EndPt()), ct = m(s->centerPoint());
     switch (s->FShapeType) {
       case TShapeKind::Line: {
         const bool freeAngle = s->FIsFreeAngle;

@@ -6,12 +6,12 @@
 #include "construct/radial_repeat.h"
 #include "model/intersection.h"
 #include "model/shape.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

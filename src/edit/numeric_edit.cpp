@@ -10,12 +10,12 @@
 #include "model/intersection_finders.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 #include "tools/status_info.h"
 
 namespace quillon {

@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/number_text.h"
 #include "platform/path_data.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -21,7 +22,6 @@
 #include "shell/undo.h"
 #include "construct/radial_repeat.h"
 #include "edit/move_shapes.h"
-#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "tools/draw_tools.h"
 
@@ -370,7 +370,7 @@ void actConvertArcToBezierExecute(TEditor &editor) {
     if (!arc->isKind(TShapeKind::Arc)) continue;
     ++converted;
     if (!(std::fabs(arc->SweepAngle()) > 90.0f)) {
-      arc->convertArcToBezier();
+      editor.modify(arc, [](TQN_Path &shape) { shape.convertArcToBezier(); });
       continue;
     }
     std::vector<std::unique_ptr<TQN_Path>> pieces;

@@ -14,10 +14,10 @@
 #include "model/shape_list.h"
 #include "model/spatial_index.h"
 #include "platform/wait_cursor.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

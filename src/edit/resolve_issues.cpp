@@ -9,10 +9,10 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

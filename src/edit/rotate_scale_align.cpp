@@ -12,12 +12,12 @@
 #include "model/shape.h"
 #include "model/shape_bounds.h"
 #include "platform/number_text.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
-#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "shell/view_transform.h"
 
@@ -67,7 +67,7 @@ TPointF chooseRotationPivot(TEditor &editor, const std::vector<TQN_Path *> &shap
   TPointerState &p = editor.pointer();
   if (p.FIsRotationCenterSpecified) return p.FRotationCenter;
   if (shapes.size() == 1 && shapes.front()->isKind(TShapeKind::Other))
-    p.FRotationCenter = shapes.front()->GetCenter();
+    p.FRotationCenter = shapes.front()->centerPoint();
   else
     p.FRotationCenter = getShapesCenter(shapes);
   p.FIsRotationCenterSpecified = true;

@@ -8,11 +8,11 @@
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

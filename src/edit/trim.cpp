@@ -14,11 +14,11 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 #include "tools/hit_test.h"
 
 namespace quillon {

@@ -26,6 +26,7 @@
 #include "platform/regex.h"
 #include "platform/svg_path_text.h"
 #include "platform/wait_cursor.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -34,7 +35,6 @@
 #include "shell/tool_panel.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {

@@ -12,13 +12,13 @@
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/layer_list.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 #include "tools/hit_test.h"
 
 namespace quillon {

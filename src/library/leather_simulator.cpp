@@ -11,11 +11,11 @@
 #include "edit/trim_to_close.h"
 #include "model/document.h"
 #include "model/shape.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace quillon {

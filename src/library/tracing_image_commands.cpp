@@ -12,13 +12,13 @@
 
 #include "model/tracing_image.h"
 #include "platform/number_text.h"
+#include "shell/command_end.h"
 #include "shell/tracing_image_list.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/command_finished.h"
 #include "tools/status_info.h"
 
 namespace quillon {

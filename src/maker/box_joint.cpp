@@ -10,12 +10,12 @@
 #include "model/shape_bounds.h"
 #include "model/shape_list.h"
 #include "render/palette_commands.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

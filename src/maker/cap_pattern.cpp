@@ -8,10 +8,10 @@
 #include "model/draw_palette.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {

@@ -15,13 +15,13 @@
 #include "platform/json_text.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
+#include "shell/command_end.h"
 #include "shell/display_state.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/pointer_state.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {

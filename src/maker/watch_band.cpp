@@ -7,11 +7,11 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "render/palette_commands.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/command_finished.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {

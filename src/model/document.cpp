@@ -22,8 +22,26 @@ TDocument::~TDocument() {
   FPathList->freeShapes();
 }
 
-void TDocument::hold(TQN_Path *shape) { shape->FSelectionTally = &FSelectionChanges; }
-void TDocument::release(TQN_Path *shape) { shape->FSelectionTally = nullptr; }
+void TDocument::hold(TQN_Path *shape) {
+  shape->FSelectionTally = &FSelectionChanges;
+  shape->FHolder = this;
+}
+void TDocument::release(TQN_Path *shape) {
+  shape->FSelectionTally = nullptr;
+  shape->FHolder = nullptr;
+}
+
+bool TDocument::namedInOpenEdit(const TQN_Path *shape) const {
+  for (const Edit *edit : FOpenEdits)
+    if (edit->FInTouched.count(shape)) return true;
+  return false;
+}
+
+void setHeldShapeWriteReport(THeldShapeWriteReport report) { detail::heldShapeWriteReport = report; }
+
+void TQN_Path::reportWriteOutsideEdit(const char *writer) const {
+  if (!FHolder->namedInOpenEdit(this)) detail::heldShapeWriteReport(*this, writer);
+}
 
 std::uint64_t TDocument::mark() {
   FAppended.clear();

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/intersection.h"
@@ -57,6 +58,9 @@ class TDocument {
   // shapes it holds is changed only through the methods below.
   TShapeList &PathList() { return *FPathList; }
   const TShapeList &PathList() const { return *FPathList; }
+
+  // Whether an edit still open names the shape.
+  bool namedInOpenEdit(const TQN_Path *shape) const;
 
   // Whether the shape is one of the document's.
   bool contains(const TQN_Path *shape) const { return shape && FShapeIndex.holds(shape); }
@@ -175,6 +179,15 @@ class TDocument {
     Edit scope = beginEdit(underWay);
     scope.changed(shape);
     edit(*shape);
+  }
+
+  // modify for a shape the document holds; a shape it does not hold is changed directly.
+  template <class Fn>
+  void modifyIfHeld(TQN_Path *shape, Fn &&edit, bool underWay = false) {
+    if (contains(shape))
+      modify(shape, std::forward<Fn>(edit), underWay);
+    else
+      edit(*shape);
   }
 
   // ---- Records, index and frames ----

@@ -86,6 +86,7 @@ void remakeHole(TQN_Path &hole, TPointF center, float rotation) {
 
 void TQN_Path::setAsDiamondHole(TPointF pt, const TPrickingIron &iron, bool IsInverted, float rotation,
                                 float rulerLen) {
+  checkWrite("setAsDiamondHole");
   FStitchInversed = IsInverted;
   buildBladeHole(*this, pt, iron, "D", TFigure::Rhombus, rotation + ironTilt(&iron, IsInverted), rotation,
                  rulerLen);
@@ -93,16 +94,19 @@ void TQN_Path::setAsDiamondHole(TPointF pt, const TPrickingIron &iron, bool IsIn
 
 void TQN_Path::setAsFrenchHole(TPointF pt, const TPrickingIron &iron, bool IsInverted, float rotation,
                                float rulerLen) {
+  checkWrite("setAsFrenchHole");
   FStitchInversed = IsInverted;
   buildBladeHole(*this, pt, iron, "F", TFigure::Rectangle, rotation + ironTilt(&iron, IsInverted), rotation,
                  rulerLen);
 }
 
 void TQN_Path::setAsFlatHole(TPointF pt, const TPrickingIron &iron, float rotation, float rulerLen) {
+  checkWrite("setAsFlatHole");
   buildBladeHole(*this, pt, iron, "L", TFigure::Rectangle, rotation, rotation, rulerLen);
 }
 
 void TQN_Path::setAsRoundHole(TPointF pt, const TPrickingIron &iron, float rotation, float rulerLen) {
+  checkWrite("setAsRoundHole");
   resetBoundary();
   FDash = TStrokeDash::Solid;
   FCenter = pt;
@@ -135,6 +139,7 @@ void TQN_Path::calcStitchInOutPos() {
 
 void TQN_Path::createStichPath(TPointF center, bool IsInverted, TPrickingIron *APrickingIron, float rotation,
                                float rulerLen) {
+  checkWrite("createStichPath");
   FPrickingIron = APrickingIron;
   switch (APrickingIron ? BladeTypeToIndex(APrickingIron->BladeType) : -1) {
     case 0: setAsDiamondHole(center, *APrickingIron, IsInverted, rotation, rulerLen); break;

@@ -40,6 +40,7 @@ QString listShapeNames(const QStringList &names) {
 }
 
 void TQN_Path::setKindName(const QString &name) {
+  checkWrite("setKindName");
   FShapeType = shapeKindOf(name);
   FUnknownKindName = FShapeType == TShapeKind::Unknown ? name : QString();
 }
@@ -193,6 +194,7 @@ void TQN_Path::resetBoundary() {
 }
 
 void TQN_Path::drawLinePath(TPointF st, TPointF ep) {
+  checkWrite("drawLinePath");
   resetBoundary();
   FData.Clear();
   FIsFreeAngle = false;
@@ -205,6 +207,7 @@ void TQN_Path::drawLinePath(TPointF st, TPointF ep) {
 }
 
 void TQN_Path::calcLineParam() {
+  checkWrite("calcLineParam");
   const TPointF d = FStartPt - FEndPt;
   if (round2(d.X) == 0.0f) {
     FLine_param_a = kVerticalLineSlope;
@@ -236,6 +239,7 @@ float arcFlatness(float r) {
 }  // namespace
 
 void TQN_Path::drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPointF endPt, float SweepAngle) {
+  checkWrite("drawArcPath");
   resetBoundary();
   FData.Clear();
   FShapeType = TShapeKind::Arc;
@@ -255,6 +259,7 @@ void TQN_Path::drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPoi
 }
 
 void TQN_Path::drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep) {
+  checkWrite("drawBezierPath");
   resetBoundary();
   FData.Clear();
   FStartPt = st;
@@ -268,6 +273,7 @@ void TQN_Path::drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep) 
 }
 
 void TQN_Path::drawEllipsePath(TPointF center, float width, float height) {
+  checkWrite("drawEllipsePath");
   resetBoundary();
   FData.Clear();
   FShapeType = TShapeKind::Ellipse;
@@ -283,6 +289,7 @@ void TQN_Path::drawEllipsePath(TPointF center, float width, float height) {
 }
 
 void TQN_Path::drawDotPath(TPointF center, float radius) {
+  checkWrite("drawDotPath");
   resetBoundary();
   FData.Clear();
   FShapeType = TShapeKind::Dot;
@@ -298,11 +305,13 @@ void TQN_Path::drawDotPath(TPointF center, float radius) {
 }
 
 void TQN_Path::flattenAndClean(float flatness) {
+  checkWrite("flattenAndClean");
   FData.Flatten(flatness);
   cleanPathData();
 }
 
 void TQN_Path::cleanPathData() {
+  checkWrite("cleanPathData");
   // A move to the origin directly followed by another move is dropped, as often as it
   // repeats at the start ("M0,0 M...").
   const auto &pts = FData.Points();
@@ -332,6 +341,7 @@ bool TQN_Path::fillPath() const {
 }
 
 void TQN_Path::reversePath() {
+  checkWrite("reversePath");
   const bool isArc = isKind(TShapeKind::Arc);
   if (!(isArc || isKind(TShapeKind::Line) || isKind(TShapeKind::Bezier))) return;
 
@@ -358,6 +368,7 @@ void TQN_Path::reversePath() {
 }
 
 std::vector<TQN_Path *> TQN_Path::splitArc() {
+  checkWrite("splitArc");
   std::vector<TQN_Path *> pieces;
   if (!isKind(TShapeKind::Arc) || !(std::fabs(FSweepAngle) > 90.0f)) return pieces;
 
@@ -379,6 +390,7 @@ std::vector<TQN_Path *> TQN_Path::splitArc() {
 }
 
 void TQN_Path::convertArcToBezier() {
+  checkWrite("convertArcToBezier");
   const float sweep = FSweepAngle;
   if (!(std::fabs(sweep) <= 180.0f)) return;
   const double k = 4.0 / 3.0 * std::tan(std::fabs(double(sweep)) * std::numbers::pi / 180.0 / 4.0);

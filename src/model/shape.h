@@ -32,7 +32,19 @@
 
 namespace quillon {
 
+class TDocument;
 class TPrickingIron;
+class TQN_Path;
+
+// The geometry of a shape a document holds is written only inside an edit of that document
+// that names the shape (TDocument::Edit, TDocument::modify). While a report is set here,
+// each write outside one is handed to it with the name of the routine that wrote; while
+// none is set the check is one test of a pointer per write.
+using THeldShapeWriteReport = void (*)(const TQN_Path &shape, const char *writer);
+void setHeldShapeWriteReport(THeldShapeWriteReport report);
+namespace detail {
+inline THeldShapeWriteReport heldShapeWriteReport = nullptr;
+}  // namespace detail
 
 // The kinds of shape. The core compares kinds as this enum; a kind's name is text only
 // where a file, a reply or the screen needs it. Unknown stands for a name read from a
@@ -110,22 +122,64 @@ class TQN_Path {
 
   // Geometry setters, for the fields the builders do not set together (see the rule at
   // the top of this file for shapes of a document).
-  void setStartPt(TPointF value) { FStartPt = value; }
-  void setEndPt(TPointF value) { FEndPt = value; }
-  void setBezierCp1(TPointF value) { FBezierCp1 = value; }
-  void setBezierCp2(TPointF value) { FBezierCp2 = value; }
-  void setCenter(TPointF value) { FCenter = value; }
-  void setWidth(float value) { FWidth = value; }
-  void setHeight(float value) { FHeight = value; }
-  void SetRotation(float value) { FRotation = value; }
-  void setSweepAngle(float value) { FSweepAngle = value; }
-  void setStartAngle(float value) { FStartAngle = value; }
+  void setStartPt(TPointF value) {
+    checkWrite("setStartPt");
+    FStartPt = value;
+  }
+  void setEndPt(TPointF value) {
+    checkWrite("setEndPt");
+    FEndPt = value;
+  }
+  void setBezierCp1(TPointF value) {
+    checkWrite("setBezierCp1");
+    FBezierCp1 = value;
+  }
+  void setBezierCp2(TPointF value) {
+    checkWrite("setBezierCp2");
+    FBezierCp2 = value;
+  }
+  void setCenter(TPointF value) {
+    checkWrite("setCenter");
+    FCenter = value;
+  }
+  void setWidth(float value) {
+    checkWrite("setWidth");
+    FWidth = value;
+  }
+  void setHeight(float value) {
+    checkWrite("setHeight");
+    FHeight = value;
+  }
+  void SetRotation(float value) {
+    checkWrite("SetRotation");
+    FRotation = value;
+  }
+  void setSweepAngle(float value) {
+    checkWrite("setSweepAngle");
+    FSweepAngle = value;
+  }
+  void setStartAngle(float value) {
+    checkWrite("setStartAngle");
+    FStartAngle = value;
+  }
   // Moves, transforms, scales or flattens the outline alone; the fields and the cached
   // boundary are the caller's to bring in step.
-  void translateOutline(float dx, float dy) { FData.Translate(dx, dy); }
-  void transformOutline(const TMatrix &m) { FData.ApplyMatrix(m); }
-  void scaleOutline(float sx, float sy) { FData.Scale(sx, sy); }
-  void flattenOutline(float flatness) { FData.Flatten(flatness); }
+  void translateOutline(float dx, float dy) {
+    checkWrite("translateOutline");
+    FData.Translate(dx, dy);
+  }
+  void transformOutline(const TMatrix &m) {
+    checkWrite("transformOutline");
+    FData.ApplyMatrix(m);
+  }
+  void scaleOutline(float sx, float sy) {
+    checkWrite("scaleOutline");
+    FData.Scale(sx, sy);
+  }
+  void flattenOutline(float flatness) {
+    checkWrite("flattenOutline");
+    FData.Flatten(flatness);
+  }
 
   // Read-only fields.
   int ID() const { return FID; }
@@ -167,8 +221,12 @@ class TQN_Path {
 
   // Measures. The boundary is cached until resetBoundary.
   TRectF getBoundary(bool SetStartEndCenter);
-  // Reading the centre: computed for LINE, BEZIER and OTHER, the stored field otherwise.
+  // Reading the centre: computed for LINE, BEZIER and OTHER, the stored field otherwise;
+  // the centre computed is stored (for OTHER with the ends, see getBoundary).
   TPointF GetCenter();
+  // The centre GetCenter returns, without storing anything: for reading the centre of a
+  // shape that no edit changes.
+  TPointF centerPoint();
   TPointF calcCenter();
   std::vector<TPointF> getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints, bool DoBezierQuaters);
   void getFirstTwoPoints(TPointF &pt1, TPointF &pt2) const;
@@ -225,11 +283,16 @@ class TQN_Path {
   QString describe() const { return describeShape(kindName(), FID); }
 
   // Replaces the outline; for readers and commands that set it directly.
-  void setData(const TPathData &data) { FData = data; resetBoundary(); }
+  void setData(const TPathData &data) {
+    checkWrite("setData");
+    FData = data;
+    resetBoundary();
+  }
   // Sets the iron reference (not owned); used by the hole builder and the readers.
   void setPrickingIron(TPrickingIron *iron) { FPrickingIron = iron; }
   // Sets the stored line parameters as a reader found them.
   void setLineParams(float a, float b, bool vertical, bool horizontal) {
+    checkWrite("setLineParams");
     FLine_param_a = a;
     FLine_param_b = b;
     FIsVerticalLine = vertical;
@@ -240,12 +303,22 @@ class TQN_Path {
   // The tally of selection changes of the document holding the shape; none while no
   // document holds it. Set by the document only, never copied.
   std::uint64_t *FSelectionTally = nullptr;
+  // The document holding the shape; none while no document holds it. Set by the document
+  // only, never copied.
+  const TDocument *FHolder = nullptr;
   TAlphaColor FColor;
   bool FSelected = false;
   TStrokeDash FDash;
   TShapeKind FShapeType = TShapeKind::Other;
 
  private:
+  // Hands a write to the geometry to the report of test runs when a document holds the
+  // shape and no open edit of it names the shape (see setHeldShapeWriteReport).
+  void checkWrite(const char *writer) const {
+    if (FHolder && detail::heldShapeWriteReport) reportWriteOutsideEdit(writer);
+  }
+  void reportWriteOutsideEdit(const char *writer) const;
+
   TPointF FCenter;
   TPathData FData;
   QString FUnknownKindName;  // the name of an Unknown kind

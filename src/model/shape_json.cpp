@@ -391,6 +391,7 @@ TJson TQN_Path::toJson() const {
 // Reading
 
 void TQN_Path::loadJson(const TJson &jo, TPrickingIron *pr) {
+  checkWrite("loadJson");
   if (!jo.is_object()) throw std::runtime_error(std::string("shape: expected a JSON object, found ") + jo.type_name());
   const TObjectReader r(jo);
 

@@ -65,6 +65,7 @@ TRectF TQN_Path::getBoundary(bool SetStartEndCenter) {
   FBoundaryCache = TRectF(minX, minY, maxX, maxY);
   FIsBoundaryCalculated = true;
   if (SetStartEndCenter) {
+    checkWrite("getBoundary");
     FStartPt = {minX, minY};
     FEndPt = {maxX, maxY};
     const double n = static_cast<double>(pts.size());
@@ -74,16 +75,35 @@ TRectF TQN_Path::getBoundary(bool SetStartEndCenter) {
 }
 
 TPointF TQN_Path::GetCenter() {
-  if (isKind(TShapeKind::Line))
-    FCenter = between(FStartPt, FEndPt, 0.5);
-  else if (isKind(TShapeKind::Bezier))
-    FCenter = getBoundary(false).centerPoint();
-  else if (isKind(TShapeKind::Other))
+  if (isKind(TShapeKind::Line) || isKind(TShapeKind::Bezier)) {
+    checkWrite("GetCenter");
+    FCenter = centerPoint();
+  } else if (isKind(TShapeKind::Other)) {
     getBoundary(true);
+  }
+  return FCenter;
+}
+
+TPointF TQN_Path::centerPoint() {
+  if (isKind(TShapeKind::Line)) return between(FStartPt, FEndPt, 0.5);
+  if (isKind(TShapeKind::Bezier)) return getBoundary(false).centerPoint();
+  if (isKind(TShapeKind::Other) && !FIsBoundaryCalculated) {
+    // The mean of the outline's points, as getBoundary(true) would store it.
+    const std::vector<TPointF> pts = getControlPoints(false, true, false);
+    if (pts.empty()) return FCenter;
+    double sumX = 0.0, sumY = 0.0;
+    for (const TPointF &p : pts) {
+      sumX += p.X;
+      sumY += p.Y;
+    }
+    const double n = static_cast<double>(pts.size());
+    return {static_cast<float>(sumX / n), static_cast<float>(sumY / n)};
+  }
   return FCenter;
 }
 
 TPointF TQN_Path::calcCenter() {
+  checkWrite("calcCenter");
   const TPointF c = getBoundary(false).centerPoint();
   FData.Translate(-c.X, -c.Y);
   return {0.0f, 0.0f};

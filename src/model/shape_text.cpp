@@ -25,6 +25,7 @@ struct TextChar {
 
 void TQN_Path::drawTextPath(const QString &tx, TPointF startPt, float AFontSize, float ARotation,
                             const QString &FontFamily, float radius, float stretch) {
+  checkWrite("drawTextPath");
   resetBoundary();
   FData.Clear();
   FText = tx;

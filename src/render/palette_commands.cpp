@@ -12,11 +12,11 @@
 #include "model/shape_list.h"
 #include "model/draw_palette.h"
 #include "render/shape_painters.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

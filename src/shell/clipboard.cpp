@@ -12,6 +12,7 @@
 #include "model/shape_list.h"
 #include "platform/file_io.h"
 #include "platform/json_text.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/deletion.h"
 #include "shell/editor_ui.h"
@@ -160,7 +161,7 @@ void actCutToClipboardExecute(TEditor &editor, TCopyBuffer &buffer) {
   }
   if (removed > 0) {
     editor.ui().refreshCanvas();
-    finishCoreCommand(editor);
+    commandFinished(editor);
   }
   if (writeError) showError(editor, *writeError);
 }

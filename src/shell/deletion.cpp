@@ -19,6 +19,7 @@
 #include "model/shape.h"
 #include "model/document.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/groups.h"
@@ -172,7 +173,7 @@ void deleteSelectedShapes(TEditor &editor) {
   }
   document.remove(listed);
   document.repairStitchLinks();
-  finishCoreCommand(editor);
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 
@@ -199,7 +200,7 @@ int deleteDuplicateShapes(TEditor &editor, bool countOnly) {
   if (result > 0) {
     editor.doc().repairStitchLinks();
     editor.ui().refreshCanvas();
-    finishCoreCommand(editor);
+    commandFinished(editor);
   }
   return result;
 }
@@ -241,7 +242,7 @@ void btnClearAllClick(TEditor &editor) {
   const QString key = QStringLiteral("OK2RemoveAll");
   if (!editor.ui().confirmYesNo(key, editor.tr(key))) return;
   clearDocumentShapes(editor);
-  finishCoreCommand(editor);
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "i18n/builtin_phrases.h"
@@ -15,6 +16,7 @@
 #include "platform/folders.h"
 #include "shell/autosave.h"
 #include "shell/color_scheme.h"
+#include "shell/command_end.h"
 #include "shell/editor_ui.h"
 #include "shell/font_list.h"
 #include "shell/launch_instance.h"
@@ -108,7 +110,7 @@ void TEditor::startUp(const QStringList &args) {
     }
   }
   if ((!opened && !recovered) || FUndoStore.FUndoList.empty()) {
-    finishCoreCommand(*this);
+    commandFinished(*this);
     setDocumentChanged(false);
   }
   startAutoSaveTimer(*this);
@@ -117,6 +119,8 @@ void TEditor::startUp(const QStringList &args) {
   rebuildLayerList(*this);
 
   askAutoDownload();
+  // The command layer's listeners come last: the first state above is the core's alone.
+  subscribeEveryEditorsListeners(*this);
 }
 
 void TEditor::shutDown() {
@@ -158,7 +162,7 @@ void TEditor::btnRecalcIntersectionsClick() {
   FDocument->recalcAllIntersections();
   FDisplay.FShow_intersections = true;
   FUi.refreshCanvas();
-  finishCoreCommand(*this);
+  commandFinished(*this);
 }
 
 void TEditor::initDataFolders() {
@@ -244,15 +248,9 @@ void TEditor::askAutoDownload() {
   }
 }
 
-void finishCoreCommand(TEditor &editor) {
-  if (editor.commandHooks().CommandFinished) {
-    editor.commandHooks().CommandFinished(editor);
-    return;
-  }
-  if (deferToUndoGroup(editor)) return;
-  settleDocumentBeforeSnapshot(editor, 0);
-  takeUndoSnapshot(editor);
-  editor.ui().refreshCanvas();
+void TEditor::addCommandListener(TCommandListener *listener) {
+  if (std::find(FCommandListeners.begin(), FCommandListeners.end(), listener) == FCommandListeners.end())
+    FCommandListeners.push_back(listener);
 }
 
 }  // namespace quillon

@@ -31,22 +31,13 @@
 namespace quillon {
 
 class TEditor;
+class TCommandListener;     // shell/command_end.h
 class TEditorUi;
 class TQN_Options;
 class TQN_Path;
 class TTangentTool;          // construct/tangent_scene_tool.h
 struct TCatalogState;        // library/catalog_commands.h
 struct TRepositoryState;     // exchange/repository_storage.h
-
-// The step of the command layer that commands of the editor core end with: the core lies
-// below the tools in the layer order and cannot call it itself. installCommandHooks
-// (tools/command_hooks.h) fills it; whoever builds an editor installs it.
-struct TCommandHooks {
-  // The end of a command of the editor core that changed the document
-  // (tools/command_finished.h: commandFinished): the undo state is stored with the
-  // command layer's steps around it.
-  std::function<void(TEditor &)> CommandFinished;
-};
 
 class TEditor {
  public:
@@ -86,9 +77,10 @@ class TEditor {
   // The command line: true when it opened a document or carried "--instance-id".
   bool openFromCommandLine(const QStringList &args);
 
-  // The command layer's hooks: installed once by installCommandHooks (tools/command_hooks.h).
-  const TCommandHooks &commandHooks() const { return FCommandHooks; }
-  void setCommandHooks(TCommandHooks hooks) { FCommandHooks = std::move(hooks); }
+  // The listeners told of the end of every command (shell/command_end.h), in the order
+  // they subscribed; not owned. A listener subscribed twice counts once.
+  const std::vector<TCommandListener *> &commandListeners() const { return FCommandListeners; }
+  void addCommandListener(TCommandListener *listener);
 
   // The editor state by concern. Commands take the parts they need.
   TDocument &doc() { return *FDocument; }
@@ -185,7 +177,7 @@ class TEditor {
   };
 
   TEditorUi &FUi;
-  TCommandHooks FCommandHooks;
+  std::vector<TCommandListener *> FCommandListeners;
   std::unique_ptr<TQN_Options> FOptions;
   TLanguage FLanguage;
   int FActiveLayer = 0;
@@ -216,10 +208,5 @@ class TEditor {
   std::shared_ptr<TTangentTool> FTangentTool;
   TShapeReleaser FShapeReleaser{*this};
 };
-
-// The end of a command of the editor core that changed the document, through the command
-// hook; while no hook is installed (during start-up) the core's own part: the document is
-// settled and stored, and the canvas refreshed.
-void finishCoreCommand(TEditor &editor);
 
 }  // namespace quillon

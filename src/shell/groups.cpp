@@ -9,6 +9,7 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
@@ -42,7 +43,7 @@ void restackSelection(TEditor &editor, bool toFront) {
     for (TQN_Path *member : repeatMembers(doc, s->FMandalaID)) move(member);
   }
   if (list.empty()) return;
-  finishCoreCommand(editor);
+  commandFinished(editor);
   editor.ui().refreshCanvas();
 }
 
@@ -57,7 +58,7 @@ void actCreateGroupExecute(TEditor &editor) {
     editor.doc().setGroup(s, g);
   }
   editor.ui().refreshCanvas();
-  finishCoreCommand(editor);
+  commandFinished(editor);
 }
 
 void actUngroupExecute(TEditor &editor) { applyToSelectedGroups(editor, true); }
@@ -78,7 +79,7 @@ void applyToSelectedGroups(TEditor &editor, bool ungroup) {
   }
   if (!changed) return;
   editor.ui().refreshCanvas();
-  if (ungroup) finishCoreCommand(editor);
+  if (ungroup) commandFinished(editor);
 }
 
 bool selectGroupMembers(TEditor &editor, int groupID, bool selected) {

@@ -31,6 +31,7 @@
 #include "platform/number_text.h"
 #include "model/draw_palette.h"
 #include "shell/autosave.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/layer_list.h"
@@ -732,7 +733,7 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   editor.display().FIsPrintAreaAvailable = false;
   clearUndoHistory(editor);
   editor.ui().refreshCanvas();
-  finishCoreCommand(editor);
+  commandFinished(editor);
   editor.setDocumentChanged(false);
   doc.LastChangeTime = 0.0;
   doc.LastSavedTime = 0.0;
@@ -827,7 +828,7 @@ void showNewDocument(TEditor &editor) {
   editor.display().HighlightActiveLayer = false;
   rebuildLayerList(editor);
   // The first state of the new history; the ID counter runs on from the old document.
-  finishCoreCommand(editor);
+  commandFinished(editor);
   editor.setDocumentChanged(false);
   actResetViewExecute(editor);
   returnFreeMemoryToSystem();  // what the old document and its history took

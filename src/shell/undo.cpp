@@ -15,6 +15,7 @@
 #include "model/shape_list.h"
 #include "platform/date_time.h"
 #include "platform/number_text.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/layer_list.h"
 #include "shell/editor_ui.h"
@@ -29,18 +30,29 @@ TUndoState::~TUndoState() = default;
 TUndoState::TUndoState(TUndoState &&) noexcept = default;
 TUndoState &TUndoState::operator=(TUndoState &&) noexcept = default;
 
+namespace {
+
+// Whether roundLineEnds would leave the shape as it is.
+bool lineEndsRounded(const TQN_Path &shape) {
+  if (!shape.isKind(TShapeKind::Line)) return true;
+  const TPointF st = roundPoint4(shape.StartPt());
+  const TPointF ep = roundPoint4(shape.EndPt());
+  const TPointF mid = TRectF(st, ep).centerPoint();
+  const TPathData &d = shape.Data();
+  return st.exactlyEquals(shape.StartPt()) && ep.exactlyEquals(shape.EndPt()) && mid.exactlyEquals(shape.Center()) &&
+         d.Count() == 2 && d[0].Kind == TPathPointKind::MoveTo && d[0].Point.exactlyEquals(st) &&
+         d[1].Kind == TPathPointKind::LineTo && d[1].Point.exactlyEquals(ep);
+}
+
+}  // namespace
+
 bool roundLineEnds(TQN_Path &shape) {
-  if (!shape.isKind(TShapeKind::Line)) return false;
+  // A line already in that form is left alone, so its cached boundary stays valid.
+  if (lineEndsRounded(shape)) return false;
   const bool freeAngle = shape.FIsFreeAngle;
   const TPointF st = roundPoint4(shape.StartPt());
   const TPointF ep = roundPoint4(shape.EndPt());
   const TPointF mid = TRectF(st, ep).centerPoint();
-  // A line already in that form is left alone, so its cached boundary stays valid.
-  const TPathData &d = shape.Data();
-  if (st.exactlyEquals(shape.StartPt()) && ep.exactlyEquals(shape.EndPt()) && mid.exactlyEquals(shape.Center()) &&
-      d.Count() == 2 && d[0].Kind == TPathPointKind::MoveTo && d[0].Point.exactlyEquals(st) &&
-      d[1].Kind == TPathPointKind::LineTo && d[1].Point.exactlyEquals(ep))
-    return false;
   shape.drawLinePath(st, ep);
   shape.setCenter(mid);
   shape.FIsFreeAngle = freeAngle;
@@ -302,8 +314,11 @@ void settleDocumentBeforeSnapshot(TEditor &editor, int firstShape) {
   editor.setDocumentChanged(true);
   // A line whose ends are rounded keeps its records; it is only listed again in the index.
   TDocument::Edit rounding = document.beginEdit(true);
-  for (int i = std::max(firstShape, 0); i < doc.Count(); ++i)
-    if (roundLineEnds(*doc[i])) rounding.moved(doc[i]);
+  for (int i = std::max(firstShape, 0); i < doc.Count(); ++i) {
+    if (lineEndsRounded(*doc[i])) continue;
+    rounding.moved(doc[i]);
+    roundLineEnds(*doc[i]);
+  }
   rounding.commit();
 }
 
@@ -412,7 +427,7 @@ bool endUndoGroup(TEditor &editor) {
 }
 
 TUndoGroup::~TUndoGroup() {
-  if (endUndoGroup(FEditor)) finishCoreCommand(FEditor);
+  if (endUndoGroup(FEditor)) commandFinished(FEditor);
 }
 
 bool deferToUndoGroup(TEditor &editor) {

@@ -1,6 +1,6 @@
 #pragma once
 // Whole-document undo and redo. After every completed edit the command's end
-// (tools/command_finished.h) calls takeUndoSnapshot, which stores the document as it is:
+// (shell/command_end.h) calls takeUndoSnapshot, which stores the document as it is:
 // the shapes, layers and intersections; undo and redo rebuild the document from a stored
 // state. Quick series of small changes are coalesced into one snapshot, and composite
 // commands open an undo group.
@@ -157,7 +157,7 @@ std::uint64_t markOfCurrentState(const TEditor &editor);
 int firstShapeAppendedSince(const TEditor &editor, std::uint64_t before);
 // One step back or forward: the document is rebuilt from the state; false when there is
 // no state to go to (the commands, with their flush and drawing check, are actUndoExecute
-// and actRedoExecute in tools/command_finished.h).
+// and actRedoExecute in shell/command_end.h).
 bool undo(TEditor &editor);
 bool redo(TEditor &editor);
 // Undo or redo of the tracing tool: a step in the chosen image's own placement history.
@@ -169,7 +169,7 @@ void beginUndoGroup(TEditor &editor);
 bool endUndoGroup(TEditor &editor);
 // Opens an undo group for its lifetime; the group is closed also when the work throws, and
 // the outermost group's end finishes the command when one was due inside it (through
-// finishCoreCommand, shell/editor.h).
+// commandFinished, shell/command_end.h).
 class TUndoGroup {
  public:
   explicit TUndoGroup(TEditor &editor) : FEditor(editor) { beginUndoGroup(FEditor); }

@@ -16,6 +16,7 @@
 #include "model/shape.h"
 #include "model/shape_bounds.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -24,7 +25,6 @@
 #include "shell/view_transform.h"
 #include "stitching/hole_queries.h"
 #include "stitching/stitch_state.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

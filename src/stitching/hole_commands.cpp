@@ -7,6 +7,7 @@
 #include "model/document.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/display_state.h"
 #include "shell/editor.h"
@@ -17,7 +18,6 @@
 #include "shell/undo.h"
 #include "stitching/hole_queries.h"
 #include "stitching/sewing_order.h"
-#include "tools/command_finished.h"
 #include "tools/status_info.h"
 
 namespace quillon {

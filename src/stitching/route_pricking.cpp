@@ -11,6 +11,7 @@
 #include "model/route_network.h"
 #include "platform/number_text.h"
 #include "platform/wait_cursor.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -20,7 +21,6 @@
 #include "stitching/hole_placement.h"
 #include "stitching/hole_walking.h"
 #include "stitching/stitch_state.h"
-#include "tools/command_finished.h"
 #include "tools/status_info.h"
 
 namespace quillon {

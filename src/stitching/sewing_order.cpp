@@ -16,6 +16,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/spatial_index.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -24,7 +25,6 @@
 #include "shell/tool_state.h"
 #include "shell/undo.h"
 #include "stitching/hole_host.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

@@ -4,6 +4,7 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -11,7 +12,6 @@
 #include "shell/throttle.h"
 #include "shell/undo.h"
 #include "stitching/sewing_order.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

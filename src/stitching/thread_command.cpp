@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/shape.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -10,7 +11,6 @@
 #include "shell/tool_state.h"
 #include "shell/undo.h"
 #include "stitching/thread_catalogue.h"
-#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace quillon {

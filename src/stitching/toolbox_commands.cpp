@@ -11,12 +11,12 @@
 #include "model/document.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/pricking_iron_file.h"
 #include "shell/undo.h"
 #include "model/pricking_iron.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

@@ -89,7 +89,7 @@ std::string SlitHolePath(TQN_Path &hole, float length, float width) {
   const float angle = hole.FStitchInversed ? blade : -blade;
   const float theta = static_cast<float>((hole.Rotation() + angle) * std::numbers::pi / 180.0);
   const float cs = std::cos(theta), sn = std::sin(theta);
-  const TPointF centre = hole.getBoundary(true).centerPoint();
+  const TPointF centre = hole.getBoundary(false).centerPoint();
   const TPointF corners[4] = {{0, -length / 2}, {width / 2, 0}, {0, length / 2}, {-width / 2, 0}};
   std::string s;
   for (int i = 0; i < 4; ++i) {
@@ -137,7 +137,7 @@ std::string ShapeSegmentPath(TQN_Path &shape, bool continuePath, bool closePath,
 std::string ShapeToSTLPath(TQN_Path &shape, bool continuePath, const TSTLStitchSettings &settings,
                            const TSTLPen &pen) {
   if (!shape.isKind(TShapeKind::Hole)) return ShapeSegmentPath(shape, continuePath, false, pen);
-  if (settings.StitchAsRound) return RoundHolePath(shape.getBoundary(true).centerPoint(), settings.StitchDiameter, pen);
+  if (settings.StitchAsRound) return RoundHolePath(shape.getBoundary(false).centerPoint(), settings.StitchDiameter, pen);
   float l = 0.0f, w = 0.0f;
   if (shape.FStitchType == QLatin1String("D")) {
     l = settings.DiamondL;
@@ -218,7 +218,7 @@ bool TextInsideBody(TQN_Path &text, const std::string &bodyPath) {
   if (!body) return false;
   const std::vector<TRing> rings = FlattenPathData(*body, kFlattenSteps, kFlattenTolerance);
   if (rings.empty()) return false;
-  const TPointF test = text.getBoundary(true).centerPoint();
+  const TPointF test = text.getBoundary(false).centerPoint();
   return std::any_of(rings.begin(), rings.end(),
                      [test](const TRing &r) { return PointInPolygon(test, CleanRing(r, kRingCleanTolerance)); });
 }

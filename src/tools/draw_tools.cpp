@@ -10,10 +10,10 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/draw_palette.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
-#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "tools/dragging.h"
@@ -366,8 +366,12 @@ void rebuildEditedText(TEditor &editor, TQN_Path &shape, const QString &text) {
   const TPanelValues &panel = editor.panel();
   const bool listed = panel.SelectedFontIndex >= 0 && panel.SelectedFontIndex < panel.FontNames.size();
   const QString family = listed ? panel.FontNames[panel.SelectedFontIndex] : QString();
-  shape.drawTextPath(text, shape.StartPt(), panel.TextFontSize, panel.nbTextRotation, family,
-                     getSignedTextRadius(editor), panel.nbTextTracking);
+  const float radius = getSignedTextRadius(editor);
+  // The text being typed may be one of the document's (a text opened for editing).
+  editor.doc().modifyIfHeld(&shape, [&](TQN_Path &typed) {
+    typed.drawTextPath(text, typed.StartPt(), panel.TextFontSize, panel.nbTextRotation, family, radius,
+                       panel.nbTextTracking);
+  });
 }
 
 }  // namespace

@@ -38,8 +38,10 @@ bool rebuildEditedText(TEditor &editor) {
       panel.chkTextFill == text->FTextFill)
     return false;
 
-  text->drawTextPath(text->FText, text->StartPt(), panel.TextFontSize, panel.nbTextRotation, family, radius,
-                     panel.nbTextTracking);
+  editor.doc().modifyIfHeld(text, [&](TQN_Path &typed) {
+    typed.drawTextPath(typed.FText, typed.StartPt(), panel.TextFontSize, panel.nbTextRotation, family, radius,
+                       panel.nbTextTracking);
+  });
   text->FTextFill = panel.chkTextFill;
   if (++editor.FUndoStore.FRequireSnapshotText == 1) updateSelectionInfo(editor);
   editor.ui().refreshCanvas();

@@ -11,10 +11,10 @@
 #include "model/shape_bounds.h"
 #include "model/point_helpers.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
-#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace quillon {

@@ -1,6 +1,7 @@
 #include "tools/tool_change.h"
 
 #include "construct/radial_repeat.h"
+#include "shell/command_end.h"
 
 #include <array>
 
@@ -13,7 +14,6 @@
 #include "shell/options.h"
 #include "shell/selection.h"
 #include "stitching/sewing_order.h"
-#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 

@@ -4,9 +4,9 @@
 
 #include "automation/mcp_routes.h"
 #include "model/point_helpers.h"
+#include "shell/command_end.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 
 namespace quillon::test {
 namespace {

@@ -2,9 +2,9 @@
 // and the whole-drawing regularisation, with their refusals.
 #include "automation/mcp_test_util.h"
 #include "platform/json_text.h"
+#include "shell/command_end.h"
 #include "shell/undo.h"
 #include "shell/options.h"
-#include "tools/command_finished.h"
 
 namespace quillon::test {
 namespace {

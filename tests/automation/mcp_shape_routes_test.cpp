@@ -6,11 +6,11 @@
 #include "model/intersection.h"
 #include "platform/json_text.h"
 #include "shell/clipboard.h"
+#include "shell/command_end.h"
 #include "tools/paste.h"
 #include "shell/deletion.h"
 #include "shell/project_file.h"
 #include "shell/undo.h"
-#include "tools/command_finished.h"
 
 namespace quillon::test {
 namespace {
@@ -31,7 +31,6 @@ class McpShapeTest : public McpServerTest {
         readProjectContent(editor, std::string_view(written.constData(), std::size_t(written.size())));
     TScriptedUi readerUi;
     TEditor reader{readerUi, {QStringLiteral("--instance-id"), QStringLiteral("2")}};
-    installCommandHooks(reader);
     reader.doc().adopt(*content->Document);
     return projectFileBytes(reader) == written;
   }

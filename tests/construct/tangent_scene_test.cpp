@@ -13,10 +13,10 @@
 
 #include "construct/tangent_scene_tool.h"
 #include "render/paint.h"
+#include "shell/command_end.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 #include "tools/key_commands.h"
 #include "tools/pointer.h"
 

@@ -6,10 +6,10 @@
 
 #include "edit/bezier_handles.h"
 #include "model/point_helpers.h"
+#include "shell/command_end.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 #include "support/near_points.h"
-#include "tools/command_finished.h"
 #include "tools/status_info.h"
 
 namespace quillon {

@@ -10,10 +10,10 @@
 #include "automation/mcp_routes.h"
 #include "edit/corner_rounding.h"
 #include "model/point_helpers.h"
+#include "shell/command_end.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

@@ -14,12 +14,12 @@
 #include "i18n/phrase_format.h"
 #include "model/intersection.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/options.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
 #include "support/drawing_check_shapes.h"
 #include "support/near_points.h"
-#include "tools/command_finished.h"
 #include "tools/pointer.h"
 
 namespace quillon {

@@ -10,12 +10,12 @@
 
 #include "edit/rotate_scale_align.h"
 #include "model/point_helpers.h"
+#include "shell/command_end.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 #include "model/pricking_iron.h"
 #include "support/near_points.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

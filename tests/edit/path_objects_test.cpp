@@ -12,9 +12,9 @@
 #include "model/point_helpers.h"
 #include "platform/number_text.h"
 #include "platform/path_data.h"
+#include "shell/command_end.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/undo.h"
 #include "support/drawing_check_shapes.h"
 #include "support/near_points.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

@@ -19,10 +19,10 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/shape_pieces.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 
 namespace quillon::test {
 

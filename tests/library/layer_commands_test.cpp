@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "model/intersection.h"
+#include "shell/command_end.h"
 #include "shell/layer_list.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/command_finished.h"
 #include "tools/key_commands.h"
 #include "support/editor_fixture.h"
 

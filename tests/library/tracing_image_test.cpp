@@ -21,6 +21,7 @@
 #include "platform/json_text.h"
 #include "render/paint.h"
 #include "platform/zip_archive.h"
+#include "shell/command_end.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
@@ -28,7 +29,6 @@
 #include "shell/view_transform.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
-#include "tools/command_finished.h"
 #include "tools/pointer.h"
 #include "tools/tool_change.h"
 
@@ -545,7 +545,6 @@ TEST_F(TracingImageTest, ImagesTravelInTheDocumentAndADamagedOneIsLeftOutWithAMe
 
   TScriptedUi otherUi;
   TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
-  installCommandHooks(other);
   ASSERT_TRUE(openProject(other, documentPath(QStringLiteral("with_images.qnd"))));
   ASSERT_EQ(other.tracingImages().FBackdrops.size(), 2u);
   const TBackdrop &read = *other.tracingImages().FBackdrops[1];
@@ -610,7 +609,6 @@ TEST_F(TracingImageTest, APictureBeyondThePixelLimitIsLeftOutLikeADamagedOne) {
 
   TScriptedUi otherUi;
   TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
-  installCommandHooks(other);
   ASSERT_TRUE(openProject(other, path));
   ASSERT_EQ(otherUi.boxKeys.last(), QStringLiteral("BackdropNotRead"));
   const QStringList faults = otherUi.boxTexts.last().split(QLatin1Char('\n'));

@@ -465,5 +465,72 @@ TEST(ShapeListIds, TheCounterRefusesToRunPastThe32BitRange) {
   EXPECT_EQ(shapes.LastID, std::numeric_limits<int>::max());
 }
 
+// The geometry of a shape the document holds is written only inside an edit naming it:
+// every other write reaches the report that test runs install, once per writing routine.
+std::vector<std::string> g_heldWrites;
+void recordHeldWrite(const TQN_Path &, const char *writer) { g_heldWrites.emplace_back(writer); }
+
+struct THeldWriteCase {
+  const char *Name;
+  std::function<void(TDocument &, TQN_Path &)> Write;
+  std::vector<std::string> Reported;
+};
+
+TEST_F(DocumentTest, OnlyWritesOutsideAnEditNamingAHeldShapeAreReported) {
+  const THeldWriteCase cases[] = {
+      {"setter outside any edit", [](TDocument &, TQN_Path &s) { s.setEndPt({9, 9}); }, {"setEndPt"}},
+      {"builder outside any edit", [](TDocument &, TQN_Path &s) { s.drawLinePath({0, 0}, {5, 5}); },
+       {"drawLinePath", "calcLineParam"}},
+      {"stored centre outside any edit", [](TDocument &, TQN_Path &s) { s.GetCenter(); }, {"GetCenter"}},
+      {"centre read without storing", [](TDocument &, TQN_Path &s) { s.centerPoint(); }, {}},
+      {"inside modify",
+       [](TDocument &d, TQN_Path &s) { d.modify(&s, [](TQN_Path &m) { m.drawLinePath({0, 0}, {5, 5}); }); }, {}},
+      {"inside an edit that moved it",
+       [](TDocument &d, TQN_Path &s) {
+         TDocument::Edit edit = d.beginEdit();
+         edit.moved(&s);
+         s.translateOutline(1, 1);
+       },
+       {}},
+      {"inside an edit naming another shape",
+       [](TDocument &d, TQN_Path &s) {
+         TDocument::Edit edit = d.beginEdit();
+         edit.changed(d.PathList()[1]);
+         s.setStartPt({1, 1});
+       },
+       {"setStartPt"}},
+      {"after the edit naming it ended",
+       [](TDocument &d, TQN_Path &s) {
+         d.beginEdit().changed(&s);
+         s.setStartPt({1, 1});
+       },
+       {"setStartPt"}},
+      {"taken out of the document",
+       [](TDocument &d, TQN_Path &s) {
+         std::unique_ptr<TQN_Path> out = d.take(&s);
+         out->drawLinePath({0, 0}, {5, 5});
+         d.add(std::move(out), 0);
+       },
+       {}},
+  };
+  const THeldShapeWriteReport before = detail::heldShapeWriteReport;
+  setHeldShapeWriteReport(&recordHeldWrite);
+  for (const THeldWriteCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    document.clear();
+    TQN_Path *target = line({0, 0}, {10, 0});
+    line({0, 5}, {10, 5});
+    g_heldWrites.clear();
+    c.Write(document, *target);
+    EXPECT_EQ(g_heldWrites, c.Reported);
+  }
+  // A shape that no document holds is the builder's own.
+  g_heldWrites.clear();
+  TQN_Path loose(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 99);
+  loose.drawLinePath({0, 0}, {1, 1});
+  EXPECT_TRUE(g_heldWrites.empty());
+  setHeldShapeWriteReport(before);
+}
+
 }  // namespace
 }  // namespace quillon

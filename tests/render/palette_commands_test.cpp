@@ -12,10 +12,10 @@
 #include "model/shape_list.h"
 #include "shell/color_scheme.h"
 #include "model/draw_palette.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/scripted_ui.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

@@ -14,11 +14,11 @@
 #include "platform/date_time.h"
 #include "platform/json_text.h"
 #include "shell/autosave.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

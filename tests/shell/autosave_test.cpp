@@ -20,6 +20,7 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
@@ -29,7 +30,6 @@
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

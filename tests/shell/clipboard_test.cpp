@@ -1,4 +1,5 @@
 #include "shell/clipboard.h"
+#include "shell/command_end.h"
 #include "tools/paste.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,6 @@
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {
@@ -321,7 +321,6 @@ TEST_F(ClipboardTest, CuttingARepeatMemberTakesTheWholeRepeatAndPastesOnePlainSh
 TEST_F(ClipboardTest, ASecondWindowOnTheSameDataFolderPastesWhatTheFirstCopiedLast) {
   test::TScriptedUi ui2;
   TEditor second{ui2, {QStringLiteral("--instance-id"), QStringLiteral("2")}};
-  installCommandHooks(second);
   TCopyBuffer buffer2;
   ASSERT_EQ(shapeClipboardPath(second), shapeClipboardPath(editor));
   second.doc().PathList().LastID = 500;

@@ -5,10 +5,10 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/draw_palette.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

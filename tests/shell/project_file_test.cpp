@@ -24,6 +24,7 @@
 #include "render/paint.h"
 #include "model/draw_palette.h"
 #include "shell/autosave.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "shell/undo.h"
@@ -31,7 +32,6 @@
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

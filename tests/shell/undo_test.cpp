@@ -12,10 +12,10 @@
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "support/scripted_ui.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

@@ -1,6 +1,7 @@
 // The sewing order: holes ordered along their hosts and relinked, the vote between nearly
 // equally near hosts, holes without host, the broken-order test, the repair before an undo
 // state while the simulation is on view, the fix command and its automation route.
+#include "shell/command_end.h"
 #include "stitching/sewing_order.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include "shell/tool_state.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace quillon {

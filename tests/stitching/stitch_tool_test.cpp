@@ -1,5 +1,6 @@
 // The stitching tool and what it drives: holes around a closed loop with the pitch
 // search, route pricking to a network vertex, and single presses of the iron.
+#include "shell/command_end.h"
 #include "stitching/stitch_tool.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include "stitching/route_pricking.h"
 #include "stitching/stitch_state.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 #include "tools/tool_change.h"
 
 namespace quillon {

@@ -1,6 +1,7 @@
 // The thread-colour command: which holes it changes, the preview of each choice, Cancel
 // putting every hole's own thread and the settings back, OK with one undo state and the
 // default thread (kept when no colour is chosen); and the thread automation routes.
+#include "shell/command_end.h"
 #include "stitching/thread_command.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include "shell/undo.h"
 #include "stitching/thread_catalogue.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 namespace {

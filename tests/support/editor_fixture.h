@@ -14,7 +14,6 @@
 #include "shell/editor.h"
 #include "model/pricking_iron.h"
 #include "stitching/stitch_state.h"
-#include "tools/command_hooks.h"
 #include "support/built_shapes.h"
 #include "support/scripted_ui.h"
 
@@ -26,8 +25,6 @@ inline void dropIronGroups(TEditor &editor) { freePrickingIronGroups(editor); }
 
 class EditorTest : public ::testing::Test {
  protected:
-  EditorTest() { installCommandHooks(editor); }
-
   TScriptedUi ui;
   TEditor editor{ui, {QStringLiteral("--instance-id"), QStringLiteral("1")}};
   TShapeList &doc() { return editor.doc().PathList(); }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "i18n/builtin_phrases.h"
+#include "tools/command_listeners.h"
 
 namespace quillon::test {
 namespace {
@@ -43,6 +44,8 @@ class FolderListener : public ::testing::EmptyTestEventListener {
 void installTestEnvironment() {
   ::testing::UnitTest::GetInstance()->listeners().Append(new FolderListener);
   g_previousHandler = qInstallMessageHandler(&failOnKeyWithoutPhrase);
+  // Every editor a test builds ends its commands as the program's does.
+  listenToCommandsOfEveryEditor();
 }
 
 QString testDataDir() { return QString::fromLocal8Bit(qgetenv("QUILLON_DATA_DIR")); }

@@ -1,4 +1,3 @@
-#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "edit/move_shapes.h"
 
@@ -17,9 +16,11 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "render/paint.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "tools/pointer.h"
 #include "shell/view_transform.h"
 
 namespace quillon {
@@ -81,6 +82,15 @@ class DraggingTest : public test::EditorTest {
     dragSelectedShapes(editor, pixel.X, pixel.Y, shift);
     editor.pointer().FLastMousePos = pixel;
     editor.pointer().FLastShiftState = shift;
+  }
+  // The user's press and moves of the left button at drawing points.
+  void press(TPointF at) {
+    const TPointF p = px(at);
+    pointerDown(editor, TMouseButton::Left, 0, p.X, p.Y);
+  }
+  void movePointer(TPointF at) {
+    const TPointF p = px(at);
+    pointerMove(editor, 0, p.X, p.Y);
   }
   // An edge drag of the records under the pixel `from`, the pointer now at `to`.
   void edgeDrag(TPointF from, TPointF to, TShiftState shift = 0) {
@@ -469,8 +479,8 @@ TEST_F(DraggingTest, ACircleAlreadyNearALineFollowsItWhileDragged) {
   TQN_Path *circle = addEllipse({0, 0.5f}, 10, 10);  // rim 0.5 mm from the line
   addLine({-20, 6}, {20, 6});
   circle->SetSelected(true);
-  beginShapeDrag({0, 0.5f});
-  moveTo(px({0.3f, 0.5f}));  // sideways: the touch shift is added to the move
+  press({0, 0.5f});
+  movePointer({0.3f, 0.5f});  // sideways: the touch shift is added to the move
   EXPECT_TRUE(pointNear(circle->Center(), {0.3f, 1.0f}, 1e-3));
 }
 

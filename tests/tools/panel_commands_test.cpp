@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "model/shape.h"
+#include "shell/command_end.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 #include "tools/panel_commands.h"
 
 namespace quillon {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
 #include "tools/dragging.h"
 #include "tools/pointer.h"
 #include "shell/view_transform.h"

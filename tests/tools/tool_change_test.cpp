@@ -9,7 +9,6 @@
 #include "shell/options.h"
 #include "shell/undo.h"
 #include "support/recording_ui.h"
-#include "tools/command_hooks.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -17,8 +16,6 @@ namespace {
 
 class ToolChangeTest : public ::testing::Test {
  protected:
-  ToolChangeTest() { installCommandHooks(editor); }
-
   test::TRecordingUi ui;
   TEditor editor{ui, {QStringLiteral("--instance-id"), QStringLiteral("1")}};
 

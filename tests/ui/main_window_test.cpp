@@ -32,6 +32,7 @@
 #include "model/draw_palette.h"
 #include "render/ui/palette_bar.h"
 #include "render/ui/ruler_widget.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
@@ -42,7 +43,6 @@
 #include "support/main_window_fixture.h"
 #include "support/test_env.h"
 #include "support/warning_log.h"
-#include "tools/command_finished.h"
 #include "tools/pointer.h"
 #include "tools/tool_change.h"
 

@@ -24,6 +24,7 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "shell/setting_ranges.h"
@@ -34,7 +35,6 @@
 #include "shell/ui/ribbon_pages.h"
 #include "shell/view_transform.h"
 #include "support/test_env.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 

@@ -45,6 +45,7 @@
 #include "exchange/ui/print_commands.h"
 #include "exchange/ui/repository_window.h"
 #include "exchange/ui/svg_export_options_dialog.h"
+#include "shell/command_end.h"
 #include "stl/ui/stl_export_dialog.h"
 #include "edit/path_objects.h"
 #include "render/paint.h"
@@ -64,7 +65,6 @@
 #include "shell/length_units.h"
 #include "shell/project_file.h"
 #include "shell/selection.h"
-#include "tools/command_finished.h"
 #include "tools/status_info.h"
 #include "tools/paste.h"
 #include "render/ui/ruler_widget.h"
@@ -83,7 +83,7 @@
 #include "shell/ui/shape_size_dialog.h"
 #include "shell/undo.h"
 #include "tools/draw_tools.h"
-#include "tools/command_hooks.h"
+#include "tools/command_listeners.h"
 #include "tools/snapping.h"
 #include "tools/tool_change.h"
 #include "tools/view_commands.h"
@@ -133,8 +133,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   setObjectName(QStringLiteral("frmQuil"));
   // The editor starts first: its start-up may already ask questions and open a document;
   // the widgets that show it are built afterwards.
+  listenToCommandsOfEveryEditor();
   FEditor = std::make_unique<TEditor>(*this, args);
-  installCommandHooks(*FEditor);
   // The parts repository: the built-in parts extracted, the parts and their folders read.
   startRepository(*FEditor);
   // The leather catalog, then the update check's timer as the download options say.

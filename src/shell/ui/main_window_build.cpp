@@ -1,6 +1,7 @@
 // TfrmQuil's widget builder: the tool bar, the ribbon, the drawing area with its rulers,
 // the information lines, the right-hand panels and the menus with their commands. The
 // window's life cycle, layout and handlers are in main_window.cpp.
+#include "shell/command_end.h"
 #include "shell/ui/main_window.h"
 
 #include <QAction>
@@ -84,7 +85,6 @@
 #include "shell/ui/shape_size_dialog.h"
 #include "shell/undo.h"
 #include "tools/draw_tools.h"
-#include "tools/command_hooks.h"
 #include "tools/snapping.h"
 #include "tools/tool_change.h"
 #include "tools/view_commands.h"
@@ -104,7 +104,6 @@
 #include "stitching/ui/thread_picker.h"
 #include "shell/ui/info_row.h"
 #include "shell/ui/main_window_layout.h"
-#include "tools/command_finished.h"
 
 namespace quillon {
 
