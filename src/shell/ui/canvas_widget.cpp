@@ -43,6 +43,12 @@ TCanvasWidget::TCanvasWidget(TEditor &editor, QWidget *parent) : QWidget(parent)
   setFocusPolicy(Qt::StrongFocus);
   grabGesture(Qt::PinchGesture);
   grabGesture(Qt::PanGesture);
+  FGridSettle.setSingleShot(true);
+  FGridSettle.setInterval(140);
+  connect(&FGridSettle, &QTimer::timeout, this, [this] {
+    FCanvas.Grid.settle();
+    update();
+  });
 }
 
 TCanvasState &TCanvasWidget::canvasState() { return FCanvas; }
@@ -63,6 +69,7 @@ void TCanvasWidget::paintEvent(QPaintEvent *) {
     paintCanvas(FEditor, painter, target, FCanvas);
     forgetHiddenThreadListHover(FEditor, FCanvas.ThreadList);
     syncLegendCursor();
+    if (FCanvas.Grid.stretched()) FGridSettle.start();
   });
 }
 
