@@ -24,6 +24,7 @@
 #include "model/draw_palette.h"
 #include "render/grid_cache.h"
 #include "render/shape_painters.h"
+#include "render/snap_marks.h"
 #include "shell/editor.h"
 #include "shell/length_units.h"
 #include "shell/options.h"
@@ -413,7 +414,7 @@ TMeasuringRulerInfo drawMeasuringRuler(const TEditor &editor, QPainter &canvas, 
   // The end point: level or plumb with the start under Shift, else the snap or the pointer.
   TPointF end;
   if (hasShift(editor.pointer().FLastShiftState)) {
-    const TPointF m = virtualToReal(editor, editor.pointer().FLastMousePos, true);
+    const TPointF m = settledPointer(editor);
     const TPointF st = editor.tool().FRulerRealSt;
     end = std::fabs(m.X - st.X) > std::fabs(m.Y - st.Y) ? TPointF(m.X, st.Y) : TPointF(st.X, m.Y);
   } else if (editor.snap().FStickyExists) {

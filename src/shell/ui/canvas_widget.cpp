@@ -57,17 +57,13 @@ void TCanvasWidget::paintEvent(QPaintEvent *) {
   // paintCanvas logs the failures of a shape or of the frame itself; what still comes out
   // of it (an exception of another kind) ends this frame here.
   guarded(FEditor.ui(), "pboxPaint", [this] {
-    FEditor.view().FBoxWidth = float(width());
-    FEditor.view().FBoxHeight = float(height());
     QPainter painter(this);
     TPaintTarget target;
     target.Width = width();
     target.Height = height();
     target.BitmapScale = static_cast<float>(devicePixelRatioF());
     target.View = FEditor.view();
-    numberUnnumberedShapes(FEditor);
     paintCanvas(FEditor, painter, target, FCanvas);
-    forgetHiddenThreadListHover(FEditor, FCanvas.ThreadList);
     syncLegendCursor();
     if (FCanvas.Grid.stretched()) FGridSettle.start();
   });
