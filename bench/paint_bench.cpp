@@ -122,17 +122,17 @@ void BM_PaintStressClose(benchmark::State &state) {
 }
 BENCHMARK(BM_PaintStressClose)->Unit(benchmark::kMillisecond);
 
-// The stress drawing saved, then opened again as the user opens a file, and shown at
-// "view all" in a drawing box of 1920 x 1080.
-struct OpenedStressDrawing {
-  PaintDrawing drawing{5000, 15000};
+// A drawing saved, then opened again as the user opens a file, and shown at "view all" in
+// a drawing box of 1920 x 1080.
+struct OpenedDrawing {
+  PaintDrawing drawing;
   QString file;
 
-  OpenedStressDrawing() {
+  OpenedDrawing(int shapes, int holes) : drawing(shapes, holes) {
     TEditor &editor = *drawing.editor;
     editor.view().FBoxWidth = kWidth;
     editor.view().FBoxHeight = kHeight;
-    editor.setFileName(QDir(drawing.dir.path()).filePath(QStringLiteral("stress.qnd")));
+    editor.setFileName(QDir(drawing.dir.path()).filePath(QStringLiteral("opened.qnd")));
     writeProjectFile(editor, 0.0);
     file = editor.fileName();
   }
@@ -158,8 +158,8 @@ struct OpenedStressDrawing {
 
 // The first frame after opening: the document just read, the canvas painting its first
 // frame (as the window shows a drawing opened at start).
-void BM_PaintStressFirstFrameAfterOpen(benchmark::State &state) {
-  OpenedStressDrawing d;
+void paintFirstFrameAfterOpen(benchmark::State &state, int shapes, int holes) {
+  OpenedDrawing d(shapes, holes);
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     state.PauseTiming();
@@ -176,11 +176,10 @@ void BM_PaintStressFirstFrameAfterOpen(benchmark::State &state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_PaintStressFirstFrameAfterOpen)->Unit(benchmark::kMillisecond);
 
 // The frames after it, on the same opened drawing and view.
-void BM_PaintStressSteadyFrameAfterOpen(benchmark::State &state) {
-  OpenedStressDrawing d;
+void paintSteadyFrameAfterOpen(benchmark::State &state, int shapes, int holes) {
+  OpenedDrawing d(shapes, holes);
   if (!d.open(state)) return;
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   TCanvasState canvas;
@@ -196,7 +195,17 @@ void BM_PaintStressSteadyFrameAfterOpen(benchmark::State &state) {
     benchmark::DoNotOptimize(image.constBits());
   }
 }
+
+void BM_PaintStressFirstFrameAfterOpen(benchmark::State &state) { paintFirstFrameAfterOpen(state, 5000, 15000); }
+BENCHMARK(BM_PaintStressFirstFrameAfterOpen)->Unit(benchmark::kMillisecond);
+void BM_PaintStressSteadyFrameAfterOpen(benchmark::State &state) { paintSteadyFrameAfterOpen(state, 5000, 15000); }
 BENCHMARK(BM_PaintStressSteadyFrameAfterOpen)->Unit(benchmark::kMillisecond);
+
+// The bag-sized drawing, opened the same way.
+void BM_PaintBagFirstFrameAfterOpen(benchmark::State &state) { paintFirstFrameAfterOpen(state, 500, 8000); }
+BENCHMARK(BM_PaintBagFirstFrameAfterOpen)->Unit(benchmark::kMillisecond);
+void BM_PaintBagSteadyFrameAfterOpen(benchmark::State &state) { paintSteadyFrameAfterOpen(state, 500, 8000); }
+BENCHMARK(BM_PaintBagSteadyFrameAfterOpen)->Unit(benchmark::kMillisecond);
 
 // The holes of the bag drawing sewn in their rows: each hole linked to the next one of its
 // row (19 holes a row), the thread passing through the top and bottom of each diamond,

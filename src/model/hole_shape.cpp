@@ -63,6 +63,7 @@ void buildBladeHole(TQN_Path &hole, TPointF pt, const TPrickingIron &iron, const
   hole.setData(outline);
   hole.calcStitchInOutPos();
   hole.resetBoundary();
+  hole.getBoundary(false);  // kept for the readers (the paint routine only reads it)
 }
 
 }  // namespace
@@ -120,6 +121,7 @@ void TQN_Path::setAsRoundHole(TPointF pt, const TPrickingIron &iron, float rotat
   addAxisCross(FData, pt, rulerLen);
   FData.AddEllipse(TRectF(pt.X - r, pt.Y - r, pt.X + r, pt.Y + r));
   calcStitchInOutPos();
+  getBoundary(false);  // kept for the readers (the paint routine only reads it)
 }
 
 void TQN_Path::calcStitchInOutPos() {
@@ -153,6 +155,7 @@ void TQN_Path::createStichPath(TPointF center, bool IsInverted, TPrickingIron *A
       FStitchIn = carry.map(FStitchIn);
       FStitchOut = carry.map(FStitchOut);
       resetBoundary();
+      getBoundary(false);  // kept for the readers (the paint routine only reads it)
       break;
     }
   }

@@ -204,6 +204,7 @@ void TQN_Path::drawLinePath(TPointF st, TPointF ep) {
   FData.MoveTo(FStartPt);
   FData.LineTo(FEndPt);
   calcLineParam();
+  getBoundary(false);  // kept for the readers (the paint routine only reads it)
 }
 
 void TQN_Path::calcLineParam() {
@@ -256,6 +257,7 @@ void TQN_Path::drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPoi
     FSweepAngle = SweepAngle + 360.0f;
   FData.AddArc(FCenter, {FWidth, FHeight}, FStartAngle, FSweepAngle);
   flattenAndClean(arcFlatness(radius.X));
+  getBoundary(false);  // kept for the readers (the paint routine only reads it)
 }
 
 void TQN_Path::drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep) {
@@ -270,6 +272,7 @@ void TQN_Path::drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep) 
   FData.MoveTo(FStartPt);
   FData.CurveTo(FBezierCp1, FBezierCp2, FEndPt);
   flattenAndClean(0.3f);
+  getBoundary(false);  // kept for the readers (the paint routine only reads it)
 }
 
 void TQN_Path::drawEllipsePath(TPointF center, float width, float height) {
@@ -286,6 +289,7 @@ void TQN_Path::drawEllipsePath(TPointF center, float width, float height) {
   FData.AddEllipse(TRectF(center.X - width / 2.0f, center.Y - height / 2.0f, center.X + width / 2.0f,
                           center.Y + height / 2.0f));
   flattenAndClean(0.3f);
+  getBoundary(false);  // kept for the readers (the paint routine only reads it)
 }
 
 void TQN_Path::drawDotPath(TPointF center, float radius) {
@@ -302,6 +306,7 @@ void TQN_Path::drawDotPath(TPointF center, float radius) {
   FHeight = 2.0f * radius;
   FData.MoveTo(FStartPt);
   FData.AddEllipse(TRectF(center.X - radius, center.Y - radius, center.X + radius, center.Y + radius));
+  getBoundary(false);  // kept for the readers (the paint routine only reads it)
 }
 
 void TQN_Path::flattenAndClean(float flatness) {
@@ -359,6 +364,7 @@ void TQN_Path::reversePath() {
   }
   FData = std::move(reversed);
   resetBoundary();
+  getBoundary(false);  // kept for the readers, as every outline builder leaves it
 
   std::swap(FStartPt, FEndPt);
   std::swap(FBezierCp1, FBezierCp2);

@@ -6,6 +6,7 @@
 
 #include "model/point_helpers.h"
 #include "model/shape.h"
+#include "model/shape_bounds.h"
 
 namespace quillon {
 
@@ -59,14 +60,17 @@ bool TQN_Path::isOnPath(TPointF rp, int &intervalIdx, float Threshold) const {
   return true;
 }
 
-bool TQN_Path::inRange(TPointF rsp, TPointF rep, bool AllowPartial) {
+namespace {
+
+// Whether the boundary `b` of a shape (a hole when `hole`) lies in the rectangle spanned by
+// rsp and rep (in part, with AllowPartial).
+bool boundaryInRange(const TRectF &b, bool hole, TPointF rsp, TPointF rep, bool AllowPartial) {
   const TRectF r = spanned(rsp, rep);
-  const TRectF b = getBoundary(false);
   if (!AllowPartial) {
     return insideRect({b.Left, b.Top}, r.Left, r.Top, r.Right, r.Bottom) &&
            insideRect({b.Right, b.Bottom}, r.Left, r.Top, r.Right, r.Bottom);
   }
-  if (isKind(TShapeKind::Hole)) {
+  if (hole) {
     const TPointF corners[] = {{b.Left, b.Top}, {b.Right, b.Bottom}, {b.Left, b.Bottom}, {b.Right, b.Top}};
     for (const TPointF &c : corners)
       if (insideRect(c, r.Left, r.Top, r.Right, r.Bottom)) return true;
@@ -75,6 +79,16 @@ bool TQN_Path::inRange(TPointF rsp, TPointF rep, bool AllowPartial) {
   const bool apartInX = b.Left > r.Right || r.Left > b.Right;
   const bool apartInY = b.Top > r.Bottom || r.Top > b.Bottom;
   return !(apartInX && apartInY);
+}
+
+}  // namespace
+
+bool TQN_Path::inRange(TPointF rsp, TPointF rep, bool AllowPartial) {
+  return boundaryInRange(getBoundary(false), isKind(TShapeKind::Hole), rsp, rep, AllowPartial);
+}
+
+bool readInRange(const TQN_Path &shape, TPointF rsp, TPointF rep, bool AllowPartial) {
+  return boundaryInRange(readBoundary(shape), shape.isKind(TShapeKind::Hole), rsp, rep, AllowPartial);
 }
 
 bool TQN_Path::isAPointInsideShape(TPointF pt) {

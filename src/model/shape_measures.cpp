@@ -9,6 +9,7 @@
 #include "model/bezier.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
+#include "model/shape_bounds.h"
 
 namespace quillon {
 
@@ -44,34 +45,81 @@ void walkLineSegments(const TPathData &path, Add add) {
   }
 }
 
-}  // namespace
-
-TRectF TQN_Path::getBoundary(bool SetStartEndCenter) {
-  if (FIsBoundaryCalculated) return FBoundaryCache;
-
-  const std::vector<TPointF> pts = getControlPoints(false, true, false);
-  if (pts.empty()) return TRectF(FStartPt, FEndPt);
-
+// The smallest rectangle holding the points (at least one).
+TRectF spanOf(const std::vector<TPointF> &pts) {
   float minX = pts.front().X, minY = pts.front().Y, maxX = minX, maxY = minY;
-  double sumX = 0.0, sumY = 0.0;
   for (const TPointF &p : pts) {
     minX = std::min(minX, p.X);
     minY = std::min(minY, p.Y);
     maxX = std::max(maxX, p.X);
     maxY = std::max(maxY, p.Y);
-    sumX += p.X;
-    sumY += p.Y;
   }
-  FBoundaryCache = TRectF(minX, minY, maxX, maxY);
+  return TRectF(minX, minY, maxX, maxY);
+}
+
+std::vector<TPointF> outlinePointsOf(const TPathData &outline) {
+  std::vector<TPointF> result;
+  // Every outline point, control points included, with the run starts repeated. A curve
+  // entry appends the point before it, so the end of a curve that a line follows is
+  // appended by that line; otherwise a boundary could miss that point.
+  TPointF current;
+  bool pending = true;  // a subpath has begun and nothing of it is appended yet
+  bool afterCurve = false;
+  for (const TPathPoint &e : outline.Points()) {
+    switch (e.Kind) {
+      case TPathPointKind::MoveTo:
+        if (!pending) result.push_back(current);
+        pending = true;
+        current = e.Point;
+        break;
+      case TPathPointKind::LineTo:
+        if (pending || afterCurve) result.push_back(current);
+        result.push_back(e.Point);
+        pending = false;
+        current = e.Point;
+        break;
+      case TPathPointKind::CurveTo:
+        if (pending) result.push_back(current);
+        result.push_back(current);
+        pending = false;
+        current = e.Point;
+        break;
+      case TPathPointKind::Close: break;
+    }
+    afterCurve = e.Kind == TPathPointKind::CurveTo;
+  }
+  if (!result.empty() && result.back() != current) result.push_back(current);
+  return result;
+}
+
+}  // namespace
+
+TRectF TQN_Path::getBoundary(bool SetStartEndCenter) {
+  if (FIsBoundaryCalculated) return FBoundaryCache;
+
+  const std::vector<TPointF> pts = outlinePointsOf(FData);
+  if (pts.empty()) return TRectF(FStartPt, FEndPt);
+  FBoundaryCache = spanOf(pts);
   FIsBoundaryCalculated = true;
   if (SetStartEndCenter) {
     checkWrite("getBoundary");
-    FStartPt = {minX, minY};
-    FEndPt = {maxX, maxY};
+    double sumX = 0.0, sumY = 0.0;
+    for (const TPointF &p : pts) {
+      sumX += p.X;
+      sumY += p.Y;
+    }
+    FStartPt = FBoundaryCache.topLeft();
+    FEndPt = FBoundaryCache.bottomRight();
     const double n = static_cast<double>(pts.size());
     FCenter = {static_cast<float>(sumX / n), static_cast<float>(sumY / n)};
   }
   return FBoundaryCache;
+}
+
+TRectF readBoundary(const TQN_Path &shape) {
+  if (shape.FIsBoundaryCalculated) return shape.FBoundaryCache;
+  const std::vector<TPointF> pts = outlinePointsOf(shape.Data());
+  return pts.empty() ? TRectF(shape.StartPt(), shape.EndPt()) : spanOf(pts);
 }
 
 TPointF TQN_Path::GetCenter() {
@@ -111,43 +159,29 @@ TPointF TQN_Path::calcCenter() {
 
 std::vector<TPointF> TQN_Path::getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints,
                                                 bool DoBezierQuaters) {
-  std::vector<TPointF> result;
-
-  if (forceEachPathPoints) {
-    // Every outline point, control points included, with the run starts repeated. A curve
-    // entry appends the point before it, so the end of a curve that a line follows is
-    // appended by that line; otherwise a boundary could miss that point.
-    TPointF current;
-    bool pending = true;  // a subpath has begun and nothing of it is appended yet
-    bool afterCurve = false;
-    for (const TPathPoint &e : FData.Points()) {
-      switch (e.Kind) {
-        case TPathPointKind::MoveTo:
-          if (!pending) result.push_back(current);
-          pending = true;
-          current = e.Point;
-          break;
-        case TPathPointKind::LineTo:
-          if (pending || afterCurve) result.push_back(current);
-          result.push_back(e.Point);
-          pending = false;
-          current = e.Point;
-          break;
-        case TPathPointKind::CurveTo:
-          if (pending) result.push_back(current);
-          result.push_back(current);
-          pending = false;
-          current = e.Point;
-          break;
-        case TPathPointKind::Close: break;
-      }
-      afterCurve = e.Kind == TPathPointKind::CurveTo;
-    }
-    if (!result.empty() && result.back() != current) result.push_back(current);
-    return result;
+  if (forceEachPathPoints) return outlinePointsOf(FData);
+  if (isKind(TShapeKind::Bezier) && DoBezierQuaters) {
+    if (!FControlPointsCache.empty()) return FControlPointsCache;
+    const TCubicBezier curve{FStartPt, FBezierCp1, FBezierCp2, FEndPt};
+    const double total = bezierTotalLength(curve);
+    double ignored = 0.0;
+    FControlPointsCache = {FStartPt, FEndPt, bezierPointAtLength(curve, total * 0.25, ignored),
+                           bezierPointAtLength(curve, total * 0.5, ignored), bezierPointAtLength(curve, total * 0.75, ignored)};
+    return FControlPointsCache;
   }
+  // The kinds whose points are the boundary's corners keep the boundary cached.
+  const bool corners = !isKind(TShapeKind::Ellipse) && !isKind(TShapeKind::Dot) && !isKind(TShapeKind::Hole) &&
+                       !isKind(TShapeKind::Arc) && !isKind(TShapeKind::Bezier) && !isKind(TShapeKind::Line);
+  if (corners) getBoundary(false);
+  return readControlPoints(*this, IncludeCenterForArc);
+}
 
-  const TPointF c = FCenter;
+std::vector<TPointF> readControlPoints(const TQN_Path &shape, bool IncludeCenterForArc) {
+  std::vector<TPointF> result;
+  const TPointF c = shape.Center();
+  const float FWidth = shape.Width(), FHeight = shape.Height();
+  const TPointF FStartPt = shape.StartPt(), FEndPt = shape.EndPt();
+  const auto isKind = [&shape](TShapeKind kind) { return shape.isKind(kind); };
   if (isKind(TShapeKind::Ellipse)) {
     const double halfW = FWidth / 2.0, halfH = FHeight / 2.0;
     if (std::fabs(double(FWidth) - FHeight) <= 0.001) {
@@ -165,23 +199,16 @@ std::vector<TPointF> TQN_Path::getControlPoints(bool IncludeCenterForArc, bool f
     const TPointF u = calcUnitVector(c, FStartPt);
     result.push_back(FStartPt);
     for (int q = 1; q <= 3; ++q)
-      result.push_back(offsetBy(c, rotateVector(u, FSweepAngle * static_cast<float>(q) / 4.0f), FWidth));
+      result.push_back(offsetBy(c, rotateVector(u, shape.SweepAngle() * static_cast<float>(q) / 4.0f), FWidth));
     result.push_back(FEndPt);
     if (IncludeCenterForArc) result.push_back(c);
   } else if (isKind(TShapeKind::Bezier)) {
-    if (!DoBezierQuaters) return {FStartPt, FEndPt};
-    if (!FControlPointsCache.empty()) return FControlPointsCache;
-    const TCubicBezier curve{FStartPt, FBezierCp1, FBezierCp2, FEndPt};
-    const double total = bezierTotalLength(curve);
-    double ignored = 0.0;
-    result = {FStartPt, FEndPt, bezierPointAtLength(curve, total * 0.25, ignored),
-              bezierPointAtLength(curve, total * 0.5, ignored), bezierPointAtLength(curve, total * 0.75, ignored)};
-    FControlPointsCache = result;
+    result = {FStartPt, FEndPt};
   } else if (isKind(TShapeKind::Line)) {
     result = {FStartPt, between(FStartPt, FEndPt, 0.25), between(FStartPt, FEndPt, 0.5),
               between(FStartPt, FEndPt, 0.75), FEndPt};
   } else {
-    const TRectF b = getBoundary(false);
+    const TRectF b = readBoundary(shape);
     result = {{b.Left, b.Top}, {b.Right, b.Top}, {b.Right, b.Bottom}, {b.Left, b.Bottom}};
   }
   return result;

@@ -111,6 +111,7 @@ void TQN_Path::drawTextPath(const QString &tx, TPointF startPt, float AFontSize,
   }
 
   resetBoundary();
+  getBoundary(false);  // kept for the readers (the paint routine only reads it)
   FCenter = getMinMaxRect().centerPoint();
   FWidth = static_cast<float>(S * FTextStretch);
   FHeight = static_cast<float>(H);

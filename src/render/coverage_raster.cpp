@@ -14,6 +14,9 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <mutex>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -59,9 +62,83 @@ void flattenCurve(std::vector<QPointF> &out, QPointF p0, QPointF p1, QPointF p2,
 
 }  // namespace
 
+namespace {
+
+// The sized buffers of a mask that has gone, empty (every cell and tile zero, no row
+// touched), for the next mask of its size.
+struct TSpareMask {
+  int Width = 0, Height = 0;
+  std::vector<float> Cells;
+  std::vector<std::uint8_t> Direct;
+  std::vector<std::size_t> DirectRowAt, DirectColumnAt;
+  std::vector<int> RowLeft, RowRight;
+  QImage Image;
+};
+
+// A drawing box keeps two masks (strokes and holes); more spares would only hold memory.
+constexpr std::size_t kMostSpareMasks = 2;
+// The spares, the newest last. Made once and never freed, so that a mask that goes while
+// the program ends still finds them.
+struct TSpareMasks {
+  std::mutex Mutex;
+  std::vector<TSpareMask> Masks;
+};
+TSpareMasks &spareMasks() {
+  static TSpareMasks *spares = new TSpareMasks;
+  return *spares;
+}
+
+std::optional<TSpareMask> takeSpareMask(int width, int height) {
+  TSpareMasks &spares = spareMasks();
+  const std::lock_guard lock(spares.Mutex);
+  for (auto it = spares.Masks.rbegin(); it != spares.Masks.rend(); ++it)
+    if (it->Width == width && it->Height == height) {
+      TSpareMask spare = std::move(*it);
+      spares.Masks.erase(std::next(it).base());
+      return spare;
+    }
+  return std::nullopt;
+}
+
+void keepSpareMask(TSpareMask spare) {
+  TSpareMasks &spares = spareMasks();
+  const std::lock_guard lock(spares.Mutex);
+  if (spares.Masks.size() >= kMostSpareMasks) spares.Masks.erase(spares.Masks.begin());
+  spares.Masks.push_back(std::move(spare));
+}
+
+}  // namespace
+
+TCoverageRaster::~TCoverageRaster() {
+  if (FWidth <= 0 || FHeight <= 0) return;
+  begin(FWidth, FHeight);  // clears what a mask left
+  clearDirect(0, FWidth - 1);
+  keepSpareMask({FWidth, FHeight, std::move(FCells), std::move(FDirect), std::move(FDirectRowAt),
+                 std::move(FDirectColumnAt), std::move(FRowLeft), std::move(FRowRight), std::move(FImage)});
+}
+
 void TCoverageRaster::begin(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
+  if ((width != FWidth || height != FHeight) && width > 0 && height > 0) {
+    if (std::optional<TSpareMask> spare = takeSpareMask(width, height)) {
+      FWidth = width;
+      FHeight = height;
+      FTilesAcross = (width + 7) / 8;
+      FCells = std::move(spare->Cells);
+      FDirect = std::move(spare->Direct);
+      FDirectRowAt = std::move(spare->DirectRowAt);
+      FDirectColumnAt = std::move(spare->DirectColumnAt);
+      FRowLeft = std::move(spare->RowLeft);
+      FRowRight = std::move(spare->RowRight);
+      FImage = std::move(spare->Image);
+      FDirectUsed = false;
+      FTop = 0;
+      FBottom = -1;
+      FEdgesUsed = false;
+      return;
+    }
+  }
   if (width != FWidth || height != FHeight) {
     FWidth = width;
     FHeight = height;

@@ -40,7 +40,16 @@ struct TDashPattern;
 
 class TCoverageRaster {
  public:
-  // Empties the mask and sizes it to a device of `width` x `height` pixels.
+  TCoverageRaster() = default;
+  TCoverageRaster(const TCoverageRaster &) = delete;
+  TCoverageRaster &operator=(const TCoverageRaster &) = delete;
+  // Hands its buffers, emptied, to the next mask sized as it was (see begin).
+  ~TCoverageRaster();
+
+  // Empties the mask and sizes it to a device of `width` x `height` pixels. Buffers of a
+  // new size come from a mask of that size that has gone (the frames of a drawing box
+  // made afresh for another document or preview take its predecessor's), else they are
+  // made.
   void begin(int width, int height);
   // The same, sized to the pixels `painter`'s engine draws on (maskDeviceSize).
   void beginOn(const QPainter &painter);

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +13,6 @@
 #include "shell/view_transform.h"
 #include "tools/snapping.h"
 #include "shell/editor.h"
-#include "shell/editor_ui.h"
 #include "shell/options.h"
 
 namespace quillon {
@@ -22,7 +20,11 @@ namespace quillon {
 namespace {
 
 constexpr float kMargin = 300.0f;  // pixels the cache reaches beyond each edge of the box
-constexpr int kSettleMs = 140;
+// A layer of grid lines is laid from strips this long (logical pixels, a whole number of
+// dash patterns), each drawn this much longer so that its last pixels are drawn as the
+// middle of a line is.
+constexpr double kStrip = 120.0;
+constexpr double kStripEdge = 8.0;
 
 constexpr int kStepCount = 12;
 constexpr double kMmSteps[kStepCount] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500};
@@ -131,18 +133,8 @@ void TGridCache::drawGrid(const TEditor &editor, QPainter &canvas, const TViewSt
   }
   canvas.restore();
 
-  // A shifted or stretched cache: render afresh once the view has settled.
-  if (shifted) {
-    if (!FGridSettleTimer) {
-      FGridSettleTimer = std::make_unique<QTimer>();
-      FGridSettleTimer->setSingleShot(true);
-      FGridSettleTimer->setInterval(kSettleMs);
-      QObject::connect(FGridSettleTimer.get(), &QTimer::timeout, [this] { settleTick(); });
-    }
-    FSettleEditor = &editor;
-    FGridSettleTimer->stop();
-    FGridSettleTimer->start();
-  }
+  // A shifted or stretched cache is rendered afresh once the view has settled (settle).
+  FStretched = shifted;
 }
 
 void TGridCache::drawCachePart(const TEditor &editor, const TViewState &view, const QRectF &part) {
@@ -154,11 +146,7 @@ void TGridCache::drawCachePart(const TEditor &editor, const TViewState &view, co
   drawGridLines(editor, p, view, -kMargin, -kMargin, FCacheWidth, FCacheHeight, part);
 }
 
-void TGridCache::settleTick() {
-  if (FGridSettleTimer) FGridSettleTimer->stop();
-  FGridCacheKey.clear();
-  if (FSettleEditor) FSettleEditor->ui().refreshCanvas();
-}
+void TGridCache::settle() { FGridCacheKey.clear(); }
 
 float gridTickForScale(const TEditor &editor, float scale) {
   const bool inch = editor.options().UnitMode == umIN;
@@ -246,21 +234,67 @@ void TGridCache::drawGridLines(const TEditor &editor, QPainter &canvas, const TV
   // whole's (the box's own area lies 300 pixels in), the dashes fall where the whole's do.
   const qreal dpr = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
   const QRectF area = part.isEmpty() ? QRectF(0, 0, W, H) : part;
-  QImage layer(static_cast<int>(std::lround(area.width() * dpr)), static_cast<int>(std::lround(area.height() * dpr)),
-               QImage::Format_ARGB32_Premultiplied);
-  layer.setDevicePixelRatio(dpr);
-  auto drawLayer = [&](const std::function<void(QPainter &)> &lines) {
-    layer.fill(Qt::transparent);
-    QPainter p(&layer);
+  const QSize layerSize(static_cast<int>(std::lround(area.width() * dpr)), static_cast<int>(std::lround(area.height() * dpr)));
+  // The lines of one direction, drawn from `begin` (layer pixels along them) on.
+  using TLines = std::function<void(QPainter &, double begin)>;
+  // Draws the lines from `begin` on into `image` (all of it standing for the layer pixels
+  // from `at` on, logical) and scales its alpha by 0.4.
+  auto drawLayerPart = [&](QImage &image, QPointF at, double begin, const TLines &lines) {
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHints(canvas.renderHints());
-    lines(p);
+    p.translate(-at);
+    lines(p, begin);
+    p.resetTransform();
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.fillRect(QRectF(0, 0, area.width(), area.height()), QColor(0, 0, 0, 102));  // alpha x 0.4
-    p.end();
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(image.size()) / dpr), QColor(0, 0, 0, 102));  // alpha x 0.4
+  };
+  // Lays `length` pixels of `image` from `from` on (along the lines) over the layer at
+  // `to` (layer pixels).
+  auto layOver = [&](const QImage &image, bool vertical, double from, double length, double to) {
+    const QRectF source = vertical ? QRectF(0, from * dpr, image.width(), length * dpr)
+                                   : QRectF(from * dpr, 0, length * dpr, image.height());
     canvas.save();
     canvas.setOpacity(1.0);
-    canvas.drawImage(area.topLeft(), layer);
+    canvas.drawImage(area.topLeft() + (vertical ? QPointF(0, to) : QPointF(to, 0)), image, source);
     canvas.restore();
+  };
+  auto image = [&](bool vertical, double length) {
+    const int device = static_cast<int>(std::lround(length * dpr));
+    QImage made(vertical ? QSize(layerSize.width(), device) : QSize(device, layerSize.height()),
+                QImage::Format_ARGB32_Premultiplied);
+    made.setDevicePixelRatio(dpr);
+    return made;
+  };
+  // The lines of one direction all begin at the layer's edge (0) and run along `vertical`
+  // to `end` (layer pixels). From one dash pattern on, a layer repeats along them with the
+  // pattern, whose period divides kStrip: the first two strips of kStrip pixels are drawn
+  // once, the first laid where it lies and the second again and again after it; what lies
+  // within kStripEdge pixels of where the lines end (or of the layer's far edge) is drawn
+  // as it is with lines begun a strip before it. Each strip is drawn kStripEdge longer
+  // than it is laid, and each line begins on a pixel a whole number of patterns from the
+  // edge, so every pixel laid is drawn as drawing the whole layer draws it, for a fraction
+  // of the lines' pixels. At a bitmap scale that is not whole the pattern's pixels do not
+  // repeat, and the layer is drawn whole.
+  auto drawLayer = [&](bool vertical, double end, const TLines &lines) {
+    const double along = vertical ? area.height() : area.width();
+    const double reach = std::min(along, std::max(end, 0.0)) - kStripEdge;
+    const bool fromEdge = (vertical ? area.top() : area.left()) >= 0.0;  // the lines begin at 0
+    const int strips =
+        FTiledLayers && fromEdge && dpr == std::round(dpr) ? static_cast<int>(std::floor(reach / kStrip)) : 0;
+    const double tiled = strips * kStrip;
+    if (strips > 0) {
+      QImage strip = image(vertical, 2.0 * kStrip + kStripEdge);
+      drawLayerPart(strip, QPointF(0, 0), 0.0, lines);
+      layOver(strip, vertical, 0.0, kStrip, 0.0);
+      for (int i = 1; i < strips; ++i) layOver(strip, vertical, kStrip, kStrip, i * kStrip);
+    }
+    // The rest of the layer, beyond the strips.
+    if (static_cast<int>(std::lround((along - tiled) * dpr)) <= 0) return;
+    const double begin = strips > 0 ? tiled - kStrip : 0.0;
+    QImage rest = image(vertical, along - begin);
+    drawLayerPart(rest, vertical ? QPointF(0, begin) : QPointF(begin, 0), begin, lines);
+    layOver(rest, vertical, tiled - begin, along - tiled, tiled);
   };
 
   // The lines of one direction over the pixels `from` .. `from + length - 1` of the box.
@@ -281,22 +315,22 @@ void TGridCache::drawGridLines(const TEditor &editor, QPainter &canvas, const TV
 
   const double ox = area.left(), oy = area.top();
   const auto misses = [](double at, double length) { return at < -2.0 || at > length + 2.0; };
-  drawLayer([&](QPainter &p) {  // vertical lines
+  drawLayer(true, H - 1.0 - oy, [&](QPainter &p, double begin) {  // vertical lines
     const auto [t, cycle] = linesOf(view.FOffset.X, X, W);
     for (int i = 0; i < t.Count; ++i) {
       const double px = t.pixel(i) - X - ox;
       if (misses(px, area.width())) continue;
       strokeFor(p, cycle.indexModulo(i, large));
-      p.drawLine(QPointF(px, std::max(-oy, 0.0)), QPointF(px, H - 1.0 - oy));
+      p.drawLine(QPointF(px, std::max(-oy, 0.0) + begin), QPointF(px, H - 1.0 - oy));
     }
   });
-  drawLayer([&](QPainter &p) {  // horizontal lines
+  drawLayer(false, W - 1.0 - ox, [&](QPainter &p, double begin) {  // horizontal lines
     const auto [t, cycle] = linesOf(view.FOffset.Y, Y, H);
     for (int i = 0; i < t.Count; ++i) {
       const double py = t.pixel(i) - Y - oy;
       if (misses(py, area.height())) continue;
       strokeFor(p, cycle.indexModulo(i, large));
-      p.drawLine(QPointF(std::max(-ox, 0.0), py), QPointF(W - 1.0 - ox, py));
+      p.drawLine(QPointF(std::max(-ox, 0.0) + begin, py), QPointF(W - 1.0 - ox, py));
     }
   });
   setCanvasStroke(canvas, color, 1.0f, TStrokeDash::Solid);

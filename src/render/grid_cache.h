@@ -4,8 +4,9 @@
 // changes. A fresh bitmap gets the grid of the box's own area at once and that of the
 // margins around it when the view first moves (a frame that is not panned or zoomed
 // never shows them). While the view pans or zooms the cached bitmap is shifted and
-// stretched to the new view; 140 ms after the view stops changing a one-shot settle timer
-// forces a fresh rendering at the new scale.
+// stretched to the new view; once the view has stopped changing (the drawing box waits
+// 140 ms after a frame that showed a stretched cache) settle() has the next frame render
+// it afresh at the new scale.
 //
 // The grid step follows the zoom: the first entry of a fixed series (millimetres or
 // inches) that is at least 10 pixels wide. Every LargeTickInterval-th line is a 1 px solid
@@ -15,12 +16,9 @@
 #include <QRectF>
 #include <QString>
 
-#include <memory>
-
 #include "platform/geometry.h"
 
 class QPainter;
-class QTimer;
 
 namespace quillon {
 
@@ -75,12 +73,11 @@ class TGridCache {
   void drawGridLines(const TEditor &editor, QPainter &canvas, const TViewState &view, float X, float Y, float W, float H,
                      const QRectF &part = {});
 
-  // The settle tick: stops the timer, empties the key and asks the editor's window to
-  // repaint, so the next frame renders the grid afresh.
-  void settleTick();
+  // Empties the key, so that the next frame renders the grid afresh.
+  void settle();
 
-  // The settle timer; nullptr until the first frame that drew a moved cache.
-  QTimer *settleTimer() const { return FGridSettleTimer.get(); }
+  // The last frame showed the cache shifted or stretched to a view it was not drawn at.
+  bool stretched() const { return FStretched; }
 
   QImage FGridCache;          // the cached grid
   QString FGridCacheKey;      // key of the settings it was drawn with; empty forces a rebuild
@@ -89,6 +86,9 @@ class TGridCache {
   float FGridTick = 0;        // current grid step in millimetres
   float FPrevScale = 0;       // the scale FGridTick was chosen for
   int RebuildCount = 0;       // number of times the bitmap was drawn afresh
+  // Lines of one direction are laid from a repeated strip (see drawGridLines); false
+  // draws every line over the whole bitmap, as the tests' reference for the same pixels.
+  bool FTiledLayers = true;
   // The margins of the bitmap are not drawn yet (only the box's own area is).
   bool FMarginsPending = false;
 
@@ -98,8 +98,7 @@ class TGridCache {
 
   float FCacheWidth = 0;   // the bitmap's logical size
   float FCacheHeight = 0;
-  std::unique_ptr<QTimer> FGridSettleTimer;
-  const TEditor *FSettleEditor = nullptr;  // whose window the settle tick repaints
+  bool FStretched = false;
 };
 
 }  // namespace quillon

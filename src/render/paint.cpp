@@ -15,6 +15,7 @@
 #include "library/catalog_commands.h"
 #include "model/intersection.h"
 #include "model/shape.h"
+#include "model/shape_bounds.h"
 #include "model/shape_list.h"
 #include "model/draw_palette.h"
 #include "render/hole_batch.h"
@@ -98,10 +99,10 @@ bool isShapeShown(const TEditor &editor, const TQN_Path &shape) {
 // path-direction arrows (10 px), the holes' dots (a few pixels) and antialiasing, and
 // the tick across a hole found on a line (5 mm). A value that is not finite paints the
 // shape.
-bool mayPaintOnSheet(TQN_Path &shape, const TRectF &sheet, const TViewState &view, const TPaintTarget &target) {
+bool mayPaintOnSheet(const TQN_Path &shape, const TRectF &sheet, const TViewState &view, const TPaintTarget &target) {
   const double scale = view.FScale;
   if (!(scale > 0.0) || !std::isfinite(scale)) return true;
-  const TRectF outline = shape.getBoundary(false);
+  const TRectF outline = readBoundary(shape);
   double left = std::min(outline.Left, outline.Right), right = std::max(outline.Left, outline.Right);
   double top = std::min(outline.Top, outline.Bottom), bottom = std::max(outline.Top, outline.Bottom);
   const auto take = [&](TPointF p, double around) {
@@ -284,17 +285,17 @@ void paintFrame(const TEditor &editor, QPainter &canvas, const TPaintTarget &tar
   shapeState.Holes = &state.Holes;
 
   const TShapeList &doc = editor.doc().PathList();
-  std::vector<TQN_Path *> order;
+  std::vector<const TQN_Path *> order;
   order.reserve(doc.Items().size());
-  for (TQN_Path *s : doc)
+  for (const TQN_Path *s : doc)
     if (!s->isKind(TShapeKind::Hole)) order.push_back(s);
-  for (TQN_Path *s : doc)
+  for (const TQN_Path *s : doc)
     if (s->isKind(TShapeKind::Hole)) order.push_back(s);
 
   const bool printOrPreview = target.IsPrinting || target.IsPrintPreviewing;
-  for (TQN_Path *shape : order) {
+  for (const TQN_Path *shape : order) {
     if (printOrPreview && target.PrintSelectedShapesOnly && !shape->FSelected) continue;
-    if (!target.IsPrinting && !shape->inRange(visible.topLeft(), visible.bottomRight(), true)) continue;
+    if (!target.IsPrinting && !readInRange(*shape, visible.topLeft(), visible.bottomRight(), true)) continue;
     if (target.SheetArea && !mayPaintOnSheet(*shape, *target.SheetArea, view, target)) continue;
     if (!isShapeShown(editor, *shape)) continue;
     // A solid brush to start from (set only when it is not so already: a brush made

@@ -94,8 +94,8 @@ struct TCanvasState {
 void paintCanvas(const TEditor &editor, QPainter &canvas, const TPaintTarget &target, TCanvasState &state);
 
 // Gives the document's shapes that have no ID yet the next IDs, in painting order (every
-// shape but the stitching holes, then the holes). The canvas widget calls it before each
-// frame, so painting itself only reads.
+// shape but the stitching holes, then the holes). The window calls it when an edit asks
+// for the canvas to be refreshed, so that painting itself only reads.
 void numberUnnumberedShapes(TEditor &editor);
 
 // The warning banners of the frame, in table order: row of the banner table, translated

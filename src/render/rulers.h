@@ -18,16 +18,14 @@
 
 #include "platform/geometry.h"
 #include "platform/path_data.h"
+#include "render/ruler_route.h"
 
 class QPainter;
 
 namespace quillon {
 
-class TDocument;
 class TEditor;
 class TQN_Path;
-class TRouteVertex;
-class TVertexNetwork;
 struct TViewState;
 
 // Thickness of both rulers in pixels.
@@ -122,31 +120,6 @@ struct TMeasuringRulerInfo {
   int RoutePieces = 0;      // pieces of shapes drawn for the route
 };
 
-// The shortest way along the drawn shapes between the measuring ruler's two ends, kept
-// between frames: worked out again only when an end moves or the document changes (a
-// digest of the shapes and records the way is found on), so that a frame only reads it.
-class TRulerRoute {
- public:
-  // The way from `start` to `end` through the document's shapes and records.
-  void follow(const TDocument &document, TPointF start, TPointF end);
-
-  // The search reached a vertex at the end point, with this length (millimetres).
-  bool ReachesEnd = false;
-  double Length = 0.0;
-  // The end point became a vertex of the network: the pieces of shapes (millimetres)
-  // along the way, from the end back toward the start.
-  bool Found = false;
-  std::vector<TPathData> Pieces;
-  // Number of times the way was worked out.
-  int Builds = 0;
-
- private:
-  bool FValid = false;
-  std::uint64_t FDigest = 0;
-  TPointF FStart;
-  TPointF FEnd;
-};
-
 // drawMeasuringRuler: the ticks of a ruler from the fixed start FRulerRealSt toward the
 // pointer (or at the pointer, level, while the start is not fixed), the straight length,
 // and the shortest way along the drawn shapes (kept in `route`) with its length. Only the
@@ -155,9 +128,6 @@ class TRulerRoute {
 TMeasuringRulerInfo drawMeasuringRuler(const TEditor &editor, QPainter &canvas, const TViewState &view,
                                        TRulerRoute &route);
 
-// The pieces of shapes (millimetres) along the route into `vertex`, joint by joint back
-// toward the start.
-std::vector<TPathData> routePieces(const TVertexNetwork &network, const TRouteVertex *vertex);
 // drawRoutePath: the pieces in RulerPathColor at SelectionThickness. Returns the pieces drawn.
 int drawRoutePath(const TEditor &editor, QPainter &canvas, const TViewState &view, const std::vector<TPathData> &pieces);
 

@@ -50,6 +50,11 @@ TPointF currentToolPoint(const TEditor &editor) {
   return editor.snap().FStickyPoint;
 }
 
+TPointF settledPointer(const TEditor &editor) {
+  if (editor.snap().FStickyExists && !hasCtrl(editor.pointer().FLastShiftState)) return editor.snap().FStickyPoint;
+  return virtualToReal(editor.view(), editor.pointer().FLastMousePos);
+}
+
 TPointF drawCurrentPoint(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   const TPointF cur = currentToolPoint(editor);
   if (editor.snap().FStickyExists && !hasCtrl(editor.pointer().FLastShiftState)) {
@@ -74,9 +79,8 @@ std::optional<TPointF> pointerMarkPoint(const TEditor &editor) {
       !editor.display().FShowRuler && !tool)
     return std::nullopt;
   if (editor.pointer().FIsEdgeDragging)
-    return editor.snap().FStickyExists ? editor.snap().FStickyPoint
-                                       : virtualToReal(editor, editor.pointer().FLastMousePos, true);
-  if (clicked || editor.display().FShowRuler || tool) return virtualToReal(editor, editor.pointer().FLastMousePos, true);
+    return editor.snap().FStickyExists ? editor.snap().FStickyPoint : settledPointer(editor);
+  if (clicked || editor.display().FShowRuler || tool) return settledPointer(editor);
   return editor.pointer().FRotationCenter;
 }
 
@@ -94,14 +98,18 @@ std::vector<TPointF> highlightedTargets(const TEditor &editor, const TViewState 
   return candidates;
 }
 
-// The snap target the sticky point moves to for a lone highlighted target `c`: where the
-// pointer already sits on c's pixel (within 2 pixels) and the snap there finds another
-// target, that one.
-std::optional<TPointF> settledTarget(const TEditor &editor, const TViewState &view, TPointF c) {
+// The snap target the sticky point moves to for a lone highlighted target `c`, where the
+// snap at c's pixel finds `found`: where the pointer already sits on c's pixel (within 2
+// pixels) and `found` is another target, that one.
+std::optional<TPointF> settledTarget(const TEditor &editor, const TViewState &view, TPointF c, TPointF found) {
   const TPointF v = realToVirtual(view, c);
-  const TPointF r = virtualToReal(editor, v, true);
-  if (editor.snap().FStickyExists && r != c && calcDistance(v, editor.pointer().FLastMousePos) < 2.0f) return r;
+  if (editor.snap().FStickyExists && found != c && calcDistance(v, editor.pointer().FLastMousePos) < 2.0f) return found;
   return std::nullopt;
+}
+
+// What the snap finds at the pixel of `c`.
+TPointF snapAtTarget(const TEditor &editor, const TViewState &view, TPointF c) {
+  return virtualToReal(editor, realToVirtual(view, c), true);
 }
 
 }  // namespace
@@ -119,7 +127,9 @@ void drawPointerMark(const TEditor &editor, QPainter &canvas, const TViewState &
   const std::vector<TPointF> candidates = highlightedTargets(editor, view, p, single);
   const TAlphaColor exact = editor.display().FIsBlackBackgroundMode ? 0xFFFFFF00 : 0xFFFFA500;
   for (TPointF c : candidates) {
-    if (single) c = settledTarget(editor, view, c).value_or(c);
+    // The handler's snap found the sticky point; where it settled the pointer on a lone
+    // target's pixel, that is what the snap there finds.
+    if (single) c = settledTarget(editor, view, c, editor.snap().FStickyPoint).value_or(c);
     const TAlphaColor color = c == p ? exact : 0xFF008000;
     setCanvasStroke(canvas, color, 2.0f, TStrokeDash::Solid);
     setFill(canvas, color);
@@ -135,7 +145,7 @@ void settleStickyPoint(TEditor &editor) {
   const std::vector<TPointF> candidates = highlightedTargets(editor, view, *mark, single);
   if (!single) return;
   for (TPointF c : candidates) {
-    const std::optional<TPointF> r = settledTarget(editor, view, c);
+    const std::optional<TPointF> r = settledTarget(editor, view, c, snapAtTarget(editor, view, c));
     if (!r) continue;
     editor.snap().FStickyPoint = *r;
     const TPointF v = realToVirtual(view, c), rv = realToVirtual(view, *r);

@@ -20,6 +20,12 @@ TPointF drawCurrentPoint(const TEditor &editor, QPainter &canvas, const TViewSta
 // The same point without painting.
 TPointF currentToolPoint(const TEditor &editor);
 
+// The pointer in millimetres as the pointer handler settled it: the sticky point it found
+// (unless Ctrl was held at the last pointer event), else the plain conversion of the last
+// pointer position. What the snap at the last pointer position gives while the document
+// and the view are as they were at that event, read without a search.
+TPointF settledPointer(const TEditor &editor);
+
 // The pointer mark while a drag, a tool or the ruler needs it, and the rings around the
 // snap targets near the marked point.
 void drawPointerMark(const TEditor &editor, QPainter &canvas, const TViewState &view);

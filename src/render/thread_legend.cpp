@@ -181,10 +181,6 @@ bool updateThreadListHover(TEditor &editor, const TThreadLegendRows &rows, float
   return true;
 }
 
-void forgetHiddenThreadListHover(TEditor &editor, const TThreadLegendRows &rows) {
-  if (rows.Rows.empty() && editor.display().FThreadListHover >= 0) editor.display().FThreadListHover = -1;
-}
-
 std::vector<TThreadSiteEntry> threadSiteEntries(const QString &key, QStringView langID) {
   std::vector<TThreadSiteEntry> out;
   if (key.isEmpty()) return out;

@@ -68,10 +68,6 @@ bool threadListKeyAt(const TThreadLegendRows &rows, float x, float y, QString &k
 // it is stored and the canvas refreshed; the result tells whether it changed.
 bool updateThreadListHover(TEditor &editor, const TThreadLegendRows &rows, float x, float y);
 
-// After a frame without a legend (its rows empty) no row stays highlighted: the canvas
-// widget calls it after painting.
-void forgetHiddenThreadListHover(TEditor &editor, const TThreadLegendRows &rows);
-
 // The shop sites of a series key for its menu: labels in the language and addresses;
 // empty for an empty key, a key not in the catalogue or a series without sites.
 struct TThreadSiteEntry {

@@ -14,6 +14,7 @@
 #include "model/shape_list.h"
 #include "model/draw_palette.h"
 #include "render/shape_painters.h"
+#include "render/snap_marks.h"
 #include "shell/editor.h"
 #include "shell/length_units.h"
 #include "shell/options.h"
@@ -348,7 +349,7 @@ namespace quillon {
 void drawNotchPreview(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   if (!editor.tool().FIsNotchMode) return;
   const std::optional<TNotchGeometry> notch =
-      notchPreview(editor, virtualToReal(editor, editor.pointer().FLastMousePos, true));
+      notchPreview(editor, settledPointer(editor));
   if (!notch) return;
   const auto px = [&](TPointF real) {
     const TPointF p = realToVirtual(view, real);

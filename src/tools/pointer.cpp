@@ -1,6 +1,7 @@
 #include "tools/pointer.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "construct/tangent_scene_tool.h"
 #include "edit/bezier_handles.h"
@@ -16,6 +17,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "render/paint.h"
+#include "render/paint_error_log.h"
 #include "render/palette_commands.h"
 #include "render/snap_marks.h"
 #include "shell/command_end.h"
@@ -141,6 +143,17 @@ void releaseTail(TEditor &editor) {
   editor.ui().refreshRulers();
 }
 
+// Writes one line to the paint-error log, once, when the stitching-record list that every
+// snap search walks has grown beyond 20,000 entries (far more than the stitching tool
+// collects).
+void reportStitchIntersectionOverflow(TEditor &editor) {
+  const int count = editor.doc().stitchIntersections().Count();
+  if (count <= 20000 || editor.snap().FStitchIsecOverflowLogged) return;
+  editor.snap().FStitchIsecOverflowLogged = true;
+  const std::runtime_error report(QStringLiteral("FStitchIntersections grew to %1 entries").arg(count).toStdString());
+  logPaintError(editor.display().FLastPaintError, report, nullptr);
+}
+
 }  // namespace
 
 bool isClickWithoutMove(const TEditor &editor, float x, float y) {
@@ -237,6 +250,7 @@ void pointerMove(TEditor &editor, TShiftState Shift, float X, float Y) {
   if (tangentScenePointerMove(editor, X, Y)) repaint = true;
 
   // The sticky point under the pointer, whatever the buttons.
+  reportStitchIntersectionOverflow(editor);
   TPointF target;
   if (snapToNearest(editor, X, Y, 5.0f, editor.doc().PathList(), false, target, false)) {
     if (!editor.snap().FStickyExists || editor.snap().FStickyPoint != target) {

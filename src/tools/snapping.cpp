@@ -6,17 +6,16 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <stdexcept>
 
 #include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "model/shape_bounds.h"
 #include "platform/number_text.h"
 #include "model/draw_palette.h"
 #include "render/grid_cache.h"
 #include "render/paint.h"
-#include "render/paint_error_log.h"
 #include "shell/editor.h"
 #include "shell/view_transform.h"
 
@@ -168,16 +167,6 @@ bool snapToNearest(const TEditor &editor, float x, float y, float tolerancePx, c
   TPointF nearPoint;
   float nearDistance = 0.0f;
   competeIntersections(search, editor.doc().intersections(), skipSelected, t, haveNear, nearPoint, nearDistance);
-  if (editor.doc().stitchIntersections().Count() > 20000 && !editor.snap().FStitchIsecOverflowLogged) {
-    // Reported once: the list has grown far beyond what the stitching tool collects. The
-    // report is the search's only side effect, so it is made on the shared editor.
-    TEditor &shared = const_cast<TEditor &>(editor);
-    shared.snap().FStitchIsecOverflowLogged = true;
-    const std::runtime_error report(QStringLiteral("FStitchIntersections grew to %1 entries")
-                                        .arg(editor.doc().stitchIntersections().Count())
-                                        .toStdString());
-    logPaintError(shared.display().FLastPaintError, report, nullptr);
-  }
   competeIntersections(search, editor.doc().stitchIntersections(), false, t, haveNear, nearPoint, nearDistance);
 
   // 4. An intersection within the tolerance wins outright.
@@ -214,15 +203,15 @@ bool snapToNearest(const TEditor &editor, float x, float y, float tolerancePx, c
 
 std::vector<TPointF> snapCandidatesNear(const TEditor &editor, TPointF point, bool &singlePoint) {
   const bool dragging = editor.pointer().FIsEdgeDragging || editor.pointer().FIsShapeDragging;
-  TQN_Path *nearest = nullptr;
+  const TQN_Path *nearest = nullptr;
   TPointF nearestPoint;
   float best = std::numeric_limits<float>::max();
-  for (TQN_Path *shape : editor.doc().PathList()) {
+  for (const TQN_Path *shape : editor.doc().PathList()) {
     if (!editor.doc().PathList().GetlayerVisible(shape->FLayerID)) continue;
     if (dragging && shape->FSelected) continue;
     const TDrawPallet *palette = getPaletteOfPath(editor.pen(), *shape);
     if (palette && !palette->FIsVisible) continue;
-    for (TPointF q : shape->getControlPoints(true, false, false)) {
+    for (TPointF q : readControlPoints(*shape, true)) {
       const float d = calcDistance(point, q);
       if (!nearest || d < best) {
         nearest = shape;
@@ -237,7 +226,7 @@ std::vector<TPointF> snapCandidatesNear(const TEditor &editor, TPointF point, bo
     return {nearestPoint};
   }
   singlePoint = false;
-  const std::vector<TPointF> all = nearest->getControlPoints(true, false, false);
+  const std::vector<TPointF> all = readControlPoints(*nearest, true);
   std::vector<TPointF> out;
   out.reserve(all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {

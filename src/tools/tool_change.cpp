@@ -65,6 +65,9 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   editor.tool().FSplitNotSelectedWarning = false;
 
   applyLeatherSimulatorMode(editor, tool == TTool::LeatherSimulator);
+  // The thread legend shows with the leather simulator only: without it no row stays
+  // highlighted.
+  if (tool != TTool::LeatherSimulator) editor.display().FThreadListHover = -1;
   // The leather simulator shows the thread along the sewing order: a broken one is put
   // right as it opens (the canvas is refreshed below).
   if (tool == TTool::LeatherSimulator) ensureStitchOrder(editor);

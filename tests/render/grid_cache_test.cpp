@@ -2,7 +2,6 @@
 // shifted or drawn afresh.
 #include <QImage>
 #include <QPainter>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,7 +82,7 @@ TEST_F(GridCacheTest, MajorMiddleAndMinorLinesFallOnTheStepsOfTheSeries) {
   for (float scale : {10.0f, 1.0f, 0.1f}) {
     SCOPED_TRACE(scale);
     view(scale, {37.5f, 3.5f});
-    grid().settleTick();  // the view has settled: no stretched cache of the previous scale
+    grid().settle();  // the view has settled: no stretched cache of the previous scale
     const QImage img = render(400);  // wide enough that the scale bar stays right of x = 237
     for (int x : {37, 137, 237}) EXPECT_NEAR(columnPeak(img, x), 0.4 * 255, 4) << x;          // 1 px solid
     for (int x : {87, 187}) EXPECT_NEAR(columnPeak(img, x), 0.75 * 0.4 * 255, 4) << x;       // 0.75 px solid
@@ -114,11 +113,11 @@ TEST_F(GridCacheTest, FarFromTheOriginTheLinesKeepTheirSpacing) {
     return runs;
   };
   view(0.1f, {1e11f, 3.5f});  // the left edge at -1e12 mm, a line every 100 mm = 10 px
-  grid().settleTick();
+  grid().settle();
   EXPECT_GE(verticalLines(render(400)), 27);
 
   view(0.1f, {1e29f, 3.5f});  // the left edge at -1e30 mm
-  grid().settleTick();
+  grid().settle();
   EXPECT_LE(verticalLines(render(400)), 29);
 }
 
@@ -147,33 +146,29 @@ TEST_F(GridCacheTest, PanAndZoomShiftTheCacheUntilTheSettleTick) {
   render();
   render();
   EXPECT_EQ(grid().RebuildCount, 1);
-  EXPECT_EQ(grid().settleTimer(), nullptr);
+  EXPECT_FALSE(grid().stretched());
 
-  // A pan shows the same bitmap shifted, and starts the 140 ms settle timer.
+  // A pan shows the same bitmap shifted, and says so.
   view(10.0f, {77.5f, 3.5f});
   QImage img = render();
   EXPECT_EQ(grid().RebuildCount, 1);
   EXPECT_NEAR(columnPeak(img, 77), 0.4 * 255, 4);
-  ASSERT_NE(grid().settleTimer(), nullptr);
-  EXPECT_TRUE(grid().settleTimer()->isActive());
-  EXPECT_TRUE(grid().settleTimer()->isSingleShot());
-  EXPECT_EQ(grid().settleTimer()->interval(), 140);
+  EXPECT_TRUE(grid().stretched());
 
   const int refreshes = ui.canvasRefreshes;
-  grid().settleTick();
-  EXPECT_FALSE(grid().settleTimer()->isActive());
+  grid().settle();
   EXPECT_TRUE(grid().FGridCacheKey.isEmpty());
-  EXPECT_EQ(ui.canvasRefreshes, refreshes + 1);
+  EXPECT_EQ(ui.canvasRefreshes, refreshes);  // painting and settling ask for no frame
   render();
   EXPECT_EQ(grid().RebuildCount, 2);
-  EXPECT_FALSE(grid().settleTimer()->isActive());  // the view matches the fresh cache
+  EXPECT_FALSE(grid().stretched());  // the view matches the fresh cache
 
-  // Zooming in threefold shows the stretched cache until the settle tick.
+  // Zooming in threefold shows the stretched cache until it settles.
   view(30.0f, {37.5f, 3.5f});
   render();
   EXPECT_EQ(grid().RebuildCount, 2);
-  EXPECT_TRUE(grid().settleTimer()->isActive());
-  grid().settleTick();
+  EXPECT_TRUE(grid().stretched());
+  grid().settle();
   render();
   EXPECT_EQ(grid().RebuildCount, 3);
   EXPECT_FLOAT_EQ(grid().FGridTick, 0.5f);
@@ -249,6 +244,60 @@ TEST_F(GridCacheTest, TheMarginsAreDrawnWhenTheViewFirstMoves) {
   }
 }
 
+// Lines laid from repeated strips give the pixels of every line drawn over the whole
+// bitmap: the drawing box's own area on the first frame, and the margins drawn when the
+// view then moves, at whole bitmap scales, zooms, pans and both units.
+TEST_F(GridCacheTest, StripsGiveThePixelsOfTheWholeLayers) {
+  struct Case {
+    const char *what;
+    float scale;
+    TPointF offset;
+    float bitmapScale;
+    TUnitMode unit;
+    int w, h;
+  };
+  const Case cases[] = {
+      {"close up", 20.0f, {13.3f, -7.6f}, 1.0f, umMM, 730, 410},
+      {"view all", 1.37f, {402.9f, 211.4f}, 1.0f, umMM, 730, 410},
+      {"far from the origin", 3.3f, {-1.2e6f, 8.3e5f}, 1.0f, umMM, 500, 530},
+      {"inches", 4.71f, {55.5f, 21.25f}, 1.0f, umIN, 640, 380},
+      {"double bitmap scale", 7.9f, {-31.7f, 12.2f}, 2.0f, umMM, 420, 290},
+      {"smaller than a strip", 10.0f, {1.5f, 2.5f}, 1.0f, umMM, 110, 90},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.changeOptions().UnitMode = c.unit;
+    TCanvasState strips, whole;
+    whole.Grid.FTiledLayers = false;
+    const auto frame = [&](TCanvasState &state) {
+      QImage img(int(c.w * c.bitmapScale), int(c.h * c.bitmapScale), QImage::Format_ARGB32_Premultiplied);
+      img.setDevicePixelRatio(c.bitmapScale);
+      img.fill(Qt::black);
+      QPainter p(&img);
+      state.Grid.drawGrid(editor, p, editor.view(), float(c.w), float(c.h), c.bitmapScale);
+      return img;
+    };
+    view(c.scale, c.offset);
+    EXPECT_EQ(frame(strips), frame(whole));
+    // A pan draws the margins.
+    view(c.scale, {c.offset.X + 37.0f, c.offset.Y - 23.0f});
+    EXPECT_EQ(frame(strips), frame(whole));
+    ASSERT_FALSE(strips.Grid.FMarginsPending);
+    EXPECT_EQ(strips.Grid.FGridCache, whole.Grid.FGridCache);
+    // There are lines to compare, in the box's area and in the margins.
+    const QImage &cache = whole.Grid.FGridCache;
+    const auto lines = [&](int x0, int y0, int x1, int y1) {
+      int n = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += qAlpha(cache.pixel(x, y)) > 0;
+      return n;
+    };
+    const int margin = int(300 * c.bitmapScale);
+    EXPECT_GT(lines(margin, margin, cache.width() - margin, cache.height() - margin), 0);
+    EXPECT_GT(lines(0, 0, cache.width(), margin), 0);
+  }
+}
+
 TEST_F(GridCacheTest, SettingsThatShapeTheGridRebuildItAtOnce) {
   view(10.0f, {0.0f, 0.0f});
   render();
@@ -271,7 +320,7 @@ TEST_F(GridCacheTest, SettingsThatShapeTheGridRebuildItAtOnce) {
     c.apply();
     render(c.w, c.h);
     EXPECT_EQ(grid().RebuildCount, ++expected);
-    EXPECT_EQ(grid().settleTimer(), nullptr);
+    EXPECT_FALSE(grid().stretched());
   }
 }
 

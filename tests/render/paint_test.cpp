@@ -526,14 +526,25 @@ TEST_F(PaintTest, BannersStackFromTheTopLeftInTableOrder) {
 
 // Painting only reads the editor. Where the pointer sits on a line's end beside a crossing
 // (the snap there finds the crossing), the sticky point and the pointer move onto the
-// crossing when the pointer moves there, never when a frame is painted; and a frame
-// without the thread legend leaves its highlighted row as it is.
+// crossing when the pointer moves there, never when a frame is painted; a frame without
+// the thread legend leaves its highlighted row as it is; the caches of a shape whose
+// outline changed stay empty, an unnumbered shape keeps no ID, and a stitching-record list
+// far beyond its usual size is reported by the pointer handler, not by a frame.
 TEST_F(PaintTest, AFrameLeavesTheSnapPointerAndHoverStateAsItIs) {
   view(10.0f, {0.0f, 0.0f});
-  addLineT({10, 10}, {20, 10});
-  addLineT({10.2f, 0}, {10.2f, 50});
+  TQN_Path *a = addLineT({10, 10}, {20, 10});
+  TQN_Path *b = addLineT({10.2f, 0}, {10.2f, 50});
   editor.doc().recalcAllIntersections();
   ASSERT_EQ(editor.doc().intersections().Count(), 1);
+  // A curve whose box reaches the pointer's snap tolerance, its outline just moved (its
+  // caches emptied), and not yet numbered.
+  auto made = std::make_unique<TQN_Path>(0, kWhite, 1.0f, TStrokeDash::Solid, -1);
+  made->drawBezierPath({9.6f, 10.4f}, {9.6f, 14.0f}, {5.0f, 14.0f}, {5.0f, 10.4f});
+  TQN_Path *curve = editor.doc().add(std::move(made), 0);
+  curve->translateOutline(0.0f, 0.0f);
+  curve->resetBoundary();
+  for (int i = 0; i <= 20000; ++i)
+    editor.doc().addStitchIntersection(new TIntersection({1000.0f + float(i), 1000.0f}, a, b));
   editor.tool().FTool = TTool::Line;
 
   // As a pointer event left them: the pointer on the end's pixel, the sticky point there.
@@ -542,20 +553,59 @@ TEST_F(PaintTest, AFrameLeavesTheSnapPointerAndHoverStateAsItIs) {
   editor.snap().FStickyPoint = {10.0f, 10.0f};
   editor.display().FThreadListHover = 2;
   render();
-  render();
+  const QImage before = render(200, 200);
   EXPECT_FLOAT_EQ(editor.snap().FStickyPoint.X, 10.0f);
   EXPECT_FLOAT_EQ(editor.snap().FStickyPoint.Y, 10.0f);
   EXPECT_FLOAT_EQ(editor.pointer().FLastMousePos.X, 100.0f);
   EXPECT_FLOAT_EQ(editor.pointer().FLastMousePos.Y, 100.0f);
   EXPECT_EQ(editor.display().FThreadListHover, 2);
+  EXPECT_FALSE(curve->FIsBoundaryCalculated);
+  EXPECT_TRUE(curve->FControlPointsCache.empty());
+  EXPECT_EQ(curve->ID(), -1);
+  EXPECT_FALSE(editor.snap().FStitchIsecOverflowLogged);
+  EXPECT_TRUE(editor.display().FLastPaintError.isEmpty());
 
-  // The pointer handler moves both onto the crossing, 0.2 mm (2 pixels) to the right.
+  // The pointer handler moves both onto the crossing, 0.2 mm (2 pixels) to the right, and
+  // reports the long list.
   pointerMove(editor, 0, 100.0f, 100.0f);
   EXPECT_TRUE(editor.snap().FStickyExists);
   EXPECT_NEAR(editor.snap().FStickyPoint.X, 10.2f, 1e-4);
   EXPECT_NEAR(editor.snap().FStickyPoint.Y, 10.0f, 1e-4);
   EXPECT_NEAR(editor.pointer().FLastMousePos.X, 102.0f, 1e-3);
   EXPECT_NEAR(editor.pointer().FLastMousePos.Y, 100.0f, 1e-3);
+  EXPECT_TRUE(editor.snap().FStitchIsecOverflowLogged);
+  EXPECT_TRUE(editor.display().FLastPaintError.contains(QStringLiteral("FStitchIntersections grew to 20001")));
+
+  // The frame marks the sticky point where the handler settled it: the dot of 4 pixels
+  // about (102, 100) now covers the pixel (104, 102).
+  const QImage after = render(200, 200);
+  EXPECT_EQ(before.pixel(104, 102), 0xFF000000u);
+  EXPECT_NE(after.pixel(104, 102), 0xFF000000u);
+}
+
+// The highlight ring of the snap target shows where the pointer handler's snap settled:
+// with a crossing one pixel beside a line's end, the pointer on the end's pixel is moved
+// onto the crossing, and the ring of the highlighted end is drawn about the crossing in
+// the colour of the point under the pointer.
+TEST_F(PaintTest, TheSnapHighlightShowsTheTargetThePointerHandlerSettled) {
+  view(10.0f, {0.0f, 0.0f});
+  addLineT({10, 10}, {20, 10}, 0.5f);
+  addLineT({10.1f, 0}, {10.1f, 50}, 0.5f);
+  editor.doc().recalcAllIntersections();
+  ASSERT_EQ(editor.doc().intersections().Count(), 1);
+  editor.display().FIsBlackBackgroundMode = true;
+  editor.tool().FTool = TTool::Line;
+  pointerMove(editor, 0, 100.0f, 100.0f);
+  ASSERT_NEAR(editor.pointer().FLastMousePos.X, 101.0f, 1e-3);
+  const QImage img = render(200, 200);
+  // The yellow ring of 7 pixels about the crossing's pixel (101, 100), not about the end's.
+  for (const QPoint at : {QPoint(107, 102), QPoint(94, 102)}) {
+    SCOPED_TRACE(at.x());
+    const QRgb px = img.pixel(at);
+    EXPECT_GT(qRed(px), 150);
+    EXPECT_GT(qGreen(px), 150);
+    EXPECT_LT(qBlue(px), 80);
+  }
 }
 
 // --- paint errors ---

@@ -16,6 +16,7 @@
 #include "shell/tool_state.h"
 #include "stitching/thread_catalogue.h"
 #include "support/editor_fixture.h"
+#include "tools/tool_change.h"
 
 namespace quillon {
 namespace {
@@ -184,8 +185,8 @@ TEST_F(ThreadLegend, RowsStayInsideTheBoxAndClearOfTheThreadButton) {
 }
 
 // The frame draws the legend while the leather simulator is the tool, and otherwise
-// forgets its rows; the frame leaves the highlighted row alone, and the canvas's step
-// after the frame lets it go once no legend is shown.
+// forgets its rows; frames leave the highlighted row alone, and changing to a tool
+// without the legend lets it go.
 TEST_F(ThreadLegend, FrameDrawsItWithTheLeatherSimulatorOnly) {
   holes(2, "MEISI_SF:MS101", 0.45f);
   TCanvasState state;
@@ -201,13 +202,16 @@ TEST_F(ThreadLegend, FrameDrawsItWithTheLeatherSimulatorOnly) {
   frame();
   ASSERT_EQ(state.ThreadList.Rows.size(), 1u);
   editor.display().FThreadListHover = 0;
-  forgetHiddenThreadListHover(editor, state.ThreadList);
+  frame();
   EXPECT_EQ(editor.display().FThreadListHover, 0);  // the legend shows: the row stays
   editor.tool().FTool = TTool::Select;
   frame();
   EXPECT_TRUE(state.ThreadList.Rows.empty());
+  EXPECT_EQ(editor.display().FThreadListHover, 0);  // a frame changes nothing
+
+  sbToolsClick(editor, TTool::LeatherSimulator);
   EXPECT_EQ(editor.display().FThreadListHover, 0);
-  forgetHiddenThreadListHover(editor, state.ThreadList);
+  sbToolsClick(editor, TTool::Select);
   EXPECT_EQ(editor.display().FThreadListHover, -1);
 }
 

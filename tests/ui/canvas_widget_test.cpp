@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "model/shape_list.h"
 #include "model/draw_palette.h"
 #include "shell/editor.h"
+#include "render/grid_cache.h"
 #include "render/ui/ruler_widget.h"
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
@@ -47,6 +49,61 @@ TEST(CanvasWidget, MainWindowShowsALineThroughItsDrawingBox) {
   EXPECT_EQ(at(70, 30), 0xFFFFFFFFu);
   EXPECT_EQ(at(70, 36), 0xFF000000u);
   EXPECT_EQ(at(130, 30), 0xFF000000u);
+  window.hide();
+}
+
+// A frame of the drawing box changes nothing of the editor: a shape added without a
+// refresh keeps its missing ID and the view its box size through the frame, and the
+// refresh that follows an edit numbers the shape. A frame that shows the grid stretched
+// (after a pan) has it drawn afresh once the view has stayed 140 ms.
+TEST(CanvasWidget, AFrameChangesNothingOfTheEditorAndAPannedGridSettles) {
+  {
+    QFile f(QDir(test::testDataDir()).filePath(QStringLiteral("qn_options.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[LeatherSim]\nChoiseMade=1\n");
+  }
+  TfrmQuil window({QStringLiteral("--instance-id"), QStringLiteral("78")});
+  auto *canvas = window.findChild<TCanvasWidget *>(QStringLiteral("pbox"));
+  ASSERT_NE(canvas, nullptr);
+  window.show();
+  // The layout settles (the drawing box takes its size) before the frames below.
+  QElapsedTimer settling;
+  settling.start();
+  while (settling.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  TEditor &editor = window.editor();
+  editor.display().FShowGrid = true;
+  editor.view().FScale = 10.0f;
+  editor.view().FOffset = {0.5f, 0.5f};
+  window.refreshCanvas();
+  canvas->grab();
+
+  auto line = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.5f, TStrokeDash::Solid, -1);
+  line->drawLinePath({2, 3}, {12, 3});
+  TQN_Path *shape = editor.doc().add(std::move(line), 0);
+  editor.view().FBoxWidth = 17.0f;
+  editor.display().FThreadListHover = 1;
+  canvas->grab();
+  EXPECT_EQ(shape->ID(), -1);
+  EXPECT_FLOAT_EQ(editor.view().FBoxWidth, 17.0f);
+  EXPECT_EQ(editor.display().FThreadListHover, 1);
+  window.refreshCanvas();
+  EXPECT_GE(shape->ID(), 0);
+
+  // A pan: the frame shows the cached grid shifted; 140 ms later it is drawn afresh.
+  TGridCache &grid = canvas->canvasState().Grid;
+  while (settling.elapsed() < 600) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const int rebuilds = grid.RebuildCount;
+  editor.view().FOffset = {40.5f, 20.5f};
+  canvas->grab();
+  EXPECT_TRUE(grid.stretched());
+  EXPECT_EQ(grid.RebuildCount, rebuilds);
+  QElapsedTimer waited;
+  waited.start();
+  while (grid.RebuildCount == rebuilds && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(grid.RebuildCount, rebuilds + 1);
+  EXPECT_GE(waited.elapsed(), 100);
+  EXPECT_FALSE(grid.stretched());
   window.hide();
 }
 

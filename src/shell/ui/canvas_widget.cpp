@@ -43,6 +43,12 @@ TCanvasWidget::TCanvasWidget(TEditor &editor, QWidget *parent) : QWidget(parent)
   setFocusPolicy(Qt::StrongFocus);
   grabGesture(Qt::PinchGesture);
   grabGesture(Qt::PanGesture);
+  FGridSettle.setSingleShot(true);
+  FGridSettle.setInterval(140);
+  connect(&FGridSettle, &QTimer::timeout, this, [this] {
+    FCanvas.Grid.settle();
+    update();
+  });
 }
 
 TCanvasState &TCanvasWidget::canvasState() { return FCanvas; }
@@ -51,18 +57,15 @@ void TCanvasWidget::paintEvent(QPaintEvent *) {
   // paintCanvas logs the failures of a shape or of the frame itself; what still comes out
   // of it (an exception of another kind) ends this frame here.
   guarded(FEditor.ui(), "pboxPaint", [this] {
-    FEditor.view().FBoxWidth = float(width());
-    FEditor.view().FBoxHeight = float(height());
     QPainter painter(this);
     TPaintTarget target;
     target.Width = width();
     target.Height = height();
     target.BitmapScale = static_cast<float>(devicePixelRatioF());
     target.View = FEditor.view();
-    numberUnnumberedShapes(FEditor);
     paintCanvas(FEditor, painter, target, FCanvas);
-    forgetHiddenThreadListHover(FEditor, FCanvas.ThreadList);
     syncLegendCursor();
+    if (FCanvas.Grid.stretched()) FGridSettle.start();
   });
 }
 

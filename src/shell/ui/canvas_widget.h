@@ -2,6 +2,7 @@
 // TCanvasWidget: the drawing box of the main window ("pbox"). Its paint event paints the
 // editor state through the core paint routine; its mouse, wheel and gesture events become
 // calls of the core pointer handlers with drawing-box pixels, buttons and modifiers.
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/input.h"
@@ -42,6 +43,9 @@ class TCanvasWidget : public QWidget {
   TEditor &FEditor;
   TCanvasState FCanvas;  // what the drawing box keeps from frame to frame
   QMenu *FThreadSiteMenu = nullptr;  // the last shop-site menu, owned by the window
+  // Started by each frame that showed the grid cache stretched: 140 ms without such a
+  // frame and the grid is rendered afresh at the view's own scale.
+  QTimer FGridSettle;
 };
 
 }  // namespace quillon

@@ -683,6 +683,8 @@ void TfrmQuil::refreshCanvas() {
   // Repaints run later from the event loop; before the widgets exist (start-up) there is
   // nothing to repaint.
   if (!pbox) return;
+  // Shapes added since the last refresh get their IDs before they are painted.
+  numberUnnumberedShapes(*FEditor);
   updateThreadButton();
   pbox->update();
   pbRulerY->update();
