@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "bench_editor.h"
 #include "exchange/export.h"
 #include "exchange/svg_import.h"
+#include "platform/path_data.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -86,22 +88,30 @@ BENCHMARK(BM_ImportSVG)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Arg: the number of line elements, short stitch marks in rows 2 mm apart (as a pattern
 // of stitching lines exported one segment each), split mode.
-void BM_ImportSVGLineElements(benchmark::State &state) {
+// `count` elements, the i-th written by element(i), imported in the split mode; the shapes
+// it made.
+template <class Element>
+int importElements(benchmark::State &state, Element element) {
   const int count = static_cast<int>(state.range(0));
   std::string content;
   content.reserve(static_cast<std::size_t>(count) * 48);
-  for (int i = 0; i < count; ++i) {
-    const int x = i % 400, y = i / 400;
-    content += "<line x1=\"" + std::to_string(x) + "\" y1=\"" + std::to_string(y) + "\" x2=\"" +
-               std::to_string(x) + ".6\" y2=\"" + std::to_string(y) + ".3\"/>\n";
-  }
-  if (importEachIteration(state, svgOf(content), true) != count) state.SkipWithError("lines were lost");
+  for (int i = 0; i < count; ++i) content += element(i);
   state.SetComplexityN(count);
+  return importEachIteration(state, svgOf(content), true);
+}
+
+void BM_ImportSVGLineElements(benchmark::State &state) {
+  const int imported = importElements(state, [](int i) {
+    const int x = i % 400, y = i / 400;
+    return "<line x1=\"" + std::to_string(x) + "\" y1=\"" + std::to_string(y) + "\" x2=\"" + std::to_string(x) +
+           ".6\" y2=\"" + std::to_string(y) + ".3\"/>\n";
+  });
+  if (imported != state.range(0) && state.range(0) <= kSvgImportMostElements) state.SkipWithError("lines were lost");
 }
 BENCHMARK(BM_ImportSVGLineElements)
+    ->Arg(25'000)
     ->Arg(50'000)
     ->Arg(100'000)
-    ->Arg(200'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
@@ -133,6 +143,96 @@ BENCHMARK(BM_ImportSVGLongPath)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_ImportSVGLongPath)->Args({400'000, 0})->Unit(benchmark::kMillisecond);
+
+// Arg: the number of circle elements of radius 0.5 in rows 2 mm apart (as the holes of a
+// pattern exported one circle each), split mode.
+void BM_ImportSVGCircleElements(benchmark::State &state) {
+  importElements(state, [](int i) {
+    return "<circle cx=\"" + std::to_string(2 * (i % 200)) + "\" cy=\"" + std::to_string(2 * (i / 200)) +
+           "\" r=\"0.5\"/>\n";
+  });
+}
+BENCHMARK(BM_ImportSVGCircleElements)
+    ->Arg(25'000)
+    ->Arg(50'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+// The files at the former element limit, once each (refused or read).
+BENCHMARK(BM_ImportSVGCircleElements)->Arg(999'999)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportSVGLineElements)->Arg(999'999)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "M x y L x y Z L x y Z ...": one move, then `pieces` closed pieces of one line each, all
+// from the move's point (a fan of short spokes); the close of each looks for that move.
+std::string closedPieces(int pieces) {
+  std::string d = "M200,200";
+  d.reserve(static_cast<std::size_t>(pieces) * 20);
+  char item[48];
+  for (int i = 0; i < pieces; ++i) {
+    const double a = i * 0.001;
+    std::snprintf(item, sizeof item, " L%.3f,%.3f Z", 200 + 150 * std::cos(a), 200 + 150 * std::sin(a));
+    d += item;
+  }
+  return d;
+}
+
+// The import of one path of closed pieces, outline mode (one free outline), as a file
+// of that path.
+void BM_ImportSVGClosedPieces(benchmark::State &state) {
+  const int pieces = static_cast<int>(state.range(0));
+  if (importEachIteration(state, svgOf("<path d=\"" + closedPieces(pieces) + "\"/>\n"), false) != 1)
+    state.SkipWithError("the path was not imported");
+  state.SetComplexityN(pieces);
+}
+BENCHMARK(BM_ImportSVGClosedPieces)
+    ->Arg(5'000)
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Arg(40'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ImportSVGClosedPieces)->Arg(600'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same path text read as a document reads a shape's path member.
+void BM_PathTextClosedPieces(benchmark::State &state) {
+  const std::string text = closedPieces(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(TPathData::fromText(text).Count());
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PathTextClosedPieces)
+    ->Arg(5'000)
+    ->Arg(20'000)
+    ->Arg(40'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PathTextClosedPieces)->Arg(300'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Files of much text. Arg 0: four levels of ten use elements of one text of 1,000 "W"
+// (2.2 KB); 1: one text of 200,000 characters; 2: 20,000 texts of 100 characters; 3: 500
+// texts of 100 characters (50,000 characters, as many as an import takes). Once each:
+// refused or read.
+std::string textFile(int kind) {
+  if (kind == 0) {
+    std::string s = "<defs><text id=\"t0\">" + std::string(1000, 'W') + "</text>";
+    for (int level = 1; level <= 4; ++level) {
+      s += "<g id=\"t" + std::to_string(level) + "\">";
+      for (int i = 0; i < 10; ++i) s += "<use href=\"#t" + std::to_string(level - 1) + "\" y=\"" + std::to_string(i) + "\"/>";
+      s += "</g>";
+    }
+    return svgOf(s + "</defs><use href=\"#t4\"/>\n");
+  }
+  if (kind == 1) return svgOf("<text x=\"1\" y=\"1\">" + std::string(200'000, 'W') + "</text>\n");
+  std::string s;
+  for (int i = 0; i < (kind == 2 ? 20'000 : 500); ++i)
+    s += "<text x=\"" + std::to_string(i % 100) + "\" y=\"" + std::to_string(i / 100) + "\">" + std::string(100, 'W') +
+         "</text>\n";
+  return svgOf(s);
+}
+
+void BM_ImportSVGManyCharacters(benchmark::State &state) {
+  importEachIteration(state, textFile(static_cast<int>(state.range(0))), true);
+}
+BENCHMARK(BM_ImportSVGManyCharacters)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A 60 MB file of one path (over five million points): refused with a message, early.
 // peak_MB is the process's peak resident size; run this benchmark alone to read it.

@@ -176,6 +176,28 @@ std::optional<TMatrix> namedTransform(std::string_view name, const std::vector<d
   return m;
 }
 
+// A text read but not yet made: its glyph outlines are made only once the whole file is
+// read and its characters are known to stay within kSvgImportMostTextCharacters.
+struct TPendingText {
+  std::size_t ShapeIndex = 0;
+  QString Text;
+  TPointF Start;
+  float Size = 0;
+  float Turn = 0;
+  int GroupId = 0;
+};
+
+// The inherited properties that decide whether a viewer draws an element at all:
+// visibility (a child may set it visible again), and fill and stroke opacity (an element
+// whose fill and stroke are both fully transparent shows nothing).
+struct TInheritedDrawing {
+  bool Visible = true;
+  bool FillShows = true;
+  bool StrokeShows = true;
+
+  bool draws() const { return Visible && (FillShows || StrokeShows); }
+};
+
 // What one import reads before anything joins the document.
 struct TSvgReading {
   explicit TSvgReading(TEditor &editor) : Editor(editor) {}
@@ -183,8 +205,15 @@ struct TSvgReading {
   TEditor &Editor;
   // The path data in document order, transformed, each with its group ID.
   std::vector<std::pair<TPathData, int>> Paths;
-  // The circles, ellipses and texts in the order they were met.
+  // The circles, ellipses and texts in the order they were met; a text's place is empty
+  // until its glyph outlines are made, after the whole file was read.
   std::vector<std::unique_ptr<TQN_Path>> Shapes;
+  std::vector<TPendingText> Texts;
+  std::int64_t TextCharacters = 0;
+  // What the elements around the one being read pass on to it.
+  TInheritedDrawing Drawing;
+  // Shape elements left out because no viewer draws them.
+  std::int64_t LeftOut = 0;
   // The transforms between the root and the element being read, outermost first.
   std::vector<TMatrix> Stack;
   std::int64_t Entries = 0;
@@ -375,15 +404,32 @@ void readText(TSvgReading &r, const pugi::xml_node &node, int groupId) {
   const double size = 10.0 * std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21)) * scale;
   if (!withinRange(start.X) || !withinRange(start.Y) || !(size > 0.0) || !withinRange(size)) return;
   const double turn = std::atan2(m.m12, m.m11) * 180.0 / std::numbers::pi;
-  try {
-    std::unique_ptr<TQN_Path> shape(newShapeWithCurrentPen(r.Editor));
-    shape->drawTextPath(QString::fromUtf8(content.value()), start, static_cast<float>(size),
-                        static_cast<float>(turn), r.FontFamily, 0.0f, 1.0f);
-    shape->FGroupID = groupId;
-    r.Shapes.push_back(std::move(shape));
-  } catch (const std::exception &) {
-    // A text that cannot be drawn is passed over; the rest of the file still comes in.
+  // Characters, not UTF-8 bytes: every byte that does not continue a character.
+  const std::string_view text = content.value();
+  r.TextCharacters += std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  if (r.TextCharacters > kSvgImportMostTextCharacters)
+    throw TSvgImportError("Its texts hold more than " + std::to_string(kSvgImportMostTextCharacters) +
+                          " characters (each text counted as often as use elements repeat it); it is too large "
+                          "to import.");
+  r.Texts.push_back({r.Shapes.size(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), start,
+                     static_cast<float>(size), static_cast<float>(turn), groupId});
+  r.Shapes.emplace_back();
+}
+
+// The glyph outlines of the texts read, each in its place among the shapes. A text that
+// cannot be drawn is passed over; the rest of the file still comes in.
+void makeTexts(TSvgReading &r) {
+  for (const TPendingText &t : r.Texts) {
+    try {
+      std::unique_ptr<TQN_Path> shape(newShapeWithCurrentPen(r.Editor));
+      shape->drawTextPath(t.Text, t.Start, t.Size, t.Turn, r.FontFamily, 0.0f, 1.0f);
+      shape->FGroupID = t.GroupId;
+      r.Shapes[t.ShapeIndex] = std::move(shape);
+    } catch (const std::exception &) {
+    }
   }
+  r.Texts.clear();
+  std::erase(r.Shapes, nullptr);
 }
 
 // Containers whose content is drawn only where a use element (or a property this import
@@ -393,23 +439,134 @@ bool isTemplate(std::string_view name) {
          name == "pattern";
 }
 
-// Every element of the document with an id, the first of each id; walked without
-// recursion, since the nesting is checked only where elements are read.
-std::unordered_map<std::string_view, pugi::xml_node> elementsById(const pugi::xml_node &root) {
-  std::unordered_map<std::string_view, pugi::xml_node> ids;
-  pugi::xml_node n = root;
+// Calls visit(element) for each element among `top` (an element or the document) and its
+// descendants in document order, walked without recursion (the nesting is checked only
+// where elements are read); the children of an element are passed over when visit
+// returns false.
+template <class Visit>
+void forEachElement(const pugi::xml_node &top, Visit visit) {
+  pugi::xml_node n = top;
   while (n) {
-    if (n.type() == pugi::node_element)
-      if (const pugi::xml_attribute id = n.attribute("id")) ids.emplace(id.value(), n);
-    if (n.first_child()) {
+    const bool descend = n.type() != pugi::node_element || visit(n);
+    if (descend && n.first_child()) {
       n = n.first_child();
       continue;
     }
-    while (n && n != root && !n.next_sibling()) n = n.parent();
-    if (!n || n == root) break;
+    while (n && n != top && !n.next_sibling()) n = n.parent();
+    if (!n || n == top) break;
     n = n.next_sibling();
   }
+}
+
+// Every element of the document with an id, the first of each id.
+std::unordered_map<std::string_view, pugi::xml_node> elementsById(const pugi::xml_node &root) {
+  std::unordered_map<std::string_view, pugi::xml_node> ids;
+  forEachElement(root, [&ids](const pugi::xml_node &n) {
+    if (const pugi::xml_attribute id = n.attribute("id")) ids.emplace(id.value(), n);
+    return true;
+  });
   return ids;
+}
+
+// The elements that draw a shape of their own.
+bool isShapeElement(std::string_view name) {
+  static constexpr std::string_view kShapes[] = {"path",   "line",    "rect", "polygon", "polyline",
+                                                 "circle", "ellipse", "text", "use"};
+  return std::find(std::begin(kShapes), std::end(kShapes), name) != std::end(kShapes);
+}
+
+// The shape elements of an element and its descendants that would have been read (not
+// those inside templates).
+std::int64_t shapeElementsIn(const pugi::xml_node &top) {
+  std::int64_t count = 0;
+  forEachElement(top, [&count](const pugi::xml_node &n) {
+    const std::string_view name = n.name();
+    if (isShapeElement(name)) ++count;
+    return !isTemplate(name);
+  });
+  return count;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string lowerCase(std::string_view text) {
+  std::string out(text);
+  for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The properties of one element that decide whether it is drawn, lower case, as the
+// presentation attributes give them and the style attribute overrides them.
+struct TDrawingProperties {
+  std::optional<std::string> Display, Visibility, Opacity, FillOpacity, StrokeOpacity;
+
+  std::optional<std::string> *slot(std::string_view name) {
+    if (name == "display") return &Display;
+    if (name == "visibility") return &Visibility;
+    if (name == "opacity") return &Opacity;
+    if (name == "fill-opacity") return &FillOpacity;
+    if (name == "stroke-opacity") return &StrokeOpacity;
+    return nullptr;
+  }
+};
+
+TDrawingProperties drawingPropertiesOf(const pugi::xml_node &node) {
+  TDrawingProperties p;
+  for (const char *name : {"display", "visibility", "opacity", "fill-opacity", "stroke-opacity"})
+    if (const pugi::xml_attribute a = node.attribute(name)) *p.slot(name) = lowerCase(trimmed(a.value()));
+  // "name: value; name: value", the later declaration winning; "!important" changes
+  // nothing between an element's own declarations.
+  std::string_view style = node.attribute("style").value();
+  while (!style.empty()) {
+    const std::size_t end = std::min(style.find(';'), style.size());
+    const std::string_view declaration = style.substr(0, end);
+    style.remove_prefix(std::min(end + 1, style.size()));
+    const std::size_t colon = declaration.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view value = trimmed(declaration.substr(colon + 1));
+    if (const std::size_t bang = value.find('!'); bang != std::string_view::npos) value = trimmed(value.substr(0, bang));
+    if (std::optional<std::string> *slot = p.slot(lowerCase(trimmed(declaration.substr(0, colon)))))
+      *slot = lowerCase(value);
+  }
+  return p;
+}
+
+// An opacity as a number or a percentage, clamped to 0..1; none when it is neither.
+std::optional<double> opacityOf(const std::optional<std::string> &text) {
+  if (!text) return std::nullopt;
+  std::string_view t = *text;
+  double factor = 1.0;
+  if (!t.empty() && t.back() == '%') {
+    t.remove_suffix(1);
+    factor = 0.01;
+  }
+  const std::optional<double> v = parseDouble(t);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return std::clamp(*v * factor, 0.0, 1.0);
+}
+
+// Whether the element and everything in it is left undrawn: display none, an opacity of
+// 0 (a group's opacity applies to the group as a whole), or the region of a flowed text
+// (its frame, which no viewer draws).
+bool hidesEverything(std::string_view name, const TDrawingProperties &p) {
+  if (name == "flowRegion" || name == "flowRegionExclude") return true;
+  if (p.Display == "none") return true;
+  const std::optional<double> opacity = opacityOf(p.Opacity);
+  return opacity && *opacity <= 0.0;
+}
+
+// The inherited properties below an element.
+TInheritedDrawing inheritedBelow(TInheritedDrawing d, const TDrawingProperties &p) {
+  if (p.Visibility == "hidden" || p.Visibility == "collapse") d.Visible = false;
+  if (p.Visibility == "visible") d.Visible = true;
+  if (const std::optional<double> o = opacityOf(p.FillOpacity)) d.FillShows = *o > 0.0;
+  if (const std::optional<double> o = opacityOf(p.StrokeOpacity)) d.StrokeShows = *o > 0.0;
+  return d;
 }
 
 bool holds(const pugi::xml_node &ancestor, pugi::xml_node node) {
@@ -457,6 +614,16 @@ void importSvgElements(TSvgReading &r, const pugi::xml_node &node, int groupId, 
                           " elements; it is too large to import.");
   const std::string_view name = node.name();
   if (isTemplate(name)) return;
+  const TDrawingProperties properties = drawingPropertiesOf(node);
+  if (hidesEverything(name, properties)) {
+    r.LeftOut += shapeElementsIn(node);
+    return;
+  }
+  const TInheritedDrawing around = r.Drawing;
+  r.Drawing = inheritedBelow(around, properties);
+  // A use element passes what it inherits on to the element it names, which decides.
+  const bool drawn = r.Drawing.draws() || name == "use";
+  if (!drawn && isShapeElement(name)) ++r.LeftOut;
   bool pushed = false;
   if (const pugi::xml_attribute t = node.attribute("transform")) {
     TSvgTransform transform;
@@ -466,7 +633,9 @@ void importSvgElements(TSvgReading &r, const pugi::xml_node &node, int groupId, 
     pushed = true;
   }
 
-  if (name == "path") {
+  if (!drawn) {
+    // Nothing of its own; its children may be visible again.
+  } else if (name == "path") {
     if (const pugi::xml_attribute d = node.attribute("d")) {
       TPathData path;
       try {
@@ -526,6 +695,7 @@ void importSvgElements(TSvgReading &r, const pugi::xml_node &node, int groupId, 
   const int childGroup = r.Editor.doc().PathList().getNextID();
   for (const pugi::xml_node &child : node.children()) importSvgElements(r, child, childGroup, depth + 1);
   if (pushed) r.Stack.pop_back();
+  r.Drawing = around;
 }
 
 // The box of the drawn outlines: line ends, curve ends and the extremes of each cubic
@@ -672,10 +842,18 @@ std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::strin
   }
   if (SplitIntoShapes) r.ViewBoxScale = scale;
 
-  for (const pugi::xml_node &child : root.children()) {
-    const int group = editor.doc().PathList().getNextID();
-    importSvgElements(r, child, group, 1);
+  // What the root itself hides or passes on counts for everything in it.
+  const TDrawingProperties rootProperties = drawingPropertiesOf(root);
+  if (hidesEverything(root.name(), rootProperties)) {
+    for (const pugi::xml_node &child : root.children()) r.LeftOut += shapeElementsIn(child);
+  } else {
+    r.Drawing = inheritedBelow(r.Drawing, rootProperties);
+    for (const pugi::xml_node &child : root.children()) {
+      const int group = editor.doc().PathList().getNextID();
+      importSvgElements(r, child, group, 1);
+    }
   }
+  makeTexts(r);
 
   if (r.InvalidTransforms == 1)
     editor.ui().messageBox(QString(), invalidTransformWarning(QString::fromStdString(r.FirstInvalidTransform)));
@@ -683,6 +861,8 @@ std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::strin
     editor.ui().messageBox(QString(), editor.tr(QStringLiteral("svgInvalidTransforms"))
                                           .arg(r.InvalidTransforms)
                                           .arg(QString::fromStdString(r.FirstInvalidTransform)));
+  if (r.LeftOut > 0)
+    editor.ui().messageBox(QString(), editor.tr(QStringLiteral("svgHiddenLeftOut")).arg(r.LeftOut));
   if (!r.CyclicUses.empty())
     editor.ui().messageBox(QString(),
                            editor.tr(QStringLiteral("svgCyclicUses")).arg(static_cast<qsizetype>(r.CyclicUses.size())));

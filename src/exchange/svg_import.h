@@ -15,9 +15,16 @@
 //
 // A file that cannot be read (not XML, larger than kSvgImportLargestFileBytes, nested
 // deeper than kSvgImportDeepestNesting, coordinates beyond kSvgImportLargestCoordinate,
-// more than kSvgImportMostEntries path entries or kSvgImportMostElements elements read,
-// malformed path data) gives one message and leaves the document, its selection and its
-// undo history as they were.
+// more than kSvgImportMostEntries path entries, kSvgImportMostElements elements read or
+// kSvgImportMostTextCharacters characters of text, malformed path data) gives one message
+// and leaves the document, its selection and its undo history as they were.
+//
+// What no viewer draws is left out, and one message counts the shape elements left out:
+// an element with display none or opacity 0 and everything in it (a hidden Inkscape
+// layer, an icon's invisible frame), one whose inherited visibility is hidden or collapse
+// (a child may set it visible again) or whose inherited fill and stroke opacity are both
+// 0, and the region of a flowed text. Properties come from the presentation attributes
+// and the style attribute; style sheets are not read.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,8 +44,14 @@ inline constexpr double kSvgImportLargestCoordinate = 1.0e7;
 // while it is read, as soon as it passes what the paths before it left.
 inline constexpr std::int64_t kSvgImportMostEntries = 2'000'000;
 // Elements read, each time a use element names them again: a file of use elements naming
-// groups of use elements would otherwise grow without end.
-inline constexpr std::int64_t kSvgImportMostElements = 1'000'000;
+// groups of use elements would otherwise grow without end. Each element read may become a
+// shape; this many make a drawing in about a second and a half (more than twice the
+// largest real pattern file tried, of 41,832 shapes).
+inline constexpr std::int64_t kSvgImportMostElements = 100'000;
+// Characters of all texts, each counted as often as use elements repeat it; a file with
+// more is refused before any glyph outline is made (far beyond the labels of any real
+// drawing; making the outlines of this many takes about a second).
+inline constexpr std::int64_t kSvgImportMostTextCharacters = 50'000;
 // The largest width (millimetres) the size question accepts.
 inline constexpr double kSvgImportLargestWidth = 1.0e6;
 

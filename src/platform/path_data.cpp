@@ -420,10 +420,13 @@ void TPathData::CurveTo(TPointF cp1, TPointF cp2, TPointF end) {
 }
 
 void TPathData::ClosePath() {
-  // The current contour starts at the last move; without one, at the first entry.
+  // The current contour starts at the last move, or where the last close left the pen when
+  // that came later (a close's point is that start, and no move since means the same
+  // contour goes on); without either, at the first entry. Looking back no further than
+  // the last close keeps a path of many closed pieces after one move linear to build.
   TPointF start = points_.empty() ? TPointF{} : points_.front().Point;
   for (auto it = points_.rbegin(); it != points_.rend(); ++it) {
-    if (it->Kind == TPathPointKind::MoveTo) {
+    if (it->Kind == TPathPointKind::MoveTo || it->Kind == TPathPointKind::Close) {
       start = it->Point;
       break;
     }

@@ -841,4 +841,153 @@ TEST_F(SvgImport, ElementsThatAreNotReadLeaveTheRestComingIn) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
 
+// An Inkscape drawing with a hidden layer of old drafts, an icon's invisible frame and a
+// flowed text whose frame rectangle no viewer draws: only the visible shapes come in,
+// where the file puts them, and one message counts what was left out.
+TEST_F(SvgImport, WhatNoViewerDrawsIsLeftOutAndCounted) {
+  const std::string file = R"x(<?xml version="1.0"?>
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
+     width="100mm" height="100mm" viewBox="0 0 100 100">
+  <g inkscape:groupmode="layer" inkscape:label="Old drafts" style="display:none">
+    <path d="M 0,0 L 500,500" style="fill:none;stroke:#000000"/>
+    <rect x="-50" y="-50" width="10" height="10"/>
+  </g>
+  <g inkscape:groupmode="layer" inkscape:label="Cut">
+    <rect x="-40" y="-40" width="200" height="200" style="opacity:0;fill:#ffffff"/>
+    <rect x="10" y="20" width="30" height="40" style="fill:none;stroke:#000000;stroke-width:0.26"/>
+    <circle cx="70" cy="50" r="5"/>
+    <flowRoot><flowRegion><rect x="-80" y="0" width="20" height="10"/></flowRegion>
+      <flowPara>Front panel</flowPara></flowRoot>
+  </g>
+</svg>)x";
+  ASSERT_EQ(importAtOfferedWidth(file, true), 5);
+  EXPECT_EQ(messages(), QStringList{editor.tr(QStringLiteral("svgHiddenLeftOut")).arg(4)});
+  EXPECT_EQ(ui.inputInitials.first(), QStringLiteral("65")) << "the visible shapes' width";
+  expectSides(linesOf(shapes()), {{10, 20}, {40, 20}, {40, 60}, {10, 60}}, true);
+  const std::vector<TQN_Path *> all = shapes();
+  const auto circle = std::find_if(all.begin(), all.end(), [](TQN_Path *s) { return s->isKind(TShapeKind::Ellipse); });
+  ASSERT_NE(circle, all.end());
+  expectNear((*circle)->Center(), {70, 50}, 1e-3f, "the circle");
+}
+
+// Each file holds a line that always comes in and the case's content; the lines that come
+// in and the elements counted as left out.
+TEST_F(SvgImport, StylesInheritedThroughGroupsDecideWhatIsDrawn) {
+  const struct {
+    const char *content;
+    int lines;
+    int leftOut;
+  } cases[] = {
+      {R"x(<line x2="5" display="none"/>)x", 1, 1},
+      {R"x(<g style="display:none"><line x2="5"/><g><line y2="5"/></g></g>)x", 1, 2},
+      {R"x(<line x2="5" style="fill:red; DISPLAY : None !important"/>)x", 1, 1},
+      {R"x(<line x2="5" display="inline"/>)x", 2, 0},
+      // A child sets visible again; a group's visibility draws nothing itself.
+      {R"x(<g visibility="hidden"><line x2="5"/><line y2="5" style="visibility:visible"/></g>)x", 2, 1},
+      {R"x(<line x2="5" style="visibility:collapse"/>)x", 1, 1},
+      // A group's opacity acts on the group as a whole.
+      {R"x(<g opacity="0"><line x2="5" opacity="1"/></g>)x", 1, 1},
+      {R"x(<line x2="5" style="opacity:0%"/>)x", 1, 1},
+      {R"x(<line x2="5" opacity="0.01"/>)x", 2, 0},
+      {R"x(<g fill-opacity="0"><line x2="5" stroke-opacity="0"/><line y2="5"/></g>)x", 2, 1},
+      {R"x(<flowRoot><flowRegion><rect width="5" height="5"/></flowRegion><flowPara>a</flowPara></flowRoot>)x", 1, 1},
+      // The element a use element names inherits from the use element.
+      {R"x(<defs><line id="h" x2="5" display="none"/><line id="v" y2="5"/></defs><use href="#h"/>)x"
+       R"x(<use href="#v" visibility="hidden"/><use href="#v" display="none"/>)x",
+       1, 3},
+  };
+  for (const auto &c : cases) {
+    clearDocumentShapes(editor);
+    ui.boxKeys.clear();
+    ui.boxTexts.clear();
+    EXPECT_EQ(import(svgFile("", std::string(R"x(<line x1="20" x2="30"/>)x") + c.content), true,
+                     {QStringLiteral("10")}),
+              c.lines)
+        << c.content;
+    const QStringList expected =
+        c.leftOut ? QStringList{editor.tr(QStringLiteral("svgHiddenLeftOut")).arg(c.leftOut)} : QStringList{};
+    EXPECT_EQ(messages(), expected) << c.content;
+  }
+}
+
+// Texts whose characters, counted as often as use elements repeat them, pass the limit:
+// refused before any glyph outline is made, the message naming the limit.
+TEST_F(SvgImport, TextBeyondTheCharacterLimitIsRefusedBeforeItsOutlinesAreMade) {
+  std::string fanOut = "<defs><text id=\"t0\">" + std::string(1000, 'W') + "</text>";
+  for (int level = 1; level <= 4; ++level) {
+    fanOut += "<g id=\"t" + std::to_string(level) + "\">";
+    for (int i = 0; i < 10; ++i) fanOut += "<use href=\"#t" + std::to_string(level - 1) + "\"/>";
+    fanOut += "</g>";
+  }
+  fanOut += "</defs><use href=\"#t4\"/>";
+  std::string manyTexts;
+  for (int i = 0; i < 20'000; ++i) manyTexts += "<text y=\"" + std::to_string(i) + "\">" + std::string(100, 'W') + "</text>";
+  const std::string limit = std::to_string(kSvgImportMostTextCharacters);
+  for (const std::string &content :
+       {fanOut, "<text>" + std::string(200'000, 'W') + "</text>", manyTexts,
+        // Characters, not bytes: one more than the limit, in two-byte letters.
+        "<text>" + [] {
+          std::string s;
+          for (std::int64_t i = 0; i <= kSvgImportMostTextCharacters; ++i) s += "\xC3\x9C";
+          return s;
+        }() + "</text>"}) {
+    clearDocumentShapes(editor);
+    addLine({0, 0}, {10, 0});
+    ui.boxKeys.clear();
+    ui.boxTexts.clear();
+    const std::size_t undoBefore = undoStates();
+    EXPECT_EQ(import(svgFile("", content), true, {QStringLiteral("10")}), 0);
+    EXPECT_EQ(doc().Count(), 1);
+    EXPECT_EQ(undoStates(), undoBefore);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(QString::fromStdString(limit))) << messages()[0].toStdString();
+  }
+  // Half the limit in two-byte letters, used twice, comes in.
+  clearDocumentShapes(editor);
+  ui.boxKeys.clear();
+  ui.boxTexts.clear();
+  std::string half;
+  for (std::int64_t i = 0; i < kSvgImportMostTextCharacters / 100; ++i) half += "\xC3\x9C";
+  EXPECT_EQ(import(svgFile("", "<defs><text id=\"t\">" + half + "</text></defs><use href=\"#t\"/><use href=\"#t\" y=\"20\"/>"),
+                   true, {QStringLiteral("10")}),
+            2);
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+// Every element read counts, groups too: a file at the limit comes in, one element more
+// is refused with a message naming the limit, and so are 999,999 circles, before their
+// shapes are made.
+TEST_F(SvgImport, TheElementLimitCountsEveryElementRead) {
+  const auto groups = [](std::int64_t n) {
+    std::string s;
+    for (std::int64_t i = 0; i < n; ++i) s += "<g/>";
+    return s;
+  };
+  // Far more circles than any drawing holds, each a shape of its own.
+  std::string circles;
+  for (int i = 0; i < 999'999; ++i)
+    circles += "<circle cx=\"" + std::to_string(2 * (i % 500)) + "\" cy=\"" + std::to_string(2 * (i / 500)) + "\" r=\"0.5\"/>";
+  const struct {
+    const char *name;
+    std::string content;
+    int shapes;
+  } cases[] = {
+      {"groups and a line at the limit", groups(kSvgImportMostElements - 1) + "<line x2=\"1\"/>", 1},
+      {"one group more", groups(kSvgImportMostElements) + "<line x2=\"1\"/>", 0},
+      {"999,999 circles", circles, 0},
+  };
+  for (const auto &c : cases) {
+    clearDocumentShapes(editor);
+    ui.boxKeys.clear();
+    ui.boxTexts.clear();
+    EXPECT_EQ(import(svgFile("", c.content), true, {QStringLiteral("10")}), c.shapes) << c.name;
+    if (c.shapes == 0) {
+      ASSERT_EQ(messages().size(), 1) << c.name;
+      EXPECT_TRUE(messages()[0].contains(QString::number(kSvgImportMostElements))) << messages()[0].toStdString();
+    } else {
+      EXPECT_TRUE(messages().isEmpty()) << c.name;
+    }
+  }
+}
+
 }  // namespace quillon::test

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -463,6 +464,78 @@ TEST(PathDataBuild, CloseReturnsToStartOfCurrentContour) {
   EXPECT_TRUE(p[3].Point.exactlyEquals({1, 1}));
   EXPECT_TRUE(p[5].Point.exactlyEquals({1, 1}));
   EXPECT_TRUE(p[10].Point.exactlyEquals({20, 20}));
+}
+
+// Where a close returns to after each way of building a path: the last move, wherever it
+// came from (a path added, curves flattened before it), or the point of a later close;
+// without either, the first entry; in an empty path, the origin.
+TEST(PathDataBuild, CloseFindsTheLastMoveHoweverThePathWasBuilt) {
+  const auto withMoveAt = [](TPointF p) {
+    TPathData other;
+    other.LineTo({-1, -1});
+    other.MoveTo(p);
+    other.LineTo({p.X + 1, p.Y});
+    return other;
+  };
+  const struct {
+    const char *name;
+    std::function<void(TPathData &)> build;
+    TPointF expected;
+  } cases[] = {
+      {"empty", [](TPathData &) {}, {0, 0}},
+      {"no move", [](TPathData &p) { p.LineTo({3, 4}); p.LineTo({5, 6}); }, {3, 4}},
+      {"text of many closed pieces", [](TPathData &p) { p.setText("M1,1 L5,1 Z L9,9 Z L2,7 Z L4,4"); }, {1, 1}},
+      {"text of two contours", [](TPathData &p) { p.setText("M1,1 L5,1 Z M7,8 L9,9 Z L2,7"); }, {7, 8}},
+      {"added path with a move",
+       [&](TPathData &p) { p.setText("M1,1 L2,2 L3,3 L4,4"); p.AddPath(withMoveAt({20, 30})); }, {20, 30}},
+      {"added path without a move",
+       [](TPathData &p) {
+         p.LineTo({0, 1});
+         p.MoveTo({5, 6});
+         p.LineTo({7, 7});
+         TPathData lines;
+         lines.LineTo({8, 8});
+         p.AddPath(lines);
+       },
+       {5, 6}},
+      // The added close left the pen at its own point, where the contour goes on.
+      {"added close without a move",
+       [](TPathData &p) {
+         p.MoveTo({1, 1});
+         TPathData closed;
+         closed.LineTo({3, 3});
+         closed.LineTo({5, 3});
+         closed.ClosePath();
+         p.AddPath(closed);
+         p.LineTo({4, 4});
+       },
+       {3, 3}},
+      {"added to itself", [&](TPathData &p) { p.AddPath(withMoveAt({20, 30})); p.MoveTo({1, 2}); p.LineTo({0, 0}); p.AddPath(p); }, {1, 2}},
+      {"curves flattened before the move",
+       [](TPathData &p) {
+         p.MoveTo({0, 0});
+         p.CurveTo({0, 50}, {50, 50}, {50, 0});
+         p.MoveTo({7, 7});
+         p.CurveTo({7, 9}, {9, 9}, {9, 7});
+         p.Flatten(0.1f);
+       },
+       {7, 7}},
+      {"flattened without a move", [](TPathData &p) { p.LineTo({4, 4}); p.CurveTo({0, 50}, {50, 50}, {50, 0}); p.Flatten(0.1f); }, {4, 4}},
+      {"cleared", [](TPathData &p) { p.MoveTo({5, 5}); p.Clear(); p.LineTo({2, 3}); }, {2, 3}},
+      {"copied", [](TPathData &p) { TPathData q; q.MoveTo({6, 1}); q.LineTo({0, 0}); p = q; }, {6, 1}},
+      {"arc", [](TPathData &p) { p.MoveTo({50, 50}); p.AddArc({0, 0}, {10, 10}, 0, 90); }, {10, 0}},
+      {"ellipse", [](TPathData &p) { p.MoveTo({50, 50}); p.AddEllipse(TRectF(0, 0, 10, 4)); }, {0, 2}},
+  };
+  for (const auto &c : cases) {
+    TPathData p;
+    c.build(p);
+    const int before = p.Count();
+    p.ClosePath();
+    ASSERT_EQ(p.Count(), before + 1) << c.name;
+    EXPECT_EQ(p[before].Kind, K::Close) << c.name;
+    EXPECT_TRUE(pointNear(p[before].Point, c.expected, 1e-5)) << c.name << ": " << p[before].Point.X << ","
+                                                               << p[before].Point.Y;
+  }
 }
 
 TEST(PathDataBuild, BoundsLastPointAndAddPath) {
