@@ -278,6 +278,9 @@ void BM_ImportCatalogFromMenu(benchmark::State &state) {
 }
 BENCHMARK(BM_ImportCatalogFromMenu)
     ->Args({20, -5000, 0})
+    ->Args({20, -2048, 0})    // full-size one-bit pictures: a file of a few kilobytes
+    ->Args({120, -2048, 0})
+    ->Args({4999, -2048, 0})  // far too many pictures together: refused
     ->Args({20, 2048, 0})
     ->Args({8, 2048, 1})  // pictures of photographs at the limit: a file of 100 MB
     ->Unit(benchmark::kMillisecond)
@@ -308,6 +311,9 @@ void BM_UpdateCheckInstall(benchmark::State &state) {
 }
 BENCHMARK(BM_UpdateCheckInstall)
     ->Args({20, -5000, 0})
+    ->Args({20, -2048, 0})
+    ->Args({120, -2048, 0})
+    ->Args({4999, -2048, 0})
     ->Args({20, 2048, 0})
     ->Args({8, 2048, 1})
     ->Args({4999, 0, 0})

@@ -47,6 +47,8 @@ struct TReadShop {
   TInstallFailure Failure = TInstallFailure::None;
   QString Error;
   std::unique_ptr<TPreparedFile> ShopFile;
+  // The shop is installed again though its release is: its pictures are not all cached.
+  bool Repair = false;
 };
 
 // The worker's part of an install: reads the file (when one is named) and the shop, and
@@ -58,7 +60,7 @@ TReadShop readAndCacheShop(QByteArray content, const QString &file, const QStrin
   try {
     if (!file.isEmpty()) content = readWholeFile(file, kLargestCatalogFileBytes);
   } catch (const std::runtime_error &e) {
-    return {nullptr, TInstallFailure::FileUnreadable, QString::fromUtf8(e.what()), nullptr};
+    return {nullptr, TInstallFailure::FileUnreadable, QString::fromUtf8(e.what()), nullptr, false};
   }
   try {
     read.Shop = readShopCatalog(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
@@ -67,7 +69,10 @@ TReadShop readAndCacheShop(QByteArray content, const QString &file, const QStrin
       const bool older = std::any_of(releases.begin(), releases.end(), [&](const auto &r) {
         return r.first == shop.GUID && r.second > 0 && r.second >= shop.Version;
       });
-      if (!older) {
+      // A release already installed whose cached pictures are not all whole is installed
+      // again, which writes them anew.
+      read.Repair = older && !shopPicturesAreCached(shop, catalogPath);
+      if (!older || read.Repair) {
         extractShopImagesToCache(*read.Shop, catalogPath);
         if (!QDir().mkpath(shopFolder))
           throw std::runtime_error("Cannot create the folder \"" + shopFolder.toStdString() + "\"");
@@ -76,23 +81,24 @@ TReadShop readAndCacheShop(QByteArray content, const QString &file, const QStrin
       }
     }
   } catch (const TCatalogError &e) {
-    return {nullptr, TInstallFailure::NoCatalogData, QString::fromUtf8(e.what()), nullptr};
+    return {nullptr, TInstallFailure::NoCatalogData, QString::fromUtf8(e.what()), nullptr, false};
   } catch (const std::exception &e) {
-    return {nullptr, TInstallFailure::NotWritten, QString::fromUtf8(e.what()), nullptr};
+    return {nullptr, TInstallFailure::NotWritten, QString::fromUtf8(e.what()), nullptr, false};
   }
   return read;
 }
 
 // installShopCatalog, with the shop file already written under a temporary name when
-// `shopFile` is given.
-TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop, TPreparedFile *shopFile);
+// `shopFile` is given; a repair installs the shop whatever release is installed.
+TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop, TPreparedFile *shopFile,
+                          bool repair);
 
 // The UI thread's part: installs what the worker read.
 TInstallOutcome installReadShop(TEditor &editor, TReadShop read) {
   TInstallOutcome outcome{std::nullopt, read.Failure, read.Error};
   if (read.Failure != TInstallFailure::None) return outcome;
   try {
-    outcome.Result = installShop(editor, std::move(read.Shop), read.ShopFile.get());
+    outcome.Result = installShop(editor, std::move(read.Shop), read.ShopFile.get(), read.Repair);
   } catch (const std::exception &e) {
     outcome.Failure = TInstallFailure::NotWritten;
     outcome.Error = QString::fromUtf8(e.what());
@@ -261,18 +267,20 @@ std::unique_ptr<TQN_CatalogShop> readShopCatalog(std::string_view text) {
 
 bool shopAlreadyInstalled(TEditor &editor, const TQN_CatalogShop &shop) {
   const TQN_CatalogShop *installed = catalogState(editor).Dict.findShopByGUID(shop.GUID);
-  return installed && installed->Version > 0 && installed->Version >= shop.Version;
+  return installed && installed->Version > 0 && installed->Version >= shop.Version &&
+         shopPicturesAreCached(*installed, editor.catalogPath());
 }
 
 TImportResult installShopCatalog(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop) {
-  return installShop(editor, std::move(shop), nullptr);
+  return installShop(editor, std::move(shop), nullptr, false);
 }
 
 namespace {
 
-TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop, TPreparedFile *shopFile) {
+TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop, TPreparedFile *shopFile,
+                          bool repair) {
   if (!shop) return TImportResult::NoShop;
-  if (shopAlreadyInstalled(editor, *shop)) {
+  if (!repair && shopAlreadyInstalled(editor, *shop)) {
     editor.ui().informationBox(QString(), QStringLiteral("The latest catalog for ") + shop->Name +
                                               QStringLiteral(" is already installed."));
     return TImportResult::AlreadyInstalled;

@@ -54,7 +54,8 @@ enum class TImportResult { Installed, AlreadyInstalled, NoShop };
 
 // Installs the shop of a catalog data file's text (UTF-8, byte-order mark allowed): it
 // replaces an installed shop of the same GUID unless that one has a positive release
-// number at least as high ("The latest catalog for <name> is already installed."). Throws
+// number at least as high and its pictures whole in the image cache ("The latest catalog
+// for <name> is already installed."). Throws
 // TCatalogError when the shop object cannot be read and std::runtime_error when the
 // files cannot be written; a text with no shop object installs nothing (NoShop).
 TImportResult importShopCatalog(TEditor &editor, std::string_view text);
@@ -62,7 +63,9 @@ TImportResult importShopCatalog(TEditor &editor, std::string_view text);
 // window. readShopCatalog needs no editor and may run on any thread: the shop of the text
 // with its pictures decoded (null for a text with no shop object), or TCatalogError.
 std::unique_ptr<TQN_CatalogShop> readShopCatalog(std::string_view text);
-// Whether the editor's catalog already holds a release of that shop at least as new.
+// Whether the editor's catalog already holds a release of that shop at least as new, with
+// every picture of it whole in the image cache (a release whose pictures are not is
+// installed again).
 bool shopAlreadyInstalled(TEditor &editor, const TQN_CatalogShop &shop);
 // Installs a shop readShopCatalog gave (null gives NoShop), on the UI thread.
 TImportResult installShopCatalog(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop);

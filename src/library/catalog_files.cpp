@@ -118,8 +118,7 @@ void TQN_CatalogDict::saveShops(const QString &filedir, const QString &appVersio
 }
 
 int extractShopImagesToCache(TQN_CatalogShop &shop, const QString &filedir) {
-  const QDir cacheRoot(QDir(filedir).filePath(QStringLiteral("cache")));
-  const QString shopDir = cacheRoot.filePath(QString::fromStdString(shop.GUID.toString()));
+  const QString shopDir = shopCacheFolder(filedir, shop.GUID);
   int written = 0;
   for (const auto &group : shop.Items) {
     for (const auto &item : group->Items) {

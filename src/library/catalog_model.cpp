@@ -1,13 +1,16 @@
 #include "library/catalog_model.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <string>
 
+#include "platform/file_io.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
+#include "platform/picture_reader.h"
 
 namespace quillon {
 
@@ -90,7 +93,40 @@ void refuseOversizedShop(const TJson &root) {
                         std::to_string(kLargestShopEntries) + ", which no shop catalog reaches");
 }
 
+// Writes the picture as a PNG file, whole or not at all: a crash or a failed write leaves
+// the file that was there before. False when it cannot be written.
+bool writeCachedPicture(const QString &file, const QImage &picture) {
+  try {
+    writeFileAtomically(file, pictureAsPng(picture));
+  } catch (const std::runtime_error &) {
+    return false;
+  }
+  return true;
+}
+
+// The eight bytes a PNG file starts with and the twelve of its closing chunk (IEND, no
+// data, its fixed checksum).
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
+constexpr char kPngEnd[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
+
 }  // namespace
+
+bool cachedPictureIsWhole(const QString &file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 8 + 12) return false;
+  const QByteArray head = f.read(8);
+  if (!f.seek(f.size() - 12)) return false;
+  const QByteArray tail = f.read(12);
+  return head == QByteArray(kPngSignature, 8) && tail == QByteArray(kPngEnd, 12);
+}
+
+bool shopPicturesAreCached(const TQN_CatalogShop &shop, const QString &filedir) {
+  const QString folder = shopCacheFolder(filedir, shop.GUID);
+  for (const auto &group : shop.Items)
+    for (const auto &item : group->Items)
+      if (item->HasImage && !cachedPictureIsWhole(cachedPictureFile(folder, item->GUID))) return false;
+  return true;
+}
 
 // ---------------------------------------------------------------------------------
 // One leather
@@ -112,9 +148,17 @@ const QImage *TQN_Catalog::BrushBitmap() {
   return FBrushBitmap ? &*FBrushBitmap : nullptr;
 }
 
+QString cachedPictureFile(const QString &shopFolder, const TGUID &leather) {
+  return QDir(shopFolder).filePath(QString::fromStdString(leather.toString()) + QStringLiteral(".png"));
+}
+
+QString shopCacheFolder(const QString &filedir, const TGUID &shop) {
+  return QDir(QDir(filedir).filePath(QStringLiteral("cache"))).filePath(QString::fromStdString(shop.toString()));
+}
+
 QString TQN_Catalog::getCacheFileName() const {
   if (CacheDir.isEmpty()) return {};
-  return QDir(CacheDir).filePath(QString::fromStdString(GUID.toString()) + QStringLiteral(".png"));
+  return cachedPictureFile(CacheDir, GUID);
 }
 
 bool TQN_Catalog::loadImageFromCache() {
@@ -122,7 +166,12 @@ bool TQN_Catalog::loadImageFromCache() {
   if (file.isEmpty() || !QFileInfo::exists(file)) return false;
   dropPicture();
   QImage image;
-  if (!image.load(file) || image.isNull()) return false;
+  try {
+    image = readPictureFileWithin(file, kLargestSwatchPixels);
+  } catch (const std::runtime_error &) {
+    QFile::remove(file);
+    return false;
+  }
   setPicture(image);
   return true;
 }
@@ -131,13 +180,12 @@ bool TQN_Catalog::saveImageToCache() {
   if (FImageCached) return true;
   if (!FBrushBitmap || CacheDir.isEmpty()) return false;
   if (!QDir().mkpath(CacheDir)) return false;
-  const QString file = getCacheFileName();
   // A picture of the same leather written before (an older release of its shop) is
   // replaced: the new picture is the one the shop now describes.
-  if (!FBrushBitmap->save(file, "PNG")) return false;
-  FImageCached = QFileInfo::exists(file);
-  if (FImageCached) dropPicture();
-  return FImageCached;
+  if (!writeCachedPicture(getCacheFileName(), *FBrushBitmap)) return false;
+  FImageCached = true;
+  dropPicture();
+  return true;
 }
 
 bool TQN_Catalog::setBrushBitmap(const QImage &image) {
@@ -145,7 +193,7 @@ bool TQN_Catalog::setBrushBitmap(const QImage &image) {
   if (!FImageCached) return true;
   FBitmap = image;
   const QString file = getCacheFileName();
-  if (!file.isEmpty() && image.save(file, "PNG")) return true;
+  if (!file.isEmpty() && writeCachedPicture(file, image)) return true;
   // The cache keeps the old picture: this one must travel embedded from now on.
   FImageCached = false;
   HasImage = true;
@@ -248,6 +296,7 @@ TJson TQN_CatalogShop::ToJson(TPictures pictures) const {
 void TQN_CatalogShop::loadJson(const TJson &root, qint64 pictureBytes) {
   TPictureBudget budget{pictureBytes};
   refuseOversizedShop(root);
+  refuseOversizedShopPictures(root, pictureBytes);
   readHead(root, *this);
   if (const auto v = root.find("Version"); v != root.end()) {
     const auto version = readJsonInt(*v);

@@ -54,6 +54,14 @@ struct TPictureBudget {
 // catalog data file must carry its pictures to another installation).
 enum class TPictures { AsStored, Embedded };
 
+// The PNG file of a picture; throws TCatalogError when it cannot be encoded.
+QByteArray pictureAsPng(const QImage &picture);
+
+// The file of a leather's picture in a shop's folder of the image cache, and that folder
+// under the catalog folder `filedir`.
+QString cachedPictureFile(const QString &shopFolder, const TGUID &leather);
+QString shopCacheFolder(const QString &filedir, const TGUID &shop);
+
 // One leather.
 class TQN_Catalog {
  public:
@@ -86,7 +94,11 @@ class TQN_Catalog {
   // Whether the decoded picture is held.
   bool hasBitmap() const { return FBitmap.has_value(); }
 
+  // Reads the picture from its cache file. A cache file that cannot be read is deleted, so
+  // that the picture counts as missing (shopPicturesAreCached) and is fetched again.
   bool loadImageFromCache();
+  // Writes the picture into the image cache as a PNG file, whole or not at all (a new file
+  // is put in place of the old one by a rename), and drops it from memory.
   bool saveImageToCache();
   void releaseImage();
   void fixBitmap();
@@ -149,6 +161,20 @@ class TQN_CatalogShop {
   // "catalog_shop_" + GUID text + ".json".
   QString getFileName() const;
 };
+
+// Refuses a shop object whose pictures together would take more than `pictureBytes` in
+// memory (their unpacked data and decoded pixels), from the sizes their headers declare,
+// before any of them is decoded (TCatalogError, saying so). A picture larger than a swatch
+// may be is refused here too.
+void refuseOversizedShopPictures(const TJson &shop, qint64 pictureBytes);
+
+// Whether a file of the image cache holds a whole picture as the cache writes them: a PNG
+// from its signature to its closing chunk (a file cut short lacks the end). Reads only
+// its first and last bytes.
+bool cachedPictureIsWhole(const QString &file);
+// Whether every leather of the shop that has a picture finds it whole in the shop's folder
+// of the image cache under the catalog folder `filedir`.
+bool shopPicturesAreCached(const TQN_CatalogShop &shop, const QString &filedir);
 
 // Moves the shop's embedded pictures into its folder of the image cache under the catalog
 // folder `filedir` and marks it modified when any moved; the number moved.

@@ -301,7 +301,9 @@ void TUpdateCheck::nextCatalogLine() {
     int version = line.Version.toInt(&isNumber);
     if (!isNumber) version = 0;
     const TQN_CatalogShop *shop = state.Dict.findShopByGUID(*guid);
-    if (shop && shop->Version >= version) continue;
+    // A shop at that release is fetched again only when a picture of it is missing from
+    // the image cache or cut short there.
+    if (shop && shop->Version >= version && shopPicturesAreCached(*shop, FEditor.catalogPath())) continue;
     const QString displayName = shop ? shop->Name : line.Id;
     if (!FAutoDownload) {
       auto &pending = state.PendingCatalogUpdates;

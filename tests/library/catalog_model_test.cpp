@@ -10,7 +10,15 @@
 #include <QFile>
 #include <QImage>
 
+#include <csignal>
+#include <cstdint>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/json_text.h"
+#include "platform/picture_reader.h"
 #include "platform/zip_archive.h"
 #include "support/test_env.h"
 
@@ -223,6 +231,105 @@ TEST(CatalogModel, PictureMovesToTheCacheAndBackAndOnlyCachedPicturesAreReleased
   file.write("not a picture");
   file.close();
   EXPECT_EQ(item.BrushBitmap(), nullptr);
+  // It is deleted, so that it counts as missing and is fetched again.
+  EXPECT_FALSE(QFile::exists(item.getCacheFileName()));
+}
+
+// A picture whose PNG packs to little: noise, so that a write cut short shows.
+QImage noisyPicture(int side, std::uint32_t seed) {
+  QImage image(side, side, QImage::Format_RGB32);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      image.setPixel(x, y, 0xFF000000u | (seed >> 8));
+    }
+  return image;
+}
+
+// Runs `write` in a child process whose files may not grow past `limit` bytes: a write
+// beyond it kills the child at once as kill -9 would (`kill`) or fails as on a full disk.
+// Returns whether the child was killed.
+template <class Write>
+bool runWithFileSizeLimit(rlim_t limit, bool kill, Write write) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit size{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    if (kill)
+      std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+    else
+      std::signal(SIGXFSZ, SIG_IGN);
+    write();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A new picture written over a cached one and cut short at any byte (the process killed,
+// or the write failing) leaves the old picture whole; only a write that ends puts the new
+// one in place.
+TEST(CatalogModel, ACacheWriteCutShortLeavesTheOldPictureWhole) {
+  const QImage oldPicture = noisyPicture(64, 1), newPicture = noisyPicture(64, 2);
+  const rlim_t size = rlim_t(pictureAsPng(newPicture).size());
+  ASSERT_GT(size, 1000u);
+  struct Case {
+    rlim_t limit;
+    bool kill;
+    bool replaced;
+  };
+  const Case cases[] = {{0, true, false},        {1, true, false},        {8, true, false},
+                        {size / 2, true, false}, {size - 1, true, false}, {0, false, false},
+                        {size / 2, false, false}, {size - 1, false, false}, {size + 4096, true, true}};
+  const QString folder = QDir(testDataDir()).filePath(QStringLiteral("cache/cut"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "limit " << c.limit << (c.kill ? " killed" : " failing"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    TQN_Catalog cached;
+    cached.CacheDir = folder;
+    cached.setBrushBitmap(oldPicture);
+    ASSERT_TRUE(cached.saveImageToCache());
+
+    // The leather of a newer release, its picture written over the cached one.
+    TQN_Catalog newer;
+    newer.GUID = cached.GUID;
+    newer.CacheDir = folder;
+    newer.setBrushBitmap(newPicture);
+    const bool killed = runWithFileSizeLimit(c.limit, c.kill, [&] { newer.saveImageToCache(); });
+    EXPECT_EQ(killed, c.kill && !c.replaced);
+
+    EXPECT_TRUE(cachedPictureIsWhole(cached.getCacheFileName()));
+    const QImage back(cached.getCacheFileName());
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back, (c.replaced ? newPicture : oldPicture).convertToFormat(back.format()));
+  }
+}
+
+TEST(CatalogModel, OnlyAWholePngCountsAsACachedPicture) {
+  const QByteArray png = pictureAsPng(swatch(0xFF203040));
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"as written", png, true},
+      {"cut before its end", png.left(png.size() - 1), false},
+      {"cut to its header", png.left(33), false},
+      {"empty", QByteArray(), false},
+      {"not a PNG", QByteArray("GIF89a") + png.mid(6), false},
+  };
+  const QString file = QDir(testDataDir()).filePath(QStringLiteral("whole.png"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(c.bytes);
+    out.close();
+    EXPECT_EQ(cachedPictureIsWhole(file), c.whole);
+  }
+  EXPECT_FALSE(cachedPictureIsWhole(QDir(testDataDir()).filePath(QStringLiteral("missing.png"))));
 }
 
 
@@ -349,6 +456,55 @@ TEST(CatalogModel, APictureOrAShopBeyondItsLimitIsRefused) {
       EXPECT_FALSE(shop.Items.empty());
     } else {
       EXPECT_THROW(shop.loadJson(c.Shop), TCatalogError);
+    }
+  }
+}
+
+// The pictures of a shop are weighed together by the sizes their headers declare before any
+// is decoded. The first picture of these shops declares its size but cannot be decoded: a
+// shop refused for its total shows that no picture was decoded; one within the total gets
+// as far as decoding that picture.
+TEST(CatalogModel, AShopOfTooManyFullSizePicturesIsRefusedBeforeAnyIsDecoded) {
+  QImage picture(2048, 2048, QImage::Format_Mono);
+  picture.fill(1);
+  const QByteArray png = pictureAsPng(picture);
+  QByteArray broken = png;
+  const qsizetype data = broken.indexOf("IDAT") + 4;
+  ASSERT_GT(data, 4);
+  for (qsizetype i = data; i < data + 16 && i < broken.size() - 12; ++i) broken[i] = char(0xFF);
+  ASSERT_EQ(declaredPictureSize(broken), QSize(2048, 2048));
+  const auto zipbmp = [](const QByteArray &bytes) {
+    return zipSingleEntry(QStringLiteral("image.bmp"), bytes).toBase64().toStdString();
+  };
+  const std::string good = zipbmp(png), bad = zipbmp(broken);
+  const auto text = [&](int leathers) {
+    std::string t = R"({"shop":{"Name":"S","GUID":")" + std::string(kCatalogGuidB) +
+                    R"(","URL":"","Memo":"","Version":1,"Items":[{"Name":"Brand","GUID":")" + kCatalogGuidA +
+                    R"(","URL":"","Memo":"","Items":[)";
+    for (int i = 0; i < leathers; ++i) {
+      TJson leather = leatherJson();
+      leather["zipbmp"] = i == 0 ? bad : good;
+      t += (i ? "," : "") + writeJsonText(leather);
+    }
+    return t + "]}]}}";
+  };
+  struct Case {
+    int leathers;
+    const char *says;
+  };
+  // 2048 x 2048 pixels take 16 MB decoded: 127 of them fit in a shop's 2 GB, 128 do not.
+  const Case cases[] = {{127, "cannot be read"}, {128, "too large together"}, {4999, "too large together"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.leathers);
+    std::string message;
+    try {
+      readShopCatalog(text(c.leathers));
+    } catch (const TCatalogError &e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    if (std::string(c.says) == "too large together") {
+      EXPECT_NE(message.find("the first 128 declare 536870912 pixels"), std::string::npos) << message;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 
 #include "library/catalog_commands.h"
 #include "platform/file_io.h"
+#include "platform/json_text.h"
 #include "render/paint.h"
 #include "shell/options.h"
 #include "shell/settings_file.h"
@@ -198,6 +200,58 @@ TEST_F(UpdateCheckTest, AutomaticDownloadInstallsNewerCatalogsAndCountsThem) {
   EXPECT_EQ(ui.statusTexts.back(), "Imported shop catalog count: 2");
   EXPECT_TRUE(catalogState(editor).BusyMessage.isEmpty());
   expectRearmed();
+}
+
+// A shop at the release the server lists is fetched again when a picture of it is cut
+// short in the image cache (as a crash while writing it could leave it) or missing there,
+// and only then; the picture is whole afterwards.
+TEST_F(UpdateCheckTest, AShopWhoseCachedPictureIsCutShortOrMissingIsFetchedAgain) {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(0xFF7F3F1F);
+  TQN_Catalog painted;
+  painted.setBrushBitmap(picture);
+  TJson data = TJson::parse(catalogData(kShopA, "Alpha", 2));
+  TJson brand = TJson::parse(R"({"Name":"Brand","GUID":")" + std::string(kShopB) + R"(","URL":"","Memo":""})");
+  TJson leather = TJson::parse(R"({"Name":"Leather","GUID":")" + std::string(kShopC) +
+                               R"(","Category":"","UnitPrice":"1.0","UnitStr":"","URL":"","Memo":"","img":true})");
+  leather["zipbmp"] = painted.convertBitmapToBase64Zip().toStdString();
+  brand["Items"] = TJson::array({leather});
+  data["shop"]["Items"] = TJson::array({brand});
+  const std::string text = writeJsonText(data);
+  server.serve("/a.ctlg", text);
+  server.serve("/quillon/versions", "catalog," + std::string(kShopA) + ",2," + server.url("/a.ctlg") + "\r\n");
+
+  struct Case {
+    const char *name;
+    int keptBytes;  // of the cached picture; -1: all of it, -2: the file deleted
+    bool fetched;
+  };
+  const Case cases[] = {{"whole", -1, false}, {"cut short", 60, true}, {"missing", -2, true}};
+  TQN_CatalogDict &dict = catalogState(editor).Dict;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    while (!dict.Shops().empty()) dict.deleteShop(dict.Shops().front().get());
+    ASSERT_EQ(importShopCatalog(editor, text), TImportResult::Installed);
+    const QString file = dict.findCatalogItem(*TGUID::fromString(kShopC))->getCacheFileName();
+    ASSERT_TRUE(cachedPictureIsWhole(file));
+    if (c.keptBytes == -2) {
+      ASSERT_TRUE(QFile::remove(file));
+    } else if (c.keptBytes >= 0) {
+      ASSERT_TRUE(QFile::resize(file, c.keptBytes));
+    }
+    const auto asked = server.asked();
+    const auto before = std::count(asked.begin(), asked.end(), "/a.ctlg");
+    runCheck();
+    const auto after = server.asked();
+    EXPECT_EQ(std::count(after.begin(), after.end(), "/a.ctlg") - before, c.fetched ? 1 : 0);
+    EXPECT_TRUE(cachedPictureIsWhole(file));
+    TQN_Catalog *shown = dict.findCatalogItem(*TGUID::fromString(kShopC));
+    ASSERT_NE(shown, nullptr);
+    shown->releaseImage();
+    ASSERT_NE(shown->BrushBitmap(), nullptr);
+    EXPECT_EQ(shown->BrushBitmap()->pixel(5, 5), 0xFF7F3F1Fu);
+    EXPECT_EQ(shops(), (std::vector<std::pair<QString, int>>{{"Alpha", 2}}));
+  }
 }
 
 TEST_F(UpdateCheckTest, AFailedDownloadEndsTheScanWithoutAFinalStatus) {
