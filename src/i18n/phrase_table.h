@@ -10,9 +10,14 @@ namespace quillon {
 
 // Limits no real table reaches (the built-in one has under 1,000 rows of 15 languages and
 // no phrase of 500 characters); a text beyond one is refused before any phrase is read.
+// A row is a line with its break; the empty text after the last break is no row.
 inline constexpr qsizetype kLargestPhraseTableRows = 20000;     // lines, comments included
 inline constexpr qsizetype kLargestPhraseLength = 10000;        // characters of one cell
 inline constexpr qsizetype kLargestPhraseTableLanguages = 500;  // cells of the "two-letter-codes" rows together
+// The phrases a table can hold: its rows other than comments times its languages. Fifteen
+// languages of the program's keys need about 12,000; this leaves room for many more of
+// both while keeping an import well under a second.
+inline constexpr qsizetype kLargestPhraseTablePhrases = 100000;
 // A translation file larger than this is not read at all (the built-in table is 0.4 MB).
 inline constexpr qint64 kLargestPhraseTableBytes = qint64(16) << 20;
 
@@ -22,8 +27,7 @@ using TPhraseSink = std::function<void(const QString &langID, const QString &key
 // has a language to `add`, in file order. Lines starting with "//" are comments; lines of
 // fewer than 4 cells are skipped; a cell is taken verbatim (no quotes, no escapes).
 // Returns the number of phrases handed over. Throws std::runtime_error when the text is
-// beyond one of the limits above: before handing anything over for its rows and phrases,
-// at the "two-letter-codes" row that passes the language limit.
+// beyond one of the limits above, before handing anything over.
 qsizetype readPhraseTable(const QString &text, const TPhraseSink &add);
 
 // Decodes UTF-8 bytes (a leading byte-order mark is dropped); throws std::runtime_error

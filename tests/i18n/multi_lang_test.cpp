@@ -303,18 +303,35 @@ TEST(MultiLangImport, TablesBeyondTheLimitsAreRefusedWhole) {
     for (qsizetype i = 0; i < count; ++i) codes += i == 0 ? QByteArray("\ten") : "\tl" + QByteArray::number(i);
     return codes + "\nx\tmsgHello\tHello\tBonjour\n";
   };
+  // `count` rows of 20 languages (the codes row among them), and `comments` comment lines.
+  const auto phrases = [](qsizetype count, qsizetype comments) {
+    QByteArray text = QByteArray("// note\n").repeated(comments) + "x\ttwo-letter-codes\ten\tfr";
+    for (int i = 2; i < 20; ++i) text += "\tl" + QByteArray::number(i);
+    text += "\nx\tmsgHello\tHello\tBonjour\n";
+    for (qsizetype i = 2; i < count; ++i) text += "x\tm" + QByteArray::number(i) + QByteArray("\tp").repeated(20) + "\n";
+    return text;
+  };
   struct TCase {
     const char *Name;
     QByteArray Content;
     const char *Refusal;  // a part of the message; none: the table is read
   };
   const TCase cases[] = {
-      {"rows at the limit", rows(kLargestPhraseTableRows - 1), nullptr},  // and the last line, empty
-      {"a row more", rows(kLargestPhraseTableRows), "more than 20000 rows"},
+      // Rows, not line breaks: the empty text after the last break is no row.
+      {"rows at the limit", rows(kLargestPhraseTableRows), nullptr},
+      {"rows at the limit, no last break", rows(kLargestPhraseTableRows).chopped(1), nullptr},
+      {"a row more", rows(kLargestPhraseTableRows + 1), "more than 20000 rows"},
+      {"a row more, no last break", rows(kLargestPhraseTableRows + 1).chopped(1), "more than 20000 rows"},
+      {"an empty row more", rows(kLargestPhraseTableRows) + "\n", "more than 20000 rows"},
       {"phrase at the limit", phrase(kLargestPhraseLength), nullptr},
       {"phrase one longer", phrase(kLargestPhraseLength + 1), "longer than 10000 characters"},
       {"languages at the limit", languages(kLargestPhraseTableLanguages), nullptr},
       {"a language more", languages(kLargestPhraseTableLanguages + 1), "more than 500 languages"},
+      // Rows times languages, comments left out.
+      {"phrases at the limit", phrases(kLargestPhraseTablePhrases / 20, 50), nullptr},
+      {"a row of phrases more", phrases(kLargestPhraseTablePhrases / 20 + 1, 0), "more than 100000 phrases"},
+      {"languages of many codes rows", phrases(kLargestPhraseTablePhrases / 20, 0) + "x\ttwo-letter-codes\tq1\tq2\n",
+       "more than 100000 phrases"},
       {"file too large", QByteArray(kLargestPhraseTableBytes + 1, '\t'), "larger than 16 MB"},
   };
   for (const TCase &c : cases) {
@@ -335,6 +352,12 @@ TEST(MultiLangImport, TablesBeyondTheLimitsAreRefusedWhole) {
     }
     EXPECT_EQ(dict.getTranslation("fr", "msgHello"), "Bonjour");
     EXPECT_EQ(dict.getTranslation("en", "msgLong"), "");
+    // The reader itself refuses the text before it hands over a phrase.
+    if (c.Content.size() > kLargestPhraseTableBytes) continue;  // refused as a file
+    qsizetype handed = 0;
+    EXPECT_THROW(readPhraseTable(decodePhraseTable(c.Content, "t"), [&](auto &&...) { ++handed; }),
+                 std::runtime_error);
+    EXPECT_EQ(handed, 0);
   }
 }
 
