@@ -51,7 +51,12 @@ void stepBackOrForward(TEditor &editor, bool back) {
   if (editor.tool().FTool == TTool::TracingImage) {
     stepChosenTracingImage(editor, back);
   } else {
-    if (back ? undo(editor) : redo(editor)) refreshDrawingCheck(editor);
+    if (back ? undo(editor) : redo(editor)) {
+      // A state stored before the stitch simulation linked the holes holds them unlinked;
+      // while the simulation is in use they are linked again, so that it draws them.
+      repairSewingOrder(editor);
+      refreshDrawingCheck(editor);
+    }
   }
   editor.doc().PathList().LastOperatedTime = dateTimeNow();
 }
