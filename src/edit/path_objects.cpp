@@ -159,8 +159,18 @@ std::unique_ptr<TQN_Path> convertSelection(TEditor &editor, bool keepSources) {
   std::vector<TQN_Path *> shapes = getSelectedPaths(editor, false, true);
   if (shapes.empty()) return nullptr;
   deselectAll(editor);
-  std::unique_ptr<TQN_Path> object = convertSelectionToPathObject(editor, shapes, false, true);
-  if (!object) return nullptr;
+  std::vector<TQN_Path *> turned;
+  const std::string text = chainedPathText(editor, shapes, true, keepSources ? &turned : nullptr);
+  if (text.empty()) return nullptr;
+  std::unique_ptr<TQN_Path> object = newPathObject(editor, text, false);
+
+  // Kept sources that ran against their chain are turned round in the drawing too, so
+  // that they run the way the new object does; a turned member of a radial repeat takes
+  // its copies with it.
+  for (TQN_Path *s : turned) {
+    editor.modify(s, [](TQN_Path &shape) { shape.reversePath(); });
+    if (s->FMandalaID > 0) syncMandalaCopies(editor, *s, true);
+  }
 
   if (!keepSources) {
     std::vector<int> radialRepeats;
@@ -207,7 +217,8 @@ std::string shapeToPathString(const TQN_Path &shape, bool continuing, bool close
   return text;
 }
 
-std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shapes, bool closeNear) {
+std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shapes, bool closeNear,
+                            std::vector<TQN_Path *> *turned) {
   std::vector<std::vector<TQN_Path *>> lists = chainLists(editor, shapes);
   shapes.clear();
   // The chains are found among copies, which the search may turn round; the caller's
@@ -257,6 +268,12 @@ std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shap
       shapes.push_back(originalOf.at(current));
     }
   }
+  // A copy that differs from its shape was turned round an odd number of times.
+  if (turned)
+    for (const std::unique_ptr<TQN_Path> &copy : copies) {
+      TQN_Path *original = originalOf.at(copy.get());
+      if (!copy->sameContent(*original)) turned->push_back(original);
+    }
   return joinSubPaths(subPaths);
 }
 

@@ -32,12 +32,14 @@ std::string shapeToPathString(const TQN_Path &shape, bool continuing, bool close
 // then the ungrouped shapes). LINEs, BEZIERs and ARCs whose ends lie less than 0.2 mm
 // apart become one sub-path; a chain is first walked back to its first shape over
 // shapes of the same stroke. Shapes that run against their chain are taken the other way
-// round; the shapes themselves keep their direction.
+// round; the shapes themselves keep their direction, and with `turned` those of them that
+// were taken the other way round are appended to it.
 // With closeNear a chain whose end lies less than 0.2 mm from its start is closed with
 // "z" (and a circle with "z "). Path objects and dimension lines are passed over and stay
 // as they are. `shapes` is refilled with the shapes that went into the text, in that
 // order.
-std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shapes, bool closeNear);
+std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shapes, bool closeNear,
+                            std::vector<TQN_Path *> *turned = nullptr);
 // A new path object (current pen, a new ID; not yet in the document) with that text, or
 // none when it is empty. With moveToOrigin the object is moved so that its bounding box
 // starts at (0, 0).
@@ -53,7 +55,8 @@ std::unique_ptr<TQN_Path> shapesToPathObject(TEditor &editor, const std::vector<
 // included, stitching holes left out) becomes one path object on the active layer,
 // selected, in the place of its source shapes; a whole radial repeat goes with any of its
 // members. In radial-repeat mode the object is placed as its turned copies in every
-// section instead. The sources stay when the last pointer event held Shift. A second call within
+// section instead. The sources stay when the last pointer event held Shift; kept sources
+// that ran against their chain are turned round in the drawing. A second call within
 // 400 ms does nothing. One undo step when an object was made.
 void actConvertToPathExecute(TEditor &editor);
 // "Convert a copy of selected Shape(s) into a template object" (F10): the same, keeping

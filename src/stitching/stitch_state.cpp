@@ -101,6 +101,10 @@ bool linkToLastStitch(TEditor &editor, TQN_Path &hole, float pitch) {
   tool.FSkippedStartStitch = nullptr;
   if (last && editor.doc().contains(last) && last->FNextStitchID < 0 && isNearLastStitch(editor, hole, pitch)) {
     hole.FPrevStitchID = last->ID();
+    // The hole before may be one the document held before this command: its new link is a
+    // change the stored state must see, so it goes through the document's edit.
+    TDocument::Edit link = editor.doc().beginEdit(true);
+    link.moved(last);
     last->FNextStitchID = hole.ID();
     return true;
   }

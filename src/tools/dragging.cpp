@@ -381,6 +381,7 @@ void dragSelectedShapes(TEditor &editor, float x, float y, TShiftState shift) {
 
 void endShapeDrag(TEditor &editor) {
   editor.pointer().FIsShapeDragging = false;
+  editor.pointer().FIsPasted = false;
   TQN_Path *single = singleSelectedShape(editor);
   {
     // The dragged shapes lost their records when the drag began; each gets them now, in
@@ -490,6 +491,10 @@ void mirrorOppositeBezierHandle(TEditor &editor, const TBezierEditingInfo &info)
 
 void applyEdgeDragging(TEditor &editor) {
   std::vector<TQN_Path *> repeats;
+  bool changed = false, refused = false;
+  // Every dragged shape gets its new geometry before any records are computed (the edit's
+  // end computes them): shapes that shared the dragged point then meet only where they
+  // meet now, not where one of them was before it moved.
   TDocument::Edit edit = editor.beginEdit();
   for (const auto &rec : editor.pointer().FDraggingEdges)
     if (rec->QNPath) edit.dropRecords(rec->QNPath);
@@ -507,19 +512,30 @@ void applyEdgeDragging(TEditor &editor) {
         K2 += N2 - S->EndPt();
       }
       S->drawBezierPath(N1, K1, K2, N2);
-      if (S->FMandalaID == 0) edit.computeRecords(S);
+      changed = true;
+      if (S->FMandalaID == 0) edit.recompute(S);
     } else if (S->isKind(TShapeKind::Line)) {
-      S->drawLinePath(N1, N2);
-      edit.computeRecords(S);
+      // An end dropped onto the line's other end would leave a line of no length (its ends
+      // are stored to 0.0001 mm): the line keeps its ends and the status line says why.
+      if (roundPoint4(N1) == roundPoint4(N2) && !(roundPoint4(S->StartPt()) == roundPoint4(S->EndPt()))) {
+        refused = true;
+      } else {
+        S->drawLinePath(N1, N2);
+        changed = true;
+      }
+      edit.recompute(S);
     } else if (S->isKind(TShapeKind::Hole)) {
       remakeHole(*S, N1, S->Rotation());
-      edit.computeRecords(S);
+      changed = true;
+      edit.recompute(S);
     } else if (S->isKind(TShapeKind::Arc)) {
       S->drawArcPath(S->Center(), {S->Width(), S->Height()}, N1, N2, sweep);
-      edit.computeRecords(S);
+      changed = true;
+      edit.recompute(S);
     } else if (S->isKind(TShapeKind::Dot)) {
       S->drawDotPath(N1, editor.display().FStrokeDefs.DotRadius);
-      edit.computeRecords(S);
+      changed = true;
+      edit.recompute(S);
     }
     if (S->FMandalaID > 0) repeats.push_back(S);
     // The shape information labels come with the main window.
@@ -527,8 +543,10 @@ void applyEdgeDragging(TEditor &editor) {
   edit.commit();
   // The radial repeats of the dragged members follow them.
   for (TQN_Path *S : repeats) syncMandalaCopies(editor, *S, true);
-  // One drag is one undo step, however many shapes met at the dragged point.
-  if (!editor.pointer().FDraggingEdges.empty()) commandFinished(editor);
+  if (refused) editor.ui().setStatusText(editor.tr(QStringLiteral("edgeDragZeroLength")));
+  // One drag is one undo step, however many shapes met at the dragged point; a drag that
+  // changed nothing is none.
+  if (changed) commandFinished(editor);
 }
 
 void pickDragAnchor(TEditor &editor, const std::vector<TQN_Path *> &shapes) {

@@ -1,5 +1,7 @@
 #include "tools/paste.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -206,12 +208,17 @@ bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF 
   if (buffer.Shapes.empty()) return false;
   if (pasteShapes(editor, buffer, TPointF(), false, pointer).Pasted.empty()) return false;
 
-  // The pasted shapes now follow the pointer until the user drops them; the drop records
-  // their intersections.
+  // The pasted shapes now follow the pointer until the user drops them with a click (the
+  // pasted flag keeps a release without movement from ending the drag unrecorded); the
+  // drop records their intersections and takes the undo step.
   editor.pointer().FIsShapeDragging = true;
+  editor.pointer().FDragSnapValid = false;
+  editor.pointer().FIsPasted = true;
   editor.display().FShow_intersections = true;
   return true;
 }
+
+bool pasteAvailable(const TEditor &editor) { return QFileInfo::exists(shapeClipboardPath(editor)); }
 
 void moveOrCopyBySetDistance(TEditor &editor, TCopyBuffer &buffer, bool copy, TPointF offset) {
   // Refused before the cut, so that a move that cannot be pasted takes nothing away.

@@ -50,6 +50,10 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
 // Returns true when shapes were pasted and handed to the drag.
 bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF pointer);
 
+// Whether Paste has something to read: the clipboard file exists (any window, in this run
+// or an earlier one, may have written it). An empty clipboard file pastes nothing.
+bool pasteAvailable(const TEditor &editor);
+
 // Move or copy by a set distance (after its dialog closed with OK): the selection is cut,
 // or with `copy` copied, and pasted again moved by `offset` (millimetres) with its
 // intersections, all as one undo step. With nothing selected the buffer's present shapes

@@ -1,7 +1,5 @@
 #include "tools/status_info.h"
 
-#include <QFileInfo>
-
 #include <cmath>
 #include <set>
 #include <utility>
@@ -13,7 +11,6 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "platform/number_text.h"
-#include "shell/clipboard.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/length_units.h"
@@ -21,6 +18,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "tools/hit_test.h"
+#include "tools/paste.h"
 #include "shell/view_transform.h"
 #include "tools/snapping.h"
 
@@ -168,7 +166,7 @@ TSelectionActions computeSelectionActions(TEditor &editor) {
   a.actDeleteStitchingHolesOnSelectedPaths = true;
   // Paste reads the clipboard file, which any window may have written: there is something
   // to paste once the file exists.
-  a.actPasteFromClipboard = QFileInfo::exists(shapeClipboardPath(editor));
+  a.actPasteFromClipboard = pasteAvailable(editor);
 
   int count = 0;
   a.actConvertArcToBezier = countSelectedOfKind(editor, TShapeKind::Arc, count);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/bezier.h"
+#include "model/intersection.h"
 #include "model/point_helpers.h"
 #include "platform/number_text.h"
 #include "platform/path_data.h"
@@ -240,10 +241,15 @@ TEST_F(PathObjectsTest, ConvertReplacesTheSelectionAndUndoBringsItBack) {
 TEST_F(PathObjectsTest, TheCopyCommandAndShiftKeepTheSources) {
   for (bool copyCommand : {true, false}) {
     removeAll();
+    commandFinished(editor);
     editor.keyThrottle().forgetKeys();
-    // The second line runs against the chain.
+    // The second line runs against the chain; a third crosses it at (10, 5).
     TQN_Path *first = addLine({0.0f, 0.0f}, {10.0f, 0.0f});
     TQN_Path *against = addLine({10.0f, 10.0f}, {10.0f, 0.0f});
+    TQN_Path *across = addLine({8.0f, 5.0f}, {12.0f, 5.0f});
+    editor.doc().recalcAllIntersections();
+    commandFinished(editor);
+    const int records = editor.doc().intersections().Count();
     select({first, against});
     if (copyCommand) {
       actConvertACopyToPathExecute(editor);
@@ -251,14 +257,29 @@ TEST_F(PathObjectsTest, TheCopyCommandAndShiftKeepTheSources) {
       editor.pointer().FLastShiftState = ssShift;
       actConvertToPathExecute(editor);
     }
-    EXPECT_EQ(ofKind(TShapeKind::Line).size(), 2u);
+    EXPECT_EQ(ofKind(TShapeKind::Line).size(), 3u);
     ASSERT_EQ(ofKind(TShapeKind::Other).size(), 1u);
     EXPECT_EQ(ofKind(TShapeKind::Other)[0]->Data(), TPathData::fromText("M0,0 L10,0 L10,10"));
-    // The kept source was not turned round by the chain search.
-    EXPECT_EQ(against->StartPt(), TPointF(10.0f, 10.0f));
-    EXPECT_EQ(against->Data(), TPathData::fromText("M10,10 L10,0"));
+    // The kept source that ran against the chain is turned round in the drawing, and its
+    // records are those of its new direction.
+    EXPECT_EQ(against->StartPt(), TPointF(10.0f, 0.0f));
+    EXPECT_EQ(against->EndPt(), TPointF(10.0f, 10.0f));
+    EXPECT_EQ(against->Data(), TPathData::fromText("M10,0 L10,10"));
+    EXPECT_EQ(first->StartPt(), TPointF(0.0f, 0.0f));
+    EXPECT_EQ(editor.doc().intersections().Count(), records);
+    const auto crossing = std::find_if(editor.doc().intersections().begin(), editor.doc().intersections().end(),
+                                       [&](const TIntersection *r) {
+                                         return (r->FPath1 == against && r->FPath2 == across) ||
+                                                (r->FPath1 == across && r->FPath2 == against);
+                                       });
+    ASSERT_NE(crossing, editor.doc().intersections().end());
+    EXPECT_EQ((*crossing)->FPoint, TPointF(10.0f, 5.0f));
     // The sources are no longer selected; only the new object is.
     EXPECT_EQ(std::count_if(doc().begin(), doc().end(), [](TQN_Path *s) { return s->FSelected; }), 1);
+    // Undo gives the source its own direction back.
+    actUndoExecute(editor);
+    ASSERT_EQ(doc().Count(), 3);
+    EXPECT_EQ(doc()[1]->StartPt(), TPointF(10.0f, 10.0f));
   }
   // Nothing selected: nothing happens, no undo step.
   editor.keyThrottle().forgetKeys();

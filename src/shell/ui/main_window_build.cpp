@@ -51,6 +51,7 @@
 #include "exchange/ui/svg_export_options_dialog.h"
 #include "stl/ui/stl_export_dialog.h"
 #include "edit/path_objects.h"
+#include "tools/paste.h"
 #include "render/paint.h"
 #include "render/ui/palette_bar.h"
 #include "library/tracing_image_commands.h"
@@ -496,7 +497,9 @@ void TfrmQuil::buildMenus() {
   QAction *del = addCommand(miEdit, "actDeleteSelectedShapes", QStringLiteral("Delete"), {},
                             [&ed] { actDeleteSelectedShapesExecute(ed); });
   del->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
-  for (QAction *a : {cut, copy, paste}) a->setEnabled(false);  // the selection enables them
+  for (QAction *a : {cut, copy}) a->setEnabled(false);  // the selection enables them
+  // A clipboard file left by an earlier run can be pasted at once.
+  paste->setEnabled(pasteAvailable(ed));
   miEdit->addSeparator();
   addCommand(miEdit, "actSelectAll", QStringLiteral("Select All"), key("Ctrl+A"), [&ed] { actSelectAllExecute(ed); });
   addCommand(miEdit, "actDeselectAll", QStringLiteral("Deselect All"), key("Ctrl+D"),
