@@ -1,7 +1,6 @@
 #include "model/tracing_image.h"
 
-#include <QBuffer>
-
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +9,8 @@
 #include "platform/json_values.h"
 #include "platform/number_text.h"
 #include "platform/picture_reader.h"
+#include "platform/png_codec.h"
+#include "platform/task_pool.h"
 #include "platform/zip_archive.h"
 
 namespace quillon {
@@ -39,6 +40,46 @@ float requiredFloat(const TJson &jo, const char *member) {
   const TJsonRead<float> value = readJsonFloat(requiredMember(jo, member), TNonFinite::Refuse);
   if (!value) throw memberFault(member);
   return value.Value;
+}
+
+// The Base64 text of `bytes` with CR LF after every kBase64LineLength characters, written
+// straight into the text (groups of lines on several threads).
+QString base64Lines(const QByteArray &bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  constexpr qsizetype kLineBytes = kBase64LineLength / 4 * 3;  // the bytes one line encodes
+  const qsizetype lines = (bytes.size() + kLineBytes - 1) / kLineBytes;
+  const qsizetype chars = (bytes.size() + 2) / 3 * 4;
+  QString text(chars + std::max<qsizetype>(lines - 1, 0) * 2, Qt::Uninitialized);
+  QChar *out = text.data();
+  const auto *in = reinterpret_cast<const uchar *>(bytes.constData());
+  constexpr qsizetype kLinesPerPart = 4096;
+  runInParallel(int((lines + kLinesPerPart - 1) / kLinesPerPart), [&](int part) {
+    const qsizetype first = part * kLinesPerPart, last = std::min(lines, first + kLinesPerPart);
+    QChar *o = out + (first > 0 ? first * (kBase64LineLength + 2) - 2 : 0);
+    for (qsizetype line = first; line < last; ++line) {
+      if (line > 0) {
+        *o++ = QLatin1Char('\r');
+        *o++ = QLatin1Char('\n');
+      }
+      const qsizetype from = line * kLineBytes, to = std::min(bytes.size(), from + kLineBytes);
+      qsizetype i = from;
+      for (; i + 3 <= to; i += 3) {
+        const quint32 v = quint32(in[i]) << 16 | quint32(in[i + 1]) << 8 | in[i + 2];
+        *o++ = QLatin1Char(kDigits[v >> 18]);
+        *o++ = QLatin1Char(kDigits[(v >> 12) & 63]);
+        *o++ = QLatin1Char(kDigits[(v >> 6) & 63]);
+        *o++ = QLatin1Char(kDigits[v & 63]);
+      }
+      if (i < to) {  // the last one or two bytes, padded
+        const quint32 v = quint32(in[i]) << 16 | (i + 1 < to ? quint32(in[i + 1]) << 8 : 0u);
+        *o++ = QLatin1Char(kDigits[v >> 18]);
+        *o++ = QLatin1Char(kDigits[(v >> 12) & 63]);
+        *o++ = i + 1 < to ? QLatin1Char(kDigits[(v >> 6) & 63]) : QLatin1Char('=');
+        *o++ = QLatin1Char('=');
+      }
+    }
+  });
+  return text;
 }
 
 }  // namespace
@@ -165,25 +206,23 @@ void TBackdrop::loadJson(const TJson &jo) {
 void TBackdrop::convertBitmapToBase64Zip() {
   if (!FBase64ZippedBitmap.isEmpty()) return;
   QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!FBitmap.save(&buffer, "PNG")) throw std::runtime_error("tracing image: the picture cannot be encoded as PNG");
-  const QByteArray base64 = zipSingleEntry(QString::fromLatin1(kTracingImageZipEntryName), png).toBase64();
-  QByteArray text;
-  text.reserve(base64.size() + base64.size() / kBase64LineLength * 2 + 2);
-  for (qsizetype at = 0; at < base64.size(); at += kBase64LineLength) {
-    if (at > 0) text += "\r\n";
-    text += base64.mid(at, kBase64LineLength);
+  try {
+    png = encodePng(FBitmap);
+  } catch (const std::exception &e) {
+    throw std::runtime_error(std::string("tracing image: the picture cannot be encoded as PNG: ") + e.what());
   }
-  FBase64ZippedBitmap = QString::fromLatin1(text);
+  // PNG data deflates no further: the archive's entry holds it in stored blocks.
+  QByteArray archive = zipSingleStoredEntry(QString::fromLatin1(kTracingImageZipEntryName), png);
+  png = QByteArray();
+  FBase64ZippedBitmap = base64Lines(archive);
 }
 
 void TBackdrop::decodeZippedBitmap() {
   if (FBase64ZippedBitmap.isEmpty()) return;
   QByteArray text = FBase64ZippedBitmap.toLatin1();
-  text.replace("\r", "").replace("\n", "");
+  text.resize(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }) - text.begin());
   const QByteArray::FromBase64Result archive =
-      QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+      QByteArray::fromBase64Encoding(std::move(text), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
   if (!archive) throw std::runtime_error("tracing image: the embedded picture is not Base64 text");
   // Only the one entry is unpacked, and only when the archive's entries together fit;
   // its picture is decoded only when its header declares a size within the limit.

@@ -73,6 +73,19 @@ void appendString(std::string &out, std::string_view s) {
   out += '"';
   std::size_t i = 0;
   while (i < s.size()) {
+    // A run of printable ASCII that needs no escape (most of a long text, such as an
+    // embedded picture's Base64) is copied at once.
+    std::size_t run = i;
+    while (run < s.size()) {
+      const auto c = static_cast<unsigned char>(s[run]);
+      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\' || c == '/') break;
+      ++run;
+    }
+    if (run > i) {
+      out.append(s.data() + i, run - i);
+      i = run;
+      continue;
+    }
     const std::uint32_t cp = decodeUtf8(s, i);
     switch (cp) {
       case '"': out += "\\\""; break;

@@ -1,49 +1,158 @@
 #include "platform/picture_reader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 
-#include <stdexcept>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
+
+#include "platform/png_codec.h"
 
 namespace quillon {
 
 namespace {
 
-QImage readWithin(QImageReader &reader, double largestPixels) {
+std::string tooLargeText(qint64 width, qint64 height, double largestPixels) {
+  return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+         std::to_string(qint64(largestPixels)) + " pixels";
+}
+
+void checkPixels(qint64 width, qint64 height, double largestPixels) {
+  if (double(width) * double(height) > largestPixels) throw TPictureTooLarge(tooLargeText(width, height, largestPixels));
+}
+
+// Qt refuses to decode a picture that needs more memory than its allocation limit (128 MB
+// unless raised): the limit is raised to what `largestPixels` pixels of 32 bits take, so a
+// picture within the pixel limit is never refused by Qt. The limit is one for the whole
+// program, so it only ever rises.
+void allowPixels(double largestPixels) {
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> guard(lock);
+  const int needed = int(std::ceil(largestPixels * 4.0 / (1024.0 * 1024.0))) + 1;
+  if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < needed)
+    QImageReader::setAllocationLimit(needed);
+}
+
+quint16 bigEndian16(const uchar *p) { return quint16(p[0] << 8 | p[1]); }
+
+// Counts the scans of a JPEG picture from its markers, before any is decoded; throws when
+// there are more than kLargestJpegScans. The entropy-coded data after each scan header is
+// skipped up to the next marker.
+void checkJpegScans(QByteArrayView bytes) {
+  const auto *b = reinterpret_cast<const uchar *>(bytes.data());
+  const qsizetype n = bytes.size();
+  int scans = 0;
+  qsizetype at = 2;  // after the start-of-image marker
+  while (at + 1 < n) {
+    if (b[at] != 0xFF) {
+      const void *next = std::memchr(b + at, 0xFF, std::size_t(n - at));
+      if (next == nullptr) break;
+      at = static_cast<const uchar *>(next) - b;
+      continue;
+    }
+    const uchar marker = b[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    at += 2;
+    if (marker == 0xD9) break;  // end of image
+    // Markers without a length: stuffed zero, TEM and the restart markers.
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (at + 2 > n) break;
+    const quint16 length = bigEndian16(b + at);
+    if (length < 2) break;
+    at += length;
+    if (marker == 0xDA && ++scans > kLargestJpegScans)
+      throw std::runtime_error("the JPEG picture has more than " + std::to_string(kLargestJpegScans) + " scans");
+  }
+}
+
+QImage readWithQt(QByteArrayView bytes, const QByteArray &format, double largestPixels) {
+  const QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
   const QSize size = reader.size();
-  if (size.isValid() && double(size.width()) * double(size.height()) > largestPixels)
-    throw std::runtime_error("the picture is " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
-                             " pixels, more than " + std::to_string(qint64(largestPixels)) + " pixels");
+  if (size.isValid()) checkPixels(size.width(), size.height(), largestPixels);
+  allowPixels(largestPixels);
   QImage image;
   if (!reader.read(&image) || image.isNull())
     throw std::runtime_error("the picture cannot be read: " + reader.errorString().toStdString());
   // A header that declared no size is checked on the decoded picture.
-  if (double(image.width()) * double(image.height()) > largestPixels)
-    throw std::runtime_error("the picture has more than " + std::to_string(qint64(largestPixels)) + " pixels");
+  checkPixels(image.width(), image.height(), largestPixels);
   return image;
+}
+
+QImage readWithin(QByteArrayView bytes, double largestPixels) {
+  const QByteArray format = pictureFormatOf(bytes);
+  if (format.isEmpty()) throw std::runtime_error("the file is not a PNG, JPEG, BMP, GIF or WebP picture");
+  if (format == "png") {
+    const TPngLayout layout = pngLayout(bytes, false);
+    checkPixels(layout.Width, layout.Height, largestPixels);
+    if (std::optional<QImage> image = decodePng(bytes)) return *std::move(image);
+    // Qt's reader goes on inflating after the last row: the data is counted first.
+    pngLayout(bytes, true);
+  } else if (format == "jpeg") {
+    checkJpegScans(bytes);
+  } else if (format == "webp" && !QImageReader::supportedImageFormats().contains("webp")) {
+    throw std::runtime_error("WebP pictures cannot be read here");
+  }
+  return readWithQt(bytes, format, largestPixels);
 }
 
 }  // namespace
 
-QImage readPictureWithin(const QByteArray &bytes, double largestPixels) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  return readWithin(reader, largestPixels);
+QByteArray pictureFormatOf(QByteArrayView bytes) {
+  const auto startsWith = [&](const char *head, qsizetype size) {
+    return bytes.size() >= size && std::memcmp(bytes.data(), head, std::size_t(size)) == 0;
+  };
+  if (isPng(bytes)) return "png";
+  if (startsWith("\xFF\xD8\xFF", 3)) return "jpeg";
+  if (startsWith("GIF87a", 6) || startsWith("GIF89a", 6)) return "gif";
+  if (bytes.size() >= 12 && startsWith("RIFF", 4) && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) return "webp";
+  if (startsWith("BM", 2) && bytes.size() >= 26) return "bmp";
+  return {};
 }
 
+QImage readPictureWithin(const QByteArray &bytes, double largestPixels) { return readWithin(bytes, largestPixels); }
+
 QSize declaredPictureSize(const QByteArray &bytes) {
+  const QByteArray format = pictureFormatOf(bytes);
+  if (format.isEmpty()) return {};
+  if (format == "png") {
+    try {
+      const TPngLayout layout = pngLayout(bytes, false);
+      if (layout.Width > quint32(INT_MAX) || layout.Height > quint32(INT_MAX)) return {};
+      return QSize(int(layout.Width), int(layout.Height));
+    } catch (const std::exception &) {
+      return {};
+    }
+  }
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
-  return QImageReader(&buffer).size();
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  return reader.size();
 }
 
 QImage readPictureFileWithin(const QString &path, double largestPixels) {
-  QImageReader reader(path);
-  return readWithin(reader, largestPixels);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the file cannot be read: " + file.errorString().toStdString());
+  // The file is mapped, not copied, when the system allows it.
+  if (file.size() > 0) {
+    if (const uchar *mapped = file.map(0, file.size()))
+      return readWithin(QByteArrayView(reinterpret_cast<const char *>(mapped), file.size()), largestPixels);
+  }
+  const QByteArray bytes = file.readAll();
+  return readWithin(bytes, largestPixels);
 }
 
 }  // namespace quillon

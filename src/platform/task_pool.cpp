@@ -2,10 +2,71 @@
 
 #include <QThreadPool>
 
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace quillon {
 
 void runInBackground(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+
+namespace {
+
+// What the threads of one runInParallel share: the next part to take, the helpers still
+// running and the first failure.
+struct TParallelRun {
+  const std::function<void(int)> *Work = nullptr;
+  int Count = 0;
+  std::atomic<int> Next{0};
+  std::mutex Lock;
+  std::condition_variable Ended;
+  int Helpers = 0;
+  std::exception_ptr Failure;
+
+  void takeParts() {
+    for (int i = Next.fetch_add(1); i < Count; i = Next.fetch_add(1)) {
+      try {
+        (*Work)(i);
+      } catch (...) {
+        const std::lock_guard<std::mutex> guard(Lock);
+        if (!Failure) Failure = std::current_exception();
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void runInParallel(int count, const std::function<void(int)> &work) {
+  if (count <= 0) return;
+  auto run = std::make_shared<TParallelRun>();
+  run->Work = &work;
+  run->Count = count;
+  QThreadPool *pool = QThreadPool::globalInstance();
+  for (int i = 1; i < count && i < pool->maxThreadCount(); ++i) {
+    {
+      const std::lock_guard<std::mutex> guard(run->Lock);
+      ++run->Helpers;
+    }
+    const bool started = pool->tryStart([run] {
+      run->takeParts();
+      const std::lock_guard<std::mutex> guard(run->Lock);
+      --run->Helpers;
+      run->Ended.notify_all();
+    });
+    if (!started) {
+      const std::lock_guard<std::mutex> guard(run->Lock);
+      --run->Helpers;
+      break;
+    }
+  }
+  run->takeParts();
+  std::unique_lock<std::mutex> lock(run->Lock);
+  run->Ended.wait(lock, [&] { return run->Helpers == 0; });
+  if (run->Failure) std::rethrow_exception(run->Failure);
+}
 
 }  // namespace quillon

@@ -8,4 +8,10 @@ namespace quillon {
 // (but the program's end). It must not throw.
 void runInBackground(std::function<void()> work);
 
+// Runs work(0) ... work(count - 1) and returns when all have run: the calling thread takes
+// its share, and threads of the task pool that are idle at the call take the rest, so a
+// busy pool never holds the caller up. The first exception thrown by a part is rethrown
+// here once every part has ended.
+void runInParallel(int count, const std::function<void(int)> &work);
+
 }  // namespace quillon

@@ -1,7 +1,9 @@
 #include "platform/zip_archive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,6 +71,71 @@ QByteArray zipSingleEntry(const QString &name, const QByteArray &data) {
   zip_source_close(target);
   if (got != zip_int64_t(stat.size)) throw zipFailure("cannot read the written archive", nullptr);
   return bytes;
+}
+
+namespace {
+
+void appendLittleEndian(QByteArray &out, quint32 value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+QByteArray zipSingleStoredEntry(const QString &name, const QByteArray &data) {
+  // Deflate's stored blocks hold at most 65535 bytes each, behind a 5-byte header.
+  constexpr qsizetype kBlock = 65535;
+  const qsizetype blocks = std::max<qsizetype>(1, (data.size() + kBlock - 1) / kBlock);
+  const qint64 compressed = qint64(data.size()) + qint64(blocks) * 5;
+  if (compressed >= qint64(0xFFFFFFFF)) throw std::runtime_error("zip archive: the entry is too large");
+  const QByteArray entryName = name.toUtf8();
+  const quint32 crc = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), z_size_t(data.size())));
+  // 1 January 1980, 00:00 (the first time the format can hold).
+  constexpr quint32 kDosTime = 0, kDosDate = (1 << 5) | 1;
+  constexpr quint32 kVersion = 20, kDeflate = 8, kUtf8Name = 1 << 11;
+
+  QByteArray out;
+  out.reserve(qsizetype(compressed) + 2 * entryName.size() + 128);
+  const auto commonFields = [&] {
+    appendLittleEndian(out, kVersion, 2);  // version needed to extract
+    appendLittleEndian(out, kUtf8Name, 2);
+    appendLittleEndian(out, kDeflate, 2);
+    appendLittleEndian(out, kDosTime, 2);
+    appendLittleEndian(out, kDosDate, 2);
+    appendLittleEndian(out, crc, 4);
+    appendLittleEndian(out, quint32(compressed), 4);
+    appendLittleEndian(out, quint32(data.size()), 4);
+    appendLittleEndian(out, quint32(entryName.size()), 2);
+    appendLittleEndian(out, 0, 2);  // extra field
+  };
+  appendLittleEndian(out, 0x04034b50, 4);  // local file header
+  commonFields();
+  out.append(entryName);
+  for (qsizetype b = 0; b < blocks; ++b) {
+    const qsizetype at = b * kBlock, size = std::min(kBlock, data.size() - at);
+    out.append(char(b + 1 == blocks ? 1 : 0));  // final flag, block type 0 (stored)
+    appendLittleEndian(out, quint32(size), 2);
+    appendLittleEndian(out, quint32(~size & 0xFFFF), 2);
+    out.append(data.constData() + at, size);
+  }
+  const qsizetype directoryAt = out.size();
+  appendLittleEndian(out, 0x02014b50, 4);  // central directory header
+  appendLittleEndian(out, kVersion, 2);    // version made by
+  commonFields();
+  appendLittleEndian(out, 0, 2);  // comment
+  appendLittleEndian(out, 0, 2);  // disk number
+  appendLittleEndian(out, 0, 2);  // internal attributes
+  appendLittleEndian(out, 0, 4);  // external attributes
+  appendLittleEndian(out, 0, 4);  // offset of the local header
+  out.append(entryName);
+  const qsizetype directorySize = out.size() - directoryAt;
+  appendLittleEndian(out, 0x06054b50, 4);  // end of central directory
+  appendLittleEndian(out, 0, 4);           // this disk, the directory's disk
+  appendLittleEndian(out, 1, 2);
+  appendLittleEndian(out, 1, 2);
+  appendLittleEndian(out, quint32(directorySize), 4);
+  appendLittleEndian(out, quint32(directoryAt), 4);
+  appendLittleEndian(out, 0, 2);  // comment
+  return out;
 }
 
 namespace {

@@ -14,6 +14,13 @@ namespace quillon {
 // std::runtime_error when libzip fails.
 QByteArray zipSingleEntry(const QString &name, const QByteArray &data);
 
+// An archive with one entry `name` holding `data` as Deflate data made of stored blocks,
+// for data that compresses no further (a PNG file): written at the speed of a copy, read
+// by every zip reader, and with a fixed time stamp, so the same data always gives the
+// same archive. Throws std::runtime_error when the data is too large for a zip archive
+// without its 64-bit extension.
+QByteArray zipSingleStoredEntry(const QString &name, const QByteArray &data);
+
 struct TZipEntry {
   QString Name;
   QByteArray Data;

@@ -574,9 +574,12 @@ TProjectSnapshot takeProjectSnapshot(const TEditor &editor) {
 
 TJson buildProjectJson(const TEditor &editor) {
   const TShapeList &doc = editor.doc().PathList();
-  TProjectSnapshot values = documentValues(doc);
-  values.TracingImages = tracingImagesJson(editor);
-  return projectJson(values, doc);
+  const TProjectSnapshot values = documentValues(doc);
+  TJson root = projectJson(values, doc);
+  // The images' objects (the pictures' text among them, tens of megabytes for a photo)
+  // are moved into their place, not copied.
+  root["backdrops"] = tracingImagesJson(editor);
+  return root;
 }
 
 TJson buildProjectJson(const TProjectSnapshot &snapshot) { return projectJson(snapshot, snapshot.Shapes); }

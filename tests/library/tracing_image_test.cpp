@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <zlib.h>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -617,6 +619,162 @@ TEST_F(TracingImageTest, APictureBeyondThePixelLimitIsLeftOutLikeADamagedOne) {
       << faults[1].toStdString();
   EXPECT_TRUE(faults[2].contains(QStringLiteral("huge.png"))) << faults[2].toStdString();
   EXPECT_TRUE(other.tracingImages().FBackdrops.empty());
+  EXPECT_EQ(other.doc().PathList().Count(), 1);
+}
+
+// Pictures up to the pixel limit, photos and a PDF page of the largest paper size alike,
+// are added, saved and opened again pixel for pixel (Qt's reader would refuse the larger
+// ones by its own memory limit); one pixel more is refused at add for its pixel count.
+TEST_F(TracingImageTest, PicturesUpToThePixelLimitComeBackPixelForPixelAndOneMoreIsRefused) {
+  struct Case {
+    const char *name;
+    int width, height;  // a JPEG photo of this size; 0 for an A0 PDF page
+  };
+  const Case cases[] = {
+      {"33.5 Mpx", 7090, 4725}, {"34 Mpx", 7200, 4723}, {"40 Mpx", 8000, 5000}, {"A0 page", 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    newDocument(editor);
+    QString file;
+    if (c.width > 0) {
+      file = documentPath(QStringLiteral("photo.jpg"));
+      QImage photo(c.width, c.height, QImage::Format_RGB32);
+      photo.fill(QColor(200, 180, 150));
+      QPainter painter(&photo);
+      painter.fillRect(QRect(c.width / 3, c.height / 4, c.width / 5, c.height / 2), QColor(40, 60, 90));
+      painter.end();
+      ASSERT_TRUE(photo.save(file, "JPEG", 50));
+    } else {
+      file = documentPath(QStringLiteral("a0.pdf"));
+      QPdfWriter writer(file);
+      writer.setPageSize(QPageSize(QPageSize::A0));
+      writer.setResolution(72);
+      QPainter painter(&writer);
+      painter.fillRect(QRect(100, 200, 1000, 600), Qt::darkGreen);
+      painter.end();
+      ui.pdfPageAnswers.push_back(std::vector<bool>{true});
+    }
+    ui.fileAnswers.push_back(file);
+    actAddBackdropExecute(editor);
+    ASSERT_EQ(images().FBackdrops.size(), 1u) << ui.boxTexts.join(QStringLiteral("\n")).toStdString();
+    const QImage added = image(0).Bitmap();
+    EXPECT_LE(double(added.width()) * added.height(), kLargestTracingImagePixels);
+    if (c.width > 0) EXPECT_EQ(added.size(), QSize(c.width, c.height));
+    else EXPECT_GT(double(added.width()) * added.height(), 0.95 * kLargestTracingImagePixels);
+
+    const QString path = documentPath(QStringLiteral("large.qnd"));
+    editor.setFileName(path);
+    ASSERT_TRUE(saveProject(editor));
+    TScriptedUi otherUi;
+    TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
+    installCommandHooks(other);
+    ASSERT_TRUE(openProject(other, path));
+    EXPECT_TRUE(otherUi.boxKeys.isEmpty()) << otherUi.boxTexts.join(QStringLiteral("\n")).toStdString();
+    ASSERT_EQ(other.tracingImages().FBackdrops.size(), 1u);
+    const QImage read = other.tracingImages().FBackdrops[0]->Bitmap();
+    ASSERT_EQ(read.size(), added.size());
+    EXPECT_TRUE(read.convertToFormat(QImage::Format_RGB32) == added.convertToFormat(QImage::Format_RGB32));
+  }
+
+  // 53 x 754,717 = 40,000,001 pixels.
+  newDocument(editor);
+  QImage over(53, 754717, QImage::Format_Mono);
+  over.fill(0);
+  const QString overFile = documentPath(QStringLiteral("over.png"));
+  ASSERT_TRUE(over.save(overFile, "PNG"));
+  ui.boxTexts.clear();
+  ui.fileAnswers.push_back(overFile);
+  actAddBackdropExecute(editor);
+  EXPECT_TRUE(images().FBackdrops.empty());
+  ASSERT_EQ(ui.boxKeys.last(), QStringLiteral("BackdropNotAdded"));
+  EXPECT_TRUE(ui.boxTexts.last().contains(QStringLiteral("53 x 754717 pixels, more than 40000000 pixels")))
+      << ui.boxTexts.last().toStdString();
+}
+
+// Saving encodes a picture the same way every time: the same picture gives the same
+// document bytes, whenever it is saved.
+TEST_F(TracingImageTest, TheSamePictureSavedAgainGivesTheSameBytes) {
+  addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 300, 200, Qt::blue));
+  const QString path = documentPath(QStringLiteral("same.qnd"));
+  editor.setFileName(path);
+  ASSERT_TRUE(saveProject(editor));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray first = file.readAll();
+  file.close();
+  // Encoded afresh, as after adding the picture again.
+  image(0).setBitmap(QImage(image(0).Bitmap()));
+  ASSERT_TRUE(image(0).Base64ZippedBitmap().isEmpty());
+  ASSERT_TRUE(saveProject(editor));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), first);
+}
+
+// Pictures whose decoding has no bound are refused like damaged ones, and the rest of the
+// document opens: an SVG under a picture's name, a JPEG of thousands of scans, a PNG whose
+// image data runs on long after its last row.
+TEST_F(TracingImageTest, PicturesWithUnboundedDecodingAreLeftOutAndTheRestOpens) {
+  addLine({0.0f, 0.0f}, {50.0f, 0.0f});
+  commandFinished(editor);
+  for (int i = 0; i < 4; ++i) addBackdrop(editor, QString(), pictureFile(QStringLiteral("p%1.png").arg(i), 30, 20, Qt::blue));
+  const QString path = documentPath(QStringLiteral("hostile.qnd"));
+  editor.setFileName(path);
+  ASSERT_TRUE(saveProject(editor));
+
+  QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\">";
+  for (int i = 0; i < 2000; ++i) svg += "<circle cx=\"15\" cy=\"10\" r=\"" + QByteArray::number(i % 9 + 1) + "\"/>";
+  svg += "</svg>";
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture(30, 20).save(&buffer, "JPEG"));
+  }
+  const qsizetype sos = jpeg.indexOf("\xFF\xDA"), eoi = jpeg.lastIndexOf("\xFF\xD9");
+  QByteArray scans = jpeg.left(sos);
+  for (int i = 0; i < 3000; ++i) scans += jpeg.mid(sos, eoi - sos);
+  scans += "\xFF\xD9";
+  // 30 x 20 RGB rows (filter byte and 90 bytes each), then 16 MB more of zeros.
+  QByteArray rows(20 * 91, '\0');
+  rows += QByteArray(16 << 20, '\0');
+  const QByteArray stream = qCompress(rows, 1).mid(4);
+  const auto chunk = [](const char *type, const QByteArray &data) {
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((data.size() >> shift) & 0xFF);
+    const QByteArray body = QByteArray(type) + data;
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size())));
+    out += body;
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((crc >> shift) & 0xFF);
+    return out;
+  };
+  const QByteArray runningOn = QByteArray("\x89PNG\r\n\x1a\n", 8) +
+                               chunk("IHDR", QByteArray("\0\0\0\x1e\0\0\0\x14\x08\x02\0\0\0", 13)) +
+                               chunk("IDAT", stream) + chunk("IEND", QByteArray());
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TJson root = parseJsonText(file.readAll().mid(3).toStdString());
+  file.close();
+  const QByteArray hostile[] = {svg, scans, runningOn};
+  for (int i = 0; i < 3; ++i)
+    root["backdrops"][std::size_t(i)]["zipbmp"] =
+        zipSingleEntry(QString::fromLatin1(kTracingImageZipEntryName), hostile[i]).toBase64().toStdString();
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QByteArray::fromStdString(writeJsonText(root)));
+  file.close();
+
+  TScriptedUi otherUi;
+  TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
+  installCommandHooks(other);
+  ASSERT_TRUE(openProject(other, path));
+  ASSERT_EQ(otherUi.boxKeys.last(), QStringLiteral("BackdropNotRead"));
+  const QStringList faults = otherUi.boxTexts.last().split(QLatin1Char('\n'));
+  ASSERT_EQ(faults.size(), 4) << otherUi.boxTexts.last().toStdString();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(faults[i + 1].startsWith(QStringLiteral("#%1 p%2.png: tracing image: the embedded picture cannot be read").arg(i + 1).arg(i)))
+        << faults[i + 1].toStdString();
+  ASSERT_EQ(other.tracingImages().FBackdrops.size(), 1u);
+  EXPECT_EQ(other.tracingImages().FBackdrops[0]->FullPath, QStringLiteral("p3.png"));
   EXPECT_EQ(other.doc().PathList().Count(), 1);
 }
 

@@ -1,0 +1,110 @@
+// A 24-megapixel photo as a tracing image, each step as the user waits for it: adding the
+// JPEG file, the first save of the document that holds it (the picture encoded into the
+// document) and opening that document. The yardstick is the time Qt takes to read the
+// JPEG file alone (ReadJpegWithQt): adding should take at most twice that, saving and
+// opening at most three times.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cmath>
+#include <cstdint>
+
+#include "bench_editor.h"
+#include "library/tracing_image_commands.h"
+#include "model/tracing_image.h"
+#include "shell/project_file.h"
+#include "shell/tracing_image_list.h"
+#include "tools/document_commands.h"
+
+namespace {
+
+using namespace quillon;
+
+constexpr int kPhotoWidth = 6000, kPhotoHeight = 4000;
+
+// A photo-like picture: smooth shades with fine grain, as a camera's sensor gives.
+QImage photoLikePicture(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  std::uint32_t seed = 7;
+  for (int y = 0; y < height; ++y) {
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int grain = int(seed >> 28) - 8;
+      const double u = double(x) / width, v = double(y) / height;
+      const int r = int(128 + 90 * std::sin(6.0 * u + 2.0 * v)) + grain;
+      const int g = int(120 + 80 * std::cos(4.0 * v - 3.0 * u)) + grain;
+      const int b = int(100 + 60 * std::sin(9.0 * u * v)) + grain;
+      line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+    }
+  }
+  return image;
+}
+
+// The photo as a JPEG file in the drawing's folder, made once per run.
+QString photoFile(const bench::TBenchEditor &drawing) {
+  const QString path = QDir(drawing.dir.path()).filePath(QStringLiteral("photo.jpg"));
+  QImageWriter writer(path, "jpeg");
+  writer.setQuality(90);
+  writer.write(photoLikePicture(kPhotoWidth, kPhotoHeight));
+  return path;
+}
+
+void BM_TracingPhoto_ReadJpegWithQt(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  const QString path = photoFile(drawing);
+  QImageReader::setAllocationLimit(0);
+  for (auto _ : state) {
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull()) state.SkipWithError("the photo cannot be read");
+    benchmark::DoNotOptimize(image);
+  }
+}
+BENCHMARK(BM_TracingPhoto_ReadJpegWithQt)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TracingPhoto_Add(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  const QString path = photoFile(drawing);
+  for (auto _ : state) {
+    if (addBackdrop(*drawing.editor, QString(), path) == nullptr) state.SkipWithError("the photo was not added");
+    state.PauseTiming();
+    drawing.editor->tracingImages().clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TracingPhoto_Add)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TracingPhoto_FirstSave(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  if (addBackdrop(*drawing.editor, QString(), photoFile(drawing)) == nullptr) state.SkipWithError("not added");
+  TBackdrop &image = *drawing.editor->tracingImages().FBackdrops.front();
+  drawing.editor->setFileName(QDir(drawing.dir.path()).filePath(QStringLiteral("photo.qnd")));
+  for (auto _ : state) {
+    state.PauseTiming();
+    image.setBitmap(QImage(image.Bitmap()));  // as just added: not encoded yet
+    state.ResumeTiming();
+    if (!saveProject(*drawing.editor)) state.SkipWithError("not saved");
+  }
+  state.counters["file_MB"] = double(QFileInfo(drawing.editor->fileName()).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_TracingPhoto_FirstSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TracingPhoto_Open(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  if (addBackdrop(*drawing.editor, QString(), photoFile(drawing)) == nullptr) state.SkipWithError("not added");
+  const QString document = QDir(drawing.dir.path()).filePath(QStringLiteral("photo.qnd"));
+  drawing.editor->setFileName(document);
+  if (!saveProject(*drawing.editor)) state.SkipWithError("not saved");
+  for (auto _ : state) {
+    if (!openProject(*drawing.editor, document) || drawing.editor->tracingImages().FBackdrops.size() != 1)
+      state.SkipWithError("the photo did not come back");
+  }
+}
+BENCHMARK(BM_TracingPhoto_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

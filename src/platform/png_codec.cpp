@@ -1,0 +1,490 @@
+#include "platform/png_codec.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/task_pool.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr qsizetype kSignatureSize = 8;
+// The private chunk listing the bands: its first letters say ancillary and private, its
+// last that an editor which changes the image data must drop it.
+constexpr char kBandChunk[] = "qnBD";
+// Rows are grouped into bands of about this many bytes of image data.
+constexpr qsizetype kBandBytes = qsizetype(4) << 20;
+// The PNG filter types.
+enum : uchar { kFilterNone = 0, kFilterSub = 1, kFilterUp = 2, kFilterAverage = 3, kFilterPaeth = 4 };
+// The colour types this reader and the writer take: RGB and RGBA.
+constexpr int kColourRgb = 2;
+constexpr int kColourRgba = 6;
+
+std::runtime_error damaged(const char *what) { return std::runtime_error(std::string("the PNG picture ") + what); }
+
+quint32 bigEndian32(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
+
+void appendBigEndian32(QByteArray &out, quint32 v) {
+  const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  out.append(b, 4);
+}
+
+void appendChunk(QByteArray &out, const char *type, QByteArrayView data) {
+  appendBigEndian32(out, quint32(data.size()));
+  const qsizetype typeAt = out.size();
+  out.append(type, 4);
+  out.append(data.data(), data.size());
+  const uLong crc = crc32_z(0, reinterpret_cast<const Bytef *>(out.constData() + typeAt), z_size_t(data.size() + 4));
+  appendBigEndian32(out, quint32(crc));
+}
+
+int channelsOf(int colourType) {
+  switch (colourType) {
+    case 0: return 1;
+    case 2: return 3;
+    case 3: return 1;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 0;
+  }
+}
+
+qint64 rowBytes(qint64 width, int channels, int depth) { return (width * channels * depth + 7) / 8; }
+
+// The bytes the rows of a picture take inflated, filter bytes included, with or without
+// the seven passes of interlacing.
+qint64 rawBytesOf(quint32 width, quint32 height, int channels, int depth, bool interlaced) {
+  if (!interlaced) return qint64(height) * (1 + rowBytes(width, channels, depth));
+  static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  qint64 total = 0;
+  for (const auto &pass : kPasses) {
+    const qint64 w = (qint64(width) - pass[0] + pass[2] - 1) / pass[2];
+    const qint64 h = (qint64(height) - pass[1] + pass[3] - 1) / pass[3];
+    if (w > 0 && h > 0) total += h * (1 + rowBytes(w, channels, depth));
+  }
+  return total;
+}
+
+// The chunks of a PNG file that the reading needs.
+struct TPngChunks {
+  TPngLayout Layout;
+  std::vector<QByteArrayView> ImageData;  // the IDAT chunks' data, in order
+  QByteArrayView Bands;                   // the band chunk's data, when present
+};
+
+TPngChunks readChunks(QByteArrayView bytes) {
+  if (!isPng(bytes)) throw damaged("has no PNG signature");
+  TPngChunks chunks;
+  const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+  qsizetype at = kSignatureSize;
+  bool header = false;
+  while (at + 12 <= bytes.size()) {
+    const quint32 length = bigEndian32(data + at);
+    if (qint64(length) > qint64(bytes.size() - at - 12)) throw damaged("has a chunk cut short");
+    const QByteArrayView type(bytes.data() + at + 4, 4);
+    const QByteArrayView body(bytes.data() + at + 8, qsizetype(length));
+    at += 12 + qsizetype(length);
+    if (!header) {
+      if (type != "IHDR" || length != 13) throw damaged("does not start with its header");
+      header = true;
+      const auto *h = reinterpret_cast<const uchar *>(body.data());
+      TPngLayout &l = chunks.Layout;
+      l.Width = bigEndian32(h);
+      l.Height = bigEndian32(h + 4);
+      l.Depth = h[8];
+      l.ColourType = h[9];
+      l.Interlaced = h[12] != 0;
+      if (l.Width == 0 || l.Height == 0 || channelsOf(l.ColourType) == 0) throw damaged("has an invalid header");
+      l.NeedsQt = l.Depth != 8 || (l.ColourType != kColourRgb && l.ColourType != kColourRgba) || l.Interlaced;
+      l.RawBytes = rawBytesOf(l.Width, l.Height, channelsOf(l.ColourType), l.Depth, l.Interlaced);
+      continue;
+    }
+    if (type == "IDAT") {
+      chunks.ImageData.push_back(body);
+    } else if (type == "IEND") {
+      break;
+    } else if (type == kBandChunk) {
+      chunks.Bands = body;
+    } else if (type == "tRNS" || type == "gAMA" || type == "cHRM" || type == "sRGB" || type == "iCCP" ||
+               type == "sBIT") {
+      chunks.Layout.NeedsQt = true;
+    }
+  }
+  if (!header) throw damaged("has no header");
+  if (chunks.ImageData.empty()) throw damaged("has no image data");
+  return chunks;
+}
+
+// Inflates `pieces` (one stream, given in parts) into exactly `size` bytes at `out`.
+// Throws when the stream is damaged, gives fewer bytes, or gives more (data that runs on
+// after the last row is refused as soon as its first byte comes out, whatever its
+// length). `raw` streams have no zlib header and trailer. The input left unread when the
+// stream ended is returned.
+qsizetype inflateExactly(const std::vector<QByteArrayView> &pieces, bool raw, uchar *out, qint64 size) {
+  z_stream zs{};
+  if (inflateInit2(&zs, raw ? -MAX_WBITS : MAX_WBITS) != Z_OK) throw std::runtime_error("zlib cannot start");
+  const std::unique_ptr<z_stream, int (*)(z_stream *)> owner(&zs, &inflateEnd);
+  uchar spare[64];
+  bool full = false;
+  qint64 written = 0;
+  zs.next_out = out;
+  const auto giveOutput = [&] {
+    // zlib counts in 32 bits: the output is handed over in parts.
+    const qint64 left = size - written;
+    zs.avail_out = uInt(std::min<qint64>(left, qint64(1) << 30));
+  };
+  giveOutput();
+  qsizetype unread = 0;
+  bool ended = false;
+  for (std::size_t p = 0; p < pieces.size() && !ended; ++p) {
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(pieces[p].data()));
+    qsizetype pieceLeft = pieces[p].size();
+    while (!ended) {
+      if (zs.avail_in == 0) {
+        if (pieceLeft == 0) break;
+        const qsizetype take = std::min<qsizetype>(pieceLeft, qsizetype(1) << 30);
+        zs.avail_in = uInt(take);
+        pieceLeft -= take;
+      }
+      const uInt outBefore = zs.avail_out;
+      const int ret = inflate(&zs, Z_NO_FLUSH);
+      if (!full) {
+        written += outBefore - zs.avail_out;
+      } else if (zs.avail_out < sizeof spare) {
+        throw damaged("has image data that runs on after its last row");
+      }
+      if (ret == Z_STREAM_END) {
+        ended = true;
+        unread = qsizetype(zs.avail_in) + pieceLeft;
+        for (std::size_t q = p + 1; q < pieces.size(); ++q) unread += pieces[q].size();
+      } else if (ret == Z_BUF_ERROR) {
+        if (zs.avail_in != 0 && zs.avail_out != 0) throw damaged("has damaged image data");
+      } else if (ret != Z_OK) {
+        throw damaged("has damaged image data");
+      }
+      if (!full && zs.avail_out == 0) {
+        if (written < size) {
+          giveOutput();
+        } else {
+          full = true;
+          zs.next_out = spare;
+          zs.avail_out = sizeof spare;
+        }
+      }
+    }
+  }
+  if (written < size) throw damaged("has image data that ends early");
+  return unread;
+}
+
+// The bands of the picture's image data: where each starts in the stream and its first
+// row. None when the chunk is absent or does not describe this stream.
+struct TBand {
+  quint32 FirstRow = 0, Rows = 0;
+  qsizetype Start = 0, End = 0;
+};
+
+std::vector<TBand> bandsOf(QByteArrayView table, quint32 height, qsizetype streamSize) {
+  std::vector<TBand> bands;
+  if (table.size() < 4) return {};
+  const auto *t = reinterpret_cast<const uchar *>(table.data());
+  const quint32 count = bigEndian32(t);
+  if (count < 2 || qint64(table.size()) != 4 + qint64(count) * 8 || count > height) return {};
+  for (quint32 i = 0; i < count; ++i) {
+    TBand band;
+    band.FirstRow = bigEndian32(t + 4 + i * 8);
+    band.Start = qsizetype(bigEndian32(t + 8 + i * 8));
+    if (i == 0 ? (band.FirstRow != 0 || band.Start != 2)
+               : (band.FirstRow <= bands.back().FirstRow || band.Start <= bands.back().Start))
+      return {};
+    bands.push_back(band);
+  }
+  if (bands.back().FirstRow >= height || bands.back().Start >= streamSize - 4) return {};
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    const bool last = i + 1 == bands.size();
+    bands[i].Rows = (last ? height : bands[i + 1].FirstRow) - bands[i].FirstRow;
+    bands[i].End = last ? streamSize - 4 : bands[i + 1].Start;
+  }
+  return bands;
+}
+
+uchar paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return uchar(a);
+  if (pb <= pc) return uchar(b);
+  return uchar(c);
+}
+
+// Undoes the filter of one row in place; `prior` is the row above, unfiltered (zeros for
+// the first).
+void unfilterRow(uchar filter, uchar *row, const uchar *prior, qsizetype length, int bpp) {
+  switch (filter) {
+    case kFilterNone: break;
+    case kFilterSub:
+      for (qsizetype i = bpp; i < length; ++i) row[i] = uchar(row[i] + row[i - bpp]);
+      break;
+    case kFilterUp:
+      for (qsizetype i = 0; i < length; ++i) row[i] = uchar(row[i] + prior[i]);
+      break;
+    case kFilterAverage:
+      for (qsizetype i = 0; i < bpp; ++i) row[i] = uchar(row[i] + prior[i] / 2);
+      for (qsizetype i = bpp; i < length; ++i) row[i] = uchar(row[i] + (row[i - bpp] + prior[i]) / 2);
+      break;
+    case kFilterPaeth:
+      for (qsizetype i = 0; i < bpp; ++i) row[i] = uchar(row[i] + prior[i]);
+      for (qsizetype i = bpp; i < length; ++i) row[i] = uchar(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
+      break;
+    default: throw damaged("has a row with an unknown filter");
+  }
+}
+
+// The bytes of a picture's row as the file holds them (RGB or RGBA).
+void rowBytesOfImage(const QImage &image, int y, int bpp, uchar *out) {
+  const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+  for (int x = 0; x < image.width(); ++x, out += bpp) {
+    out[0] = uchar(qRed(pixels[x]));
+    out[1] = uchar(qGreen(pixels[x]));
+    out[2] = uchar(qBlue(pixels[x]));
+    if (bpp == 4) out[3] = uchar(qAlpha(pixels[x]));
+  }
+}
+
+// Unfilters the rows of a band (inflated at `raw`) and puts them into the picture. The row
+// above the band is taken from the picture when the band's first row needs it.
+void placeBand(QImage &image, uchar *raw, quint32 firstRow, quint32 rows, int bpp) {
+  const qsizetype length = qsizetype(image.width()) * bpp, stride = length + 1;
+  std::vector<uchar> above(std::size_t(length), 0);
+  if (firstRow > 0 && raw[0] != kFilterNone && raw[0] != kFilterSub) rowBytesOfImage(image, int(firstRow) - 1, bpp, above.data());
+  const uchar *prior = above.data();
+  for (quint32 r = 0; r < rows; ++r) {
+    uchar *row = raw + qsizetype(r) * stride;
+    unfilterRow(row[0], row + 1, prior, length, bpp);
+    prior = row + 1;
+    auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(int(firstRow + r)));
+    const uchar *p = row + 1;
+    if (bpp == 3) {
+      for (int x = 0; x < image.width(); ++x, p += 3) pixels[x] = qRgb(p[0], p[1], p[2]);
+    } else {
+      for (int x = 0; x < image.width(); ++x, p += 4) pixels[x] = qRgba(p[0], p[1], p[2], p[3]);
+    }
+  }
+}
+
+// The filtered bytes of rows [first, first + rows) of a 32-bit picture: the band's first
+// row by Sub (it needs no row of another band), the others by Up.
+void filterBand(const QImage &image, int first, int rows, int bpp, uchar *out) {
+  const qsizetype length = qsizetype(image.width()) * bpp;
+  std::vector<uchar> previous(static_cast<std::size_t>(length)), current(static_cast<std::size_t>(length));
+  for (int r = 0; r < rows; ++r) {
+    rowBytesOfImage(image, first + r, bpp, current.data());
+    uchar *row = out + qsizetype(r) * (length + 1);
+    if (r == 0) {
+      row[0] = kFilterSub;
+      for (qsizetype i = 0; i < bpp && i < length; ++i) row[1 + i] = current[std::size_t(i)];
+      for (qsizetype i = bpp; i < length; ++i) row[1 + i] = uchar(current[std::size_t(i)] - current[std::size_t(i - bpp)]);
+    } else {
+      row[0] = kFilterUp;
+      for (qsizetype i = 0; i < length; ++i) row[1 + i] = uchar(current[std::size_t(i)] - previous[std::size_t(i)]);
+    }
+    std::swap(previous, current);
+  }
+}
+
+// One band compressed: raw Deflate data ending on a byte boundary (or with the final
+// block for the last band), and the Adler-32 checksum of its filtered bytes.
+struct TDeflatedBand {
+  QByteArray Data;
+  uLong Adler = 1;
+  qsizetype RawSize = 0;
+};
+
+TDeflatedBand deflateBand(const QImage &image, int first, int rows, int bpp, bool last) {
+  const qsizetype stride = qsizetype(image.width()) * bpp + 1;
+  const qsizetype size = stride * rows;
+  std::unique_ptr<uchar[]> filtered(new uchar[std::size_t(size)]);
+  filterBand(image, first, rows, bpp, filtered.get());
+  TDeflatedBand band;
+  band.RawSize = size;
+  band.Adler = adler32_z(1, filtered.get(), z_size_t(size));
+  z_stream zs{};
+  if (deflateInit2(&zs, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("zlib cannot start");
+  const std::unique_ptr<z_stream, int (*)(z_stream *)> owner(&zs, &deflateEnd);
+  band.Data.resize(qsizetype(deflateBound(&zs, uLong(size))) + 16);
+  zs.next_in = filtered.get();
+  zs.avail_in = uInt(size);
+  zs.next_out = reinterpret_cast<Bytef *>(band.Data.data());
+  zs.avail_out = uInt(band.Data.size());
+  const int ret = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+  if ((last && ret != Z_STREAM_END) || (!last && ret != Z_OK) || zs.avail_in != 0 || zs.avail_out == 0)
+    throw std::runtime_error("zlib cannot compress the picture");
+  band.Data.resize(band.Data.size() - qsizetype(zs.avail_out));
+  return band;
+}
+
+// Inflates the bands of `stream` into the picture, each on its own thread; a band whose
+// first row leans on the row above waits for the bands before it. Throws when a band
+// does not give its rows exactly or the whole fails its checksum.
+void decodeBands(QImage &image, QByteArrayView stream, const std::vector<TBand> &bands, int bpp) {
+  const qsizetype stride = qsizetype(image.width()) * bpp + 1;
+  std::vector<std::unique_ptr<uchar[]>> waiting(bands.size());
+  std::vector<uLong> adlers(bands.size(), 1);
+  runInParallel(int(bands.size()), [&](int b) {
+    const TBand &band = bands[std::size_t(b)];
+    const qint64 size = qint64(band.Rows) * stride;
+    std::unique_ptr<uchar[]> raw(new uchar[std::size_t(size)]);
+    const bool last = std::size_t(b) + 1 == bands.size();
+    const qsizetype unread =
+        inflateExactly({stream.sliced(band.Start, band.End - band.Start + (last ? 4 : 0))}, true, raw.get(), size);
+    if (unread != (last ? 4 : 0)) throw damaged("has bands that do not match its image data");
+    adlers[std::size_t(b)] = adler32_z(1, raw.get(), z_size_t(size));
+    if (band.FirstRow > 0 && raw[0] != kFilterNone && raw[0] != kFilterSub)
+      waiting[std::size_t(b)] = std::move(raw);
+    else
+      placeBand(image, raw.get(), band.FirstRow, band.Rows, bpp);
+  });
+  for (std::size_t b = 0; b < bands.size(); ++b)
+    if (waiting[b]) placeBand(image, waiting[b].get(), bands[b].FirstRow, bands[b].Rows, bpp);
+  uLong adler = 1;
+  for (std::size_t b = 0; b < bands.size(); ++b)
+    adler = adler32_combine(adler, adlers[b], z_off_t(qint64(bands[b].Rows) * stride));
+  const auto *trailer = reinterpret_cast<const uchar *>(stream.data() + stream.size() - 4);
+  if (bigEndian32(trailer) != quint32(adler)) throw damaged("has image data that fails its checksum");
+}
+
+}  // namespace
+
+bool isPng(QByteArrayView bytes) {
+  return bytes.size() >= kSignatureSize && std::memcmp(bytes.data(), kSignature, std::size_t(kSignatureSize)) == 0;
+}
+
+QByteArray encodePng(const QImage &image) {
+  if (image.isNull()) throw std::runtime_error("there is no picture to encode");
+  const QImage::Format format = image.format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(80);  // zlib level 1
+    if (!writer.write(image)) throw std::runtime_error("the picture cannot be encoded as PNG");
+    return png;
+  }
+  const QImage source = format == QImage::Format_ARGB32_Premultiplied ? image.convertToFormat(QImage::Format_ARGB32) : image;
+  const int bpp = format == QImage::Format_RGB32 ? 3 : 4;
+  const qsizetype stride = qsizetype(source.width()) * bpp + 1;
+  const int rowsPerBand = int(std::clamp<qsizetype>(kBandBytes / stride, 1, source.height()));
+  const int bandCount = (source.height() + rowsPerBand - 1) / rowsPerBand;
+  std::vector<TDeflatedBand> bands(std::size_t(bandCount), TDeflatedBand{});
+  runInParallel(bandCount, [&](int b) {
+    const int first = b * rowsPerBand;
+    bands[std::size_t(b)] = deflateBand(source, first, std::min(rowsPerBand, source.height() - first), bpp, b + 1 == bandCount);
+  });
+
+  QByteArray stream;
+  qsizetype streamSize = 2 + 4;
+  for (const TDeflatedBand &band : bands) streamSize += band.Data.size();
+  stream.reserve(streamSize);
+  stream.append("\x78\x01", 2);  // zlib header: Deflate, 32 KB window, fastest level
+  QByteArray table;
+  appendBigEndian32(table, quint32(bandCount));
+  uLong adler = 1;
+  for (int b = 0; b < bandCount; ++b) {
+    appendBigEndian32(table, quint32(b * rowsPerBand));
+    appendBigEndian32(table, quint32(stream.size()));
+    stream.append(bands[std::size_t(b)].Data);
+    adler = adler32_combine(adler, bands[std::size_t(b)].Adler, z_off_t(bands[std::size_t(b)].RawSize));
+    bands[std::size_t(b)].Data = QByteArray();
+  }
+  appendBigEndian32(stream, quint32(adler));
+
+  QByteArray header;
+  appendBigEndian32(header, quint32(source.width()));
+  appendBigEndian32(header, quint32(source.height()));
+  header.append(char(8));                               // bits per sample
+  header.append(char(bpp == 3 ? kColourRgb : kColourRgba));
+  header.append(3, char(0));                            // Deflate, adaptive filters, no interlacing
+  QByteArray png;
+  png.reserve(stream.size() + table.size() + 64);
+  png.append(kSignature, kSignatureSize);
+  appendChunk(png, "IHDR", header);
+  if (bandCount > 1) appendChunk(png, kBandChunk, table);
+  appendChunk(png, "IDAT", stream);
+  appendChunk(png, "IEND", QByteArrayView());
+  return png;
+}
+
+TPngLayout pngLayout(QByteArrayView bytes, bool checkData) {
+  const TPngChunks chunks = readChunks(bytes);
+  if (checkData) {
+    // Inflated in parts into a small buffer, only to count what the data gives.
+    std::vector<uchar> sink(std::size_t(1) << 16);
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) throw std::runtime_error("zlib cannot start");
+    const std::unique_ptr<z_stream, int (*)(z_stream *)> owner(&zs, &inflateEnd);
+    qint64 total = 0;
+    bool ended = false;
+    for (const QByteArrayView piece : chunks.ImageData) {
+      zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
+      zs.avail_in = uInt(piece.size());
+      while (zs.avail_in > 0 && !ended) {
+        zs.next_out = sink.data();
+        zs.avail_out = uInt(sink.size());
+        const int ret = inflate(&zs, Z_NO_FLUSH);
+        total += qint64(sink.size() - zs.avail_out);
+        if (total > chunks.Layout.RawBytes) throw damaged("has image data that runs on after its last row");
+        if (ret == Z_STREAM_END) ended = true;
+        else if (ret != Z_OK && ret != Z_BUF_ERROR) throw damaged("has damaged image data");
+        else if (ret == Z_BUF_ERROR && zs.avail_in != 0) throw damaged("has damaged image data");
+      }
+      if (ended) break;
+    }
+  }
+  return chunks.Layout;
+}
+
+std::optional<QImage> decodePng(QByteArrayView bytes) {
+  const TPngChunks chunks = readChunks(bytes);
+  const TPngLayout &layout = chunks.Layout;
+  if (layout.NeedsQt) return std::nullopt;
+  const int bpp = layout.ColourType == kColourRgb ? 3 : 4;
+  QImage image(int(layout.Width), int(layout.Height), bpp == 3 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+  if (image.isNull()) throw damaged("is too large for the memory");
+
+  // The bands can be inflated apart only in one stream held in one piece.
+  QByteArray joined;
+  QByteArrayView stream = chunks.ImageData.front();
+  if (chunks.ImageData.size() > 1 && !chunks.Bands.isEmpty()) {
+    for (const QByteArrayView piece : chunks.ImageData) joined.append(piece.data(), piece.size());
+    stream = joined;
+  }
+  const std::vector<TBand> bands =
+      chunks.Bands.isEmpty() ? std::vector<TBand>() : bandsOf(chunks.Bands, layout.Height, stream.size());
+  if (!bands.empty()) {
+    try {
+      decodeBands(image, stream, bands, bpp);
+      return image;
+    } catch (const std::exception &) {
+      // A band table that does not fit the data it describes: the data is read in one
+      // piece, as any other reader reads it.
+    }
+  }
+  std::unique_ptr<uchar[]> raw(new uchar[std::size_t(layout.RawBytes)]);
+  inflateExactly(chunks.ImageData, false, raw.get(), layout.RawBytes);
+  placeBand(image, raw.get(), 0, layout.Height, bpp);
+  return image;
+}
+
+}  // namespace quillon

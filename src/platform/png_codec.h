@@ -1,0 +1,53 @@
+#pragma once
+// PNG files written and read quickly: the embedded pictures of the documents are photos
+// and PDF pages of up to tens of millions of pixels, stored as PNG.
+//
+// The writer splits the rows into bands that are filtered and deflated on several threads
+// at once; each band ends on a byte boundary with an empty stored block, so the bands
+// joined form one ordinary zlib stream that every PNG reader takes. A private ancillary
+// chunk ("qnBd", ignored by other readers) lists where each band starts, so that this
+// reader inflates the bands on several threads again.
+//
+// The reader takes 8-bit RGB and RGBA pictures without interlacing or colour-space
+// chunks itself (what the writer writes); for every other PNG it answers that it does not
+// decode it. Either way the image data is never inflated beyond what the picture's rows
+// need: data that runs on after the last row is refused.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+
+#include <optional>
+
+namespace quillon {
+
+// The PNG file of `image`. Pictures of 32-bit formats are written as 8-bit RGB (opaque
+// formats) or RGBA, at a fast compression level; others through Qt's PNG writer. Throws
+// std::runtime_error when the picture cannot be encoded.
+QByteArray encodePng(const QImage &image);
+
+// The layout of a PNG file as its chunks give it, checked before anything is inflated.
+struct TPngLayout {
+  quint32 Width = 0, Height = 0;
+  int Depth = 0, ColourType = 0;
+  bool Interlaced = false;
+  // The picture carries chunks this reader does not apply (palette, transparency, colour
+  // space): Qt's reader must decode it.
+  bool NeedsQt = false;
+  // The bytes of the image data rows take once inflated (filter bytes included).
+  qint64 RawBytes = 0;
+};
+
+// Whether the bytes start with the PNG signature.
+bool isPng(QByteArrayView bytes);
+
+// The layout of a PNG file. Throws std::runtime_error when its chunks are damaged, or when
+// its image data inflates beyond what its rows take (checked by inflating it when
+// `checkData`, at a cost near that of decoding it).
+TPngLayout pngLayout(QByteArrayView bytes, bool checkData);
+
+// The picture of a PNG file this reader decodes itself (see above); none for one Qt's reader
+// must decode. Throws std::runtime_error when its data is damaged, ends early or runs on
+// after the last row.
+std::optional<QImage> decodePng(QByteArrayView bytes);
+
+}  // namespace quillon

@@ -1,0 +1,278 @@
+// Pictures read with a bound on their work: the format decided from the bytes (never an
+// SVG), the scans of a JPEG counted from its markers, PNG image data that runs on after
+// the last row refused, and the PNG codec of the embedded pictures (bands written and
+// read on several threads) checked against Qt's own PNG reader.
+#include "platform/picture_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+#include <zlib.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/png_codec.h"
+#include "platform/zip_archive.h"
+#include "support/test_env.h"
+
+namespace quillon::test {
+namespace {
+
+constexpr double kLimit = 40.0e6;
+
+QByteArray encoded(const QImage &image, const char *format, int quality = -1) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format, quality));
+  return bytes;
+}
+
+// A picture with a different colour at every pixel, and an alpha ramp in 32-bit formats
+// with alpha.
+QImage varied(int w, int h, QImage::Format format) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      image.setPixel(x, y, qRgba((x * 7 + y) & 255, (y * 13) & 255, (x ^ y) & 255, (x + 2 * y) & 255));
+  return image.convertToFormat(format);
+}
+
+// What the reader refuses with, or "" when it reads the bytes.
+std::string refusal(const QByteArray &bytes) {
+  try {
+    readPictureWithin(bytes, kLimit);
+    return {};
+  } catch (const std::exception &e) {
+    return e.what();
+  }
+}
+
+void appendBigEndian(QByteArray &out, quint32 v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.append(char((v >> shift) & 0xFF));
+}
+
+void appendChunk(QByteArray &png, const char *type, const QByteArray &data) {
+  appendBigEndian(png, quint32(data.size()));
+  QByteArray body(type, 4);
+  body += data;
+  png += body;
+  appendBigEndian(png, quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))));
+}
+
+// A width x height RGB PNG whose zlib stream, after the rows, inflates to `extra` more
+// zero bytes.
+QByteArray pngRunningOn(int width, int height, qsizetype extra) {
+  QByteArray raw;
+  for (int y = 0; y < height; ++y) {
+    raw.append(char(0));
+    for (int x = 0; x < width * 3; ++x) raw.append(char((x + y) & 255));
+  }
+  raw.append(QByteArray(extra, '\0'));
+  QByteArray header;
+  appendBigEndian(header, quint32(width));
+  appendBigEndian(header, quint32(height));
+  header.append("\x08\x02\x00\x00\x00", 5);
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  appendChunk(png, "IHDR", header);
+  appendChunk(png, "IDAT", qCompress(raw, 1).mid(4));  // qCompress puts the length first
+  appendChunk(png, "IEND", QByteArray());
+  return png;
+}
+
+// A baseline JPEG with its one scan (header and coded data) `scans` times over.
+QByteArray jpegWithScans(int scans) {
+  const QByteArray jpeg = encoded(varied(64, 64, QImage::Format_RGB32), "JPEG", 80);
+  const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+  const qsizetype eoi = jpeg.lastIndexOf("\xFF\xD9");
+  EXPECT_GT(sos, 0);
+  EXPECT_GT(eoi, sos);
+  QByteArray out = jpeg.left(sos);
+  for (int i = 0; i < scans; ++i) out += jpeg.mid(sos, eoi - sos);
+  return out + "\xFF\xD9";
+}
+
+QByteArray svgCircles(int count) {
+  QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">";
+  for (int i = 0; i < count; ++i) svg += "<circle cx=\"32\" cy=\"32\" r=\"" + QByteArray::number(i % 30 + 1) + "\"/>";
+  return svg + "</svg>";
+}
+
+// ---------------------------------------------------------------------------------
+// Formats
+
+TEST(PictureReader, FormatsAreDecidedFromTheBytesAndOnlyPictureFormatsAreRead) {
+  const QImage image = varied(9, 7, QImage::Format_RGB32);
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+    const char *format;  // "" for bytes that must not be read
+    QSize size;
+  };
+  const Case cases[] = {
+      {"png", encoded(image, "PNG"), "png", image.size()},
+      {"jpeg", encoded(image, "JPEG"), "jpeg", image.size()},
+      {"bmp", encoded(image, "BMP"), "bmp", image.size()},
+      {"svg", svgCircles(3), "", {}},
+      {"svgz", qCompress(svgCircles(3)).mid(4), "", {}},
+      {"text", QByteArray("not a picture at all"), "", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pictureFormatOf(c.bytes), QByteArray(c.format));
+    // A file's name does not matter: every case is stored as ".png".
+    const QString path = QDir(testDocumentsDir()).filePath(QStringLiteral("picture.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.bytes);
+    file.close();
+    if (*c.format != '\0') {
+      EXPECT_EQ(readPictureFileWithin(path, kLimit).size(), c.size);
+      EXPECT_EQ(declaredPictureSize(c.bytes), c.size);
+    } else {
+      EXPECT_THROW(readPictureFileWithin(path, kLimit), std::runtime_error);
+      EXPECT_FALSE(declaredPictureSize(c.bytes).isValid());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Bounded work
+
+TEST(PictureReader, AJpegWithMoreScansThanAllowedIsRefusedBeforeDecoding) {
+  const std::string scanRefusal = "more than " + std::to_string(kLargestJpegScans) + " scans";
+  EXPECT_EQ(refusal(jpegWithScans(1)), "");
+  EXPECT_EQ(refusal(jpegWithScans(2)).find(scanRefusal), std::string::npos);
+  EXPECT_EQ(refusal(jpegWithScans(kLargestJpegScans)).find(scanRefusal), std::string::npos);
+  EXPECT_NE(refusal(jpegWithScans(kLargestJpegScans + 1)).find(scanRefusal), std::string::npos);
+  EXPECT_NE(refusal(jpegWithScans(5000)).find(scanRefusal), std::string::npos);
+}
+
+TEST(PictureReader, PngDataThatRunsOnAfterTheLastRowIsRefused) {
+  for (const bool withPalette : {false, true}) {
+    SCOPED_TRACE(withPalette ? "read by Qt" : "read here");
+    QByteArray exact = pngRunningOn(100, 100, 0), longer = pngRunningOn(100, 100, 16 << 20);
+    if (withPalette) {
+      // A chunk this reader does not apply hands the picture to Qt's reader.
+      for (QByteArray *png : {&exact, &longer}) {
+        QByteArray gamma;
+        appendBigEndian(gamma, 45455);
+        QByteArray withGamma = png->left(33);
+        appendChunk(withGamma, "gAMA", gamma);
+        *png = withGamma + png->mid(33);
+      }
+    }
+    ASSERT_EQ(refusal(exact), "");
+    EXPECT_EQ(readPictureWithin(exact, kLimit).pixel(5, 2), qRgb(17, 18, 19));
+    EXPECT_NE(refusal(longer).find("runs on after its last row"), std::string::npos) << refusal(longer);
+    EXPECT_NE(refusal(longer.left(longer.size() / 2)), "");
+  }
+}
+
+TEST(PictureReader, APictureBeyondThePixelLimitIsRefusedForItsPixels) {
+  // 40,000,001 pixels declared, refused from the header by the limit itself (Qt's memory
+  // limit would let a picture of this size through).
+  QImage small(8, 8, QImage::Format_RGB32);
+  small.fill(Qt::gray);
+  QByteArray jpeg = encoded(small, "JPEG");
+  const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+  ASSERT_GT(sof, 0);
+  // 2857 x 14001 = 40,000,857 pixels.
+  const auto declare = [&](int w, int h) {
+    QByteArray bytes = jpeg;
+    bytes[sof + 5] = char(h >> 8);
+    bytes[sof + 6] = char(h & 255);
+    bytes[sof + 7] = char(w >> 8);
+    bytes[sof + 8] = char(w & 255);
+    return bytes;
+  };
+  try {
+    readPictureWithin(declare(2857, 14001), kLimit);
+    ADD_FAILURE() << "read";
+  } catch (const TPictureTooLarge &e) {
+    EXPECT_NE(std::string(e.what()).find("more than 40000000 pixels"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(readPictureWithin(declare(2857, 14001), 40000856.0), TPictureTooLarge);
+  EXPECT_EQ(declaredPictureSize(declare(2857, 14001)), QSize(2857, 14001));
+}
+
+// ---------------------------------------------------------------------------------
+// The PNG codec
+
+TEST(PngCodec, PicturesComeBackPixelForPixelThroughThisReaderAndQts) {
+  struct Case {
+    const char *name;
+    QImage image;
+  };
+  const Case cases[] = {
+      {"one pixel", varied(1, 1, QImage::Format_RGB32)},
+      {"RGB in several bands", varied(1000, 3000, QImage::Format_RGB32)},
+      {"RGBA in several bands", varied(700, 4000, QImage::Format_ARGB32)},
+      {"premultiplied", varied(33, 17, QImage::Format_ARGB32_Premultiplied)},
+      {"one tall column", varied(1, 5000, QImage::Format_RGB32)},
+      {"grey", varied(40, 30, QImage::Format_Grayscale8)},
+      {"indexed", varied(40, 30, QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray png = encodePng(c.image);
+    QImage byQt;
+    ASSERT_TRUE(byQt.loadFromData(png, "PNG"));
+    const QImage here = readPictureWithin(png, kLimit);
+    ASSERT_EQ(here.size(), c.image.size());
+    const QImage::Format common = c.image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    EXPECT_EQ(here.convertToFormat(common), c.image.convertToFormat(common));
+    EXPECT_EQ(byQt.convertToFormat(common), c.image.convertToFormat(common));
+    EXPECT_EQ(encodePng(c.image), png);  // the same picture, the same bytes
+  }
+  // PNG files of other writers, read here or handed to Qt: the same as Qt reads them.
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_Grayscale8}) {
+    SCOPED_TRACE(int(format));
+    const QByteArray png = encoded(varied(300, 200, format), "PNG");
+    QImage byQt;
+    ASSERT_TRUE(byQt.loadFromData(png, "PNG"));
+    EXPECT_EQ(readPictureWithin(png, kLimit), byQt);
+  }
+}
+
+TEST(PngCodec, DamagedBandsAreRefusedOrReadWithoutTheirTable) {
+  const QImage image = varied(1000, 3000, QImage::Format_RGB32);
+  const QByteArray png = encodePng(image);
+  const qsizetype table = png.indexOf("qnBD");
+  ASSERT_GT(table, 0);
+  // A table that does not describe the stream: the picture is read in one piece.
+  QByteArray wrongTable = png;
+  wrongTable[table + 4 + 19] = char(wrongTable[table + 4 + 19] + 1);  // the second band's start
+  EXPECT_EQ(readPictureWithin(wrongTable, kLimit), image);
+  // Damaged image data in a band.
+  QByteArray damagedData = png;
+  const qsizetype idat = png.indexOf("IDAT");
+  damagedData[idat + 4 + png.size() / 3] = char(damagedData[idat + 4 + png.size() / 3] ^ 0x5A);
+  EXPECT_THROW(readPictureWithin(damagedData, kLimit), std::runtime_error);
+  // Cut short.
+  EXPECT_THROW(readPictureWithin(png.left(png.size() / 2), kLimit), std::runtime_error);
+}
+
+TEST(ZipArchive, AStoredEntryComesBackWhole) {
+  for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(65535), qsizetype(65536), qsizetype(300000)}) {
+    SCOPED_TRACE(size);
+    QByteArray data(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) data[i] = char((i * 31) ^ (i >> 8));
+    const QByteArray archive = zipSingleStoredEntry(QStringLiteral("trace_image.bmp"), data);
+    const std::vector<TZipEntry> entries = readZipEntries(archive, 1 << 20);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Name, QStringLiteral("trace_image.bmp"));
+    EXPECT_EQ(entries[0].Data, data);
+    EXPECT_EQ(zipSingleStoredEntry(QStringLiteral("trace_image.bmp"), data), archive);
+  }
+}
+
+}  // namespace
+}  // namespace quillon::test
