@@ -208,8 +208,8 @@ BENCHMARK(BM_PathTextClosedPieces)
 BENCHMARK(BM_PathTextClosedPieces)->Arg(300'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Files of much text. Arg 0: four levels of ten use elements of one text of 1,000 "W"
-// (2.2 KB); 1: one text of 200,000 characters; 2: 20,000 texts of 100 characters; 3: 500
-// texts of 100 characters (50,000 characters, as many as an import takes). Once each:
+// (2.2 KB); 1: one text of 200,000 characters; 2: 20,000 texts of 100 characters; 3: 100
+// texts of 100 characters (10,000 characters, as many as an import takes). Once each:
 // refused or read.
 std::string textFile(int kind) {
   if (kind == 0) {
@@ -223,7 +223,7 @@ std::string textFile(int kind) {
   }
   if (kind == 1) return svgOf("<text x=\"1\" y=\"1\">" + std::string(200'000, 'W') + "</text>\n");
   std::string s;
-  for (int i = 0; i < (kind == 2 ? 20'000 : 500); ++i)
+  for (int i = 0; i < (kind == 2 ? 20'000 : 100); ++i)
     s += "<text x=\"" + std::to_string(i % 100) + "\" y=\"" + std::to_string(i / 100) + "\">" + std::string(100, 'W') +
          "</text>\n";
   return svgOf(s);

@@ -45,13 +45,13 @@ inline constexpr double kSvgImportLargestCoordinate = 1.0e7;
 inline constexpr std::int64_t kSvgImportMostEntries = 2'000'000;
 // Elements read, each time a use element names them again: a file of use elements naming
 // groups of use elements would otherwise grow without end. Each element read may become a
-// shape; this many make a drawing in about a second and a half (more than twice the
-// largest real pattern file tried, of 41,832 shapes).
-inline constexpr std::int64_t kSvgImportMostElements = 100'000;
+// shape; this many make a drawing in about a second and a half of processor time (above
+// the largest real pattern file tried, of 41,832 shapes).
+inline constexpr std::int64_t kSvgImportMostElements = 50'000;
 // Characters of all texts, each counted as often as use elements repeat it; a file with
 // more is refused before any glyph outline is made (far beyond the labels of any real
-// drawing; making the outlines of this many takes about a second).
-inline constexpr std::int64_t kSvgImportMostTextCharacters = 50'000;
+// drawing; making the outlines of this many takes about a second of processor time).
+inline constexpr std::int64_t kSvgImportMostTextCharacters = 10'000;
 // The largest width (millimetres) the size question accepts.
 inline constexpr double kSvgImportLargestWidth = 1.0e6;
 
