@@ -388,8 +388,10 @@ TEST_F(LanguageTest, MessagesNameTheOptionsItemAsTheMenuShowsIt) {
     edit.remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove(QLatin1Char('&'));
     const QString item = QLatin1Char('[') + edit + QStringLiteral("]->[") + options->text() + QLatin1Char(']');
     for (const char *key : {"askAutoDownload", "MSPrint2PDF"}) {
+      // A language without a phrase of its own shows the English one.
       const QString text = phrase(code, key);
-      EXPECT_TRUE(text.isEmpty() || text.contains(item)) << key << " does not name " << item.toStdString() << ": "
+      if (code != QLatin1String("en") && text == phrase(QStringLiteral("en"), key)) continue;
+      EXPECT_TRUE(text.contains(item)) << key << " does not name " << item.toStdString() << ": "
                                                          << text.toStdString();
     }
   }
