@@ -165,7 +165,7 @@ TEST_F(ThreadLegend, RowsStayInsideTheBoxAndClearOfTheThreadButton) {
       {"a long label stands above the button", 3, 60, {600, 300}, true, 3},
       {"a label wider than the box", 2, 200, {400, 300}, false, 2},
       {"more rows than the box is high", 30, 10, {600, 300}, false, 14},
-      {"more rows than fit above the button", 30, 60, {600, 300}, true, 12},
+      {"more rows than fit above the button, each of two lines", 30, 60, {600, 300}, true, 6},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
