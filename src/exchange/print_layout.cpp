@@ -162,14 +162,44 @@ void TPrintPreview::cycleScalePos(int index) {
   }
 }
 
+int TPrintPreview::fillTileGrid() {
+  if (!Project || !Options.chkTilePrint || pageCount() < 1) return 0;
+  FTilePagesAdded = std::min(FTilePagesAdded, pageCount() - 1);
+  // Rows of the grid from page 1 down: each further row starts a page height less the
+  // overlap lower, until one reaches the drawing's bottom edge.
+  const TPointF s = printAreaSize();
+  const double step = double(s.Y) - Options.nbTileOverlapLen;
+  const double below = double(Boundary.Bottom - Boundary.Top) - double(Project->PrintOffset()[0].Y) - double(s.Y);
+  int rows = 1;
+  if (step > 0.0 && below > 0.0) rows += int(std::ceil(below / step - 1e-9));
+  rows = std::clamp(rows, 1, kMaxTileRows);
+  const int wanted = getNumTileX() * rows;
+  int added = 0;
+  for (; pageCount() < wanted; ++added) appendPage(Project->PrintOffset().back());
+  // Pages this grid added before and a smaller grid no longer needs go again (the user's
+  // own pages stay).
+  bool removed = false;
+  while (pageCount() > wanted && FTilePagesAdded > 0 && removePage()) removed = true;
+  FTilePagesAdded += added;
+  if (added > 0 || removed) markChanged();
+  resetTile();
+  return added;
+}
+
+void TPrintPreview::appendPage(TPointF offset) {
+  Project->PrintOffset().push_back(offset);
+  Project->PrintTarget().push_back(true);
+  Project->PrintScalePos().push_back(spBottomRight);
+}
+
 void TPrintPreview::addPage() {
   if (!Project) return;
   std::vector<TPointF> &offsets = Project->PrintOffset();
   const TPointF s = printAreaSize();
   TPointF next = offsets.back() + TPointF(s.X, 0.0f);
-  offsets.push_back(next);
-  Project->PrintTarget().push_back(true);
-  Project->PrintScalePos().push_back(spBottomRight);
+  appendPage(next);
+  // The user's page comes last: every page is the user's now.
+  FTilePagesAdded = 0;
   if (getOffsetRealPt(int(offsets.size()) - 1).X > Boundary.Right)
     offsets.back() = TPointF(offsets[0].X, next.Y + s.Y);
   markChanged();
@@ -178,6 +208,8 @@ void TPrintPreview::addPage() {
 
 bool TPrintPreview::removePage() {
   if (!Project || pageCount() < 2) return false;
+  // The last page goes: one fewer of the grid's own when it was one.
+  if (FTilePagesAdded > 0) --FTilePagesAdded;
   Project->PrintOffset().pop_back();
   Project->PrintTarget().pop_back();
   Project->PrintScalePos().pop_back();

@@ -110,6 +110,12 @@ class TPrintPreview {
   bool isEdgeBottom(int index) const;
   // Lays every page out as a grid around page 1 when tiling is on.
   void resetTile();
+  // With tiling on, adds the pages the grid needs: whole rows of the column count, as many
+  // rows as reach from page 1 to the bottom of the drawing (at most kMaxTileRows). The
+  // last pages it added, while the user added none after them, go again when the grid no
+  // longer needs them. Then lays them out (resetTile). Returns the pages added.
+  int fillTileGrid();
+  static constexpr int kMaxTileRows = 20;
 
   // Pages.
   int getPageIndexAt(double x, double y) const;  // preview pixels; -1 for none
@@ -133,6 +139,9 @@ class TPrintPreview {
 
  private:
   void markChanged();
+  // Appends a printed page at the offset, its scale in the bottom-right corner.
+  void appendPage(TPointF offset);
+  int FTilePagesAdded = 0;  // the last pages, added by fillTileGrid
 
   TEditor &FEditor;
   float FDPI = 0.0f;

@@ -995,6 +995,14 @@ int importSVGText(TEditor &editor, std::string_view svg, bool SplitIntoShapes) {
   actResetViewExecute(editor);
   editor.ui().refreshCanvas();
   commandFinished(editor);
+  // A group of the file (an Inkscape layer) comes in as one group, which a click selects
+  // whole: the status line says so and how to ungroup it.
+  std::unordered_map<int, int> members;
+  for (const TQN_Path *s : added)
+    if (s->FGroupID > 0 && ++members[s->FGroupID] == 2) {
+      editor.ui().setStatusText(editor.tr(QStringLiteral("svgImportGrouped")));
+      break;
+    }
   return static_cast<int>(added.size());
 }
 

@@ -87,6 +87,26 @@ QString threadLegendLabel(const TThreadLegendEntry &entry, QStringView langID, T
   return label;
 }
 
+QStringList wrapThreadLegendLabel(const QString &label, const QFontMetricsF &metrics, double width) {
+  QStringList lines;
+  QString line;
+  // Splitting at single blanks keeps a run of blanks as empty words, which the joins
+  // below put back inside a line.
+  for (const QString &word : label.split(QLatin1Char(' '))) {
+    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (line.isEmpty() || metrics.horizontalAdvance(longer.trimmed()) <= width) {
+      line = longer;
+      continue;
+    }
+    if (!line.trimmed().isEmpty()) lines << line.trimmed();
+    line = word;
+  }
+  if (!line.trimmed().isEmpty()) lines << line.trimmed();
+  for (QString &l : lines)
+    if (metrics.horizontalAdvance(l) > width) l = metrics.elidedText(l, Qt::ElideRight, width);
+  return lines;
+}
+
 void drawThreadList(const TEditor &editor, QPainter &canvas, QSize box, TThreadLegendRows &rows,
                     const QRectF &keepClear) {
   const TDisplayState &display = editor.display();
@@ -100,34 +120,38 @@ void drawThreadList(const TEditor &editor, QPainter &canvas, QSize box, TThreadL
   canvas.setFont(font);
   const QFontMetricsF fm(font, canvas.device());
   const QString &lang = editor.language().id();
-  std::vector<QString> labels;
+  // Each label in as many lines as the box's width needs.
+  const double widestText = double(box.width()) - 2.0 * kMargin - 44.0;
+  std::vector<QStringList> lines;
   std::vector<TAlphaColor> swatches;
   QStringList keys;
   double widest = 0.0;
   for (const TThreadLegendEntry &e : entries) {
     TAlphaColor swatch = 0;
     QString key;
-    labels.push_back(threadLegendLabel(e, lang, swatch, key));
+    lines.push_back(wrapThreadLegendLabel(threadLegendLabel(e, lang, swatch, key), fm, std::max(widestText, 1.0)));
     swatches.push_back(swatch);
     keys << key;
-    widest = std::max(widest, fm.horizontalAdvance(labels.back()));
+    for (const QString &l : lines.back()) widest = std::max(widest, fm.horizontalAdvance(l));
   }
 
-  // The panel: as wide as its widest label, at most the box's width; beside the thread
+  // The panel: as wide as its widest line, at most the box's width; beside the thread
   // button when it fits there, else above it; as many rows as fit in height.
   const double x0 = kMargin;
   const double W = std::min(widest + 26.0 + 18.0, double(box.width()) - 2.0 * kMargin);
   double bottom = double(box.height()) - kMargin;
   if (!keepClear.isEmpty() && x0 + W > keepClear.left() - kMargin)
     bottom = std::min(bottom, keepClear.top() - kMargin);
-  const double room = std::floor((bottom - kMargin - 12.0) / kRowHeight);
-  const std::size_t shown = room < 1.0 ? 0 : std::min(entries.size(), std::size_t(room));
+  const double room = bottom - kMargin - 12.0;
+  std::size_t shown = 0;
+  double H = 12.0;
+  while (shown < entries.size() && H - 12.0 + kRowHeight * double(lines[shown].size()) <= room)
+    H += kRowHeight * double(lines[shown++].size());
   if (shown == 0 || W < 44.0 + fm.averageCharWidth()) {
     canvas.restore();
     return;
   }
   rows.Keys = keys.mid(0, qsizetype(shown));
-  const double H = kRowHeight * double(shown) + 12.0;
   const double y0 = bottom - H;
   const bool dark = display.FIsBlackBackgroundMode;
   const QColor panel = QColor::fromRgba(dark ? 0xFF000000u : 0xFFFFFFFFu);
@@ -137,20 +161,24 @@ void drawThreadList(const TEditor &editor, QPainter &canvas, QSize box, TThreadL
   canvas.fillRect(QRectF(x0, y0, W, H), panel);
   canvas.setOpacity(1.0);
   canvas.setPen(QPen(ink, 1.0, Qt::SolidLine));
+  double top = y0 + 6.0;
   for (std::size_t i = 0; i < shown; ++i) {
-    const double top = y0 + 6.0 + kRowHeight * double(i);
-    rows.Rows.push_back(TRectF(float(x0), float(top), float(x0 + W), float(top + kRowHeight)));
+    const double height = kRowHeight * double(lines[i].size());
+    rows.Rows.push_back(TRectF(float(x0), float(top), float(x0 + W), float(top + height)));
+    rows.Lines.push_back(lines[i]);
     if (int(i) == display.FThreadListHover) {
       canvas.setOpacity(0.12);
-      canvas.fillRect(QRectF(x0, top, W, kRowHeight), ink);
+      canvas.fillRect(QRectF(x0, top, W, height), ink);
       canvas.setOpacity(1.0);
     }
     const QRectF swatch(x0 + 6.0, top + 4.0, 26.0, 10.0);
     canvas.fillRect(swatch, QColor::fromRgba(swatches[i]));
     canvas.setBrush(Qt::NoBrush);
     canvas.drawRect(swatch);
-    canvas.drawText(QRectF(x0 + 38.0, top, W - 44.0, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    fm.elidedText(labels[i], Qt::ElideRight, W - 44.0));
+    for (qsizetype l = 0; l < lines[i].size(); ++l)
+      canvas.drawText(QRectF(x0 + 38.0, top + kRowHeight * double(l), W - 44.0, kRowHeight),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines[i][l]);
+    top += height;
   }
   canvas.restore();
 }

@@ -14,6 +14,7 @@
 
 #include "platform/geometry.h"
 
+class QFontMetricsF;
 class QPainter;
 
 namespace quillon {
@@ -22,12 +23,15 @@ class TEditor;
 
 // The rows of the legend of the last paint (FThreadListRows: drawing-box pixels) and the
 // series key of each row (FThreadListKeys); empty while no legend is shown.
+// The lines each row shows (Lines): a label too wide for the box wraps between words.
 struct TThreadLegendRows {
   std::vector<TRectF> Rows;
   QStringList Keys;
+  std::vector<QStringList> Lines;
   void clear() {
     Rows.clear();
     Keys.clear();
+    Lines.clear();
   }
 };
 
@@ -50,12 +54,17 @@ QString threadLegendLabel(const TThreadLegendEntry &entry, QStringView langID, T
 // The number of shop sites of a series key; 0 for an empty key or one not in the catalogue.
 int threadSiteCount(const QString &key);
 
+// A legend label broken into lines at most `width` wide, between words (blanks kept as
+// they are inside a line): names, sizes and counts stay whole. A single word wider than
+// `width` stands alone on its line, shortened with an ellipsis.
+QStringList wrapThreadLegendLabel(const QString &label, const QFontMetricsF &metrics, double width);
+
 // Draws the legend in the bottom-left corner of a drawing box of size `box` and records
 // its rows and keys; without threads in use nothing is drawn and no row is recorded. The
 // row of the display state's FThreadListHover is highlighted. The legend keeps clear of
 // `keepClear` (the thread button): beside it when it fits there, else above it. Rows are
-// never cut at the box's edges: a label too wide for the box ends in an ellipsis, and
-// rows that do not fit in height are left out from the last.
+// never cut at the box's edges: a label too wide for the box wraps to more lines (its row
+// as high as they need), and rows that do not fit in height are left out from the last.
 void drawThreadList(const TEditor &editor, QPainter &canvas, QSize box, TThreadLegendRows &rows,
                     const QRectF &keepClear = {});
 

@@ -99,6 +99,11 @@ void prickLoopAt(TEditor &editor, float X, float Y) {
     }
     loop = found.Shapes;
     start = shape->StartPt();
+  } else if (shape->isKind(TShapeKind::Other)) {
+    // An outline (an SVG imported without being taken apart) has no loop of lines and
+    // curves to follow: the user is told why no hole came and how to take it apart.
+    editor.ui().setStatusText(editor.tr(QStringLiteral("prickOutlineNoHoles")));
+    return;
   }
   if (loop.empty()) return;
   THolePlacer placer(editor, loopPrickingArea(loop, pitchBoxValue(editor)));

@@ -95,6 +95,64 @@ TEST_F(PrintLayoutTest, TilingPlacesTwoColumnsOverlappingAroundTheFirstPage) {
   EXPECT_FALSE(preview.Options.chkPrintIntoMergin);
 }
 
+// Tiling brings the pages its grid needs at once: whole rows of the column count down to
+// the drawing's bottom; a smaller grid takes back only the pages it added.
+TEST_F(PrintLayoutTest, TilingBringsThePagesItsGridNeeds) {
+  struct Case {
+    const char *what;
+    float drawingHeight;  // of the line from (0, 0); the boundary adds 15 mm
+    const char *columns;
+    int pages;
+  };
+  const Case cases[] = {
+      {"two tiles over a drawing one page high", 100, "2", 2},
+      {"two tiles over a drawing two pages high", 300, "2", 4},
+      {"three tiles, three rows", 400, "3", 9},
+      {"one tile", 300, "1", 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.doc().clear();
+    addLine({0, 0}, {480, c.drawingHeight});
+    doc().PrintOffset() = {{0, 0}};
+    doc().PrintTarget() = {true};
+    doc().PrintScalePos() = {0};
+    preview.Boundary = printBoundary(editor);
+    setUpA4Landscape();
+    preview.Options.chkTilePrint = true;
+    preview.Options.nbTileOverlapLen = 10;
+    preview.Options.nbPreview_TileX = QString::fromLatin1(c.columns);
+    EXPECT_EQ(preview.fillTileGrid(), c.pages - 1);
+    ASSERT_EQ(preview.pageCount(), c.pages);
+    EXPECT_EQ(doc().PrintTarget(), std::vector<bool>(std::size_t(c.pages), true));
+    // Laid out as the grid: the last page in the last column of the last row.
+    const int n = QString::fromLatin1(c.columns).toInt();
+    EXPECT_TRUE(pointNear(offset(c.pages - 1), {float(n - 1) * 257.0f, float(c.pages / n - 1) * 170.0f}, 1e-3));
+    // The bottom row reaches the drawing's bottom.
+    EXPECT_GE(preview.getPrintPageRect(c.pages - 1).Bottom, preview.Boundary.Bottom);
+    EXPECT_EQ(preview.fillTileGrid(), 0) << "a second call adds nothing";
+  }
+  // One column less takes back the grid's own pages; after the user added a page they are
+  // all the user's.
+  preview.Options.nbPreview_TileX = QStringLiteral("2");
+  preview.fillTileGrid();
+  ASSERT_EQ(preview.pageCount(), 4);
+  preview.Options.nbPreview_TileX = QStringLiteral("1");
+  preview.fillTileGrid();
+  EXPECT_EQ(preview.pageCount(), 2);
+  preview.Options.nbPreview_TileX = QStringLiteral("2");
+  preview.fillTileGrid();
+  preview.addPage();
+  preview.Options.nbPreview_TileX = QStringLiteral("1");
+  preview.fillTileGrid();
+  EXPECT_EQ(preview.pageCount(), 5);
+  // Without tiling nothing is added.
+  preview.Options.chkTilePrint = false;
+  preview.Options.nbPreview_TileX = QStringLiteral("5");
+  EXPECT_EQ(preview.fillTileGrid(), 0);
+  EXPECT_EQ(preview.pageCount(), 5);
+}
+
 TEST_F(PrintLayoutTest, AColumnCountBeingTypedAsZeroOrTextStillLaysOutAGrid) {
   setUpA4Landscape();
   preview.Options.chkTilePrint = true;

@@ -431,6 +431,30 @@ TEST_F(SvgImport, GroupsFollowTheElements) {
   for (TQN_Path *shape : s) EXPECT_NE(shape->StartPt().Y, 4.0f) << "the line inside defs";
 }
 
+// An imported group of several shapes (an Inkscape layer) says on the status line that it
+// is grouped and how to ungroup it, in both modes; shapes each in a group of their own
+// say nothing.
+TEST_F(SvgImport, AGroupedImportSaysHowToUngroup) {
+  const std::string layer = svgFile(R"x(viewBox="0 0 10 10" xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape")x",
+                                    R"x(<g inkscape:groupmode="layer" id="layer1"><path d="M0,0 L5,0 L5,5 Z"/>)x"
+                                    R"x(<path d="M6,6 L9,9"/></g>)x");
+  const std::string loose = svgFile(R"x(viewBox="0 0 10 10")x", R"x(<path d="M0,0 L5,0"/><path d="M6,6 L9,9"/>)x");
+  struct Case {
+    const std::string &svg;
+    bool split;
+    bool grouped;
+  };
+  for (const Case &c : {Case{layer, false, true}, Case{layer, true, true}, Case{loose, false, false}}) {
+    SCOPED_TRACE(std::string(c.split ? "split" : "outlines") + (c.grouped ? ", grouped" : ", loose"));
+    editor.doc().clear();
+    ui.statusTexts.clear();
+    ASSERT_GT(import(c.svg, c.split, {QStringLiteral("10")}), 1);
+    EXPECT_EQ(ui.statusTexts.contains(editor.tr(QStringLiteral("svgImportGrouped"))), c.grouped)
+        << ui.statusTexts.join(QLatin1Char('\n')).toStdString();
+  }
+  EXPECT_TRUE(editor.tr(QStringLiteral("svgImportGrouped")).contains(QStringLiteral("Ctrl+U")));
+}
+
 // A text lands at its x and y as its transforms and the viewBox factor place them, and
 // its size follows their scale: compared with the same text at the origin.
 TEST_F(SvgImport, TextsTakeTheirTransformsAndTheViewBoxFactor) {

@@ -3,6 +3,8 @@
 // a series, and when the frame draws it.
 #include "render/thread_legend.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -164,7 +166,7 @@ TEST_F(ThreadLegend, RowsStayInsideTheBoxAndClearOfTheThreadButton) {
       {"a long label stands above the button", 3, 60, {600, 300}, true, 3},
       {"a label wider than the box", 2, 200, {400, 300}, false, 2},
       {"more rows than the box is high", 30, 10, {600, 300}, false, 14},
-      {"more rows than fit above the button", 30, 60, {600, 300}, true, 12},
+      {"more rows than fit above the button, each of two lines", 30, 60, {600, 300}, true, 6},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,6 +184,78 @@ TEST_F(ThreadLegend, RowsStayInsideTheBoxAndClearOfTheThreadButton) {
       EXPECT_FALSE(row.intersects(button)) << r.Left << " " << r.Top << " " << r.Right;
     }
   }
+}
+
+// A label wider than the box wraps between words: each row shows its whole label (every
+// word, the size and the count, no ellipsis) in lines that fit the box, and the row is as
+// high as its lines; the rows stay inside the box.
+TEST_F(ThreadLegend, WideLabelsWrapWhole) {
+  struct Case {
+    const char *what;
+    std::vector<const char *> codes;
+    QSize box;
+    std::size_t wrapped;  // the rows of more than one line
+  };
+  const Case cases[] = {
+      {"labels that fit keep one line", {"MEISI_SF:MS101", "NOTHERE:short"}, {900, 300}, 0},
+      {"a catalogue thread beside a narrow panel", {"MEISI_SF:MS101"}, {240, 300}, 1},
+      {"long names of words",
+       {"NOTHERE:Braided polyester thread deep forest green", "NOTHERE:Waxed linen natural"},
+       {260, 300},
+       2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.doc().clear();
+    std::vector<QString> labels;
+    for (std::size_t i = 0; i < c.codes.size(); ++i) {
+      holes(int(c.codes.size() - i) + 6, c.codes[i], 0.45f);
+      TAlphaColor swatch = 0;
+      QString key;
+      labels.push_back(threadLegendLabel({QString::fromLatin1(c.codes[i]), 0.45f, int(c.codes.size() - i) + 6}, u"en",
+                                         swatch, key));
+    }
+    const TThreadLegendRows rows = draw(c.box.height(), c.box.width());
+    ASSERT_EQ(rows.Rows.size(), labels.size());
+    ASSERT_EQ(rows.Lines.size(), labels.size());
+    QFont font;
+    font.setPixelSize(13);
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const QFontMetricsF fm(font, &device);
+    std::size_t wrapped = 0;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const QStringList &lines = rows.Lines[i];
+      if (lines.size() > 1) ++wrapped;
+      EXPECT_EQ(lines.join(QLatin1Char(' ')).simplified(), labels[i].simplified());
+      EXPECT_TRUE(lines.last().endsWith(QStringLiteral("x%1").arg(int(c.codes.size() - i) + 6)) ||
+                  lines.last().endsWith(QStringLiteral("[Link]")));
+      for (const QString &line : lines) EXPECT_LE(fm.horizontalAdvance(line), c.box.width() - 64.0) << line.toStdString();
+      const TRectF &r = rows.Rows[i];
+      EXPECT_FLOAT_EQ(r.Bottom - r.Top, 18.0f * float(lines.size()));
+      EXPECT_TRUE(QRectF(0, 0, c.box.width(), c.box.height())
+                      .contains(QRectF(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top)));
+      if (i > 0) {
+        EXPECT_FLOAT_EQ(r.Top, rows.Rows[i - 1].Bottom);
+      }
+    }
+    EXPECT_EQ(wrapped, c.wrapped);
+  }
+}
+
+// A word wider than the width stands alone, shortened; blanks between items are kept.
+TEST(ThreadLegendWrap, KeepsBlanksAndShortensOnlyAWordTooWide) {
+  QFont font;
+  font.setPixelSize(13);
+  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+  const QFontMetricsF fm(font, &device);
+  EXPECT_EQ(wrapThreadLegendLabel(QStringLiteral("A b  x3"), fm, 1000.0), QStringList{QStringLiteral("A b  x3")});
+  EXPECT_EQ(wrapThreadLegendLabel(QString(), fm, 100.0), QStringList());
+  const QStringList lines = wrapThreadLegendLabel(QStringLiteral("short ") + QString(80, u'w') + QStringLiteral("  x3"), fm, 120.0);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], QStringLiteral("short"));
+  EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+  EXPECT_LE(fm.horizontalAdvance(lines[1]), 120.0);
+  EXPECT_EQ(lines[2], QStringLiteral("x3"));
 }
 
 // The frame draws the legend while the leather simulator is the tool, and otherwise

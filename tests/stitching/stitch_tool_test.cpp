@@ -18,6 +18,7 @@
 #include "stitching/chain_distribution.h"
 #include "stitching/hole_placement.h"
 #include "stitching/loop_pricking.h"
+#include "edit/rotate_scale_align.h"
 #include "stitching/route_pricking.h"
 #include "stitching/stitch_state.h"
 #include "support/editor_fixture.h"
@@ -177,6 +178,29 @@ TEST_F(StitchToolTest, AClickOnAClosedRectanglePricksItsLoop) {
   click({0.0f, 0.0f});
   EXPECT_EQ(editor.tool().FStitchingCount, 1);
   EXPECT_TRUE(holes().empty());
+}
+
+// A click on an outline (an SVG imported without taking it apart, or a template) makes no
+// hole and says why on the status line; the same rectangle drawn in lines is pricked.
+TEST_F(StitchToolTest, AClickOnAnOutlineSaysWhyItMakesNoHoles) {
+  useIron(1);
+  sbToolsClick(editor, TTool::Stitch);
+  TPathData rectangle;
+  rectangle.MoveTo({0, 0});
+  for (TPointF p : {TPointF{40, 0}, TPointF{40, 20}, TPointF{0, 20}}) rectangle.LineTo(p);
+  rectangle.ClosePath();
+  auto outline = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+  outline->setData(rectangle);
+  outline->FShapeType = TShapeKind::Other;
+  refreshFrame(*outline);
+  editor.doc().add(std::move(outline), 0);
+  const std::size_t states = undoStates();
+  click({20.0f, 0.0f});
+  EXPECT_TRUE(holes().empty());
+  EXPECT_EQ(undoStates(), states);
+  ASSERT_FALSE(ui.statusTexts.isEmpty());
+  EXPECT_EQ(ui.statusTexts.back(), editor.tr(QStringLiteral("prickOutlineNoHoles")));
+  EXPECT_TRUE(ui.statusTexts.back().contains(QStringLiteral("F8"))) << ui.statusTexts.back().toStdString();
 }
 
 // A card holder: a 100 x 70 back panel and a 100 x 45 pocket on its lower part, each

@@ -8,11 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -373,6 +373,29 @@ TEST_F(LanguageTest, EveryAcceptButtonShowsItsOwnPhrase) {
       dialog->hide();
     }
   }
+}
+
+// The first-run question and the print calibration notice name the settings command as
+// the window's menu shows it in every language: the Edit menu's title, then its item.
+TEST_F(LanguageTest, MessagesNameTheOptionsItemAsTheMenuShowsIt) {
+  QAction *options = window->findAction(QStringLiteral("actOpenOptions"));
+  ASSERT_TRUE(options);
+  ASSERT_TRUE(window->miEdit->actions().contains(options));
+  for (const QString &code : kAllCodes) {
+    SCOPED_TRACE(code.toStdString());
+    window->applyLanguage(code);
+    QString edit = window->miEdit->title();
+    edit.remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove(QLatin1Char('&'));
+    const QString item = QLatin1Char('[') + edit + QStringLiteral("]->[") + options->text() + QLatin1Char(']');
+    for (const char *key : {"askAutoDownload", "MSPrint2PDF"}) {
+      // A language without a phrase of its own shows the English one.
+      const QString text = phrase(code, key);
+      if (code != QLatin1String("en") && text == phrase(QStringLiteral("en"), key)) continue;
+      EXPECT_TRUE(text.contains(item)) << key << " does not name " << item.toStdString() << ": "
+                                                         << text.toStdString();
+    }
+  }
+  EXPECT_TRUE(phrase(QStringLiteral("en"), "askAutoDownload").contains(QStringLiteral("[Edit]->[Options...]")));
 }
 
 TEST_F(LanguageTest, NoWindowShowsARawKeyInAnyLanguage) {

@@ -10,20 +10,26 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/ui/info_row.h"
 #include "shell/ui/main_window.h"
+#include "stitching/hole_queries.h"
+#include "tools/status_info.h"
 
 namespace quillon {
 
@@ -193,6 +199,33 @@ TEST_F(ScreenWindow, EveryTextFitsItsControlInFiveLanguages) {
   EXPECT_TRUE(found.empty()) << found.size() << " texts do not fit:\n" << all;
 }
 
+// The first window, fitted into a screen's available area before it is shown (when no
+// frame is known yet), leaves room above it for a title bar: the status bar stays on the
+// screen under a window manager, on the screen sizes users have.
+TEST_F(ScreenWindow, TheFirstWindowLeavesRoomForATitleBar) {
+  for (const QRect available : {QRect(0, 0, 1366, 768), QRect(0, 0, 1280, 720), QRect(0, 24, 1366, 744)}) {
+    SCOPED_TRACE(text(available));
+    window.reset();
+    window = std::make_unique<TfrmQuil>(QStringList{QStringLiteral("--instance-id"), QStringLiteral("9")});
+    window->fitIntoScreen(available);
+    // The window is placed by its frame's corner: the title bar, when one comes, pushes
+    // the window down by its height.
+    for (int shown : {0, 1}) {
+      if (shown) {
+        window->show();
+        settle();
+      }
+      // The frame, its top grown to a title bar of 30 px when it has less.
+      const QRect at = window->frameGeometry();
+      const int top = window->geometry().top() - at.top();
+      EXPECT_TRUE(available.contains(at.adjusted(0, 0, 0, std::max(0, 30 - top)))) << "window at " << text(at);
+      const QWidget *bar = window->statusBar();
+      EXPECT_TRUE(available.contains(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).translated(0, std::max(0, 30 - top))))
+          << "status bar at " << text(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
+    }
+  }
+}
+
 // Every dialog, placed as it is shown over a window on a 1366 x 768 screen, lies inside
 // the screen with room above it for the title bar the window manager draws (30 px where
 // no frame is known), so that it can be moved.
@@ -224,20 +257,48 @@ TEST_F(ScreenWindow, EveryDialogOpensInsideA1366x768Screen) {
   EXPECT_GE(placed, 21);
 }
 
-// The tracing-image page shows its rotation, resolution and opacity controls without
-// scrolling the ribbon.
-TEST_F(ScreenWindow, TheTracingImagePageShowsAllItsBoxesWithoutScrolling) {
-  window->fitIntoScreen(QRect(0, 0, 1366, 768));
+// Pages whose every box shows without scrolling the ribbon: the tracing-image page (its
+// position, rotation, resolution and opacity) and the pricking page with the pricking-iron
+// panel open (pitch, corner mode, threshold, one blade less and the stitch display), at the
+// screen widths and in the languages where they were cut.
+TEST_F(ScreenWindow, PagesShowAllTheirBoxesWithoutScrolling) {
+  struct Case {
+    const char *page;
+    TTool tool;
+    int width;
+    const char *language;
+    std::vector<const char *> boxes;
+  };
+  const std::vector<const char *> tracing = {"nbBackdropX1", "nbBackdropY1", "nbBackdropAngle",
+                                             "nbBackdropDpi", "chkOpacity",   "tbOpacity"};
+  const std::vector<const char *> pricking = {"chkInverted",   "rbFixedPitch",      "nbFixedPitchLen1",
+                                              "rbAutoPitchAdjust", "cmbCornerMode", "nbCornerAngle",
+                                              "chkReduceOneBlade", "chkShowStitchPattern"};
+  const Case cases[] = {
+      {"tabTop_Backdrop", TTool::Select, 1366, "en", tracing},
+      {"tabTop_Backdrop", TTool::Select, 1280, "ru", tracing},
+      {"tabTop_Backdrop", TTool::Select, 1280, "de", tracing},
+      {"tabTop_Pricking", TTool::Stitch, 1366, "en", pricking},
+  };
   window->show();
-  settle();
-  QWidget *page = window->tabConTop->findChild<QWidget *>(QStringLiteral("tabTop_Backdrop"));
-  ASSERT_TRUE(page);
-  window->tabConTop->setCurrentWidget(page);
-  settle();
-  for (const char *name : {"nbBackdropX1", "nbBackdropY1", "nbBackdropAngle", "nbBackdropDpi", "chkOpacity", "tbOpacity"}) {
-    const auto *w = page->findChild<QWidget *>(QString::fromLatin1(name));
-    ASSERT_TRUE(w) << name;
-    EXPECT_EQ(shownRect(w), QRect(w->mapToGlobal(QPoint(0, 0)), w->size())) << name << " is cut to " << text(shownRect(w));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " at " + std::to_string(c.width) + " px in " + c.language);
+    window->applyLanguage(QString::fromLatin1(c.language));
+    window->fitIntoScreen(QRect(0, 0, c.width, 768));
+    window->resize(c.width, 768);
+    window->toolButton(c.tool)->click();
+    settle();
+    QWidget *page = window->tabConTop->findChild<QWidget *>(QString::fromLatin1(c.page));
+    ASSERT_TRUE(page);
+    window->tabConTop->setCurrentWidget(page);
+    settle();
+    for (const char *name : c.boxes) {
+      const auto *w = page->findChild<QWidget *>(QString::fromLatin1(name));
+      ASSERT_TRUE(w) << name;
+      EXPECT_TRUE(w->isVisible()) << name;
+      EXPECT_EQ(shownRect(w), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))
+          << name << " is cut to " << text(shownRect(w));
+    }
   }
 }
 
@@ -266,6 +327,12 @@ TEST_F(ScreenWindow, TheInformationRowShowsWholeItemsOnly) {
       auto *info = dynamic_cast<TInfoLabel *>(l);
       ASSERT_TRUE(info);
       const QString &part = info->shownText();
+      // The hole count and the total length are always whole.
+      if (l == window->lblNumOfStitches || l == window->lblTotalLength) {
+        EXPECT_EQ(part, l->text()) << l->objectName().toStdString();
+        EXPECT_TRUE(QRect(QPoint(0, 0), row->size()).contains(l->geometry())) << l->objectName().toStdString();
+        continue;
+      }
       // Whole items from the start, nothing after a label that was cut.
       EXPECT_TRUE(l->text().startsWith(part)) << part.toStdString();
       EXPECT_TRUE(!cut || part.isEmpty()) << l->objectName().toStdString();
@@ -281,6 +348,62 @@ TEST_F(ScreenWindow, TheInformationRowShowsWholeItemsOnly) {
           << l->objectName().toStdString();
     }
     EXPECT_TRUE(repeat == 1 || cut);
+  }
+}
+
+// A seam loop of eight pieces (lines and quarter arcs) far from the origin, selected, with
+// its holes counted: in six languages on a 1366 x 768 screen the row shows the hole count
+// and the total length whole, and what it leaves out is in the row's tool tip.
+TEST_F(ScreenWindow, TheInformationRowKeepsTheHoleCountAndTheTotalLength) {
+  window->fitIntoScreen(QRect(0, 0, 1366, 768));
+  window->show();
+  settle();
+  const TPointF o{-12345.678f, 23456.789f};
+  const float a = 180.0f, r = 25.0f;
+  const auto add = [&](const std::function<void(TQN_Path &)> &draw) {
+    auto s = std::make_unique<TQN_Path>(2, 0xFF000000, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
+    draw(*s);
+    editor().doc().add(std::move(s), 0)->SetSelected(true);
+  };
+  for (int side = 0; side < 4; ++side) {
+    // The side from one corner's arc to the next, then that corner's quarter arc.
+    const float angle = float(side) * 90.0f;
+    const auto at = [&](float x, float y) {
+      const double t = double(angle) * 3.14159265358979 / 180.0;
+      return TPointF{o.X + float(x * std::cos(t) - y * std::sin(t)), o.Y + float(x * std::sin(t) + y * std::cos(t))};
+    };
+    add([&](TQN_Path &s) { s.drawLinePath(at(-a + r, -a), at(a - r, -a)); });
+    add([&](TQN_Path &s) { s.drawArcPath(at(a - r, -a + r), {r, r}, at(a - r, -a), at(a, -a + r), 90.0f); });
+  }
+  for (const QString code : {"en", "ja", "zh-cn", "ru", "fr", "de"}) {
+    SCOPED_TRACE(code.toStdString());
+    window->applyLanguage(code);
+    updateSelectionInfo(editor());
+    std::vector<TQN_Path *> selected;
+    for (TQN_Path *s : editor().doc().PathList()) selected.push_back(s);
+    getHolesOnPaths(editor(), selected);
+    showInfoTexts(editor());
+    settle();
+    auto *row = window->findChild<QWidget *>(QStringLiteral("pnlInfo"));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(window->lblTotalLength->text().startsWith(QStringLiteral("Total Length=")));
+    ASSERT_FALSE(window->lblNumOfStitches->text().isEmpty());
+    for (QLabel *l : {window->lblNumOfStitches, window->lblTotalLength}) {
+      auto *info = dynamic_cast<TInfoLabel *>(l);
+      ASSERT_TRUE(info);
+      EXPECT_EQ(info->shownText(), l->text()) << l->objectName().toStdString();
+      EXPECT_EQ(overflow(l), std::string()) << l->objectName().toStdString();
+      EXPECT_TRUE(QRect(QPoint(0, 0), row->size()).contains(l->geometry()))
+          << l->objectName().toStdString() << " at " << text(l->geometry());
+      EXPECT_TRUE(QRect(QPoint(0, 0), window->size()).contains(QRect(l->mapTo(window.get(), QPoint(0, 0)), l->size())));
+    }
+    // The items left out are read in the tool tip.
+    bool cut = false;
+    for (QLabel *l : {window->lblID, window->lblRange, window->lblLength})
+      cut = cut || dynamic_cast<TInfoLabel *>(l)->shownText() != l->text();
+    EXPECT_TRUE(cut) << "the loop's texts are meant to be longer than the row";
+    for (QLabel *l : {window->lblID, window->lblRange, window->lblLength, window->lblNumOfStitches})
+      EXPECT_TRUE(row->toolTip().contains(l->text().trimmed())) << l->objectName().toStdString();
   }
 }
 

@@ -23,6 +23,9 @@
 #include "shell/editor.h"
 #include "shell/launch_instance.h"
 #include "shell/options.h"
+#include "exchange/print_job.h"
+#include "exchange/print_layout.h"
+#include "exchange/ui/print_preview_window.h"
 #include "shell/ui/about_box.h"
 #include "shell/ui/documents_window.h"
 #include "shell/ui/font_list_dialog.h"
@@ -295,6 +298,33 @@ TEST(LaunchHud, AMinimisedWindowIsBroughtBackToTheFront) {
   settle();
   EXPECT_FALSE(window.isMinimized());
   EXPECT_TRUE(window.isVisible());
+}
+
+// Ticking "Tile Print" shows the pages of its tiles at once (two columns: two pages over
+// a drawing one page high), and a larger column count brings more.
+TEST_F(WindowCommands, TilePrintShowsThePagesOfItsTilesAtOnce) {
+  auto line = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
+  line->drawLinePath({0, 0}, {100, 50});
+  editor().doc().add(std::move(line), 0);
+  TfrmPreview dialog(editor(), window.get());
+  dialog.preview().Project = &editor().doc().PathList();
+  dialog.preview().Boundary = printBoundary(editor());
+  dialog.preview().applyPageSetup(TPageSetupValues{}, 800, 500);
+  dialog.show();
+  settle();
+  ASSERT_EQ(dialog.preview().pageCount(), 1);
+  auto *tile = dialog.findChild<QCheckBox *>(QStringLiteral("chkTilePrint"));
+  auto *remove = dialog.findChild<QPushButton *>(QStringLiteral("btnRemovePage"));
+  auto *columns = dialog.findChild<TNumberBox *>(QStringLiteral("nbPreview_TileX"));
+  ASSERT_TRUE(tile && remove && columns);
+  tile->click();
+  settle();
+  EXPECT_EQ(dialog.preview().pageCount(), 2);
+  EXPECT_TRUE(remove->isEnabled());
+  columns->setValue(3);
+  settle();
+  EXPECT_EQ(dialog.preview().pageCount(), 3);
+  dialog.hide();
 }
 
 }  // namespace

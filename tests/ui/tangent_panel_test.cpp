@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -14,10 +15,12 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "construct/tangent_scene_tool.h"
 #include "construct/ui/tangent_panel.h"
 #include "model/shape.h"
+#include "render/paint.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/ui/canvas_widget.h"
@@ -99,6 +102,38 @@ TEST_F(TangentPanelTest, CtrlEOpensThePanelWhoseOptionsAndCloseButtonDriveTheToo
   settle();
   EXPECT_TRUE(isTangentCircleMode(editor()));
   EXPECT_TRUE(panel->isVisible());
+}
+
+// On a 1366 x 768 screen in the languages with the longest guides, the panel opens clear of
+// every banner on the drawing box (the guide to choosing the shapes shows to its end).
+TEST_F(TangentPanelTest, ThePanelOpensClearOfTheBanners) {
+  window->fitIntoScreen(QRect(0, 0, 1366, 768));
+  window->resize(1366, 738);
+  settle();
+  auto *panel = child<TTangentPanel>("LayoutTangent");
+  ASSERT_TRUE(panel);
+  for (const QString code : {"en", "de", "ru", "fr", "ja", "zh-cn"}) {
+    SCOPED_TRACE(code.toStdString());
+    window->applyLanguage(code);
+    settle();
+    ctrlE();
+    ASSERT_TRUE(panel->isVisible());
+    const std::vector<TBanner> banners = collectBanners(editor());
+    ASSERT_FALSE(banners.empty());
+    QFont font = window->pbox->font();
+    font.setPixelSize(15);
+    const QFontMetricsF fm(font, window->pbox);
+    const QRect shown(window->pbox->mapFrom(panel->parentWidget(), panel->pos()), panel->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), window->pbox->size()).contains(shown));
+    qreal y = 0;
+    for (const TBanner &b : banners) {
+      const QRectF banner(0, y, fm.horizontalAdvance(b.Text) + 4, fm.height() + 4);
+      EXPECT_FALSE(banner.intersects(QRectF(shown))) << b.Text.toStdString();
+      y += fm.height() + (b.Row == 1 ? 5 : 6);
+    }
+    panel->spdTG_Close->click();
+    settle();
+  }
 }
 
 TEST_F(TangentPanelTest, AClickOnTheDrawingBoxAddsTheCircleAndClosesThePanel) {

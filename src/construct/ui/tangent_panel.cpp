@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@
 #include <algorithm>
 
 #include "construct/tangent_scene_tool.h"
+#include "render/paint.h"
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
 #include "shell/ui/language_ui.h"
@@ -28,6 +31,11 @@ constexpr int kPanelHeight = 242;
 constexpr int kTitleHeight = 34;
 // The gap kept between the panel and the drawing box's edges.
 constexpr int kMargin = 8;
+// The canvas's banners: their font size, the frame around a text and the most a row adds
+// to its text's height.
+constexpr int kBannerFontPixels = 15;
+constexpr int kBannerFrame = 4;
+constexpr int kBannerRowGap = 6;
 
 }  // namespace
 
@@ -159,10 +167,22 @@ void TTangentPanel::optionsChanged() {
 }
 
 void TTangentPanel::placeOverDrawingBox() {
-  // Inside the drawing box's top-right corner, so that the whole panel stays visible.
+  // Inside the drawing box's top-right corner, so that the whole panel stays visible;
+  // below the banners stacked from the box's top-left corner when one reaches under it
+  // (the guide to choosing the shapes shows as the panel opens), so that each banner is
+  // read to its end. The banners' rows are taken at their most (text, frame and gap).
   const QRect box = FDrawingBox->geometry();
   const int x = std::max(box.left(), box.right() - width() - kMargin);
-  move(x, box.top() + kMargin);
+  QFont font = FDrawingBox->font();
+  font.setPixelSize(kBannerFontPixels);
+  const QFontMetrics fm(font);
+  int bannersBottom = 0, bottom = 0;
+  for (const TBanner &b : collectBanners(FEditor)) {
+    bottom += fm.height() + kBannerRowGap;
+    if (box.left() + fm.horizontalAdvance(b.Text) + kBannerFrame >= x) bannersBottom = bottom;
+  }
+  const int top = std::max(box.top(), std::min(box.top() + bannersBottom + kMargin, box.bottom() - height()));
+  move(x, top);
 }
 
 void TTangentPanel::syncFromTool() {

@@ -246,6 +246,9 @@ void TfrmPreview::optionBoxChanged() {
   run("chkShowNotForPrintLinesChange", [this] {
     readBoxes();
     FPreview.optionsChanged();
+    // Tiling brings the pages its grid needs at once.
+    FPreview.fillTileGrid();
+    btnRemovePage->setEnabled(FPreview.pageCount() > 1);
     FShowing = true;
     chkPrintIntoMergin->setChecked(FPreview.Options.chkPrintIntoMergin);
     chkPrintIntoMergin->setEnabled(!FPreview.Options.chkTilePrint);
@@ -259,7 +262,8 @@ void TfrmPreview::tileBoxChanged() {
     readBoxes();
     // The text being typed, when it is the tile box's, counts over its value.
     if (nbPreview_TileX->hasFocus()) FPreview.Options.nbPreview_TileX = nbPreview_TileX->editor()->text();
-    FPreview.resetTile();
+    FPreview.fillTileGrid();
+    btnRemovePage->setEnabled(FPreview.pageCount() > 1);
     pbPreview->update();
   });
 }

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -52,7 +54,6 @@ QString wholeItemsThatFit(const QString &text, const QFontMetrics &metrics, int 
 void TInfoLabel::setShownText(const QString &shown) {
   if (shown == FShown) return;
   FShown = shown;
-  setToolTip(shown == text() ? QString() : text());
   updateGeometry();
   update();
 }
@@ -85,13 +86,14 @@ TInfoRow::TInfoRow(QWidget *parent) : QWidget(parent) {
   layout->addStretch(1);
 }
 
-TInfoLabel *TInfoRow::addLabel(const char *name) {
+TInfoLabel *TInfoRow::addLabel(const char *name, bool kept) {
   auto *l = new TInfoLabel(this);
   l->setObjectName(QString::fromLatin1(name));
   l->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto *row = static_cast<QHBoxLayout *>(layout());
   row->insertWidget(row->count() - 1, l);
   FLabels << l;
+  if (kept) FKept << l;
   return l;
 }
 
@@ -99,8 +101,16 @@ void TInfoRow::fit() {
   if (FFitting) return;
   FFitting = true;
   int left = contentsRect().width() - 2 * kMargin;
+  for (TInfoLabel *l : std::as_const(FKept))
+    if (!l->text().isEmpty()) left -= l->widthFor(l->text()) + kSpacing;
   bool full = false;
-  for (TInfoLabel *l : FLabels) {
+  QStringList whole;
+  for (TInfoLabel *l : std::as_const(FLabels)) {
+    if (!l->text().trimmed().isEmpty()) whole << l->text().trimmed();
+    if (FKept.contains(l)) {
+      l->setShownText(l->text());
+      continue;
+    }
     QString shown;
     if (!full && !l->text().isEmpty()) {
       const int frame = l->widthFor(QStringLiteral("x")) - l->fontMetrics().horizontalAdvance(QStringLiteral("x"));
@@ -110,6 +120,11 @@ void TInfoRow::fit() {
     }
     l->setShownText(shown);
   }
+  // The whole row's text as the tool tip of the row and of every label, while the row
+  // leaves something out.
+  const QString tip = full ? whole.join(QLatin1Char('\n')) : QString();
+  setToolTip(tip);
+  for (TInfoLabel *l : std::as_const(FLabels)) l->setToolTip(tip);
   FFitting = false;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The information row under the drawing: the ID, range, length, stitch-count and total
 // labels side by side. Their texts are lists of items ("ID=12; ", "Range=(0, 0)-(5, 5); ",
-// "R=10 mm, 90.0deg, "); a row too narrow for everything shows the items from the start
-// that fit whole and leaves out the rest, so no value is ever cut in the middle.
+// "R=10 mm, 90.0deg, "); a row too narrow for everything shows the kept labels (the hole
+// count and the total length, from which the thread is worked out) whole and, of the
+// others, the items from the start that fit whole, so no value is ever cut in the middle.
+// What is left out stays readable in the row's tool tip.
 #include <QLabel>
 #include <QList>
 #include <QString>
@@ -37,12 +39,14 @@ class TInfoLabel : public QLabel {
   QString FShown;
 };
 
-// The row: it gives each label, in order, the whole items that fit in what is left of its
-// width; after the first item left out, the later labels show nothing.
+// The row: the kept labels show their whole texts; the others get, in order, the whole
+// items that fit in what the kept ones leave of its width, and after the first item left
+// out the later ones show nothing. While anything is left out, the row and its labels
+// have every label's whole text as their tool tip.
 class TInfoRow : public QWidget {
  public:
   explicit TInfoRow(QWidget *parent);
-  TInfoLabel *addLabel(const char *name);
+  TInfoLabel *addLabel(const char *name, bool kept = false);
   // Shows the labels' texts again as far as they fit (after a text or the width changed).
   void fit();
 
@@ -52,6 +56,7 @@ class TInfoRow : public QWidget {
 
  private:
   QList<TInfoLabel *> FLabels;
+  QList<TInfoLabel *> FKept;
   bool FFitting = false;
 };
 

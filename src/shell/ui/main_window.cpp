@@ -111,6 +111,15 @@ namespace {
 
 // The window height up to which the property panel stands beside the button panel.
 constexpr int kTallWindowHeight = 1080;
+// The height of the title bar a window manager may draw, while the real frame is unknown.
+constexpr int kUnknownTitleBar = 30;
+
+// The frame the window manager draws around a window, edge by edge (0 where none is known).
+QMargins frameEdges(const QWidget &w) {
+  const QRect inner = w.geometry(), outer = w.frameGeometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
 
 // The object names of the tool buttons, in tool-bar order.
 constexpr const char *kToolButtonNames[kToolCount] = {
@@ -412,8 +421,12 @@ void TfrmQuil::scrollPanels() {
 void TfrmQuil::fitIntoScreen(const QRect &available) {
   FScreenArea = available;
   FFittedArea = available;
-  // The frame the window manager draws around the window, once it is known.
-  const QSize frame = (frameGeometry().size() - geometry().size()).expandedTo(QSize(0, 0));
+  // The frame the window manager draws around the window, its top at least a title bar of
+  // 30 px: until the frame is known (a window not shown yet, or no window manager) a title
+  // bar drawn later still leaves the status bar on the screen.
+  QMargins edges = frameEdges(*this);
+  edges.setTop(std::max(edges.top(), kUnknownTitleBar));
+  const QSize frame(std::max(0, edges.left() + edges.right()), std::max(0, edges.top() + edges.bottom()));
   resize(size().boundedTo(available.size() - frame));
   QRect outer = frameGeometry();
   outer.moveLeft(std::clamp(outer.left(), available.left(), std::max(available.left(), available.right() - outer.width() + 1)));
@@ -431,9 +444,8 @@ void TfrmQuil::placeOnScreen(QWidget *dialog) const {
   if (!dialog || area.isEmpty()) return;
   // The frame the window manager draws, as it is around this window; where none is known
   // (no window manager, or not shown yet) a title bar of 30 px is kept free all the same.
-  QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                 frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-  if (frame.top() <= 0) frame = QMargins(0, 30, 0, 0);
+  QMargins frame = frameEdges(*this);
+  if (frame.top() <= 0) frame = QMargins(0, kUnknownTitleBar, 0, 0);
   const QRect inner = area.marginsRemoved(frame);
   const QSize size = dialog->size().boundedTo(inner.size()).expandedTo(dialog->minimumSize());
   if (size != dialog->size()) dialog->resize(size);

@@ -298,8 +298,10 @@ void TfrmQuil::buildInfoLines(QVBoxLayout *column) {
   lblID = row->addLabel("lblID");
   lblRange = row->addLabel("lblRange");
   lblLength = row->addLabel("lblLength");
-  lblNumOfStitches = row->addLabel("lblNumOfStitches");
-  lblTotalLength = row->addLabel("lblTotalLength");
+  // The hole count and the total length are never left out: the thread is worked out
+  // from them.
+  lblNumOfStitches = row->addLabel("lblNumOfStitches", true);
+  lblTotalLength = row->addLabel("lblTotalLength", true);
   row->setMinimumHeight(row->fontMetrics().height() + 4);
   column->addWidget(row);
 }

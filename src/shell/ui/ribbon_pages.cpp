@@ -28,6 +28,7 @@
 #include "shell/setting_ranges.h"
 #include "shell/ui/dialog_texts.h"
 #include "shell/ui/number_box.h"
+#include "shell/ui/ribbon_rows.h"
 #include "shell/ui/widget_names.h"
 #include "tools/panel_commands.h"
 #include "shell/ui/language_ui.h"
@@ -546,18 +547,10 @@ QList<TNumberBox *> TRibbonPages::numberBoxes() const { return FNumberBoxes; }
 void TRibbonPages::buildTracingImagePage(QWidget *page) {
   // Two rows, so that every box shows without scrolling beside the palette on a screen
   // 1366 px wide: the images and their opacity above, the chosen image's place below.
-  auto *rows = new QVBoxLayout(page);
-  rows->setContentsMargins(6, 0, 6, 0);
-  rows->setSpacing(1);
-  auto *first = new QHBoxLayout;
-  auto *second = new QHBoxLayout;
-  for (QHBoxLayout *r : {first, second}) {
-    r->setSpacing(6);
-    rows->addLayout(r);
-  }
+  const auto [first, second] = twoRibbonRows(page, 6);
   btnAddBackdrop = named(new QPushButton(caption("btnAddBackdrop"), page), "btnAddBackdrop");
   cmbBackdrop = named(new QComboBox(page), "cmbBackdrop");
-  cmbBackdrop->setMinimumWidth(160);
+  cmbBackdrop->setMinimumWidth(120);
   btnDeleteBackdrop = named(new QPushButton(caption("btnDeleteBackdrop"), page), "btnDeleteBackdrop");
   btnDeleteBackdrop->setEnabled(false);
   nbBackdropX1 = numberBox(page, "nbBackdropX1", -10000, 10000, 0, 2, true);
@@ -575,7 +568,7 @@ void TRibbonPages::buildTracingImagePage(QWidget *page) {
   tbOpacity = named(new QSlider(Qt::Horizontal, page), "tbOpacity");
   tbOpacity->setRange(0, 100);
   tbOpacity->setValue(80);
-  tbOpacity->setFixedWidth(120);
+  tbOpacity->setFixedWidth(100);
   for (QWidget *w : std::initializer_list<QWidget *>{btnAddBackdrop, cmbBackdrop, btnDeleteBackdrop, gap(page),
                                                      chkOpacity, tbOpacity})
     first->addWidget(w);

@@ -18,6 +18,7 @@
 #include "shell/options.h"
 #include "shell/setting_ranges.h"
 #include "shell/ui/number_box.h"
+#include "shell/ui/ribbon_rows.h"
 #include "shell/ui/widget_names.h"
 #include "model/pricking_iron_store.h"
 #include "stitching/stitch_simulation_commands.h"
@@ -67,10 +68,10 @@ class TSyncGuard {
 // The pricking tab
 
 TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page), FEditor(editor) {
-  auto *row = new QHBoxLayout(page);
-  row->setContentsMargins(4, 2, 4, 2);
-  row->setSpacing(6);
-
+  // Two rows, so that every control shows without scrolling beside the palette and the
+  // pricking-iron panel on a screen 1366 px wide: the pitch above, the corners and the
+  // stitch display below.
+  const auto [row, second] = twoRibbonRows(page, 4);
   chkInverted = named(new QCheckBox(phrase(editor, "chkInverted", "Reverse"), page), "chkInverted");
   lblAutoPrickingMode =
       named(new QLabel(phrase(editor, "lblAutoPrickingMode", "Auto Pricking Mode:"), page), "lblAutoPrickingMode");
@@ -108,15 +109,15 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
   for (QWidget *w : std::initializer_list<QWidget *>{rbFixedPitch, nbFixedPitchLen1, lblFixedPitchUnit,
                                                      rbAutoPitchAdjust, rbSetNumOfHoles, nbNumOfStitchingHoles})
     row->addWidget(w);
-  row->addSpacing(8);
-  for (QWidget *w : std::initializer_list<QWidget *>{lblCornerMode, cmbCornerMode, lblCornerAngle, nbCornerAngle})
-    row->addWidget(w);
-  row->addSpacing(8);
-  row->addWidget(chkReduceOneBlade);
-  row->addSpacing(8);
-  for (QWidget *w : std::initializer_list<QWidget *>{chkShowStitchPattern, chkShowEvenStitches, chkShowOddStitches})
-    row->addWidget(w);
   row->addStretch(1);
+  for (QWidget *w : std::initializer_list<QWidget *>{lblCornerMode, cmbCornerMode, lblCornerAngle, nbCornerAngle})
+    second->addWidget(w);
+  second->addSpacing(8);
+  second->addWidget(chkReduceOneBlade);
+  second->addSpacing(8);
+  for (QWidget *w : std::initializer_list<QWidget *>{chkShowStitchPattern, chkShowEvenStitches, chkShowOddStitches})
+    second->addWidget(w);
+  second->addStretch(1);
   HookNumberBoxes({nbFixedPitchLen1, nbNumOfStitchingHoles, nbCornerAngle});
 
   connect(chkInverted, &QCheckBox::toggled, this,
