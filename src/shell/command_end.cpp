@@ -75,7 +75,13 @@ void stepBackOrForward(TEditor &editor, bool back) {
   if (editor.tool().FTool == TTool::TracingImage) {
     stepChosenTracingImage(editor, back);
   } else {
-    if (back ? undo(editor) : redo(editor)) tellFinished(editor);
+    if (back ? undo(editor) : redo(editor)) {
+      // A state stored before the listeners changed shapes in place (the stitch simulation
+      // links the holes) holds them as they were: the listeners bring them up to date
+      // again, without a state of their own.
+      tellEnding(editor);
+      tellFinished(editor);
+    }
   }
   editor.doc().PathList().LastOperatedTime = dateTimeNow();
 }

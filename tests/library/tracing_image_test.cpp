@@ -667,7 +667,6 @@ TEST_F(TracingImageTest, PicturesUpToThePixelLimitComeBackPixelForPixelAndOneMor
     ASSERT_TRUE(saveProject(editor));
     TScriptedUi otherUi;
     TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
-    installCommandHooks(other);
     ASSERT_TRUE(openProject(other, path));
     EXPECT_TRUE(otherUi.boxKeys.isEmpty()) << otherUi.boxTexts.join(QStringLiteral("\n")).toStdString();
     ASSERT_EQ(other.tracingImages().FBackdrops.size(), 1u);
@@ -765,7 +764,6 @@ TEST_F(TracingImageTest, PicturesWithUnboundedDecodingAreLeftOutAndTheRestOpens)
 
   TScriptedUi otherUi;
   TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
-  installCommandHooks(other);
   ASSERT_TRUE(openProject(other, path));
   ASSERT_EQ(otherUi.boxKeys.last(), QStringLiteral("BackdropNotRead"));
   const QStringList faults = otherUi.boxTexts.last().split(QLatin1Char('\n'));

@@ -28,7 +28,7 @@
 #include "stitching/stitch_simulation_commands.h"
 #include "stitching/thread_catalogue.h"
 #include "support/editor_fixture.h"
-#include "tools/command_finished.h"
+#include "shell/command_end.h"
 #include "tools/paste.h"
 #include "tools/pointer.h"
 #include "tools/tool_change.h"

@@ -24,7 +24,7 @@
 #include "shell/view_transform.h"
 #include "support/main_window_fixture.h"
 #include "support/test_env.h"
-#include "tools/command_finished.h"
+#include "shell/command_end.h"
 
 namespace quillon {
 namespace {
