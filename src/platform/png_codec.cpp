@@ -106,6 +106,11 @@ TPngChunks readChunks(QByteArrayView bytes) {
       l.ColourType = h[9];
       l.Interlaced = h[12] != 0;
       if (l.Width == 0 || l.Height == 0 || channelsOf(l.ColourType) == 0) throw damaged("has an invalid header");
+      // PNG allows at most 2^31 - 1 pixels a side; a header beyond that, or one whose rows
+      // would not fit a 64-bit byte count, is damaged (and far beyond any picture read here).
+      const double rowsBytes = double(l.Height) * (1.0 + double(l.Width) * channelsOf(l.ColourType) * l.Depth / 8.0);
+      if (l.Width > 0x7fffffffu || l.Height > 0x7fffffffu || rowsBytes > 0x1p60)
+        throw damaged("has an invalid header");
       l.NeedsQt = l.Depth != 8 || (l.ColourType != kColourRgb && l.ColourType != kColourRgba) || l.Interlaced;
       l.RawBytes = rawBytesOf(l.Width, l.Height, channelsOf(l.ColourType), l.Depth, l.Interlaced);
       continue;

@@ -203,6 +203,20 @@ TEST(PictureReader, APictureBeyondThePixelLimitIsRefusedForItsPixels) {
   EXPECT_EQ(declaredPictureSize(declare(2857, 14001)), QSize(2857, 14001));
 }
 
+TEST(PictureReader, APngHeaderOfAbsurdSizeIsRefusedWithoutOverflow) {
+  // A header the fuzzer found: 1,969,827,334 pixels wide with rows whose byte count does
+  // not fit 64 bits; and one over PNG's own 2^31 - 1 pixels a side.
+  const QByteArray found = QByteArray::fromBase64(
+      "iVBORw0KGgoAAAANSUhEUnF0Lmd1aS4GBQYAAAD+Bd/7AAAACXBIWXMAAA7EAAAOxAGVOw4bAAAAQElEt6sImWP8/////8pAzZMMOAAg5pJQ5w8A"
+      "AAAASUVOQ65CYII=");
+  EXPECT_THROW(readPictureWithin(found, kLimit), std::runtime_error);
+  QImage small(4, 4, QImage::Format_ARGB32);
+  small.fill(Qt::red);
+  QByteArray wide = encoded(small, "PNG");
+  wide[16] = char(0x80);  // width 2^31 + 4
+  EXPECT_THROW(readPictureWithin(wide, kLimit), std::runtime_error);
+}
+
 // ---------------------------------------------------------------------------------
 // The PNG codec
 
