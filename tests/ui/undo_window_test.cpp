@@ -142,6 +142,17 @@ TEST_F(UndoWindowTest, PastedShapesDropWhereThePointerTookThem) {
   EXPECT_EQ(editor().doc().PathList()[2]->StartPt(), TPointF(30.0f, 0.0f));
   EXPECT_EQ(editor().doc().intersections().Count(), 2);
 
+  // The drop is a step of its own: undo takes the shapes back to where they were pasted
+  // (over the originals), redo to where they were dropped, with the same frame.
+  trigger("actUndo");
+  ASSERT_EQ(editor().doc().PathList().Count(), 4);
+  EXPECT_EQ(editor().doc().PathList()[2]->StartPt(), editor().doc().PathList()[0]->StartPt());
+  trigger("actRedo");
+  ASSERT_EQ(editor().doc().PathList().Count(), 4);
+  EXPECT_EQ(editor().doc().PathList()[2]->StartPt(), TPointF(30.0f, 0.0f));
+  moveTo({80, 50});
+  EXPECT_EQ(frame(), dropped);
+
   // The crossings drawn are those the Recalc Intersections command finds.
   editor().btnRecalcIntersectionsClick();
   EXPECT_EQ(frame(), dropped);
