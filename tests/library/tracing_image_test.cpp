@@ -37,6 +37,18 @@
 namespace quillon::test {
 namespace {
 
+// Reads the saved document `path` (after its byte-order mark), lets `edit` change its JSON
+// and writes it back as the program writes documents.
+void rewriteDocument(const QString &path, const std::function<void(TJson &)> &edit) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TJson root = parseJsonText(file.readAll().mid(3).toStdString());
+  file.close();
+  edit(root);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QByteArray::fromStdString(writeJsonText(root)));
+}
+
 QString documentPath(const QString &name) { return QDir(testDocumentsDir()).filePath(name); }
 
 QImage picture(int w, int h, QColor color = Qt::red) {
@@ -597,17 +609,12 @@ TEST_F(TracingImageTest, APictureBeyondThePixelLimitIsLeftOutLikeADamagedOne) {
   const QString path = documentPath(QStringLiteral("huge_picture.qnd"));
   editor.setFileName(path);
   ASSERT_TRUE(saveProject(editor));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  TJson root = parseJsonText(file.readAll().mid(3).toStdString());
-  file.close();
-  root["backdrops"][0]["zipbmp"] = zipSingleEntry(QString::fromLatin1(kTracingImageZipEntryName), png).toBase64().toStdString();
-  // The second image names the huge picture's file and holds no picture of its own.
-  root["backdrops"][1]["fullpath"] = documentPath(QStringLiteral("huge.png")).toStdString();
-  root["backdrops"][1].erase("zipbmp");
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(QByteArray::fromStdString(writeJsonText(root)));
-  file.close();
+  rewriteDocument(path, [&](TJson &root) {
+    root["backdrops"][0]["zipbmp"] = zipSingleEntry(QString::fromLatin1(kTracingImageZipEntryName), png).toBase64().toStdString();
+    // The second image names the huge picture's file and holds no picture of its own.
+    root["backdrops"][1]["fullpath"] = documentPath(QStringLiteral("huge.png")).toStdString();
+    root["backdrops"][1].erase("zipbmp");
+  });
 
   TScriptedUi otherUi;
   TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
@@ -750,17 +757,12 @@ TEST_F(TracingImageTest, PicturesWithUnboundedDecodingAreLeftOutAndTheRestOpens)
                                chunk("IHDR", QByteArray("\0\0\0\x1e\0\0\0\x14\x08\x02\0\0\0", 13)) +
                                chunk("IDAT", stream) + chunk("IEND", QByteArray());
 
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  TJson root = parseJsonText(file.readAll().mid(3).toStdString());
-  file.close();
-  const QByteArray hostile[] = {svg, scans, runningOn};
-  for (int i = 0; i < 3; ++i)
-    root["backdrops"][std::size_t(i)]["zipbmp"] =
-        zipSingleEntry(QString::fromLatin1(kTracingImageZipEntryName), hostile[i]).toBase64().toStdString();
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(QByteArray::fromStdString(writeJsonText(root)));
-  file.close();
+  rewriteDocument(path, [&](TJson &root) {
+    const QByteArray hostile[] = {svg, scans, runningOn};
+    for (int i = 0; i < 3; ++i)
+      root["backdrops"][std::size_t(i)]["zipbmp"] =
+          zipSingleEntry(QString::fromLatin1(kTracingImageZipEntryName), hostile[i]).toBase64().toStdString();
+  });
 
   TScriptedUi otherUi;
   TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
