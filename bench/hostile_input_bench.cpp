@@ -125,6 +125,31 @@ void BM_DocumentOfIdsOutOfRange(benchmark::State &state) {
 }
 BENCHMARK(BM_DocumentOfIdsOutOfRange)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+std::string ellipseObject(int id, double cx, double cy, double w, double h) {
+  const std::string c = "[" + std::to_string(cx) + "," + std::to_string(cy) + "]";
+  return R"({"id":")" + std::to_string(id) + R"(","type":"ELLIPSE","sp":)" + c + R"(,"ep":)" + c + R"(,"ct":)" + c +
+         R"(,"w":")" + std::to_string(w) + R"(","h":")" + std::to_string(h) +
+         R"(","color":"#FFFFFFFF","dash":"Solid","path":"","rt":"0","st":"","inv":"0","bz1":[0,0],"bz2":[0,0],)"
+         R"("thk":"1","la":"0","lb":"0","iv":"0","ih":"0","sta":"0","swa":"0","layer":"0"})";
+}
+
+// An ellipse drawn twice near the largest float: the coincident copies meet along their
+// whole outline, far beyond any drawing, where the merge of nearby records works on float
+// steps.
+void BM_DocumentOfHugeEllipses(benchmark::State &state) {
+  TBenchEditor bench;
+  std::string text = R"({"layers":[{"id":0,"chk":"-1","nam":"Base"}],"shapes":[)";
+  text += ellipseObject(1, 3e38, 0, 2e37, 1e37) + "," + ellipseObject(2, 3e38, 0, 2e37, 1e37);
+  text += "]}";
+  for (auto _ : state) {
+    const long start = resetPeak();
+    openDocument(*bench.editor, text);
+    reportPeak(state, start);
+  }
+  state.counters["records"] = double(bench.editor->doc().intersections().Count());
+}
+BENCHMARK(BM_DocumentOfHugeEllipses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A document with a line and a tracing image whose archive is `entries` entries of
 // `entryMB` MB of zeros (0: a PNG of 20000 x 20000 one-bit pixels instead).
 void BM_DocumentWithPictureBomb(benchmark::State &state) {

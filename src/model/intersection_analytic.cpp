@@ -3,7 +3,10 @@
 // are the straight pieces of their cached outline. All arithmetic is in doubles on the
 // shapes' single-precision values; record points are stored in single precision.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -305,11 +308,26 @@ Placed place(DPoint pt, const TQN_Path *A, const TQN_Path *B) {
 constexpr double kMergeCell = 2.0 * kPointTol;
 constexpr std::size_t kMergeScanLimit = 16;
 
-// A coordinate's cell. Clamping keeps far and huge values in range and keeps the order,
-// so neighbours stay neighbours; the near test still decides.
+// A coordinate's cell, in the order of the coordinates, so that neighbours stay
+// neighbours; the near test still decides. Up to kLinearCells the cells are kMergeCell
+// wide. Beyond, where a float's step is far wider than a cell, each float value (records
+// hold floats) is a cell of its own, numbered on from the last linear one: distinct far
+// points never pile up in one cell, and a point within reach of a record has that record's
+// float or a neighbouring one.
+constexpr double kLinearExtent = 0x1p40;  // a float's step here is 2^17
+const std::int64_t kLinearCells = static_cast<std::int64_t>(std::floor(kLinearExtent / kMergeCell));
+
 std::int64_t cellIndex(double v) {
-  constexpr double kLimit = 4.0e18;
-  return static_cast<std::int64_t>(std::clamp(std::floor(v / kMergeCell), -kLimit, kLimit));
+  if (std::fabs(v) < kLinearExtent) return static_cast<std::int64_t>(std::floor(v / kMergeCell));
+  const auto ordinal = [](double magnitude) {
+    const float f = magnitude < double(std::numeric_limits<float>::max())
+                        ? static_cast<float>(magnitude)
+                        : std::numeric_limits<float>::infinity();
+    return static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(f)) -
+           static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(static_cast<float>(kLinearExtent)));
+  };
+  const std::int64_t steps = ordinal(std::fabs(v));
+  return v > 0 ? kLinearCells + steps : -kLinearCells - 1 - steps;
 }
 
 bool isFinite(DPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }

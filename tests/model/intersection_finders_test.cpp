@@ -539,6 +539,13 @@ TEST_F(AnalyticFinderTest, MergingThroughTheGridKeepsTheRecordsOfAPlainScan) {
   std::vector<Offered> farOut;
   for (const double base : {1.0e5, 3.0e6, 7.0e13, 1.0e15, 3.0e38})
     for (int k = 0; k < 12; ++k) farOut.push_back({base + k * 0.005, -base + (k % 4) * 0.007, far1, far2, k % 2 == 1});
+  // Distinct far points by the thousand, as two huge ellipses give, on both sides of the
+  // origin, and points around where the grid's cells turn into float steps.
+  for (int k = 0; k < 2000; ++k)
+    for (const double sign : {1.0, -1.0})
+      farOut.push_back({sign * 3.0e38 * (1.0 + k * 1e-5), 2.0e37 + (k % 7) * 1e31, far1, far2, k % 3 == 0});
+  for (const double edge : {0x1p40, -0x1p40})
+    for (int k = -20; k <= 20; ++k) farOut.push_back({edge + k * 0.004, 5.0, far1, far2, false});
 
   struct Case {
     const char *what;
