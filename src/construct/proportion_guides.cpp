@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "construct/radial_repeat.h"
-#include "edit/path_objects.h"
 #include "model/document.h"
 #include "model/draw_palette.h"
 #include "model/point_helpers.h"
@@ -17,10 +16,10 @@
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/new_shapes.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/draw_tools.h"
 
 namespace quillon {
 

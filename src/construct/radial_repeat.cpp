@@ -9,10 +9,10 @@
 
 #include "model/document.h"
 #include "model/draw_palette.h"
+#include "model/intersection_finders.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "edit/shape_geometry.h"
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/deletion.h"

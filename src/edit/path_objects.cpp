@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "model/intersection.h"
+#include "model/path_text.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -17,13 +18,12 @@
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/new_shapes.h"
 #include "shell/selection.h"
 #include "shell/throttle.h"
 #include "shell/undo.h"
 #include "construct/radial_repeat.h"
-#include "edit/move_shapes.h"
 #include "tools/dragging.h"
-#include "tools/draw_tools.h"
 
 namespace quillon {
 
@@ -31,40 +31,6 @@ namespace {
 
 // Two chain ends meet when they lie less than this apart (mm).
 constexpr float kJoinDistance = 0.2f;
-
-std::string pointText(TPointF p) { return formatFixed(p.X, 4) + ',' + formatFixed(p.Y, 4); }
-std::string moveText(TPointF p) { return 'M' + pointText(p) + ' '; }
-std::string curveText(const TQN_Path &bezier) {
-  return 'C' + pointText(bezier.BezierCp1()) + ' ' + pointText(bezier.BezierCp2()) + ' ' + pointText(bezier.EndPt()) +
-         ' ';
-}
-
-bool isRoundEllipse(const TQN_Path &shape) {
-  return shape.isKind(TShapeKind::Ellipse) && std::fabs(shape.Width() - shape.Height()) <= 0.01f;
-}
-
-// The four quarter Beziers of a circle, clockwise on screen from its left point.
-std::vector<std::unique_ptr<TQN_Path>> circleQuarterBeziers(const TQN_Path &circle) {
-  std::vector<std::unique_ptr<TQN_Path>> quarters;
-  const TPointF radius{circle.Width() / 2.0f, circle.Height() / 2.0f};
-  TPointF start{circle.Center().X - radius.X, circle.Center().Y};
-  for (int i = 0; i < 4; ++i) {
-    const TPointF end = rotatePointWithMatrix(start, 90.0f, circle.Center());
-    auto quarter = std::make_unique<TQN_Path>(circle.FPalletIndex, circle.FColor, circle.FThickness, circle.FDash, -1);
-    quarter->drawArcPath(circle.Center(), radius, start, end, 90.0f);
-    quarter->convertArcToBezier();
-    quarters.push_back(std::move(quarter));
-    start = end;
-  }
-  return quarters;
-}
-
-// The Bezier pieces an ARC or a circle is written as; none for other kinds.
-std::vector<std::unique_ptr<TQN_Path>> bezierPiecesOf(const TQN_Path &shape) {
-  if (shape.isKind(TShapeKind::Arc)) return arcToBezierPieces(shape);
-  if (isRoundEllipse(shape)) return circleQuarterBeziers(shape);
-  return {};
-}
 
 // LINE, BEZIER or ARC: the kinds a chain is made of. Dimension lines take no part.
 bool isChainable(const TQN_Path &shape) {
@@ -133,27 +99,6 @@ std::vector<std::vector<TQN_Path *>> chainLists(const TEditor &editor, std::vect
   return lists;
 }
 
-// A new path object (current pen, new ID) with the outline of the joined sub-paths.
-std::string joinSubPaths(const std::vector<std::string> &subPaths) {
-  std::string text;
-  for (const std::string &sub : subPaths) {
-    if (!text.empty()) text += ' ';
-    text += sub;
-  }
-  return text;
-}
-
-std::unique_ptr<TQN_Path> newPathObject(TEditor &editor, const std::string &text, bool moveToOrigin) {
-  std::unique_ptr<TQN_Path> object(newShapeWithCurrentPen(editor));
-  object->setData(TPathData::fromText(text));
-  object->FShapeType = TShapeKind::Other;
-  object->cleanPathData();
-  object->resetBoundary();
-  const TRectF box = object->getBoundary(true);
-  if (moveToOrigin) translateShape(editor, *object, {-box.Left, -box.Top}, false);
-  return object;
-}
-
 std::unique_ptr<TQN_Path> convertSelection(TEditor &editor, bool keepSources) {
   if (isThrottled(editor, QStringLiteral("F9"), 400)) return nullptr;
   std::vector<TQN_Path *> shapes = getSelectedPaths(editor, false, true);
@@ -203,19 +148,6 @@ void finishConversion(TEditor &editor, std::unique_ptr<TQN_Path> object) {
 }
 
 }  // namespace
-
-std::string shapeToPathString(const TQN_Path &shape, bool continuing, bool closeCircle) {
-  if (shape.isKind(TShapeKind::Line))
-    return (continuing ? std::string() : moveText(shape.StartPt())) + 'L' + pointText(shape.EndPt()) + ' ';
-  if (shape.isKind(TShapeKind::Bezier)) return (continuing ? std::string() : moveText(shape.StartPt())) + curveText(shape);
-
-  const std::vector<std::unique_ptr<TQN_Path>> pieces = bezierPiecesOf(shape);
-  if (pieces.empty()) return shape.Data().toText();
-  std::string text = continuing ? std::string() : moveText(pieces.front()->StartPt());
-  for (const auto &piece : pieces) text += curveText(*piece);
-  if (closeCircle && !shape.isKind(TShapeKind::Arc)) text += "z ";
-  return text;
-}
 
 std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shapes, bool closeNear,
                             std::vector<TQN_Path *> *turned) {
@@ -282,21 +214,6 @@ std::unique_ptr<TQN_Path> convertSelectionToPathObject(TEditor &editor, std::vec
   const std::string text = chainedPathText(editor, shapes, closeNear);
   if (text.empty()) return nullptr;
   return newPathObject(editor, text, moveToOrigin);
-}
-
-std::unique_ptr<TQN_Path> shapesToPathObject(TEditor &editor, const std::vector<TQN_Path *> &shapes,
-                                             bool moveToOrigin) {
-  std::vector<std::string> subPaths;
-  for (const TQN_Path *shape : shapes) {
-    if (shape->isKind(TShapeKind::Bezier)) {
-      subPaths.push_back(moveText(shape->StartPt()) + curveText(*shape));
-      continue;
-    }
-    const std::vector<std::unique_ptr<TQN_Path>> pieces = bezierPiecesOf(*shape);
-    if (pieces.empty()) subPaths.push_back(shape->Data().toText());
-    for (const auto &piece : pieces) subPaths.push_back(moveText(piece->StartPt()) + curveText(*piece));
-  }
-  return newPathObject(editor, joinSubPaths(subPaths), moveToOrigin);
 }
 
 void actConvertToPathExecute(TEditor &editor) {

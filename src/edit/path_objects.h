@@ -4,9 +4,7 @@
 // path object, path objects are separated into lines and Beziers again, and arcs are
 // turned into Beziers.
 //
-// Path text written here: "M x,y " starts a sub-path, "L x,y " is a straight step,
-// "C x1,y1 x2,y2 x,y " a cubic step, every number with four decimals and "." as the
-// separator; "z" closes a chain, "z " a circle; sub-paths are joined with one blank.
+// The path text of a shape is model/path_text.h's, the new object shell/new_shapes.h's.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,14 +14,6 @@ namespace quillon {
 class TEditor;
 class TPathData;
 class TQN_Path;
-
-// The path text of one shape. A LINE gives "L" of its end, a BEZIER "C" of its control
-// points and end, an ARC one "C" per equal piece of at most 90 degrees, a circle (an
-// ELLIPSE whose width and height differ by at most 0.01) four quarter "C" steps from its
-// left point, followed by "z " with closeCircle. Unless `continuing` (the shape goes on
-// from the current point of a sub-path) the steps begin with "M" of the start. Every
-// other kind gives the text of its own outline, continuing or not.
-std::string shapeToPathString(const TQN_Path &shape, bool continuing, bool closeCircle);
 
 // Joins the shapes into the path text of one path object; empty when no shape could be
 // converted.
@@ -45,11 +35,6 @@ std::string chainedPathText(const TEditor &editor, std::vector<TQN_Path *> &shap
 // starts at (0, 0).
 std::unique_ptr<TQN_Path> convertSelectionToPathObject(TEditor &editor, std::vector<TQN_Path *> &shapes,
                                                        bool moveToOrigin, bool closeNear);
-
-// The plain variant: every shape becomes sub-paths of its own (an arc and a circle one
-// per Bezier piece), with no chaining and no closes; the shapes are not changed.
-std::unique_ptr<TQN_Path> shapesToPathObject(TEditor &editor, const std::vector<TQN_Path *> &shapes,
-                                             bool moveToOrigin);
 
 // "Convert selected shape(s) into a template object" (F9): the selection (dots
 // included, stitching holes left out) becomes one path object on the active layer,

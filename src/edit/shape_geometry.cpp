@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/intersection_finders.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -122,15 +121,6 @@ TPointF unitDirectionAndAngle(TPointF from, TPointF to, float &angle) {
   const double a = std::atan2(dy, dx);
   angle = float(a * 180.0 / kPi - 90.0);
   return {float(std::cos(a)), float(std::sin(a))};
-}
-
-bool intersectInfiniteLines(TPointF p1, TPointF d1, TPointF d2, TPointF p2, TPointF &point) {
-  bool found = false;
-  for (const float k : {1000.0f, 10000.0f, 100000.0f}) {
-    found = calcLineCrossPoint(p1 - d1 * k, p1 + d1 * k, p2 - d2 * k, p2 + d2 * k, point);
-    if (found) break;
-  }
-  return found;
 }
 
 }  // namespace quillon

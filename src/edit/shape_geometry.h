@@ -2,7 +2,7 @@
 // Small geometric services of the editing commands that the drawing tools share: turning
 // an elliptical arc into Bezier curves, snapping a nearly axis-parallel line onto the
 // axis, the straight piece of an outline under a point, a direction with the angle that
-// stamps use, and the crossing of two infinite lines.
+// stamps use.
 #include <vector>
 
 #include "platform/geometry.h"
@@ -42,10 +42,5 @@ bool nearestSegmentDirection(const std::vector<TQN_Path *> &shapes, TPointF poin
 // and `angle` = a - 90 degrees. An x difference of exactly 0 gives (0, 1) with angle 0
 // (y difference 0 or more) or (0, -1) with angle 180.
 TPointF unitDirectionAndAngle(TPointF from, TPointF to, float &angle);
-
-// The crossing of the line through p1 along d1 with the line through p2 along d2, from
-// the segments p1 +- k d1 and p2 +- k d2 with k = 1000, then 10000, then 100000 while no
-// crossing is found. False when the lines are parallel.
-bool intersectInfiniteLines(TPointF p1, TPointF d1, TPointF d2, TPointF p2, TPointF &point);
 
 }  // namespace quillon

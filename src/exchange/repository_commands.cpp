@@ -10,13 +10,13 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "edit/path_objects.h"
 #include "edit/regularize.h"
 #include "exchange/repository_storage.h"
 #include "model/shape.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/color_scheme.h"
+#include "shell/new_shapes.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"

@@ -30,12 +30,12 @@
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/new_shapes.h"
 #include "shell/project_file.h"
 #include "shell/selection.h"
 #include "shell/tool_panel.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/draw_tools.h"
 
 namespace quillon {
 

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "model/tracing_image.h"
 #include "platform/number_text.h"
 #include "shell/command_end.h"
+#include "shell/tracing_image_choice.h"
 #include "shell/tracing_image_list.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -27,8 +27,6 @@ namespace {
 
 // Images line up to the right of each other with this gap, in millimetres.
 constexpr float kTracingImageGapMm = 10.0f;
-// The pivot handle is grabbed within this many pixels.
-constexpr float kPivotGrabPx = 12.0f;
 
 QString fileNamePart(const QString &path) {
   const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
@@ -82,13 +80,6 @@ std::optional<TBoxReading> parseBoxes(const TEditor &editor, const TTracingImage
     return std::nullopt;
   if (editor.options().UnitMode == umIN) r.LeftTop = r.LeftTop * 25.4f;
   return r;
-}
-
-void storeReading(TTracingImageList &list, TPointF leftTop, float angle, float dpi) {
-  list.FBackdropBoxLeftTop = leftTop;
-  list.FBackdropBoxAngle = angle;
-  list.FBackdropBoxDpi = dpi;
-  list.FBackdropBoxValid = true;
 }
 
 }  // namespace
@@ -205,21 +196,7 @@ void actAddBackdropExecute(TEditor &editor) {
 }
 
 // ---------------------------------------------------------------------------------
-// Choosing, deleting, showing
-
-void cmbBackdropChange(TEditor &editor, int row) {
-  flushPendingSnapshots(editor);
-  TTracingImageList &list = editor.tracingImages();
-  list.FChosen = row >= 0 && row < int(list.FBackdrops.size()) ? row : -1;
-  list.deselectAll();
-  if (TBackdrop *image = list.chosen()) {
-    image->IsSelected = true;
-    // What the boxes are filled with; the window reads its boxes back as they show it.
-    storeReading(list, image->LeftTop, image->Angle, image->Dpi());
-  }
-  editor.ui().showTracingImages();
-  editor.ui().refreshCanvas();
-}
+// Deleting, fading
 
 void btnDeleteBackdropClick(TEditor &editor) {
   TTracingImageList &list = editor.tracingImages();
@@ -239,16 +216,6 @@ void btnDeleteBackdropClick(TEditor &editor) {
   cmbBackdropChange(editor, list.FBackdrops.empty() ? -1 : 0);
 }
 
-void setTracingImagesShown(TEditor &editor, bool shown) {
-  editor.tracingImages().FShown = shown;
-  editor.ui().refreshCanvas();
-}
-
-void actShowHideTracingsExecute(TEditor &editor) {
-  setTracingImagesShown(editor, !editor.tracingImages().FShown);
-  editor.ui().showTracingImages();
-}
-
 void setTracingImageOpacity(TEditor &editor, int percent) {
   editor.display().FBackdropAlpha = float(std::clamp(percent, 0, 100)) / 100.0f;
   editor.ui().refreshCanvas();
@@ -264,7 +231,7 @@ bool readBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts
     list.FBackdropBoxValid = false;
     return false;
   }
-  storeReading(list, r->LeftTop, r->Angle, r->Dpi);
+  storeTracingImageBoxReading(list, r->LeftTop, r->Angle, r->Dpi);
   return true;
 }
 
@@ -311,7 +278,7 @@ std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TTracingI
     editor.setDocumentChanged(true);
     updateStatusBar(editor, editor.pointer().FLastMousePos.X, editor.pointer().FLastMousePos.Y);
   }
-  storeReading(list, image->LeftTop, image->Angle, image->Dpi());
+  storeTracingImageBoxReading(list, image->LeftTop, image->Angle, image->Dpi());
   editor.ui().refreshCanvas();
   return shown;
 }
@@ -319,46 +286,10 @@ std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TTracingI
 // ---------------------------------------------------------------------------------
 // Queries
 
-TBackdrop *getSelectedBackdrop(const TEditor &editor) {
-  return editor.tool().FTool == TTool::TracingImage ? editor.tracingImages().chosen() : nullptr;
-}
-
-TBackdrop *getBackdropAtPoint(const TEditor &editor, TPointF p) {
-  for (const auto &image : editor.tracingImages().FBackdrops) {
-    const TPointF l = image->LeftTop;
-    if (l.X <= p.X && p.X <= l.X + image->Width() && l.Y <= p.Y && p.Y <= l.Y + image->Height()) return image.get();
-  }
-  return nullptr;
-}
-
 float getBackdropsRightEdge(const TEditor &editor) {
   float right = 0.0f;
   for (const auto &image : editor.tracingImages().FBackdrops) right = std::max(right, image->LeftTop.X + image->Width());
   return right;
-}
-
-TPointF getBackdropPivotPoint(const TBackdrop &image) { return image.LeftTop + image.RotationCenter; }
-
-TPointF getBackdropRotatedOrigin(const TBackdrop &image) {
-  const float a = image.Angle * std::numbers::pi_v<float> / 180.0f;
-  const float cx = image.RotationCenter.X, cy = image.RotationCenter.Y;
-  return getBackdropPivotPoint(image) -
-         TPointF(cx * std::cos(a) - cy * std::sin(a), cx * std::sin(a) + cy * std::cos(a));
-}
-
-bool isOverBackdropPivot(const TEditor &editor, TPointF screen) {
-  const TBackdrop *image = getSelectedBackdrop(editor);
-  if (image == nullptr) return false;
-  const TPointF p = realToVirtual(editor.view(), getBackdropPivotPoint(*image));
-  return std::hypot(double(screen.X - p.X), double(screen.Y - p.Y)) <= double(kPivotGrabPx);
-}
-
-void moveTracingImagePivot(TBackdrop &image, TPointF m) {
-  const TPointF o = getBackdropRotatedOrigin(image);
-  const float a = -image.Angle * std::numbers::pi_v<float> / 180.0f;
-  const TPointF d = m - o;
-  image.RotationCenter = {d.X * std::cos(a) - d.Y * std::sin(a), d.X * std::sin(a) + d.Y * std::cos(a)};
-  image.LeftTop += o - getBackdropRotatedOrigin(image);
 }
 
 }  // namespace quillon

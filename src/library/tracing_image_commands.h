@@ -1,8 +1,9 @@
 #pragma once
 // The commands of the tracing images (model/tracing_image.h, held by the editor in
-// shell/tracing_image_list.h): adding pictures and the pages of a PDF file, deleting, showing
-// and fading them, choosing one, placing it through the four number boxes of the tracing
-// tab, and the queries with which the tracing tool grabs an image or its pivot.
+// shell/tracing_image_list.h): adding pictures and the pages of a PDF file, deleting and
+// fading them, and placing one through the four number boxes of the tracing tab.
+// Choosing and showing them and the tracing tool's queries are in
+// shell/tracing_image_choice.h.
 #include <QString>
 
 #include <optional>
@@ -55,14 +56,8 @@ std::vector<bool> defaultPdfPageChecks(int pageCount);
 // btnDeleteBackdropClick: frees the chosen image; the first remaining one is chosen. The
 // document is marked changed (the image is no longer saved with it).
 void btnDeleteBackdropClick(TEditor &editor);
-// chkOpacity: show or hide every image; actShowHideTracingsExecute flips it (H key).
-void setTracingImagesShown(TEditor &editor, bool shown);
-void actShowHideTracingsExecute(TEditor &editor);
 // tbOpacity: the opacity of every image in percent (0 to 100).
 void setTracingImageOpacity(TEditor &editor, int percent);
-// cmbBackdropChange: row `row` of the image box is chosen (-1 for none); a pending
-// number-box change of the previous image is recorded first.
-void cmbBackdropChange(TEditor &editor, int row);
 
 // Parses the four boxes ("." as separator, nothing else) into the last reading; false
 // (and the reading marked invalid) when one does not parse.
@@ -73,15 +68,7 @@ bool readBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts
 // to show in the X and Y boxes afterwards when it moved (in millimetres).
 std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts);
 
-// Queries of the tracing tool.
-TBackdrop *getSelectedBackdrop(const TEditor &editor);
-TBackdrop *getBackdropAtPoint(const TEditor &editor, TPointF p);
+// The right edge of the rightmost image (0 with none), in millimetres.
 float getBackdropsRightEdge(const TEditor &editor);
-TPointF getBackdropPivotPoint(const TBackdrop &image);
-TPointF getBackdropRotatedOrigin(const TBackdrop &image);
-bool isOverBackdropPivot(const TEditor &editor, TPointF screen);
-// The pivot dragged to the raw real point m: the pivot moves, the rotated picture stays
-// where it is on screen.
-void moveTracingImagePivot(TBackdrop &image, TPointF m);
 
 }  // namespace quillon

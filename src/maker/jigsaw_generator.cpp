@@ -11,8 +11,8 @@
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/new_shapes.h"
 #include "shell/undo.h"
-#include "tools/draw_tools.h"
 
 namespace quillon {
 

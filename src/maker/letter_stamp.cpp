@@ -19,10 +19,10 @@
 #include "shell/display_state.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/new_shapes.h"
 #include "shell/pointer_state.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "tools/draw_tools.h"
 
 namespace quillon {
 

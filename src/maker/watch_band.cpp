@@ -10,9 +10,9 @@
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/new_shapes.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
-#include "tools/draw_tools.h"
 
 namespace quillon {
 

@@ -138,4 +138,9 @@ TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeLi
 // coordinates rounded to 4 decimals first); false when the lines are parallel.
 bool calcLineCrossPoint(TPointF A0, TPointF A1, TPointF B0, TPointF B1, TPointF &P);
 
+// The crossing of the line through p1 along d1 with the line through p2 along d2, from
+// the segments p1 +- k d1 and p2 +- k d2 with k = 1000, then 10000, then 100000 while no
+// crossing is found. False when the lines are parallel.
+bool intersectInfiniteLines(TPointF p1, TPointF d1, TPointF d2, TPointF p2, TPointF &point);
+
 }  // namespace quillon

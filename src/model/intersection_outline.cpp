@@ -192,6 +192,15 @@ bool calcLineCrossPoint(TPointF A0, TPointF A1, TPointF B0, TPointF B1, TPointF 
   return true;
 }
 
+bool intersectInfiniteLines(TPointF p1, TPointF d1, TPointF d2, TPointF p2, TPointF &point) {
+  bool found = false;
+  for (const float k : {1000.0f, 10000.0f, 100000.0f}) {
+    found = calcLineCrossPoint(p1 - d1 * k, p1 + d1 * k, p2 - d2 * k, p2 + d2 * k, point);
+    if (found) break;
+  }
+  return found;
+}
+
 TIntersectionList calcPathIntersections(TQN_Path *A, TQN_Path *B, const TShapeList *shapeList, bool extend) {
   TIntersectionList result;
   if (A == nullptr || B == nullptr) return result;

@@ -31,7 +31,7 @@
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "tools/offset_tool.h"
-#include "stitching/stitch_tool.h"
+#include "render/stitch_tool_preview.h"
 
 namespace quillon {
 

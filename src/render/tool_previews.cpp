@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "edit/notch.h"
-#include "edit/shape_geometry.h"
+#include "model/intersection_finders.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"

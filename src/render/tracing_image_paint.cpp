@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <QPen>
 
-#include "library/tracing_image_commands.h"
 #include "model/tracing_image.h"
 #include "render/shape_painters.h"
 #include "shell/editor.h"
+#include "shell/tracing_image_choice.h"
 #include "shell/view_transform.h"
 
 namespace quillon {

@@ -21,9 +21,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/spatial_index.h"
-#include "platform/date_time.h"
 #include "platform/file_io.h"
-#include "platform/folders.h"
 #include "platform/free_memory.h"
 #include "platform/json_items.h"
 #include "platform/json_text.h"
@@ -38,7 +36,6 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
-#include "shell/color_scheme.h"
 #include "shell/view_transform.h"
 #include "shell/version.h"
 #include "model/iron_reference.h"
@@ -603,34 +600,6 @@ void noteProjectWritten(TEditor &editor, const QString &fileName, double now) {
   restartAutoSaveTimer(editor);
 }
 
-bool saveProject(TEditor &editor) {
-  if (editor.fileName().isEmpty()) return saveProjectAs(editor);
-  try {
-    writeProjectFile(editor, dateTimeNow());
-    return true;
-  } catch (const std::exception &e) {
-    editor.ui().messageBox(QString::fromLatin1(kSaveErrorKey), QString::fromUtf8(e.what()));
-    return false;
-  }
-}
-
-bool saveProjectAs(TEditor &editor) {
-  // An untitled document is proposed in the Documents folder, not wherever the program
-  // was started.
-  QString proposed = documentsDir();
-  if (!editor.fileName().isEmpty()) {
-    const QFileInfo current(editor.fileName());
-    proposed = current.completeBaseName();
-    if (editor.fileName().contains(QLatin1Char('/'))) proposed = QDir(current.path()).filePath(proposed);
-  }
-  QString chosen = editor.ui().saveFileDialog(editor.tr(QStringLiteral("actSaveProjectAs")),
-                                              QString::fromLatin1(kProjectFileFilter), proposed);
-  if (chosen.isEmpty()) return false;
-  if (QFileInfo(chosen).suffix().isEmpty()) chosen += QLatin1Char('.') + QString::fromLatin1(kProjectFileExtension);
-  editor.setFileName(chosen);
-  return saveProject(editor);
-}
-
 // ---------------------------------------------------------------------------------
 // Reading
 
@@ -788,61 +757,6 @@ std::unique_ptr<TProjectContent> readProjectFileShowingErrors(TEditor &editor, c
     editor.ui().messageBox(key, editor.tr(key));
   }
   return content;
-}
-
-// ---------------------------------------------------------------------------------
-// Commands
-
-bool confirmSaveChanges(TEditor &editor) {
-  if (!editor.doc().PathList().IsChanged) return true;
-  const QString key = QStringLiteral("SaveProject?");
-  bool result = false;
-  switch (editor.ui().confirmYesNoCancel(key, editor.tr(key))) {
-    case TModalResult::Yes: result = saveProject(editor); break;
-    case TModalResult::No: result = true; break;
-    default: result = false; break;
-  }
-  if (result) deleteAutosaveFile(editor);
-  return result;
-}
-
-void leaveDocument(TEditor &editor) {
-  waitForAutoSave(editor);
-  finishTextEditing(editor);
-  resetTextEditor(editor, false);
-}
-
-void showNewDocument(TEditor &editor) {
-  clearUndoHistory(editor);
-  deselectAll(editor);
-  clearDocumentShapes(editor);
-  editor.display().FBackdropAlpha = 0.8f;
-  editor.tracingImages().clear();
-  editor.tracingImages().FShown = true;
-  editor.ui().showTracingImages();
-  editor.ui().documentReplaced();
-  editor.pointer().FIsRotationCenterSpecified = false;
-  editor.pointer().FIsSnapPointManuallySet = false;
-  editor.display().FIsPrintAreaAvailable = false;
-  editor.setFileName(QString());
-  setAllPalettesVisible(editor, true);
-  editor.updateCaption(QString());
-  editor.setActiveLayer(0);
-  editor.display().HighlightActiveLayer = false;
-  rebuildLayerList(editor);
-  // The first state of the new history; the ID counter runs on from the old document.
-  commandFinished(editor);
-  editor.setDocumentChanged(false);
-  actResetViewExecute(editor);
-  returnFreeMemoryToSystem();  // what the old document and its history took
-}
-
-void actSaveProjectExecute(TEditor &editor) {
-  if (saveProject(editor)) deleteAutosaveFile(editor);
-}
-
-void actSaveProjectAsExecute(TEditor &editor) {
-  if (saveProjectAs(editor)) deleteAutosaveFile(editor);
 }
 
 QString demoProjectFileName(const TEditor &editor) {

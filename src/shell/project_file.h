@@ -1,6 +1,7 @@
 #pragma once
-// The project document file (*.qnd): the writer, the reader with its repairs, the
-// question about unsaved changes and the New / Open / Save / Save As / Open demo commands.
+// The project document file (*.qnd): the writer and the reader with its repairs. The
+// commands that use them (New, Open, Save, Save As, the question about unsaved changes)
+// are in tools/document_commands.h.
 //
 // The file is one JSON object on one line, UTF-8 with a byte-order mark, ending in CR LF,
 // with every character outside printable ASCII written as a \uXXXX escape. Members in
@@ -88,16 +89,6 @@ void writeProjectFile(TEditor &editor, double now);
 // auto-save timer restarted.
 void noteProjectWritten(TEditor &editor, const QString &fileName, double now);
 
-// saveProject: with an empty fileName() runs saveProjectAs; otherwise writeProjectFile at
-// the current time. A write error is shown in an error box (kSaveErrorKey) and gives
-// false; the document stays marked changed.
-bool saveProject(TEditor &editor);
-// saveProjectAs: asks for a file name (proposing the current name without folder and
-// extension, in its folder; for an untitled document the Documents folder); Cancel gives
-// false. A name without extension gets ".qnd".
-// fileName() becomes the chosen name (also when the write then fails).
-bool saveProjectAs(TEditor &editor);
-
 // ---------------------------------------------------------------------------------
 // Reading
 
@@ -169,23 +160,6 @@ std::unique_ptr<TProjectContent> readProjectFile(TEditor &editor, const QString 
 // too large "FileTooLarge", any other failure "NotQNDFile".
 std::unique_ptr<TProjectContent> readProjectFileShowingErrors(TEditor &editor, const QString &fileName);
 
-// ---------------------------------------------------------------------------------
-// Commands
-
-// True when the caller may discard the document: it is unchanged, or the user answered
-// No, or Yes and the save succeeded. After asking, a true result deletes the auto-save
-// file.
-bool confirmSaveChanges(TEditor &editor);
-
-// The editor core's parts of replacing the document by a new empty one (the command is
-// newDocument, tools/document_commands.h, which switches to the select tool between them).
-// First a running auto-save write finishes and the text being typed ends; then the empty
-// document comes with the first state of a new history, every line type shown, View All.
-// The ID counter runs on from the old document.
-void leaveDocument(TEditor &editor);
-void showNewDocument(TEditor &editor);
-void actSaveProjectExecute(TEditor &editor);
-void actSaveProjectAsExecute(TEditor &editor);
 // The demo document of the current language in the data folder's "demo" folder. The
 // archive that holds it is unpacked by the parts repository (exchange/repository_commands.h:
 // actOpenDemoProjectExecute opens the file when it is there).

@@ -1,7 +1,5 @@
 #include "stitching/stitch_tool.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -16,8 +14,6 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "platform/input.h"
-#include "render/rulers.h"
-#include "render/shape_painters.h"
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -38,30 +34,6 @@ namespace quillon {
 namespace {
 
 constexpr float kIntersectionPullPx = 10.0f;     // a click this near an intersection acts on it
-constexpr TAlphaColor kReachCircleColor = 0xFFADFF2F;
-
-// The prongs a press uses: positions first..last of 0..FNextHoleCnt pitches along the
-// press. `preview` gives the range the preview shows, which differs for the first press.
-void pressRange(const TEditor &editor, bool preview, int &first, int &last) {
-  const TToolState &tool = editor.tool();
-  const int blades = tool.FSelectedNumOfBlades;
-  const int count = tool.FStitchingCount;
-  if (blades <= 1) {
-    if (preview) {
-      first = last = count < 2 ? 0 : 1;
-    } else {
-      first = count <= 2 ? 0 : 1;
-      last = 1;
-    }
-  } else if (preview ? count == 1 : count == 2) {
-    first = 0;
-    last = blades - 1;
-  } else {
-    first = 1;
-    last = blades;
-  }
-  if (hasShift(editor.pointer().FLastShiftState) || tool.FSkipFirstStitch) ++first;
-}
 
 // The pricking tab's pitch: the closeness and link distance of a press.
 float pitchBoxValue(const TEditor &editor) { return editor.panel().FixedPitchLen; }
@@ -116,6 +88,27 @@ void prickLoopAt(TEditor &editor, float X, float Y) {
 }
 
 }  // namespace
+
+void pressRange(const TEditor &editor, bool preview, int &first, int &last) {
+  const TToolState &tool = editor.tool();
+  const int blades = tool.FSelectedNumOfBlades;
+  const int count = tool.FStitchingCount;
+  if (blades <= 1) {
+    if (preview) {
+      first = last = count < 2 ? 0 : 1;
+    } else {
+      first = count <= 2 ? 0 : 1;
+      last = 1;
+    }
+  } else if (preview ? count == 1 : count == 2) {
+    first = 0;
+    last = blades - 1;
+  } else {
+    first = 1;
+    last = blades;
+  }
+  if (hasShift(editor.pointer().FLastShiftState) || tool.FSkipFirstStitch) ++first;
+}
 
 bool pressPrickingIron(TEditor &editor, TPointF RealPos, float pitch) {
   THolePlacer placer(editor);
@@ -195,52 +188,6 @@ void stitchBetweenPoints(TEditor &editor, TPointF P1, TPointF P2) {
   placeStitchingHoles(editor, a.X, a.Y);
   const TPointF b = realToVirtual(editor.view(), P2);
   placeStitchingHoles(editor, b.X, b.Y);
-}
-
-void drawPrickingIronPreview(const TEditor &editor, QPainter &canvas) {
-  const TToolState &tool = editor.tool();
-  if (!tool.FIsStitchTool || tool.FStitchingCount <= 0 || !tool.FSelectedPrickingIron) return;
-  canvas.save();
-  const TDocument &doc = editor.doc();
-  if (editor.snap().FStickyExists) {
-    TVertexNetwork network(doc.PathList(), doc.intersections());
-    network.dpConnect(tool.FStitchRealOrigin, editor.snap().FStickyPoint);
-    if (const TRouteVertex *v = network.GetVertex(editor.snap().FStickyPoint))
-      drawRoutePath(editor, canvas, editor.view(), routePieces(network, v));
-  }
-
-  const TPointF mouse = virtualToReal(editor, editor.pointer().FLastMousePos, true);
-  const TPointF from = tool.FStitchingCount == 1 ? tool.FStitchRealOrigin : tool.FStitchRealLastPos;
-  float angle = 0.0f;
-  const TPointF direction = unitDirectionAndAngle(from, mouse, angle);
-  int first = 0, last = 0;
-  pressRange(editor, true, first, last);
-
-  const float pitch = tool.FSelectedPrickingIron->Pitch;
-  const float reach = float(tool.FNextHoleCnt) * pitch;
-  const TPointF topLeft = realToVirtual(editor.view(), tool.FStitchRealLastPos - TPointF(reach, reach));
-  const TPointF bottomRight = realToVirtual(editor.view(), tool.FStitchRealLastPos + TPointF(reach, reach));
-  setCanvasStroke(canvas, kReachCircleColor, 0.8f, TStrokeDash::Solid);
-  canvas.setBrush(Qt::NoBrush);
-  canvas.setOpacity(1.0);
-  canvas.drawEllipse(QRectF(QPointF(topLeft.X, topLeft.Y), QPointF(bottomRight.X, bottomRight.Y)));
-
-  for (int i = first; i <= std::min(last, tool.FNextHoleCnt); ++i) {
-    const TPointF position = tool.FStitchRealLastPos + direction * (float(i) * pitch);
-    TQN_Path hole(kStitchingHolePaletteIndex, editor.display().FColor_StitchingHole, 1.0f, TStrokeDash::Dot, -1);
-    hole.createStichPath(position, tool.FIsInvertedStitchMode, tool.FSelectedPrickingIron, angle, 0.0f);
-    pathToVirtual(editor.view(), hole, editor.view().FOffset);
-    const TPointF centre = realToVirtual(editor.view(), position);
-    canvas.setPen(Qt::NoPen);
-    canvas.setBrush(QColor::fromRgba(hole.FColor));
-    canvas.setOpacity(0.6);
-    canvas.drawEllipse(QPointF(centre.X, centre.Y), 3.0, 3.0);
-    setCanvasStroke(canvas, hole.FColor, 1.5f, hole.FDash);
-    canvas.setBrush(Qt::NoBrush);
-    canvas.setOpacity(0.7);
-    canvas.drawPath(toPainterPath(hole.Data()));
-  }
-  canvas.restore();
 }
 
 }  // namespace quillon

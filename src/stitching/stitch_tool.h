@@ -3,12 +3,11 @@
 // loop; a click on a shape end or an intersection opens a route; each further click
 // presses the iron once toward a crossing of its reach circle, or, on a vertex of the
 // route network, pricks the whole route from the origin to that vertex. While a route is
-// open the drawing box shows where the next press would put its holes.
+// open the drawing box shows where the next press would put its holes
+// (render/stitch_tool_preview.h).
 //
 // The tool's state between clicks is TToolState's (FStitchingCount, FStitchRealOrigin,
 // FStitchRealLastPos, ...), its options the pricking tab's (TPanelValues).
-class QPainter;
-
 #include "platform/geometry.h"
 
 namespace quillon {
@@ -23,9 +22,9 @@ void placeStitchingHoles(TEditor &editor, float X, float Y);
 // (pitch: the pricking tab's pitch) gets none. True when a hole was made.
 bool pressPrickingIron(TEditor &editor, TPointF RealPos, float pitch);
 
-// The preview of the next press while a route is open: the network route to the snap
-// point, the reach circle, and the holes a press toward the pointer would make.
-void drawPrickingIronPreview(const TEditor &editor, QPainter &canvas);
+// The prongs a press uses: positions first..last of 0..FNextHoleCnt pitches along the
+// press. `preview` gives the range the preview shows, which differs for the first press.
+void pressRange(const TEditor &editor, bool preview, int &first, int &last);
 
 // Pricks the route between two drawing points as the tool's two clicks (P1 must be a
 // shape end or an intersection).

@@ -1,14 +1,27 @@
 #include "tools/document_commands.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
 #include <utility>
 
 #include "edit/drawing_check.h"
 #include "edit/regularize.h"
+#include "platform/date_time.h"
+#include "platform/folders.h"
+#include "platform/free_memory.h"
+#include "shell/autosave.h"
 #include "shell/color_scheme.h"
+#include "shell/command_end.h"
+#include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/layer_list.h"
 #include "shell/project_file.h"
 #include "shell/selection.h"
+#include "shell/undo.h"
+#include "shell/view_transform.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -20,6 +33,39 @@ bool openRead(TEditor &editor, std::unique_ptr<TProjectContent> content, const Q
   if (!content) return false;
   openProjectContent(editor, std::move(content), fileName);
   return true;
+}
+
+// The editor core's parts of replacing the document by a new empty one; newDocument
+// switches to the select tool between them.
+void leaveDocument(TEditor &editor) {
+  waitForAutoSave(editor);
+  finishTextEditing(editor);
+  resetTextEditor(editor, false);
+}
+
+void showNewDocument(TEditor &editor) {
+  clearUndoHistory(editor);
+  deselectAll(editor);
+  clearDocumentShapes(editor);
+  editor.display().FBackdropAlpha = 0.8f;
+  editor.tracingImages().clear();
+  editor.tracingImages().FShown = true;
+  editor.ui().showTracingImages();
+  editor.ui().documentReplaced();
+  editor.pointer().FIsRotationCenterSpecified = false;
+  editor.pointer().FIsSnapPointManuallySet = false;
+  editor.display().FIsPrintAreaAvailable = false;
+  editor.setFileName(QString());
+  setAllPalettesVisible(editor, true);
+  editor.updateCaption(QString());
+  editor.setActiveLayer(0);
+  editor.display().HighlightActiveLayer = false;
+  rebuildLayerList(editor);
+  // The first state of the new history; the ID counter runs on from the old document.
+  commandFinished(editor);
+  editor.setDocumentChanged(false);
+  actResetViewExecute(editor);
+  returnFreeMemoryToSystem();  // what the old document and its history took
 }
 
 }  // namespace
@@ -37,6 +83,55 @@ bool openProject(TEditor &editor, const QString &fileName) {
 
 bool openProjectQuietly(TEditor &editor, const QString &fileName, QString *error) {
   return openRead(editor, readProjectFile(editor, fileName, error), fileName);
+}
+
+bool saveProject(TEditor &editor) {
+  if (editor.fileName().isEmpty()) return saveProjectAs(editor);
+  try {
+    writeProjectFile(editor, dateTimeNow());
+    return true;
+  } catch (const std::exception &e) {
+    editor.ui().messageBox(QString::fromLatin1(kSaveErrorKey), QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+bool saveProjectAs(TEditor &editor) {
+  // An untitled document is proposed in the Documents folder, not wherever the program
+  // was started.
+  QString proposed = documentsDir();
+  if (!editor.fileName().isEmpty()) {
+    const QFileInfo current(editor.fileName());
+    proposed = current.completeBaseName();
+    if (editor.fileName().contains(QLatin1Char('/'))) proposed = QDir(current.path()).filePath(proposed);
+  }
+  QString chosen = editor.ui().saveFileDialog(editor.tr(QStringLiteral("actSaveProjectAs")),
+                                              QString::fromLatin1(kProjectFileFilter), proposed);
+  if (chosen.isEmpty()) return false;
+  if (QFileInfo(chosen).suffix().isEmpty()) chosen += QLatin1Char('.') + QString::fromLatin1(kProjectFileExtension);
+  editor.setFileName(chosen);
+  return saveProject(editor);
+}
+
+void actSaveProjectExecute(TEditor &editor) {
+  if (saveProject(editor)) deleteAutosaveFile(editor);
+}
+
+void actSaveProjectAsExecute(TEditor &editor) {
+  if (saveProjectAs(editor)) deleteAutosaveFile(editor);
+}
+
+bool confirmSaveChanges(TEditor &editor) {
+  if (!editor.doc().PathList().IsChanged) return true;
+  const QString key = QStringLiteral("SaveProject?");
+  bool result = false;
+  switch (editor.ui().confirmYesNoCancel(key, editor.tr(key))) {
+    case TModalResult::Yes: result = saveProject(editor); break;
+    case TModalResult::No: result = true; break;
+    default: result = false; break;
+  }
+  if (result) deleteAutosaveFile(editor);
+  return result;
 }
 
 void newDocument(TEditor &editor) {

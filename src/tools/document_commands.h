@@ -1,7 +1,8 @@
 #pragma once
-// New and Open: the editor core replaces the document (shell/project_file.h); these
-// commands switch to the select tool before and, after an open, rebuild the BEZIERs whose
-// outline drifted from their ends and run the drawing check. Every open a user reaches
+// The document commands: New, Open, Save, Save As and the question about unsaved changes,
+// over the file's reader and writer (shell/project_file.h). New and Open switch to the
+// select tool before the document is replaced and, after an open, rebuild the BEZIERs
+// whose outline drifted from their ends and run the drawing check. Every open a user reaches
 // (the menu, the demo document, the automation routes) goes through here; the document
 // named on the command line or recovered from an auto-save is opened by the editor core
 // while the editor is built, and the window runs the drawing check once it stands.
@@ -24,9 +25,29 @@ bool openProject(TEditor &editor, const QString &fileName);
 // The same without any message: the reason of a failure goes to `error` when given.
 bool openProjectQuietly(TEditor &editor, const QString &fileName, QString *error = nullptr);
 
-// A new empty document without asking about the old one: the select tool, an empty
-// document with the first state of a new history, every line type shown, View All. The ID
-// counter runs on from the old document.
+// Save: with an empty fileName() runs saveProjectAs; otherwise writeProjectFile at the
+// current time. A write error is shown in an error box (kSaveErrorKey) and gives false;
+// the document stays marked changed.
+bool saveProject(TEditor &editor);
+// Save As: asks for a file name (proposing the current name without folder and extension,
+// in its folder; for an untitled document the Documents folder); Cancel gives false. A
+// name without extension gets ".qnd". fileName() becomes the chosen name (also when the
+// write then fails).
+bool saveProjectAs(TEditor &editor);
+// The menu's Save and Save As: the command, then a saved document's auto-save file is
+// deleted.
+void actSaveProjectExecute(TEditor &editor);
+void actSaveProjectAsExecute(TEditor &editor);
+
+// True when the caller may discard the document: it is unchanged, or the user answered
+// No, or Yes and the save succeeded. After asking, a true result deletes the auto-save
+// file.
+bool confirmSaveChanges(TEditor &editor);
+
+// A new empty document without asking about the old one: a running auto-save write
+// finishes and the text being typed ends, the select tool, then an empty document with the
+// first state of a new history, every line type shown, View All. The ID counter runs on
+// from the old document.
 void newDocument(TEditor &editor);
 // New: newDocument after the save question (Cancel keeps the document).
 void actNewProjectExecute(TEditor &editor);

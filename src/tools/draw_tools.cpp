@@ -13,6 +13,7 @@
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/new_shapes.h"
 #include "shell/selection.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
@@ -73,11 +74,6 @@ TPointF edgeDirectionOf(const TEdgeDraggingInfo &rec, TPointF start, TPointF tow
 }
 
 }  // namespace
-
-TQN_Path *newShapeWithCurrentPen(TEditor &editor) {
-  return new TQN_Path(getCurrentPaletteIndex(editor.pen()), editor.pen().FCurrentColor, editor.pen().FCurrentThickness,
-                      editor.pen().FCurrentDash, editor.doc().PathList().getNextID());
-}
 
 // ---- Line and rectangle ----
 

@@ -25,10 +25,6 @@ struct TLineToolInput {
   bool Relative = false;
 };
 
-// A new shape with the current pen (line type, colour, thickness, dash) and the next ID
-// of the document; not yet in the document.
-TQN_Path *newShapeWithCurrentPen(TEditor &editor);
-
 // Line tool (isRect false) and rectangle tool (isRect true): collects the point; the
 // second point creates one LINE, or four for a rectangle with width and height. The
 // pointer passes noConstraints false and the three flags true. Returns the last LINE

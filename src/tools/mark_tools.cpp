@@ -22,6 +22,7 @@
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/new_shapes.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "tools/dragging.h"

@@ -5,7 +5,6 @@
 
 #include "construct/tangent_scene_tool.h"
 #include "edit/bezier_handles.h"
-#include "library/tracing_image_commands.h"
 #include "edit/corner_rounding.h"
 #include "edit/curve_chains.h"
 #include "edit/mirror_flip.h"
@@ -27,6 +26,7 @@
 #include "shell/groups.h"
 #include "shell/options.h"
 #include "shell/selection.h"
+#include "shell/tracing_image_choice.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "stitching/stitch_tool.h"

@@ -10,10 +10,12 @@
 
 #include "model/bezier.h"
 #include "model/intersection.h"
+#include "model/path_text.h"
 #include "model/point_helpers.h"
 #include "platform/number_text.h"
 #include "platform/path_data.h"
 #include "shell/command_end.h"
+#include "shell/new_shapes.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 

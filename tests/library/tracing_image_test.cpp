@@ -26,6 +26,7 @@
 #include "shell/command_end.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "shell/tracing_image_choice.h"
 #include "tools/document_commands.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"

@@ -743,6 +743,18 @@ TEST_F(OutlineFinderTest, LineCrossPoint) {
   }
 }
 
+TEST(InfiniteLines, IntersectInfiniteLinesGivesTheFootOfAPerpendicular) {
+  TPointF p;
+  ASSERT_TRUE(intersectInfiniteLines({0, 0}, {1, 0}, {0, 1}, {50, -20}, p));
+  EXPECT_NEAR(p.X, 50.0f, 1e-3);
+  EXPECT_NEAR(p.Y, 0.0f, 1e-3);
+  const TPointF d = calcUnitVector({0, 0}, {1, 1});
+  ASSERT_TRUE(intersectInfiniteLines({0, 0}, d, rotateVector(d, 90.0f), {10, 0}, p));
+  EXPECT_NEAR(p.X, 5.0f, 1e-3);
+  EXPECT_NEAR(p.Y, 5.0f, 1e-3);
+  EXPECT_FALSE(intersectInfiniteLines({0, 0}, {1, 0}, {1, 0}, {0, 5}, p));
+}
+
 
 // The outline finder drops a record when a kept one lies closer than 0.1. The filter must
 // answer as a scan of every kept record does, for points on and around the grid's cell

@@ -92,6 +92,20 @@ class DraggingTest : public test::EditorTest {
     const TPointF p = px(at);
     pointerMove(editor, 0, p.X, p.Y);
   }
+  void release(TPointF at) {
+    const TPointF p = px(at);
+    pointerUp(editor, TMouseButton::Left, 0, p.X, p.Y);
+  }
+  // A press at `from` and a drag to `to`: the first move, a tenth of a millimetre (one
+  // pixel) towards `to`, starts the drag over the pressed shape, as a hand's first
+  // movement does.
+  void pressAndDrag(TPointF from, TPointF to) {
+    press(from);
+    const TPointF step = to - from;
+    const float length = std::hypot(step.X, step.Y);
+    if (length > 0.1f) movePointer(from + step * (0.1f / length));
+    movePointer(to);
+  }
   // An edge drag of the records under the pixel `from`, the pointer now at `to`.
   void edgeDrag(TPointF from, TPointF to, TShiftState shift = 0) {
     ASSERT_TRUE(detectEdgeDragStart(editor, editor.pointer().FDraggingEdges, from.X, from.Y, false));
@@ -459,11 +473,10 @@ TEST_P(CircleDropTest, ALoneCircleReleasedNearALineTouchesIt) {
   TQN_Path *circle = addEllipse({0, 0}, 10, 10);
   addLine({-20, 6}, {20, 6});
   circle->SetSelected(true);
-  beginShapeDrag({0, 0});
-  moveTo(px({0, c.dy}));
-  EXPECT_TRUE(pointNear(circle->Center(), {0, c.dy}, 1e-4));  // out of reach before this move
   const std::size_t before = undoStates();
-  endShapeDrag(editor);
+  pressAndDrag({0, 0}, {0, c.dy});
+  EXPECT_TRUE(pointNear(circle->Center(), {0, c.dy}, 1e-4));  // out of reach before this move
+  release({0, c.dy});
   EXPECT_TRUE(pointNear(circle->Center(), {0, c.centreY}, 1e-3));
   EXPECT_NEAR(circle->Width(), 10.0f, 1e-6f);
   EXPECT_EQ(undoStates(), before + 1);
@@ -545,10 +558,10 @@ TEST_F(DraggingTest, EndOfShapeDragRecomputesTheIntersectionsOfTheMovedShapes) {
   TQN_Path *cross = addLine({20, 0}, {40, 0});
   (void)fixed;
   moving->SetSelected(true);
-  beginShapeDrag({0, 0});
-  moveTo(px({30, 0}));  // now crossing `cross` at (30, 0)
+  pressAndDrag({0, 0}, {30, 0});  // now crossing `cross` at (30, 0)
   EXPECT_EQ(editor.doc().intersections().Count(), 0);
-  endShapeDrag(editor);
+  release({30, 0});
+  EXPECT_TRUE(pointNear(moving->StartPt(), {30, -5}, 1e-4));
   bool found = false;
   for (const TIntersection *ict : editor.doc().intersections())
     found = found || (pointNear(ict->FPoint, {30, 0}, 1e-3) && ((ict->FPath1 == moving && ict->FPath2 == cross) ||

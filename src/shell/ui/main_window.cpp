@@ -63,7 +63,7 @@
 #include "shell/groups.h"
 #include "shell/guarded_call.h"
 #include "shell/length_units.h"
-#include "shell/project_file.h"
+#include "tools/document_commands.h"
 #include "shell/selection.h"
 #include "tools/status_info.h"
 #include "tools/paste.h"

@@ -2,6 +2,7 @@
 // the information lines, the right-hand panels and the menus with their commands. The
 // window's life cycle, layout and handlers are in main_window.cpp.
 #include "shell/command_end.h"
+#include "shell/tracing_image_choice.h"
 #include "shell/ui/main_window.h"
 
 #include <QAction>
@@ -54,7 +55,6 @@
 #include "tools/paste.h"
 #include "render/paint.h"
 #include "render/ui/palette_bar.h"
-#include "library/tracing_image_commands.h"
 #include "library/catalog_commands.h"
 #include "library/leather_simulator.h"
 #include "library/ui/layer_panel.h"

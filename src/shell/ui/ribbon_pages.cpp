@@ -26,6 +26,7 @@
 #include "shell/length_units.h"
 #include "shell/options.h"
 #include "shell/setting_ranges.h"
+#include "shell/tracing_image_choice.h"
 #include "shell/ui/dialog_texts.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/ribbon_rows.h"
