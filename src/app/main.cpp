@@ -9,10 +9,26 @@
 #include <memory>
 
 #include "automation/mcp_dispatch.h"
+#include "model/shape.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/start_up.h"
 
+namespace {
+
+#ifndef NDEBUG
+// A debug build stops where a shape a document holds is written outside an edit naming
+// it (release builds leave the report unset: one pointer test per write).
+void stopAtHeldShapeWrite(const quillon::TQN_Path &shape, const char *writer) {
+  qFatal("%s wrote %s, which a document holds, outside an edit naming it", writer, qPrintable(shape.describe()));
+}
+#endif
+
+}  // namespace
+
 int main(int argc, char **argv) {
+#ifndef NDEBUG
+  quillon::setHeldShapeWriteReport(&stopAtHeldShapeWrite);
+#endif
   QLocale::setDefault(QLocale::c());
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quillon"));

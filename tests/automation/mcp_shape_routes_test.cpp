@@ -302,7 +302,7 @@ TEST_F(McpShapeTest, UpdateReshapesByKindAndRenewsIntersections) {
 
   // Geometry members of another kind are ignored; the line type still changes.
   TQN_Path *dot = addLine({0, 0}, {0, 0});
-  dot->drawDotPath({3, 3}, 1);
+  editor.modify(dot, [](TQN_Path &s) { s.drawDotPath({3, 3}, 1); });
   ok200("PUT", path(dot), R"({"x1":9,"y1":9,"x2":9,"y2":9,"cx":9,"paletteIdx":2})");
   EXPECT_TRUE(dot->Center().exactlyEquals({3, 3}));
   EXPECT_EQ(dot->FPalletIndex, 1);

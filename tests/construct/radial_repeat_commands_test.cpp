@@ -300,7 +300,7 @@ TEST_F(RadialRepeatCommandsTest, ConvertingInTheModePlacesTheObjectInEverySectio
     EXPECT_TRUE(all[i]->isKind(TShapeKind::Other));
     EXPECT_EQ(all[i]->FMandalaID, all[0]->FMandalaID);
     EXPECT_EQ(all[i]->FMandalaSectionID, i);
-    EXPECT_TRUE(pointNear(all[i]->GetCenter(), rotatePoint({15.0f, 3.5f}, {0.0f, 0.0f}, 60.0f * float(i)), 0.01));
+    EXPECT_TRUE(pointNear(all[i]->centerPoint(), rotatePoint({15.0f, 3.5f}, {0.0f, 0.0f}, 60.0f * float(i)), 0.01));
     EXPECT_EQ(all[i]->FSelected, i == 0);
   }
   EXPECT_GT(all[0]->FMandalaID, 0);

@@ -37,7 +37,7 @@ TEST_F(BezierTest, HandleCommandsAcrossTheJoint) {
   editHandle(e, false);
   adjustOpponentHandle(editor, TOpponentHandle::SameLength);
   EXPECT_TRUE(pointNear(n->BezierCp1(), {10, -4}, 1e-3));
-  n->drawBezierPath(n->StartPt(), {12, 2}, n->BezierCp2(), n->EndPt());
+  editor.modify(n, [](TQN_Path &b) { b.drawBezierPath(b.StartPt(), {12, 2}, b.BezierCp2(), b.EndPt()); });
   editHandle(e, false);
   const std::size_t before = undoStates();
   adjustOpponentHandle(editor, TOpponentHandle::Symmetric);

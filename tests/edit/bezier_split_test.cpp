@@ -40,7 +40,9 @@ TEST_F(BezierSplitTest, HalvesAtTheMiddleFollowTheCurveAsItWas) {
   const TCubicBezier before = curveOf(*arch);
   const int id = arch->ID();
 
-  std::unique_ptr<TQN_Path> piece = splitBezierAtPoint(editor, *arch, BezierPoint(before, 0.5f));
+  // Cut inside an edit naming the shape, as the commands that cut do.
+  std::unique_ptr<TQN_Path> piece;
+  editor.modify(arch, [&](TQN_Path &shape) { piece = splitBezierAtPoint(editor, shape, BezierPoint(before, 0.5f)); });
   ASSERT_TRUE(piece);
   const TCubicBezier first = curveOf(*arch), second = curveOf(*piece);
   for (int i = 0; i <= 20; ++i) {

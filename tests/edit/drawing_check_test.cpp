@@ -34,12 +34,14 @@ class DrawingCheckTest : public test::DrawingCheckFixture {
   TQN_Path *addLineAtAngle(double degrees, TPointF from = {0, 0}) {
     const double rad = degrees * std::numbers::pi / 180.0;
     TPointF end(from.X + float(100.0 * std::cos(rad)), from.Y + float(100.0 * std::sin(rad)));
-    TQN_Path *line = addLine(from, end);
-    while (calcLineAngle(*line) > float(degrees)) {
+    // The end is found on a line no document holds yet.
+    TQN_Path probe(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 0);
+    probe.drawLinePath(from, end);
+    while (calcLineAngle(probe) > float(degrees)) {
       end.Y = std::nextafter(end.Y, -1e9f);
-      line->drawLinePath(from, end);
+      probe.drawLinePath(from, end);
     }
-    return line;
+    return addLine(from, end);
   }
 };
 
@@ -187,7 +189,7 @@ TEST_F(DrawingCheckTest, RefreshFollowsTheOptionAndEveryUndoStep) {
   EXPECT_TRUE(editor.drawingCheck().ResolveAllEnabled);
   EXPECT_TRUE(editor.display().FShow_intersections);
 
-  doc()[0]->drawLinePath({0, 0}, {100, 0});
+  editor.modify(doc()[0], [](TQN_Path &line) { line.drawLinePath({0, 0}, {100, 0}); });
   commandFinished(editor);
   EXPECT_TRUE(editor.drawingCheck().FLintWarnings.empty());
   EXPECT_FALSE(editor.drawingCheck().ResolveAllEnabled);
@@ -367,7 +369,11 @@ TEST_F(DrawingCheckTest, AfterEachEditTheKeptCheckGivesThePlainLoopsWarnings) {
     };
     switch (edit) {
       case 0: draw(); break;
-      case 1: if (TQN_Path *s = pick()) moveShapeEnd(*s, rng() % 2 == 0, lattice()); break;
+      case 1: {
+        if (TQN_Path *s = pick())
+          editor.modify(s, [&](TQN_Path &shape) { moveShapeEnd(shape, rng() % 2 == 0, lattice()); });
+        break;
+      }
       case 2: if (TQN_Path *s = pick()) editor.doc().remove(s); break;
       case 3: {  // a shape moved up or down the stacking order
         if (doc().Count() > 1)

@@ -36,7 +36,7 @@ TEST(MirrorRotation, HoleAnglesFollowTheMirrorLine) {
 
 TEST_F(EditorTest, FlipMirrorsShapesAboutTheSelectionMiddle) {
   TQN_Path *hole = addHole({0, 0});
-  hole->SetRotation(30.0f);
+  editor.modify(hole, [](TQN_Path &s) { s.SetRotation(30.0f); });
   TQN_Path *line = addLine({0, 10}, {10, 20});
   for (TQN_Path *s : {hole, line}) s->SetSelected(true);
   const std::size_t before = undoStates();
@@ -63,7 +63,7 @@ TEST_F(EditorTest, MirrorCopiesLinkTheirHolesAmongThemselves) {
   h1->FNextStitchID = h2->ID();
   h2->FPrevStitchID = h1->ID();
   h2->FNextStitchID = h3->ID();
-  h2->SetRotation(30.0f);
+  editor.modify(h2, [](TQN_Path &s) { s.SetRotation(30.0f); });
   const int count = doc().Count();
   ASSERT_TRUE(mirrorCopyShapes(editor, {h1, h2, axis}, *axis));
   EXPECT_FLOAT_EQ(axis->StartPt().X, axis->EndPt().X);  // made exactly vertical first
@@ -203,7 +203,7 @@ TEST_F(EditorTest, HolesOnALineFollowItThroughRotationsFlipsAndMirrors) {
   std::vector<double> fractions;
   for (double f : {0.1, 0.5, 0.8}) {
     TQN_Path *h = addHole({float(3 + 30 * f), float(7 + 10 * f)});
-    h->createStichPath(h->Center(), false, &iron, lineDeg, 0.0f);
+    editor.modify(h, [&](TQN_Path &s) { s.createStichPath(s.Center(), false, &iron, lineDeg, 0.0f); });
     holes.push_back(h);
     fractions.push_back(f);
   }

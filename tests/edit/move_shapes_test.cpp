@@ -32,7 +32,7 @@ class MoveShapesTest : public test::EditorTest {
 TEST_F(MoveShapesTest, ADotKeepsItsRadius) {
   for (const float radius : {1.0f, 0.45f, 3.0f}) {
     TQN_Path *dot = addDot({5, 5}, radius);
-    translateShape(editor, *dot, {2, -1}, false);
+    editor.modify(dot, [&](TQN_Path &s) { translateShape(editor, s, {2, -1}, false); });
     EXPECT_TRUE(pointNear(dot->Center(), {7, 4}));
     EXPECT_NEAR(dot->Width(), 2.0f * radius, 1e-6f);
     EXPECT_NEAR(dot->getBoundary(false).width(), 2.0f * radius, 1e-3f);
@@ -43,7 +43,7 @@ TEST_F(MoveShapesTest, TheSelectionMovesWithItsCrossingsAsOneUndoStep) {
   TQN_Path *still = addLine({0, 0}, {100, 0});
   TQN_Path *moved = addLine({30, -10}, {30, 10});
   TQN_Path *hole = addHole({50, 5});
-  hole->SetRotation(30.0f);
+  editor.modify(hole, [](TQN_Path &s) { s.SetRotation(30.0f); });
   hole->FPrevStitchID = 4;
   hole->FNextStitchID = 9;
   for (TQN_Path *s : {still, moved}) editor.beginEdit().computeRecords(s);

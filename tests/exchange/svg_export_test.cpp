@@ -374,8 +374,8 @@ TEST_F(SvgExport, TranslucentColoursAreWrittenAsRgbWithAnOpacity) {
 
 TEST_F(SvgExport, EllipsesCirclesAndDotsKeepTheirSizeAndRotation) {
   TQN_Path *ellipse = addEllipse({5, 6}, 20, 8);
-  ellipse->SetRotation(30.0f);
-  addEllipse({40, 6}, 10, 10)->SetRotation(45.0f);  // a circle: its rotation shows nothing
+  editor.modify(ellipse, [](TQN_Path &s) { s.SetRotation(30.0f); });
+  editor.modify(addEllipse({40, 6}, 10, 10), [](TQN_Path &s) { s.SetRotation(45.0f); });  // a circle: its rotation shows nothing
   auto *dot = newShape();
   dot->drawDotPath({60, 6}, 2.0f);
   addShape(dot);
@@ -598,7 +598,7 @@ TEST_F(SvgExport, EveryShapeKindRendersWithRsvg) {
   addBezier({0, 30}, {10, 20}, {20, 40}, {30, 30})->FColor = 0x80FF0000;
   addArc({50, 50}, 10, {60, 50}, 120);
   addArc({80, 50}, 10, {90, 50}, 270);
-  addEllipse({20, 60}, 20, 10)->SetRotation(25);
+  editor.modify(addEllipse({20, 60}, 20, 10), [](TQN_Path &s) { s.SetRotation(25); });
   addEllipse({50, 20}, 8, 8);
   auto *dot = newShape();
   dot->drawDotPath({70, 10}, 1);

@@ -1,5 +1,6 @@
 #include "model/document.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -530,6 +531,17 @@ TEST_F(DocumentTest, OnlyWritesOutsideAnEditNamingAHeldShapeAreReported) {
   loose.drawLinePath({0, 0}, {1, 1});
   EXPECT_TRUE(g_heldWrites.empty());
   setHeldShapeWriteReport(before);
+}
+
+// The test programs install a report that fails the running test at such a write, naming
+// the routine that wrote and the shape; the same write inside an edit naming it passes.
+TEST_F(DocumentTest, TheTestProgramsFailAWriteToAHeldShapeOutsideAnEdit) {
+  TQN_Path *target = line({0, 0}, {10, 0});
+  const std::string named = target->describe().toStdString();
+  EXPECT_NONFATAL_FAILURE(target->setEndPt({9, 9}), "setEndPt wrote " + named);
+  EXPECT_NONFATAL_FAILURE(target->SetRotation(30.0f), "SetRotation wrote " + named);
+  document.modify(target, [](TQN_Path &s) { s.setEndPt({9, 9}); });
+  EXPECT_FLOAT_EQ(target->EndPt().X, 9.0f);
 }
 
 }  // namespace

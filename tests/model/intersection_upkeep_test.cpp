@@ -26,23 +26,25 @@ using test::pointNear;
 // The document owns the shapes; the upkeep works on a list of records of its own.
 class IntersectionUpkeepTest : public ::testing::Test {
  public:
-  TQN_Path *newShape(int layer = 0) {
-    return document.add(std::make_unique<TQN_Path>(0, 0xFF000000, 0.3f, TStrokeDash::Solid, doc.getNextID()), layer);
+  // A shape not yet in the document, drawn by the caller before it is added.
+  std::unique_ptr<TQN_Path> blankShape() {
+    return std::make_unique<TQN_Path>(0, 0xFF000000, 0.3f, TStrokeDash::Solid, doc.getNextID());
+  }
+  // A shape drawn by `draw`, then added to the document on the layer.
+  template <class Fn>
+  TQN_Path *newShape(Fn &&draw, int layer = 0) {
+    std::unique_ptr<TQN_Path> s = blankShape();
+    draw(*s);
+    return document.add(std::move(s), layer);
   }
   TQN_Path *line(TPointF a, TPointF b, int layer = 0) {
-    TQN_Path *s = newShape(layer);
-    s->drawLinePath(a, b);
-    return s;
+    return newShape([&](TQN_Path &s) { s.drawLinePath(a, b); }, layer);
   }
   TQN_Path *arc(TPointF center, float radius, TPointF st, TPointF ed, float sweep) {
-    TQN_Path *s = newShape();
-    s->drawArcPath(center, {radius, radius}, st, ed, sweep);
-    return s;
+    return newShape([&](TQN_Path &s) { s.drawArcPath(center, {radius, radius}, st, ed, sweep); });
   }
   TQN_Path *circle(TPointF center, float diameter) {
-    TQN_Path *s = newShape();
-    s->drawEllipsePath(center, diameter, diameter);
-    return s;
+    return newShape([&](TQN_Path &s) { s.drawEllipsePath(center, diameter, diameter); });
   }
 
   ~IntersectionUpkeepTest() override { intersections.FreeAll(); }
@@ -249,8 +251,7 @@ TEST_F(IntersectionUpkeepTest, JointAndTeePoints) {
        {}},
       {"a dot next to a line end",
        [](IntersectionUpkeepTest &t) {
-         TQN_Path *dot = t.newShape();
-         dot->drawDotPath({10.03f, 0}, 0.5f);
+         TQN_Path *dot = t.newShape([](TQN_Path &s) { s.drawDotPath({10.03f, 0}, 0.5f); });
          return std::pair{dot, t.line({0, 0}, {10, 0})};
        },
        {}},
@@ -398,7 +399,7 @@ void buildRandomDrawing(IntersectionUpkeepTest &t, TShapeList &doc, unsigned see
   TPointF chainEnd{60, 60};
   for (int i = 0; i < count; ++i) {
     const TPointF p{uniform(0, 120), uniform(0, 120)};
-    TQN_Path *s = t.newShape();
+    std::unique_ptr<TQN_Path> s = t.blankShape();
     switch (rng() % 8) {
       case 0:
       case 1:
@@ -443,8 +444,7 @@ void buildRandomDrawing(IntersectionUpkeepTest &t, TShapeList &doc, unsigned see
       }
     }
     const unsigned layer = rng() % 10;
-    if (layer == 0) s->FLayerID = 1;
-    if (layer == 1) s->FLayerID = 2;
+    t.document.add(std::move(s), layer == 0 ? 1 : layer == 1 ? 2 : 0);
   }
 }
 
@@ -477,7 +477,10 @@ TEST_F(IntersectionUpkeepTest, IndexedAndPlainGiveTheSameRecordsInTheSameOrder) 
   for (int i = 0; i < doc.Count(); i += 10) {
     TQN_Path *s = doc[i];
     if (!s->isKind(TShapeKind::Line)) continue;
-    s->drawLinePath({s->StartPt().X + 3, s->StartPt().Y}, {s->EndPt().X + 3, s->EndPt().Y - 2});
+    // Moved through the document's edit; its own records are not the ones compared here.
+    document.modify(
+        s, [](TQN_Path &l) { l.drawLinePath({l.StartPt().X + 3, l.StartPt().Y}, {l.EndPt().X + 3, l.EndPt().Y - 2}); },
+        true);
     removeIntersectionsOf(plain, s);
     removeIntersectionsOf(indexed, s);
     calcIntersectionsOfShape(doc, plain, s, false);

@@ -28,13 +28,15 @@ using test::pointNear;
 // The document owns the shapes and the crossing records.
 class RouteNetworkTest : public ::testing::Test {
  protected:
-  TQN_Path *newShape() {
-    return document.add(std::make_unique<TQN_Path>(0, 0xFF000000, 0.3f, TStrokeDash::Solid, doc.getNextID()), 0);
+  // A shape drawn by `draw` before the document takes it.
+  template <class Fn>
+  TQN_Path *newShape(Fn &&draw) {
+    auto s = std::make_unique<TQN_Path>(0, 0xFF000000, 0.3f, TStrokeDash::Solid, doc.getNextID());
+    draw(*s);
+    return document.add(std::move(s), 0);
   }
   TQN_Path *line(TPointF a, TPointF b) {
-    TQN_Path *s = newShape();
-    s->drawLinePath(a, b);
-    return s;
+    return newShape([&](TQN_Path &s) { s.drawLinePath(a, b); });
   }
   TIntersection *crossing(TPointF p, TQN_Path *a, TQN_Path *b) {
     auto *record = new TIntersection(p, a, b);
@@ -308,8 +310,7 @@ TEST_F(RouteNetworkTest, RoutesChangeShapesWhereTheyCrossInTheirMiddles) {
        {{15, -5}, {15, 0}, {5, 0}, {0, 0}}},
       {"a line across a quarter arc, found by the document's own intersection upkeep",
        [&] {
-         TQN_Path *arc = newShape();
-         arc->drawArcPath({0, 0}, {r, r}, {r, 0}, {0, r}, 90);
+         TQN_Path *arc = newShape([&](TQN_Path &s) { s.drawArcPath({0, 0}, {r, r}, {r, 0}, {0, r}, 90); });
          document.beginEdit().computeRecords(arc);
          document.beginEdit().computeRecords(line({0, 0}, {10, 10}));
        },
@@ -347,8 +348,7 @@ TEST_F(RouteNetworkTest, JointsStopAtTheFirstIntersectionOnTheirWay) {
   // A circle of radius 10 about (50,50): its outline starts at the left point (40,50)
   // and runs over the top (50,40) at a quarter, the right (60,50) at a half and the
   // bottom (50,60) at three quarters.
-  TQN_Path *circle = newShape();
-  circle->drawEllipsePath({50, 50}, 20, 20);
+  TQN_Path *circle = newShape([](TQN_Path &s) { s.drawEllipsePath({50, 50}, 20, 20); });
   TQN_Path *crosser = line({0, -9}, {0, 9});
   for (const TPointF p : {TPointF{5, 0}, TPointF{15, 0}}) crossing(p, bar, crosser);
   for (const TPointF p : {TPointF{40, 50}, TPointF{60, 50}, TPointF{50, 60}}) crossing(p, circle, crosser);
@@ -481,8 +481,7 @@ TEST_F(RouteNetworkTest, ShorterWayFoundLaterReplacesTheFirst) {
   // From (0,0) to (10,0): a half circle of radius 5 (length about 15.7) reaches (10,0)
   // first, in one step; the two lines over (5,1) (2 * sqrt(26) = 10.198) come later and
   // replace it, with the length rounded to 0.01.
-  TQN_Path *arc = newShape();
-  arc->drawArcPath({5, 0}, {5, 5}, {0, 0}, {10, 0}, 180);
+  TQN_Path *arc = newShape([](TQN_Path &s) { s.drawArcPath({5, 0}, {5, 5}, {0, 0}, {10, 0}, 180); });
   TQN_Path *up = line({0, 0}, {5, 1});
   TQN_Path *down = line({5, 1}, {10, 0});
   TVertexNetwork net(doc, intersections);
@@ -497,9 +496,10 @@ TEST_F(RouteNetworkTest, ShorterWayFoundLaterReplacesTheFirst) {
 TEST_F(RouteNetworkTest, WayOfLengthZeroLeavesAVertexUnreached) {
   // A DOT's outline has no straight segments, so a joint along it has length 0. Its end
   // is set to (0,0), where a line starts.
-  TQN_Path *dot = newShape();
-  dot->drawDotPath({50, 50}, 1.0f);
-  dot->setEndPt({0, 0});
+  TQN_Path *dot = newShape([](TQN_Path &s) {
+    s.drawDotPath({50, 50}, 1.0f);
+    s.setEndPt({0, 0});
+  });
   TQN_Path *l = line({0, 0}, {0, 10});
   TVertexNetwork net(doc, intersections);
   ASSERT_TRUE(net.dpConnect({51, 50}, {0, 10}));  // (51,50) lies on the dot's outline
@@ -522,8 +522,7 @@ TEST_F(RouteNetworkTest, WayOfLengthZeroLeavesAVertexUnreached) {
 TEST_F(RouteNetworkTest, QuarterOfAClosedOutline) {
   // A circle of radius 10 about (50,50): its outline starts at the left point (40,50) and
   // runs over the top (50,40), the right and the bottom (50,60) back to the start.
-  TQN_Path *circle = newShape();
-  circle->drawEllipsePath({50, 50}, 20, 20);
+  TQN_Path *circle = newShape([](TQN_Path &s) { s.drawEllipsePath({50, 50}, 20, 20); });
   const double total = circle->calcTotalLength();
   ASSERT_NEAR(total, 20 * std::numbers::pi, 0.05);
   const TVertexNetwork net(doc, intersections);
@@ -561,8 +560,7 @@ TEST_F(RouteNetworkTest, QuarterOfAClosedOutline) {
 
 TEST_F(RouteNetworkTest, ActualPathOfAnOpenCurveIsThePieceBetweenItsPoints) {
   // An arc of radius 10 about (0,0) from (10,0) over a quarter turn to (0,10).
-  TQN_Path *arc = newShape();
-  arc->drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, 90);
+  TQN_Path *arc = newShape([](TQN_Path &s) { s.drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, 90); });
   const double total = arc->calcTotalLength();
   ASSERT_NEAR(total, 5 * std::numbers::pi, 0.05);
   const TVertexNetwork net(doc, intersections);

@@ -315,16 +315,16 @@ TEST_F(HoleBatchTest, StitchSimulationPaintsShadowsThenFaintOutlinesThenFaintDot
 TEST_F(HoleBatchTest, SimulationOutlineThicknessFollowsTheHoleWidth) {
   editor.changeOptions().ShowStitchPattern = true;
   const auto holes = addRow(1);
-  holes[0]->setWidth(0.4f);  // 0.4 mm x 10 px/mm x 0.15 = 0.6 px
+  editor.modify(holes[0], [](TQN_Path &h) { h.setWidth(0.4f); });  // 0.4 mm x 10 px/mm x 0.15 = 0.6 px
   auto runs = record();
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_NEAR(runs[1].pen.widthF(), 0.6, 1e-5);
 
-  holes[0]->setWidth(0.1f);  // 0.15 px, raised to 0.3
+  editor.modify(holes[0], [](TQN_Path &h) { h.setWidth(0.1f); });  // 0.15 px, raised to 0.3
   runs = record();
   EXPECT_NEAR(runs[1].pen.widthF(), 0.3, 1e-6);
 
-  holes[0]->setWidth(2.0f);  // 3 px, clamped to 1
+  editor.modify(holes[0], [](TQN_Path &h) { h.setWidth(2.0f); });  // 3 px, clamped to 1
   runs = record();
   EXPECT_NEAR(runs[1].pen.widthF(), 1.0, 1e-6);
 }

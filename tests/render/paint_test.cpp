@@ -118,7 +118,10 @@ TEST_F(PaintTest, ViewTransformMapsBothWaysAndRoundsRealPositionsHalfToEven) {
 }
 
 TEST_F(PaintTest, PathToVirtualMovesTheOutlineAndForgetsTheBoundary) {
-  TQN_Path *s = addLine({1, 2}, {3, 6});
+  // The painters move copies no document holds.
+  TQN_Path line(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 1);
+  line.drawLinePath({1, 2}, {3, 6});
+  TQN_Path *s = &line;
   EXPECT_FLOAT_EQ(s->getBoundary(false).Right, 3.0f);
   view(10.0f, {5.0f, 7.0f});
   pathToVirtual(editor.view(), *s, editor.view().FOffset);
@@ -540,8 +543,8 @@ TEST_F(PaintTest, AFrameLeavesTheSnapPointerAndHoverStateAsItIs) {
   // caches emptied), and not yet numbered.
   auto made = std::make_unique<TQN_Path>(0, kWhite, 1.0f, TStrokeDash::Solid, -1);
   made->drawBezierPath({9.6f, 10.4f}, {9.6f, 14.0f}, {5.0f, 14.0f}, {5.0f, 10.4f});
+  made->translateOutline(0.0f, 0.0f);
   TQN_Path *curve = editor.doc().add(std::move(made), 0);
-  curve->translateOutline(0.0f, 0.0f);
   curve->resetBoundary();
   for (int i = 0; i <= 20000; ++i)
     editor.doc().addStitchIntersection(new TIntersection({1000.0f + float(i), 1000.0f}, a, b));

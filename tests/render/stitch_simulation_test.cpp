@@ -267,7 +267,7 @@ TEST_F(StitchSimulation, UnlinkedHoleRings) {
   EXPECT_DOUBLE_EQ(unlinkedHoleRingRadius(2.0f, 10.0f), 13.0);
   EXPECT_DOUBLE_EQ(unlinkedHoleRingRadius(2.0f, 0.5f), 5.0);
   TQN_Path *h = addHole({10, 10});
-  h->setHeight(2.0f);
+  editor.modify(h, [](TQN_Path &hole) { hole.setHeight(2.0f); });
   h->FSelected = true;
   const auto ringPixels = [&](bool printing) {
     QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);

@@ -446,10 +446,12 @@ TEST_F(ClipboardTest, ShapesReadBackEqualThroughTheDocumentAndTheClipboard) {
   TPrickingIron *d385 = addIronGroup(editor, "D", 3.85f);
   TPrickingIron *unknown = ironOfReference(editor.prickingIronFile().groups(), {{"bt", "R"}, {"p", "2.7"}});
   TQN_Path *line = addLine({0, 0}, {12.5f, -3.25f}, 0, 2);
-  line->setCenter({6.25f, -1.625f});  // where the document reader puts a line's centre
+  editor.modify(line, [](TQN_Path &l) {
+    l.setCenter({6.25f, -1.625f});  // where the document reader puts a line's centre
+    // The largest float is written with 15 digits, which is a little above it.
+    l.setBezierCp1({kMax, -kMax});
+  });
   line->FIsFreeAngle = true;
-  // The largest float is written with 15 digits, which is a little above it.
-  line->setBezierCp1({kMax, -kMax});
   TQN_Path *h1 = addHole({5, 5});
   TQN_Path *h2 = addHole({9, 5});
   h1->setPrickingIron(d385);

@@ -873,7 +873,7 @@ TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas)
     SCOPED_TRACE(c.name);
     TQN_Path *shape = doc()[2];
     const TPointF endPt = shape->EndPt(), center = shape->Center();
-    c.poison(*shape);
+    editor.modify(shape, c.poison);
     commandFinished(editor);
     ui.boxKeys.clear();
     ui.boxTexts.clear();
@@ -902,8 +902,10 @@ TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas)
     EXPECT_FALSE(waitForAutoSave(editor));
     EXPECT_FALSE(QFile::exists(autosaveFileName(editor)));
 
-    shape->setEndPt(endPt);
-    shape->setCenter(center);
+    editor.modify(shape, [&](TQN_Path &s) {
+      s.setEndPt(endPt);
+      s.setCenter(center);
+    });
     // A write that succeeds ends the report of the failed ones, so the next case is told
     // again.
     EXPECT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));

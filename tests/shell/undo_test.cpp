@@ -207,7 +207,7 @@ TEST_F(UndoTest, UnchangedShapesShareTheirStoredCopy) {
   ellipse->drawEllipsePath({5, 5}, 10, 4);
   editor.doc().add(std::move(ellipse), 0);
   commandFinished(editor);
-  moved->drawLinePath({0, 6}, {10, 6});
+  editor.modify(moved, [](TQN_Path &line) { line.drawLinePath({0, 6}, {10, 6}); });
   editor.doc().moveShape(0, 2);  // restacking: found again by ID
   commandFinished(editor);
 
@@ -238,7 +238,7 @@ TEST_F(UndoTest, AnOutlineChangedAnywhereGetsANewCopy) {
   auto shape = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1, TStrokeDash::Solid, doc().getNextID());
   shape->drawEllipsePath({5, 5}, 10, 4);
   TQN_Path *free = editor.doc().add(std::move(shape), 0);
-  free->setData(polyline(0.0f, 0.0f));
+  editor.modify(free, [&](TQN_Path &s) { s.setData(polyline(0.0f, 0.0f)); });
   commandFinished(editor);
   const auto stored = [&] { return editor.FUndoStore.FUndoList.back().Shapes[0]; };
   struct Case {
@@ -253,7 +253,7 @@ TEST_F(UndoTest, AnOutlineChangedAnywhereGetsANewCopy) {
   };
   for (const Case &c : cases) {
     const std::shared_ptr<const TQN_Path> before = stored();
-    free->setData(polyline(c.Last, c.Inner));
+    editor.modify(free, [&](TQN_Path &s) { s.setData(polyline(c.Last, c.Inner)); });
     commandFinished(editor);
     EXPECT_EQ(stored() == before, c.Shared) << c.Last << " " << c.Inner;
     EXPECT_EQ(stored()->Data().Points().back().Point.Y, c.Last);
@@ -311,13 +311,15 @@ TEST_F(UndoTest, EachSnapshotOfARandomSeriesHoldsTheDocumentAsItIs) {
         touched.push_back(target);
         break;
       case 7: {  // one point of the outline, or the end of a line (rounded by the snapshot)
-        if (target->isKind(TShapeKind::Line)) {
-          target->setEndPt({target->EndPt().X + 0.00003f, target->EndPt().Y});
-        } else {
-          TPathData outline = target->Data();
-          outline.Translate(0.0f, 0.25f);
-          target->setData(outline);
-        }
+        editor.modify(target, [](TQN_Path &s) {
+          if (s.isKind(TShapeKind::Line)) {
+            s.setEndPt({s.EndPt().X + 0.00003f, s.EndPt().Y});
+          } else {
+            TPathData outline = s.Data();
+            outline.Translate(0.0f, 0.25f);
+            s.setData(outline);
+          }
+        });
         touched.push_back(target);
         break;
       }

@@ -107,7 +107,8 @@ TEST_F(ToolboxCommands, RepunchingChangesOnlyTheSelectedHolesInOneUndoStep) {
   TPrickingIronGroup *round = findPrickingIronGroup(groups(), "F", 4.0f, false);
   ASSERT_TRUE(diamond && round);
   TQN_Path *a = addHole({0, 0}), *b = addHole({5, 0}), *c = addHole({10, 0});
-  for (TQN_Path *h : {a, b, c}) h->createStichPath(h->Center(), false, diamond->PrickingIron.get(), -90.0f, 0.0f);
+  for (TQN_Path *h : {a, b, c})
+    editor.modify(h, [&](TQN_Path &s) { s.createStichPath(s.Center(), false, diamond->PrickingIron.get(), -90.0f, 0.0f); });
   const TRectF untouched = c->getMinMaxRect();
   a->SetSelected(true);
   b->SetSelected(true);

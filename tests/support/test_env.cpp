@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "i18n/builtin_phrases.h"
+#include "model/shape.h"
 #include "tools/command_listeners.h"
 
 namespace quillon::test {
@@ -24,6 +25,13 @@ void failOnKeyWithoutPhrase(QtMsgType type, const QMessageLogContext &context, c
     g_previousHandler(type, context, text);
   else
     std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// A shape a document holds is written only inside an edit of that document naming it: a
+// write outside one fails the running test, naming the routine that wrote and the shape.
+void failOnHeldShapeWrite(const TQN_Path &shape, const char *writer) {
+  ADD_FAILURE() << writer << " wrote " << shape.describe().toStdString()
+                << ", which a document holds, outside an edit naming it";
 }
 
 class FolderListener : public ::testing::EmptyTestEventListener {
@@ -44,6 +52,7 @@ class FolderListener : public ::testing::EmptyTestEventListener {
 void installTestEnvironment() {
   ::testing::UnitTest::GetInstance()->listeners().Append(new FolderListener);
   g_previousHandler = qInstallMessageHandler(&failOnKeyWithoutPhrase);
+  setHeldShapeWriteReport(&failOnHeldShapeWrite);
   // Every editor a test builds ends its commands as the program's does.
   listenToCommandsOfEveryEditor();
 }

@@ -6,7 +6,8 @@
 namespace quillon::test {
 
 // Installs the per-test folder listener, a message handler that fails the running test
-// when the program asks for a phrase key without an English phrase, and the command
+// when the program asks for a phrase key without an English phrase, a report that fails it
+// when a shape a document holds is written outside an edit naming it, and the command
 // layer's listeners for every editor; call once from main after InitGoogleTest.
 void installTestEnvironment();
 

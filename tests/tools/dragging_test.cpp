@@ -648,7 +648,7 @@ TEST_F(DraggingTest, ApplyingADotOrHoleDragMovesItsCentre) {
   TQN_Path *hole = addHole({10, 5});
   hole->FStitchIn = {9.5f, 5.0f};
   hole->FStitchOut = {10.5f, 5.0f};
-  hole->SetRotation(30.0f);
+  editor.modify(hole, [](TQN_Path &s) { s.SetRotation(30.0f); });
   hole->SetSelected(true);
   edgeDrag(px({10, 5}), px({12, 8}));
   applyEdgeDragging(editor);
@@ -690,7 +690,7 @@ TEST_F(DraggingTest, TranslateMovesEveryKindAsItIsBuilt) {
   closed->setData(square);
   TQN_Path *outline = put(std::move(closed));
 
-  for (TQN_Path *s : doc().Items()) translateShape(editor, *s, d, true);
+  for (TQN_Path *s : doc().Items()) editor.modify(s, [&](TQN_Path &shape) { translateShape(editor, shape, d, true); });
 
   EXPECT_TRUE(pointNear(line->StartPt(), {3, -2}));
   EXPECT_TRUE(pointNear(line->EndPt(), {13, -2}));
@@ -719,12 +719,12 @@ TEST_F(DraggingTest, TranslateCarriesARadialRepeatCentreOutsideTheRadialRepeatTo
   TQN_Path *line = addLine({0, 0}, {10, 0});
   line->FMandalaID = 3;
   line->FMandalaCenter = {50, 50};
-  translateShape(editor, *line, {1, 2}, false);
+  editor.modify(line, [&](TQN_Path &shape) { translateShape(editor, shape, {1, 2}, false); });
   EXPECT_TRUE(pointNear(line->FMandalaCenter, {51, 52}));
   EXPECT_TRUE(pointNear(editor.display().Mandala.Center, {51, 52}));
 
   editor.display().IsRadialRepeatMode = true;
-  translateShape(editor, *line, {1, 2}, false);
+  editor.modify(line, [&](TQN_Path &shape) { translateShape(editor, shape, {1, 2}, false); });
   EXPECT_TRUE(pointNear(line->FMandalaCenter, {51, 52}));
 }
 
@@ -780,7 +780,7 @@ TEST_F(DraggingTest, OpponentAtTheJointFollowsTheCandidateRules) {
   editor.doc().remove(other);
 
   // A curve 0.006 mm off the joint does not count.
-  next->drawBezierPath({10.006f, 0}, {12, 2}, {18, 2}, {20, 0});
+  editor.modify(next, [](TQN_Path &b) { b.drawBezierPath({10.006f, 0}, {12, 2}, {18, 2}, {20, 0}); });
   EXPECT_EQ(getOpponentBezierInfo(editor, H, false).p, nullptr);
 
   // Only a line at the joint: taken only when lines are allowed, always as the second handle.
@@ -791,11 +791,11 @@ TEST_F(DraggingTest, OpponentAtTheJointFollowsTheCandidateRules) {
   EXPECT_FALSE(o.IsCP1);
 
   // With a Bezier there as well, the Bezier wins.
-  next->drawBezierPath({10, 0}, {12, 2}, {18, 2}, {20, 0});
+  editor.modify(next, [](TQN_Path &b) { b.drawBezierPath({10, 0}, {12, 2}, {18, 2}, {20, 0}); });
   EXPECT_EQ(getOpponentBezierInfo(editor, H, true).p, next);
 
   // A loop with both ends on the joint answers with its start.
-  next->drawBezierPath({10, 0}, {12, 2}, {12, -2}, {10, 0});
+  editor.modify(next, [](TQN_Path &b) { b.drawBezierPath({10, 0}, {12, 2}, {12, -2}, {10, 0}); });
   o = getOpponentBezierInfo(editor, H, false);
   EXPECT_EQ(o.p, next);
   EXPECT_TRUE(o.IsCP1);

@@ -143,7 +143,7 @@ TEST_F(StatusInfoTest, ShapeLinesFollowTheSelectionAfterEveryChange) {
   showShapeInfo(editor, *a);
 
   // Moved (as a drag moves it): the range is the new one.
-  a->drawLinePath({5.0f, 5.0f}, {15.0f, 5.0f});
+  editor.modify(a, [](TQN_Path &s) { s.drawLinePath({5.0f, 5.0f}, {15.0f, 5.0f}); });
   updateSelectionInfo(editor);
   EXPECT_TRUE(editor.statusInfo().texts().Range.startsWith(QStringLiteral("Range=(5.00, 5.00)-(15.00, 5.00); ")))
       << editor.statusInfo().texts().Range.toStdString();

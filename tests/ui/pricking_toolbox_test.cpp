@@ -169,7 +169,8 @@ TEST_F(PrickingToolbox, OkPunchesOnlyTheSelectedHolesInOneUndoStepAndWritesTheGr
   TPrickingIronGroup *french = findPrickingIronGroup(groups(), "F", 4.0f, false);
   ASSERT_TRUE(diamond && french);
   TQN_Path *a = addHole({0, 0}), *b = addHole({4, 0}), *c = addHole({8, 0});
-  for (TQN_Path *h : {a, b, c}) h->createStichPath(h->Center(), false, diamond->PrickingIron.get(), -90.0f, 0.0f);
+  for (TQN_Path *h : {a, b, c})
+    editor.modify(h, [&](TQN_Path &s) { s.createStichPath(s.Center(), false, diamond->PrickingIron.get(), -90.0f, 0.0f); });
   const std::string untouched = c->Data().toText();
   a->SetSelected(true);
   b->SetSelected(true);
@@ -207,7 +208,7 @@ TEST_F(PrickingToolbox, OkPunchesOnlyTheSelectedHolesInOneUndoStepAndWritesTheGr
 TEST_F(PrickingToolbox, CancelPunchesNothingAndUnappliedEditsAskFirst) {
   TPrickingIronGroup *diamond = findPrickingIronGroup(groups(), "D", 4.0f, false);
   TQN_Path *a = addHole({0, 0});
-  a->createStichPath(a->Center(), false, diamond->PrickingIron.get(), 0.0f, 0.0f);
+  editor.modify(a, [&](TQN_Path &s) { s.createStichPath(s.Center(), false, diamond->PrickingIron.get(), 0.0f, 0.0f); });
   a->SetSelected(true);
   const std::size_t states = undoStates();
   const std::size_t count = groups().size();
