@@ -785,6 +785,66 @@ std::optional<float> askImportWidth(TEditor &editor, float width) {
   }
 }
 
+// The text of an XML file in one byte per character as far as its markup goes: UTF-8 and
+// the other encodings whose markup characters are single bytes stay as they are; UTF-16
+// and UTF-32 (told by the byte-order mark or by the zero bytes around the first "<") are
+// narrowed, each code unit above 127 becoming a blank.
+std::string_view markupBytes(std::string_view text, std::string &narrowed) {
+  const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0x100u; };
+  int width = 1;
+  bool bigEndian = false;
+  if (byte(0) == 0 && byte(1) == 0 && (byte(2) == 0xFE || (byte(2) == 0 && byte(3) == '<'))) {
+    width = 4, bigEndian = true;
+  } else if (((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == '<' && byte(1) == 0)) && byte(2) == 0 &&
+             byte(3) == 0) {
+    width = 4;
+  } else if ((byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0 && byte(1) == '<')) {
+    width = 2, bigEndian = true;
+  } else if ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == '<' && byte(1) == 0)) {
+    width = 2;
+  }
+  if (width == 1) return text;
+  narrowed.resize(text.size() / static_cast<std::size_t>(width));
+  for (std::size_t i = 0; i < narrowed.size(); ++i) {
+    std::uint32_t unit = 0;
+    for (int b = 0; b < width; ++b) {
+      const std::uint32_t v = static_cast<unsigned char>(text[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(b)]);
+      unit |= v << (8 * (bigEndian ? width - 1 - b : b));
+    }
+    narrowed[i] = unit < 128 ? static_cast<char>(unit) : ' ';
+  }
+  return narrowed;
+}
+
+// The elements of an XML text, counted from its tags without reading it as XML: each "<"
+// that opens a start tag or an empty-element tag counts; end tags, comments, CDATA
+// sections, processing instructions and declarations do not. Counting stops once it
+// passes `most`, so that a file of a million elements costs as little as one at the limit.
+std::int64_t countElementTags(std::string_view text, std::int64_t most) {
+  std::string narrowed;
+  const std::string_view markup = markupBytes(text, narrowed);
+  std::int64_t count = 0;
+  // Skips to just after the end of a construct, or to the end of the text.
+  const auto after = [&](std::size_t from, std::string_view end) {
+    const std::size_t at = markup.find(end, from);
+    return at == std::string_view::npos ? markup.size() : at + end.size();
+  };
+  for (std::size_t at = markup.find('<'); at != std::string_view::npos && count <= most; at = markup.find('<', at)) {
+    const std::string_view rest = markup.substr(at + 1);
+    if (rest.starts_with("!--")) {
+      at = after(at + 4, "-->");
+    } else if (rest.starts_with("![CDATA[")) {
+      at = after(at + 9, "]]>");
+    } else if (rest.starts_with('?')) {
+      at = after(at + 2, "?>");
+    } else {
+      ++at;
+      if (!rest.empty() && rest[0] != '/' && rest[0] != '!') ++count;
+    }
+  }
+  return count;
+}
+
 void refuse(TEditor &editor, const std::string &why) {
   editor.ui().messageBox(QString(), QStringLiteral("The SVG file cannot be imported. ") + QString::fromStdString(why));
 }
@@ -799,6 +859,11 @@ std::vector<std::unique_ptr<TQN_Path>> readSvgShapes(TEditor &editor, std::strin
   std::vector<std::unique_ptr<TQN_Path>> shapes;
   if (static_cast<std::int64_t>(svg.size()) > kSvgImportLargestFileBytes)
     throw TSvgImportError("The file is larger than " + std::to_string(kSvgImportLargestFileBytes >> 20) + " MB.");
+  // The root and the elements in it, counted before the file is parsed: a file of a
+  // million elements takes seconds and hundreds of megabytes to parse.
+  if (countElementTags(svg, kSvgImportMostElements + 1) > kSvgImportMostElements + 1)
+    throw TSvgImportError("The file holds more than " + std::to_string(kSvgImportMostElements) +
+                          " elements; it is too large to import.");
   pugi::xml_document document;
   // Entities other than the five of XML are never expanded, so a document type cannot
   // make the text grow; one whose entities are made of other entities (the pattern of

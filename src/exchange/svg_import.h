@@ -15,7 +15,7 @@
 //
 // A file that cannot be read (not XML, larger than kSvgImportLargestFileBytes, nested
 // deeper than kSvgImportDeepestNesting, coordinates beyond kSvgImportLargestCoordinate,
-// more than kSvgImportMostEntries path entries, kSvgImportMostElements elements read or
+// more than kSvgImportMostEntries path entries, kSvgImportMostElements elements in it or read, or
 // kSvgImportMostTextCharacters characters of text, malformed path data) gives one message
 // and leaves the document, its selection and its undo history as they were.
 //
@@ -43,7 +43,8 @@ inline constexpr double kSvgImportLargestCoordinate = 1.0e7;
 // Path entries of all paths together, far beyond any pattern drawing; a path is refused
 // while it is read, as soon as it passes what the paths before it left.
 inline constexpr std::int64_t kSvgImportMostEntries = 2'000'000;
-// Elements read, each time a use element names them again: a file of use elements naming
+// Elements in the file besides its root, counted from their tags before it is parsed, and
+// elements read, each time a use element names them again: a file of use elements naming
 // groups of use elements would otherwise grow without end. Each element read may become a
 // shape; this many make a drawing in about a second and a half of processor time (above
 // the largest real pattern file tried, of 41,832 shapes).

@@ -74,6 +74,7 @@ TReadShop readAndCacheShop(QByteArray content, const QString &file, const QStrin
       read.Repair = older && !shopPicturesAreCached(shop, catalogPath);
       if (!older || read.Repair) {
         extractShopImagesToCache(*read.Shop, catalogPath);
+        dropMissingShopPictures(*read.Shop, catalogPath);
         if (!QDir().mkpath(shopFolder))
           throw std::runtime_error("Cannot create the folder \"" + shopFolder.toStdString() + "\"");
         read.ShopFile = std::make_unique<TPreparedFile>(QDir(shopFolder).filePath(shop.getFileName()),
@@ -201,6 +202,7 @@ void loadShopCatalogs(TEditor &editor) {
   TCatalogState &state = catalogState(editor);
   TQN_CatalogDict &dict = state.Dict;
   const QString catalogPath = editor.catalogPath();
+  removeStaleCatalogTemporaries(catalogPath);
   bool loaded = false;
   bool migrated = false;
   if (QFileInfo(v2Folder(editor)).isDir()) loaded = dict.loadShops(v2Folder(editor));
@@ -303,6 +305,9 @@ TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop
     }
   }
   state.Dict.extractImagesToCache(editor.catalogPath());
+  // A shop read on the pool had its missing pictures dropped there, before its file was
+  // written.
+  if (!shopFile) dropMissingShopPictures(*added, editor.catalogPath());
   saveShopCatalogs(editor);
   refillShopBox(editor);
   return TImportResult::Installed;

@@ -37,7 +37,8 @@ struct TCatalogState {
 // The catalog of the editor, made empty when it has none yet.
 TCatalogState &catalogState(TEditor &editor);
 
-// Start-up: reads the shops from the "v2" folder, else migrates the previous layout (the
+// Start-up: removes the temporary files of writes a killed program left
+// (removeStaleCatalogTemporaries), reads the shops from the "v2" folder, else migrates the previous layout (the
 // catalog folder itself) or the oldest single file "catalog_shops.json"; moves embedded
 // pictures into the image cache, saves when anything moved or migrated, deletes the
 // previous layout's shop files after a migration, and selects the first shop.

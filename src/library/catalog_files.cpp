@@ -1,4 +1,5 @@
 // The shop files, their index and the image cache of the leather catalog.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,33 @@ namespace {
 const QString kIndexName = QStringLiteral("shop_index.txt");
 const QByteArray kBom("\xEF\xBB\xBF");
 
+// Whether the file name is that of a temporary file an atomic write of a catalog file
+// makes: the file's own name, a point and six letters or digits.
+bool isCatalogTemporary(const QString &name) {
+  if (name.size() < 8 || name[name.size() - 7] != QLatin1Char('.')) return false;
+  for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+    if (!name[i].isLetterOrNumber() || name[i].unicode() > 127) return false;
+  const QString base = name.left(name.size() - 7);
+  return base.endsWith(QLatin1String(".png")) || base.endsWith(QLatin1String(".json")) || base == kIndexName;
+}
+
 }  // namespace
+
+int removeStaleCatalogTemporaries(const QString &filedir) {
+  const QDir catalog(filedir);
+  QStringList folders{catalog.filePath(QStringLiteral("v2"))};
+  const QDir cache(catalog.filePath(QStringLiteral("cache")));
+  for (const QString &shop : cache.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) folders << cache.filePath(shop);
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-60 * kStaleTemporaryMinutes);
+  int removed = 0;
+  for (const QString &folder : folders) {
+    const QDir dir(folder);
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden))
+      if (isCatalogTemporary(file.fileName()) && file.lastModified() < before && QFile::remove(file.filePath()))
+        ++removed;
+  }
+  return removed;
+}
 
 QByteArray catalogFileBytes(const TJson &value) {
   QByteArray bytes = kBom;

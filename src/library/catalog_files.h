@@ -24,4 +24,13 @@ TJson catalogFileObject(const char *fileType, const QString &appVersion, const c
 // The bytes of the shop file of `shop` ("catalog_shop_<GUID>.json" in the "v2" folder).
 QByteArray shopFileBytes(const TQN_CatalogShop &shop, const QString &appVersion);
 
+// Removes what an atomic write of a catalog file (a shop file, the index, a picture of the
+// image cache) leaves when the program is killed in the middle of it: a temporary file
+// "<name>.XXXXXX" beside the file it was to become, in the "v2" folder or a shop's folder
+// of the image cache under the catalog folder `filedir`. Only files untouched for
+// kStaleTemporaryMinutes go: a younger one may be a write of another running instance.
+// Returns the number removed.
+inline constexpr int kStaleTemporaryMinutes = 10;
+int removeStaleCatalogTemporaries(const QString &filedir);
+
 }  // namespace quillon

@@ -128,6 +128,18 @@ bool shopPicturesAreCached(const TQN_CatalogShop &shop, const QString &filedir) 
   return true;
 }
 
+int dropMissingShopPictures(TQN_CatalogShop &shop, const QString &filedir) {
+  const QString folder = shopCacheFolder(filedir, shop.GUID);
+  int dropped = 0;
+  for (const auto &group : shop.Items)
+    for (const auto &item : group->Items)
+      if (item->HasImage && !item->hasBrushBitmap() && !cachedPictureIsWhole(cachedPictureFile(folder, item->GUID))) {
+        item->forgetPicture();
+        ++dropped;
+      }
+  return dropped;
+}
+
 // ---------------------------------------------------------------------------------
 // One leather
 
@@ -202,6 +214,12 @@ bool TQN_Catalog::setBrushBitmap(const QImage &image) {
 
 void TQN_Catalog::releaseImage() {
   if (FImageCached) dropPicture();
+}
+
+void TQN_Catalog::forgetPicture() {
+  dropPicture();
+  HasImage = false;
+  FImageCached = false;
 }
 
 void TQN_Catalog::fixBitmap() {

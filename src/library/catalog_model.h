@@ -101,6 +101,8 @@ class TQN_Catalog {
   // is put in place of the old one by a rename), and drops it from memory.
   bool saveImageToCache();
   void releaseImage();
+  // The leather has no picture any more: none held, none cached, none listed.
+  void forgetPicture();
   void fixBitmap();
   QString getCacheFileName() const;
 
@@ -175,6 +177,13 @@ bool cachedPictureIsWhole(const QString &file);
 // Whether every leather of the shop that has a picture finds it whole in the shop's folder
 // of the image cache under the catalog folder `filedir`.
 bool shopPicturesAreCached(const TQN_CatalogShop &shop, const QString &filedir);
+
+// Leathers of the shop listed with a picture that is neither held in memory nor whole in
+// the shop's folder of the image cache under `filedir` get none; the number changed. Once
+// a shop is installed such a picture never arrives: still listed, it would count as
+// missing at every update check (shopPicturesAreCached) and the shop would be fetched
+// again every day.
+int dropMissingShopPictures(TQN_CatalogShop &shop, const QString &filedir);
 
 // Moves the shop's embedded pictures into its folder of the image cache under the catalog
 // folder `filedir` and marks it modified when any moved; the number moved.

@@ -978,38 +978,52 @@ TEST_F(SvgImport, TextBeyondTheCharacterLimitIsRefusedBeforeItsOutlinesAreMade) 
   EXPECT_TRUE(messages().isEmpty());
 }
 
-// Every element read counts, groups too: a file at the limit comes in, one element more
-// is refused with a message naming the limit, and so are 999,999 circles, before their
-// shapes are made.
-TEST_F(SvgImport, TheElementLimitCountsEveryElementRead) {
+// Every element counts, groups too: a file at the limit comes in, one element more is
+// refused with a message naming the limit, and so are 999,999 circles, counted from their
+// tags before the file is read as XML (a file cut short after them is refused for its
+// elements too). Tags in comments, CDATA sections and processing instructions are no
+// elements; a UTF-16 file counts its elements as UTF-8 does.
+TEST_F(SvgImport, TheElementLimitCountsEveryElementBeforeTheFileIsRead) {
   const auto groups = [](std::int64_t n) {
     std::string s;
     for (std::int64_t i = 0; i < n; ++i) s += "<g/>";
+    return s;
+  };
+  // The text in UTF-16, low byte first, after its byte-order mark.
+  const auto utf16 = [](const std::string &ascii) {
+    std::string s = "\xFF\xFE";
+    for (const char c : ascii) s += std::string{c, '\0'};
     return s;
   };
   // Far more circles than any drawing holds, each a shape of its own.
   std::string circles;
   for (int i = 0; i < 999'999; ++i)
     circles += "<circle cx=\"" + std::to_string(2 * (i % 500)) + "\" cy=\"" + std::to_string(2 * (i / 500)) + "\" r=\"0.5\"/>";
+  const std::string hidden = "<!--" + groups(100) + "--><desc><![CDATA[" + groups(100) + "]]></desc><?note " +
+                             groups(100) + "?>";
   const struct {
     const char *name;
-    std::string content;
+    std::string svg;
     int shapes;
   } cases[] = {
-      {"groups and a line at the limit", groups(kSvgImportMostElements - 1) + "<line x2=\"1\"/>", 1},
-      {"one group more", groups(kSvgImportMostElements) + "<line x2=\"1\"/>", 0},
-      {"999,999 circles", circles, 0},
+      {"groups and a line at the limit", svgFile("", groups(kSvgImportMostElements - 1) + "<line x2=\"1\"/>"), 1},
+      {"one group more", svgFile("", groups(kSvgImportMostElements) + "<line x2=\"1\"/>"), 0},
+      {"999,999 circles", svgFile("", circles), 0},
+      {"999,999 circles, cut short", svgFile("", circles).substr(0, 100 + circles.size() / 2), 0},
+      {"tags that are no elements", svgFile("", groups(kSvgImportMostElements - 2) + hidden + "<line x2=\"1\"/>"), 1},
+      {"UTF-16 at the limit", utf16(svgFile("", groups(kSvgImportMostElements - 1) + "<line x2=\"1\"/>")), 1},
+      {"UTF-16, one group more", utf16(svgFile("", groups(kSvgImportMostElements) + "<line x2=\"1\"/>")), 0},
   };
   for (const auto &c : cases) {
     clearDocumentShapes(editor);
     ui.boxKeys.clear();
     ui.boxTexts.clear();
-    EXPECT_EQ(import(svgFile("", c.content), true, {QStringLiteral("10")}), c.shapes) << c.name;
+    EXPECT_EQ(import(c.svg, true, {QStringLiteral("10")}), c.shapes) << c.name;
     if (c.shapes == 0) {
       ASSERT_EQ(messages().size(), 1) << c.name;
       EXPECT_TRUE(messages()[0].contains(QString::number(kSvgImportMostElements))) << messages()[0].toStdString();
     } else {
-      EXPECT_TRUE(messages().isEmpty()) << c.name;
+      EXPECT_TRUE(messages().isEmpty()) << c.name << ": " << messages().join('|').toStdString();
     }
   }
 }

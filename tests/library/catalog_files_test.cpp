@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -373,6 +374,38 @@ TEST_F(CatalogFilesTest, ImportFromTheMenuInstallsInTheBackgroundInTheOrderAsked
   waitForInstalls();
   ASSERT_EQ(ui.boxTexts.size(), 1);
   EXPECT_TRUE(ui.boxTexts[0].startsWith("The file is no readable catalog data: "));
+}
+
+// A program killed while it wrote a picture of the image cache, a shop file or the index
+// leaves a temporary file beside it; the next start removes those left long enough ago,
+// and nothing else.
+TEST_F(CatalogFilesTest, TemporaryFilesOfAnInterruptedWriteGoAtTheNextStart) {
+  const QString pictures = QDir(catalogDir()).filePath(QStringLiteral("cache/") + kShopA);
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-60 * (kStaleTemporaryMinutes + 1));
+  const struct {
+    QString path;
+    bool old, removed;
+  } files[] = {
+      {QDir(pictures).filePath(QString::fromLatin1(kShopC) + ".png.Ab12Cd"), true, true},
+      {v2(shopFile(kShopA) + ".zZ9y8X"), true, true},
+      {v2(QStringLiteral("shop_index.txt.q1W2e3")), true, true},
+      {QDir(pictures).filePath(QString::fromLatin1(kShopB) + ".png.Rt56Yu"), false, false},  // another instance's
+      {QDir(pictures).filePath(QString::fromLatin1(kShopC) + ".png"), true, false},
+      {QDir(pictures).filePath(QStringLiteral("notes.txt.Ab12Cd")), true, false},
+      {v2(shopFile(kShopA) + ".tmp"), true, false},
+  };
+  for (const auto &f : files) {
+    writeText(f.path, "x");
+    QFile file(f.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    if (f.old) {
+      ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+  }
+  loadShopCatalogs(editor);
+  for (const auto &f : files) {
+    EXPECT_EQ(QFile::exists(f.path), !f.removed) << f.path.toStdString();
+  }
 }
 
 // An editor that goes while its catalog is read on the pool is left alone by the install.

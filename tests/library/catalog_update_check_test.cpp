@@ -254,6 +254,26 @@ TEST_F(UpdateCheckTest, AShopWhoseCachedPictureIsCutShortOrMissingIsFetchedAgain
   }
 }
 
+// A catalog that lists a picture it does not carry, and that the image cache does not
+// hold either, installs its leather without a picture: the next check does not fetch the
+// shop again for a picture that never arrives.
+TEST_F(UpdateCheckTest, AShopListingAPictureItDoesNotCarryIsFetchedOnce) {
+  TJson data = TJson::parse(catalogData(kShopA, "Alpha", 2));
+  data["shop"]["Items"] = TJson::parse(R"([{"Name":"Brand","GUID":")" + std::string(kShopB) +
+                                       R"(","URL":"","Memo":"","Items":[{"Name":"Leather","GUID":")" + kShopC +
+                                       R"(","Category":"","UnitPrice":"1.0","UnitStr":"","URL":"","Memo":"","img":true}]}])");
+  server.serve("/a.ctlg", writeJsonText(data));
+  server.serve("/quillon/versions", "catalog," + std::string(kShopA) + ",2," + server.url("/a.ctlg") + "\r\n");
+  runCheck();
+  runCheck();
+  const auto asked = server.asked();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/a.ctlg"), 1);
+  EXPECT_EQ(shops(), (std::vector<std::pair<QString, int>>{{"Alpha", 2}}));
+  const TQN_Catalog *leather = catalogState(editor).Dict.findCatalogItem(*TGUID::fromString(kShopC));
+  ASSERT_NE(leather, nullptr);
+  EXPECT_FALSE(leather->HasImage);
+}
+
 TEST_F(UpdateCheckTest, AFailedDownloadEndsTheScanWithoutAFinalStatus) {
   server.serve("/a.ctlg", catalogData(kShopA, "Alpha", 1));
   server.serve("/c.ctlg", catalogData(kShopC, "Gamma", 1));
