@@ -201,9 +201,11 @@ TEST_F(ScreenWindow, EveryTextFitsItsControlInFiveLanguages) {
 
 // The first window, fitted into a screen's available area before it is shown (when no
 // frame is known yet), leaves room above it for a title bar: the status bar stays on the
-// screen under a window manager, on the screen sizes users have.
+// screen under a window manager, on the screen sizes users have. On a screen too small
+// for its own size it takes the area's whole width; on a large one it keeps its size.
 TEST_F(ScreenWindow, TheFirstWindowLeavesRoomForATitleBar) {
-  for (const QRect available : {QRect(0, 0, 1366, 768), QRect(0, 0, 1280, 720), QRect(0, 24, 1366, 744)}) {
+  for (const QRect available : {QRect(0, 0, 1366, 768), QRect(0, 0, 1280, 720), QRect(0, 24, 1366, 744),
+                                QRect(0, 0, 1920, 1040)}) {
     SCOPED_TRACE(text(available));
     window.reset();
     window = std::make_unique<TfrmQuil>(QStringList{QStringLiteral("--instance-id"), QStringLiteral("9")});
@@ -219,6 +221,10 @@ TEST_F(ScreenWindow, TheFirstWindowLeavesRoomForATitleBar) {
       const QRect at = window->frameGeometry();
       const int top = window->geometry().top() - at.top();
       EXPECT_TRUE(available.contains(at.adjusted(0, 0, 0, std::max(0, 30 - top)))) << "window at " << text(at);
+      if (available.width() < 1920)
+        EXPECT_EQ(at.width(), available.width()) << "window at " << text(at);
+      else
+        EXPECT_EQ(window->size(), QSize(1280, 800));
       const QWidget *bar = window->statusBar();
       EXPECT_TRUE(available.contains(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).translated(0, std::max(0, 30 - top))))
           << "status bar at " << text(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));

@@ -113,6 +113,8 @@ namespace {
 constexpr int kTallWindowHeight = 1080;
 // The height of the title bar a window manager may draw, while the real frame is unknown.
 constexpr int kUnknownTitleBar = 30;
+// How long a first window waits for the window manager's frame to fit it again.
+constexpr int kFrameWaitMs = 2000;
 
 // The frame the window manager draws around a window, edge by edge (0 where none is known).
 QMargins frameEdges(const QWidget &w) {
@@ -427,7 +429,10 @@ void TfrmQuil::fitIntoScreen(const QRect &available) {
   QMargins edges = frameEdges(*this);
   edges.setTop(std::max(edges.top(), kUnknownTitleBar));
   const QSize frame(std::max(0, edges.left() + edges.right()), std::max(0, edges.top() + edges.bottom()));
-  resize(size().boundedTo(available.size() - frame));
+  // A screen with no room for the window's size (1366 x 768 and smaller) gets a window
+  // that takes all of its area: the ribbon's rows are laid out for that width.
+  const QSize room = available.size() - frame;
+  resize(size().width() <= room.width() && size().height() <= room.height() ? size() : room);
   QRect outer = frameGeometry();
   outer.moveLeft(std::clamp(outer.left(), available.left(), std::max(available.left(), available.right() - outer.width() + 1)));
   outer.moveTop(std::clamp(outer.top(), available.top(), std::max(available.top(), available.bottom() - outer.height() + 1)));
@@ -521,14 +526,19 @@ void TfrmQuil::fitLeftToolbar() {
 
 void TfrmQuil::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
-  // The frame around the window is known once it is shown: the first show fits the window
-  // again, later ones (after minimising) leave it where the user put it.
-  if (FScreenArea.isValid())
+  // The frame around the window is known once the window manager has framed the shown
+  // window, which may come after the show: the first show fits the window again now and
+  // when the frame comes (moveEvent); later shows (after minimising) leave it where the
+  // user put it. Without a window manager no frame comes, and the window stops waiting.
+  if (FScreenArea.isValid()) {
     QTimer::singleShot(0, this, [this] {
       if (!FScreenArea.isValid()) return;
-      fitIntoScreen(FScreenArea);
-      FScreenArea = QRect();
+      const QRect area = FScreenArea;
+      fitIntoScreen(area);
+      FScreenArea = frameEdges(*this).top() > 0 ? QRect() : area;
     });
+    QTimer::singleShot(kFrameWaitMs, this, [this] { FScreenArea = QRect(); });
+  }
   // The tool bar's scroll box has its height only now that the window is laid out.
   fitLeftToolbar();
   // The first idle moment comes once the window is shown, also when nothing activates it
@@ -542,6 +552,17 @@ void TfrmQuil::showEvent(QShowEvent *event) {
     FEditor->view().FBoxHeight = float(pbox->height());
     actResetViewExecute(*FEditor);
   });
+}
+
+void TfrmQuil::moveEvent(QMoveEvent *event) {
+  QMainWindow::moveEvent(event);
+  // The window manager framed the first window: it is fitted with its real frame.
+  if (!FScreenArea.isValid() || !isVisible() || frameEdges(*this).top() <= 0) return;
+  // Cleared before (the fit moves the window) and after (the fit records the area).
+  const QRect area = FScreenArea;
+  FScreenArea = QRect();
+  fitIntoScreen(area);
+  FScreenArea = QRect();
 }
 
 void TfrmQuil::changeEvent(QEvent *event) {
