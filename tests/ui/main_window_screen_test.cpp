@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -264,9 +265,8 @@ TEST_F(ScreenWindow, EveryDialogOpensInsideA1366x768Screen) {
 }
 
 // Pages whose every box shows without scrolling the ribbon: the tracing-image page (its
-// position, rotation, resolution and opacity) and the pricking page with the pricking-iron
-// panel open (pitch, corner mode, threshold, one blade less and the stitch display), at the
-// screen widths and in the languages where they were cut.
+// position, rotation, resolution and opacity), at the screen widths and in the languages
+// where it was cut.
 TEST_F(ScreenWindow, PagesShowAllTheirBoxesWithoutScrolling) {
   struct Case {
     const char *page;
@@ -277,14 +277,10 @@ TEST_F(ScreenWindow, PagesShowAllTheirBoxesWithoutScrolling) {
   };
   const std::vector<const char *> tracing = {"nbBackdropX1", "nbBackdropY1", "nbBackdropAngle",
                                              "nbBackdropDpi", "chkOpacity",   "tbOpacity"};
-  const std::vector<const char *> pricking = {"chkInverted",   "rbFixedPitch",      "nbFixedPitchLen1",
-                                              "rbAutoPitchAdjust", "cmbCornerMode", "nbCornerAngle",
-                                              "chkReduceOneBlade", "chkShowStitchPattern"};
   const Case cases[] = {
       {"tabTop_Backdrop", TTool::Select, 1366, "en", tracing},
       {"tabTop_Backdrop", TTool::Select, 1280, "ru", tracing},
       {"tabTop_Backdrop", TTool::Select, 1280, "de", tracing},
-      {"tabTop_Pricking", TTool::Stitch, 1366, "en", pricking},
   };
   window->show();
   for (const Case &c : cases) {
@@ -304,6 +300,46 @@ TEST_F(ScreenWindow, PagesShowAllTheirBoxesWithoutScrolling) {
       EXPECT_TRUE(w->isVisible()) << name;
       EXPECT_EQ(shownRect(w), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))
           << name << " is cut to " << text(shownRect(w));
+    }
+  }
+}
+
+// The pricking page with the pricking-iron panel open, in the window as it opens on a
+// 1366 x 768 screen, in six languages: every control of the page shows whole inside the
+// window, and the page has no scroll bar.
+TEST_F(ScreenWindow, ThePrickingPageFitsBesideTheIronPanelInSixLanguages) {
+  window->fitIntoScreen(QRect(0, 0, 1366, 768));
+  window->show();
+  settle();
+  window->toolButton(TTool::Stitch)->click();
+  settle();
+  QWidget *page = window->tabConTop->findChild<QWidget *>(QStringLiteral("tabTop_Pricking"));
+  ASSERT_TRUE(page);
+  window->tabConTop->setCurrentWidget(page);
+  auto *scroller = page->findChild<QAbstractScrollArea *>(QStringLiteral("tabTop_PrickingScroll"));
+  ASSERT_TRUE(scroller);
+  const QRect inWindow(window->mapToGlobal(QPoint(0, 0)), window->size());
+  const char *const controls[] = {"chkInverted",          "lblAutoPrickingMode", "rbFixedPitch",
+                                  "nbFixedPitchLen1",     "lblFixedPitchUnit",   "rbAutoPitchAdjust",
+                                  "rbSetNumOfHoles",      "nbNumOfStitchingHoles", "lblCornerMode",
+                                  "cmbCornerMode",        "lblCornerAngle",      "nbCornerAngle",
+                                  "chkReduceOneBlade",    "chkShowStitchPattern", "chkShowEvenStitches",
+                                  "chkShowOddStitches"};
+  for (const QString code : {"en", "ja", "zh-cn", "ru", "fr", "de"}) {
+    SCOPED_TRACE(code.toStdString());
+    window->applyLanguage(code);
+    settle();
+    ASSERT_TRUE(window->tabRight->isVisible());
+    EXPECT_EQ(window->tabRight->currentWidget()->objectName(), QStringLiteral("TabPrickingIrons"));
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    for (const char *name : controls) {
+      const auto *w = page->findChild<QWidget *>(QString::fromLatin1(name));
+      ASSERT_TRUE(w) << name;
+      EXPECT_TRUE(w->isVisible()) << name;
+      const QRect whole(w->mapToGlobal(QPoint(0, 0)), w->size());
+      EXPECT_EQ(shownRect(w), whole) << name << " is cut to " << text(shownRect(w));
+      EXPECT_TRUE(inWindow.contains(whole)) << name << " at " << text(whole);
+      EXPECT_EQ(overflow(w), std::string()) << name;
     }
   }
 }
