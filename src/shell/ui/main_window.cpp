@@ -115,6 +115,7 @@ constexpr int kTallWindowHeight = 1080;
 constexpr int kUnknownTitleBar = 30;
 // How long a first window waits for the window manager's frame to fit it again.
 constexpr int kFrameWaitMs = 2000;
+constexpr int kFrameCheckMs = 100;
 
 // The frame the window manager draws around a window, edge by edge (0 where none is known).
 QMargins frameEdges(const QWidget &w) {
@@ -527,18 +528,19 @@ void TfrmQuil::fitLeftToolbar() {
 void TfrmQuil::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
   // The frame around the window is known once the window manager has framed the shown
-  // window, which may come after the show: the first show fits the window again now and
-  // when the frame comes (moveEvent); later shows (after minimising) leave it where the
-  // user put it. Without a window manager no frame comes, and the window stops waiting.
-  if (FScreenArea.isValid()) {
+  // window, which may come well after the show: the first show fits the window again now
+  // and when the frame is known (on the move the framing brings, or at a check every
+  // 100 ms); later shows (after minimising) leave it where the user put it. Without a
+  // window manager no frame comes, and the window stops waiting after 2 s.
+  if (FScreenArea.isValid())
     QTimer::singleShot(0, this, [this] {
       if (!FScreenArea.isValid()) return;
-      const QRect area = FScreenArea;
-      fitIntoScreen(area);
-      FScreenArea = frameEdges(*this).top() > 0 ? QRect() : area;
+      fitIntoScreen(FScreenArea);
+      if (fitOnceFramed()) return;
+      for (int wait = kFrameCheckMs; wait < kFrameWaitMs; wait += kFrameCheckMs)
+        QTimer::singleShot(wait, this, [this] { fitOnceFramed(); });
+      QTimer::singleShot(kFrameWaitMs, this, [this] { FScreenArea = QRect(); });
     });
-    QTimer::singleShot(kFrameWaitMs, this, [this] { FScreenArea = QRect(); });
-  }
   // The tool bar's scroll box has its height only now that the window is laid out.
   fitLeftToolbar();
   // The first idle moment comes once the window is shown, also when nothing activates it
@@ -556,13 +558,17 @@ void TfrmQuil::showEvent(QShowEvent *event) {
 
 void TfrmQuil::moveEvent(QMoveEvent *event) {
   QMainWindow::moveEvent(event);
-  // The window manager framed the first window: it is fitted with its real frame.
-  if (!FScreenArea.isValid() || !isVisible() || frameEdges(*this).top() <= 0) return;
+  fitOnceFramed();
+}
+
+bool TfrmQuil::fitOnceFramed() {
+  if (!FScreenArea.isValid() || !isVisible() || frameEdges(*this).top() <= 0) return false;
   // Cleared before (the fit moves the window) and after (the fit records the area).
   const QRect area = FScreenArea;
   FScreenArea = QRect();
   fitIntoScreen(area);
   FScreenArea = QRect();
+  return true;
 }
 
 void TfrmQuil::changeEvent(QEvent *event) {

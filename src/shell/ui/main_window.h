@@ -305,6 +305,9 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   bool FDoneOnce = false;
   bool FIdleInstalled = false;
   bool FViewAllOnShow = false;
+  // Fits the first window again into FScreenArea once the window manager's frame is known,
+  // and ends the wait for it; false while no frame is known.
+  bool fitOnceFramed();
   QRect FScreenArea;  // the screen area to fit into once the window is first shown and framed
   QRect FFittedArea;  // the screen area last given to fitIntoScreen  // a document came in before the drawing box had its size
   bool FSyncPending = false;
