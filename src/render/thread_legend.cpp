@@ -88,22 +88,41 @@ QString threadLegendLabel(const TThreadLegendEntry &entry, QStringView langID, T
 }
 
 QStringList wrapThreadLegendLabel(const QString &label, const QFontMetricsF &metrics, double width) {
+  const auto fits = [&](const QString &text) { return metrics.horizontalAdvance(text) <= width; };
+  const QString gap = QStringLiteral("  ");
   QStringList lines;
   QString line;
-  // Splitting at single blanks keeps a run of blanks as empty words, which the joins
-  // below put back inside a line.
-  for (const QString &word : label.split(QLatin1Char(' '))) {
-    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-    if (line.isEmpty() || metrics.horizontalAdvance(longer.trimmed()) <= width) {
-      line = longer;
+  // The label's items (name, size, count, link) are separated by two blanks: a line
+  // breaks between items, and inside an item (between its words) only when the item
+  // alone is wider than the width.
+  for (const QString &spaced : label.split(gap)) {
+    const QString item = spaced.trimmed();
+    if (item.isEmpty()) continue;
+    if (line.isEmpty() ? fits(item) : fits(line + gap + item)) {
+      line = line.isEmpty() ? item : line + gap + item;
       continue;
     }
-    if (!line.trimmed().isEmpty()) lines << line.trimmed();
-    line = word;
+    if (!line.isEmpty()) lines << line;
+    line.clear();
+    if (fits(item)) {
+      line = item;
+      continue;
+    }
+    // An item wider than the width alone breaks between its words; the items after it
+    // go on on its last line while they fit there.
+    for (const QString &word : item.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      if (line.isEmpty() || fits(line + QLatin1Char(' ') + word)) {
+        line = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        continue;
+      }
+      lines << line;
+      line = word;
+    }
   }
-  if (!line.trimmed().isEmpty()) lines << line.trimmed();
+  if (!line.isEmpty()) lines << line;
+  // A single word wider than the width stands alone, shortened.
   for (QString &l : lines)
-    if (metrics.horizontalAdvance(l) > width) l = metrics.elidedText(l, Qt::ElideRight, width);
+    if (!fits(l)) l = metrics.elidedText(l, Qt::ElideRight, width);
   return lines;
 }
 

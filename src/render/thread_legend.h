@@ -54,8 +54,9 @@ QString threadLegendLabel(const TThreadLegendEntry &entry, QStringView langID, T
 // The number of shop sites of a series key; 0 for an empty key or one not in the catalogue.
 int threadSiteCount(const QString &key);
 
-// A legend label broken into lines at most `width` wide, between words (blanks kept as
-// they are inside a line): names, sizes and counts stay whole. A single word wider than
+// A legend label broken into lines at most `width` wide: between its items (separated by
+// two blanks, kept inside a line) first, so that names, sizes and counts stay whole; an
+// item wider than `width` alone breaks between its words. A single word wider than
 // `width` stands alone on its line, shortened with an ellipsis.
 QStringList wrapThreadLegendLabel(const QString &label, const QFontMetricsF &metrics, double width);
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "model/shape.h"
@@ -256,6 +257,43 @@ TEST(ThreadLegendWrap, KeepsBlanksAndShortensOnlyAWordTooWide) {
   EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
   EXPECT_LE(fm.horizontalAdvance(lines[1]), 120.0);
   EXPECT_EQ(lines[2], QStringLiteral("x3"));
+}
+
+// A label breaks between its items first (name, size, count, link): the size
+// "M40 (0.45 mm)" stays on one line where it fits the width alone; only an item wider
+// than the width breaks between its words, and the items after it go on on its last line.
+TEST(ThreadLegendWrap, BreaksBetweenItemsBeforeInsideOne) {
+  QFont font;
+  font.setPixelSize(13);
+  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+  const QFontMetricsF fm(font, &device);
+  const QString name = QStringLiteral("Meisi Superfine Waxed Polyester MS101 Linen");
+  const QString label = name + QStringLiteral("  M40 (0.45 mm)  x7  [Link]");
+  const auto width = [&](const QString &text) { return fm.horizontalAdvance(text) + 1.0; };
+  struct Case {
+    const char *what;
+    double width;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"all on one line", width(label), {label}},
+      {"the size to the next line, whole, with the count and link",
+       width(name + QStringLiteral("  M40 (0.45")),
+       {name, QStringLiteral("M40 (0.45 mm)  x7  [Link]")}},
+      {"the link alone", width(name + QStringLiteral("  M40 (0.45 mm)  x7  [Li")),
+       {name + QStringLiteral("  M40 (0.45 mm)  x7"), QStringLiteral("[Link]")}},
+      {"a name wider than the width breaks between its words, the next items go on after it",
+       std::max(width(QStringLiteral("Meisi Superfine Waxed Polyester")),
+                width(QStringLiteral("MS101 Linen  M40 (0.45 mm)  x7"))),
+       {QStringLiteral("Meisi Superfine Waxed Polyester"), QStringLiteral("MS101 Linen  M40 (0.45 mm)  x7"),
+        QStringLiteral("[Link]")}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QStringList lines = wrapThreadLegendLabel(label, fm, c.width);
+    EXPECT_EQ(lines, c.lines) << lines.join(QLatin1Char('|')).toStdString();
+    for (const QString &line : lines) EXPECT_LE(fm.horizontalAdvance(line), c.width) << line.toStdString();
+  }
 }
 
 // The frame draws the legend while the leather simulator is the tool, and otherwise

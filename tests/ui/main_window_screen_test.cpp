@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -201,9 +202,11 @@ TEST_F(ScreenWindow, EveryTextFitsItsControlInFiveLanguages) {
 
 // The first window, fitted into a screen's available area before it is shown (when no
 // frame is known yet), leaves room above it for a title bar: the status bar stays on the
-// screen under a window manager, on the screen sizes users have.
+// screen under a window manager, on the screen sizes users have. On a screen too small
+// for its own size it takes the area's whole width; on a large one it keeps its size.
 TEST_F(ScreenWindow, TheFirstWindowLeavesRoomForATitleBar) {
-  for (const QRect available : {QRect(0, 0, 1366, 768), QRect(0, 0, 1280, 720), QRect(0, 24, 1366, 744)}) {
+  for (const QRect available : {QRect(0, 0, 1366, 768), QRect(0, 0, 1280, 720), QRect(0, 24, 1366, 744),
+                                QRect(0, 0, 1920, 1040)}) {
     SCOPED_TRACE(text(available));
     window.reset();
     window = std::make_unique<TfrmQuil>(QStringList{QStringLiteral("--instance-id"), QStringLiteral("9")});
@@ -219,6 +222,10 @@ TEST_F(ScreenWindow, TheFirstWindowLeavesRoomForATitleBar) {
       const QRect at = window->frameGeometry();
       const int top = window->geometry().top() - at.top();
       EXPECT_TRUE(available.contains(at.adjusted(0, 0, 0, std::max(0, 30 - top)))) << "window at " << text(at);
+      if (available.width() < 1920)
+        EXPECT_EQ(at.width(), available.width()) << "window at " << text(at);
+      else
+        EXPECT_EQ(window->size(), QSize(1280, 800));
       const QWidget *bar = window->statusBar();
       EXPECT_TRUE(available.contains(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).translated(0, std::max(0, 30 - top))))
           << "status bar at " << text(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
@@ -258,9 +265,8 @@ TEST_F(ScreenWindow, EveryDialogOpensInsideA1366x768Screen) {
 }
 
 // Pages whose every box shows without scrolling the ribbon: the tracing-image page (its
-// position, rotation, resolution and opacity) and the pricking page with the pricking-iron
-// panel open (pitch, corner mode, threshold, one blade less and the stitch display), at the
-// screen widths and in the languages where they were cut.
+// position, rotation, resolution and opacity), at the screen widths and in the languages
+// where it was cut.
 TEST_F(ScreenWindow, PagesShowAllTheirBoxesWithoutScrolling) {
   struct Case {
     const char *page;
@@ -271,14 +277,10 @@ TEST_F(ScreenWindow, PagesShowAllTheirBoxesWithoutScrolling) {
   };
   const std::vector<const char *> tracing = {"nbBackdropX1", "nbBackdropY1", "nbBackdropAngle",
                                              "nbBackdropDpi", "chkOpacity",   "tbOpacity"};
-  const std::vector<const char *> pricking = {"chkInverted",   "rbFixedPitch",      "nbFixedPitchLen1",
-                                              "rbAutoPitchAdjust", "cmbCornerMode", "nbCornerAngle",
-                                              "chkReduceOneBlade", "chkShowStitchPattern"};
   const Case cases[] = {
       {"tabTop_Backdrop", TTool::Select, 1366, "en", tracing},
       {"tabTop_Backdrop", TTool::Select, 1280, "ru", tracing},
       {"tabTop_Backdrop", TTool::Select, 1280, "de", tracing},
-      {"tabTop_Pricking", TTool::Stitch, 1366, "en", pricking},
   };
   window->show();
   for (const Case &c : cases) {
@@ -298,6 +300,46 @@ TEST_F(ScreenWindow, PagesShowAllTheirBoxesWithoutScrolling) {
       EXPECT_TRUE(w->isVisible()) << name;
       EXPECT_EQ(shownRect(w), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))
           << name << " is cut to " << text(shownRect(w));
+    }
+  }
+}
+
+// The pricking page with the pricking-iron panel open, in the window as it opens on a
+// 1366 x 768 screen, in six languages: every control of the page shows whole inside the
+// window, and the page has no scroll bar.
+TEST_F(ScreenWindow, ThePrickingPageFitsBesideTheIronPanelInSixLanguages) {
+  window->fitIntoScreen(QRect(0, 0, 1366, 768));
+  window->show();
+  settle();
+  window->toolButton(TTool::Stitch)->click();
+  settle();
+  QWidget *page = window->tabConTop->findChild<QWidget *>(QStringLiteral("tabTop_Pricking"));
+  ASSERT_TRUE(page);
+  window->tabConTop->setCurrentWidget(page);
+  auto *scroller = page->findChild<QAbstractScrollArea *>(QStringLiteral("tabTop_PrickingScroll"));
+  ASSERT_TRUE(scroller);
+  const QRect inWindow(window->mapToGlobal(QPoint(0, 0)), window->size());
+  const char *const controls[] = {"chkInverted",          "lblAutoPrickingMode", "rbFixedPitch",
+                                  "nbFixedPitchLen1",     "lblFixedPitchUnit",   "rbAutoPitchAdjust",
+                                  "rbSetNumOfHoles",      "nbNumOfStitchingHoles", "lblCornerMode",
+                                  "cmbCornerMode",        "lblCornerAngle",      "nbCornerAngle",
+                                  "chkReduceOneBlade",    "chkShowStitchPattern", "chkShowEvenStitches",
+                                  "chkShowOddStitches"};
+  for (const QString code : {"en", "ja", "zh-cn", "ru", "fr", "de"}) {
+    SCOPED_TRACE(code.toStdString());
+    window->applyLanguage(code);
+    settle();
+    ASSERT_TRUE(window->tabRight->isVisible());
+    EXPECT_EQ(window->tabRight->currentWidget()->objectName(), QStringLiteral("TabPrickingIrons"));
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    for (const char *name : controls) {
+      const auto *w = page->findChild<QWidget *>(QString::fromLatin1(name));
+      ASSERT_TRUE(w) << name;
+      EXPECT_TRUE(w->isVisible()) << name;
+      const QRect whole(w->mapToGlobal(QPoint(0, 0)), w->size());
+      EXPECT_EQ(shownRect(w), whole) << name << " is cut to " << text(shownRect(w));
+      EXPECT_TRUE(inWindow.contains(whole)) << name << " at " << text(whole);
+      EXPECT_EQ(overflow(w), std::string()) << name;
     }
   }
 }

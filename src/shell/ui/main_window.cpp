@@ -113,6 +113,9 @@ namespace {
 constexpr int kTallWindowHeight = 1080;
 // The height of the title bar a window manager may draw, while the real frame is unknown.
 constexpr int kUnknownTitleBar = 30;
+// How long a first window waits for the window manager's frame to fit it again.
+constexpr int kFrameWaitMs = 2000;
+constexpr int kFrameCheckMs = 100;
 
 // The frame the window manager draws around a window, edge by edge (0 where none is known).
 QMargins frameEdges(const QWidget &w) {
@@ -427,7 +430,10 @@ void TfrmQuil::fitIntoScreen(const QRect &available) {
   QMargins edges = frameEdges(*this);
   edges.setTop(std::max(edges.top(), kUnknownTitleBar));
   const QSize frame(std::max(0, edges.left() + edges.right()), std::max(0, edges.top() + edges.bottom()));
-  resize(size().boundedTo(available.size() - frame));
+  // A screen with no room for the window's size (1366 x 768 and smaller) gets a window
+  // that takes all of its area: the ribbon's rows are laid out for that width.
+  const QSize room = available.size() - frame;
+  resize(size().width() <= room.width() && size().height() <= room.height() ? size() : room);
   QRect outer = frameGeometry();
   outer.moveLeft(std::clamp(outer.left(), available.left(), std::max(available.left(), available.right() - outer.width() + 1)));
   outer.moveTop(std::clamp(outer.top(), available.top(), std::max(available.top(), available.bottom() - outer.height() + 1)));
@@ -521,13 +527,19 @@ void TfrmQuil::fitLeftToolbar() {
 
 void TfrmQuil::showEvent(QShowEvent *event) {
   QMainWindow::showEvent(event);
-  // The frame around the window is known once it is shown: the first show fits the window
-  // again, later ones (after minimising) leave it where the user put it.
+  // The frame around the window is known once the window manager has framed the shown
+  // window, which may come well after the show: the first show fits the window again now
+  // and when the frame is known (on the move the framing brings, or at a check every
+  // 100 ms); later shows (after minimising) leave it where the user put it. Without a
+  // window manager no frame comes, and the window stops waiting after 2 s.
   if (FScreenArea.isValid())
     QTimer::singleShot(0, this, [this] {
       if (!FScreenArea.isValid()) return;
       fitIntoScreen(FScreenArea);
-      FScreenArea = QRect();
+      if (fitOnceFramed()) return;
+      for (int wait = kFrameCheckMs; wait < kFrameWaitMs; wait += kFrameCheckMs)
+        QTimer::singleShot(wait, this, [this] { fitOnceFramed(); });
+      QTimer::singleShot(kFrameWaitMs, this, [this] { FScreenArea = QRect(); });
     });
   // The tool bar's scroll box has its height only now that the window is laid out.
   fitLeftToolbar();
@@ -542,6 +554,21 @@ void TfrmQuil::showEvent(QShowEvent *event) {
     FEditor->view().FBoxHeight = float(pbox->height());
     actResetViewExecute(*FEditor);
   });
+}
+
+void TfrmQuil::moveEvent(QMoveEvent *event) {
+  QMainWindow::moveEvent(event);
+  fitOnceFramed();
+}
+
+bool TfrmQuil::fitOnceFramed() {
+  if (!FScreenArea.isValid() || !isVisible() || frameEdges(*this).top() <= 0) return false;
+  // Cleared before (the fit moves the window) and after (the fit records the area).
+  const QRect area = FScreenArea;
+  FScreenArea = QRect();
+  fitIntoScreen(area);
+  FScreenArea = QRect();
+  return true;
 }
 
 void TfrmQuil::changeEvent(QEvent *event) {

@@ -101,8 +101,9 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // property panel stands on its own beside a top-aligned button panel; above, both share
   // pnlRightBase with the buttons at the bottom), then fitLeftToolbar.
   void FormResize();
-  // Makes the window no larger than the screen area `available` (frame included) and
-  // moves it inside it; once shown, when the frame is known, it fits it again.
+  // Keeps the window inside the screen area `available` (frame included): a window that
+  // does not fit takes the whole area; it moves inside it. Once shown, when the frame is
+  // known, it fits it again.
   void fitIntoScreen(const QRect &available);
   // The screen area the window's dialogs are kept in: the one last given to fitIntoScreen,
   // else the available area of the window's screen.
@@ -208,6 +209,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
  protected:
   void closeEvent(QCloseEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
   void changeEvent(QEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
@@ -303,7 +305,10 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   bool FDoneOnce = false;
   bool FIdleInstalled = false;
   bool FViewAllOnShow = false;
-  QRect FScreenArea;  // the screen area to fit into once the window is first shown
+  // Fits the first window again into FScreenArea once the window manager's frame is known,
+  // and ends the wait for it; false while no frame is known.
+  bool fitOnceFramed();
+  QRect FScreenArea;  // the screen area to fit into once the window is first shown and framed
   QRect FFittedArea;  // the screen area last given to fitIntoScreen  // a document came in before the drawing box had its size
   bool FSyncPending = false;
   bool FSyncFull = false;

@@ -68,10 +68,6 @@ class TSyncGuard {
 // The pricking tab
 
 TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page), FEditor(editor) {
-  // Two rows, so that every control shows without scrolling beside the palette and the
-  // pricking-iron panel on a screen 1366 px wide: the pitch above, the corners and the
-  // stitch display below.
-  const auto [row, second] = twoRibbonRows(page, 4);
   chkInverted = named(new QCheckBox(phrase(editor, "chkInverted", "Reverse"), page), "chkInverted");
   lblAutoPrickingMode =
       named(new QLabel(phrase(editor, "lblAutoPrickingMode", "Auto Pricking Mode:"), page), "lblAutoPrickingMode");
@@ -103,21 +99,18 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
   auto *pitchGroup = named(new QButtonGroup(this), "prick_pitch");
   for (QRadioButton *b : {rbFixedPitch, rbAutoPitchAdjust, rbSetNumOfHoles}) pitchGroup->addButton(b);
 
-  row->addWidget(chkInverted);
-  row->addSpacing(8);
-  row->addWidget(lblAutoPrickingMode);
-  for (QWidget *w : std::initializer_list<QWidget *>{rbFixedPitch, nbFixedPitchLen1, lblFixedPitchUnit,
-                                                     rbAutoPitchAdjust, rbSetNumOfHoles, nbNumOfStitchingHoles})
-    row->addWidget(w);
-  row->addStretch(1);
-  for (QWidget *w : std::initializer_list<QWidget *>{lblCornerMode, cmbCornerMode, lblCornerAngle, nbCornerAngle})
-    second->addWidget(w);
-  second->addSpacing(8);
-  second->addWidget(chkReduceOneBlade);
-  second->addSpacing(8);
-  for (QWidget *w : std::initializer_list<QWidget *>{chkShowStitchPattern, chkShowEvenStitches, chkShowOddStitches})
-    second->addWidget(w);
-  second->addStretch(1);
+  // Rows that follow the page's width, so that every control shows without scrolling
+  // beside the palette and the pricking-iron panel on a screen 1366 px wide in every
+  // language: the pitch first, the corners and the stitch display from a new row.
+  auto *rows = new TRibbonFlow(page, 4);
+  rows->addGroup({chkInverted});
+  rows->addGroup({lblAutoPrickingMode, rbFixedPitch, nbFixedPitchLen1, lblFixedPitchUnit});
+  rows->addGroup({rbAutoPitchAdjust});
+  rows->addGroup({rbSetNumOfHoles, nbNumOfStitchingHoles});
+  rows->newSection();
+  rows->addGroup({lblCornerMode, cmbCornerMode, lblCornerAngle, nbCornerAngle});
+  rows->addGroup({chkReduceOneBlade});
+  rows->addGroup({chkShowStitchPattern, chkShowEvenStitches, chkShowOddStitches});
   HookNumberBoxes({nbFixedPitchLen1, nbNumOfStitchingHoles, nbCornerAngle});
 
   connect(chkInverted, &QCheckBox::toggled, this,
