@@ -156,8 +156,11 @@ struct OpenedDrawing {
   }
 };
 
-// The first frame after opening: the document just read, the canvas painting its first
-// frame (as the window shows a drawing opened at start).
+// The first frame after opening: the document just read, a canvas state made afresh (its
+// grid bitmap, batches and masks empty, as when the window shows a drawing opened at
+// start) painting its first frame into the window-sized image. The buffers of the
+// window's size that the previous iteration's canvas state left are handed on to it, as
+// every canvas state made afresh takes those of one that went.
 void paintFirstFrameAfterOpen(benchmark::State &state, int shapes, int holes) {
   OpenedDrawing d(shapes, holes);
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,7 @@
 #include "render/coverage_raster.h"
 
 #include "render/dasher.h"
+#include "render/spare_buffers.h"
 
 #include "platform/clip.h"
 #include "platform/geometry.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
-#include <mutex>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -76,36 +76,18 @@ struct TSpareMask {
 };
 
 // A drawing box keeps two masks (strokes and holes); more spares would only hold memory.
-constexpr std::size_t kMostSpareMasks = 2;
-// The spares, the newest last. Made once and never freed, so that a mask that goes while
-// the program ends still finds them.
-struct TSpareMasks {
-  std::mutex Mutex;
-  std::vector<TSpareMask> Masks;
-};
-TSpareMasks &spareMasks() {
-  static TSpareMasks *spares = new TSpareMasks;
+// Made once and never freed, so that a mask that goes while the program ends still finds
+// them.
+TSpareBuffers<TSpareMask> &spareMasks() {
+  static auto *spares = new TSpareBuffers<TSpareMask>(2);
   return *spares;
 }
 
 std::optional<TSpareMask> takeSpareMask(int width, int height) {
-  TSpareMasks &spares = spareMasks();
-  const std::lock_guard lock(spares.Mutex);
-  for (auto it = spares.Masks.rbegin(); it != spares.Masks.rend(); ++it)
-    if (it->Width == width && it->Height == height) {
-      TSpareMask spare = std::move(*it);
-      spares.Masks.erase(std::next(it).base());
-      return spare;
-    }
-  return std::nullopt;
+  return spareMasks().take([&](const TSpareMask &m) { return m.Width == width && m.Height == height; });
 }
 
-void keepSpareMask(TSpareMask spare) {
-  TSpareMasks &spares = spareMasks();
-  const std::lock_guard lock(spares.Mutex);
-  if (spares.Masks.size() >= kMostSpareMasks) spares.Masks.erase(spares.Masks.begin());
-  spares.Masks.push_back(std::move(spare));
-}
+void keepSpareMask(TSpareMask spare) { spareMasks().keep(std::move(spare)); }
 
 }  // namespace
 

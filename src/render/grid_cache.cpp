@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "platform/number_text.h"
 #include "render/shape_painters.h"
+#include "render/spare_buffers.h"
 #include "shell/view_transform.h"
 #include "tools/snapping.h"
 #include "shell/editor.h"
@@ -42,6 +45,20 @@ QRectF boxPart(float x, float y, float w, float h, float scale, QSize size) {
   return QRectF(device.x() / scale, device.y() / scale, device.width() / scale, device.height() / scale);
 }
 
+// The bitmap and the layer memory of a grid cache that has gone.
+struct TSpareGrid {
+  QImage Bitmap;
+  std::vector<std::uint32_t> LayerPixels;
+};
+
+// The memory of grid caches that have gone, for the next cache of their bitmap's size (a
+// drawing box has one). Made once and never freed, so that a cache that goes while the
+// program ends still finds them.
+TSpareBuffers<TSpareGrid> &spareGrids() {
+  static auto *spares = new TSpareBuffers<TSpareGrid>(1);
+  return *spares;
+}
+
 }  // namespace
 
 QString gridCacheKey(const TEditor &editor, float Width, float Height, float BitmapScale) {
@@ -54,7 +71,24 @@ QString gridCacheKey(const TEditor &editor, float Width, float Height, float Bit
 }
 
 TGridCache::TGridCache() = default;
-TGridCache::~TGridCache() = default;
+
+TGridCache::~TGridCache() {
+  if (!FGridCache.isNull()) spareGrids().keep({std::move(FGridCache), std::move(FLayerPixels)});
+}
+
+void TGridCache::sizeBitmap(QSize size, float scale) {
+  if (FGridCache.size() != size) {
+    FGridCache = QImage();  // its memory goes before the new bitmap's is taken
+    if (std::optional<TSpareGrid> spare =
+            spareGrids().take([&](const TSpareGrid &g) { return g.Bitmap.size() == size; })) {
+      FGridCache = std::move(spare->Bitmap);
+      if (spare->LayerPixels.size() > FLayerPixels.size()) FLayerPixels = std::move(spare->LayerPixels);
+    } else {
+      FGridCache = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+  }
+  FGridCache.setDevicePixelRatio(scale);
+}
 
 void TGridCache::drawGrid(const TEditor &editor, QPainter &canvas, const TViewState &view, float W, float H,
                           float BitmapScale) {
@@ -85,10 +119,9 @@ void TGridCache::drawGrid(const TEditor &editor, QPainter &canvas, const TViewSt
 
   if (stale || (uncovered && !moved)) {
     // The bitmap is left unfilled: each part is cleared as its grid is drawn, so that a
-    // frame touches only the memory of what it shows.
-    FGridCache = QImage(static_cast<int>(std::lround(CW * s)), static_cast<int>(std::lround(CH * s)),
-                        QImage::Format_ARGB32_Premultiplied);
-    FGridCache.setDevicePixelRatio(s);
+    // frame touches only the memory of what it shows. A bitmap of the size wanted is drawn
+    // over in place.
+    sizeBitmap(QSize(static_cast<int>(std::lround(CW * s)), static_cast<int>(std::lround(CH * s))), s);
     FGridCacheScale = view.FScale;
     FGridCacheOffset = view.FOffset;
     FCacheWidth = CW;
@@ -259,9 +292,16 @@ void TGridCache::drawGridLines(const TEditor &editor, QPainter &canvas, const TV
     canvas.drawImage(area.topLeft() + (vertical ? QPointF(0, to) : QPointF(to, 0)), image, source);
     canvas.restore();
   };
+  // A layer image over FLayerPixels (one is in use at a time): the memory of the layers
+  // of earlier frames, not allocated and first touched afresh on every frame that draws
+  // the grid.
   auto image = [&](bool vertical, double length) {
     const int device = static_cast<int>(std::lround(length * dpr));
-    QImage made(vertical ? QSize(layerSize.width(), device) : QSize(device, layerSize.height()),
+    const QSize size = vertical ? QSize(layerSize.width(), device) : QSize(device, layerSize.height());
+    if (size.width() <= 0 || size.height() <= 0) return QImage();
+    const std::size_t pixels = std::size_t(size.width()) * std::size_t(size.height());
+    if (FLayerPixels.size() < pixels) FLayerPixels.resize(pixels);
+    QImage made(reinterpret_cast<uchar *>(FLayerPixels.data()), size.width(), size.height(), size.width() * 4,
                 QImage::Format_ARGB32_Premultiplied);
     made.setDevicePixelRatio(dpr);
     return made;

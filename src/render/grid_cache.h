@@ -14,7 +14,11 @@
 // 0.5 px dashed.
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QString>
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/geometry.h"
 
@@ -93,9 +97,16 @@ class TGridCache {
   bool FMarginsPending = false;
 
  private:
+  // Gives FGridCache `size` device pixels at `scale` device pixels per logical pixel: the
+  // bitmap it has when that is its size, else a spare bitmap of that size a cache that
+  // went left, else a new one. Its pixels are left as they were.
+  void sizeBitmap(QSize size, float scale);
   // Clears the part of the bitmap (its logical pixels) and draws its grid lines.
   void drawCachePart(const TEditor &editor, const TViewState &view, const QRectF &part);
 
+  // The memory the layers of drawGridLines are drawn in, kept for the next frame that
+  // draws the grid (and for the next cache when this one goes).
+  std::vector<std::uint32_t> FLayerPixels;
   float FCacheWidth = 0;   // the bitmap's logical size
   float FCacheHeight = 0;
   bool FStretched = false;

@@ -20,6 +20,7 @@
 #include "render/coverage_raster.h"
 #include "render/dasher.h"
 #include "render/shape_painters.h"
+#include "render/spare_buffers.h"
 #include "shell/view_transform.h"
 #include "shell/editor.h"
 #include "shell/options.h"
@@ -51,6 +52,7 @@ TStrokeDash dashOf(Qt::PenStyle style) {
 float penThickness(const QPen &pen) { return pen.style() == Qt::NoPen ? 0.0f : static_cast<float>(pen.widthF()); }
 
 void clearBatch(THoleBatch &batch) {
+  batch.FOutlineElements.clear();
   batch.FHoleOutlines.clear();
   batch.FHoleDots.clear();
   batch.FHoleShadows.clear();
@@ -267,37 +269,66 @@ void drawList(QPainter &canvas, TCoverageRaster &mask, int n, FootprintOf footpr
   }
 }
 
-// Draws outlines (stroked, or filled as shadows) with the painter's current state. A
-// shadow is filled by the winding rule, as the outline is in a group; the mask fills so
-// whatever the path's rule.
-void drawOutlines(QPainter &canvas, TCoverageRaster &mask, TDasher &dasher, const std::vector<QPainterPath> &paths,
-                  bool shadows) {
+// Builds `path` afresh from `count` path elements (as the path they were taken from has
+// them).
+void rebuildPath(QPainterPath &path, const QPainterPath::Element *elements, int count) {
+  path.clear();
+  path.setFillRule(Qt::OddEvenFill);
+  for (int i = 0; i < count; ++i) {
+    const QPainterPath::Element &e = elements[i];
+    switch (e.type) {
+      case QPainterPath::MoveToElement: path.moveTo(e.x, e.y); break;
+      case QPainterPath::LineToElement: path.lineTo(e.x, e.y); break;
+      case QPainterPath::CurveToElement:
+        if (i + 2 < count) path.cubicTo(e.x, e.y, elements[i + 1].x, elements[i + 1].y, elements[i + 2].x, elements[i + 2].y);
+        i += 2;
+        break;
+      case QPainterPath::CurveToDataElement: break;
+    }
+  }
+}
+
+// The outline of batched hole i (its index in FHoleOutlines), rebuilt into
+// FPaintedOutline; valid until the next call.
+QPainterPath &batchedOutline(THoleBatch &batch, int i) {
+  const THoleBatch::TOutline &o = batch.FHoleOutlines[std::size_t(i)];
+  rebuildPath(batch.FPaintedOutline, batch.FOutlineElements.data() + o.First, o.Count);
+  return batch.FPaintedOutline;
+}
+
+// Draws the outlines of the batched holes listed in `holes` (indices in FHoleOutlines),
+// stroked or filled as shadows, with the painter's current state. A shadow is filled by
+// the winding rule, as the outline is in a group; the mask fills so whatever the path's
+// rule.
+void drawOutlines(QPainter &canvas, THoleBatch &batch, const std::vector<int> *holes, bool shadows) {
+  const int n = holes ? static_cast<int>(holes->size()) : static_cast<int>(batch.FHoleOutlines.size());
+  auto outline = [&](int i) -> const QPainterPath & {
+    QPainterPath &path = batchedOutline(batch, holes ? (*holes)[std::size_t(i)] : i);
+    if (shadows) path.setFillRule(Qt::WindingFill);
+    return path;
+  };
   drawList(
-      canvas, mask, static_cast<int>(paths.size()),
+      canvas, batch.FMask, n,
       [&](const QTransform &toDevice, TPenReach reach, int i) {
-        return footprint(toDevice, paths[std::size_t(i)].controlPointRect(), reach);
+        return footprint(toDevice, outline(i).controlPointRect(), reach);
       },
-      [&](QPainter &painter, int i) {
-        if (!shadows) return painter.drawPath(paths[std::size_t(i)]);
-        QPainterPath shadow = paths[std::size_t(i)];
-        shadow.setFillRule(Qt::WindingFill);
-        painter.drawPath(shadow);
-      },
-      [&](QPainterPath &group, int i) { group.addPath(paths[std::size_t(i)]); },
+      [&](QPainter &painter, int i) { painter.drawPath(outline(i)); },
+      [&](QPainterPath &group, int i) { group.addPath(outline(i)); },
       [&](const TMaskStyle &style) {
         if (style.Dash.solid()) return true;
         const QTransform toDevice = canvas.deviceTransform();
-        return std::all_of(paths.begin(), paths.end(), [&](const QPainterPath &path) {
-          return maskCanDash(path, toDevice, style.Dash);
-        });
+        for (int i = 0; i < n; ++i)
+          if (!maskCanDash(outline(i), toDevice, style.Dash)) return false;
+        return true;
       },
       [&](TCoverageRaster &m, const QTransform &t, const TMaskStyle &style, int i) {
+        const QPainterPath &path = outline(i);
         if (style.Width > 0.0 && !style.Dash.solid())
-          m.addDashedPathStroke(paths[std::size_t(i)], t, style.Width, style.MiterLimit, style.Dash, dasher);
+          m.addDashedPathStroke(path, t, style.Width, style.MiterLimit, style.Dash, batch.FDasher);
         else if (style.Width > 0.0)
-          m.addPathStroke(paths[std::size_t(i)], t, style.Width, style.MiterLimit);
+          m.addPathStroke(path, t, style.Width, style.MiterLimit);
         else
-          m.addPath(paths[std::size_t(i)], t);
+          m.addPath(path, t);
       });
 }
 
@@ -351,9 +382,39 @@ void fillOnly(QPainter &canvas, const QPainterPath &path, qreal opacity) {
 // The brush as a solid fill of its colour.
 void setSolidFill(QPainter &canvas, TAlphaColor color) { canvas.setBrush(QBrush(QColor::fromRgba(color))); }
 
+// The buffers of the lists of a batch that has gone.
+struct TSpareLists {
+  std::vector<QPainterPath::Element> Elements;
+  std::vector<THoleBatch::TOutline> Outlines;
+  std::vector<QRectF> Dots;
+  std::vector<int> Shadows;
+};
+
+// A drawing box has one batch. Made once and never freed, so that a batch that goes while
+// the program ends still finds it.
+TSpareBuffers<TSpareLists> &spareLists() {
+  static auto *spares = new TSpareBuffers<TSpareLists>(1);
+  return *spares;
+}
+
 }  // namespace
 
-void resetHoleBatch(THoleBatch &batch) { clearBatch(batch); }
+THoleBatch::~THoleBatch() {
+  if (FOutlineElements.capacity() == 0) return;
+  clearBatch(*this);
+  spareLists().keep({std::move(FOutlineElements), std::move(FHoleOutlines), std::move(FHoleDots), std::move(FHoleShadows)});
+}
+
+void resetHoleBatch(THoleBatch &batch) {
+  clearBatch(batch);
+  if (batch.FOutlineElements.capacity() != 0) return;
+  if (std::optional<TSpareLists> spare = spareLists().take([](const TSpareLists &) { return true; })) {
+    batch.FOutlineElements = std::move(spare->Elements);
+    batch.FHoleOutlines = std::move(spare->Outlines);
+    batch.FHoleDots = std::move(spare->Dots);
+    batch.FHoleShadows = std::move(spare->Shadows);
+  }
+}
 
 void addHoleToBatch(THoleBatch &batch, QPainter &painter, const QPainterPath &outline, const QRectF &dotRect,
                     float strokeOpacity, float dotOpacity, bool withShadow) {
@@ -380,8 +441,10 @@ void addHoleToBatch(THoleBatch &batch, QPainter &painter, const QPainterPath &ou
   }
 
   if (!outline.isEmpty()) {
-    if (withShadow) batch.FHoleShadows.push_back(outline);  // shares the outline's points
-    batch.FHoleOutlines.push_back(outline);
+    const int count = outline.elementCount();
+    if (withShadow) batch.FHoleShadows.push_back(static_cast<int>(batch.FHoleOutlines.size()));  // the outline's points
+    batch.FHoleOutlines.push_back({static_cast<int>(batch.FOutlineElements.size()), count});
+    for (int i = 0; i < count; ++i) batch.FOutlineElements.push_back(outline.elementAt(i));
   }
   batch.FHoleDots.push_back(dotRect);
 }
@@ -401,13 +464,13 @@ void flushHoleBatch(THoleBatch &batch, QPainter &painter) {
     painter.setPen(Qt::NoPen);
     setSolidFill(painter, kOpaqueBlack);
     painter.setOpacity(kShadowOpacity);
-    drawOutlines(painter, batch.FMask, batch.FDasher, batch.FHoleShadows, true);
+    drawOutlines(painter, batch, &batch.FHoleShadows, true);
   }
   if (!batch.FHoleOutlines.empty() && batch.FHoleBatchThickness > 0.0f) {
     setCanvasStroke(painter, batch.FHoleBatchStroke, batch.FHoleBatchThickness, batch.FHoleBatchDash);
     painter.setBrush(Qt::NoBrush);
     painter.setOpacity(batch.FHoleBatchStrokeOpacity);
-    drawOutlines(painter, batch.FMask, batch.FDasher, batch.FHoleOutlines, false);
+    drawOutlines(painter, batch, nullptr, false);
   }
   if (!batch.FHoleDots.empty()) {
     painter.setPen(Qt::NoPen);
@@ -458,8 +521,10 @@ void drawStitchingHole(const TEditor &editor, QPainter &painter, const TViewStat
 
   // 4. The outline in pixels, moved with the drag: the stored outline scaled and moved as
   // pathToVirtual does, on a copy of the outline alone (a copy of the whole shape would
-  // cost more than painting the hole).
-  const QPainterPath outline = toPixelPath(shape.Data(), sx, view.FOffset + shift);
+  // cost more than painting the hole), built where the batch keeps its buffer.
+  QPainterPath ownOutline;
+  QPainterPath &outline = state.Batch ? state.Batch->FOutline : ownOutline;
+  toPixelPath(shape.Data(), sx, view.FOffset + shift, outline);
 
   // 6. Style of the hole.
   const bool shadowed = isHole && simulation && !shape.FSelected && !state.SelectNextStitchingHoleMode;

@@ -32,9 +32,27 @@ struct TViewState;
 
 // The batch of one canvas (kept in its paint state); valid only during one paint.
 struct THoleBatch {
-  std::vector<QPainterPath> FHoleOutlines;  // outline of each batched hole, pixels
-  std::vector<QRectF> FHoleDots;            // dot rectangle of each batched hole, pixels
-  std::vector<QPainterPath> FHoleShadows;   // outlines of the batched holes that cast a shadow
+  THoleBatch() = default;
+  // Hands the buffers of its lists, emptied, to the next batch that starts a frame with
+  // none (see resetHoleBatch).
+  ~THoleBatch();
+  THoleBatch(const THoleBatch &) = delete;
+  THoleBatch &operator=(const THoleBatch &) = delete;
+
+  // The outline of each batched hole in pixels: the elements of its path, the holes' one
+  // after another in FOutlineElements (kept between frames for its buffer, so that
+  // batching a hole allocates nothing), each hole's a range of them.
+  struct TOutline {
+    int First = 0;
+    int Count = 0;
+  };
+  std::vector<QPainterPath::Element> FOutlineElements;
+  std::vector<TOutline> FHoleOutlines;
+  std::vector<QRectF> FHoleDots;  // dot rectangle of each batched hole, pixels
+  std::vector<int> FHoleShadows;  // the outlines (their index) of the batched holes that cast a shadow
+  // Where a hole's outline is built, and where a batched one is rebuilt from its elements
+  // to be painted; kept for their buffers.
+  QPainterPath FOutline, FPaintedOutline;
   bool FHoleBatchValid = false;
   TAlphaColor FHoleBatchStroke = 0;
   float FHoleBatchThickness = 0.0f;  // 0 when the pen draws nothing
@@ -47,7 +65,9 @@ struct THoleBatch {
 };
 
 // Empties the three lists and marks the batch empty; the pipeline calls it at the start
-// of each frame.
+// of each frame. A batch that has no buffers yet takes those of a batch that has gone, so
+// that the first frame of a canvas state made afresh (another document opened) does not
+// grow them in fresh memory.
 void resetHoleBatch(THoleBatch &batch);
 
 // What the hole painter reads of the paint in progress besides the editor.

@@ -100,10 +100,11 @@ QPointF rotated(QPointF v, double degrees) {
 
 namespace {
 
-// The outline as a Qt path, each point mapped by `map`.
+// The outline as a Qt path, each point mapped by `map`, built into `path` (emptied first).
 template <class Map>
-QPainterPath mappedPath(const TPathData &data, Map map) {
-  QPainterPath path;
+void mapPath(const TPathData &data, Map map, QPainterPath &path) {
+  path.clear();
+  path.setFillRule(Qt::OddEvenFill);
   const auto &pts = data.Points();
   const std::size_t n = pts.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -122,6 +123,12 @@ QPainterPath mappedPath(const TPathData &data, Map map) {
       case TPathPointKind::Close: path.closeSubpath(); break;
     }
   }
+}
+
+template <class Map>
+QPainterPath mappedPath(const TPathData &data, Map map) {
+  QPainterPath path;
+  mapPath(data, map, path);
   return path;
 }
 
@@ -131,11 +138,20 @@ QPainterPath toPainterPath(const TPathData &data) {
   return mappedPath(data, [](TPointF p) { return qp(p); });
 }
 
+void toPixelPath(const TPathData &data, float scale, TPointF offset, QPainterPath &into) {
+  mapPath(
+      data,
+      [scale, offset](TPointF p) {
+        const float x = p.X * scale, y = p.Y * scale;
+        return QPointF(x + offset.X, y + offset.Y);
+      },
+      into);
+}
+
 QPainterPath toPixelPath(const TPathData &data, float scale, TPointF offset) {
-  return mappedPath(data, [scale, offset](TPointF p) {
-    const float x = p.X * scale, y = p.Y * scale;
-    return QPointF(x + offset.X, y + offset.Y);
-  });
+  QPainterPath path;
+  toPixelPath(data, scale, offset, path);
+  return path;
 }
 
 void setCanvasStroke(QPainter &canvas, TAlphaColor color, float thickness, TStrokeDash dash) {

@@ -82,6 +82,8 @@ QPainterPath toPainterPath(const TPathData &data);
 // The outline (millimetres) in pixels: scaled by `scale`, then moved by `offset`, point by
 // point as pathToVirtual moves a copy.
 QPainterPath toPixelPath(const TPathData &data, float scale, TPointF offset);
+// The same built into `into` (emptied first), which keeps its buffer.
+void toPixelPath(const TPathData &data, float scale, TPointF offset, QPainterPath &into);
 // Sets the pen: colour, thickness in pixels (no pen when 0 or less), dash; flat caps.
 void setCanvasStroke(QPainter &canvas, TAlphaColor color, float thickness, TStrokeDash dash);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "render/grid_cache.h"
 #include "render/paint.h"
@@ -26,14 +27,16 @@ class GridCacheTest : public test::EditorTest {
     editor.view().FOffset = offset;
   }
 
-  QImage render(int w = 300, int h = 120) {
+  QImage render(int w = 300, int h = 120) { return renderWith(state, w, h); }
+
+  QImage renderWith(TCanvasState &canvas, int w = 300, int h = 120) {
     TPaintTarget target;
     target.Width = w;
     target.Height = h;
     target.View = editor.view();
     QImage img(w, h, QImage::Format_ARGB32);
     QPainter p(&img);
-    paintCanvas(editor, p, target, state);
+    paintCanvas(editor, p, target, canvas);
     p.end();
     return img;
   }
@@ -335,6 +338,32 @@ TEST_F(GridCacheTest, CacheCoversThreeHundredPixelsBeyondEachEdgeAtTheBitmapScal
   EXPECT_EQ(grid().FGridCache.height(), 1300);
   EXPECT_DOUBLE_EQ(grid().FGridCache.devicePixelRatio(), 2.0);
   EXPECT_TRUE(grid().FGridCacheKey.startsWith(QStringLiteral("700.0;650.0;2.000;")));
+}
+
+// The grid bitmap is drawn afresh over the memory it has: a rebuild at the same size keeps
+// it, and a cache made after one of the same size went takes that one's bitmap, with the
+// frames of a bitmap made new.
+TEST_F(GridCacheTest, ARebuildAndANewCacheDrawOverTheBitmapThatWasThere) {
+  auto first = std::make_unique<TCanvasState>();
+  view(10.0f, {3.0f, 4.0f});
+  renderWith(*first);
+  const uchar *bits = first->Grid.FGridCache.constBits();
+  view(7.0f, {-5.0f, 9.0f});
+  first->Grid.settle();
+  const QImage rebuilt = renderWith(*first);
+  EXPECT_EQ(first->Grid.FGridCache.constBits(), bits);
+
+  // A cache alive beside it draws the same view into a bitmap of its own.
+  TCanvasState beside;
+  const QImage reference = renderWith(beside);
+  EXPECT_NE(beside.Grid.FGridCache.constBits(), bits);
+  EXPECT_EQ(rebuilt, reference);
+
+  first.reset();
+  TCanvasState next;
+  const QImage after = renderWith(next);
+  EXPECT_EQ(next.Grid.FGridCache.constBits(), bits);
+  EXPECT_EQ(after, reference);
 }
 
 }  // namespace

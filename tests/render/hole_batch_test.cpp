@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "shell/color_scheme.h"
@@ -459,6 +460,33 @@ TEST_F(HoleBatchTest, FlushLeavesThePainterStyleAndAnEmptyBatch) {
   EXPECT_TRUE(batch.FHoleShadows.empty());
   flushHoleBatch(batch, p);  // an empty batch paints nothing
   EXPECT_EQ(device.engine.runs.size(), 2u);
+}
+
+// A batch that starts its first frame after another batch went takes the memory of that
+// one's lists, emptied.
+TEST_F(HoleBatchTest, ANewBatchTakesTheListsOfABatchThatWent) {
+  QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  setCanvasStroke(p, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid);
+  p.setBrush(QColor::fromRgba(0xFF00FF00));
+  QPainterPath outline;
+  outline.addEllipse(QRectF(10, 10, 8, 8));
+  auto gone = std::make_unique<THoleBatch>();
+  resetHoleBatch(*gone);
+  addHoleToBatch(*gone, p, outline, QRectF(12, 12, 4, 4), 1.0f, 0.6f, true);
+  const QPainterPath::Element *elements = gone->FOutlineElements.data();
+  ASSERT_NE(elements, nullptr);
+  flushHoleBatch(*gone, p);
+  gone.reset();
+
+  THoleBatch next;
+  resetHoleBatch(next);
+  EXPECT_EQ(next.FOutlineElements.data(), elements);
+  EXPECT_TRUE(next.FOutlineElements.empty());
+  EXPECT_TRUE(next.FHoleOutlines.empty());
+  EXPECT_TRUE(next.FHoleDots.empty());
+  EXPECT_TRUE(next.FHoleShadows.empty());
 }
 
 // Every part of the style starts a new batch when it changes; casting a shadow does not.

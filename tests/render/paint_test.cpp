@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,8 +25,10 @@
 #include "shell/view_transform.h"
 #include "shell/editor.h"
 #include "shell/options.h"
+#include "shell/project_file.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
+#include "tools/document_commands.h"
 #include "tools/pointer.h"
 
 namespace quillon {
@@ -63,14 +66,15 @@ class PaintTest : public test::EditorTest {
     editor.view().FOffset = offset;
   }
 
-  QImage render(int w = 200, int h = 100, TPaintTarget target = {}) {
+  // A frame painted with `canvas` (the fixture's state when none).
+  QImage render(int w = 200, int h = 100, TPaintTarget target = {}, TCanvasState *canvas = nullptr) {
     target.Width = w;
     target.Height = h;
     target.View = editor.view();
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(kUnpainted);
     QPainter p(&img);
-    paintCanvas(editor, p, target, state);
+    paintCanvas(editor, p, target, canvas ? *canvas : state);
     p.end();
     return img;
   }
@@ -699,6 +703,46 @@ TEST_F(PaintTest, DrawingCheckRingsBlinkWithTheirKindsColour) {
   editor.display().FLintAnimPhase = 2;
   editor.changeOptions().ShowLintWarnings = false;
   EXPECT_NE(render(600, 100).pixel(62, 50) & 0xFFFFFF, 0x00FFFFu);
+}
+
+// The first frame of a canvas state made afresh for an opened document, whose grid bitmap,
+// masks and hole lists are the memory a canvas state that went left behind (drawn at
+// another view on the dark background), equals the frames after it and the frame of a
+// canvas state whose memory is its own, pixel for pixel.
+TEST_F(PaintTest, TheFirstFrameAfterOpeningEqualsTheFramesAfterIt) {
+  editor.display().FShowGrid = true;
+  for (int i = 0; i < 60; ++i) {
+    const float x = float(i % 10) * 9.0f, y = float(i / 10) * 7.0f;
+    addLineT({x, y}, {x + 6.0f, y + 4.0f});
+    addHole({x + 3.0f, y + 5.0f});
+  }
+  QTemporaryDir folder;
+  editor.setFileName(QDir(folder.path()).filePath(QStringLiteral("opened.qnd")));
+  writeProjectFile(editor, 1.0);
+
+  constexpr int w = 320, h = 180;
+  auto frame = [&](TCanvasState &canvas) { return render(w, h, {}, &canvas); };
+  {
+    auto gone = std::make_unique<TCanvasState>();
+    editor.display().FIsBlackBackgroundMode = true;
+    view(7.0f, {13.0f, -21.0f});
+    frame(*gone);
+  }
+  editor.display().FIsBlackBackgroundMode = false;
+  ASSERT_TRUE(openProjectQuietly(editor, editor.fileName()));
+  ASSERT_EQ(doc().Count(), 120);
+  view(3.5f, {10.0f, 12.0f});
+
+  TCanvasState opened;
+  const QImage first = frame(opened);
+  EXPECT_EQ(first, frame(opened));
+  TCanvasState own;  // the memory left behind is the opened one's now
+  EXPECT_EQ(first, frame(own));
+  const QRgb background = editor.options().WhiteBGColor;
+  int painted = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) painted += first.pixel(x, y) != background;
+  EXPECT_GT(painted, w * h / 20);  // grid, lines and holes are on it
 }
 
 }  // namespace
