@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -19,6 +20,7 @@
 #include "model/intersection.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "platform/file_io.h"
 #include "render/paint.h"
 #include "shell/command_end.h"
 #include "shell/editor.h"
@@ -121,6 +123,28 @@ void BM_OpenPaintPng(benchmark::State &state) {
   state.counters["shapes"] = editor.doc().PathList().Count();
 }
 BENCHMARK(BM_OpenPaintPng)->Unit(benchmark::kMillisecond);
+
+// A document at the size limit of the reader: a few shapes and a memo that brings the
+// file to exactly kLargestReadableFileBytes (256 MiB). Timed: the whole open. The peak
+// memory of the open is the process's peak when this benchmark runs alone.
+void BM_OpenDocumentAtTheSizeLimit(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  TEditor &editor = *drawing.editor;
+  bench::addShapeGrid(editor, 100, true);
+  commandFinished(editor);
+  const qint64 withoutMemo = projectFileBytes(editor).size();
+  editor.doc().PathList().Memo = QString(qsizetype(kLargestReadableFileBytes - withoutMemo), QLatin1Char('m'));
+  editor.setFileName(QDir(drawing.dir.path()).filePath(QStringLiteral("limit.qnd")));
+  writeProjectFile(editor, 0.0);
+  editor.doc().PathList().Memo.clear();
+  const QString file = editor.fileName();
+  for (auto _ : state) {
+    QString error;
+    if (!openProjectQuietly(editor, file, &error)) state.SkipWithError(error.toStdString().c_str());
+  }
+  state.counters["file_MB"] = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_OpenDocumentAtTheSizeLimit)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A side panel drawn twice on top of itself (as a paste in place leaves it): a straight
 // top, curved sides, rounded bottom corners and an oval handle slot, 360 x 360 mm times

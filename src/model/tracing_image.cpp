@@ -1,9 +1,11 @@
 #include "model/tracing_image.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "model/point_helpers.h"
 #include "platform/json_values.h"
@@ -44,42 +46,83 @@ float requiredFloat(const TJson &jo, const char *member) {
 
 // The Base64 text of `bytes` with CR LF after every kBase64LineLength characters, written
 // straight into the text (groups of lines on several threads).
-QString base64Lines(const QByteArray &bytes) {
+QByteArray base64Lines(const QByteArray &bytes) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   constexpr qsizetype kLineBytes = kBase64LineLength / 4 * 3;  // the bytes one line encodes
   const qsizetype lines = (bytes.size() + kLineBytes - 1) / kLineBytes;
   const qsizetype chars = (bytes.size() + 2) / 3 * 4;
-  QString text(chars + std::max<qsizetype>(lines - 1, 0) * 2, Qt::Uninitialized);
-  QChar *out = text.data();
+  QByteArray text(chars + std::max<qsizetype>(lines - 1, 0) * 2, Qt::Uninitialized);
+  char *out = text.data();
   const auto *in = reinterpret_cast<const uchar *>(bytes.constData());
   constexpr qsizetype kLinesPerPart = 4096;
   runInParallel(int((lines + kLinesPerPart - 1) / kLinesPerPart), [&](int part) {
     const qsizetype first = part * kLinesPerPart, last = std::min(lines, first + kLinesPerPart);
-    QChar *o = out + (first > 0 ? first * (kBase64LineLength + 2) - 2 : 0);
+    char *o = out + (first > 0 ? first * (kBase64LineLength + 2) - 2 : 0);
     for (qsizetype line = first; line < last; ++line) {
       if (line > 0) {
-        *o++ = QLatin1Char('\r');
-        *o++ = QLatin1Char('\n');
+        *o++ = '\r';
+        *o++ = '\n';
       }
       const qsizetype from = line * kLineBytes, to = std::min(bytes.size(), from + kLineBytes);
       qsizetype i = from;
       for (; i + 3 <= to; i += 3) {
         const quint32 v = quint32(in[i]) << 16 | quint32(in[i + 1]) << 8 | in[i + 2];
-        *o++ = QLatin1Char(kDigits[v >> 18]);
-        *o++ = QLatin1Char(kDigits[(v >> 12) & 63]);
-        *o++ = QLatin1Char(kDigits[(v >> 6) & 63]);
-        *o++ = QLatin1Char(kDigits[v & 63]);
+        *o++ = kDigits[v >> 18];
+        *o++ = kDigits[(v >> 12) & 63];
+        *o++ = kDigits[(v >> 6) & 63];
+        *o++ = kDigits[v & 63];
       }
       if (i < to) {  // the last one or two bytes, padded
         const quint32 v = quint32(in[i]) << 16 | (i + 1 < to ? quint32(in[i + 1]) << 8 : 0u);
-        *o++ = QLatin1Char(kDigits[v >> 18]);
-        *o++ = QLatin1Char(kDigits[(v >> 12) & 63]);
-        *o++ = i + 1 < to ? QLatin1Char(kDigits[(v >> 6) & 63]) : QLatin1Char('=');
-        *o++ = QLatin1Char('=');
+        *o++ = kDigits[v >> 18];
+        *o++ = kDigits[(v >> 12) & 63];
+        *o++ = i + 1 < to ? kDigits[(v >> 6) & 63] : '=';
+        *o++ = '=';
       }
     }
   });
   return text;
+}
+
+// The bytes of Base64 text broken into lines (by CR, LF or both), or nothing when the text
+// is not Base64. The lines are joined first; then parts of the text, each a whole number
+// of 4-character groups, are decoded on several threads. Padding may end only the last
+// part: a part before it must give all the bytes its groups stand for.
+std::optional<QByteArray> decodeBase64Lines(const QByteArray &text) {
+  QByteArray joined(text.size(), Qt::Uninitialized);
+  char *out = joined.data();
+  const char *in = text.constData(), *end = in + text.size();
+  while (in < end) {
+    const char *lineEnd = std::find_if(in, end, [](char c) { return c == '\r' || c == '\n'; });
+    out = std::copy(in, lineEnd, out);
+    in = std::find_if(lineEnd, end, [](char c) { return c != '\r' && c != '\n'; });
+  }
+  joined.truncate(out - joined.constData());
+
+  constexpr qsizetype kPartChars = qsizetype(1) << 22;  // a multiple of 4
+  const int parts = int(std::max<qsizetype>((joined.size() + kPartChars - 1) / kPartChars, 1));
+  std::vector<QByteArray> decoded(static_cast<std::size_t>(parts));
+  std::vector<char> good(static_cast<std::size_t>(parts), 0);
+  runInParallel(parts, [&](int part) {
+    const qsizetype from = part * kPartChars, size = std::min(kPartChars, joined.size() - from);
+    QByteArray::FromBase64Result result = QByteArray::fromBase64Encoding(
+        QByteArray::fromRawData(joined.constData() + from, size),
+        QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const bool last = part + 1 == parts;
+    good[std::size_t(part)] = result && (last || result.decoded.size() == size / 4 * 3);
+    decoded[std::size_t(part)] = std::move(result.decoded);
+  });
+  if (std::find(good.begin(), good.end(), 0) != good.end()) return std::nullopt;
+  if (parts == 1) return std::move(decoded.front());
+  QByteArray bytes;
+  qsizetype total = 0;
+  for (const QByteArray &d : decoded) total += d.size();
+  bytes.reserve(total);
+  for (QByteArray &d : decoded) {
+    bytes.append(d);
+    d = QByteArray();
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -161,7 +204,7 @@ TJson TBackdrop::ToJson() {
   jo["dpi"] = floatToText(FDpi);
   jo["w"] = floatToText(FWidth);
   jo["h"] = floatToText(FHeight);
-  jo["zipbmp"] = FBase64ZippedBitmap.toStdString();
+  jo["zipbmp"] = std::string(FBase64ZippedBitmap.constData(), std::size_t(FBase64ZippedBitmap.size()));
   return jo;
 }
 
@@ -183,12 +226,12 @@ void TBackdrop::loadJson(const TJson &jo) {
     if (!rotc) throw memberFault("rotc");
     pivot = rotc.Value;
   }
-  QString encoded;
+  QByteArray encoded;
   const auto zipbmp = jo.find("zipbmp");
   if (zipbmp != jo.end()) {
     const TJsonRead<std::string_view> text = readJsonText(*zipbmp);
     if (!text) throw memberFault("zipbmp");
-    encoded = QString::fromUtf8(text.Value.data(), qsizetype(text.Value.size()));
+    encoded = QByteArray(text.Value.data(), qsizetype(text.Value.size()));
   }
 
   LeftTop = topLeft.Value;
@@ -204,6 +247,10 @@ void TBackdrop::loadJson(const TJson &jo) {
 }
 
 void TBackdrop::convertBitmapToBase64Zip() {
+  // A save on a worker and an auto-save on the UI thread may both ask at once: the second
+  // waits for the first and takes its text.
+  static std::mutex encoding;
+  const std::lock_guard<std::mutex> guard(encoding);
   if (!FBase64ZippedBitmap.isEmpty()) return;
   QByteArray png;
   try {
@@ -219,10 +266,7 @@ void TBackdrop::convertBitmapToBase64Zip() {
 
 void TBackdrop::decodeZippedBitmap() {
   if (FBase64ZippedBitmap.isEmpty()) return;
-  QByteArray text = FBase64ZippedBitmap.toLatin1();
-  text.resize(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }) - text.begin());
-  const QByteArray::FromBase64Result archive =
-      QByteArray::fromBase64Encoding(std::move(text), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+  const std::optional<QByteArray> archive = decodeBase64Lines(FBase64ZippedBitmap);
   if (!archive) throw std::runtime_error("tracing image: the embedded picture is not Base64 text");
   // Only the one entry is unpacked, and only when the archive's entries together fit;
   // its picture is decoded only when its header declares a size within the limit.

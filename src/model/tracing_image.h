@@ -3,6 +3,7 @@
 // drawing at true size, with its placement in millimetres, its resolution, its rotation
 // about a pivot, the picture's encoded form for the document, and a history of its
 // placement of its own, separate from the document's undo.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -42,7 +43,7 @@ class TBackdrop {
   float Width() const { return FWidth; }
   float Height() const { return FHeight; }
   float Dpi() const { return FDpi; }
-  const QString &Base64ZippedBitmap() const { return FBase64ZippedBitmap; }
+  const QByteArray &Base64ZippedBitmap() const { return FBase64ZippedBitmap; }
 
   TPointF LeftTop;              // millimetres: the top-left corner before rotation
   float Angle = 0.0f;           // degrees, clockwise on screen, about the pivot
@@ -102,7 +103,7 @@ class TBackdrop {
   float FWidth = 0.0f;
   float FHeight = 0.0f;
   float FDpi = 300.0f;
-  QString FBase64ZippedBitmap;
+  QByteArray FBase64ZippedBitmap;  // ASCII: Base64 lines
   std::vector<TBackdropUndoValues> FUndoList;
   std::vector<TBackdropUndoValues> FRedoList;
 };

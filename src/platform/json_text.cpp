@@ -2,6 +2,8 @@
 #include "platform/json_items.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 #include "platform/file_io.h"
@@ -31,18 +33,17 @@ void appendEscape(std::string &out, std::uint32_t unit) {
   throw std::runtime_error("JSON text: invalid UTF-8 in string at byte " + std::to_string(offset));
 }
 
-// Decodes one UTF-8 sequence starting at s[i]; advances i past it. Refuses stray
-// continuation bytes, truncated and over-long sequences, surrogates and code points
-// above U+10FFFF.
-std::uint32_t decodeUtf8(std::string_view s, std::size_t &i) {
-  const std::size_t start = i;
+// Decodes one UTF-8 sequence starting at s[i] into cp and advances i past it; false (i
+// unchanged) for a stray continuation byte, a truncated or over-long sequence, a surrogate
+// or a code point above U+10FFFF.
+bool readUtf8(std::string_view s, std::size_t &i, std::uint32_t &cp) {
   const auto lead = static_cast<unsigned char>(s[i]);
-  std::uint32_t cp = 0;
   int extra = 0;
   std::uint32_t minimum = 0;
   if (lead < 0x80) {
+    cp = lead;
     ++i;
-    return lead;
+    return true;
   } else if (lead >= 0xC2 && lead <= 0xDF) {
     cp = lead & 0x1F;
     extra = 1;
@@ -56,17 +57,40 @@ std::uint32_t decodeUtf8(std::string_view s, std::size_t &i) {
     extra = 3;
     minimum = 0x10000;
   } else {
-    badUtf8(start);
+    return false;
   }
-  ++i;
-  for (int k = 0; k < extra; ++k, ++i) {
-    if (i >= s.size()) badUtf8(start);
-    const auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) != 0x80) badUtf8(start);
+  if (s.size() - i <= std::size_t(extra)) return false;
+  for (int k = 1; k <= extra; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return false;
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) badUtf8(start);
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  i += std::size_t(extra) + 1;
+  return true;
+}
+
+std::uint32_t decodeUtf8(std::string_view s, std::size_t &i) {
+  std::uint32_t cp = 0;
+  if (!readUtf8(s, i, cp)) badUtf8(i);
   return cp;
+}
+
+// Which bytes stand for themselves inside a JSON string: printable ASCII other than the
+// quotation mark and the backslash, as read (kReadPlain); the writer escapes "/" too
+// (kWritePlain).
+constexpr unsigned char kReadPlain = 1, kWritePlain = 2;
+constexpr std::array<unsigned char, 256> kPlainBytes = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0x20; c < 0x7F; ++c)
+    if (c != '"' && c != '\\') table[std::size_t(c)] = c == '/' ? kReadPlain : kReadPlain | kWritePlain;
+  return table;
+}();
+
+// The end of the run of bytes from `from` that are plain in the sense of `kind`.
+std::size_t plainRunEnd(std::string_view s, std::size_t from, unsigned char kind) {
+  while (from < s.size() && (kPlainBytes[static_cast<unsigned char>(s[from])] & kind)) ++from;
+  return from;
 }
 
 void appendString(std::string &out, std::string_view s) {
@@ -75,12 +99,7 @@ void appendString(std::string &out, std::string_view s) {
   while (i < s.size()) {
     // A run of printable ASCII that needs no escape (most of a long text, such as an
     // embedded picture's Base64) is copied at once.
-    std::size_t run = i;
-    while (run < s.size()) {
-      const auto c = static_cast<unsigned char>(s[run]);
-      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\' || c == '/') break;
-      ++run;
-    }
+    const std::size_t run = plainRunEnd(s, i, kWritePlain);
     if (run > i) {
       out.append(s.data() + i, run - i);
       i = run;
@@ -229,31 +248,47 @@ class TJsonBuilder {
 
   TJson take() { return std::move(root_); }
 
+  // Back to the state of a builder that has seen nothing, for a second parse of the same
+  // text after the first stopped part way. The second parse gives the same events up to
+  // that point: what the receiver already heard is not handed over again.
+  void reset() {
+    root_ = TJson();
+    depth_ = 0;
+    handing_ = false;
+    startPending_ = false;
+    alreadyHanded_ = handed_;
+    handed_ = 0;
+  }
+
   bool null() { return put(TJson(nullptr)); }
   bool boolean(bool v) { return put(TJson(v)); }
   bool number_integer(TNumberInt v) { return put(TJson(v)); }
   bool number_unsigned(TNumberUnsigned v) { return put(TJson(v)); }
   bool number_float(TNumberFloat v, const std::string &) { return put(TJson(v)); }
-  bool string(std::string &v) { return put(TJson(v)); }
+  // The text is moved into the value: a long one (an embedded picture) is never copied.
+  bool string(std::string &v) { return put(TJson(std::move(v))); }
   bool binary(TJson::binary_t &v) { return put(TJson(v)); }
 
   bool start_object(std::size_t) { return open(true); }
   bool start_array(std::size_t) {
-    // The root object's handed member: its items go to the receiver.
+    // The root object's handed member: its items go to the receiver. The receiver hears
+    // of the array with its first item or its end, so that text refused before then (too
+    // deep inside the first item) hands nothing over.
     if (receiver_ && depth_ == 1 && top().object && top().key == handedMember_) {
       handing_ = true;
-      receiver_->arrayStarts();
+      startPending_ = true;
     }
     return open(false);
   }
   bool key(std::string &k) {
-    top().key = k;
+    top().key = std::move(k);
     return true;
   }
 
   bool end_array() {
     TJson value(TJson::value_t::array);
     *value.get_ptr<TJson::array_t *>() = std::move(top().items);
+    if (handing_ && depth_ == 2) handStart();
     --depth_;
     if (depth_ == 1) handing_ = false;
     return put(std::move(value));
@@ -311,6 +346,8 @@ class TJsonBuilder {
       return true;
     }
     if (handing_ && depth_ == 2) {
+      handStart();
+      if (heardBefore()) return true;
       receiver_->item(std::move(value));
       return true;
     }
@@ -322,16 +359,270 @@ class TJsonBuilder {
     return true;
   }
 
+  // Tells the receiver of the handed array once it has begun.
+  void handStart() {
+    if (!startPending_) return;
+    startPending_ = false;
+    if (!heardBefore()) receiver_->arrayStarts();
+  }
+
+  // Counts one event for the receiver; true when it heard it in an earlier parse.
+  bool heardBefore() { return ++handed_ <= alreadyHanded_; }
+
   TJson root_;
   std::vector<TFrame> frames_;
   std::size_t depth_ = 0;
   std::string_view handedMember_;
   TJsonItemReceiver *receiver_ = nullptr;
-  bool handing_ = false;  // inside the handed member's array
+  bool handing_ = false;       // inside the handed member's array
+  bool startPending_ = false;  // the receiver has not heard of that array yet
+  std::size_t handed_ = 0;         // events for the receiver in this parse
+  std::size_t alreadyHanded_ = 0;  // events the receiver heard in an earlier parse
+};
+
+// A reader of well-formed JSON text that gives the builder the same events, with the same
+// values, as the library's parser, in one pass: a string's plain runs are copied whole and
+// nothing is kept of the text read. It declines (returns false) at anything it does not
+// take: malformed text, nesting beyond kJsonMaxDepth, a number beyond double range. The
+// library's parser then reads the text afresh and has the last word, value or message.
+class TJsonFastReader {
+ public:
+  TJsonFastReader(std::string_view text, TJsonBuilder &builder) : text_(text), builder_(builder) {}
+
+  bool read() {
+    skipBlanks();
+    if (!value(0)) return false;
+    skipBlanks();
+    return at_ == text_.size();
+  }
+
+ private:
+  void skipBlanks() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+      ++at_;
+    }
+  }
+
+  // Consumes `word` when the text goes on with it.
+  bool take(std::string_view word) {
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+
+  bool value(int depth) {
+    if (at_ >= text_.size()) return false;
+    switch (text_[at_]) {
+      case '{': return object(depth + 1);
+      case '[': return array(depth + 1);
+      case '"': {
+        std::string text;
+        return string(text) && builder_.string(text);
+      }
+      case 't': return take("true") && builder_.boolean(true);
+      case 'f': return take("false") && builder_.boolean(false);
+      case 'n': return take("null") && builder_.null();
+      default: return number();
+    }
+  }
+
+  bool object(int depth) {
+    if (depth > kJsonMaxDepth) return false;
+    ++at_;
+    builder_.start_object(std::size_t(-1));
+    skipBlanks();
+    if (at_ < text_.size() && text_[at_] == '}') {
+      ++at_;
+      return builder_.end_object();
+    }
+    for (;;) {
+      skipBlanks();
+      std::string key;
+      if (at_ >= text_.size() || text_[at_] != '"' || !string(key)) return false;
+      builder_.key(key);
+      skipBlanks();
+      if (at_ >= text_.size() || text_[at_] != ':') return false;
+      ++at_;
+      skipBlanks();
+      if (!value(depth)) return false;
+      skipBlanks();
+      if (at_ >= text_.size()) return false;
+      const char c = text_[at_++];
+      if (c == '}') return builder_.end_object();
+      if (c != ',') return false;
+    }
+  }
+
+  bool array(int depth) {
+    if (depth > kJsonMaxDepth) return false;
+    ++at_;
+    builder_.start_array(std::size_t(-1));
+    skipBlanks();
+    if (at_ < text_.size() && text_[at_] == ']') {
+      ++at_;
+      return builder_.end_array();
+    }
+    for (;;) {
+      skipBlanks();
+      if (!value(depth)) return false;
+      skipBlanks();
+      if (at_ >= text_.size()) return false;
+      const char c = text_[at_++];
+      if (c == ']') return builder_.end_array();
+      if (c != ',') return false;
+    }
+  }
+
+  // Four hexadecimal digits after "\u".
+  bool hexUnit(std::uint32_t &unit) {
+    if (text_.size() - at_ < 4) return false;
+    const char *first = text_.data() + at_;
+    const auto [end, error] = std::from_chars(first, first + 4, unit, 16);
+    if (error != std::errc() || end != first + 4) return false;
+    at_ += 4;
+    return true;
+  }
+
+  // The string starting at the quotation mark, its escapes resolved, as UTF-8.
+  bool string(std::string &out) {
+    ++at_;
+    std::size_t run = plainRunEnd(text_, at_, kReadPlain);
+    // Most strings (an embedded picture's Base64 too) are one plain run: taken at once.
+    if (run < text_.size() && text_[run] == '"') {
+      out.assign(text_.data() + at_, run - at_);
+      at_ = run + 1;
+      return true;
+    }
+    out.clear();
+    for (;;) {
+      out.append(text_.data() + at_, run - at_);
+      at_ = run;
+      if (at_ >= text_.size()) return false;
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        ++at_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (!escape(out)) return false;
+      } else {
+        const std::size_t from = at_;
+        std::uint32_t cp = 0;
+        if (!readUtf8(text_, at_, cp)) return false;
+        out.append(text_.data() + from, at_ - from);
+      }
+      run = plainRunEnd(text_, at_, kReadPlain);
+    }
+  }
+
+  // The escape at the backslash, appended to `out` as UTF-8.
+  bool escape(std::string &out) {
+    if (text_.size() - at_ < 2) return false;
+    const char kind = text_[at_ + 1];
+    at_ += 2;
+    switch (kind) {
+      case '"': out += '"'; return true;
+      case '\\': out += '\\'; return true;
+      case '/': out += '/'; return true;
+      case 'b': out += '\b'; return true;
+      case 'f': out += '\f'; return true;
+      case 'n': out += '\n'; return true;
+      case 'r': out += '\r'; return true;
+      case 't': out += '\t'; return true;
+      case 'u': break;
+      default: return false;
+    }
+    std::uint32_t cp = 0;
+    if (!hexUnit(cp)) return false;
+    if (cp >= 0xDC00 && cp <= 0xDFFF) return false;  // a low surrogate alone
+    if (cp >= 0xD800 && cp <= 0xDBFF) {              // a high one takes a low one after it
+      std::uint32_t low = 0;
+      if (!take("\\u") || !hexUnit(low) || low < 0xDC00 || low > 0xDFFF) return false;
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+    }
+    if (cp < 0x80) {
+      out += char(cp);
+    } else if (cp < 0x800) {
+      out += char(0xC0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += char(0xE0 | (cp >> 12));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
+    } else {
+      out += char(0xF0 | (cp >> 18));
+      out += char(0x80 | ((cp >> 12) & 0x3F));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
+    }
+    return true;
+  }
+
+  bool digits() {
+    const std::size_t from = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    return at_ > from;
+  }
+
+  // A number as the library's parser types it: a whole number without sign as unsigned,
+  // one with a minus as signed, either as floating when it overflows its type; any other
+  // as floating (both conversions round correctly). A floating number that over- or
+  // underflows double is declined: the library refuses the one and takes the other as
+  // its conversion gives it.
+  bool number() {
+    const std::size_t from = at_;
+    const bool negative = text_[at_] == '-';
+    if (negative) ++at_;
+    if (at_ >= text_.size()) return false;
+    if (text_[at_] == '0')
+      ++at_;
+    else if (!digits())
+      return false;
+    bool whole = true;
+    if (at_ < text_.size() && text_[at_] == '.') {
+      ++at_;
+      if (!digits()) return false;
+      whole = false;
+    }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      if (!digits()) return false;
+      whole = false;
+    }
+    const char *first = text_.data() + from, *last = text_.data() + at_;
+    if (whole) {
+      if (negative) {
+        std::int64_t v = 0;
+        if (const auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last)
+          return builder_.number_integer(v);
+      } else {
+        std::uint64_t v = 0;
+        if (const auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last)
+          return builder_.number_unsigned(v);
+      }
+    }
+    double v = 0.0;
+    const auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return false;
+    static const std::string kNoText;
+    return builder_.number_float(v, kNoText);
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  TJsonBuilder &builder_;
 };
 
 TJson parseWithBuilder(std::string_view text, TJsonBuilder &builder) {
   if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  if (TJsonFastReader(text, builder).read()) return builder.take();
+  // Declined: the library's parser reads the text from the start and gives the value or
+  // the message.
+  builder.reset();
   checkNestingDepth(text);
   try {
     TJson::sax_parse(text.begin(), text.end(), &builder);

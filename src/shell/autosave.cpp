@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "model/shape_list.h"
+#include "platform/busy_work.h"
 #include "platform/date_time.h"
 #include "platform/file_io.h"
 #include "platform/task_pool.h"
@@ -182,7 +183,12 @@ bool waitForAutoSave(TEditor &editor) {
 
 void dropAutoSave(TEditor &editor) { takeEndedWrite(editor); }
 
-void TimerAutoSaveTimer(TEditor &editor) { autoSaveTick(editor, dateTimeNow()); }
+void TimerAutoSaveTimer(TEditor &editor) {
+  // While a document is read or written on a worker, the tick waits for the next one: the
+  // document it would take may be about to be replaced or written.
+  if (busyWorkRunning()) return;
+  autoSaveTick(editor, dateTimeNow());
+}
 
 namespace {
 

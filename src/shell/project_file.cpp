@@ -21,6 +21,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/spatial_index.h"
+#include "platform/busy_work.h"
 #include "platform/file_io.h"
 #include "platform/free_memory.h"
 #include "platform/json_items.h"
@@ -524,8 +525,16 @@ TJson projectJson(const TProjectSnapshot &values, const Shapes &shapes) {
   return root;
 }
 
+// The file's bytes. A document whose file would be larger than the reader takes is
+// refused (std::runtime_error): written, it could not be opened again.
 QByteArray fileBytes(const TJson &root) {
   const std::string text = writeJsonText(root);
+  const qint64 size = qint64(text.size()) + 5;
+  constexpr qint64 kMiB = qint64(1) << 20;
+  if (size > kLargestReadableFileBytes)
+    fail("the document is too large to save: its file would take " + std::to_string((size + kMiB - 1) / kMiB) +
+         " MB, and a document file of more than " + std::to_string(kLargestReadableFileBytes / kMiB) +
+         " MB cannot be opened. Remove a tracing image or shorten the memo or a long text, then save again.");
   QByteArray bytes;
   bytes.reserve(static_cast<qsizetype>(text.size() + 5));
   bytes.append("\xEF\xBB\xBF", 3);
@@ -588,8 +597,12 @@ QByteArray projectFileBytes(const TProjectSnapshot &snapshot) { return fileBytes
 void writeProjectFile(TEditor &editor, double now) {
   waitForAutoSave(editor);
   if (editor.fileName().isEmpty()) throw std::runtime_error("project file: no file name to write to");
-  writeFileAtomically(editor.fileName(), projectFileBytes(editor));
-  noteProjectWritten(editor, editor.fileName(), now);
+  // The text is made (pictures encoded) and written on a worker: a document with large
+  // pictures takes seconds, and the window goes on answering meanwhile.
+  const QString fileName = editor.fileName();
+  runWhileAnswering(editor.tr(QStringLiteral("SavingDocument")) + QFileInfo(fileName).fileName(),
+                    [&editor, &fileName] { writeFileAtomically(fileName, projectFileBytes(editor)); });
+  noteProjectWritten(editor, fileName, now);
 }
 
 void noteProjectWritten(TEditor &editor, const QString &fileName, double now) {
@@ -731,8 +744,14 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
 std::unique_ptr<TProjectContent> readProjectFile(TEditor &editor, const QString &fileName, QString *error) {
   waitForAutoSave(editor);
   try {
-    const QByteArray bytes = readWholeFile(fileName);
-    return readProjectContent(editor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    // Read on a worker while the window goes on answering; the open document is not
+    // touched until the content is shown.
+    std::unique_ptr<TProjectContent> content;
+    runWhileAnswering(editor.tr(QStringLiteral("OpeningDocument")) + QFileInfo(fileName).fileName(), [&] {
+      const QByteArray bytes = readWholeFile(fileName);
+      content = readProjectContent(editor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    });
+    return content;
   } catch (const std::exception &e) {
     if (error) *error = QString::fromUtf8(e.what());
     return nullptr;

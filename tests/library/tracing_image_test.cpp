@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -204,6 +205,61 @@ TEST(TracingImage, ReadingRefusesMissingOrDamagedMembers) {
     c.Damage(jo);
     TBackdrop read;
     EXPECT_THROW(read.loadJson(jo), std::runtime_error) << c.What;
+  }
+}
+
+// A picture whose text runs to megabytes is decoded in parts: its lines may end in CR LF,
+// LF alone or not at all, and padding or a stray character anywhere is refused.
+TEST(TracingImage, ALongPicturesTextReadsWhateverItsLineBreaksAndRefusesDamageAnywhere) {
+  QImage noise(2000, 1500, QImage::Format_RGB32);
+  std::uint32_t seed = 1;
+  for (int y = 0; y < noise.height(); ++y) {
+    auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+    for (int x = 0; x < noise.width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      line[x] = 0xFF000000u | (seed >> 8);
+    }
+  }
+  TBackdrop source;
+  source.setBitmap(noise);
+  source.setDPI(300.0f);
+  const TJson good = source.ToJson();
+  const std::string crlf = text(good, "zipbmp");
+  std::string lf, bare;
+  for (char c : crlf) {
+    if (c != '\r') lf += c;
+    if (c != '\r' && c != '\n') bare += c;
+  }
+  ASSERT_GT(bare.size(), std::size_t(10) << 20) << "several parts";
+  const auto damaged = [&bare](std::size_t at, const char *with) {
+    std::string t = bare;
+    t.replace(at, std::strlen(with), with);
+    return t;
+  };
+  struct TCase {
+    const char *What;
+    std::string Text;
+    bool Reads;
+  };
+  const TCase cases[] = {
+      {"CR LF", crlf, true},
+      {"LF", lf, true},
+      {"one line", bare, true},
+      {"padding in the first part", damaged(4000, "AA=="), false},
+      {"padding at the end of the first part", damaged((std::size_t(1) << 22) - 4, "AA=="), false},
+      {"a stray character in the last part", damaged(bare.size() - 100, "@"), false},
+      {"a group cut short", bare.substr(0, bare.size() - 5), false},
+  };
+  for (const TCase &c : cases) {
+    TJson jo = good;
+    jo["zipbmp"] = c.Text;
+    TBackdrop read;
+    if (!c.Reads) {
+      EXPECT_THROW(read.loadJson(jo), std::runtime_error) << c.What;
+      continue;
+    }
+    ASSERT_NO_THROW(read.loadJson(jo)) << c.What;
+    EXPECT_TRUE(read.Bitmap().convertToFormat(QImage::Format_RGB32) == noise) << c.What;
   }
 }
 

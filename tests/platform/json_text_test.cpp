@@ -261,6 +261,15 @@ TEST(JsonTextTest, ReadsTheSameValueAsTheLibrarysOwnBuilder) {
       "{\"a\":[1,2}",
       "  \n 42 ",
       "true false",
+      // Escapes, UTF-8 as it stands, and numbers at the edges of their kinds.
+      R"([" \u00e9\ud83d\ude00\/\b\f\n\r\t\"\\ ","Ã©æ¥ð",-0,-0.0,0.5e-3,1E+2])",
+      "[-9223372036854775808,-9223372036854775809,18446744073709551615,18446744073709551616,1e-400,4.9e-324]",
+      " [ 1 ,\t{ \"k\" :\r\n[ ] } ] ",
+      "\"" + std::string(100000, 'x') + "\\n\xC3\xA9" + std::string(100000, 'y') + "\"",
+      // Refused, each with the library's message.
+      R"(["\ud800"])", R"(["\udc00x"])", R"(["\ud800\u0041"])", R"(["\u12G4"])", R"(["\x"])",
+      "[\"a\x01\"]", "[\"\xC3\x28\"]", "[\"open", "[01]", "[1.]", "[-]", "[1e]", "[+1]", "[.5]",
+      R"({"a" 1})", R"({"a":1,})", "[tru]", "nul", "{\"a\":1}}", "[1 2]",
   };
   for (const std::string &text : texts) {
     const std::string head = text.substr(0, 60);

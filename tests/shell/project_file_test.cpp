@@ -61,6 +61,17 @@ std::vector<std::string> keysOf(const TJson &object) {
 class ProjectFileTest : public EditorTest {
  protected:
   ProjectFileTest() { test::dropIronGroups(editor); }
+  // An edit dated after the last save, then an auto-save tick into the document: the write
+  // starts on a worker, fails, and says so once on the status line.
+  void expectAutoSaveIntoTheDocumentFails() {
+    doc().LastChangeTime = doc().LastOperatedTime = doc().LastSavedTime + 1.0 / 86400.0;
+    editor.changeOptions().UseAutoSave = true;
+    ui.statusTexts.clear();
+    EXPECT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+    EXPECT_FALSE(waitForAutoSave(editor));
+    ASSERT_EQ(ui.statusTexts.size(), 1);
+    EXPECT_TRUE(ui.statusTexts[0].startsWith(kAutosaveFailedText));
+  }
   std::unique_ptr<TQN_Path> newShape(int palette = 0) {
     return std::make_unique<TQN_Path>(palette, 0xFFFFFFFF, 1.5f, TStrokeDash::Solid, doc().getNextID());
   }
@@ -756,6 +767,41 @@ TEST_F(ProjectFileTest, AFileLargerThanAnyDrawingIsRefusedAndTheOpenDocumentStay
   EXPECT_EQ(doc().Count(), 1);
 }
 
+// A document whose file is exactly as large as the reader takes (a memo of 268 million
+// characters) saves and opens again with its memo whole. One character more is refused at
+// save with a message, by the auto-save as well: written, it could not be opened again.
+// The file saved before stays as it was.
+TEST_F(ProjectFileTest, ADocumentAtTheFileSizeLimitSavesAndOpensAndOneCharacterMoreIsRefused) {
+  addLine({0.0f, 0.0f}, {10.0f, 0.0f});
+  commandFinished(editor);
+  const qint64 withoutMemo = projectFileBytes(editor).size();
+  doc().Memo = QString(qsizetype(kLargestReadableFileBytes - withoutMemo), QLatin1Char('m'));
+  const QString path = documentPath("limit.qnd");
+  editor.setFileName(path);
+  ASSERT_TRUE(saveProject(editor)) << ui.boxTexts.join("\n").toStdString();
+  ASSERT_EQ(QFileInfo(path).size(), kLargestReadableFileBytes);
+  {
+    TScriptedUi otherUi;
+    TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
+    ASSERT_TRUE(openProject(other, path)) << otherUi.boxTexts.join("\n").toStdString();
+    EXPECT_EQ(other.doc().PathList().Memo.size(), doc().Memo.size());
+    EXPECT_EQ(other.doc().PathList().Count(), 1);
+  }
+
+  doc().Memo += QLatin1Char('m');
+  commandFinished(editor);
+  ui.boxKeys.clear();
+  EXPECT_FALSE(saveProject(editor));
+  ASSERT_EQ(ui.boxKeys, QStringList{kSaveErrorKey});
+  EXPECT_TRUE(ui.boxTexts.last().contains("too large to save")) << ui.boxTexts.last().left(300).toStdString();
+  EXPECT_TRUE(doc().IsChanged);
+  EXPECT_EQ(QFileInfo(path).size(), kLargestReadableFileBytes);
+
+  expectAutoSaveIntoTheDocumentFails();
+  EXPECT_EQ(QFileInfo(path).size(), kLargestReadableFileBytes);
+  doc().Memo.clear();
+}
+
 // A shape of a kind this version does not know is kept as it is, written back unchanged,
 // and the user is told on opening how many there are and of which kinds, as for the
 // duplicates the reader removes.
@@ -886,14 +932,7 @@ TEST_F(ProjectFileTest, ASaveThatWouldWriteANonFiniteNumberLeavesTheFileAsItWas)
 
     // The auto-save into the document refuses the same way, and says so once. (The edit
     // is dated after the save, which the clock may not tell apart.)
-    doc().LastChangeTime = doc().LastOperatedTime = doc().LastSavedTime + 1.0 / 86400.0;
-    editor.changeOptions().UseAutoSave = true;
-    ui.statusTexts.clear();
-    // The write starts on a worker, which fails.
-    EXPECT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
-    EXPECT_FALSE(waitForAutoSave(editor));
-    ASSERT_EQ(ui.statusTexts.size(), 1);
-    EXPECT_TRUE(ui.statusTexts[0].startsWith(kAutosaveFailedText));
+    expectAutoSaveIntoTheDocumentFails();
     EXPECT_EQ(readBytes(documentPath("belt.qnd")), before);
     EXPECT_EQ(editor.fileName(), documentPath("belt.qnd"));
     // And so does the window's own auto-save file.

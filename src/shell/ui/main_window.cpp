@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -28,11 +30,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "construct/radial_repeat.h"
 #include "construct/proportion_guides.h"
 #include "construct/ui/radial_repeat_panel.h"
 #include "edit/drawing_check.h"
+#include "platform/busy_work.h"
 #include "edit/regularize.h"
 #include "edit/resolve_issues.h"
 #include "edit/trim_to_close.h"
@@ -141,6 +145,24 @@ QLabel *infoLabel(const char *name, QWidget *parent) {
 
 }  // namespace
 
+namespace {
+
+// The window's sign of long work on a worker (a large document read or written): a
+// progress bar without end, in a dialog modal to the active window, shown only when the
+// work lasts over half a second.
+std::function<void()> showBusy(const QString &text) {
+  auto *dialog = new QProgressDialog(text, QString(), 0, 0, QApplication::activeWindow());
+  dialog->setObjectName(QStringLiteral("dlgBusy"));
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->setAutoClose(false);
+  dialog->setAutoReset(false);
+  QTimer::singleShot(300, dialog, [dialog] { dialog->show(); });
+  const QPointer<QProgressDialog> shown(dialog);
+  return [shown] { delete shown.data(); };
+}
+
+}  // namespace
+
 TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("frmQuil"));
   // The editor starts first: its start-up may already ask questions and open a document;
@@ -240,6 +262,7 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   resize(1280, 800);
   layoutRightPanels(height());
   requestSync(true);
+  setBusyIndicator(showBusy);
 }
 
 TfrmQuil::~TfrmQuil() {
@@ -739,7 +762,8 @@ void TfrmQuil::refreshRulers() {
 }
 
 bool TfrmQuil::isModalActive() const {
-  return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+  return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr ||
+         busyWorkRunning();
 }
 
 void TfrmQuil::popupMenu(TPopupMenu menu, TPointF at) {
