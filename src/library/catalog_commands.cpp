@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "library/catalog_files.h"
 #include "platform/file_io.h"
@@ -39,42 +41,77 @@ TReleases releasesOf(TEditor &editor) {
   return releases;
 }
 
-// What the worker hands to the UI thread: the shop, and its shop file written and flushed
-// under a temporary name, which the install puts in place (and which goes with it when the
-// install does not happen).
+// What the worker hands to the UI thread: the shop, and its shop file and pictures written
+// and flushed under temporary names beside their final ones, which the install puts in
+// place (and which go with it when the install does not happen).
 struct TReadShop {
   std::unique_ptr<TQN_CatalogShop> Shop;
   TInstallFailure Failure = TInstallFailure::None;
   QString Error;
   std::unique_ptr<TPreparedFile> ShopFile;
+  std::vector<std::unique_ptr<TPreparedFile>> Pictures;
   // The shop is installed again though its release is: its pictures are not all cached.
   bool Repair = false;
+  // Its pictures were decoded only to check them: its release was found installed with
+  // every picture cached, so the install is to refuse it.
+  bool PicturesDropped = false;
 };
 
+TReadShop readFailure(TInstallFailure failure, const char *why) {
+  TReadShop read;
+  read.Failure = failure;
+  read.Error = QString::fromUtf8(why);
+  return read;
+}
+
 // The worker's part of an install: reads the file (when one is named) and the shop, and
-// writes the shop's pictures into the image cache and its shop file beside the installed
+// writes the shop's pictures and its shop file under temporary names beside their final
 // ones, unless the install is going to refuse the shop as no newer than the one it has.
+// Each picture is encoded and written as soon as it is decoded and then dropped, so that
+// the worker holds one decoded picture at a time however many the shop has.
 TReadShop readAndCacheShop(QByteArray content, const QString &file, const QString &catalogPath,
                            const QString &shopFolder, const TReleases &releases) {
-  TReadShop read;
   try {
     if (!file.isEmpty()) content = readWholeFile(file, kLargestCatalogFileBytes);
   } catch (const std::runtime_error &e) {
-    return {nullptr, TInstallFailure::FileUnreadable, QString::fromUtf8(e.what()), nullptr, false};
+    return readFailure(TInstallFailure::FileUnreadable, e.what());
   }
+  const auto older = [&](const TQN_CatalogShop &shop) {
+    return std::any_of(releases.begin(), releases.end(),
+                       [&](const auto &r) { return r.first == shop.GUID && r.second > 0 && r.second >= shop.Version; });
+  };
+  const std::string_view text(content.constData(), static_cast<std::size_t>(content.size()));
+  TReadShop read;
+  std::unordered_set<TGUID, TGuidHash> arriving;
+  bool keepOlder = false;
+  const TPictureSink sink = [&](const TQN_CatalogShop &shop, TQN_Catalog &leather) {
+    // A release no newer than the installed one needs its pictures only for a repair,
+    // which is known once the whole shop is read.
+    if (!keepOlder && older(shop)) {
+      leather.dropPicture();
+      read.PicturesDropped = true;
+      return;
+    }
+    leather.CacheDir = shopCacheFolder(catalogPath, shop.GUID);
+    read.Pictures.push_back(leather.preparePictureForCache());
+    arriving.insert(leather.GUID);
+  };
   try {
-    read.Shop = readShopCatalog(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    read.Shop = readShopCatalog(text, sink);
     if (read.Shop) {
-      const TQN_CatalogShop &shop = *read.Shop;
-      const bool older = std::any_of(releases.begin(), releases.end(), [&](const auto &r) {
-        return r.first == shop.GUID && r.second > 0 && r.second >= shop.Version;
-      });
       // A release already installed whose cached pictures are not all whole is installed
-      // again, which writes them anew.
-      read.Repair = older && !shopPicturesAreCached(shop, catalogPath);
-      if (!older || read.Repair) {
+      // again, which writes them anew: it is read again, its pictures kept this time.
+      const bool isOlder = older(*read.Shop);
+      read.Repair = isOlder && !shopPicturesAreCached(*read.Shop, catalogPath);
+      if (read.Repair) {
+        keepOlder = true;
+        read.PicturesDropped = false;
+        read.Shop = readShopCatalog(text, sink);
+      }
+      if (!isOlder || read.Repair) {
+        const TQN_CatalogShop &shop = *read.Shop;
         extractShopImagesToCache(*read.Shop, catalogPath);
-        dropMissingShopPictures(*read.Shop, catalogPath);
+        dropMissingShopPictures(*read.Shop, catalogPath, &arriving);
         if (!QDir().mkpath(shopFolder))
           throw std::runtime_error("Cannot create the folder \"" + shopFolder.toStdString() + "\"");
         read.ShopFile = std::make_unique<TPreparedFile>(QDir(shopFolder).filePath(shop.getFileName()),
@@ -82,24 +119,29 @@ TReadShop readAndCacheShop(QByteArray content, const QString &file, const QStrin
       }
     }
   } catch (const TCatalogError &e) {
-    return {nullptr, TInstallFailure::NoCatalogData, QString::fromUtf8(e.what()), nullptr, false};
+    // The pictures written so far go with `read`: the image cache stays as it was.
+    return readFailure(TInstallFailure::NoCatalogData, e.what());
   } catch (const std::exception &e) {
-    return {nullptr, TInstallFailure::NotWritten, QString::fromUtf8(e.what()), nullptr, false};
+    return readFailure(TInstallFailure::NotWritten, e.what());
   }
   return read;
 }
 
-// installShopCatalog, with the shop file already written under a temporary name when
-// `shopFile` is given; a repair installs the shop whatever release is installed.
-TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop, TPreparedFile *shopFile,
-                          bool repair);
+// installShopCatalog, with the shop file and pictures already written under temporary
+// names when the worker read the shop; a repair installs the shop whatever release is
+// installed.
+TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop, TReadShop *prepared);
 
 // The UI thread's part: installs what the worker read.
 TInstallOutcome installReadShop(TEditor &editor, TReadShop read) {
   TInstallOutcome outcome{std::nullopt, read.Failure, read.Error};
   if (read.Failure != TInstallFailure::None) return outcome;
   try {
-    outcome.Result = installShop(editor, std::move(read.Shop), read.ShopFile.get(), read.Repair);
+    // A shop whose pictures were dropped can only be refused; should the release it was
+    // checked against have gone meanwhile, it must be read again.
+    if (read.PicturesDropped && read.Shop && !shopAlreadyInstalled(editor, *read.Shop))
+      throw std::runtime_error("the installed release of the shop changed while the catalog was read; import it again");
+    outcome.Result = installShop(editor, std::move(read.Shop), &read);
   } catch (const std::exception &e) {
     outcome.Failure = TInstallFailure::NotWritten;
     outcome.Error = QString::fromUtf8(e.what());
@@ -244,7 +286,7 @@ void deleteLegacyShopCatalogFiles(TEditor &editor) {
     QFile::remove(dir.filePath(name));  // a file that cannot be deleted stays
 }
 
-std::unique_ptr<TQN_CatalogShop> readShopCatalog(std::string_view text) {
+std::unique_ptr<TQN_CatalogShop> readShopCatalog(std::string_view text, const TPictureSink &sink) {
   // Every brand and leather names its "GUID": a text that names more than a shop may hold
   // is refused before it is parsed (the parse of a 30 MB text takes seconds). Keys written
   // with escapes pass here and are counted after the parse.
@@ -263,7 +305,7 @@ std::unique_ptr<TQN_CatalogShop> readShopCatalog(std::string_view text) {
   const auto shopJson = root.find("shop");
   if (shopJson == root.end() || !shopJson->is_object()) return nullptr;
   auto shop = std::make_unique<TQN_CatalogShop>();
-  shop->loadJson(*shopJson);
+  shop->loadJson(*shopJson, kLargestShopPicturesBytes, sink);
   return shop;
 }
 
@@ -274,19 +316,23 @@ bool shopAlreadyInstalled(TEditor &editor, const TQN_CatalogShop &shop) {
 }
 
 TImportResult installShopCatalog(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop) {
-  return installShop(editor, std::move(shop), nullptr, false);
+  return installShop(editor, std::move(shop), nullptr);
 }
 
 namespace {
 
-TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop, TPreparedFile *shopFile,
-                          bool repair) {
+TImportResult installShop(TEditor &editor, std::unique_ptr<TQN_CatalogShop> shop, TReadShop *prepared) {
   if (!shop) return TImportResult::NoShop;
-  if (!repair && shopAlreadyInstalled(editor, *shop)) {
+  if (!(prepared && prepared->Repair) && shopAlreadyInstalled(editor, *shop)) {
     editor.ui().informationBox(QString(), QStringLiteral("The latest catalog for ") + shop->Name +
                                               QStringLiteral(" is already installed."));
     return TImportResult::AlreadyInstalled;
   }
+  // The pictures written ahead go in place before the catalog changes: a rename that
+  // fails leaves the installed shop as it is (with the pictures renamed before it new).
+  if (prepared)
+    for (const auto &picture : prepared->Pictures) picture->commit();
+  TPreparedFile *shopFile = prepared ? prepared->ShopFile.get() : nullptr;
   TCatalogState &state = catalogState(editor);
   if (TQN_CatalogShop *installed = state.Dict.findShopByGUID(shop->GUID)) {
     if (state.SelectedShop == installed) state.SelectedShop = nullptr;

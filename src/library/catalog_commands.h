@@ -62,8 +62,9 @@ enum class TImportResult { Installed, AlreadyInstalled, NoShop };
 TImportResult importShopCatalog(TEditor &editor, std::string_view text);
 // The two halves of importShopCatalog, for a catalog installed without holding up the
 // window. readShopCatalog needs no editor and may run on any thread: the shop of the text
-// with its pictures decoded (null for a text with no shop object), or TCatalogError.
-std::unique_ptr<TQN_CatalogShop> readShopCatalog(std::string_view text);
+// with its pictures decoded (null for a text with no shop object), or TCatalogError. Each
+// decoded picture goes to `sink` when one is given (which may take it out of memory).
+std::unique_ptr<TQN_CatalogShop> readShopCatalog(std::string_view text, const TPictureSink &sink = {});
 // Whether the editor's catalog already holds a release of that shop at least as new, with
 // every picture of it whole in the image cache (a release whose pictures are not is
 // installed again).
@@ -82,9 +83,12 @@ struct TInstallOutcome {
 };
 using TInstallDone = std::function<void(const TInstallOutcome &)>;
 
-// importShopCatalog without holding up the window: the text is read, its pictures decoded
-// and written into the image cache on a thread of the task pool (only for a shop that is
-// to be installed), and the shop is installed on the UI thread, where `done` follows.
+// importShopCatalog without holding up the window: the text is read and its pictures
+// decoded on a thread of the task pool, each written (only for a shop that is to be
+// installed) under a temporary name beside its file in the image cache and dropped from
+// memory at once; the shop is installed on the UI thread, which renames them into place,
+// and `done` follows there. A shop that cannot be read or written leaves the image cache
+// as it was.
 // Installs run one at a time in the order asked, under the busy cursor; one that ends
 // after the editor has gone installs nothing and calls nothing. Without an application
 // object everything runs at once, before the call returns.

@@ -11,6 +11,7 @@
 #include "platform/json_values.h"
 #include "platform/number_text.h"
 #include "platform/picture_reader.h"
+#include "platform/prepared_file.h"
 
 namespace quillon {
 
@@ -128,12 +129,14 @@ bool shopPicturesAreCached(const TQN_CatalogShop &shop, const QString &filedir) 
   return true;
 }
 
-int dropMissingShopPictures(TQN_CatalogShop &shop, const QString &filedir) {
+int dropMissingShopPictures(TQN_CatalogShop &shop, const QString &filedir,
+                            const std::unordered_set<TGUID, TGuidHash> *arriving) {
   const QString folder = shopCacheFolder(filedir, shop.GUID);
   int dropped = 0;
   for (const auto &group : shop.Items)
     for (const auto &item : group->Items)
-      if (item->HasImage && !item->hasBrushBitmap() && !cachedPictureIsWhole(cachedPictureFile(folder, item->GUID))) {
+      if (item->HasImage && !item->hasBrushBitmap() && !(arriving && arriving->count(item->GUID)) &&
+          !cachedPictureIsWhole(cachedPictureFile(folder, item->GUID))) {
         item->forgetPicture();
         ++dropped;
       }
@@ -200,6 +203,16 @@ bool TQN_Catalog::saveImageToCache() {
   return true;
 }
 
+std::unique_ptr<TPreparedFile> TQN_Catalog::preparePictureForCache() {
+  if (!FBrushBitmap || CacheDir.isEmpty()) throw TCatalogError("Catalog data: a leather without a picture has none to cache");
+  if (!QDir().mkpath(CacheDir))
+    throw std::runtime_error("Cannot create the folder \"" + CacheDir.toStdString() + "\"");
+  auto file = std::make_unique<TPreparedFile>(getCacheFileName(), pictureAsPng(*FBrushBitmap));
+  FImageCached = true;
+  dropPicture();
+  return file;
+}
+
 bool TQN_Catalog::setBrushBitmap(const QImage &image) {
   FBrushBitmap = image;
   if (!FImageCached) return true;
@@ -264,6 +277,7 @@ void TQN_Catalog::loadJson(const TJson &root, TPictureBudget *budget) {
     if (!text) fail("zipbmp", "is not a text");
     decodeZippedBitmap(QString::fromLatin1(text.Value.data(), static_cast<qsizetype>(text.Value.size())), budget);
     HasImage = true;
+    if (budget && budget->Taken && FBrushBitmap) budget->Taken(*this);
   } else if (const auto img = root.find("img"); img != root.end()) {
     const auto flag = readJsonBool(*img, TBoolForms::Lenient);
     if (!flag) fail("img", "is not a Boolean");
@@ -311,8 +325,9 @@ TJson TQN_CatalogShop::ToJson(TPictures pictures) const {
   return o;
 }
 
-void TQN_CatalogShop::loadJson(const TJson &root, qint64 pictureBytes) {
-  TPictureBudget budget{pictureBytes};
+void TQN_CatalogShop::loadJson(const TJson &root, qint64 pictureBytes, const TPictureSink &sink) {
+  TPictureBudget budget{pictureBytes, {}};
+  if (sink) budget.Taken = [this, &sink](TQN_Catalog &leather) { sink(*this, leather); };
   refuseOversizedShop(root);
   refuseOversizedShopPictures(root, pictureBytes);
   readHead(root, *this);

@@ -7,9 +7,11 @@
 // image cache. A cached picture may be dropped from memory and is read back on the next
 // read of BrushBitmap.
 #include <unordered_map>
+#include <unordered_set>
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -44,9 +46,20 @@ inline constexpr qint64 kLargestShopPicturesBytes = qint64(2) << 30;
 // more is refused before any of it is read.
 inline constexpr qint64 kLargestShopEntries = 5000;
 
-// The memory left for the pictures of the shop being read.
+class TQN_Catalog;
+class TQN_CatalogShop;
+class TPreparedFile;
+
+// Called for each leather of a shop being read as soon as its picture is decoded (the
+// shop's head, GUID and release, is read by then). It may take the picture out of memory,
+// so that a shop of many large pictures never holds more than one of them decoded.
+using TPictureSink = std::function<void(const TQN_CatalogShop &shop, TQN_Catalog &leather)>;
+
+// The memory left for the pictures of the shop being read, and where each goes once
+// decoded (nowhere: it stays in its leather).
 struct TPictureBudget {
   qint64 Left = kLargestShopPicturesBytes;
+  std::function<void(TQN_Catalog &)> Taken;
 };
 
 // Which pictures ToJson writes: as the leather holds them (a cached picture as "img"
@@ -100,6 +113,14 @@ class TQN_Catalog {
   // Writes the picture into the image cache as a PNG file, whole or not at all (a new file
   // is put in place of the old one by a rename), and drops it from memory.
   bool saveImageToCache();
+  // Writes the held picture as a PNG file under a temporary name beside its cache file
+  // (in CacheDir, made when missing) and drops it from memory: from then on the leather
+  // counts as cached, which holds once the returned file is put in place (commit). Throws
+  // TCatalogError when the picture cannot be encoded, std::runtime_error when the file
+  // cannot be written; the leather is then unchanged.
+  std::unique_ptr<TPreparedFile> preparePictureForCache();
+  // Drops the decoded picture from memory, cached or not (the leather keeps HasImage).
+  void dropPicture();
   void releaseImage();
   // The leather has no picture any more: none held, none cached, none listed.
   void forgetPicture();
@@ -120,7 +141,6 @@ class TQN_Catalog {
 
  private:
   void setPicture(const QImage &image);
-  void dropPicture();
 
   std::optional<QImage> FBrushBitmap;
   std::optional<QImage> FBitmap;
@@ -159,7 +179,8 @@ class TQN_CatalogShop {
   TJson ToJson(TPictures pictures = TPictures::AsStored) const;
   // Fills the shop; its pictures together may take at most `pictureBytes` in memory. A
   // shop of more than kLargestShopEntries brands and leathers is refused (TCatalogError).
-  void loadJson(const TJson &root, qint64 pictureBytes = kLargestShopPicturesBytes);
+  // Each decoded picture goes to `sink` when one is given.
+  void loadJson(const TJson &root, qint64 pictureBytes = kLargestShopPicturesBytes, const TPictureSink &sink = {});
   // "catalog_shop_" + GUID text + ".json".
   QString getFileName() const;
 };
@@ -178,20 +199,22 @@ bool cachedPictureIsWhole(const QString &file);
 // of the image cache under the catalog folder `filedir`.
 bool shopPicturesAreCached(const TQN_CatalogShop &shop, const QString &filedir);
 
+struct TGuidHash {
+  std::size_t operator()(const TGUID &g) const noexcept;
+};
+
 // Leathers of the shop listed with a picture that is neither held in memory nor whole in
-// the shop's folder of the image cache under `filedir` get none; the number changed. Once
+// the shop's folder of the image cache under `filedir` get none, except those `arriving`
+// names (their pictures are written, not yet put in place); the number changed. Once
 // a shop is installed such a picture never arrives: still listed, it would count as
 // missing at every update check (shopPicturesAreCached) and the shop would be fetched
 // again every day.
-int dropMissingShopPictures(TQN_CatalogShop &shop, const QString &filedir);
+int dropMissingShopPictures(TQN_CatalogShop &shop, const QString &filedir,
+                            const std::unordered_set<TGUID, TGuidHash> *arriving = nullptr);
 
 // Moves the shop's embedded pictures into its folder of the image cache under the catalog
 // folder `filedir` and marks it modified when any moved; the number moved.
 int extractShopImagesToCache(TQN_CatalogShop &shop, const QString &filedir);
-
-struct TGuidHash {
-  std::size_t operator()(const TGUID &g) const noexcept;
-};
 
 // The whole catalog: the shops in order and the table of registered leathers.
 class TQN_CatalogDict {

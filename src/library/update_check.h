@@ -5,9 +5,10 @@
 // or lists them for the user to accept, as the two download options say.
 //
 // The HTTP requests are asynchronous, so nothing waits on the network; a downloaded
-// catalog is installed as File > Import installs one (installShopCatalogInBackground): read,
-// its pictures decoded and written into the image cache on a thread of the task pool, and
-// only the install of the shop read on the UI thread. Requests go only to the update host
+// catalog is installed as File > Import installs one (installShopCatalogInBackground): read
+// and its pictures decoded on a thread of the task pool, each written under a temporary
+// name beside the image cache as it is decoded, and only the install of the shop read
+// (which renames them into place) on the UI thread. Requests go only to the update host
 // of the settings, follow no redirection, give up after the time-outs and refuse bodies above their caps; destroying
 // the check abandons a running request at once.
 #include <QObject>

@@ -19,6 +19,7 @@
 #include "library/catalog_files.h"
 #include "platform/file_io.h"
 #include "platform/json_text.h"
+#include "platform/zip_archive.h"
 #include "shell/version.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
@@ -49,6 +50,16 @@ std::string pictureKeys(QRgb colour) {
   painted.setBrushBitmap(image);
   return R"(,"zipbmp":")" + painted.convertBitmapToBase64Zip().replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")).toStdString() +
          R"(","img":true)";
+}
+
+// The "zipbmp" keys of a leather whose picture is a PNG cut short: its header declares a
+// small size, its pixels cannot be read.
+std::string brokenPictureKeys() {
+  QImage image(6, 4, QImage::Format_ARGB32);
+  image.fill(0xFF445566);
+  const QByteArray png = pictureAsPng(image);
+  const QByteArray zip = zipSingleEntry(QStringLiteral("image.bmp"), png.left(png.size() / 2));
+  return R"(,"zipbmp":")" + zip.toBase64().toStdString() + R"(","img":true)";
 }
 
 void writeText(const QString &path, const std::string &text) {
@@ -374,6 +385,67 @@ TEST_F(CatalogFilesTest, ImportFromTheMenuInstallsInTheBackgroundInTheOrderAsked
   waitForInstalls();
   ASSERT_EQ(ui.boxTexts.size(), 1);
   EXPECT_TRUE(ui.boxTexts[0].startsWith("The file is no readable catalog data: "));
+}
+
+// The pool writes each picture under a temporary name as soon as it is decoded; a shop
+// whose second picture cannot be read removes the ones written before it, and the image
+// cache and the installed release stay as they were. A release already installed writes
+// none and leaves none behind either.
+TEST_F(CatalogFilesTest, AShopWhosePictureFailsHalfwayLeavesTheImageCacheAsItWas) {
+  const char *const leathers[] = {"{EEEEEEEE-0000-4000-8000-000000000001}", "{EEEEEEEE-0000-4000-8000-000000000002}",
+                                  "{EEEEEEEE-0000-4000-8000-000000000003}"};
+  const auto shopText = [&](int version, QRgb colour, bool broken) {
+    std::string items;
+    for (const char *guid : leathers) {
+      if (!items.empty()) items += ",";
+      items += leatherObject(guid, broken && guid == leathers[1] ? brokenPictureKeys() : pictureKeys(colour));
+    }
+    return QByteArray::fromStdString(R"({"shop":)" + shopObject(kShopA, "A", version, items) + "}");
+  };
+  const auto install = [&](const QByteArray &text) {
+    TInstallOutcome outcome;
+    installShopCatalogInBackground(editor, text, [&](const TInstallOutcome &o) { outcome = o; });
+    waitForInstalls();
+    return outcome;
+  };
+  const QDir cache(QDir(catalogDir()).filePath(QStringLiteral("cache/") + kShopA));
+  const auto cachedFiles = [&] {
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const QString &name : cache.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+      files.emplace_back(name, readWholeFile(cache.filePath(name)));
+    return files;
+  };
+
+  ASSERT_EQ(install(shopText(1, 0xFF111111, false)).Result, TImportResult::Installed);
+  const auto before = cachedFiles();
+  ASSERT_EQ(before.size(), 3u);
+  const QByteArray shopBefore = readWholeFile(v2(shopFile(kShopA)));
+
+  const TInstallOutcome failed = install(shopText(2, 0xFF222222, true));
+  EXPECT_EQ(failed.Failure, TInstallFailure::NoCatalogData);
+  EXPECT_FALSE(failed.Result.has_value());
+  EXPECT_EQ(cachedFiles(), before);
+  EXPECT_EQ(readWholeFile(v2(shopFile(kShopA))), shopBefore);
+  ASSERT_EQ(dict().Shops().size(), 1u);
+  EXPECT_EQ(dict().Shops()[0]->Version, 1);
+  TQN_Catalog *first = dict().findCatalogItem(*TGUID::fromString(leathers[0]));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->BrushBitmap(), nullptr);
+  EXPECT_EQ(first->BrushBitmap()->pixel(0, 0), 0xFF111111u);
+
+  const TInstallOutcome again = install(shopText(1, 0xFF333333, false));
+  EXPECT_EQ(again.Result, TImportResult::AlreadyInstalled);
+  EXPECT_EQ(cachedFiles(), before);
+  EXPECT_EQ(QDir(v2()).entryList(QDir::Files), (QStringList{shopFile(kShopA), "shop_index.txt"}));
+
+  // A whole newer release replaces every picture, each renamed into place.
+  ASSERT_EQ(install(shopText(2, 0xFF222222, false)).Result, TImportResult::Installed);
+  const auto after = cachedFiles();
+  ASSERT_EQ(after.size(), 3u);
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].first, before[i].first);
+    EXPECT_EQ(QImage::fromData(after[i].second).pixel(0, 0), 0xFF222222u) << i;
+  }
 }
 
 // A program killed while it wrote a picture of the image cache, a shop file or the index
