@@ -25,6 +25,7 @@
 #include "platform/path_data.h"
 #include "platform/regex.h"
 #include "platform/svg_path_text.h"
+#include "platform/text_limit.h"
 #include "platform/wait_cursor.h"
 #include "shell/command_end.h"
 #include "shell/deletion.h"
@@ -415,6 +416,9 @@ void readText(TSvgReading &r, const pugi::xml_node &node, int groupId) {
                      static_cast<float>(size), static_cast<float>(turn), groupId});
   r.Shapes.emplace_back();
 }
+
+// The import's own text limit keeps every text it makes within what a text shape holds.
+static_assert(kSvgImportMostTextCharacters <= kLongestTextMember);
 
 // The glyph outlines of the texts read, each in its place among the shapes. A text that
 // cannot be drawn is passed over; the rest of the file still comes in.

@@ -31,6 +31,7 @@
 #include "model/shape.h"
 #include "model/shape_range.h"
 #include "platform/json_text.h"
+#include "platform/text_limit.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
 #include "model/pricking_iron.h"
@@ -122,6 +123,10 @@ QString toQString(const TJson &value, const char *key) {
   const std::string_view text = toString(value, key);
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// A text shape's text, cut to the longest a text member may be (the readers that report
+// the cut check the text with jsonTextOverLimit first).
+QString toLimitedText(const TJson &value, const char *key) { return utf8WithinTextLimit(toString(value, key)); }
 
 // Points are written as JSON numbers, which have no form for infinity or NaN.
 TPointF toPoint(const TJson &value, const char *key) {
@@ -276,7 +281,7 @@ void readShapeValues(const TObjectReader &r, TShapeValues &v) {
   v.StartAngle = toMeasure(r.required("sta"), "sta");
   v.SweepAngle = toMeasure(r.required("swa"), "swa");
 
-  r.optional("tx", v.Text, toQString);
+  r.optional("tx", v.Text, toLimitedText);
   r.optional("fs", v.FontSize, toMeasure);
   r.optional("ff", v.FontFamily, toQString);
   r.optional("txst", v.TextStretch, toMeasure);
@@ -343,7 +348,8 @@ TJson TQN_Path::toJson() const {
   jo["sta"] = floatToText(FStartAngle);
   jo["swa"] = floatToText(FSweepAngle);
   if (FPrickingIron) jo["pr"] = FPrickingIron->toJsonObjectMinimal();
-  jo["tx"] = toUtf8(FText);
+  // Never longer than the reader keeps (the inputs already keep texts within it).
+  jo["tx"] = toUtf8(withinTextLimit(FText));
   jo["fs"] = floatToText(FFontSize);
   jo["ff"] = toUtf8(FFontFamily);
   jo["txst"] = floatToText(FTextStretch);

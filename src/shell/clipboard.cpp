@@ -18,6 +18,8 @@
 #include "shell/editor_ui.h"
 #include "shell/project_file.h"
 #include "shell/selection.h"
+#include "shell/text_cut_notice.h"
+#include "platform/text_limit.h"
 #include "shell/undo.h"
 #include "shell/version.h"
 #include "model/iron_reference.h"
@@ -90,7 +92,7 @@ QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer) {
   // All or nothing: the shapes join the buffer only when every element was read; a shape
   // beyond single precision is left out and named.
   std::vector<std::unique_ptr<TQN_Path>> read;
-  QStringList leftOut;
+  QStringList leftOut, textsCut;
   for (const TJson &element : *shapes) {
     TPrickingIron *iron = nullptr;
     if (element.is_object())
@@ -104,11 +106,14 @@ QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer) {
       leftOut << e.Shape;
       continue;
     }
+    if (jsonTextOverLimit(element, "tx")) textsCut << shape->describe();  // loadJson cut it
     // The document reader's repairs, so that what is pasted is what a saved document
     // reads back.
     for (auto &kept : repairReadShape(editor, std::move(shape))) read.push_back(std::move(kept));
   }
   buffer.Shapes = std::move(read);
+  // A text longer than a document holds was cut to the limit by the shape reader.
+  showTextsCut(editor, textsCut);
   return leftOut;
 }
 

@@ -59,7 +59,8 @@ void writeShapeClipboard(const TEditor &editor, const TCopyBuffer &buffer);
 // An element with an iron reference "pr" ({"bt": blade letter, "p": pitch}) gets the iron
 // ironOfReference finds among the window's iron groups (model/iron_reference.h): the
 // same iron a document with that reference gets, an unknown iron included. Each shape
-// starts with no line type, the current pen and ID -1 before the reader fills it.
+// starts with no line type, the current pen and ID -1 before the reader fills it. A text
+// longer than kLongestTextMember is cut to it, and the status line names its shapes.
 QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer);
 
 // Copy: with something selected, the buffer is refilled with copies of every selected

@@ -28,6 +28,7 @@
 #include "platform/json_text.h"
 #include "platform/json_values.h"
 #include "platform/number_text.h"
+#include "platform/text_limit.h"
 #include "model/draw_palette.h"
 #include "shell/autosave.h"
 #include "shell/command_end.h"
@@ -36,6 +37,7 @@
 #include "shell/layer_list.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
+#include "shell/text_cut_notice.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
 #include "shell/version.h"
@@ -82,8 +84,10 @@ bool readBool(const TJson &value, const char *key) {
   return readOrFail(readJsonBool(value, TBoolForms::Lenient), key, "a Boolean");
 }
 
+std::string_view readUtf8(const TJson &value, const char *key) { return readOrFail(readJsonText(value), key, "a text"); }
+
 QString readText(const TJson &value, const char *key) {
-  const std::string_view text = readOrFail(readJsonText(value), key, "a text");
+  const std::string_view text = readUtf8(value, key);
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -122,6 +126,7 @@ class TShapeItemReader final : public TJsonItemReceiver {
   struct TRead {
     std::unique_ptr<TQN_Path> Shape;
     QString OutOfRange;
+    bool TextCut = false;  // its text was longer than kLongestTextMember and was cut
   };
 
   explicit TShapeItemReader(const TEditor &editor) : editor_(editor) {}
@@ -137,11 +142,13 @@ class TShapeItemReader final : public TJsonItemReceiver {
     if (!failure_.empty()) return;  // the first failure is the one reported
     const TPenState &pen = editor_.pen();
     auto shape = std::make_unique<TQN_Path>(-1, pen.FCurrentColor, pen.FCurrentThickness, pen.FCurrentDash, -1);
+    bool textCut = false;
     try {
       TPrickingIron *iron = nullptr;
       if (element.is_object())
         if (const auto pr = element.find("pr"); pr != element.end())
           iron = ironOfReference(editor_.prickingIronFile().groups(), *pr);
+      textCut = jsonTextOverLimit(element, "tx");  // loadJson cuts it
       shape->loadJson(element, iron);
     } catch (const TShapeRangeError &e) {
       // A shape beyond single precision is left out; the rest of the document opens.
@@ -151,7 +158,7 @@ class TShapeItemReader final : public TJsonItemReceiver {
       failure_ = "shape " + std::to_string(number_) + ": " + e.what();
       return;
     }
-    read_.push_back({std::move(shape), QString()});
+    read_.push_back({std::move(shape), QString(), textCut});
   }
 
   // The shapes read in file order; throws the first failure instead.
@@ -226,7 +233,8 @@ void repairHole(TQN_Path &hole) {
 // ---------------------------------------------------------------------------------
 // Reading the members
 
-void readMeta(const TJson &root, TShapeList &doc) {
+// Reads "meta": the file kind and the memo (cut to kLongestTextMember, `memoCut` then true).
+void readMeta(const TJson &root, TShapeList &doc, bool &memoCut) {
   const auto meta = root.find("meta");
   if (meta == root.end()) return;
   if (!meta->is_object()) fail("\"meta\" is not an object");
@@ -234,7 +242,8 @@ void readMeta(const TJson &root, TShapeList &doc) {
   // parts, ...); those are not documents.
   if (const auto kind = meta->find("file_type"); kind != meta->end())
     if (!kind->is_string() || kind->get_ref<const std::string &>() != kFileType) fail("not a Quillon document");
-  if (const auto memo = meta->find("memo"); memo != meta->end()) doc.Memo = readText(*memo, "memo");
+  if (const auto memo = meta->find("memo"); memo != meta->end())
+    doc.Memo = utf8WithinTextLimit(readUtf8(*memo, "memo"), &memoCut);
 }
 
 // A listed layer whose ID the program would not make, or that an earlier layer of the
@@ -348,6 +357,7 @@ void readShapes(const TEditor &editor, const TJson &root, TShapeItemReader &read
     }
     std::unique_ptr<TQN_Path> shape = std::move(item.Shape);
     if (shape->isKind(TShapeKind::Unknown)) content.UnknownKinds << shape->kindName();
+    if (item.TextCut) content.TextsCut << shape->describe();
     const bool newId = !isIssuedShapeId(shape->ID()) || !seenIds.insert(shape->ID()).second;
     if (newId) ++content.RenumberedShapes;
     // What replaces the shape (the curves of an ellipse) takes new IDs, on the shape's layer.
@@ -491,7 +501,8 @@ TJson projectJson(const TProjectSnapshot &values, const Shapes &shapes) {
   TJson meta = TJson::object();
   meta["file_type"] = kFileType;
   meta["version"] = kQuillonVersion;
-  meta["memo"] = values.Memo.toStdString();
+  // Never longer than the reader keeps (the memo box already keeps it within that).
+  meta["memo"] = withinTextLimit(values.Memo).toStdString();
   root["meta"] = std::move(meta);
 
   TJson layers = TJson::array();
@@ -594,6 +605,21 @@ QByteArray projectFileBytes(const TEditor &editor) { return fileBytes(buildProje
 
 QByteArray projectFileBytes(const TProjectSnapshot &snapshot) { return fileBytes(buildProjectJson(snapshot)); }
 
+namespace {
+
+// The memo and the text shapes of the document whose text is longer than the writer
+// writes, named for showTextsCut.
+QStringList textsOverLimit(const TEditor &editor) {
+  const TShapeList &doc = editor.doc().PathList();
+  QStringList names;
+  if (doc.Memo.size() > kLongestTextMember) names << memoNameForNotice(editor);
+  for (const TQN_Path *s : doc)
+    if (s->FText.size() > kLongestTextMember) names << s->describe();
+  return names;
+}
+
+}  // namespace
+
 void writeProjectFile(TEditor &editor, double now) {
   waitForAutoSave(editor);
   if (editor.fileName().isEmpty()) throw std::runtime_error("project file: no file name to write to");
@@ -603,6 +629,8 @@ void writeProjectFile(TEditor &editor, double now) {
   runWhileAnswering(editor.tr(QStringLiteral("SavingDocument")) + QFileInfo(fileName).fileName(),
                     [&editor, &fileName] { writeFileAtomically(fileName, projectFileBytes(editor)); });
   noteProjectWritten(editor, fileName, now);
+  // The file holds such texts cut to the limit; the user is told.
+  showTextsCut(editor, textsOverLimit(editor));
 }
 
 void noteProjectWritten(TEditor &editor, const QString &fileName, double now) {
@@ -634,7 +662,9 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
   doc.clearPrintPagesInfo();
   doc.deleteLayer(doc.Layers().front());
 
-  readMeta(root, doc);
+  bool memoCut = false;
+  readMeta(root, doc, memoCut);
+  if (memoCut) content->TextsCut << memoNameForNotice(editor);
   const std::vector<TMovedLayer> movedLayers = readLayers(root, doc);
   readShapes(editor, root, shapes, movedLayers, *content);
   readTracingImages(root, *content);
@@ -726,6 +756,7 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   const int duplicates = deleteDuplicateShapes(editor, true);
   if (duplicates > 0) deleteDuplicateShapes(editor, false);
   editor.loadReport().record(duplicates, content->UnknownKinds, content->ShapesOutOfRange);
+  showTextsCut(editor, content->TextsCut);
   if (content->RenumberedShapes > 0 || content->RenumberedLayers > 0) {
     const QString key = QStringLiteral("idsRenumbered");
     editor.ui().messageBox(key, editor.tr(key) + QStringLiteral("\n") + editor.tr(QStringLiteral("idsRenumberedShapes")) +

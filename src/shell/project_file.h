@@ -119,6 +119,9 @@ struct TProjectContent {
     TJson Object;              // its object, for the placement
   };
   std::vector<TTracingImageFile> TracingImageFiles;
+  // The memo (memoNameForNotice) and the text shapes (describeShape) whose text was
+  // longer than kLongestTextMember and was cut to it, in file order.
+  QStringList TextsCut;
   // The tracing images left out, each with the reason (a damaged picture, a missing
   // member); the rest of the document is read.
   QStringList TracingImageFaults;
@@ -145,7 +148,8 @@ std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, st
 // starts afresh with one state, the document is unchanged, and duplicates are removed
 // (their number in the editor's load report). The shapes of unknown kinds are listed in
 // the load report and so are the shapes left out; the canvas tells
-// the user of these until the document is next marked unchanged.
+// the user of these until the document is next marked unchanged. The status line names
+// the memo and the texts cut to kLongestTextMember.
 void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName);
 
 // Whether the reader keeps an ellipse of these diameters as an ellipse: only a circle

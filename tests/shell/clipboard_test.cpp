@@ -17,6 +17,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "platform/json_text.h"
+#include "platform/text_limit.h"
 #include "shell/editor.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
@@ -495,6 +496,23 @@ TEST_F(ClipboardTest, ShapesReadBackEqualThroughTheDocumentAndTheClipboard) {
 // Files a paste may find. Pasting must never crash, and when nothing can be pasted the
 // document, its undo history and the paste buffer's old content are all gone or kept as
 // the row says.
+// A pasted text longer than a text may be comes in cut to the limit, and the status line
+// names its shape; one at the limit comes in whole and untold.
+TEST_F(ClipboardTest, APastedTextLongerThanTheLimitIsCutAndTold) {
+  for (const qsizetype length : {kLongestTextMember, kLongestTextMember + 1}) {
+    SCOPED_TRACE(length);
+    TJson line = lineObject({0, 0}, {10, 0}, 1);
+    line["tx"] = std::string(static_cast<std::size_t>(length), 't');
+    writeFileBytes(clipboardText(TJson::array({line})));
+    ui.statusTexts.clear();
+    readShapeClipboard(editor, buffer);
+    ASSERT_EQ(buffer.Shapes.size(), 1u);
+    EXPECT_EQ(buffer.Shapes[0]->FText, QString(kLongestTextMember, QLatin1Char('t')));
+    const QStringList told{editor.tr(QStringLiteral("textsCutToLimit")) + buffer.Shapes[0]->describe()};
+    EXPECT_EQ(ui.statusTexts, length > kLongestTextMember ? told : QStringList());
+  }
+}
+
 TEST_F(ClipboardTest, BadClipboardFiles) {
   const std::string good = writeJsonText(lineObject({0, 0}, {10, 0}, 1));
   const std::string meta = R"("meta":{"file_type":"Quillon_Copied_Shapes","version":"3.7.9"})";

@@ -21,6 +21,7 @@
 #include "exchange/repository_commands.h"
 #include "platform/file_io.h"
 #include "platform/json_text.h"
+#include "platform/text_limit.h"
 #include "render/paint.h"
 #include "model/draw_palette.h"
 #include "shell/autosave.h"
@@ -767,15 +768,29 @@ TEST_F(ProjectFileTest, AFileLargerThanAnyDrawingIsRefusedAndTheOpenDocumentStay
   EXPECT_EQ(doc().Count(), 1);
 }
 
-// A document whose file is exactly as large as the reader takes (a memo of 268 million
-// characters) saves and opens again with its memo whole. One character more is refused at
-// save with a message, by the auto-save as well: written, it could not be opened again.
-// The file saved before stays as it was.
+// A document whose file is exactly as large as the reader takes (texts of the longest
+// length a text may have on some 270 lines) saves and opens again with its texts whole.
+// One character more is refused at save with a message, by the auto-save as well:
+// written, it could not be opened again. The file saved before stays as it was.
 TEST_F(ProjectFileTest, ADocumentAtTheFileSizeLimitSavesAndOpensAndOneCharacterMoreIsRefused) {
-  addLine({0.0f, 0.0f}, {10.0f, 0.0f});
+  const int lines = static_cast<int>(kLargestReadableFileBytes / kLongestTextMember) + 1;
+  for (int i = 0; i < lines; ++i) addLine({0.0f, float(i)}, {10.0f, float(i)});
   commandFinished(editor);
-  const qint64 withoutMemo = projectFileBytes(editor).size();
-  doc().Memo = QString(qsizetype(kLargestReadableFileBytes - withoutMemo), QLatin1Char('m'));
+  qint64 missing = kLargestReadableFileBytes - projectFileBytes(editor).size();
+  TQN_Path *shorter = nullptr;  // the line whose text is below the limit
+  for (TQN_Path *s : doc()) {
+    const qint64 length = std::min<qint64>(missing, kLongestTextMember);
+    s->FText = QString(qsizetype(length), QLatin1Char('m'));
+    missing -= length;
+    if (length < kLongestTextMember && !shorter) shorter = s;
+  }
+  ASSERT_EQ(missing, 0);
+  ASSERT_NE(shorter, nullptr);
+  const auto textLength = [](const TShapeList &list) {
+    qint64 length = 0;
+    for (const TQN_Path *s : list) length += s->FText.size();
+    return length;
+  };
   const QString path = documentPath("limit.qnd");
   editor.setFileName(path);
   ASSERT_TRUE(saveProject(editor)) << ui.boxTexts.join("\n").toStdString();
@@ -784,11 +799,11 @@ TEST_F(ProjectFileTest, ADocumentAtTheFileSizeLimitSavesAndOpensAndOneCharacterM
     TScriptedUi otherUi;
     TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
     ASSERT_TRUE(openProject(other, path)) << otherUi.boxTexts.join("\n").toStdString();
-    EXPECT_EQ(other.doc().PathList().Memo.size(), doc().Memo.size());
-    EXPECT_EQ(other.doc().PathList().Count(), 1);
+    EXPECT_EQ(other.doc().PathList().Count(), lines);
+    EXPECT_EQ(textLength(other.doc().PathList()), textLength(doc()));
   }
 
-  doc().Memo += QLatin1Char('m');
+  shorter->FText += QLatin1Char('m');
   commandFinished(editor);
   ui.boxKeys.clear();
   EXPECT_FALSE(saveProject(editor));
@@ -799,7 +814,83 @@ TEST_F(ProjectFileTest, ADocumentAtTheFileSizeLimitSavesAndOpensAndOneCharacterM
 
   expectAutoSaveIntoTheDocumentFails();
   EXPECT_EQ(QFileInfo(path).size(), kLargestReadableFileBytes);
-  doc().Memo.clear();
+  for (TQN_Path *s : doc()) s->FText.clear();
+}
+
+// ---------------------------------------------------------------------------------
+// The longest text
+
+// A memo or a text longer than a text may be opens cut to the limit, the status line
+// naming it; the document opens. At the limit nothing is cut or told.
+TEST_F(ProjectFileTest, TextsLongerThanTheLimitOpenCutAndTheUserIsTold) {
+  const QByteArray check = "\\u2713";  // a three-byte character in the file
+  struct Case {
+    const char *name;
+    qsizetype memo, text;  // characters in the file
+    QByteArray piece;      // what each character is written as
+  };
+  const Case cases[] = {
+      {"both at the limit", kLongestTextMember, kLongestTextMember, "m"},
+      {"the memo one more", kLongestTextMember + 1, kLongestTextMember, "m"},
+      {"the text one more", kLongestTextMember, kLongestTextMember + 1, check},
+      {"both one more", kLongestTextMember + 1, kLongestTextMember + 1, check},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray memo = c.piece.repeated(c.memo), text = c.piece.repeated(c.text);
+    writeBytes(documentPath("long_texts.qnd"), R"({"meta":{"file_type":"Quillon","memo":")" + memo +
+                                                   R"("},"shapes":[)" + kShapeStart + R"(,"tx":")" + text +
+                                                   R"("}]})");
+    ui.statusTexts.clear();
+    ASSERT_TRUE(openProject(editor, documentPath("long_texts.qnd"))) << ui.boxTexts.join("\n").toStdString();
+    ASSERT_EQ(doc().Count(), 1);
+    EXPECT_EQ(doc().Memo.size(), kLongestTextMember);
+    EXPECT_EQ(doc()[0]->FText.size(), kLongestTextMember);
+    EXPECT_EQ(doc()[0]->FText.back(), c.piece == check ? QChar(0x2713) : QChar(u'm'));
+    QStringList cut;
+    if (c.memo > kLongestTextMember) cut << editor.tr(QStringLiteral("Expander1"));
+    if (c.text > kLongestTextMember) cut << doc()[0]->describe();
+    const QString notice = editor.tr(QStringLiteral("textsCutToLimit"));
+    EXPECT_FALSE(notice.isEmpty());
+    if (cut.isEmpty()) {
+      for (const QString &status : ui.statusTexts) EXPECT_FALSE(status.startsWith(notice));
+    } else {
+      EXPECT_TRUE(ui.statusTexts.contains(notice + cut.join(QStringLiteral(", ")))) << ui.statusTexts.join("|").left(300).toStdString();
+    }
+  }
+}
+
+// Texts at the limit save and open as they were; a longer one (set past the inputs) is
+// written cut to the limit and the status line says so.
+TEST_F(ProjectFileTest, TextsAtTheLimitSaveAndOpenWholeAndLongerOnesAreWrittenCut) {
+  QString memo, text;
+  for (qsizetype i = 0; memo.size() < kLongestTextMember; ++i) memo += QChar(char16_t(0x00E4 + i % 20));
+  text = QString(kLongestTextMember - 1, QLatin1Char('t')) + QChar(0x2713);
+  doc().Memo = memo;
+  addLine({0.0f, 0.0f}, {10.0f, 0.0f})->FText = text;
+  commandFinished(editor);
+  const QString path = documentPath("limit_texts.qnd");
+  editor.setFileName(path);
+  for (const bool longer : {false, true}) {
+    SCOPED_TRACE(longer ? "one more" : "at the limit");
+    if (longer) {
+      doc().Memo += QLatin1Char('x');
+      doc()[0]->FText += QLatin1Char('x');
+    }
+    ui.statusTexts.clear();
+    ASSERT_TRUE(saveProject(editor)) << ui.boxTexts.join("\n").toStdString();
+    const QString notice = editor.tr(QStringLiteral("textsCutToLimit"));
+    EXPECT_EQ(!ui.statusTexts.isEmpty() && ui.statusTexts.last() == notice + editor.tr(QStringLiteral("Expander1")) +
+                                                                       QStringLiteral(", ") + doc()[0]->describe(),
+              longer)
+        << ui.statusTexts.join("|").left(300).toStdString();
+    TScriptedUi otherUi;
+    TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
+    ASSERT_TRUE(openProject(other, path)) << otherUi.boxTexts.join("\n").toStdString();
+    EXPECT_EQ(other.doc().PathList().Memo, memo);
+    ASSERT_EQ(other.doc().PathList().Count(), 1);
+    EXPECT_EQ(other.doc().PathList()[0]->FText, text);
+  }
 }
 
 // A shape of a kind this version does not know is kept as it is, written back unchanged,

@@ -20,6 +20,7 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "platform/text_limit.h"
 #include "shell/editor.h"
 #include "shell/launch_instance.h"
 #include "shell/options.h"
@@ -257,6 +258,38 @@ TEST_F(WindowCommands, TheMemoMarksTheDocumentAndReachesItWhenLeft) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(memo->memoProject, &leave);
   EXPECT_EQ(editor().doc().PathList().Memo, QStringLiteral("Calf 1.2"));
+}
+
+// The memo box and the text tool's text box take at most the longest text a document
+// holds: a longer paste is cut to it (the memo box says so on the status line).
+TEST_F(WindowCommands, TheMemoAndTheTextBoxTakeAtMostTheLongestText) {
+  TProjectMemo *memo = window->projectMemo();
+  memo->Expander1->click();
+  memo->memoProject->setFocus();
+  QApplication::setActiveWindow(window.get());
+  settle();
+  const QString notice = editor().tr(QStringLiteral("textsCutToLimit")) + editor().tr(QStringLiteral("Expander1"));
+  for (const qsizetype length : {kLongestTextMember, kLongestTextMember + 1}) {
+    SCOPED_TRACE(length);
+    memo->memoProject->clear();
+    window->lblStatus->clear();
+    // Lines of 100 characters, as a long memo would be written.
+    QString text = QString(QStringLiteral("m").repeated(99) + QLatin1Char('\n')).repeated(length / 100);
+    text += QString(length - text.size(), QLatin1Char('m'));
+    memo->memoProject->insertPlainText(text);
+    EXPECT_EQ(memo->memoProject->toPlainText().size(), kLongestTextMember);
+    EXPECT_EQ(window->lblStatus->text() == notice, length > kLongestTextMember) << window->lblStatus->text().toStdString();
+    memo->commit();
+    EXPECT_EQ(editor().doc().PathList().Memo.size(), kLongestTextMember);
+
+    // Typed or pasted at the end of a text one short of the limit.
+    window->edText->setText(QString(kLongestTextMember - 1, QLatin1Char('t')));
+    window->edText->end(false);
+    window->edText->insert(QStringLiteral("uv").left(length - kLongestTextMember + 1));
+    EXPECT_EQ(window->edText->text().size(), kLongestTextMember);
+    EXPECT_TRUE(window->edText->text().endsWith(QStringLiteral("tu")));
+  }
+  memo->memoProject->clear();
 }
 
 TEST_F(WindowCommands, ANewWindowStartsTheProgramWithAnInstanceIdBehindTheOverlay) {

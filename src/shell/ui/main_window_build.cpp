@@ -46,6 +46,7 @@
 #include "exchange/svg_import.h"
 #include "model/shape_list.h"
 #include "platform/folders.h"
+#include "platform/text_limit.h"
 #include "exchange/repository_commands.h"
 #include "exchange/ui/print_commands.h"
 #include "exchange/ui/repository_window.h"
@@ -210,6 +211,8 @@ void TfrmQuil::buildRibbon() {
   edText = new QLineEdit(textPage);
   edText->setObjectName(QStringLiteral("edText"));
   edText->setEnabled(false);
+  // No text shape holds a longer text (the box cuts a longer paste).
+  edText->setMaxLength(static_cast<int>(kLongestTextMember));
   // Room for a short text however narrow the window: the page scrolls instead.
   edText->setMinimumWidth(edText->fontMetrics().averageCharWidth() * 24);
   btnCancelTextEditing = new QPushButton(caption("btnCancelTextEditing", QStringLiteral("Cancel")), textPage);

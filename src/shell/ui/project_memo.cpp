@@ -2,12 +2,16 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "model/shape_list.h"
+#include "platform/text_limit.h"
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
+#include "shell/text_cut_notice.h"
 #include "shell/ui/dialog_texts.h"
 #include "shell/ui/widget_names.h"
 
@@ -37,6 +41,7 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
     memoProject->setVisible(open);
   });
   connect(memoProject, &QPlainTextEdit::textChanged, this, [this] {
+    guarded(FEditor.ui(), "memoProjectLimit", [this] { keepWithinLimit(); });
     if (!memoProject->hasFocus()) return;  // the document's own memo being shown
     guarded(FEditor.ui(), "memoProjectChangeTracking", [this] {
       TShapeList &doc = FEditor.doc().PathList();
@@ -57,6 +62,16 @@ void TProjectMemo::commit() {
   if (text == doc.Memo) return;
   doc.Memo = text;
   FEditor.setDocumentChanged(true);
+}
+
+void TProjectMemo::keepWithinLimit() {
+  // Positions of a plain-text document count the characters of toPlainText.
+  if (memoProject->document()->characterCount() - 1 <= kLongestTextMember) return;
+  QTextCursor excess(memoProject->document());
+  excess.setPosition(static_cast<int>(kLongestTextMember));
+  excess.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  excess.removeSelectedText();
+  showTextsCut(FEditor, {memoNameForNotice(FEditor)});
 }
 
 bool TProjectMemo::isTyping() const { return memoProject->hasFocus(); }

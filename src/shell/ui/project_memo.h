@@ -2,7 +2,8 @@
 // TProjectMemo: the expander under the drawing (Expander1, collapsed at start) with the
 // memo box memoProject, which shows and edits the document's memo. The first keystroke
 // that makes the text differ marks the document changed; the text reaches the document
-// when the box loses the focus or the pointer leaves it.
+// when the box loses the focus or the pointer leaves it. The box holds at most
+// kLongestTextMember characters: a longer text (a paste) is cut and the status line says so.
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -31,6 +32,9 @@ class TProjectMemo : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // Cuts the box's text to kLongestTextMember characters, telling the user when it did.
+  void keepWithinLimit();
+
   TEditor &FEditor;
 };
 
