@@ -58,11 +58,11 @@ TBackdrop *appendTracingImage(TEditor &editor, std::unique_ptr<TBackdrop> image,
   return added;
 }
 
-bool parseBox(const QString &text, float &value) {
+bool parseBox(const QString &text, double &value) {
   const std::optional<double> v = parseDouble(text.toStdString());
-  if (!v || !std::isfinite(*v)) return false;
-  value = float(*v);
-  return std::isfinite(value);
+  if (!v || !std::isfinite(*v) || !std::isfinite(float(*v))) return false;
+  value = *v;
+  return true;
 }
 
 struct TBoxReading {
@@ -72,14 +72,43 @@ struct TBoxReading {
 };
 
 // The four boxes as millimetres, degrees and dpi; none when one does not parse or the
-// resolution is not above 0.
+// resolution is not above 0. Inches become millimetres before the values are narrowed, so
+// a position shown in inches reads back as the very millimetres it was shown from.
 std::optional<TBoxReading> parseBoxes(const TEditor &editor, const TTracingImageBoxTexts &texts) {
-  TBoxReading r;
-  if (!parseBox(texts.X, r.LeftTop.X) || !parseBox(texts.Y, r.LeftTop.Y) || !parseBox(texts.Angle, r.Angle) ||
-      !parseBox(texts.Dpi, r.Dpi) || !(r.Dpi > 0.0f))
+  double x = 0.0, y = 0.0, angle = 0.0, dpi = 0.0;
+  if (!parseBox(texts.X, x) || !parseBox(texts.Y, y) || !parseBox(texts.Angle, angle) || !parseBox(texts.Dpi, dpi) ||
+      !(float(dpi) > 0.0f))
     return std::nullopt;
-  if (editor.options().UnitMode == umIN) r.LeftTop = r.LeftTop * 25.4f;
+  const double unit = editor.options().UnitMode == umIN ? 25.4 : 1.0;
+  TBoxReading r{{float(x * unit), float(y * unit)}, float(angle), float(dpi)};
+  if (!std::isfinite(r.LeftTop.X) || !std::isfinite(r.LeftTop.Y)) return std::nullopt;
   return r;
+}
+
+TBackdropUndoValues placementOf(const TBackdrop &image) {
+  return {image.LeftTop, image.Angle, image.Dpi(), image.RotationCenter};
+}
+
+bool samePlacement(const TBackdropUndoValues &a, const TBackdropUndoValues &b) {
+  return a.LeftTop.exactlyEquals(b.LeftTop) && a.Angle == b.Angle && a.Dpi == b.Dpi &&
+         a.RotationCenter.exactlyEquals(b.RotationCenter);
+}
+
+// The picture at a new resolution, its pivot at the same fractions of its size and at the
+// same point of the document (worked out in double precision).
+void rescaleAboutPivot(TBackdrop &image, float dpi) {
+  if (!(image.Width() > 0.0f) || !(image.Height() > 0.0f)) {
+    image.setDPI(dpi);
+    return;
+  }
+  const double fx = double(image.RotationCenter.X) / double(image.Width());
+  const double fy = double(image.RotationCenter.Y) / double(image.Height());
+  const double pivotX = double(image.LeftTop.X) + double(image.RotationCenter.X);
+  const double pivotY = double(image.LeftTop.Y) + double(image.RotationCenter.Y);
+  image.setDPI(dpi);
+  const double cx = double(image.Width()) * fx, cy = double(image.Height()) * fy;
+  image.RotationCenter = {float(cx), float(cy)};
+  image.LeftTop = {float(pivotX - cx), float(pivotY - cy)};
 }
 
 }  // namespace
@@ -245,42 +274,55 @@ std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TTracingI
   const TBoxReading reference = list.FBackdropBoxValid
                                     ? TBoxReading{list.FBackdropBoxLeftTop, list.FBackdropBoxAngle, list.FBackdropBoxDpi}
                                     : TBoxReading{image->LeftTop, image->Angle, image->Dpi()};
+  const bool newX = typed->LeftTop.X != reference.LeftTop.X, newY = typed->LeftTop.Y != reference.LeftTop.Y;
   TTracingImageChange kind = TTracingImageChange::None;
   if (typed->Dpi != reference.Dpi)
     kind = TTracingImageChange::Resolution;
   else if (typed->Angle != reference.Angle)
     kind = TTracingImageChange::Angle;
-  else if (typed->LeftTop != reference.LeftTop)
+  else if (newX || newY)
     kind = TTracingImageChange::Position;
   // A run of edits of one kind on one image is one history entry.
   if (kind != TTracingImageChange::None && list.FRequireSnapshotBackdrop != nullptr &&
       (list.FRequireSnapshotBackdrop != image || list.FRequireSnapshotBackdropKind != kind))
     flushPendingSnapshots(editor);
 
-  image->LeftTop = typed->LeftTop;
-  image->Angle = typed->Angle;
-  std::optional<TPointF> shown;
-  if (image->Width() > 0.0f && image->Height() > 0.0f) {
-    // The pivot keeps its place in the document and its place in the picture.
-    const float fx = image->RotationCenter.X / image->Width(), fy = image->RotationCenter.Y / image->Height();
-    const TPointF pivot = image->LeftTop + image->RotationCenter;
-    image->setDPI(typed->Dpi);
-    image->RotationCenter = {image->Width() * fx, image->Height() * fy};
-    image->LeftTop = pivot - image->RotationCenter;
-    shown = image->LeftTop;
-  } else {
-    image->setDPI(typed->Dpi);
-  }
-
+  std::optional<TPointF> moved;
   if (kind != TTracingImageChange::None) {
+    // The next step of a pending run of resolutions starts again from the placement
+    // before the run, unless something else has moved the image since its last step.
+    const bool resolutionRun = kind == TTracingImageChange::Resolution && list.FRequireSnapshotBackdrop == image &&
+                               list.FRequireSnapshotBackdropKind == kind &&
+                               samePlacement(placementOf(*image), list.FResolutionRunAfter);
+    if (resolutionRun) {
+      const TBackdropUndoValues &before = list.FResolutionRunBefore;
+      image->LeftTop = before.LeftTop;
+      image->Angle = before.Angle;
+      image->RotationCenter = before.RotationCenter;
+      if (image->Dpi() != before.Dpi) image->setDPI(before.Dpi);
+    } else {
+      list.FResolutionRunBefore = placementOf(*image);
+    }
+    // A box that still shows the last reading was not typed into: it shows the image's
+    // value rounded to its digits, or held to its range, and the image keeps its own.
+    if (newX) image->LeftTop.X = typed->LeftTop.X;
+    if (newY) image->LeftTop.Y = typed->LeftTop.Y;
+    if (typed->Angle != reference.Angle) image->Angle = typed->Angle;
+    if (typed->Dpi != image->Dpi()) {
+      rescaleAboutPivot(*image, typed->Dpi);
+      moved = image->LeftTop;
+    }
+    list.FResolutionRunAfter = placementOf(*image);
+
     list.FRequireSnapshotBackdrop = image;
     list.FRequireSnapshotBackdropKind = kind;
     editor.setDocumentChanged(true);
     updateStatusBar(editor, editor.pointer().FLastMousePos.X, editor.pointer().FLastMousePos.Y);
   }
-  storeTracingImageBoxReading(list, image->LeftTop, image->Angle, image->Dpi());
+  // What the boxes show now: the typed values, and the moved position once shown.
+  storeTracingImageBoxReading(list, moved.value_or(typed->LeftTop), typed->Angle, typed->Dpi);
   editor.ui().refreshCanvas();
-  return shown;
+  return moved;
 }
 
 // ---------------------------------------------------------------------------------

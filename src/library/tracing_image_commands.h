@@ -26,7 +26,8 @@ inline constexpr double kPdfPageDpi = 300.0;
 inline constexpr double kPdfPageMaxPixels = kLargestTracingImagePixels;
 
 // The texts of the four number boxes: position X and Y (in the length unit of the
-// settings), rotation in degrees and resolution in dots per inch.
+// settings), rotation in degrees and resolution in dots per inch. A box that shows its
+// value gives it in full (the box shows it rounded to its digits).
 struct TTracingImageBoxTexts {
   QString X, Y, Angle, Dpi;
 };
@@ -63,9 +64,12 @@ void setTracingImageOpacity(TEditor &editor, int percent);
 // (and the reading marked invalid) when one does not parse.
 bool readBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts);
 // A change or a change while typing in one of the four boxes: the chosen image takes the
-// typed placement; a new resolution scales it about its pivot, which stays at its place
-// in the document. The change waits as the image's pending history entry. The position
-// to show in the X and Y boxes afterwards when it moved (in millimetres).
+// values that differ from the last reading (a box showing the reading keeps the image's
+// own, unrounded value); a new resolution scales it about its pivot, which stays at its
+// place in the document. Every resolution of one run of typing is worked out from the
+// placement before the run, whatever values were passed on the way. The change waits as
+// the image's pending history entry. The position to show in the X and Y boxes afterwards
+// when the resolution moved it (in millimetres).
 std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TTracingImageBoxTexts &texts);
 
 // The right edge of the rightmost image (0 with none), in millimetres.

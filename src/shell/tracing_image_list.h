@@ -27,6 +27,12 @@ struct TTracingImageList {
   // kind of that change (FRequireSnapshotBackdrop, FRequireSnapshotBackdropKind).
   TBackdrop *FRequireSnapshotBackdrop = nullptr;
   TTracingImageChange FRequireSnapshotBackdropKind = TTracingImageChange::None;
+  // While that change is a run of resolutions typed into the boxes: the image's placement
+  // before the run and right after its last step. Each resolution of the run is worked
+  // out from the placement before it, so the values passed on the way (6 and 60 on the
+  // way to 600) leave nothing behind.
+  TBackdropUndoValues FResolutionRunBefore;
+  TBackdropUndoValues FResolutionRunAfter;
 
   // The four number boxes' last successful reading (millimetres, degrees, dpi).
   TPointF FBackdropBoxLeftTop;

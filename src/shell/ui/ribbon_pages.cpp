@@ -597,7 +597,8 @@ void TRibbonPages::buildTracingImagePage(QWidget *page) {
       runGuarded("nbBackdropX1Change", [&] {
         const std::optional<TPointF> moved = applyBackdropNumberBoxes(FEditor, tracingImageBoxTexts());
         if (moved) {
-          // The new position after a resolution change about the pivot.
+          // The new position after a resolution change about the pivot (the box shows a
+          // position beyond its range at its limit; the image keeps its own).
           FBackdropSelectionChanging = true;
           SetNumberBoxFromMm(moved->X, nbBackdropX1, FEditor.options().LengthFormatSettings);
           SetNumberBoxFromMm(moved->Y, nbBackdropY1, FEditor.options().LengthFormatSettings);
@@ -612,7 +613,11 @@ void TRibbonPages::buildTracingImagePage(QWidget *page) {
 }
 
 TTracingImageBoxTexts TRibbonPages::tracingImageBoxTexts() const {
-  return {nbBackdropX1->Text(), nbBackdropY1->Text(), nbBackdropAngle->Text(), nbBackdropDpi->Text()};
+  // A box showing its value gives the value it keeps, not its rounded text.
+  const auto text = [](const TNumberBox *box) {
+    return box->showsItsValue() ? QString::fromStdString(formatGeneral15(box->Value())) : box->Text();
+  };
+  return {text(nbBackdropX1), text(nbBackdropY1), text(nbBackdropAngle), text(nbBackdropDpi)};
 }
 
 void TRibbonPages::showTracingImages() {
