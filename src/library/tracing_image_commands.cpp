@@ -184,9 +184,10 @@ TBackdrop *addBackdropsFromPdf(TEditor &editor, const QString &file) {
   const std::optional<std::vector<bool>> checks = editor.ui().choosePdfPages(pdf, file);
   if (!checks) return nullptr;
 
-  // scan.pdf gives "scan." and its pages "scan.1", "scan.2", ...
+  // A one-page scan.pdf gives "scan"; the pages of a longer one "scan.1", "scan.2", ...
   const QString name = QFileInfo(file).fileName();
-  const QString base = name.left(name.size() - QFileInfo(file).suffix().size());
+  const QString stem = QFileInfo(file).completeBaseName();
+  const QString base = stem.isEmpty() ? name : stem;
   const int pages = pdf.pageCount();
   TBackdrop *last = nullptr;
   for (int i = 0; i < pages && std::size_t(i) < checks->size(); ++i) {
@@ -207,7 +208,7 @@ TBackdrop *addBackdropsFromPdf(TEditor &editor, const QString &file) {
     rendered = QImage();
     auto image = std::make_unique<TBackdrop>();
     image->setBitmap(std::move(page));
-    image->FullPath = pages > 1 ? base + QString::number(i + 1) : base;
+    image->FullPath = pages > 1 ? base + QLatin1Char('.') + QString::number(i + 1) : base;
     const float right = getBackdropsRightEdge(editor);
     last = appendTracingImage(editor, std::move(image), {right > 0.0f ? right + kTracingImageGapMm : 0.0f, 0.0f},
                           float(raster.Dpi));

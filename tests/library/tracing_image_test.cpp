@@ -366,6 +366,32 @@ TEST_F(TracingImageTest, TwoPageA4PdfComesInAsNumberedPagesSideBySide) {
   EXPECT_TRUE(doc().IsChanged);
 }
 
+TEST_F(TracingImageTest, PdfPagesAreNamedAfterTheFileWithoutItsExtension) {
+  struct Case {
+    const char *file;
+    int pages;
+    std::vector<const char *> names;
+  };
+  const Case cases[] = {
+      {"belt_A2.pdf", 1, {"belt_A2"}},
+      {"BELT.PDF", 1, {"BELT"}},
+      {"wallet.v2.pdf", 1, {"wallet.v2"}},
+      {"scan.pdf", 2, {"scan.1", "scan.2"}},
+      {"card case.pdf", 3, {"card case.1", "card case.3"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    editor.tracingImages().clear();
+    std::vector<bool> checks(std::size_t(c.pages), true);
+    if (c.pages == 3) checks[1] = false;
+    ui.pdfPageAnswers.push_back(checks);
+    ASSERT_NE(addBackdrop(editor, QString(), pdfFile(QString::fromUtf8(c.file), c.pages)), nullptr);
+    ASSERT_EQ(images().FBackdrops.size(), c.names.size());
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+      EXPECT_EQ(image(int(i)).FullPath, QString::fromUtf8(c.names[i]));
+  }
+}
+
 TEST_F(TracingImageTest, CancelledPickerOrNoPageCheckedAddsNothing) {
   const QString pdf = pdfFile(QStringLiteral("long.pdf"), 3);
   ui.pdfPageAnswers.push_back(std::nullopt);
