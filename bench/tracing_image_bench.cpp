@@ -3,10 +3,15 @@
 // document) and opening that document. The yardstick is the time Qt takes to read the
 // JPEG file alone (ReadJpegWithQt): adding should take at most twice that, saving and
 // opening at most three times.
+//
+// A keystroke in the resolution box on a 40-megapixel picture, as the window runs it: the
+// typed resolution applied about the pivot and the drawing box's next frame (1280 x 720),
+// with the picture at its true size or the whole of it in view. The goal is under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -16,8 +21,11 @@
 #include "bench_editor.h"
 #include "library/tracing_image_commands.h"
 #include "model/tracing_image.h"
+#include "render/paint.h"
 #include "shell/project_file.h"
+#include "shell/tracing_image_choice.h"
 #include "shell/tracing_image_list.h"
+#include "shell/view_transform.h"
 #include "tools/document_commands.h"
 
 namespace {
@@ -106,5 +114,60 @@ void BM_TracingPhoto_Open(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_TracingPhoto_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The 40-megapixel picture of a 7744 x 5164 camera, chosen in the tracing tab; the
+// drawing box shows it at 10 pixels per millimetre (its true size on screen) or whole.
+void typeResolutionKeys(benchmark::State &state, bool wholeInView) {
+  constexpr int kWidth40 = 7744, kHeight40 = 5164, kBoxWidth = 1280, kBoxHeight = 720;
+  bench::TBenchEditor drawing;
+  const QString path = QDir(drawing.dir.path()).filePath(QStringLiteral("photo40.jpg"));
+  QImageWriter writer(path, "jpeg");
+  writer.setQuality(90);
+  writer.write(photoLikePicture(kWidth40, kHeight40));
+  TEditor &editor = *drawing.editor;
+  TBackdrop *image = addBackdrop(editor, QString(), path);
+  if (image == nullptr) {
+    state.SkipWithError("the picture was not added");
+    return;
+  }
+  image->LeftTop = {0.0f, 0.0f};
+  cmbBackdropChange(editor, 0);
+  editor.view().FBoxWidth = kBoxWidth;
+  editor.view().FBoxHeight = kBoxHeight;
+  editor.view().FScale = wholeInView ? float(kBoxWidth) / image->Width() : 10.0f;
+  editor.view().FOffset = {0.0f, 0.0f};
+  QImage frame(kBoxWidth, kBoxHeight, QImage::Format_ARGB32_Premultiplied);
+  TCanvasState canvas;
+  TPaintTarget target;
+  target.Width = kBoxWidth;
+  target.Height = kBoxHeight;
+  target.View = editor.view();
+  // The texts of "600" typed over "300", key by key, and back.
+  const char *const keys[] = {"6", "60", "600", "3", "30", "300"};
+  std::size_t key = 0;
+  TTracingImageBoxTexts boxes{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"), QString()};
+  // The X and Y boxes show a moved position as the window's boxes do: held to their
+  // range, with two decimals.
+  const auto shown = [](float mm) { return QString::number(std::clamp(double(mm), -10000.0, 10000.0), 'f', 2); };
+  for (auto _ : state) {
+    boxes.Dpi = QString::fromLatin1(keys[key++ % std::size(keys)]);
+    if (const std::optional<TPointF> moved = applyBackdropNumberBoxes(editor, boxes)) {
+      boxes.X = shown(moved->X);
+      boxes.Y = shown(moved->Y);
+      readBackdropNumberBoxes(editor, boxes);
+    }
+    QPainter painter(&frame);
+    paintCanvas(editor, painter, target, canvas);
+    painter.end();
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  state.counters["picture_Mpx"] = double(kWidth40) * kHeight40 / 1e6;
+}
+
+void BM_TracingPicture40_ResolutionKeyTrueSize(benchmark::State &state) { typeResolutionKeys(state, false); }
+BENCHMARK(BM_TracingPicture40_ResolutionKeyTrueSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TracingPicture40_ResolutionKeyWholeInView(benchmark::State &state) { typeResolutionKeys(state, true); }
+BENCHMARK(BM_TracingPicture40_ResolutionKeyWholeInView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
