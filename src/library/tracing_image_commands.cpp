@@ -309,7 +309,7 @@ std::optional<TPointF> applyBackdropNumberBoxes(TEditor &editor, const TTracingI
     if (newX) image->LeftTop.X = typed->LeftTop.X;
     if (newY) image->LeftTop.Y = typed->LeftTop.Y;
     if (typed->Angle != reference.Angle) image->Angle = typed->Angle;
-    if (typed->Dpi != image->Dpi()) {
+    if (kind == TTracingImageChange::Resolution && typed->Dpi != image->Dpi()) {
       rescaleAboutPivot(*image, typed->Dpi);
       moved = image->LeftTop;
     }

@@ -498,6 +498,37 @@ TEST_F(TracingImageTest, NumberBoxEditsOfOneKindMakeOneEntryAndAnotherKindStarts
   EXPECT_EQ(image->Angle, 45.0f);
 }
 
+TEST_F(TracingImageTest, ABoxStillShowingTheReadingLeavesTheImagesOwnValue) {
+  TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 3000, 2000));
+  ASSERT_NE(image, nullptr);
+  // Beyond the X box's range, and finer than the boxes' two decimals.
+  image->LeftTop = {-12446.1234f, 12.3456f};
+  image->setDPI(355.5841f);
+  const TBackdrop before = *image;
+  // The boxes as they show that: X held at its limit, the rest rounded.
+  const TTracingImageBoxTexts shown{QStringLiteral("-10000.00"), QStringLiteral("12.35"), QStringLiteral("0.00"),
+                                    QStringLiteral("355.58")};
+  ASSERT_TRUE(readBackdropNumberBoxes(editor, shown));
+  struct Case {
+    QString TTracingImageBoxTexts::*box;
+    const char *text;
+  };
+  for (const Case &c : {Case{&TTracingImageBoxTexts::Angle, "30"}, Case{&TTracingImageBoxTexts::Y, "5"}}) {
+    SCOPED_TRACE(c.text);
+    TTracingImageBoxTexts typed = shown;
+    typed.*c.box = QString::fromLatin1(c.text);
+    applyBackdropNumberBoxes(editor, typed);
+    EXPECT_EQ(image->LeftTop.X, before.LeftTop.X);
+    EXPECT_EQ(image->Dpi(), before.Dpi());
+    EXPECT_EQ(image->Width(), before.Width());
+    EXPECT_EQ(image->RotationCenter.X, before.RotationCenter.X);
+    ASSERT_TRUE(readBackdropNumberBoxes(editor, shown));
+  }
+  // Each typed value taken, none of the shown ones.
+  EXPECT_EQ(image->Angle, 30.0f);
+  EXPECT_EQ(image->LeftTop.Y, 5.0f);
+}
+
 TEST_F(TracingImageTest, InchModeTakesTheBoxesAsInches) {
   TBackdrop *image = addBackdrop(editor, QString(), pictureFile(QStringLiteral("a.png"), 100, 100));
   ASSERT_NE(image, nullptr);
