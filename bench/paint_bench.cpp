@@ -25,6 +25,7 @@
 #include "shell/editor_ui.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "tools/document_commands.h"
 
 namespace {
 

@@ -39,12 +39,13 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/project_file.h"
-#include "shell/undo.h"
-#include "tools/command_hooks.h"
+#include "shell/command_end.h"
+#include "tools/command_listeners.h"
 
 namespace {
 
 using quillon::TEditor;
+using quillon::TPointF;
 using Json = nlohmann::ordered_json;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -130,11 +131,12 @@ void label(TEditor &editor, const QString &text, double x, double y, float size,
   const quillon::TDrawPallet &palette = *editor.pen().FPalletList[std::size_t(index)];
   auto shape = std::make_unique<quillon::TQN_Path>(index, palette.Color(), palette.FThickness, palette.FDash,
                                                   editor.doc().PathList().getNextID());
-  shape->FStartPt = {float(x), float(y)};
+  const TPointF at{float(x), float(y)};
+  shape->setStartPt(at);
   shape->FTextFill = true;
-  shape->drawTextPath(text, shape->FStartPt, size, 0.0f, font, 0.0f, 1.0f);
+  shape->drawTextPath(text, at, size, 0.0f, font, 0.0f, 1.0f);
   editor.doc().add(std::move(shape), editor.activeLayer());
-  quillon::takeUndoSnapshotAfterAdding(editor, QStringLiteral("demo label"));
+  quillon::commandFinishedAddingShapes(editor);
 }
 
 struct TTexts {
@@ -166,7 +168,6 @@ void drawCardHolder(TEditor &editor, const TTexts &t) {
 void writeDemo(const QString &fileName, const TTexts &texts) {
   quillon::TSilentEditorUi ui;
   TEditor editor(ui, {QStringLiteral("--instance-id"), QStringLiteral("1")});
-  quillon::installCommandHooks(editor);
   drawCardHolder(editor, texts);
   const auto warnings = quillon::collectDrawingCheckWarnings(editor);
   if (!warnings.empty())
@@ -197,6 +198,8 @@ int main(int argc, char **argv) {
   settings.close();
 
   const QDir out(QString::fromLocal8Bit(argv[1]));
+  // The command layer's steps at the end of each command (the drawing check among them).
+  quillon::listenToCommandsOfEveryEditor();
   try {
     writeDemo(out.filePath(QStringLiteral("demo_2.0.8_en.qnd")),
               {QStringLiteral("Arial"), QStringLiteral("Card holder (three pieces)"),

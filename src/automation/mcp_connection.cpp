@@ -101,6 +101,7 @@ bool TMcpConnections::admit(socket_t sock) {
     if (FOpen < FCap || makeRoom()) {
       FConnections.push_back({sock, now, now, TMcpOpenConnection::TState::Queued, false});
       ++FOpen;
+      ++FAdmitted;
       return true;
     }
   }
@@ -167,6 +168,16 @@ void TMcpConnections::endAnswer(TMcpOpenConnection &connection) {
   const std::lock_guard lock(FMutex);
   connection.State = TMcpOpenConnection::TState::Reading;
   connection.WaitingSince = TMcpClock::now();
+}
+
+TMcpConnectionCounts TMcpConnections::counts() {
+  const std::lock_guard lock(FMutex);
+  TMcpConnectionCounts counts;
+  counts.Admitted = FAdmitted;
+  counts.Held = FOpen;
+  for (const TMcpOpenConnection &connection : FConnections)
+    counts.WaitingForThread += connection.State == TMcpOpenConnection::TState::Queued;
+  return counts;
 }
 
 // ---------------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+#include "automation/mcp_server.h"
+
 namespace quillon {
 
 using TMcpClock = std::chrono::steady_clock;
@@ -66,6 +68,8 @@ class TMcpConnections {
   bool beginAnswer(TMcpOpenConnection &connection);
   // Its reply is out: it waits for its client again, from now.
   void endAnswer(TMcpOpenConnection &connection);
+  // How many it took in, holds and has waiting for a thread.
+  TMcpConnectionCounts counts();
 
  private:
   // Closes the connection that gives way to a new one; false when none may.
@@ -75,6 +79,7 @@ class TMcpConnections {
   std::list<TMcpOpenConnection> FConnections;  // in the order accepted
   const int FCap;
   int FOpen = 0;  // those not closed to make room
+  int FAdmitted = 0;
 };
 
 class TMcpConnectionStream : public httplib::Stream {

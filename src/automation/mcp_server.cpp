@@ -148,8 +148,9 @@ thread_local socket_t tAccepted = INVALID_SOCKET;
 class TConnectionQueue : public httplib::TaskQueue {
  public:
   using TServe = std::function<void(TMcpConnections &, TMcpOpenConnection &)>;
-  TConnectionQueue(int threads, int cap, TServe serve)
-      : FConnections(cap), FServe(std::move(serve)), FPool(static_cast<std::size_t>(std::max(threads, 1))) {}
+  // `connections` outlives the queue and its threads.
+  TConnectionQueue(int threads, TMcpConnections &connections, TServe serve)
+      : FConnections(connections), FServe(std::move(serve)), FPool(static_cast<std::size_t>(std::max(threads, 1))) {}
 
   // Runs on the listening thread for each accepted connection; the library's task only
   // hands the socket over, so the connection is held from its accept on.
@@ -168,7 +169,7 @@ class TConnectionQueue : public httplib::TaskQueue {
   void shutdown() override { FPool.shutdown(); }
 
  private:
-  TMcpConnections FConnections;  // outlives the pool's threads
+  TMcpConnections &FConnections;
   TServe FServe;
   httplib::ThreadPool FPool;
 };
@@ -177,14 +178,16 @@ class TConnectionQueue : public httplib::TaskQueue {
 // and body must arrive in their time, and the framing is checked before the body is read.
 class TLimitedServer : public httplib::Server {
  public:
-  explicit TLimitedServer(const TMcpLimits &limits) : FLimits(limits) {
+  explicit TLimitedServer(const TMcpLimits &limits) : FLimits(limits), FConnections(limits.MaxConnections) {
     new_task_queue = [this] {
-      return new TConnectionQueue(FLimits.Threads, FLimits.MaxConnections,
+      return new TConnectionQueue(FLimits.Threads, FConnections,
                                   [this](TMcpConnections &connections, TMcpOpenConnection &connection) {
                                     serve(connections, connection);
                                   });
     };
   }
+
+  TMcpConnectionCounts connectionCounts() { return FConnections.counts(); }
 
   // Once bound: the library listens with a queue of 5 connections not yet accepted, and
   // the system drops attempts beyond it, which the clients repeat only a second later.
@@ -240,6 +243,9 @@ class TLimitedServer : public httplib::Server {
   }
 
   const TMcpLimits FLimits;
+  // The connections held, served or waiting for a thread; it outlives the task queue the
+  // library makes and ends when listening ends (and with it the pool's threads).
+  TMcpConnections FConnections;
 };
 
 }  // namespace
@@ -250,7 +256,7 @@ struct TQNMCPServer::TImpl {
   TQNMCPHandler Handler;
   std::function<void()> BeforeStop;
   TMcpLimits Limits;
-  std::unique_ptr<httplib::Server> Server;
+  std::unique_ptr<TLimitedServer> Server;
   std::thread Listener;
   std::atomic<bool> ListenerDone{false};
 
@@ -450,5 +456,9 @@ void TQNMCPServer::Stop() {
 bool TQNMCPServer::Active() const { return FImpl->Server != nullptr; }
 
 int TQNMCPServer::Port() const { return FImpl->BoundPort; }
+
+TMcpConnectionCounts TQNMCPServer::Connections() const {
+  return FImpl->Server ? FImpl->Server->connectionCounts() : TMcpConnectionCounts{};
+}
 
 }  // namespace quillon

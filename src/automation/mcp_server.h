@@ -53,6 +53,13 @@ struct TMcpLimits {
   std::size_t LargeReplyBytes = kMcpLargeReplyBytes;
 };
 
+// The connections a server holds at one moment.
+struct TMcpConnectionCounts {
+  int Admitted = 0;          // every connection taken in since the server started listening
+  int Held = 0;              // held now (those closed to make room not counted)
+  int WaitingForThread = 0;  // held and not yet taken by a thread
+};
+
 class TQNMCPServer {
  public:
   // Stores the port (0: any free port, chosen by Start) and the handler; `ABeforeStop`
@@ -74,6 +81,8 @@ class TQNMCPServer {
   bool Active() const;
   // The listening port (the chosen one after Start with port 0).
   int Port() const;
+  // The connections it holds now; all zero when not listening.
+  TMcpConnectionCounts Connections() const;
 
  private:
   struct TImpl;

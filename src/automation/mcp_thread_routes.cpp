@@ -104,6 +104,9 @@ std::string mcpSetThread(TEditor &editor, const TMcpRequest &request) {
     for (const TJson &element : *list) ids->insert(mcpInteger(element, "shapeIds element"));
   }
 
+  // Showing the simulation below may put a broken sewing order right: the repair and the
+  // change are one undo step.
+  const TUndoGroup step(editor);
   TQN_Options &options = editor.changeOptions();
   if (cycle) options.ThreadCycleMm = *cycle;
   if (leather) options.LeatherThicknessMm = *leather;

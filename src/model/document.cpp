@@ -74,7 +74,7 @@ void TDocument::came(TQN_Path *shape, int index, Records records) {
   else
     changedOtherwise();
   FShapeIndex.place(*FPathList, shape, index);
-  if (shape->FGroupID > 0) FGroupBoundary.erase(shape->FGroupID);
+  markFrame(shape->FGroupID);
   if (records == Records::Compute) computeRecordsOf(shape);
 }
 
@@ -97,7 +97,7 @@ void TDocument::addAll(std::vector<std::unique_ptr<TQN_Path>> shapes) {
   for (auto &s : shapes) {
     hold(s.get());
     if (appendOnly) FAppended.insert(s.get());
-    if (s->FGroupID > 0) FGroupBoundary.erase(s->FGroupID);
+    markFrame(s->FGroupID);
     FPathList->Append(s.release());
   }
   FShapeIndex.rebuild(*FPathList);
@@ -116,7 +116,7 @@ TQN_Path *TDocument::replace(TQN_Path *old, std::unique_ptr<TQN_Path> shape) {
   if (index < 0) throw std::invalid_argument("document: the shape to replace is not in the document");
   if (!shape) throw std::invalid_argument("document: no shape to put in its place");
   letGo(*old);
-  if (shape->FGroupID > 0) FGroupBoundary.erase(shape->FGroupID);
+  markFrame(shape->FGroupID);
   TQN_Path *s = shape.release();
   hold(s);
   FPathList->FItems[static_cast<std::size_t>(index)] = s;
@@ -130,7 +130,7 @@ void TDocument::letGo(const TQN_Path &shape) {
   for (TDocumentListener *listener : FListeners) listener->shapeGoing(shape);
   removeIntersectionsOf(FIntersections, &shape);
   removeIntersectionsOf(FStitchIntersections, &shape);
-  if (shape.FGroupID > 0) FGroupBoundary.erase(shape.FGroupID);
+  markFrame(shape.FGroupID);
   FShapeIndex.unlist(&shape);
   for (Edit *edit : FOpenEdits) {
     if (edit->FInShapes.erase(&shape)) std::erase(edit->FShapes, &shape);
@@ -176,7 +176,7 @@ void TDocument::remove(const std::vector<TQN_Path *> &shapes) {
 
   for (const TQN_Path *s : removed) {
     for (TDocumentListener *listener : FListeners) listener->shapeGoing(*s);
-    if (s->FGroupID > 0) FGroupBoundary.erase(s->FGroupID);
+    markFrame(s->FGroupID);
     FShapeIndex.unlist(s);
   }
   for (Edit *edit : FOpenEdits) {
@@ -200,7 +200,8 @@ void TDocument::clear() {
   FIntersections.FreeAll();
   FStitchIntersections.FreeAll();
   // A document read next may reuse group IDs of this one.
-  FGroupBoundary.clear();
+  FGroupFrames.clear();
+  FStaleFrames.clear();
   FShapeIndex.clear();
   for (Edit *edit : FOpenEdits) {
     edit->FShapes.clear();
@@ -218,8 +219,14 @@ void TDocument::adopt(TDocument &other) {
   std::swap(FPathList, other.FPathList);
   FIntersections.Swap(other.FIntersections);
   FStitchIntersections.Swap(other.FStitchIntersections);
-  std::swap(FGroupBoundary, other.FGroupBoundary);
-  for (TQN_Path *s : *FPathList) hold(s);
+  // The frames are measured afresh: the reader may have changed group IDs in place.
+  for (TQN_Path *s : *FPathList) {
+    hold(s);
+    markFrame(s->FGroupID);
+  }
+  settleGroupFrames();
+  other.FGroupFrames.clear();
+  other.FStaleFrames.clear();
   for (TQN_Path *s : *other.FPathList) other.hold(s);
   FShapeIndex.rebuild(*FPathList);
   other.FShapeIndex.rebuild(*other.FPathList);
@@ -244,24 +251,31 @@ void TDocument::computeRecordsOf(TQN_Path *shape) {
 }
 
 TRectF TDocument::groupFrame(int groupId) const {
-  if (const auto it = FGroupBoundary.find(groupId); it != FGroupBoundary.end()) return it->second;
+  if (const auto it = FGroupFrames.find(groupId); it != FGroupFrames.end()) return it->second;
   std::vector<TQN_Path *> members;
   for (TQN_Path *s : *FPathList)
     if (s->FGroupID == groupId) members.push_back(s);
-  const TRectF frame = calcShapesBoundary(members);
-  FGroupBoundary[groupId] = frame;
-  return frame;
+  return calcShapesBoundary(members);
 }
 
 void TDocument::setGroup(TQN_Path *shape, int groupId) {
-  if (shape->FGroupID > 0) FGroupBoundary.erase(shape->FGroupID);
-  if (groupId > 0) FGroupBoundary.erase(groupId);
+  markFrame(shape->FGroupID);
+  markFrame(groupId);
   shape->FGroupID = groupId;
 }
 
+void TDocument::settleGroupFrames() {
+  if (FStaleFrames.empty()) return;
+  std::map<int, std::vector<TQN_Path *>> members;
+  for (TQN_Path *s : *FPathList)
+    if (FStaleFrames.count(s->FGroupID)) members[s->FGroupID].push_back(s);
+  for (const auto &[id, shapes] : members) FGroupFrames[id] = calcShapesBoundary(shapes);
+  FStaleFrames.clear();
+}
+
 std::optional<TRectF> TDocument::groupBoundary(int groupId) const {
-  const auto it = FGroupBoundary.find(groupId);
-  if (it == FGroupBoundary.end()) return std::nullopt;
+  const auto it = FGroupFrames.find(groupId);
+  if (it == FGroupFrames.end()) return std::nullopt;
   return it->second;
 }
 
@@ -317,6 +331,8 @@ TDocument::Edit::~Edit() { commit(); }
 void TDocument::Edit::touch(TQN_Path *shape) {
   // A shape not yet in the document (one whose records come before it) changes nothing.
   if (!FDocument->FAppended.count(shape) && FDocument->contains(shape)) FDocument->changedOtherwise();
+  // Its group's frame is read measured afresh until the edit ends and keeps it again.
+  if (FDocument->contains(shape)) FDocument->markFrame(shape->FGroupID);
   if (!FInTouched.insert(shape).second) return;
   FTouched.push_back(shape);
   FPending.push_back(shape);
@@ -326,7 +342,7 @@ void TDocument::Edit::relist(const std::vector<TQN_Path *> &shapes) {
   for (TQN_Path *shape : shapes) {
     if (!FDocument->FShapeIndex.holds(shape)) continue;  // a shape not (yet) in the document
     FDocument->FShapeIndex.relist(shape);
-    if (shape->FGroupID > 0) FDocument->FGroupBoundary.erase(shape->FGroupID);
+    FDocument->markFrame(shape->FGroupID);
   }
 }
 
@@ -399,6 +415,7 @@ void TDocument::Edit::commit() {
   std::erase(document.FOpenEdits, this);
   if (!FUnderWay)
     for (TQN_Path *shape : FShapes) document.computeRecordsOf(shape);
+  document.settleGroupFrames();
   FShapes.clear();
   FInShapes.clear();
   FTouched.clear();

@@ -12,15 +12,16 @@
 //
 // The geometry of a shape the document holds changes only inside modify (one shape) or an
 // Edit (many shapes, or a drag that lasts several pointer events): when it ends, the
-// document has listed the changed shapes again in its spatial index, dropped their groups'
-// frames and computed their records. The records, the index and the frames are read
-// through const accessors; nothing else writes them.
+// document has listed the changed shapes again in its spatial index, measured their groups'
+// frames again and computed their records. The records, the index and the frames are read
+// through const accessors; nothing else writes them, and reading them writes nothing.
 #include <QString>
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -112,7 +113,7 @@ class TDocument {
   // One edit of the geometry of several shapes. Each shape is named with changed before
   // it is changed; its records go at once. When the edit ends (commit, or the end of its
   // scope) every shape named still in the document is listed again in the spatial index
-  // and its group's frame is dropped; then, unless the edit is under way (a drag or a
+  // and its group's frame is measured again; then, unless the edit is under way (a drag or a
   // handle edit whose end computes them once), the records of the changed shapes are
   // computed one shape after the other in the order they were named, each with every
   // other shape. A command whose records depend on the order of its steps (some records
@@ -157,7 +158,7 @@ class TDocument {
 
     // Marks the shape for listing again.
     void touch(TQN_Path *shape);
-    // Lists the shapes again and drops their groups' frames.
+    // Lists the shapes again and marks their groups' frames for measuring.
     void relist(const std::vector<TQN_Path *> &shapes);
 
     TDocument *FDocument;
@@ -198,14 +199,20 @@ class TDocument {
   const TIntersections &stitchIntersections() const { return FStitchIntersections; }
   // The boundaries of the shapes, kept in step with every add, removal and edit.
   const TShapeSpatialIndex &shapeIndex() const { return FShapeIndex; }
-  // The frame of a group: the boundary of its members, kept until a member changes, comes,
-  // goes or changes its group.
+  // The frame of a group: the boundary of its members. A member that changes, comes, goes
+  // or changes its group marks the frame for measuring; the end of an edit and
+  // settleGroupFrames measure the marked frames again. A marked frame read before that is
+  // measured for the reader and not kept.
   TRectF groupFrame(int groupId) const;
-  // The cached frame of a group, if there is one.
+  // The kept frame of a group, if there is one (none for a group without members, or one
+  // marked for measuring).
   std::optional<TRectF> groupBoundary(int groupId) const;
   // Puts the shape into the group (0: none); the frames of the groups it leaves and joins
-  // are measured again.
+  // are marked for measuring.
   void setGroup(TQN_Path *shape, int groupId);
+  // Measures the marked frames again, in one walk over the shapes (the end of every
+  // command and of every edit).
+  void settleGroupFrames();
 
   // Records made elsewhere, offered as TIntersections::Add and AddEach do: a record the
   // list refuses stays the caller's (Add) or is freed (AddEach).
@@ -283,6 +290,12 @@ class TDocument {
     FAppendOnly = false;
     FAppended.clear();
   }
+  // The group's frame is measured again at the next settling (groups above 0 only).
+  void markFrame(int groupId) {
+    if (groupId <= 0) return;
+    FGroupFrames.erase(groupId);
+    FStaleFrames.insert(groupId);
+  }
   // A shape came into or leaves the document: its selection changes count here or no more.
   void hold(TQN_Path *shape);
   static void release(TQN_Path *shape);
@@ -291,7 +304,8 @@ class TDocument {
   TIntersections FIntersections;
   TIntersections FStitchIntersections;
   TShapeSpatialIndex FShapeIndex;
-  mutable std::map<int, TRectF> FGroupBoundary;  // the frames measured so far
+  std::map<int, TRectF> FGroupFrames;  // the frames measured and still right
+  std::set<int> FStaleFrames;          // groups whose frames are measured at the next settling
   std::vector<TDocumentListener *> FListeners;
   std::vector<Edit *> FOpenEdits;  // edits not yet ended, told of shapes that go
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/document.h"
 #include "model/shape_list.h"
 #include "platform/date_time.h"
 #include "shell/editor.h"
@@ -26,7 +27,10 @@ bool tellEnding(TEditor &editor) {
   return changed;
 }
 
+// The listeners are told that the command finished; the group frames its changes marked
+// are measured first, so that the repaint only reads them.
 void tellFinished(TEditor &editor) {
+  editor.doc().settleGroupFrames();
   for (TCommandListener *listener : editor.commandListeners()) listener->commandEnded(editor);
   editor.ui().refreshCanvas();
 }

@@ -33,7 +33,8 @@ void subscribeEveryEditorsListeners(TEditor &editor);
 // A command that changed the document ends. Inside an undo group it only notes that the
 // group's end finishes it. Otherwise the listeners are told that it ends; the LINEs get
 // their ends rounded, the status reports end and the document is marked changed; the state
-// is stored; the listeners are told that it finished and the canvas is repainted.
+// is stored; the group frames it changed are measured, the listeners are told that it
+// finished and the canvas is repainted.
 void commandFinished(TEditor &editor);
 // The same after a command that only added shapes (a drawing tool, an add route): when the
 // document only got shapes and records at its end since the last state, only the new

@@ -373,10 +373,16 @@ bool isStitchSimulationInUse(const TEditor &editor) {
          editor.doc().PathList().NumAlwaysShowStitchSimulator > 0;
 }
 
+bool repairStitchOrderAsCommand(TEditor &editor) {
+  if (!isStitchSimulationInUse(editor) || !isStitchOrderBroken(editor.doc().PathList())) return false;
+  commandFinished(editor);
+  return true;
+}
+
 bool setStitchSimulationShown(TEditor &editor, bool shown) {
   editor.changeOptions().ShowStitchPattern = shown;
   editor.panel().ShowStitchPattern = shown;
-  return shown && ensureStitchOrder(editor);
+  return shown && repairStitchOrderAsCommand(editor);
 }
 
 void actFixStitchingOrderExecute(TEditor &editor) {

@@ -46,7 +46,9 @@ float medianHoleSpacing(const std::vector<TQN_Path *> &holes);
 // away, or two holes without any link lie within two median spacings of each other.
 bool isStitchOrderBroken(const TShapeList &shapes);
 
-// When the order is broken, reorders every hole of the document; whether it did.
+// When the order is broken, reorders every hole of the document; whether it did. The
+// command ending's listener (tools/command_listeners.h) calls it, so that a repair is part
+// of the state the command stores.
 bool ensureStitchOrder(TDocument &document);
 bool ensureStitchOrder(TEditor &editor);
 
@@ -55,8 +57,15 @@ bool ensureStitchOrder(TEditor &editor);
 // shows it.
 bool isStitchSimulationInUse(const TEditor &editor);
 
+// Puts a broken sewing order right while the simulation is on view: a command ends
+// (commandFinished), whose listener relinks the holes before the state is stored, so the
+// repair is one undo step and undo gives back the links as they were. Nothing when the
+// simulation is not on view or the order is not broken. Whether it ended a command.
+bool repairStitchOrderAsCommand(TEditor &editor);
+
 // Shows or hides the stitch simulation (the setting and the pricking panel's check box);
-// switching it on puts a broken sewing order right first. Whether it reordered holes.
+// switching it on puts a broken sewing order right (repairStitchOrderAsCommand). Whether
+// it reordered holes.
 bool setStitchSimulationShown(TEditor &editor, bool shown);
 
 // "Auto fix the stitching simulation order": reorders the selected holes (the holes of the

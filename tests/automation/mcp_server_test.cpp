@@ -563,11 +563,12 @@ class McpConnectionCapTest : public McpServerTest {
 };
 
 TEST_F(McpConnectionCapTest, TheIdleConnectionThatWaitedLongestMakesRoom) {
-  // Two take the threads, the third waits for one; apart, so their order is known.
+  // Two take the threads, the third waits for one; each taken in before the next comes, so
+  // their order is known.
   std::vector<std::unique_ptr<TRawConnection>> idle;
   for (int k = 0; k < 3; ++k) {
     idle.push_back(std::make_unique<TRawConnection>(port));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(connectionsSettle(k + 1, std::max(0, k + 1 - serverLimits.Threads))) << k;
   }
   const TMcpResponse r = call("POST", "/shapes/line", kLine);
   EXPECT_EQ(r.status, 200) << r.body;
@@ -617,35 +618,46 @@ TEST_F(McpBusyConnectionsTest, OnlyWhileEveryConnectionIsAnsweredIsOneRefused) {
 }
 
 // Many connections that send a byte of a request, or nothing, lock no client out: each one
-// beyond the cap closes an older one, and a client that asks while they are all open is
-// answered long before any of them runs out of time for its head.
-TEST_F(McpServerTest, ANormalClientIsServedWhileManySlowConnectionsAreOpen) {
+// beyond the cap closes the one that has waited longest for its client, and a client that
+// asks while they are all open is answered. Each connection is taken in and onto a thread
+// before the next one comes, and the time for a request's head is far longer than the
+// test: no connection is closed for being late, so which ones make room follows from their
+// order alone.
+class McpSlowConnectionsTest : public McpServerTest {
+ protected:
+  McpSlowConnectionsTest() { serverLimits.HeadMilliseconds = 30 * 60 * 1000; }
+};
+
+TEST_F(McpSlowConnectionsTest, ANormalClientIsServedWhileManySlowConnectionsAreOpen) {
   constexpr int kSlow = 200;
+  const int cap = serverLimits.MaxConnections;
+  ASSERT_EQ(serverLimits.Threads, cap);
   std::vector<std::unique_ptr<TRawConnection>> slow;
   for (int k = 0; k < kSlow; ++k) {
     slow.push_back(std::make_unique<TRawConnection>(port));
     ASSERT_TRUE(slow.back()->connected()) << k;
-    if (k % 2 == 0) slow.back()->send("P");
+    if (k % 2 == 0) {
+      ASSERT_TRUE(slow.back()->send("P")) << k;
+    }
+    ASSERT_TRUE(connectionsSettle(k + 1, 0)) << k;
   }
-  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_EQ(server->Connections().Held, cap);
+  // Served at all: with no head running out of time, only the room made lets it in (the
+  // client gives up after 20 s).
   const TMcpResponse r = call("POST", "/shapes/line", kLine);
-  const auto answered = std::chrono::steady_clock::now();
   EXPECT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(doc().Count(), 1);
-  // Hang detection only: well below the slow connections' time for their heads.
-  EXPECT_LT(answered - asked, std::chrono::milliseconds(serverLimits.HeadMilliseconds) / 2);
 
-  // The server held the cap: the client's connection and all but the oldest slow ones.
-  const int expectedClosed = kSlow - (serverLimits.MaxConnections - 1);
-  int closed = 0;
-  for (int attempt = 0; attempt < 100 && closed < expectedClosed; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(20ms);
-    closed = 0;
-    for (const auto &connection : slow) closed += connection->closed();
+  // One made room for each connection beyond the cap, the client's too: the oldest ones.
+  const int closedCount = kSlow - (cap - 1);
+  for (int k = 0; k < kSlow; ++k) {
+    if (k < closedCount) {
+      slow[std::size_t(k)]->readUntilClosed(30s);
+      EXPECT_TRUE(slow[std::size_t(k)]->closed()) << k;
+    } else {
+      EXPECT_FALSE(slow[std::size_t(k)]->closed()) << k;
+    }
   }
-  EXPECT_EQ(closed, expectedClosed);
-  // The newest slow ones are still open.
-  EXPECT_FALSE(slow.back()->closed());
 }
 
 // Assistants that connect at the same moment are all taken at once: the listening socket

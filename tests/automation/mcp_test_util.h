@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "automation/mcp_dispatch.h"
@@ -183,6 +184,19 @@ class McpServerTest : public EditorTest {
     const TMcpResponse r = call(method, path, body);
     EXPECT_EQ(r.status, 200) << method << " " << path << " -> " << r.body;
     return r.body;
+  }
+
+  // Waits until the server has taken in `admitted` connections since it started and has
+  // `waiting` of those it holds waiting for a thread; false when that does not come about
+  // within a minute (a run that went wrong).
+  bool connectionsSettle(int admitted, int waiting) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+      const TMcpConnectionCounts counts = server->Connections();
+      if (counts.Admitted == admitted && counts.WaitingForThread == waiting) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   // The server's limits; a fixture may change them in its constructor.

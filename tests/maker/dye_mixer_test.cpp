@@ -1,9 +1,13 @@
 #include "maker/dye_mixer.h"
 
+#include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace quillon {
 namespace {

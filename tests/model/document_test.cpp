@@ -14,6 +14,7 @@
 #include "model/intersection.h"
 #include "model/intersection_upkeep.h"
 #include "model/shape.h"
+#include "model/shape_bounds.h"
 #include "model/spatial_index.h"
 
 namespace quillon {
@@ -78,7 +79,7 @@ TEST_F(DocumentTest, RemovingAShapeTakesItsRecordsAndTellsTheListeners) {
   auto *clicked = new TIntersection({5, 5}, a, c);
   ASSERT_GE(document.addStitchIntersection(clicked), 0);
   document.setGroup(a, 7);
-  document.groupFrame(7);
+  document.settleGroupFrames();
   ASSERT_TRUE(document.groupBoundary(7).has_value());
 
   const int aId = a->ID();
@@ -418,28 +419,50 @@ TEST_F(DocumentEditTest, EditsKeepRecordsAndIndexAsComputingThemAfresh) {
   EXPECT_TRUE(indexFindsEveryNeighbour());
 }
 
-// Only the frames of the groups whose members an edit changed are dropped.
-TEST_F(DocumentEditTest, AnEditDropsTheFramesOfTheChangedShapesGroups) {
-  const auto cacheBoth = [&] {
-    document.groupFrame(kGroup);
-    document.groupFrame(kOtherGroup);
+// A group's frame is kept measured: a member that changes or joins marks it, and the end of
+// the edit (or a settling) measures it again; the frames of other groups stay as they were.
+// A marked frame read in between is measured for the reader and not kept.
+TEST_F(DocumentEditTest, TheFramesOfTheChangedShapesGroupsAreMeasuredWhenTheEditEnds) {
+  const auto measured = [&](int group) {
+    std::vector<TQN_Path *> members;
+    for (TQN_Path *s : shapes())
+      if (s->FGroupID == group) members.push_back(s);
+    return calcShapesBoundary(members);
   };
-  cacheBoth();
-  const TRectF frame = document.groupFrame(kOtherGroup);
-  document.modify(shapes()[5], [](TQN_Path &line) { shift(line, 1.0f, 0.0f); });
-  EXPECT_FALSE(document.groupBoundary(kGroup).has_value());
-  ASSERT_TRUE(document.groupBoundary(kOtherGroup).has_value());
-  EXPECT_TRUE(*document.groupBoundary(kOtherGroup) == frame);
+  const auto kept = [&](int group) { return document.groupBoundary(group).value_or(TRectF(-1, -1, -1, -1)); };
+  for (TQN_Path *s : shapes())
+    if (s->FGroupID > 0) document.setGroup(s, s->FGroupID);
+  EXPECT_FALSE(document.groupBoundary(kGroup).has_value()) << "measured only when settled";
+  EXPECT_TRUE(document.groupFrame(kGroup) == measured(kGroup));
+  EXPECT_FALSE(document.groupBoundary(kGroup).has_value()) << "reading keeps nothing";
+  document.settleGroupFrames();
+  EXPECT_TRUE(kept(kGroup) == measured(kGroup));
+  const TRectF other = measured(kOtherGroup);
+  EXPECT_TRUE(kept(kOtherGroup) == other);
 
-  cacheBoth();
+  const TRectF before = measured(kGroup);
+  document.modify(shapes()[5], [](TQN_Path &line) { shift(line, 30.0f, 0.0f); });
+  EXPECT_FALSE(measured(kGroup) == before);
+  EXPECT_TRUE(kept(kGroup) == measured(kGroup));
+  EXPECT_TRUE(kept(kOtherGroup) == other);
+
   {
     TDocument::Edit edit = document.beginEdit(true);
     edit.moved(shapes()[1]);
-    shift(*shapes()[1], 0.0f, 1.0f);
-    EXPECT_TRUE(document.groupBoundary(kOtherGroup).has_value()) << "dropped only when the edit ends";
+    shift(*shapes()[1], 0.0f, 40.0f);
+    EXPECT_FALSE(document.groupBoundary(kOtherGroup).has_value());
+    EXPECT_TRUE(document.groupFrame(kOtherGroup) == measured(kOtherGroup));
+    EXPECT_FALSE(document.groupBoundary(kOtherGroup).has_value()) << "reading keeps nothing";
   }
-  EXPECT_FALSE(document.groupBoundary(kOtherGroup).has_value());
-  EXPECT_TRUE(document.groupBoundary(kGroup).has_value());
+  EXPECT_FALSE(measured(kOtherGroup) == other);
+  EXPECT_TRUE(kept(kOtherGroup) == measured(kOtherGroup));
+  EXPECT_TRUE(kept(kGroup) == measured(kGroup));
+
+  // A member that leaves for another group: both frames follow.
+  document.setGroup(shapes()[5], kOtherGroup);
+  document.settleGroupFrames();
+  EXPECT_TRUE(kept(kGroup) == measured(kGroup));
+  EXPECT_TRUE(kept(kOtherGroup) == measured(kOtherGroup));
 }
 
 // Undo hands the record objects over and puts the stored ones back: the list keeps their

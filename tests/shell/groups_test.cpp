@@ -184,16 +184,19 @@ TEST_F(GroupsTest, GroupFramesAreKeptUntilAMemberChanges) {
   EXPECT_FLOAT_EQ(box.Right, 22.0f);
   EXPECT_FLOAT_EQ(box.Bottom, 6.0f);
 
-  // A member changed through the document: the frame is measured again.
+  // A member changed through the document: the frame is measured again as the edit ends.
   editor.modify(line, [](TQN_Path &l) { l.drawLinePath({-5, 0}, {10, 0}); });
-  EXPECT_FALSE(editor.doc().groupBoundary(40).has_value());
-  EXPECT_FLOAT_EQ(editor.doc().groupFrame(40).Left, -5.0f);
+  ASSERT_TRUE(editor.doc().groupBoundary(40).has_value());
+  EXPECT_FLOAT_EQ(editor.doc().groupBoundary(40)->Left, -5.0f);
   commandFinished(editor);
 
-  actUndoExecute(editor);  // the frame follows the restored shapes
-  EXPECT_FLOAT_EQ(editor.doc().groupFrame(40).Left, 0.0f);
+  // The frame follows the restored shapes, measured by the time the step has ended.
+  actUndoExecute(editor);
+  ASSERT_TRUE(editor.doc().groupBoundary(40).has_value());
+  EXPECT_FLOAT_EQ(editor.doc().groupBoundary(40)->Left, 0.0f);
   actRedoExecute(editor);
-  EXPECT_FLOAT_EQ(editor.doc().groupFrame(40).Left, -5.0f);
+  ASSERT_TRUE(editor.doc().groupBoundary(40).has_value());
+  EXPECT_FLOAT_EQ(editor.doc().groupBoundary(40)->Left, -5.0f);
 
   // A shape of another group, or of none, leaves the frame as it is.
   TQN_Path *ungrouped = addLine({0, 0}, {1, 1});

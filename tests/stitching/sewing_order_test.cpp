@@ -16,8 +16,10 @@
 #include "model/shape.h"
 #include "shell/deletion.h"
 #include "shell/options.h"
+#include "shell/project_file.h"
 #include "shell/tool_state.h"
 #include "shell/undo.h"
+#include "stitching/stitch_simulation_commands.h"
 #include "support/editor_fixture.h"
 #include "tools/tool_change.h"
 
@@ -426,6 +428,62 @@ TEST_F(SewingOrderSnapshots, SwitchingTheSimulationOnRepairsTheOrder) {
   linkChain(given);
   sbToolsClick(editor, TTool::LeatherSimulator);
   EXPECT_FALSE(isStitchOrderBroken(doc()));
+}
+
+// Every way of putting the simulation on view with a broken order repairs it as a command
+// of its own (an automation request together with its change): undo across the repair and
+// a later command gives back each earlier document byte for byte, and redo the later ones.
+TEST_F(SewingOrderSnapshots, ARepairOnShowingTheSimulationIsAnUndoStepOfItsOwn) {
+  struct Case {
+    const char *name;
+    void (*turnOn)(TEditor &e);
+  };
+  const Case cases[] = {
+      {"F6", [](TEditor &e) { actShowHideStitchingSimulatorExecute(e); }},
+      {"the check box",
+       [](TEditor &e) {
+         e.panel().ShowStitchPattern = true;
+         chkShowStitchPatternChange(e);
+       }},
+      {"the leather simulator", [](TEditor &e) { sbToolsClick(e, TTool::LeatherSimulator); }},
+      {"a thread request",
+       [](TEditor &e) { EXPECT_EQ(routeRequest(e, {"POST", "/thread", R"({"cycleMm":6})"}).Status, 200); }},
+  };
+  const auto hideSimulation = [this] {
+    setStitchSimulationShown(editor, false);
+    sbToolsClick(editor, TTool::Select);
+  };
+  float lineY = 30.0f;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    hideSimulation();
+    linkChain(holes());  // the holes in their shuffled order: broken
+    commandFinished(editor);
+    ASSERT_TRUE(isStitchOrderBroken(doc()));
+    const QByteArray broken = projectFileBytes(editor);
+    const std::size_t states = undoStates();
+
+    c.turnOn(editor);
+    EXPECT_FALSE(isStitchOrderBroken(doc()));
+    EXPECT_EQ(undoStates(), states + 1);
+    const QByteArray repaired = projectFileBytes(editor);
+    EXPECT_NE(repaired, broken);
+
+    hideSimulation();
+    addLine({0, lineY}, {40, lineY});
+    lineY += 10.0f;
+    commandFinishedAddingShapes(editor);
+    const QByteArray later = projectFileBytes(editor);
+
+    actUndoExecute(editor);
+    EXPECT_EQ(projectFileBytes(editor), repaired);
+    actUndoExecute(editor);
+    EXPECT_EQ(projectFileBytes(editor), broken);
+    actRedoExecute(editor);
+    EXPECT_EQ(projectFileBytes(editor), repaired);
+    actRedoExecute(editor);
+    EXPECT_EQ(projectFileBytes(editor), later);
+  }
 }
 
 TEST_F(SewingOrderSnapshots, TheFixCommandReordersOnlyTheSelectedHoles) {

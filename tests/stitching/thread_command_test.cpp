@@ -20,11 +20,16 @@ namespace {
 
 class ThreadColorCommand : public test::EditorTest {
  protected:
-  // Three holes with threads of their own, and a line.
+  // Three holes with threads of their own, sewn in order (the leather simulator the
+  // command switches to finds nothing to repair), and a line.
   void SetUp() override {
     a = addHole({0, 0});
     b = addHole({4, 0});
     c = addHole({8, 0});
+    a->FNextStitchID = b->ID();
+    b->FPrevStitchID = a->ID();
+    b->FNextStitchID = c->ID();
+    c->FPrevStitchID = b->ID();
     line = addLine({0, 5}, {10, 5});
     a->FThreadCode = QStringLiteral("MEISI_LN:MS002");
     a->FThreadDiameter = 0.55f;

@@ -53,9 +53,11 @@ TEST(CanvasWidget, MainWindowShowsALineThroughItsDrawingBox) {
 }
 
 // A frame of the drawing box changes nothing of the editor: a shape added without a
-// refresh keeps its missing ID and the view its box size through the frame, and the
-// refresh that follows an edit numbers the shape. A frame that shows the grid stretched
-// (after a pan) has it drawn afresh once the view has stayed 140 ms.
+// refresh keeps its missing ID, the view its box size and the document its group frames
+// through the frame (the selected group's frame is drawn, but measured only when the
+// command ends), and the refresh that follows an edit numbers the shape. A frame that
+// shows the grid stretched (after a pan) has it drawn afresh once the view has stayed
+// 140 ms.
 TEST(CanvasWidget, AFrameChangesNothingOfTheEditorAndAPannedGridSettles) {
   {
     QFile f(QDir(test::testDataDir()).filePath(QStringLiteral("qn_options.ini")));
@@ -80,12 +82,20 @@ TEST(CanvasWidget, AFrameChangesNothingOfTheEditorAndAPannedGridSettles) {
   auto line = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.5f, TStrokeDash::Solid, -1);
   line->drawLinePath({2, 3}, {12, 3});
   TQN_Path *shape = editor.doc().add(std::move(line), 0);
+  constexpr int kGroup = 9;
+  auto member = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.5f, TStrokeDash::Solid, editor.doc().PathList().getNextID());
+  member->drawLinePath({4, 8}, {14, 10});
+  member->FGroupID = kGroup;
+  member->SetSelected(true);
+  editor.doc().add(std::move(member), 0);
+  ASSERT_FALSE(editor.doc().groupBoundary(kGroup).has_value());
   editor.view().FBoxWidth = 17.0f;
   editor.display().FThreadListHover = 1;
   canvas->grab();
   EXPECT_EQ(shape->ID(), -1);
   EXPECT_FLOAT_EQ(editor.view().FBoxWidth, 17.0f);
   EXPECT_EQ(editor.display().FThreadListHover, 1);
+  EXPECT_FALSE(editor.doc().groupBoundary(kGroup).has_value());
   window.refreshCanvas();
   EXPECT_GE(shape->ID(), 0);
 

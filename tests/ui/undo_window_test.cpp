@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
