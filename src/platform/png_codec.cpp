@@ -25,8 +25,9 @@ constexpr qsizetype kSignatureSize = 8;
 constexpr char kBandChunk[] = "qnBD";
 // Rows are grouped into bands of about this many bytes of image data.
 constexpr qsizetype kBandBytes = qsizetype(4) << 20;
-// The zlib level of the bands: with the filters chosen below, pictures come out no larger
-// than libpng makes them at its default level 6, in about half its time.
+// The zlib level of the bands: with the filters and strategies chosen below, pictures come
+// out about as small as libpng makes them at its default level 6 (at most 2 % larger on
+// photos, scans, PDF pages and drawings measured), in half its time or less.
 constexpr int kDeflateLevel = 5;
 // The PNG filter types.
 enum : uchar { kFilterNone = 0, kFilterSub = 1, kFilterUp = 2, kFilterAverage = 3, kFilterPaeth = 4 };
