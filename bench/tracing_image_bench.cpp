@@ -2,14 +2,21 @@
 // JPEG file, the first save of the document that holds it (the picture encoded into the
 // document) and opening that document. The yardstick is the time Qt takes to read the
 // JPEG file alone (ReadJpegWithQt): adding should take at most twice that, saving and
-// opening at most three times.
+// opening at most three times. Six copies of the photo in one document are saved and
+// opened again. QUILLON_BENCH_PHOTO may name a real photo's JPEG to take in place of the
+// made one.
+//
+// How large each kind of picture is stored (photo, scan, PDF page, small PNG, blank page,
+// drawing), beside Qt's PNG writer at its default level: at most 5 % larger.
 //
 // A keystroke in the resolution box on a 40-megapixel picture, as the window runs it: the
 // typed resolution applied about the pivot and the drawing box's next frame (1280 x 720),
 // with the picture at its true size or the whole of it in view. The goal is under 50 ms.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QImageReader>
@@ -17,15 +24,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 #include "bench_editor.h"
 #include "library/tracing_image_commands.h"
 #include "model/tracing_image.h"
+#include "platform/png_codec.h"
 #include "render/paint.h"
 #include "shell/project_file.h"
 #include "shell/tracing_image_choice.h"
 #include "shell/tracing_image_list.h"
 #include "shell/view_transform.h"
+#include "support/sample_pictures.h"
 #include "tools/document_commands.h"
 
 namespace {
@@ -53,8 +63,11 @@ QImage photoLikePicture(int width, int height) {
   return image;
 }
 
-// The photo as a JPEG file in the drawing's folder, made once per run.
+// The photo as a JPEG file: the one QUILLON_BENCH_PHOTO names when it is set (a real
+// photo of 24 MP), else one made in the drawing's folder.
 QString photoFile(const bench::TBenchEditor &drawing) {
+  const QString chosen = qEnvironmentVariable("QUILLON_BENCH_PHOTO");
+  if (!chosen.isEmpty()) return chosen;
   const QString path = QDir(drawing.dir.path()).filePath(QStringLiteral("photo.jpg"));
   QImageWriter writer(path, "jpeg");
   writer.setQuality(90);
@@ -114,6 +127,79 @@ void BM_TracingPhoto_Open(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_TracingPhoto_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Six copies of the photo in one document, saved and opened again; the pictures must come
+// back pixel for pixel and the file stay within what the reader takes.
+void BM_TracingPhoto_SixCopiesSaveAndOpen(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  const QString path = photoFile(drawing);
+  for (int i = 0; i < 6; ++i)
+    if (addBackdrop(*drawing.editor, QString(), path) == nullptr) state.SkipWithError("not added");
+  const QString document = QDir(drawing.dir.path()).filePath(QStringLiteral("six.qnd"));
+  drawing.editor->setFileName(document);
+  bench::TBenchEditor other;
+  for (auto _ : state) {
+    if (!saveProject(*drawing.editor)) state.SkipWithError("not saved");
+    if (!openProject(*other.editor, document) || other.editor->tracingImages().FBackdrops.size() != 6)
+      state.SkipWithError("the photos did not come back");
+  }
+  const QImage added = drawing.editor->tracingImages().FBackdrops.front()->Bitmap().convertToFormat(QImage::Format_RGB32);
+  for (const auto &image : other.editor->tracingImages().FBackdrops)
+    if (image->Bitmap().convertToFormat(QImage::Format_RGB32) != added) state.SkipWithError("a photo came back changed");
+  state.counters["file_MiB"] = double(QFileInfo(document).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_TracingPhoto_SixCopiesSaveAndOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// How large each kind of picture is stored, beside Qt's PNG writer at its default level
+// (stored_KB, qt_KB, stored_to_qt and Qt's time qt_ms); the time measured is the encoding.
+// Photo and scan are 24 MP and an A4 page at 300 dpi, the PDF page and the blank page A4
+// at 300 dpi rendered on white, the small PNG 320 x 240, the drawing 3000 x 2000.
+enum class TSample { Photo, Scan, PdfPage, SmallPng, BlankPage, FlatColours };
+
+const QImage &samplePicture(TSample kind) {
+  static std::map<TSample, QImage> made;
+  QImage &picture = made[kind];
+  if (!picture.isNull()) return picture;
+  switch (kind) {
+    case TSample::Photo: {
+      bench::TBenchEditor drawing;
+      QImageReader::setAllocationLimit(0);
+      picture = QImage(photoFile(drawing));
+      break;
+    }
+    case TSample::Scan: picture = test::sampleScan(2480, 3508); break;
+    case TSample::PdfPage: picture = test::samplePdfPage(2480, 3508); break;
+    case TSample::SmallPng: picture = test::sampleFlatColours(320, 240, QImage::Format_RGB32, Qt::white); break;
+    case TSample::BlankPage: picture = test::sampleBlankPage(2480, 3508); break;
+    case TSample::FlatColours:
+      picture = test::sampleFlatColours(3000, 2000, QImage::Format_ARGB32_Premultiplied, QColor(240, 235, 220));
+      break;
+  }
+  return picture;
+}
+
+void BM_StoredPicture(benchmark::State &state, TSample kind) {
+  const QImage &picture = samplePicture(kind);
+  QByteArray byQt;
+  QBuffer buffer(&byQt);
+  buffer.open(QIODevice::WriteOnly);
+  QElapsedTimer qtTime;
+  qtTime.start();
+  picture.save(&buffer, "PNG");
+  const double qtMs = double(qtTime.nsecsElapsed()) / 1e6;
+  QByteArray png;
+  for (auto _ : state) png = encodePng(picture);
+  state.counters["stored_KB"] = double(png.size()) / 1024.0;
+  state.counters["qt_KB"] = double(byQt.size()) / 1024.0;
+  state.counters["stored_to_qt"] = double(png.size()) / double(byQt.size());
+  state.counters["qt_ms"] = qtMs;
+}
+BENCHMARK_CAPTURE(BM_StoredPicture, Photo, TSample::Photo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoredPicture, Scan, TSample::Scan)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoredPicture, PdfPage, TSample::PdfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoredPicture, SmallPng, TSample::SmallPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoredPicture, BlankPage, TSample::BlankPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoredPicture, FlatColours, TSample::FlatColours)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The 40-megapixel picture of a 7744 x 5164 camera, chosen in the tracing tab; the
 // drawing box shows it at 10 pixels per millimetre (its true size on screen) or whole.

@@ -20,9 +20,11 @@
 
 namespace quillon {
 
-// The PNG file of `image`. Pictures of 32-bit formats are written as 8-bit RGB (opaque
-// formats) or RGBA, at a fast compression level; others through Qt's PNG writer. Throws
-// std::runtime_error when the picture cannot be encoded.
+// The PNG file of `image`, about as small as Qt's PNG writer makes it at its default level.
+// Pictures of 32-bit formats are written here as 8-bit RGB (when every pixel is opaque) or
+// RGBA; others through Qt's PNG writer. A picture of less than one band's rows (4 MB of
+// image data) is written without the band chunk. Throws std::runtime_error when the
+// picture cannot be encoded.
 QByteArray encodePng(const QImage &image);
 
 // The layout of a PNG file as its chunks give it, checked before anything is inflated.

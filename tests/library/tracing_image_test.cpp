@@ -24,6 +24,7 @@
 #include "platform/json_text.h"
 #include "render/paint.h"
 #include "platform/zip_archive.h"
+#include "shell/autosave.h"
 #include "shell/command_end.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
@@ -828,6 +829,57 @@ TEST_F(TracingImageTest, TheSamePictureSavedAgainGivesTheSameBytes) {
   ASSERT_TRUE(saveProject(editor));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), first);
+}
+
+// A picture is encoded once: its stored text is written again as it stands at every
+// later save and auto-save, whatever else changed (which keeps saves fast and the files
+// stable). A picture stored by another writer (Qt's PNG in a compressed zip entry, Base64
+// in LF lines of 64) shows it: encoding it again would give other text.
+TEST_F(TracingImageTest, APicturesStoredTextIsWrittenAgainAtEverySaveWithoutEncoding) {
+  const QImage scan = picture(300, 200, QColor(240, 230, 210));
+  addBackdrop(editor, QString(), pictureFile(QStringLiteral("scan.png"), 300, 200, QColor(240, 230, 210)));
+  const QString path = documentPath(QStringLiteral("stored.qnd"));
+  editor.setFileName(path);
+  ASSERT_TRUE(saveProject(editor));
+  // Added in this session: the text made at the first save is the one kept.
+  const QByteArray made = image(0).Base64ZippedBitmap();
+  ASSERT_FALSE(made.isEmpty());
+  image(0).LeftTop = {20.0f, 30.0f};
+  ASSERT_TRUE(saveProject(editor));
+  EXPECT_EQ(image(0).Base64ZippedBitmap().constData(), made.constData()) << "encoded again";
+
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(scan.save(&buffer, "PNG", 0));
+  QByteArray foreign = zipSingleEntry(QString::fromLatin1(kTracingImageZipEntryName), png).toBase64();
+  for (qsizetype at = 64; at < foreign.size(); at += 65) foreign.insert(at, '\n');
+  ASSERT_NE(foreign, made);
+  rewriteDocument(path, [&](TJson &root) { root["backdrops"][0]["zipbmp"] = foreign.toStdString(); });
+  const auto storedText = [](const QString &file) {
+    QFile saved(file);
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+    const TJson root = parseJsonText(saved.readAll().mid(3).toStdString());
+    return QByteArray::fromStdString(root.at("backdrops").at(0).at("zipbmp").get<std::string>());
+  };
+
+  ASSERT_TRUE(openProject(editor, path));
+  ASSERT_EQ(images().FBackdrops.size(), 1u);
+  EXPECT_EQ(image(0).Bitmap().convertToFormat(QImage::Format_RGB32), scan);
+  // Saved as opened; saved after the image was placed anew and a line drawn; auto-saved.
+  ASSERT_TRUE(saveProject(editor));
+  EXPECT_EQ(storedText(path), foreign);
+  cmbBackdropChange(editor, 0);
+  TTracingImageBoxTexts typed = boxes(image(0));
+  typed.Dpi = QStringLiteral("150");
+  applyBackdropNumberBoxes(editor, typed);
+  sbToolsClick(editor, TTool::TracingImage);
+  addLine({0.0f, 0.0f}, {40.0f, 10.0f});
+  commandFinished(editor);
+  ASSERT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 1.0) && waitForAutoSave(editor));
+  EXPECT_EQ(storedText(autosaveFileName(editor)), foreign);
+  ASSERT_TRUE(saveProject(editor));
+  EXPECT_EQ(storedText(path), foreign);
 }
 
 // Pictures whose decoding has no bound are refused like damaged ones, and the rest of the

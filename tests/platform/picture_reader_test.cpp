@@ -20,6 +20,7 @@
 
 #include "platform/png_codec.h"
 #include "platform/zip_archive.h"
+#include "support/sample_pictures.h"
 #include "support/test_env.h"
 
 namespace quillon::test {
@@ -253,6 +254,39 @@ TEST(PngCodec, PicturesComeBackPixelForPixelThroughThisReaderAndQts) {
     QImage byQt;
     ASSERT_TRUE(byQt.loadFromData(png, "PNG"));
     EXPECT_EQ(readPictureWithin(png, kLimit), byQt);
+  }
+}
+
+// Every kind of picture is stored at most 5 % larger than Qt's PNG writer makes it at its
+// default level, and comes back pixel for pixel; a picture of less than a band's rows
+// (4 MB of image data) is written in one piece, a larger one in bands.
+TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
+  struct Case {
+    const char *name;
+    QImage image;
+  };
+  const Case cases[] = {
+      {"photo", samplePhoto(1600, 1200)},
+      {"scan", sampleScan(1240, 1754)},
+      {"PDF page", samplePdfPage(1240, 1754)},
+      {"small PNG", sampleFlatColours(320, 240, QImage::Format_RGB32, Qt::white)},
+      {"blank page", sampleBlankPage(1240, 1754)},
+      {"flat colours", sampleFlatColours(1500, 1000, QImage::Format_ARGB32_Premultiplied, QColor(240, 235, 220))},
+      {"flat colours with transparency", sampleFlatColours(1500, 1000, QImage::Format_ARGB32, Qt::transparent)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray png = encodePng(c.image);
+    const QByteArray byQt = encoded(c.image, "PNG");
+    EXPECT_LE(double(png.size()), 1.05 * double(byQt.size())) << png.size() << " bytes, Qt's writer " << byQt.size();
+    const QImage::Format common = c.image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    EXPECT_EQ(readPictureWithin(png, kLimit).convertToFormat(common), c.image.convertToFormat(common));
+    // RGB where every pixel is opaque, whatever the picture's format.
+    const bool transparent = c.image.convertToFormat(QImage::Format_RGB32).convertToFormat(common) != c.image.convertToFormat(common);
+    ASSERT_EQ(int(png[25]), transparent ? 6 : 2) << "the colour type";
+    const qint64 imageData = qint64(c.image.height()) * (qint64(c.image.width()) * (transparent ? 4 : 3) + 1);
+    // The chunk after the header: the band table, or the image data in one piece.
+    EXPECT_EQ(png.mid(37, 4), imageData > (qint64(4) << 20) ? "qnBD" : "IDAT") << imageData << " bytes of image data";
   }
 }
 
