@@ -31,6 +31,7 @@
 #include <thread>
 
 #include "bench_editor.h"
+#include "many_members.h"
 #include "i18n/multi_lang.h"
 #include "library/catalog_commands.h"
 #include "library/update_check.h"
@@ -173,6 +174,30 @@ BENCHMARK(BM_DocumentWithPictureBomb)
     ->Args({8, 250})
     ->Args({1, 255})
     ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A document of one line whose "meta" holds `keys` members of `width` characters besides
+// its own; with the third argument 1, one of them is a number below double's range, which
+// the reader's own pass declines and the library's parser reads.
+void BM_DocumentOfManyMetaKeys(benchmark::State &state) {
+  TBenchEditor bench;
+  const std::string extra = state.range(2) ? R"(,"tiny":1e-400)" : "";
+  const std::string text = R"({"meta":{"file_type":"Quillon",)" +
+                           manyMembers(int(state.range(0)), int(state.range(1)), "0") + extra +
+                           R"(},"layers":[{"id":0,"chk":"-1","nam":"Base"}],"shapes":[)" + lineObject(0, "1", "0") + "]}";
+  state.counters["file_MB"] = double(text.size()) / (1 << 20);
+  for (auto _ : state) {
+    const long start = resetPeak();
+    openDocument(*bench.editor, text);
+    reportPeak(state, start);
+  }
+  state.counters["shapes"] = double(bench.editor->doc().PathList().Count());
+}
+BENCHMARK(BM_DocumentOfManyMetaKeys)
+    ->Args({80000, 6, 0})   // 1 MB
+    ->Args({130000, 3, 0})  // 1 MB of three-character keys
+    ->Args({130000, 3, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
