@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "many_members.h"
 #include "i18n/multi_lang.h"
 #include "library/catalog_commands.h"
+#include "library/tracing_image_commands.h"
 #include "library/update_check.h"
 #include "platform/json_text.h"
 #include "platform/zip_archive.h"
@@ -174,6 +176,53 @@ BENCHMARK(BM_DocumentWithPictureBomb)
     ->Args({8, 250})
     ->Args({1, 255})
     ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A progressive JPEG of `side` x `side` grey pixels of `scans` scans in all, its last scan
+// given again as often as that takes (a scan of flat grey is a few bytes); with
+// `emptyComment`, a comment segment whose length field is 0 follows the start marker.
+QByteArray jpegOfManyScans(int side, int scans, bool emptyComment) {
+  QImage image(side, side, QImage::Format_RGB32);
+  image.fill(qRgb(120, 120, 120));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  writer.write(image);
+  const qsizetype lastScan = jpeg.lastIndexOf("\xFF\xDA"), end = jpeg.lastIndexOf("\xFF\xD9");
+  QByteArray out = jpeg.left(2);
+  if (emptyComment) out += QByteArray("\xFF\xFE\x00\x00", 4);
+  out += jpeg.mid(2, lastScan - 2);
+  const qsizetype written = jpeg.count("\xFF\xDA");  // coded data stuffs every FF
+  out += jpeg.mid(lastScan, end - lastScan).repeated(scans - written + 1);
+  return out + "\xFF\xD9";
+}
+
+// Adding a tracing image of BM_DocumentWithPictureBomb's kind: a 2048 x 2048 JPEG of
+// `scans` scans, with or without an empty comment segment first.
+void BM_AddJpegOfManyScans(benchmark::State &state) {
+  TBenchEditor bench;
+  const QString path = QDir(bench.dir.path()).filePath(QStringLiteral("scans.jpg"));
+  const QByteArray jpeg = jpegOfManyScans(2048, int(state.range(0)), state.range(1) != 0);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(jpeg);
+  file.close();
+  state.counters["file_KB"] = double(jpeg.size()) / 1024;
+  bool added = false;
+  for (auto _ : state) {
+    const long start = resetPeak();
+    added = addBackdrop(*bench.editor, QString(), path) != nullptr;
+    reportPeak(state, start);
+  }
+  state.counters["added"] = added;
+}
+BENCHMARK(BM_AddJpegOfManyScans)
+    ->Args({100, 0})    // the most scans let through
+    ->Args({20000, 0})
+    ->Args({20000, 1})  // the empty comment of the issue
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
