@@ -421,13 +421,20 @@ BENCHMARK(BM_UpdateCheckInstall)
 
 // --- Translation tables ----------------------------------------------------------------
 
-// File > Import Translation of a table of `rows` rows, or of one phrase of `phraseMB` MB.
+// File > Import Translation of a table of `rows` rows (the codes row among them) of
+// `languages` languages, or of one phrase of `phraseMB` MB.
 void BM_ImportTranslationTable(benchmark::State &state) {
   QTemporaryDir dir;
-  const qint64 rows = state.range(0), phraseBytes = state.range(1) << 20;
-  QByteArray text = "x\ttwo-letter-codes\ten\tfr\n";
+  const qint64 rows = state.range(0), phraseBytes = state.range(1) << 20, languages = state.range(2);
+  QByteArray text = "x\ttwo-letter-codes\ten\tfr";
+  for (qint64 l = 2; l < languages; ++l) text += "\tl" + QByteArray::number(l);
+  text += "\n";
   if (phraseBytes > 0) text += "x\tmsgLong\t" + QByteArray(phraseBytes, 'a') + "\tb\n";
-  for (qint64 i = 1; i < rows; ++i) text += "x\tmsg" + QByteArray::number(i) + "\tPhrase\tPhrase fr\n";
+  for (qint64 i = 1; i < rows; ++i) {
+    text += "x\tmsg" + QByteArray::number(i) + "\tPhrase";
+    for (qint64 l = 1; l < languages; ++l) text += "\tPhrase " + QByteArray::number(l);
+    text += "\n";
+  }
   const QString path = QDir(dir.path()).filePath(QStringLiteral("table.tsv"));
   QFile file(path);
   file.open(QIODevice::WriteOnly);
@@ -449,12 +456,13 @@ void BM_ImportTranslationTable(benchmark::State &state) {
   state.counters["refused"] = refused;
 }
 BENCHMARK(BM_ImportTranslationTable)
-    ->Args({1, 100})      // one phrase of 100 MB
-    ->Args({1, 10})       // one of 10 MB, within the file limit
-    ->Args({500000, 0})   // half a million rows
-    ->Args({5000, 0})
-    ->Args({10000, 0})
-    ->Args({19999, 0})    // the largest table let through
+    ->Args({1, 100, 2})      // one phrase of 100 MB
+    ->Args({1, 10, 2})       // one of 10 MB, within the file limit
+    ->Args({500000, 0, 2})   // half a million rows
+    ->Args({5000, 0, 2})
+    ->Args({10000, 0, 2})
+    ->Args({19999, 0, 2})    // the largest table let through
+    ->Args({10001, 0, 10})   // 100,000 phrases: the most let through
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
