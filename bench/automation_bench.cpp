@@ -283,8 +283,8 @@ void BM_McpPostLine(benchmark::State &state) {
 BENCHMARK(BM_McpPostLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // POST /shapes/line with a body of 1 MB, the most the server takes: the line's four
-// numbers and 130,000 members of three-character keys besides. The route reads the body
-// on the UI thread, so this is also the longest the window waits for it.
+// numbers and 130,000 members of three-character keys besides. The CPU time is this
+// thread's, which serves as the UI thread: what the request costs the window.
 void BM_McpPostLineOfManyKeys(benchmark::State &state) {
   ServedDrawing drawing(shapeGrid);
   ClientThread client(drawing.server->Port());
