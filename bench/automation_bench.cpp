@@ -38,6 +38,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "bench_editor.h"
+#include "many_members.h"
 #include "pattern_pieces.h"
 #include "shell/command_end.h"
 #include "shell/editor.h"
@@ -280,6 +281,19 @@ void BM_McpPostLine(benchmark::State &state) {
   state.counters["requests/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_McpPostLine)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// POST /shapes/line with a body of 1 MB, the most the server takes: the line's four
+// numbers and 130,000 members of three-character keys besides. The CPU time is this
+// thread's, which serves as the UI thread: what the request costs the window.
+void BM_McpPostLineOfManyKeys(benchmark::State &state) {
+  ServedDrawing drawing(shapeGrid);
+  ClientThread client(drawing.server->Port());
+  const std::string body = R"({"x1":1,"y1":2,"x2":30,"y2":40,)" + bench::manyMembers(130000, 3, "0") + "}";
+  for (auto _ : state)
+    if (client.request("POST", "/shapes/line", body) != 200) state.SkipWithError("POST /shapes/line failed");
+  state.counters["body_KB"] = double(body.size()) / 1024;
+}
+BENCHMARK(BM_McpPostLineOfManyKeys)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A new client's GET / (a fresh connection each time) while many connections that sent a
 // byte of a request, or nothing, are open: the argument is how many were opened; the server

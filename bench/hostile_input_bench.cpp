@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,8 +32,10 @@
 #include <thread>
 
 #include "bench_editor.h"
+#include "many_members.h"
 #include "i18n/multi_lang.h"
 #include "library/catalog_commands.h"
+#include "library/tracing_image_commands.h"
 #include "library/update_check.h"
 #include "platform/json_text.h"
 #include "platform/zip_archive.h"
@@ -173,6 +176,77 @@ BENCHMARK(BM_DocumentWithPictureBomb)
     ->Args({8, 250})
     ->Args({1, 255})
     ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A progressive JPEG of `side` x `side` grey pixels of `scans` scans in all, its last scan
+// given again as often as that takes (a scan of flat grey is a few bytes); with
+// `emptyComment`, a comment segment whose length field is 0 follows the start marker.
+QByteArray jpegOfManyScans(int side, int scans, bool emptyComment) {
+  QImage image(side, side, QImage::Format_RGB32);
+  image.fill(qRgb(120, 120, 120));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  writer.write(image);
+  const qsizetype lastScan = jpeg.lastIndexOf("\xFF\xDA"), end = jpeg.lastIndexOf("\xFF\xD9");
+  QByteArray out = jpeg.left(2);
+  if (emptyComment) out += QByteArray("\xFF\xFE\x00\x00", 4);
+  out += jpeg.mid(2, lastScan - 2);
+  const qsizetype written = jpeg.count("\xFF\xDA");  // coded data stuffs every FF
+  out += jpeg.mid(lastScan, end - lastScan).repeated(scans - written + 1);
+  return out + "\xFF\xD9";
+}
+
+// Adding a tracing image of BM_DocumentWithPictureBomb's kind: a 2048 x 2048 JPEG of
+// `scans` scans, with or without an empty comment segment first.
+void BM_AddJpegOfManyScans(benchmark::State &state) {
+  TBenchEditor bench;
+  const QString path = QDir(bench.dir.path()).filePath(QStringLiteral("scans.jpg"));
+  const QByteArray jpeg = jpegOfManyScans(2048, int(state.range(0)), state.range(1) != 0);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(jpeg);
+  file.close();
+  state.counters["file_KB"] = double(jpeg.size()) / 1024;
+  bool added = false;
+  for (auto _ : state) {
+    const long start = resetPeak();
+    added = addBackdrop(*bench.editor, QString(), path) != nullptr;
+    reportPeak(state, start);
+  }
+  state.counters["added"] = added;
+}
+BENCHMARK(BM_AddJpegOfManyScans)
+    ->Args({100, 0})    // the most scans let through
+    ->Args({20000, 0})
+    ->Args({20000, 1})  // the empty comment of the issue
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A document of one line whose "meta" holds `keys` members of `width` characters besides
+// its own; with the third argument 1, one of them is a number below double's range, which
+// the reader's own pass declines and the library's parser reads.
+void BM_DocumentOfManyMetaKeys(benchmark::State &state) {
+  TBenchEditor bench;
+  const std::string extra = state.range(2) ? R"(,"tiny":1e-400)" : "";
+  const std::string text = R"({"meta":{"file_type":"Quillon",)" +
+                           manyMembers(int(state.range(0)), int(state.range(1)), "0") + extra +
+                           R"(},"layers":[{"id":0,"chk":"-1","nam":"Base"}],"shapes":[)" + lineObject(0, "1", "0") + "]}";
+  state.counters["file_MB"] = double(text.size()) / (1 << 20);
+  for (auto _ : state) {
+    const long start = resetPeak();
+    openDocument(*bench.editor, text);
+    reportPeak(state, start);
+  }
+  state.counters["shapes"] = double(bench.editor->doc().PathList().Count());
+}
+BENCHMARK(BM_DocumentOfManyMetaKeys)
+    ->Args({80000, 6, 0})   // 1 MB
+    ->Args({130000, 3, 0})  // 1 MB of three-character keys
+    ->Args({130000, 3, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -347,13 +421,20 @@ BENCHMARK(BM_UpdateCheckInstall)
 
 // --- Translation tables ----------------------------------------------------------------
 
-// File > Import Translation of a table of `rows` rows, or of one phrase of `phraseMB` MB.
+// File > Import Translation of a table of `rows` rows (the codes row among them) of
+// `languages` languages, or of one phrase of `phraseMB` MB.
 void BM_ImportTranslationTable(benchmark::State &state) {
   QTemporaryDir dir;
-  const qint64 rows = state.range(0), phraseBytes = state.range(1) << 20;
-  QByteArray text = "x\ttwo-letter-codes\ten\tfr\n";
+  const qint64 rows = state.range(0), phraseBytes = state.range(1) << 20, languages = state.range(2);
+  QByteArray text = "x\ttwo-letter-codes\ten\tfr";
+  for (qint64 l = 2; l < languages; ++l) text += "\tl" + QByteArray::number(l);
+  text += "\n";
   if (phraseBytes > 0) text += "x\tmsgLong\t" + QByteArray(phraseBytes, 'a') + "\tb\n";
-  for (qint64 i = 1; i < rows; ++i) text += "x\tmsg" + QByteArray::number(i) + "\tPhrase\tPhrase fr\n";
+  for (qint64 i = 1; i < rows; ++i) {
+    text += "x\tmsg" + QByteArray::number(i) + "\tPhrase";
+    for (qint64 l = 1; l < languages; ++l) text += "\tPhrase " + QByteArray::number(l);
+    text += "\n";
+  }
   const QString path = QDir(dir.path()).filePath(QStringLiteral("table.tsv"));
   QFile file(path);
   file.open(QIODevice::WriteOnly);
@@ -375,12 +456,13 @@ void BM_ImportTranslationTable(benchmark::State &state) {
   state.counters["refused"] = refused;
 }
 BENCHMARK(BM_ImportTranslationTable)
-    ->Args({1, 100})      // one phrase of 100 MB
-    ->Args({1, 10})       // one of 10 MB, within the file limit
-    ->Args({500000, 0})   // half a million rows
-    ->Args({5000, 0})
-    ->Args({10000, 0})
-    ->Args({19999, 0})    // the largest table let through
+    ->Args({1, 100, 2})      // one phrase of 100 MB
+    ->Args({1, 10, 2})       // one of 10 MB, within the file limit
+    ->Args({500000, 0, 2})   // half a million rows
+    ->Args({5000, 0, 2})
+    ->Args({10000, 0, 2})
+    ->Args({19999, 0, 2})    // the largest table let through
+    ->Args({10001, 0, 10})   // 100,000 phrases: the most let through
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

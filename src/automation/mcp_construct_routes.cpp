@@ -129,7 +129,7 @@ std::vector<int> addOffsetCopies(TEditor &editor, std::vector<std::unique_ptr<TQ
 }
 
 std::string smoothChainRoute(TEditor &editor, const TMcpRequest &request, bool g2) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   std::vector<TQN_Path *> chain;
   if (const TJson *ids = mcpMember(*body, "shapeIds")) {
@@ -153,7 +153,7 @@ std::string smoothChainRoute(TEditor &editor, const TMcpRequest &request, bool g
 }  // namespace
 
 std::string mcpMirror(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   const TJson *axisId = mcpMember(*body, "axisId");
   if (!axisId) return mcpErrorReply("axisId is required");
@@ -180,7 +180,7 @@ std::string mcpMirror(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpCenterLine(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   for (const char *key : {"x1", "y1", "x2", "y2", "lengthMm"})
     if (!mcpMember(*body, key)) return mcpErrorReply("x1,y1,x2,y2,lengthMm are required");
@@ -208,7 +208,7 @@ std::string mcpCenterLine(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpDistanceMarking(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   for (const char *key : {"refShapeId", "x", "y"})
     if (!mcpMember(*body, key)) return mcpErrorReply("refShapeId,x,y are required");
@@ -229,7 +229,7 @@ std::string mcpDistanceMarking(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpChamfer(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   const TJson *j1 = mcpMember(*body, "lineId1"), *j2 = mcpMember(*body, "lineId2");
   if (!j1 || !j2) return mcpErrorReply("lineId1 and lineId2 are required");
@@ -277,7 +277,7 @@ std::string mcpChamfer(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpOffset(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   if (!mcpMember(*body, "distanceMm")) return mcpErrorReply("distanceMm is required");
   const TJson *dirJson = mcpMember(*body, "directionPoint");
@@ -326,7 +326,7 @@ std::string mcpOffset(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpOffsetSmart(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   const TJson *ids = mcpMember(*body, "shapeIds");
   if (!ids || (ids->is_array() && ids->empty())) return mcpErrorReply("shapeIds is required and must be non-empty");

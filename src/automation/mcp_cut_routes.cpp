@@ -36,7 +36,7 @@ std::string generalNumber(float value) {
 }  // namespace
 
 std::string mcpTrimAtPoint(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpOkFalseReply(kMcpInvalidJsonBody);
   const TJson *point = mcpMember(*body, "point");
   if (!point) return mcpOkFalseReply("point is required");
@@ -58,7 +58,7 @@ std::string mcpTrimAtPoint(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpSplitAtIntersection(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   if (!mcpMember(*body, "shapeId") || !mcpMember(*body, "x") || !mcpMember(*body, "y"))
     return mcpErrorReply("shapeId,x,y are required");

@@ -358,7 +358,7 @@ class TDrawingCopy {
 }  // namespace
 
 TMcpWork mcpPrepareRuler(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return [] { return mcpErrorReply(kMcpInvalidJsonBody); };
   if (auto refusal = mcpCheckLimits(*body, {{"x1", kMcpMaxCoordinate},
                                             {"y1", kMcpMaxCoordinate},

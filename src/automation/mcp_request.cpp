@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/json_text.h"
@@ -55,6 +56,12 @@ std::string mcpOkFalseReply(std::string_view message) {
 
 // ---------------------------------------------------------------------------------
 // Request helpers
+
+TMcpRequest::TMcpRequest(std::string method, std::string path, std::string body)
+    : Method(std::move(method)), Path(std::move(path)), Body(std::move(body)) {
+  if (std::optional<TJson> object = mcpParseBodyObject(Body))
+    BodyObject = std::make_shared<const TJson>(std::move(*object));
+}
 
 int mcpIdFromPath(std::string_view path) {
   const std::size_t slash = path.rfind('/');

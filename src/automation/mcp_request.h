@@ -11,6 +11,7 @@
 // required but missing, or of the wrong JSON type, is a failure: the reader throws
 // std::runtime_error, and the dispatcher answers status 500 with the message.
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,11 +26,18 @@ class TDrawPallet;
 class TEditor;
 
 // One request as the routes see it: the method as sent, the path percent-decoded without
-// its query, the body text (UTF-8).
+// its query, the body text (UTF-8) and that text read as a JSON object. The body is read
+// where the request is made, on the thread that serves the connection, so that the UI
+// thread, which runs the route, never waits for a long body to be parsed.
 struct TMcpRequest {
+  TMcpRequest(std::string method, std::string path, std::string body);
+
   std::string Method;
   std::string Path;
   std::string Body;
+  // The body parsed as one JSON value; null when it does not parse or is not an object
+  // (an empty body included).
+  std::shared_ptr<const TJson> BodyObject;
 };
 
 // The content type of every reply.

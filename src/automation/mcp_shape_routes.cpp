@@ -159,7 +159,7 @@ std::string createShape(TEditor &editor, const TJson &body, const TDraw &draw) {
 }  // namespace
 
 std::string mcpCreateLine(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   if (auto refusal = checkLineLimits(*body)) return mcpErrorReply(*refusal);
   if (auto refusal = mcpCheckLimits(*body, {}, {"layerId"})) return mcpErrorReply(*refusal);
@@ -170,7 +170,7 @@ std::string mcpCreateLine(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpCreateCircle(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   if (auto refusal = checkCircleLimits(*body)) return mcpErrorReply(*refusal);
   if (auto refusal = mcpCheckLimits(*body, {}, {"layerId"})) return mcpErrorReply(*refusal);
@@ -181,7 +181,7 @@ std::string mcpCreateCircle(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpCreateArc(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   if (auto refusal = checkArcLimits(*body)) return mcpErrorReply(*refusal);
   if (auto refusal = mcpCheckLimits(*body, {}, {"layerId"})) return mcpErrorReply(*refusal);
@@ -195,7 +195,7 @@ std::string mcpCreateArc(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpCreateBezier(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   const TJson *points = mcpMember(*body, "points");
   if (!points) return mcpErrorReply(kFourPointsError);
@@ -209,7 +209,7 @@ std::string mcpCreateBezier(TEditor &editor, const TMcpRequest &request) {
 std::string mcpUpdateShape(TEditor &editor, const TMcpRequest &request) {
   const int id = mcpIdFromPath(request.Path);
   if (id < 0) return mcpErrorReply("invalid id in path");
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   TQN_Path *shape = findShapeById(editor.doc().PathList(), id);
   if (!shape) return shapeNotFoundReply(id);
@@ -319,7 +319,7 @@ std::string mcpDeleteShapes(TEditor &editor, const TMcpRequest &request) {
     return "{\"ok\":true,\"deletedCount\":" + std::to_string(count) + ",\"notFoundIds\":[]}";
   }
 
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   const TJson *ids = mcpMember(*body, "ids");
   if (!ids) return mcpErrorReply(kMcpInvalidJsonBody);
@@ -360,7 +360,7 @@ std::string mcpDeleteShapes(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpResolveShape(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   const TJson *given = mcpMember(*body, "shapeId");
   if (!given) return mcpErrorReply("shapeId is required");

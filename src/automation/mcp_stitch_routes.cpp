@@ -187,7 +187,7 @@ std::string loopBreakText(const TClosedLoop &found) {
 }  // namespace
 
 std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   if (auto refusal = mcpCheckLimits(*body, {{"cx", kMcpMaxCoordinate}, {"cy", kMcpMaxCoordinate}, {"angle", 1e6}},
                                     {"layerId"}))
@@ -221,7 +221,7 @@ std::string mcpCreateStitchHole(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   const TJson *pointValue = mcpMember(*body, "pointOnLoop");
   if (!pointValue) return mcpErrorReply("pointOnLoop is required");
@@ -288,7 +288,7 @@ std::string mcpStitchLoop(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   const TJson *startValue = mcpMember(*body, "startPoint");
   const TJson *endValue = mcpMember(*body, "endPoint");

@@ -75,7 +75,7 @@ std::string mcpGetThreads(TEditor &, const TMcpRequest &) {
 }
 
 std::string mcpSetThread(TEditor &editor, const TMcpRequest &request) {
-  const std::optional<TJson> body = mcpParseBodyObject(request.Body);
+  const TJson *body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   // Every member is read before anything changes, so a wrong one changes nothing.
   if (auto refusal = mcpCheckLimits(*body, {{"cycleMm", kMcpMaxLength},

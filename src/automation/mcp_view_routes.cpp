@@ -105,9 +105,9 @@ std::string asciiLower(std::string text) {
 
 // The body of the click and hit-test routes: the point "x", "y" in millimetres (required)
 // and the pixel offset "dxPx", "dyPx". Returns the refusal reply, or nothing when read.
-std::optional<std::string> readPointRequest(const TMcpRequest &request, std::optional<TJson> &body, TPointF &point,
+std::optional<std::string> readPointRequest(const TMcpRequest &request, const TJson *&body, TPointF &point,
                                             double &dx, double &dy) {
-  body = mcpParseBodyObject(request.Body);
+  body = request.BodyObject.get();
   if (!body) return mcpErrorReply(kMcpInvalidJsonBody);
   if (!mcpMember(*body, "x") || !mcpMember(*body, "y")) return mcpErrorReply("x and y are required");
   if (auto refusal = mcpCheckLimits(*body, {{"x", kMcpMaxCoordinate},
@@ -124,7 +124,7 @@ std::optional<std::string> readPointRequest(const TMcpRequest &request, std::opt
 }  // namespace
 
 std::string mcpHitTest(TEditor &editor, const TMcpRequest &request) {
-  std::optional<TJson> body;
+  const TJson *body = nullptr;
   TPointF point;
   double dx = 0.0, dy = 0.0;
   if (auto refusal = readPointRequest(request, body, point, dx, dy)) return *refusal;
@@ -179,7 +179,7 @@ std::string mcpSetViewport(TEditor &editor, const TMcpRequest &request) {
   double scale = editor.view().FScale;
   bool haveCentre = false;
   TPointF centre;
-  if (const std::optional<TJson> body = mcpParseBodyObject(request.Body)) {
+  if (const TJson *body = request.BodyObject.get()) {
     if (auto refusal = mcpCheckLimits(*body, {{"scale", kMcpMaxLength},
                                               {"centerX", kMcpMaxCoordinate},
                                               {"centerY", kMcpMaxCoordinate}}))
@@ -210,7 +210,7 @@ std::string mcpSetViewport(TEditor &editor, const TMcpRequest &request) {
 }
 
 std::string mcpClick(TEditor &editor, const TMcpRequest &request) {
-  std::optional<TJson> body;
+  const TJson *body = nullptr;
   TPointF point;
   double dx = 0.0, dy = 0.0;
   if (auto refusal = readPointRequest(request, body, point, dx, dy)) return *refusal;

@@ -75,11 +75,16 @@ qsizetype languagesOfCodesRow(QStringView line) {
   return cells < 4 ? 0 : cells - 2;
 }
 
-// The languages of all "two-letter-codes" rows together, and the phrases the rows can
-// hold with them, against the limits.
-void refuseTooManyPhrases(const QStringList &lines, qsizetype phraseRows) {
-  qsizetype languages = 0;
-  for (const QString &line : lines) languages += languagesOfCodesRow(line);
+// The languages of all "two-letter-codes" rows together, and the phrases the other rows
+// (`rows` counts every row but comments) can hold with them, against the limits.
+void refuseTooManyPhrases(const QStringList &lines, qsizetype rows) {
+  qsizetype languages = 0, codesRows = 0;
+  for (const QString &line : lines) {
+    const qsizetype named = languagesOfCodesRow(line);
+    languages += named;
+    if (named > 0) ++codesRows;
+  }
+  const qsizetype phraseRows = rows - codesRows;
   if (languages > kLargestPhraseTableLanguages)
     refuseTable("it names more than " + std::to_string(kLargestPhraseTableLanguages) + " languages");
   if (phraseRows * languages > kLargestPhraseTablePhrases)
@@ -90,9 +95,9 @@ void refuseTooManyPhrases(const QStringList &lines, qsizetype phraseRows) {
 }  // namespace
 
 qsizetype readPhraseTable(const QString &text, const TPhraseSink &add) {
-  const qsizetype phraseRows = refuseOversizedTable(text);
+  const qsizetype rows = refuseOversizedTable(text);
   const QStringList lines = splitLines(text);
-  refuseTooManyPhrases(lines, phraseRows);
+  refuseTooManyPhrases(lines, rows);
   qsizetype count = 0;
   QStringList columnLangs;  // language of each phrase column
   for (const QString &line : lines) {

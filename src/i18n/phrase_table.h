@@ -14,7 +14,8 @@ namespace quillon {
 inline constexpr qsizetype kLargestPhraseTableRows = 20000;     // lines, comments included
 inline constexpr qsizetype kLargestPhraseLength = 10000;        // characters of one cell
 inline constexpr qsizetype kLargestPhraseTableLanguages = 500;  // cells of the "two-letter-codes" rows together
-// The phrases a table can hold: its rows other than comments times its languages. Fifteen
+// The phrases a table can hold: its rows other than comments and "two-letter-codes" rows
+// times its languages. Fifteen
 // languages of the program's keys need about 12,000; this leaves room for many more of
 // both while keeping an import well under a second.
 inline constexpr qsizetype kLargestPhraseTablePhrases = 100000;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -297,18 +298,12 @@ class TJsonBuilder {
   bool end_object() {
     TJson value(TJson::value_t::object);
     TJson::object_t &object = *value.get_ptr<TJson::object_t *>();
-    std::vector<std::pair<std::string, TJson>> &members = top().members;
+    TMembers &members = top().members;
     object.reserve(members.size());
-    // A named member rather than a structured binding: clang 14 (the fuzz build) cannot
-    // capture a binding in a lambda.
-    for (auto &member : members) {
-      const std::string &key = member.first;
-      const auto same = std::find_if(object.begin(), object.end(), [&key](const auto &m) { return m.first == key; });
-      if (same == object.end())
-        object.emplace_back(std::move(member.first), std::move(member.second));
-      else
-        same->second = std::move(member.second);
-    }
+    if (members.size() <= kFewMembers)
+      addFewMembers(object, members);
+    else
+      addManyMembers(object, members);
     members.clear();
     --depth_;
     return put(std::move(value));
@@ -320,16 +315,51 @@ class TJsonBuilder {
   }
 
  private:
+  using TMembers = std::vector<std::pair<std::string, TJson>>;
+
   // An open array or object. Frames stay allocated when closed, so their vectors are
   // reused by the next container at that depth.
   struct TFrame {
     bool object = false;
     std::string key;
     std::vector<TJson> items;
-    std::vector<std::pair<std::string, TJson>> members;
+    TMembers members;
   };
 
   TFrame &top() { return frames_[depth_ - 1]; }
+
+  // Up to this many members, a key is looked for among the members before it directly;
+  // beyond, through a hash table, so that an object of n members costs n lookups rather
+  // than n * n / 2 comparisons.
+  static constexpr std::size_t kFewMembers = 32;
+
+  static void addFewMembers(TJson::object_t &object, TMembers &members) {
+    // A named member rather than a structured binding: clang 14 (the fuzz build) cannot
+    // capture a binding in a lambda.
+    for (auto &member : members) {
+      const std::string &key = member.first;
+      const auto same = std::find_if(object.begin(), object.end(), [&key](const auto &m) { return m.first == key; });
+      if (same == object.end())
+        object.emplace_back(std::move(member.first), std::move(member.second));
+      else
+        same->second = std::move(member.second);
+    }
+  }
+
+  // The object has room for every member (it never grows here), so the keys it holds
+  // stay where they are and the table can view them.
+  static void addManyMembers(TJson::object_t &object, TMembers &members) {
+    std::unordered_map<std::string_view, std::size_t> placeOf;
+    placeOf.reserve(members.size());
+    for (auto &member : members) {
+      if (const auto same = placeOf.find(member.first); same != placeOf.end()) {
+        object.begin()[std::ptrdiff_t(same->second)].second = std::move(member.second);
+        continue;
+      }
+      object.emplace_back(std::move(member.first), std::move(member.second));
+      placeOf.emplace(object.back().first, object.size() - 1);
+    }
+  }
 
   bool open(bool object) {
     if (depth_ == frames_.size()) frames_.emplace_back();

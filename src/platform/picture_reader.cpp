@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -40,8 +41,11 @@ void allowPixels(double largestPixels) {
 quint16 bigEndian16(const uchar *p) { return quint16(p[0] << 8 | p[1]); }
 
 // Counts the scans of a JPEG picture from its markers, before any is decoded; throws when
-// there are more than kLargestJpegScans. The entropy-coded data after each scan header is
-// skipped up to the next marker.
+// there are more than kLargestJpegScans. The markers are walked as the JPEG library walks
+// them: the entropy-coded data after each scan header is skipped up to the next marker,
+// and a segment whose length field is below 2 holds nothing, so the next marker is looked
+// for right after that field (the library refuses such a length only in the segments it
+// reads, such as tables and frame headers).
 void checkJpegScans(QByteArrayView bytes) {
   const auto *b = reinterpret_cast<const uchar *>(bytes.data());
   const qsizetype n = bytes.size();
@@ -64,9 +68,7 @@ void checkJpegScans(QByteArrayView bytes) {
     // Markers without a length: stuffed zero, TEM and the restart markers.
     if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
     if (at + 2 > n) break;
-    const quint16 length = bigEndian16(b + at);
-    if (length < 2) break;
-    at += length;
+    at += std::max<qsizetype>(bigEndian16(b + at), 2);
     if (marker == 0xDA && ++scans > kLargestJpegScans)
       throw std::runtime_error("the JPEG picture has more than " + std::to_string(kLargestJpegScans) + " scans");
   }

@@ -303,12 +303,14 @@ TEST(MultiLangImport, TablesBeyondTheLimitsAreRefusedWhole) {
     for (qsizetype i = 0; i < count; ++i) codes += i == 0 ? QByteArray("\ten") : "\tl" + QByteArray::number(i);
     return codes + "\nx\tmsgHello\tHello\tBonjour\n";
   };
-  // `count` rows of 20 languages (the codes row among them), and `comments` comment lines.
-  const auto phrases = [](qsizetype count, qsizetype comments) {
+  // The codes row of `languages` languages and `count` rows of phrases under it, after
+  // `comments` comment lines.
+  const auto phrases = [](qsizetype count, qsizetype comments, int languages = 20) {
     QByteArray text = QByteArray("// note\n").repeated(comments) + "x\ttwo-letter-codes\ten\tfr";
-    for (int i = 2; i < 20; ++i) text += "\tl" + QByteArray::number(i);
+    for (int i = 2; i < languages; ++i) text += "\tl" + QByteArray::number(i);
     text += "\nx\tmsgHello\tHello\tBonjour\n";
-    for (qsizetype i = 2; i < count; ++i) text += "x\tm" + QByteArray::number(i) + QByteArray("\tp").repeated(20) + "\n";
+    for (qsizetype i = 1; i < count; ++i)
+      text += "x\tm" + QByteArray::number(i) + QByteArray("\tp").repeated(languages) + "\n";
     return text;
   };
   struct TCase {
@@ -327,9 +329,11 @@ TEST(MultiLangImport, TablesBeyondTheLimitsAreRefusedWhole) {
       {"phrase one longer", phrase(kLargestPhraseLength + 1), "longer than 10000 characters"},
       {"languages at the limit", languages(kLargestPhraseTableLanguages), nullptr},
       {"a language more", languages(kLargestPhraseTableLanguages + 1), "more than 500 languages"},
-      // Rows times languages, comments left out.
+      // Rows times languages, comments and codes rows left out.
       {"phrases at the limit", phrases(kLargestPhraseTablePhrases / 20, 50), nullptr},
+      {"10,000 rows of 10 languages", phrases(kLargestPhraseTablePhrases / 10, 0, 10), nullptr},
       {"a row of phrases more", phrases(kLargestPhraseTablePhrases / 20 + 1, 0), "more than 100000 phrases"},
+      {"a row of 10 languages more", phrases(kLargestPhraseTablePhrases / 10 + 1, 0, 10), "more than 100000 phrases"},
       {"languages of many codes rows", phrases(kLargestPhraseTablePhrases / 20, 0) + "x\ttwo-letter-codes\tq1\tq2\n",
        "more than 100000 phrases"},
       {"file too large", QByteArray(kLargestPhraseTableBytes + 1, '\t'), "larger than 16 MB"},

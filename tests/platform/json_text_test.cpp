@@ -245,6 +245,20 @@ TEST(JsonTextTest, NestingBeyondTheLimitIsRefusedWithItsPlace) {
 // library's own builder makes: the same members in the same order (a key given twice
 // keeps its first place and its last value), the same number kinds, and the same errors.
 TEST(JsonTextTest, ReadsTheSameValueAsTheLibrarysOwnBuilder) {
+  // Objects of many members, some keys given two or three times: short keys and keys too
+  // long to be held inside the string itself, and an object of them inside one.
+  std::string many = "{";
+  for (int i = 0; i < 400; ++i) {
+    const int k = i % 170;
+    many += (i ? ",\"" : "\"") + (k % 2 ? "k" + std::to_string(k) : "a key too long for a small string " + std::to_string(k)) +
+            "\":" + (i == 200 ? many + "}" : std::to_string(i));
+  }
+  many += "}";
+  const TJson manyRead = parseJsonText(many);
+  EXPECT_EQ(manyRead.size(), 170u);
+  EXPECT_EQ(manyRead.begin().key(), "a key too long for a small string 0");
+  EXPECT_EQ(manyRead.at("a key too long for a small string 0"), 340);  // given at 0, 170 and 340
+  EXPECT_EQ(manyRead.at("k1"), 341);
   std::string shapes = "[";
   for (int i = 0; i < 300; ++i) {
     if (i > 0) shapes += ',';
@@ -255,6 +269,10 @@ TEST(JsonTextTest, ReadsTheSameValueAsTheLibrarysOwnBuilder) {
   const std::string texts[] = {
       "{\"meta\":{\"a\":1},\"layers\":[],\"shapes\":" + shapes + ",\"backdrops\":[],\"printareas\":[{}]}",
       R"({"a":1,"b":[1,2],"a":{"c":null},"d":true,"b":false})",
+      many,
+      // Read by the library's parser: the reader's own pass declines a number below
+      // double's range.
+      "[1e-400," + many + "]",
       R"([{"k":{"k":{"k":[[],{}]}}},"",0,-1,1.0,1E400x])",
       R"({"x":[1,{"y":[2,{"z":3},4]},5],"w":"\"\\\/"})",
       "[1e500]",

@@ -88,14 +88,15 @@ QByteArray pngRunningOn(int width, int height, qsizetype extra) {
   return png;
 }
 
-// A baseline JPEG with its one scan (header and coded data) `scans` times over.
-QByteArray jpegWithScans(int scans) {
+// A baseline JPEG with its one scan (header and coded data) `scans` times over; `first`
+// goes right after the start-of-image marker.
+QByteArray jpegWithScans(int scans, const QByteArray &first = {}) {
   const QByteArray jpeg = encoded(varied(64, 64, QImage::Format_RGB32), "JPEG", 80);
   const qsizetype sos = jpeg.indexOf("\xFF\xDA");
   const qsizetype eoi = jpeg.lastIndexOf("\xFF\xD9");
   EXPECT_GT(sos, 0);
   EXPECT_GT(eoi, sos);
-  QByteArray out = jpeg.left(sos);
+  QByteArray out = jpeg.left(2) + first + jpeg.mid(2, sos - 2);
   for (int i = 0; i < scans; ++i) out += jpeg.mid(sos, eoi - sos);
   return out + "\xFF\xD9";
 }
@@ -147,13 +148,31 @@ TEST(PictureReader, FormatsAreDecidedFromTheBytesAndOnlyPictureFormatsAreRead) {
 // ---------------------------------------------------------------------------------
 // Bounded work
 
+// Scans are counted as the JPEG library walks the markers: a comment or application
+// segment whose length field is below 2 holds nothing, and the next marker follows its
+// length field.
 TEST(PictureReader, AJpegWithMoreScansThanAllowedIsRefusedBeforeDecoding) {
   const std::string scanRefusal = "more than " + std::to_string(kLargestJpegScans) + " scans";
-  EXPECT_EQ(refusal(jpegWithScans(1)), "");
-  EXPECT_EQ(refusal(jpegWithScans(2)).find(scanRefusal), std::string::npos);
-  EXPECT_EQ(refusal(jpegWithScans(kLargestJpegScans)).find(scanRefusal), std::string::npos);
-  EXPECT_NE(refusal(jpegWithScans(kLargestJpegScans + 1)).find(scanRefusal), std::string::npos);
-  EXPECT_NE(refusal(jpegWithScans(5000)).find(scanRefusal), std::string::npos);
+  const struct {
+    const char *name;
+    QByteArray first;  // after the start-of-image marker
+  } segments[] = {
+      {"no segment", {}},
+      {"comment of length 0", QByteArray("\xFF\xFE\x00\x00", 4)},
+      {"comment of length 1", QByteArray("\xFF\xFE\x00\x01", 4)},
+      {"APP1 of length 0", QByteArray("\xFF\xE1\x00\x00", 4)},
+      {"APP1 of length 1", QByteArray("\xFF\xE1\x00\x01", 4)},
+      {"APP14 of length 0", QByteArray("\xFF\xEE\x00\x00", 4)},
+      {"APP14 of length 1, fill bytes after", QByteArray("\xFF\xEE\x00\x01\xFF\xFF", 6)},
+  };
+  for (const auto &segment : segments) {
+    SCOPED_TRACE(segment.name);
+    EXPECT_EQ(refusal(jpegWithScans(1, segment.first)), "");
+    for (const int scans : {2, kLargestJpegScans})
+      EXPECT_EQ(refusal(jpegWithScans(scans, segment.first)).find(scanRefusal), std::string::npos) << scans;
+    for (const int scans : {kLargestJpegScans + 1, 5000})
+      EXPECT_NE(refusal(jpegWithScans(scans, segment.first)).find(scanRefusal), std::string::npos) << scans;
+  }
 }
 
 TEST(PictureReader, PngDataThatRunsOnAfterTheLastRowIsRefused) {
