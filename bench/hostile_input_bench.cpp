@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <chrono>
@@ -37,12 +38,16 @@
 #include "library/catalog_commands.h"
 #include "library/tracing_image_commands.h"
 #include "library/update_check.h"
+#include "model/tracing_image.h"
 #include "platform/json_text.h"
+#include "platform/picture_reader.h"
+#include "platform/png_codec.h"
 #include "platform/zip_archive.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
 #include "support/local_http_server.h"
+#include "support/png_chunks.h"
 #include "support/zip_bytes.h"
 
 namespace quillon::bench {
@@ -152,6 +157,77 @@ void BM_DocumentOfHugeEllipses(benchmark::State &state) {
   state.counters["records"] = double(bench.editor->doc().intersections().Count());
 }
 BENCHMARK(BM_DocumentOfHugeEllipses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- PNG band tables ---------------------------------------------------------------------
+
+// The PNG file of a picture of 10 x 2,000,000 pixels of noise, as the program writes it
+// (with its band table): 20 million pixels, a stream of about 2 bytes a pixel.
+const QByteArray &tallNoisePng() {
+  static const QByteArray png = [] {
+    QImage image(10, 2000000, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < image.height(); ++y) {
+      auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        pixels[x] = 0xFF000000u | (seed >> 8);
+      }
+    }
+    return encodePng(image);
+  }();
+  return png;
+}
+
+// tallNoisePng() with its band table: the writer's own (0), none (1), or one of 2,000,000
+// bands of a row each whose starts are each one byte off (2).
+QByteArray tallNoisePngWithTable(int table) {
+  const QByteArray &png = tallNoisePng();
+  const qsizetype streamSize = qFromBigEndian<quint32>(png.constData() + png.indexOf("IDAT") - 4);
+  return test::withPngChunkEdited(png, "qnBD", [&](QByteArray &body) {
+    if (table == 1) {
+      body.clear();
+    } else if (table == 2) {
+      const quint32 bands = 2000000, step = quint32((streamSize - 8) / bands);
+      body = QByteArray(4 + 8 * qsizetype(bands), '\0');
+      qToBigEndian(bands, body.data());
+      for (quint32 i = 0; i < bands; ++i) {
+        qToBigEndian(i, body.data() + 4 + 8 * qsizetype(i));
+        qToBigEndian(2 + i * step + (i > 0 ? 1 : 0), body.data() + 8 + 8 * qsizetype(i));
+      }
+    }
+  });
+}
+
+// The picture alone read as a document's tracing image is read.
+void BM_PngWithBandTable(benchmark::State &state) {
+  const QByteArray picture = tallNoisePngWithTable(int(state.range(0)));
+  state.counters["png_MB"] = double(picture.size()) / (1 << 20);
+  for (auto _ : state) {
+    const long start = resetPeak();
+    const QImage image = readPictureWithin(picture, kLargestTracingImagePixels);
+    benchmark::DoNotOptimize(image.constBits());
+    reportPeak(state, start);
+  }
+}
+BENCHMARK(BM_PngWithBandTable)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A document with a line and that picture as its tracing image, opened.
+void BM_DocumentWithPngBandTable(benchmark::State &state) {
+  TBenchEditor bench;
+  const QByteArray picture = tallNoisePngWithTable(int(state.range(0)));
+  const std::string text = R"({"shapes":[)" + lineObject(0, "1", "0") +
+                           R"(],"backdrops":[{"fullpath":"tall.png","topleft":[0,0],"angle":"0","dpi":"300",)"
+                           R"("w":"100","h":"100","zipbmp":")" +
+                           base64(zipSingleStoredEntry(QStringLiteral("trace_image.bmp"), picture)) + R"("}]})";
+  state.counters["png_MB"] = double(picture.size()) / (1 << 20);
+  for (auto _ : state) {
+    const long start = resetPeak();
+    openDocument(*bench.editor, text);
+    reportPeak(state, start);
+  }
+  state.counters["images"] = double(bench.editor->tracingImages().FBackdrops.size());
+}
+BENCHMARK(BM_DocumentWithPngBandTable)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A document with a line and a tracing image whose archive is `entries` entries of
 // `entryMB` MB of zeros (0: a PNG of 20000 x 20000 one-bit pixels instead).

@@ -27,13 +27,14 @@ void checkPixels(qint64 width, qint64 height, double largestPixels) {
 }
 
 // Qt refuses to decode a picture that needs more memory than its allocation limit (128 MB
-// unless raised): the limit is raised to what `largestPixels` pixels of 32 bits take, so a
-// picture within the pixel limit is never refused by Qt. The limit is one for the whole
-// program, so it only ever rises.
+// unless raised): the limit is raised to what `largestPixels` pixels take at 8 bytes each
+// (Qt decodes pictures of 16 bits a sample to 64-bit pixels), so a picture within the pixel
+// limit is never refused by Qt. The limit is one for the whole program, so it only ever
+// rises.
 void allowPixels(double largestPixels) {
   static std::mutex lock;
   const std::lock_guard<std::mutex> guard(lock);
-  const int needed = int(std::ceil(largestPixels * 4.0 / (1024.0 * 1024.0))) + 1;
+  const int needed = int(std::ceil(largestPixels * 8.0 / (1024.0 * 1024.0))) + 1;
   if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < needed)
     QImageReader::setAllocationLimit(needed);
 }
@@ -92,6 +93,34 @@ QImage readWithQt(QByteArrayView bytes, const QByteArray &format, double largest
   return image;
 }
 
+// Qt's PNG reader takes the 6-byte pixels of a 16-bit RGB picture with a transparent colour
+// (a tRNS chunk) for 8-byte ones, shifting them. Such a picture is read without the chunk
+// and the pixels of that colour are made transparent here, as libpng makes them.
+QImage readDeepRgbWithTransparentColour(QByteArrayView bytes, const TPngLayout &layout, double largestPixels) {
+  const QByteArrayView chunk = bytes.sliced(layout.TransparencyAt, layout.TransparencyEnd - layout.TransparencyAt);
+  QByteArray without;
+  without.reserve(bytes.size() - chunk.size());
+  without.append(bytes.first(layout.TransparencyAt));
+  without.append(bytes.sliced(layout.TransparencyEnd));
+  QImage image = readWithQt(without, "png", largestPixels);
+  without = QByteArray();
+  // A colour of any other size is not one of an RGB picture: libpng leaves it out.
+  if (chunk.size() != 12 + 6) return image;
+  const auto *key = reinterpret_cast<const uchar *>(chunk.data() + 8);
+  const quint16 red = bigEndian16(key), green = bigEndian16(key + 2), blue = bigEndian16(key + 4);
+  // Without the chunk Qt reads the picture as opaque 64-bit pixels, whose alpha is full.
+  if (image.format() == QImage::Format_RGBX64)
+    image.reinterpretAsFormat(QImage::Format_RGBA64);
+  else
+    image.convertTo(QImage::Format_RGBA64);
+  for (int y = 0; y < image.height(); ++y) {
+    auto *pixels = reinterpret_cast<QRgba64 *>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (pixels[x].red() == red && pixels[x].green() == green && pixels[x].blue() == blue) pixels[x].setAlpha(0);
+  }
+  return image;
+}
+
 QImage readWithin(QByteArrayView bytes, double largestPixels) {
   const QByteArray format = pictureFormatOf(bytes);
   if (format.isEmpty()) throw std::runtime_error("the file is not a PNG, JPEG, BMP, GIF or WebP picture");
@@ -101,6 +130,8 @@ QImage readWithin(QByteArrayView bytes, double largestPixels) {
     if (std::optional<QImage> image = decodePng(bytes)) return *std::move(image);
     // Qt's reader goes on inflating after the last row: the data is counted first.
     pngLayout(bytes, true);
+    if (layout.ColourType == 2 && layout.Depth == 16 && layout.TransparencyEnd > 0)
+      return readDeepRgbWithTransparentColour(bytes, layout, largestPixels);
   } else if (format == "jpeg") {
     checkJpegScans(bytes);
   } else if (format == "webp" && !QImageReader::supportedImageFormats().contains("webp")) {

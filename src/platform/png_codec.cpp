@@ -88,6 +88,16 @@ struct TPngChunks {
   QByteArrayView Bands;                   // the band chunk's data, when present
 };
 
+// Whether a chunk's stored CRC is that of its type and data.
+bool crcHolds(const uchar *chunk, quint32 length) {
+  const uLong crc = crc32_z(0, chunk + 4, z_size_t(length) + 4);
+  return bigEndian32(chunk + 8 + length) == quint32(crc);
+}
+
+// The chunks of the file. Like libpng, a critical chunk (its type's first letter upper
+// case) that fails its CRC makes the file damaged, and an ancillary one that fails it is
+// left out. The image data's CRCs, a pass over the whole file, are left to
+// checkImageDataCrcs (libpng checks them when Qt's reader decodes the picture).
 TPngChunks readChunks(QByteArrayView bytes) {
   if (!isPng(bytes)) throw damaged("has no PNG signature");
   TPngChunks chunks;
@@ -99,7 +109,13 @@ TPngChunks readChunks(QByteArrayView bytes) {
     if (qint64(length) > qint64(bytes.size() - at - 12)) throw damaged("has a chunk cut short");
     const QByteArrayView type(bytes.data() + at + 4, 4);
     const QByteArrayView body(bytes.data() + at + 8, qsizetype(length));
+    const qsizetype chunkAt = at;
     at += 12 + qsizetype(length);
+    const bool critical = (type[0] & 0x20) == 0;
+    if (type != "IDAT" && !crcHolds(data + chunkAt, length)) {
+      if (critical) throw damaged("has a chunk that fails its CRC");
+      continue;
+    }
     if (!header) {
       if (type != "IHDR" || length != 13) throw damaged("does not start with its header");
       header = true;
@@ -126,7 +142,11 @@ TPngChunks readChunks(QByteArrayView bytes) {
       break;
     } else if (type == kBandChunk) {
       chunks.Bands = body;
-    } else if (type == "tRNS" || type == "gAMA" || type == "cHRM" || type == "sRGB" || type == "iCCP" ||
+    } else if (type == "tRNS") {
+      chunks.Layout.NeedsQt = true;
+      chunks.Layout.TransparencyAt = chunkAt;
+      chunks.Layout.TransparencyEnd = at;
+    } else if (type == "gAMA" || type == "cHRM" || type == "sRGB" || type == "iCCP" ||
                type == "sBIT") {
       chunks.Layout.NeedsQt = true;
     }
@@ -134,6 +154,22 @@ TPngChunks readChunks(QByteArrayView bytes) {
   if (!header) throw damaged("has no header");
   if (chunks.ImageData.empty()) throw damaged("has no image data");
   return chunks;
+}
+
+void checkImageDataCrcs(const TPngChunks &chunks) {
+  for (const QByteArrayView body : chunks.ImageData)
+    if (!crcHolds(reinterpret_cast<const uchar *>(body.data()) - 8, quint32(body.size())))
+      throw damaged("has a chunk that fails its CRC");
+}
+
+// Throws unless the image data starts with the header of a zlib stream as PNG has it:
+// Deflate, a window of at most 32 KB, no preset dictionary, its check bits right. zlib
+// checks the same when it inflates the stream whole; the bands are inflated without it.
+void checkZlibHeader(QByteArrayView stream) {
+  if (stream.size() < 2) throw damaged("has damaged image data");
+  const auto method = uchar(stream[0]), flags = uchar(stream[1]);
+  if ((method & 0x0F) != Z_DEFLATED || (method >> 4) > 7 || (flags & 0x20) != 0 || (method * 256 + flags) % 31 != 0)
+    throw damaged("has damaged image data");
 }
 
 // Inflates `pieces` (one stream, given in parts) into exactly `size` bytes at `out`.
@@ -199,18 +235,29 @@ qsizetype inflateExactly(const std::vector<QByteArrayView> &pieces, bool raw, uc
 }
 
 // The bands of the picture's image data: where each starts in the stream and its first
-// row. None when the chunk is absent or does not describe this stream.
+// row. None when the chunk is absent or cannot describe this stream: fewer than two bands,
+// more bands than rows or than the image data has room for, first rows or starts out of
+// order, a start beyond the stream.
 struct TBand {
   quint32 FirstRow = 0, Rows = 0;
   qsizetype Start = 0, End = 0;
 };
 
-std::vector<TBand> bandsOf(QByteArrayView table, quint32 height, qsizetype streamSize) {
+// Bands smaller than this, on average, are not worth a thread each: the writer's are far
+// larger (kBandBytes). A table of more is refused before anything is inflated, so that a
+// table of millions of tiny bands costs nothing.
+constexpr qint64 kSmallestBandBytes = qint64(64) << 10;
+
+std::vector<TBand> bandsOf(QByteArrayView table, const TPngLayout &layout, qsizetype streamSize) {
   std::vector<TBand> bands;
   if (table.size() < 4) return {};
   const auto *t = reinterpret_cast<const uchar *>(table.data());
   const quint32 count = bigEndian32(t);
-  if (count < 2 || qint64(table.size()) != 4 + qint64(count) * 8 || count > height) return {};
+  const quint32 height = layout.Height;
+  if (count < 2 || qint64(table.size()) != 4 + qint64(count) * 8 || count > height ||
+      count > 1 + layout.RawBytes / kSmallestBandBytes)
+    return {};
+  bands.reserve(count);
   for (quint32 i = 0; i < count; ++i) {
     TBand band;
     band.FirstRow = bigEndian32(t + 4 + i * 8);
@@ -271,10 +318,20 @@ void rowBytesOfImage(const QImage &image, int y, int bpp, uchar *out) {
   }
 }
 
-// Unfilters the rows of a band (inflated at `raw`) and puts them into the picture. The row
-// above the band is taken from the picture when the band's first row needs it.
-void placeBand(QImage &image, uchar *raw, quint32 firstRow, quint32 rows, int bpp) {
-  const qsizetype length = qsizetype(image.width()) * bpp, stride = length + 1;
+// Where the rows of the picture being decoded go: its first row and the step to the next,
+// taken once before the bands are placed on several threads. QImage::scanLine() may not
+// be called there: it detaches the picture when shared and counts every call in a field
+// of the picture that is not atomic.
+struct TRowsOut {
+  uchar *First = nullptr;
+  qsizetype Step = 0;
+};
+
+// Unfilters the rows of a band (inflated at `raw`) and puts them into the picture at `out`.
+// The row above the band is taken from the picture when the band's first row needs it.
+void placeBand(const QImage &image, const TRowsOut &out, uchar *raw, quint32 firstRow, quint32 rows, int bpp) {
+  const int width = image.width();
+  const qsizetype length = qsizetype(width) * bpp, stride = length + 1;
   std::vector<uchar> above(std::size_t(length), 0);
   if (firstRow > 0 && raw[0] != kFilterNone && raw[0] != kFilterSub) rowBytesOfImage(image, int(firstRow) - 1, bpp, above.data());
   const uchar *prior = above.data();
@@ -282,12 +339,12 @@ void placeBand(QImage &image, uchar *raw, quint32 firstRow, quint32 rows, int bp
     uchar *row = raw + qsizetype(r) * stride;
     unfilterRow(row[0], row + 1, prior, length, bpp);
     prior = row + 1;
-    auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(int(firstRow + r)));
+    auto *pixels = reinterpret_cast<QRgb *>(out.First + qsizetype(firstRow + r) * out.Step);
     const uchar *p = row + 1;
     if (bpp == 3) {
-      for (int x = 0; x < image.width(); ++x, p += 3) pixels[x] = qRgb(p[0], p[1], p[2]);
+      for (int x = 0; x < width; ++x, p += 3) pixels[x] = qRgb(p[0], p[1], p[2]);
     } else {
-      for (int x = 0; x < image.width(); ++x, p += 4) pixels[x] = qRgba(p[0], p[1], p[2], p[3]);
+      for (int x = 0; x < width; ++x, p += 4) pixels[x] = qRgba(p[0], p[1], p[2], p[3]);
     }
   }
 }
@@ -420,27 +477,37 @@ bool isOpaque(const QImage &image) {
 
 // Inflates the bands of `stream` into the picture, each on its own thread; a band whose
 // first row leans on the row above waits for the bands before it. Throws when a band
-// does not give its rows exactly or the whole fails its checksum.
+// does not give its rows exactly or the whole fails its checksum; once a band has failed,
+// no other band starts.
 void decodeBands(QImage &image, QByteArrayView stream, const std::vector<TBand> &bands, int bpp) {
+  checkZlibHeader(stream);
   const qsizetype stride = qsizetype(image.width()) * bpp + 1;
+  const TRowsOut out{image.bits(), image.bytesPerLine()};
   std::vector<std::unique_ptr<uchar[]>> waiting(bands.size());
   std::vector<uLong> adlers(bands.size(), 1);
+  std::atomic<bool> failed{false};
   runInParallel(int(bands.size()), [&](int b) {
-    const TBand &band = bands[std::size_t(b)];
-    const qint64 size = qint64(band.Rows) * stride;
-    std::unique_ptr<uchar[]> raw(new uchar[std::size_t(size)]);
-    const bool last = std::size_t(b) + 1 == bands.size();
-    const qsizetype unread =
-        inflateExactly({stream.sliced(band.Start, band.End - band.Start + (last ? 4 : 0))}, true, raw.get(), size);
-    if (unread != (last ? 4 : 0)) throw damaged("has bands that do not match its image data");
-    adlers[std::size_t(b)] = adler32_z(1, raw.get(), z_size_t(size));
-    if (band.FirstRow > 0 && raw[0] != kFilterNone && raw[0] != kFilterSub)
-      waiting[std::size_t(b)] = std::move(raw);
-    else
-      placeBand(image, raw.get(), band.FirstRow, band.Rows, bpp);
+    if (failed.load(std::memory_order_relaxed)) return;
+    try {
+      const TBand &band = bands[std::size_t(b)];
+      const qint64 size = qint64(band.Rows) * stride;
+      std::unique_ptr<uchar[]> raw(new uchar[std::size_t(size)]);
+      const bool last = std::size_t(b) + 1 == bands.size();
+      const qsizetype unread =
+          inflateExactly({stream.sliced(band.Start, band.End - band.Start + (last ? 4 : 0))}, true, raw.get(), size);
+      if (unread != (last ? 4 : 0)) throw damaged("has bands that do not match its image data");
+      adlers[std::size_t(b)] = adler32_z(1, raw.get(), z_size_t(size));
+      if (band.FirstRow > 0 && raw[0] != kFilterNone && raw[0] != kFilterSub)
+        waiting[std::size_t(b)] = std::move(raw);
+      else
+        placeBand(image, out, raw.get(), band.FirstRow, band.Rows, bpp);
+    } catch (...) {
+      failed.store(true, std::memory_order_relaxed);
+      throw;
+    }
   });
   for (std::size_t b = 0; b < bands.size(); ++b)
-    if (waiting[b]) placeBand(image, waiting[b].get(), bands[b].FirstRow, bands[b].Rows, bpp);
+    if (waiting[b]) placeBand(image, out, waiting[b].get(), bands[b].FirstRow, bands[b].Rows, bpp);
   uLong adler = 1;
   for (std::size_t b = 0; b < bands.size(); ++b)
     adler = adler32_combine(adler, adlers[b], z_off_t(qint64(bands[b].Rows) * stride));
@@ -545,6 +612,7 @@ std::optional<QImage> decodePng(QByteArrayView bytes) {
   const TPngChunks chunks = readChunks(bytes);
   const TPngLayout &layout = chunks.Layout;
   if (layout.NeedsQt) return std::nullopt;
+  checkImageDataCrcs(chunks);
   const int bpp = layout.ColourType == kColourRgb ? 3 : 4;
   QImage image(int(layout.Width), int(layout.Height), bpp == 3 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   if (image.isNull()) throw damaged("is too large for the memory");
@@ -557,7 +625,7 @@ std::optional<QImage> decodePng(QByteArrayView bytes) {
     stream = joined;
   }
   const std::vector<TBand> bands =
-      chunks.Bands.isEmpty() ? std::vector<TBand>() : bandsOf(chunks.Bands, layout.Height, stream.size());
+      chunks.Bands.isEmpty() ? std::vector<TBand>() : bandsOf(chunks.Bands, layout, stream.size());
   if (!bands.empty()) {
     try {
       decodeBands(image, stream, bands, bpp);
@@ -569,7 +637,7 @@ std::optional<QImage> decodePng(QByteArrayView bytes) {
   }
   std::unique_ptr<uchar[]> raw(new uchar[std::size_t(layout.RawBytes)]);
   inflateExactly(chunks.ImageData, false, raw.get(), layout.RawBytes);
-  placeBand(image, raw.get(), 0, layout.Height, bpp);
+  placeBand(image, TRowsOut{image.bits(), image.bytesPerLine()}, raw.get(), 0, layout.Height, bpp);
   return image;
 }
 

@@ -37,19 +37,24 @@ struct TPngLayout {
   bool NeedsQt = false;
   // The bytes of the image data rows take once inflated (filter bytes included).
   qint64 RawBytes = 0;
+  // Where the transparency chunk (tRNS) lies in the file, from its length field to its
+  // CRC; both 0 when there is none.
+  qsizetype TransparencyAt = 0, TransparencyEnd = 0;
 };
 
 // Whether the bytes start with the PNG signature.
 bool isPng(QByteArrayView bytes);
 
-// The layout of a PNG file. Throws std::runtime_error when its chunks are damaged, or when
+// The layout of a PNG file. Throws std::runtime_error when its chunks are damaged (cut
+// short, out of place, or a critical chunk other than the image data failing its CRC; an
+// ancillary chunk failing it is left out, as libpng does), or when
 // its image data inflates beyond what its rows take (checked by inflating it when
 // `checkData`, at a cost near that of decoding it).
 TPngLayout pngLayout(QByteArrayView bytes, bool checkData);
 
 // The picture of a PNG file this reader decodes itself (see above); none for one Qt's reader
-// must decode. Throws std::runtime_error when its data is damaged, ends early or runs on
-// after the last row.
+// must decode. Throws std::runtime_error when its data is damaged (a CRC or the zlib
+// header or checksum wrong), ends early or runs on after the last row.
 std::optional<QImage> decodePng(QByteArrayView bytes);
 
 }  // namespace quillon

@@ -38,6 +38,28 @@ struct TParallelRun {
   }
 };
 
+// Counts the helpers handed to the pool. Qt's pool hands a task to its thread under a lock
+// of its own that ThreadSanitizer does not see (Qt is not built with it): a release here as
+// the task is handed over and an acquire as it starts show it the hand-off, for one atomic
+// operation a helper.
+std::atomic<unsigned> handOffs{0};
+
+// A pool thread's share of one run.
+class THelper : public QRunnable {
+ public:
+  explicit THelper(std::shared_ptr<TParallelRun> run) : FRun(std::move(run)) {}
+  void run() override {
+    handOffs.load(std::memory_order_acquire);
+    FRun->takeParts();
+    const std::lock_guard<std::mutex> guard(FRun->Lock);
+    --FRun->Helpers;
+    FRun->Ended.notify_all();
+  }
+
+ private:
+  std::shared_ptr<TParallelRun> FRun;
+};
+
 }  // namespace
 
 void runInParallel(int count, const std::function<void(int)> &work) {
@@ -51,13 +73,12 @@ void runInParallel(int count, const std::function<void(int)> &work) {
       const std::lock_guard<std::mutex> guard(run->Lock);
       ++run->Helpers;
     }
-    const bool started = pool->tryStart([run] {
-      run->takeParts();
-      const std::lock_guard<std::mutex> guard(run->Lock);
-      --run->Helpers;
-      run->Ended.notify_all();
-    });
-    if (!started) {
+    auto helper = std::make_unique<THelper>(run);
+    handOffs.fetch_add(1, std::memory_order_release);
+    const bool started = pool->tryStart(helper.get());
+    if (started) {
+      helper.release();  // the pool deletes it once run
+    } else {
       const std::lock_guard<std::mutex> guard(run->Lock);
       --run->Helpers;
       break;
