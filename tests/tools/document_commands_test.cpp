@@ -123,9 +123,9 @@ QString openedDocumentText(const TEditor &e) {
 
 // A BEZIER whose stored ends no longer meet its outline (a file written so) is drawn again
 // from its ends and handles, before its records and the history's first state are made,
-// whichever way the document comes in: File > Open, the parts repository's open, the demo,
-// the command line of a new window, recovery from an auto-save file. A BEZIER whose outline
-// meets its ends is kept point for point.
+// whichever way the document comes in: File > Open, the parts repository's open, the quiet
+// open, the demo, the command line of a new window, recovery from an auto-save file. A
+// BEZIER whose outline meets its ends is kept point for point.
 TEST_F(DocumentCommandsTest, EveryWayInRedrawsABezierWhoseOutlineLeftItsEnds) {
   ASSERT_TRUE(folder.isValid());
   const auto addBezier = [&](TPointF a, TPointF b, TPointF storedStart) {
@@ -166,8 +166,15 @@ TEST_F(DocumentCommandsTest, EveryWayInRedrawsABezierWhoseOutlineLeftItsEnds) {
     std::function<TEditor &()> Open;
   };
   const std::vector<TWayIn> waysIn = {
-      {"File > Open", [&]() -> TEditor & { return openHere([&] { ui.fileAnswers.push_back(file); actLoadProjectExecute(editor); }); }},
+      {"File > Open",
+       [&]() -> TEditor & {
+         return openHere([&] {
+           ui.fileAnswers.push_back(file);
+           actLoadProjectExecute(editor);
+         });
+       }},
       {"openProject", [&]() -> TEditor & { return openHere([&] { openProject(editor, file); }); }},
+      {"openProjectQuietly", [&]() -> TEditor & { return openHere([&] { openProjectQuietly(editor, file); }); }},
       {"demo",
        [&]() -> TEditor & {
          const QString demo = demoProjectFileName(editor);
