@@ -9,6 +9,13 @@
 // How large each kind of picture is stored (photo, scan, PDF page, small PNG, blank page,
 // drawing), beside Qt's PNG writer at its default level: at most 5 % larger.
 //
+// A photo document opened as the user waits for it (the file read and shown, the first
+// frame of the drawing box painted), into a fresh editor or in place of the same document
+// already open with its picture, beside Qt's read of the photo's JPEG in the same run: the
+// goal is at most three times that read. The photos are the 40-megapixel and 24-megapixel
+// JPEGs of the folder QUILLON_BENCH_PHOTO_DIR (shell_7744x5164.jpg, shell_6000x4000.jpg)
+// when it is set, else photo-like pictures of those sizes.
+//
 // A keystroke in the resolution box on a 40-megapixel picture, as the window runs it: the
 // typed resolution applied about the pivot and the drawing box's next frame (1280 x 720),
 // with the picture at its true size or the whole of it in view. The goal is under 50 ms.
@@ -17,6 +24,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QImageReader>
@@ -25,6 +33,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "bench_editor.h"
 #include "library/tracing_image_commands.h"
@@ -200,6 +209,96 @@ BENCHMARK_CAPTURE(BM_StoredPicture, PdfPage, TSample::PdfPage)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_StoredPicture, SmallPng, TSample::SmallPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StoredPicture, BlankPage, TSample::BlankPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StoredPicture, FlatColours, TSample::FlatColours)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The photo of `width` x `height` pixels as a JPEG file: the real photo from
+// QUILLON_BENCH_PHOTO_DIR when there is one, else a photo-like picture written in the
+// drawing's folder.
+QString cameraPhoto(const bench::TBenchEditor &drawing, int width, int height) {
+  const QString name = QStringLiteral("shell_%1x%2.jpg").arg(width).arg(height);
+  const QString folder = qEnvironmentVariable("QUILLON_BENCH_PHOTO_DIR");
+  if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(name))) return QDir(folder).filePath(name);
+  const QString path = QDir(drawing.dir.path()).filePath(name);
+  QImageWriter writer(path, "jpeg");
+  writer.setQuality(90);
+  writer.write(photoLikePicture(width, height));
+  return path;
+}
+
+void readPhotoWithQt(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  const QString path = cameraPhoto(drawing, int(state.range(0)), int(state.range(1)));
+  QImageReader::setAllocationLimit(0);
+  for (auto _ : state) {
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull()) state.SkipWithError("the photo cannot be read");
+    benchmark::DoNotOptimize(image);
+  }
+}
+
+// The document holding the photo, saved once; each iteration opens it and paints the
+// drawing box's first frame (1366 x 768 window: a box of 1100 x 650), in place of the same
+// document open with its picture (`replacing`) or in an editor that has just started.
+void openPhotoDocument(benchmark::State &state, bool replacing) {
+  constexpr int kBoxWidth = 1100, kBoxHeight = 650;
+  bench::TBenchEditor drawing;
+  const QString name = QStringLiteral("photo_%1x%2.qnd").arg(state.range(0)).arg(state.range(1));
+  const QString document = bench::outputFile(drawing, name.toLatin1().constData());
+  {
+    TEditor &editor = *drawing.editor;
+    if (addBackdrop(editor, QString(), cameraPhoto(drawing, int(state.range(0)), int(state.range(1)))) == nullptr) {
+      state.SkipWithError("the photo was not added");
+      return;
+    }
+    editor.setFileName(document);
+    if (!saveProject(editor)) state.SkipWithError("not saved");
+    if (replacing && !openProject(editor, document)) state.SkipWithError("not opened");
+  }
+  QImage frame(kBoxWidth, kBoxHeight, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    std::unique_ptr<bench::TBenchEditor> fresh;
+    if (!replacing) {
+      state.PauseTiming();
+      fresh = std::make_unique<bench::TBenchEditor>();
+      state.ResumeTiming();
+    }
+    TEditor &editor = replacing ? *drawing.editor : *fresh->editor;
+    editor.view().FBoxWidth = kBoxWidth;
+    editor.view().FBoxHeight = kBoxHeight;
+    if (!openProject(editor, document) || editor.tracingImages().FBackdrops.size() != 1)
+      state.SkipWithError("the photo did not come back");
+    TCanvasState canvas;
+    TPaintTarget target;
+    target.Width = kBoxWidth;
+    target.Height = kBoxHeight;
+    target.View = editor.view();
+    QPainter painter(&frame);
+    paintCanvas(editor, painter, target, canvas);
+    painter.end();
+    benchmark::DoNotOptimize(frame.constBits());
+    if (!replacing) {
+      state.PauseTiming();
+      fresh.reset();
+      state.ResumeTiming();
+    }
+  }
+}
+
+void BM_PhotoDocument_ReadJpegWithQt(benchmark::State &state) { readPhotoWithQt(state); }
+BENCHMARK(BM_PhotoDocument_ReadJpegWithQt)
+    ->Args({7744, 5164})
+    ->Args({6000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_PhotoDocument_OpenFresh(benchmark::State &state) { openPhotoDocument(state, false); }
+BENCHMARK(BM_PhotoDocument_OpenFresh)->Args({7744, 5164})->Args({6000, 4000})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PhotoDocument_OpenReplacing(benchmark::State &state) { openPhotoDocument(state, true); }
+BENCHMARK(BM_PhotoDocument_OpenReplacing)
+    ->Args({7744, 5164})
+    ->Args({6000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The 40-megapixel picture of a 7744 x 5164 camera, chosen in the tracing tab; the
 // drawing box shows it at 10 pixels per millimetre (its true size on screen) or whole.

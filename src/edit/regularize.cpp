@@ -17,6 +17,7 @@
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/project_file.h"
 #include "shell/undo.h"
 
 namespace quillon {
@@ -311,18 +312,6 @@ int meetObliqueLines(TEditor &editor) {
     }
   }
   return edits;
-}
-
-int resyncBezierEnds(TEditor &editor) {
-  int count = 0;
-  for (TQN_Path *s : editor.doc().PathList()) {
-    if (!s->isKind(TShapeKind::Bezier) || s->Data().Count() < 1) continue;
-    const TPointF first = s->Data()[0].Point, last = s->Data()[s->Data().Count() - 1].Point;
-    if (double(calcDistance(s->StartPt(), first)) <= 0.01 && double(calcDistance(s->EndPt(), last)) <= 0.01) continue;
-    editor.modify(s, [](TQN_Path &b) { b.drawBezierPath(b.StartPt(), b.BezierCp1(), b.BezierCp2(), b.EndPt()); });
-    ++count;
-  }
-  return count;
 }
 
 int regularizeAllShapes(TEditor &editor) {

@@ -5,7 +5,8 @@
 // of an axis exactly horizontal or vertical and puts ends lying on such lines exactly on
 // them; then loose ends near an arc are pulled onto it, and near-axis lines that stop
 // short of or overshoot an oblique line are extended or trimmed along their own direction
-// to meet it.
+// to meet it. Its first step rebuilds the drifted BEZIERs (shell/project_file.h:
+// resyncBezierEnds).
 namespace quillon {
 
 class TEditor;
@@ -13,9 +14,6 @@ class TEditor;
 // The command; returns the number of edits. Reports on the status line; takes one undo
 // step when anything changed.
 int regularizeAllShapes(TEditor &editor);
-// Rebuilds the BEZIERs whose outline no longer starts and ends at their stored ends
-// (0.01 mm); returns their number. No undo step of its own.
-int resyncBezierEnds(TEditor &editor);
 
 // The steps of one pass, each returning its number of edits.
 int regularizeJoints(TEditor &editor);  // joints, axis lines and ends on them

@@ -264,6 +264,13 @@ void TBackdrop::convertBitmapToBase64Zip() {
   FBase64ZippedBitmap = base64Lines(archive);
 }
 
+void TBackdrop::keepEncodedFormOf(const TBackdrop &copy) {
+  // Copies share the picture's pixels until one is changed, which gives it a new key.
+  if (FBase64ZippedBitmap.isEmpty() && !copy.FBase64ZippedBitmap.isEmpty() && !FBitmap.isNull() &&
+      FBitmap.cacheKey() == copy.FBitmap.cacheKey())
+    FBase64ZippedBitmap = copy.FBase64ZippedBitmap;
+}
+
 void TBackdrop::decodeZippedBitmap() {
   if (FBase64ZippedBitmap.isEmpty()) return;
   const std::optional<QByteArray> archive = decodeBase64Lines(FBase64ZippedBitmap);

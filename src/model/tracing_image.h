@@ -91,6 +91,10 @@ class TBackdrop {
   // characters) unless an encoded form exists; a picture read from a document keeps the
   // text it was read from.
   void convertBitmapToBase64Zip();
+  // Takes the encoded form of `copy`, a copy of this image encoded since it was taken (a
+  // save writes copies on a worker), when this image still shows the same picture and has
+  // no encoded form: the next save reuses it.
+  void keepEncodedFormOf(const TBackdrop &copy);
   // Decodes the encoded form into the picture. An archive with no entry or several leaves
   // the picture as it was. Throws std::runtime_error when the text is not Base64 of a zip
   // archive or its one entry is not a picture the codecs read.

@@ -30,8 +30,9 @@ namespace quillon {
 // One auto-save write, shared by the editor, the worker thread that writes it and the
 // hand-off that brings its end back to the UI thread.
 struct TAutoSaveWrite {
-  // Set by the tick before the worker starts; the worker only reads them, and the UI
-  // thread lets go of the snapshot once the worker is done.
+  // Set by the tick before the worker starts; the worker reads them (encoding pictures
+  // into the snapshot's copies), and the UI thread takes the encoded pictures and lets go
+  // of the snapshot once the worker is done.
   TProjectSnapshot Snapshot;
   QString FileName;
   double Time = 0.0;  // the tick's time: the document was taken as it stood then
@@ -97,7 +98,9 @@ std::shared_ptr<TAutoSaveWrite> takeEndedWrite(TEditor &editor) {
   std::unique_lock<std::mutex> lock(write->Mutex);
   write->Ended.wait(lock, [&] { return write->Done; });
   lock.unlock();
-  // The shapes copied for the write are freed here, on the UI thread.
+  // The pictures encoded for the write are kept for the next one; the shapes copied for
+  // it are freed here, on the UI thread.
+  keepEncodedPictures(editor, write->Snapshot);
   write->Snapshot = TProjectSnapshot();
   return write;
 }

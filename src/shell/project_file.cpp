@@ -495,7 +495,7 @@ TProjectSnapshot documentValues(const TShapeList &doc) {
 // The document object of `values` with `shapes` (pointers of any kind to shapes) as its
 // shapes.
 template <class Shapes>
-TJson projectJson(const TProjectSnapshot &values, const Shapes &shapes) {
+TJson projectJson(const TProjectSnapshot &values, const Shapes &shapes, TJson backdrops) {
   TJson root = TJson::object();
 
   TJson meta = TJson::object();
@@ -520,7 +520,7 @@ TJson projectJson(const TProjectSnapshot &values, const Shapes &shapes) {
   for (const auto &s : shapes) shapeArray.push_back(s->toJson());
   root["shapes"] = std::move(shapeArray);
 
-  root["backdrops"] = values.TracingImages;
+  root["backdrops"] = std::move(backdrops);
 
   TJson areas = TJson::array();
   const std::size_t pages =
@@ -565,12 +565,19 @@ TJson tracingImagesJson(const TEditor &editor) {
   return images;
 }
 
+TJson tracingImagesJson(std::vector<TBackdrop> &copies) {
+  TJson images = TJson::array();
+  for (TBackdrop &image : copies) images.push_back(image.ToJson());
+  return images;
+}
+
 }  // namespace
 
 TProjectSnapshot takeProjectSnapshot(const TEditor &editor) {
   const TShapeList &doc = editor.doc().PathList();
   TProjectSnapshot snapshot = documentValues(doc);
-  snapshot.TracingImages = tracingImagesJson(editor);
+  snapshot.TracingImages.reserve(editor.tracingImages().FBackdrops.size());
+  for (const auto &image : editor.tracingImages().FBackdrops) snapshot.TracingImages.push_back(*image);
   // The undo history's current state holds a copy of every shape as it stood at the last
   // snapshot, in document order: usually each shape is still equal to the copy in its
   // place, and only the others are copied.
@@ -591,19 +598,23 @@ TProjectSnapshot takeProjectSnapshot(const TEditor &editor) {
 
 TJson buildProjectJson(const TEditor &editor) {
   const TShapeList &doc = editor.doc().PathList();
-  const TProjectSnapshot values = documentValues(doc);
-  TJson root = projectJson(values, doc);
   // The images' objects (the pictures' text among them, tens of megabytes for a photo)
   // are moved into their place, not copied.
-  root["backdrops"] = tracingImagesJson(editor);
-  return root;
+  return projectJson(documentValues(doc), doc, tracingImagesJson(editor));
 }
 
-TJson buildProjectJson(const TProjectSnapshot &snapshot) { return projectJson(snapshot, snapshot.Shapes); }
+TJson buildProjectJson(TProjectSnapshot &snapshot) {
+  return projectJson(snapshot, snapshot.Shapes, tracingImagesJson(snapshot.TracingImages));
+}
+
+void keepEncodedPictures(TEditor &editor, const TProjectSnapshot &snapshot) {
+  for (const auto &image : editor.tracingImages().FBackdrops)
+    for (const TBackdrop &copy : snapshot.TracingImages) image->keepEncodedFormOf(copy);
+}
 
 QByteArray projectFileBytes(const TEditor &editor) { return fileBytes(buildProjectJson(editor)); }
 
-QByteArray projectFileBytes(const TProjectSnapshot &snapshot) { return fileBytes(buildProjectJson(snapshot)); }
+QByteArray projectFileBytes(TProjectSnapshot &snapshot) { return fileBytes(buildProjectJson(snapshot)); }
 
 namespace {
 
@@ -624,13 +635,26 @@ void writeProjectFile(TEditor &editor, double now) {
   waitForAutoSave(editor);
   if (editor.fileName().isEmpty()) throw std::runtime_error("project file: no file name to write to");
   // The text is made (pictures encoded) and written on a worker: a document with large
-  // pictures takes seconds, and the window goes on answering meanwhile.
+  // pictures takes seconds, and the window goes on answering meanwhile. The worker reads
+  // only the snapshot, which nothing on the UI thread reaches.
   const QString fileName = editor.fileName();
-  runWhileAnswering(editor.tr(QStringLiteral("SavingDocument")) + QFileInfo(fileName).fileName(),
-                    [&editor, &fileName] { writeFileAtomically(fileName, projectFileBytes(editor)); });
+  TProjectSnapshot snapshot = takeProjectSnapshot(editor);
+  const QStringList textsCut = textsOverLimit(editor);
+  const double changedAt = editor.doc().PathList().LastChangeTime;
+  try {
+    runWhileAnswering(editor.tr(QStringLiteral("SavingDocument")) + QFileInfo(fileName).fileName(),
+                      [&snapshot, &fileName] { writeFileAtomically(fileName, projectFileBytes(snapshot)); });
+  } catch (...) {
+    keepEncodedPictures(editor, snapshot);
+    throw;
+  }
+  keepEncodedPictures(editor, snapshot);
+  // A change made while the file was written is not in it.
+  const bool changedMeanwhile = editor.doc().PathList().LastChangeTime != changedAt;
   noteProjectWritten(editor, fileName, now);
+  if (changedMeanwhile) editor.doc().PathList().IsChanged = true;
   // The file holds such texts cut to the limit; the user is told.
-  showTextsCut(editor, textsOverLimit(editor));
+  showTextsCut(editor, textsCut);
 }
 
 void noteProjectWritten(TEditor &editor, const QString &fileName, double now) {
@@ -738,6 +762,8 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
 
   editor.doc().repairStitchLinks();
   doc.countNumOfAlwaysShowStitchSimulator();
+  // Before the history's first state, so that the state holds the rebuilt curves.
+  resyncBezierEnds(editor);
   // The active layer must be one of the document's.
   const std::vector<int> &layers = doc.Layers();
   if (std::find(layers.begin(), layers.end(), editor.activeLayer()) == layers.end())
@@ -770,6 +796,18 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   }
   editor.ui().refreshCanvas();
   returnFreeMemoryToSystem();  // what the old document and its history took
+}
+
+int resyncBezierEnds(TEditor &editor) {
+  int count = 0;
+  for (TQN_Path *s : editor.doc().PathList()) {
+    if (!s->isKind(TShapeKind::Bezier) || s->Data().Count() < 1) continue;
+    const TPointF first = s->Data()[0].Point, last = s->Data()[s->Data().Count() - 1].Point;
+    if (double(calcDistance(s->StartPt(), first)) <= 0.01 && double(calcDistance(s->EndPt(), last)) <= 0.01) continue;
+    editor.modify(s, [](TQN_Path &b) { b.drawBezierPath(b.StartPt(), b.BezierCp1(), b.BezierCp2(), b.EndPt()); });
+    ++count;
+  }
+  return count;
 }
 
 std::unique_ptr<TProjectContent> readProjectFile(TEditor &editor, const QString &fileName, QString *error) {

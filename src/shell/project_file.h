@@ -49,9 +49,11 @@ inline constexpr const char *kDemoNotFoundText = "Demo project file not found.";
 // Writing
 
 // What the document file holds of a document, taken apart from it, so that a worker
-// thread can write the file while the document goes on changing. The shapes are copies
-// that nobody changes; a shape equal to its copy in the undo history's current state
-// shares that copy instead of being copied again.
+// thread can write the file while the document goes on changing: every save and auto-save
+// writes one. The shapes are copies that nobody changes; a shape equal to its copy in the
+// undo history's current state shares that copy instead of being copied again. The
+// tracing images are copies too, sharing their pictures' pixels and encoded text with the
+// document's (Qt's implicit sharing) until either side changes them.
 struct TProjectSnapshot {
   struct TLayer {
     int ID = 0;
@@ -65,24 +67,32 @@ struct TProjectSnapshot {
   std::vector<TPointF> PrintOffset;
   std::vector<bool> PrintTarget;
   std::vector<int> PrintScalePos;
-  // The "backdrops" array: the tracing images' objects, their pictures encoded when the
-  // snapshot was taken.
-  TJson TracingImages = TJson::array();
+  // The tracing images as they stood; a picture not encoded yet is encoded into its copy
+  // when the snapshot is written.
+  std::vector<TBackdrop> TracingImages;
 };
 
 TProjectSnapshot takeProjectSnapshot(const TEditor &editor);
+// Hands the pictures encoded for a written snapshot back to the editor's tracing images
+// that still show them, so that the next save reuses the text (UI thread, once the writer
+// is done with the snapshot).
+void keepEncodedPictures(TEditor &editor, const TProjectSnapshot &snapshot);
 
 // The document object of the editor's document (or of a snapshot), members in file order.
 TJson buildProjectJson(const TEditor &editor);
-TJson buildProjectJson(const TProjectSnapshot &snapshot);
+// A snapshot's pictures not encoded yet are encoded into it.
+TJson buildProjectJson(TProjectSnapshot &snapshot);
 // The exact bytes of the document file: byte-order mark, one compact line, CR LF.
 QByteArray projectFileBytes(const TEditor &editor);
-QByteArray projectFileBytes(const TProjectSnapshot &snapshot);
+QByteArray projectFileBytes(TProjectSnapshot &snapshot);
 
 // Writes the document to the editor's fileName() (through a temporary file renamed over
 // the old one), then notes it written (noteProjectWritten). Waits first for a running
-// auto-save write. Throws std::runtime_error when the file cannot be written (the document
-// then stays as it was, marked changed). fileName() must not be empty.
+// auto-save write. The file is written on a worker from a snapshot taken first, while the
+// window goes on answering: a change made meanwhile (a timer, a queued handler) is not in
+// the file and leaves the document marked changed. Throws std::runtime_error when the
+// file cannot be written (the document then stays as it was, marked changed). fileName()
+// must not be empty.
 void writeProjectFile(TEditor &editor, double now);
 // What follows a written document file `fileName` whose content is the document as it
 // was at `now`: caption, unchanged mark, status "Saved <name>", LastSavedTime := `now`,
@@ -141,16 +151,24 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
 // (without IDs); any other shape is kept, a line with its ends rounded.
 std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, std::unique_ptr<TQN_Path> shape);
 
-// The editor core's part of opening a document read by readProjectContent (the open
-// commands, tools/document_commands.h, switch to the select tool before and run the
-// drawing check after): it becomes the open document, named `fileName`; the
-// old document is freed, stitch links and missing layers are repaired, the undo history
-// starts afresh with one state, the document is unchanged, and duplicates are removed
-// (their number in the editor's load report). The shapes of unknown kinds are listed in
-// the load report and so are the shapes left out; the canvas tells
-// the user of these until the document is next marked unchanged. The status line names
-// the memo and the texts cut to kLongestTextMember.
+// Opening a document read by readProjectContent: the one routine every way a document
+// comes in goes through (File > Open, the command line, recovery from auto-save, the demo,
+// the parts repository). The open commands (tools/document_commands.h) switch to the
+// select tool before and run the drawing check after; at start-up the editor is at the
+// select tool already and the window runs the check once it stands. The document read
+// becomes the open document, named `fileName`; the old document is freed, stitch links
+// and missing layers are repaired, the BEZIERs whose outline drifted from their ends are
+// rebuilt (resyncBezierEnds), the undo history starts afresh with one state, the document
+// is unchanged, and duplicates are removed (their number in the editor's load report).
+// The shapes of unknown kinds are listed in the load report and so are the shapes left
+// out; the canvas tells the user of these until the document is next marked unchanged.
+// The status line names the memo and the texts cut to kLongestTextMember.
 void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName);
+
+// Rebuilds the BEZIERs of the open document whose outline no longer starts and ends at
+// their stored ends (0.01 mm) from those ends and control points, their records with
+// them; returns their number. No undo step of its own.
+int resyncBezierEnds(TEditor &editor);
 
 // Whether the reader keeps an ellipse of these diameters as an ellipse: only a circle
 // (width and height within 0.01 mm) does; any other becomes four curves with new IDs.

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "edit/drawing_check.h"
-#include "edit/regularize.h"
 #include "platform/date_time.h"
 #include "platform/folders.h"
 #include "platform/free_memory.h"
@@ -73,7 +72,6 @@ void showNewDocument(TEditor &editor) {
 void openProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName) {
   resetToSelectTool(editor);
   showProjectContent(editor, std::move(content), fileName);
-  resyncBezierEnds(editor);
   refreshDrawingCheck(editor);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The document commands: New, Open, Save, Save As and the question about unsaved changes,
 // over the file's reader and writer (shell/project_file.h). New and Open switch to the
-// select tool before the document is replaced and, after an open, rebuild the BEZIERs
-// whose outline drifted from their ends and run the drawing check. Every open a user reaches
-// (the menu, the demo document, the automation routes) goes through here; the document
-// named on the command line or recovered from an auto-save is opened by the editor core
-// while the editor is built, and the window runs the drawing check once it stands.
+// select tool before the document is replaced and, after an open, run the drawing check.
+// Every open a user reaches (the menu, the demo document, the parts repository, the
+// automation routes) goes through here and so through showProjectContent, which the
+// editor core also runs for the document named on the command line or recovered from an
+// auto-save while the editor is built (the window runs the drawing check once it stands).
 #include <QString>
 
 #include <memory>
@@ -16,7 +16,7 @@ class TEditor;
 struct TProjectContent;
 
 // Makes a document read by readProjectContent the open document, named `fileName`: the
-// select tool, then showProjectContent, then the BEZIER ends and the drawing check.
+// select tool, then showProjectContent, then the drawing check.
 void openProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName);
 // Reads the file and opens it; true when the document was read. A file that is missing
 // shows "FileNotFound", one too large "FileTooLarge", any other failure "NotQNDFile"; the

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "model/intersection.h"
+#include "model/tracing_image.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "exchange/repository_commands.h"
@@ -28,6 +30,7 @@
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/options.h"
+#include "shell/tracing_image_list.h"
 #include "shell/undo.h"
 #include "model/pricking_iron.h"
 #include "support/editor_fixture.h"
@@ -247,7 +250,7 @@ TEST_F(ProjectFileTest, ASnapshotWritesTheDocumentAsItStoodWhenTaken) {
     clearUndoHistory(editor);
     buildSampleDocument();
     c.Change();
-    const TProjectSnapshot snapshot = takeProjectSnapshot(editor);
+    TProjectSnapshot snapshot = takeProjectSnapshot(editor);
     const QByteArray bytes = projectFileBytes(editor);
     EXPECT_EQ(projectFileBytes(snapshot), bytes);
     int shared = 0;
@@ -264,6 +267,60 @@ TEST_F(ProjectFileTest, ASnapshotWritesTheDocumentAsItStoodWhenTaken) {
     editor.doc().remove(doc()[1]);
     EXPECT_NE(projectFileBytes(editor), bytes);
     EXPECT_EQ(projectFileBytes(snapshot), bytes);
+  }
+}
+
+// Save and auto-save write a snapshot: a picture not encoded yet is encoded into the
+// snapshot's copy of its image, and the text comes back to the document's image, so that
+// the next write reuses it (the very same text, not encoded again). An image whose picture
+// was replaced meanwhile takes nothing.
+TEST_F(ProjectFileTest, APictureEncodedForASnapshotIsReusedByTheNextWrite) {
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(qRgb(200, 120, 40));
+  const auto addImage = [&] {
+    auto image = std::make_unique<TBackdrop>();
+    image->setBitmap(picture);
+    editor.tracingImages().FBackdrops.push_back(std::move(image));
+    return editor.tracingImages().FBackdrops.back().get();
+  };
+  struct TCase {
+    const char *Name;
+    std::function<void()> Write;
+  };
+  const QString file = documentPath(QStringLiteral("picture.qnd"));
+  const std::vector<TCase> cases = {
+      {"save", [&] { writeProjectFile(editor, 1.0); }},
+      {"auto-save",
+       [&] {
+         doc().IsChanged = true;
+         doc().LastChangeTime = doc().LastOperatedTime = doc().LastSavedTime + 1.0 / 86400.0;
+         ASSERT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 3.0 / 86400.0));
+         ASSERT_TRUE(waitForAutoSave(editor));
+       }},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    editor.tracingImages().clear();
+    editor.setFileName(file);
+    editor.changeOptions().UseAutoSave = true;
+    TBackdrop *image = addImage();
+    ASSERT_TRUE(image->Base64ZippedBitmap().isEmpty());
+    c.Write();
+    const QByteArray text = image->Base64ZippedBitmap();
+    ASSERT_FALSE(text.isEmpty());
+    // The file writes "/" and line ends escaped.
+    QByteArray written = text.left(400);
+    written.replace("/", "\\/").replace("\r\n", "\\r\\n");
+    EXPECT_TRUE(readBytes(file).contains(written));
+    c.Write();
+    EXPECT_EQ(image->Base64ZippedBitmap().constData(), text.constData());
+
+    // A picture replaced while the write ran keeps no text of the old one.
+    TProjectSnapshot snapshot = takeProjectSnapshot(editor);
+    image->setBitmap(picture.copy());
+    projectFileBytes(snapshot);
+    keepEncodedPictures(editor, snapshot);
+    EXPECT_TRUE(image->Base64ZippedBitmap().isEmpty());
   }
 }
 

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@
 
 #include "automation/mcp_routes.h"
 #include "model/shape.h"
+#include "model/tracing_image.h"
+#include "platform/busy_work.h"
 #include "model/shape_list.h"
 #include "model/draw_palette.h"
 #include "render/ui/palette_bar.h"
@@ -35,6 +38,7 @@
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/project_file.h"
+#include "shell/tracing_image_list.h"
 #include "tools/document_commands.h"
 #include "shell/undo.h"
 #include "shell/ui/canvas_widget.h"
@@ -568,6 +572,70 @@ TEST_F(MainWindowTest, ClosingAChangedDocumentAsksAndCancelKeepsTheWindow) {
   answer(QMessageBox::No);
   EXPECT_TRUE(window->close());
   EXPECT_FALSE(asked.isEmpty());
+}
+
+// A save of a document holding a 24-megapixel photo runs for seconds on a worker while
+// the window answers. A timer's edit and a close asked meanwhile (answered Cancel) reach the
+// document, never what the worker writes: one complete file holds the document as it stood
+// when the save began, and the document is as the edit left it, still marked changed.
+TEST_F(MainWindowTest, AnEditAndACloseDuringALongSaveLeaveOneCompleteFile) {
+  // A picture of shades whose encoding takes a second or more.
+  QImage photo(6000, 4000, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+    for (int x = 0; x < photo.width(); ++x) line[x] = qRgb(x & 255, y & 255, (x ^ y) & 255);
+  }
+  auto image = std::make_unique<TBackdrop>();
+  image->setBitmap(photo);
+  image->addCurrentStateToUndo();
+  TBackdrop *placed = image.get();
+  editor().tracingImages().FBackdrops.push_back(std::move(image));
+  addLine({2, 3}, {12, 3});
+  commandFinished(editor());
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("photo.qnd"));
+  editor().setFileName(file);
+
+  bool editedWhileBusy = false, closedWhileBusy = false;
+  QString asked;
+  QTimer::singleShot(0, [&] {
+    editedWhileBusy = busyWorkRunning();
+    addLine({2, 8}, {12, 8});
+    placed->LeftTop = {5, 5};
+    commandFinished(editor());
+  });
+  QTimer::singleShot(0, [&] {
+    closedWhileBusy = busyWorkRunning();
+    QTimer::singleShot(0, [&] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        asked = box->text();
+        box->button(QMessageBox::Cancel)->click();
+      }
+    });
+    window->close();
+  });
+  ASSERT_TRUE(saveProject(editor()));
+  settle();
+  EXPECT_TRUE(editedWhileBusy);
+  EXPECT_TRUE(closedWhileBusy);
+  EXPECT_EQ(asked, editor().tr(QStringLiteral("SaveProject?")));
+  EXPECT_TRUE(window->isVisible());
+
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("photo.qnd")});
+  QString error;
+  std::unique_ptr<TProjectContent> content = readProjectFile(editor(), file, &error);
+  ASSERT_NE(content, nullptr) << error.toStdString();
+  EXPECT_EQ(content->Document->PathList().Count(), 1);
+  ASSERT_EQ(content->TracingImages.size(), 1u);
+  EXPECT_EQ(content->TracingImages[0]->LeftTop, TPointF(0, 0));
+  EXPECT_EQ(content->TracingImages[0]->Bitmap().size(), photo.size());
+
+  EXPECT_EQ(editor().doc().PathList().Count(), 2);
+  EXPECT_EQ(placed->LeftTop, TPointF(5, 5));
+  EXPECT_TRUE(editor().doc().PathList().IsChanged);
+  // The picture's text is kept for the next save.
+  EXPECT_FALSE(placed->Base64ZippedBitmap().isEmpty());
 }
 
 TEST_F(MainWindowTest, AFailingHandlerIsLoggedAndShownAndTheWindowGoesOn) {
