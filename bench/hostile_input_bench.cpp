@@ -46,6 +46,9 @@
 #include "shell/options.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
+#include "tools/draw_tools.h"
+#include "model/shape.h"
+#include "model/shape_list.h"
 #include "support/local_http_server.h"
 #include "support/png_chunks.h"
 #include "support/zip_bytes.h"
@@ -325,6 +328,39 @@ BENCHMARK(BM_DocumentOfManyMetaKeys)
     ->Args({130000, 3, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The longest text a text shape holds, as a user waits for it: typed into the text tool
+// (the shape built from the whole text, then finished with Enter), the document saved and
+// opened again. Arg: the text's length in characters. type_ms, save_ms and open_ms time the
+// three steps; file_MB is the saved file's size.
+void BM_TextShapeTypedSavedOpened(benchmark::State &state) {
+  TBenchEditor bench;
+  TEditor &editor = *bench.editor;
+  const qsizetype length = state.range(0);
+  QString text;
+  for (int i = 0; text.size() < length; ++i) text += QStringLiteral("Hand-stitched wallet %1. ").arg(i);
+  text.truncate(length);
+  editor.setFileName(QDir(bench.dir.path()).filePath(QStringLiteral("label.qnd")));
+  for (auto _ : state) {
+    const long start = resetPeak();
+    QElapsedTimer step;
+    step.start();
+    beginTextEntry(editor);
+    editor.panel().edText = text;
+    edTextTyping(editor);
+    edTextChange(editor);
+    state.counters["type_ms"] = double(step.restart());
+    writeProjectFile(editor, 0.0);
+    state.counters["save_ms"] = double(step.restart());
+    QString error;
+    if (!openProjectQuietly(editor, editor.fileName(), &error)) state.SkipWithError(error.toStdString().c_str());
+    state.counters["open_ms"] = double(step.restart());
+    reportPeak(state, start);
+  }
+  state.counters["file_MB"] = double(QFileInfo(editor.fileName()).size()) / (1024.0 * 1024.0);
+  state.counters["chars"] = double(editor.doc().PathList()[0]->FText.size());
+}
+BENCHMARK(BM_TextShapeTypedSavedOpened)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- Catalogs --------------------------------------------------------------------------
 

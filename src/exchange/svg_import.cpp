@@ -418,7 +418,7 @@ void readText(TSvgReading &r, const pugi::xml_node &node, int groupId) {
 }
 
 // The import's own text limit keeps every text it makes within what a text shape holds.
-static_assert(kSvgImportMostTextCharacters <= kLongestTextMember);
+static_assert(kSvgImportMostTextCharacters <= kLongestShapeText);
 
 // The glyph outlines of the texts read, each in its place among the shapes. A text that
 // cannot be drawn is passed over; the rest of the file still comes in.

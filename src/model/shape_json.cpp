@@ -126,7 +126,9 @@ QString toQString(const TJson &value, const char *key) {
 
 // A text shape's text, cut to the longest a text member may be (the readers that report
 // the cut check the text with jsonTextOverLimit first).
-QString toLimitedText(const TJson &value, const char *key) { return utf8WithinTextLimit(toString(value, key)); }
+QString toLimitedText(const TJson &value, const char *key) {
+  return utf8WithinTextLimit(toString(value, key), kLongestShapeText);
+}
 
 // Points are written as JSON numbers, which have no form for infinity or NaN.
 TPointF toPoint(const TJson &value, const char *key) {
@@ -349,7 +351,7 @@ TJson TQN_Path::toJson() const {
   jo["swa"] = floatToText(FSweepAngle);
   if (FPrickingIron) jo["pr"] = FPrickingIron->toJsonObjectMinimal();
   // Never longer than the reader keeps (the inputs already keep texts within it).
-  jo["tx"] = toUtf8(withinTextLimit(FText));
+  jo["tx"] = toUtf8(withinTextLimit(FText, kLongestShapeText));
   jo["fs"] = floatToText(FFontSize);
   jo["ff"] = toUtf8(FFontFamily);
   jo["txst"] = floatToText(FTextStretch);

@@ -106,7 +106,7 @@ QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer) {
       leftOut << e.Shape;
       continue;
     }
-    if (jsonTextOverLimit(element, "tx")) textsCut << shape->describe();  // loadJson cut it
+    if (jsonTextOverLimit(element, "tx", kLongestShapeText)) textsCut << shape->describe();  // loadJson cut it
     // The document reader's repairs, so that what is pasted is what a saved document
     // reads back.
     for (auto &kept : repairReadShape(editor, std::move(shape))) read.push_back(std::move(kept));

@@ -60,7 +60,7 @@ void writeShapeClipboard(const TEditor &editor, const TCopyBuffer &buffer);
 // ironOfReference finds among the window's iron groups (model/iron_reference.h): the
 // same iron a document with that reference gets, an unknown iron included. Each shape
 // starts with no line type, the current pen and ID -1 before the reader fills it. A text
-// longer than kLongestTextMember is cut to it, and the status line names its shapes.
+// longer than kLongestShapeText is cut to it, and the status line names its shapes.
 QStringList readShapeClipboard(TEditor &editor, TCopyBuffer &buffer);
 
 // Copy: with something selected, the buffer is refilled with copies of every selected

@@ -126,7 +126,7 @@ class TShapeItemReader final : public TJsonItemReceiver {
   struct TRead {
     std::unique_ptr<TQN_Path> Shape;
     QString OutOfRange;
-    bool TextCut = false;  // its text was longer than kLongestTextMember and was cut
+    bool TextCut = false;  // its text was longer than kLongestShapeText and was cut
   };
 
   explicit TShapeItemReader(const TEditor &editor) : editor_(editor) {}
@@ -148,7 +148,7 @@ class TShapeItemReader final : public TJsonItemReceiver {
       if (element.is_object())
         if (const auto pr = element.find("pr"); pr != element.end())
           iron = ironOfReference(editor_.prickingIronFile().groups(), *pr);
-      textCut = jsonTextOverLimit(element, "tx");  // loadJson cuts it
+      textCut = jsonTextOverLimit(element, "tx", kLongestShapeText);  // loadJson cuts it
       shape->loadJson(element, iron);
     } catch (const TShapeRangeError &e) {
       // A shape beyond single precision is left out; the rest of the document opens.
@@ -233,8 +233,9 @@ void repairHole(TQN_Path &hole) {
 // ---------------------------------------------------------------------------------
 // Reading the members
 
-// Reads "meta": the file kind and the memo (cut to kLongestTextMember, `memoCut` then true).
-void readMeta(const TJson &root, TShapeList &doc, bool &memoCut) {
+// Reads "meta": the file kind and the memo, whole (a memo longer than kLongestMemo, saved
+// by an earlier version, is written back as it was unless the user edits it).
+void readMeta(const TJson &root, TShapeList &doc) {
   const auto meta = root.find("meta");
   if (meta == root.end()) return;
   if (!meta->is_object()) fail("\"meta\" is not an object");
@@ -243,7 +244,7 @@ void readMeta(const TJson &root, TShapeList &doc, bool &memoCut) {
   if (const auto kind = meta->find("file_type"); kind != meta->end())
     if (!kind->is_string() || kind->get_ref<const std::string &>() != kFileType) fail("not a Quillon document");
   if (const auto memo = meta->find("memo"); memo != meta->end())
-    doc.Memo = utf8WithinTextLimit(readUtf8(*memo, "memo"), &memoCut);
+    doc.Memo = readText(*memo, "memo");
 }
 
 // A listed layer whose ID the program would not make, or that an earlier layer of the
@@ -501,8 +502,9 @@ TJson projectJson(const TProjectSnapshot &values, const Shapes &shapes, TJson ba
   TJson meta = TJson::object();
   meta["file_type"] = kFileType;
   meta["version"] = kQuillonVersion;
-  // Never longer than the reader keeps (the memo box already keeps it within that).
-  meta["memo"] = withinTextLimit(values.Memo).toStdString();
+  // As the document holds it: the memo box keeps what is typed within kLongestMemo, and a
+  // memo read longer stays whole.
+  meta["memo"] = values.Memo.toStdString();
   root["meta"] = std::move(meta);
 
   TJson layers = TJson::array();
@@ -618,14 +620,12 @@ QByteArray projectFileBytes(TProjectSnapshot &snapshot) { return fileBytes(build
 
 namespace {
 
-// The memo and the text shapes of the document whose text is longer than the writer
-// writes, named for showTextsCut.
+// The text shapes of the document whose text is longer than the writer writes, named for
+// showTextsCut.
 QStringList textsOverLimit(const TEditor &editor) {
-  const TShapeList &doc = editor.doc().PathList();
   QStringList names;
-  if (doc.Memo.size() > kLongestTextMember) names << memoNameForNotice(editor);
-  for (const TQN_Path *s : doc)
-    if (s->FText.size() > kLongestTextMember) names << s->describe();
+  for (const TQN_Path *s : editor.doc().PathList())
+    if (s->FText.size() > kLongestShapeText) names << s->describe();
   return names;
 }
 
@@ -686,9 +686,7 @@ std::unique_ptr<TProjectContent> readProjectContent(const TEditor &editor, std::
   doc.clearPrintPagesInfo();
   doc.deleteLayer(doc.Layers().front());
 
-  bool memoCut = false;
-  readMeta(root, doc, memoCut);
-  if (memoCut) content->TextsCut << memoNameForNotice(editor);
+  readMeta(root, doc);
   const std::vector<TMovedLayer> movedLayers = readLayers(root, doc);
   readShapes(editor, root, shapes, movedLayers, *content);
   readTracingImages(root, *content);
@@ -782,6 +780,7 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   const int duplicates = deleteDuplicateShapes(editor, true);
   if (duplicates > 0) deleteDuplicateShapes(editor, false);
   editor.loadReport().record(duplicates, content->UnknownKinds, content->ShapesOutOfRange);
+  if (doc.Memo.size() > kLongestMemo) showMemoLongerThanBox(editor);
   showTextsCut(editor, content->TextsCut);
   if (content->RenumberedShapes > 0 || content->RenumberedLayers > 0) {
     const QString key = QStringLiteral("idsRenumbered");

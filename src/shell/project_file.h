@@ -129,8 +129,8 @@ struct TProjectContent {
     TJson Object;              // its object, for the placement
   };
   std::vector<TTracingImageFile> TracingImageFiles;
-  // The memo (memoNameForNotice) and the text shapes (describeShape) whose text was
-  // longer than kLongestTextMember and was cut to it, in file order.
+  // The text shapes (describeShape) whose text was longer than kLongestShapeText and was
+  // cut to it, in file order.
   QStringList TextsCut;
   // The tracing images left out, each with the reason (a damaged picture, a missing
   // member); the rest of the document is read.
@@ -162,7 +162,8 @@ std::vector<std::unique_ptr<TQN_Path>> repairReadShape(const TEditor &editor, st
 // is unchanged, and duplicates are removed (their number in the editor's load report).
 // The shapes of unknown kinds are listed in the load report and so are the shapes left
 // out; the canvas tells the user of these until the document is next marked unchanged.
-// The status line names the memo and the texts cut to kLongestTextMember.
+// The status line names the texts cut to kLongestShapeText, or else a memo longer than
+// its box shows.
 void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName);
 
 // Rebuilds the BEZIERs of the open document whose outline no longer starts and ends at

@@ -6,11 +6,15 @@
 
 namespace quillon {
 
-QString memoNameForNotice(const TEditor &editor) { return editor.tr(QStringLiteral("Expander1")); }
-
 void showTextsCut(TEditor &editor, const QStringList &names) {
   if (names.isEmpty()) return;
-  editor.ui().setStatusText(editor.tr(QStringLiteral("textsCutToLimit")) + listShapeNames(names));
+  editor.ui().setStatusText(editor.tr(QStringLiteral("shapeTextsCutToLimit")) + listShapeNames(names));
 }
+
+void showMemoCut(TEditor &editor) {
+  editor.ui().setStatusText(editor.tr(QStringLiteral("textsCutToLimit")) + editor.tr(QStringLiteral("Expander1")));
+}
+
+void showMemoLongerThanBox(TEditor &editor) { editor.ui().setStatusText(editor.tr(QStringLiteral("memoLongerThanBox"))); }
 
 }  // namespace quillon

@@ -1,6 +1,6 @@
 #pragma once
-// The notice that texts longer than kLongestTextMember (platform/text_limit.h) were cut to
-// it on their way in (paste, import, open, save).
+// The notices that texts longer than their limit (platform/text_limit.h) were cut to it on
+// their way in (paste, import, open, save), and that an open memo is longer than its box.
 #include <QString>
 #include <QStringList>
 
@@ -8,11 +8,13 @@ namespace quillon {
 
 class TEditor;
 
-// The name of the document's memo in such a notice.
-QString memoNameForNotice(const TEditor &editor);
-
-// Says on the status line that the texts `names` (shape names as describeShape gives them,
-// or memoNameForNotice) were cut to the longest text a document holds. Nothing when empty.
+// Says on the status line that the texts of the text shapes `names` (as describeShape
+// gives them) were cut to kLongestShapeText characters. Nothing when empty.
 void showTextsCut(TEditor &editor, const QStringList &names);
+// Says on the status line that the memo was cut to kLongestMemo characters.
+void showMemoCut(TEditor &editor);
+// Says on the status line that the document's memo is longer than kLongestMemo: the memo
+// box shows its beginning, and the document keeps it whole unless it is edited.
+void showMemoLongerThanBox(TEditor &editor);
 
 }  // namespace quillon

@@ -18,53 +18,56 @@ std::string repeated(const std::string &piece, qsizetype count) {
 }
 
 // Texts at the limit are kept whole, one character more is cut to the limit, whatever
-// the characters' UTF-8 length; a cut never splits a surrogate pair.
+// the characters' UTF-8 length; a cut never splits a surrogate pair. Each limit the
+// program applies (a text shape's and the memo's).
 TEST(TextLimit, KeepsTheLimitAndCutsOneMore) {
-  constexpr qsizetype kLimit = kLongestTextMember;
-  struct Case {
-    const char *name;
-    std::string piece;  // one character
-    qsizetype count;
-    qsizetype unitsPerPiece;
-    qsizetype kept;      // code units kept
-    bool over;
-  };
-  const Case cases[] = {
-      {"ascii at the limit", "m", kLimit, 1, kLimit, false},
-      {"ascii one more", "m", kLimit + 1, 1, kLimit, true},
-      {"two-byte one more", "\xC3\xBC", kLimit + 1, 1, kLimit, true},
-      {"three-byte at the limit", "\xE2\x9C\x93", kLimit, 1, kLimit, false},
-      {"three-byte one more", "\xE2\x9C\x93", kLimit + 1, 1, kLimit, true},
-      {"surrogate pairs at the limit", "\xF0\x9F\x91\x9E", kLimit / 2, 2, kLimit, false},
-      {"surrogate pairs one more", "\xF0\x9F\x91\x9E", kLimit / 2 + 1, 2, kLimit, true},
-      {"empty", "", 0, 1, 0, false},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string utf8 = repeated(c.piece, c.count);
-    EXPECT_EQ(textOverLimit(utf8), c.over);
-    bool cut = !c.over;
-    const QString text = utf8WithinTextLimit(utf8, &cut);
-    EXPECT_EQ(cut, c.over);
-    EXPECT_EQ(text.size(), c.kept);
-    EXPECT_EQ(text, QString::fromStdString(utf8).left(c.kept));
+  for (const qsizetype kLimit : {kLongestShapeText, kLongestMemo}) {
+    SCOPED_TRACE(kLimit);
+    struct Case {
+      const char *name;
+      std::string piece;  // one character
+      qsizetype count;
+      qsizetype unitsPerPiece;
+      qsizetype kept;  // code units kept
+      bool over;
+    };
+    const Case cases[] = {
+        {"ascii at the limit", "m", kLimit, 1, kLimit, false},
+        {"ascii one more", "m", kLimit + 1, 1, kLimit, true},
+        {"two-byte one more", "\xC3\xBC", kLimit + 1, 1, kLimit, true},
+        {"three-byte at the limit", "\xE2\x9C\x93", kLimit, 1, kLimit, false},
+        {"three-byte one more", "\xE2\x9C\x93", kLimit + 1, 1, kLimit, true},
+        {"surrogate pairs at the limit", "\xF0\x9F\x91\x9E", kLimit / 2, 2, kLimit, false},
+        {"surrogate pairs one more", "\xF0\x9F\x91\x9E", kLimit / 2 + 1, 2, kLimit, true},
+        {"empty", "", 0, 1, 0, false},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string utf8 = repeated(c.piece, c.count);
+      EXPECT_EQ(textOverLimit(utf8, kLimit), c.over);
+      bool cut = !c.over;
+      const QString text = utf8WithinTextLimit(utf8, kLimit, &cut);
+      EXPECT_EQ(cut, c.over);
+      EXPECT_EQ(text.size(), c.kept);
+      EXPECT_EQ(text, QString::fromStdString(utf8).left(c.kept));
 
-    QString whole = QString::fromStdString(utf8);
-    EXPECT_EQ(cutToTextLimit(whole), c.over);
-    EXPECT_EQ(whole, text);
-    EXPECT_EQ(withinTextLimit(QString::fromStdString(utf8)), text);
+      QString whole = QString::fromStdString(utf8);
+      EXPECT_EQ(cutToTextLimit(whole, kLimit), c.over);
+      EXPECT_EQ(whole, text);
+      EXPECT_EQ(withinTextLimit(QString::fromStdString(utf8), kLimit), text);
 
-    EXPECT_EQ(jsonTextOverLimit(TJson{{"tx", utf8}}, "tx"), c.over);
+      EXPECT_EQ(jsonTextOverLimit(TJson{{"tx", utf8}}, "tx", kLimit), c.over);
+    }
+    // An odd limit position inside a pair: the pair goes whole.
+    QString pairs = QString(QLatin1Char('m')) + QString::fromStdString(repeated("\xF0\x9F\x91\x9E", kLimit / 2));
+    EXPECT_TRUE(cutToTextLimit(pairs, kLimit));
+    EXPECT_EQ(pairs.size(), kLimit - 1);
+    EXPECT_FALSE(pairs.back().isHighSurrogate());
+    // Only a text member counts.
+    EXPECT_FALSE(jsonTextOverLimit(TJson{{"tx", 5}}, "tx", kLimit));
+    EXPECT_FALSE(jsonTextOverLimit(TJson::array(), "tx", kLimit));
+    EXPECT_FALSE(jsonTextOverLimit(TJson{{"other", repeated("m", kLimit + 1)}}, "tx", kLimit));
   }
-  // An odd limit position inside a pair: the pair goes whole.
-  QString pairs = QString(QLatin1Char('m')) + QString::fromStdString(repeated("\xF0\x9F\x91\x9E", kLimit / 2));
-  EXPECT_TRUE(cutToTextLimit(pairs));
-  EXPECT_EQ(pairs.size(), kLimit - 1);
-  EXPECT_FALSE(pairs.back().isHighSurrogate());
-  // Only a text member counts.
-  EXPECT_FALSE(jsonTextOverLimit(TJson{{"tx", 5}}, "tx"));
-  EXPECT_FALSE(jsonTextOverLimit(TJson::array(), "tx"));
-  EXPECT_FALSE(jsonTextOverLimit(TJson{{"other", repeated("m", kLimit + 1)}}, "tx"));
 }
 
 }  // namespace

@@ -499,7 +499,7 @@ TEST_F(ClipboardTest, ShapesReadBackEqualThroughTheDocumentAndTheClipboard) {
 // A pasted text longer than a text may be comes in cut to the limit, and the status line
 // names its shape; one at the limit comes in whole and untold.
 TEST_F(ClipboardTest, APastedTextLongerThanTheLimitIsCutAndTold) {
-  for (const qsizetype length : {kLongestTextMember, kLongestTextMember + 1}) {
+  for (const qsizetype length : {kLongestShapeText, kLongestShapeText + 1}) {
     SCOPED_TRACE(length);
     TJson line = lineObject({0, 0}, {10, 0}, 1);
     line["tx"] = std::string(static_cast<std::size_t>(length), 't');
@@ -507,9 +507,9 @@ TEST_F(ClipboardTest, APastedTextLongerThanTheLimitIsCutAndTold) {
     ui.statusTexts.clear();
     readShapeClipboard(editor, buffer);
     ASSERT_EQ(buffer.Shapes.size(), 1u);
-    EXPECT_EQ(buffer.Shapes[0]->FText, QString(kLongestTextMember, QLatin1Char('t')));
-    const QStringList told{editor.tr(QStringLiteral("textsCutToLimit")) + buffer.Shapes[0]->describe()};
-    EXPECT_EQ(ui.statusTexts, length > kLongestTextMember ? told : QStringList());
+    EXPECT_EQ(buffer.Shapes[0]->FText, QString(kLongestShapeText, QLatin1Char('t')));
+    const QStringList told{editor.tr(QStringLiteral("shapeTextsCutToLimit")) + buffer.Shapes[0]->describe()};
+    EXPECT_EQ(ui.statusTexts, length > kLongestShapeText ? told : QStringList());
   }
 }
 

@@ -825,24 +825,19 @@ TEST_F(ProjectFileTest, AFileLargerThanAnyDrawingIsRefusedAndTheOpenDocumentStay
   EXPECT_EQ(doc().Count(), 1);
 }
 
-// A document whose file is exactly as large as the reader takes (texts of the longest
-// length a text may have on some 270 lines) saves and opens again with its texts whole.
-// One character more is refused at save with a message, by the auto-save as well:
-// written, it could not be opened again. The file saved before stays as it was.
+// A document whose file is exactly as large as the reader takes (a memo that fills it,
+// beside text shapes' texts of the longest length they may have) saves and opens again
+// with its texts whole. One character more is refused at save with a message, by the
+// auto-save as well: written, it could not be opened again. The file saved before stays
+// as it was.
 TEST_F(ProjectFileTest, ADocumentAtTheFileSizeLimitSavesAndOpensAndOneCharacterMoreIsRefused) {
-  const int lines = static_cast<int>(kLargestReadableFileBytes / kLongestTextMember) + 1;
-  for (int i = 0; i < lines; ++i) addLine({0.0f, float(i)}, {10.0f, float(i)});
+  const int lines = 10;
+  for (int i = 0; i < lines; ++i)
+    addLine({0.0f, float(i)}, {10.0f, float(i)})->FText = QString(kLongestShapeText, QLatin1Char('t'));
   commandFinished(editor);
-  qint64 missing = kLargestReadableFileBytes - projectFileBytes(editor).size();
-  TQN_Path *shorter = nullptr;  // the line whose text is below the limit
-  for (TQN_Path *s : doc()) {
-    const qint64 length = std::min<qint64>(missing, kLongestTextMember);
-    s->FText = QString(qsizetype(length), QLatin1Char('m'));
-    missing -= length;
-    if (length < kLongestTextMember && !shorter) shorter = s;
-  }
-  ASSERT_EQ(missing, 0);
-  ASSERT_NE(shorter, nullptr);
+  const qint64 missing = kLargestReadableFileBytes - projectFileBytes(editor).size();
+  ASSERT_GT(missing, kLongestMemo);
+  doc().Memo = QString(qsizetype(missing), QLatin1Char('m'));
   const auto textLength = [](const TShapeList &list) {
     qint64 length = 0;
     for (const TQN_Path *s : list) length += s->FText.size();
@@ -858,9 +853,10 @@ TEST_F(ProjectFileTest, ADocumentAtTheFileSizeLimitSavesAndOpensAndOneCharacterM
     ASSERT_TRUE(openProject(other, path)) << otherUi.boxTexts.join("\n").toStdString();
     EXPECT_EQ(other.doc().PathList().Count(), lines);
     EXPECT_EQ(textLength(other.doc().PathList()), textLength(doc()));
+    EXPECT_EQ(other.doc().PathList().Memo, doc().Memo);
   }
 
-  shorter->FText += QLatin1Char('m');
+  doc().Memo += QLatin1Char('m');
   commandFinished(editor);
   ui.boxKeys.clear();
   EXPECT_FALSE(saveProject(editor));
@@ -871,15 +867,17 @@ TEST_F(ProjectFileTest, ADocumentAtTheFileSizeLimitSavesAndOpensAndOneCharacterM
 
   expectAutoSaveIntoTheDocumentFails();
   EXPECT_EQ(QFileInfo(path).size(), kLargestReadableFileBytes);
-  for (TQN_Path *s : doc()) s->FText.clear();
+  doc().Memo.clear();
 }
 
 // ---------------------------------------------------------------------------------
 // The longest text
 
-// A memo or a text longer than a text may be opens cut to the limit, the status line
-// naming it; the document opens. At the limit nothing is cut or told.
-TEST_F(ProjectFileTest, TextsLongerThanTheLimitOpenCutAndTheUserIsTold) {
+// A text longer than a text shape's may be opens cut to the limit, the status line naming
+// its shape; a memo longer than the memo box takes (saved by an earlier version) opens
+// whole and the status line says the box shows its beginning. The document opens. At the
+// limits nothing is cut or told.
+TEST_F(ProjectFileTest, LongTextsOpenCutAndLongMemosWholeAndTheUserIsTold) {
   const QByteArray check = "\\u2713";  // a three-byte character in the file
   struct Case {
     const char *name;
@@ -887,11 +885,15 @@ TEST_F(ProjectFileTest, TextsLongerThanTheLimitOpenCutAndTheUserIsTold) {
     QByteArray piece;      // what each character is written as
   };
   const Case cases[] = {
-      {"both at the limit", kLongestTextMember, kLongestTextMember, "m"},
-      {"the memo one more", kLongestTextMember + 1, kLongestTextMember, "m"},
-      {"the text one more", kLongestTextMember, kLongestTextMember + 1, check},
-      {"both one more", kLongestTextMember + 1, kLongestTextMember + 1, check},
+      {"both at the limit", kLongestMemo, kLongestShapeText, "m"},
+      {"the memo one more", kLongestMemo + 1, kLongestShapeText, "m"},
+      {"the text one more", kLongestMemo, kLongestShapeText + 1, check},
+      {"both one more", kLongestMemo + 1, kLongestShapeText + 1, check},
   };
+  const QString textNotice = editor.tr(QStringLiteral("shapeTextsCutToLimit"));
+  const QString memoNotice = editor.tr(QStringLiteral("memoLongerThanBox"));
+  ASSERT_FALSE(textNotice.isEmpty());
+  ASSERT_FALSE(memoNotice.isEmpty());
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const QByteArray memo = c.piece.repeated(c.memo), text = c.piece.repeated(c.text);
@@ -901,33 +903,30 @@ TEST_F(ProjectFileTest, TextsLongerThanTheLimitOpenCutAndTheUserIsTold) {
     ui.statusTexts.clear();
     ASSERT_TRUE(openProject(editor, documentPath("long_texts.qnd"))) << ui.boxTexts.join("\n").toStdString();
     ASSERT_EQ(doc().Count(), 1);
-    EXPECT_EQ(doc().Memo.size(), kLongestTextMember);
-    EXPECT_EQ(doc()[0]->FText.size(), kLongestTextMember);
+    EXPECT_EQ(doc().Memo.size(), c.memo);
+    EXPECT_EQ(doc()[0]->FText.size(), kLongestShapeText);
     EXPECT_EQ(doc()[0]->FText.back(), c.piece == check ? QChar(0x2713) : QChar(u'm'));
-    QStringList cut;
-    if (c.memo > kLongestTextMember) cut << editor.tr(QStringLiteral("Expander1"));
-    if (c.text > kLongestTextMember) cut << doc()[0]->describe();
-    const QString notice = editor.tr(QStringLiteral("textsCutToLimit"));
-    EXPECT_FALSE(notice.isEmpty());
-    if (cut.isEmpty()) {
-      for (const QString &status : ui.statusTexts) EXPECT_FALSE(status.startsWith(notice));
-    } else {
-      EXPECT_TRUE(ui.statusTexts.contains(notice + cut.join(QStringLiteral(", ")))) << ui.statusTexts.join("|").left(300).toStdString();
-    }
+    EXPECT_EQ(ui.statusTexts.contains(textNotice + doc()[0]->describe()), c.text > kLongestShapeText)
+        << ui.statusTexts.join("|").left(300).toStdString();
+    EXPECT_EQ(ui.statusTexts.contains(memoNotice), c.memo > kLongestMemo) << ui.statusTexts.join("|").left(300).toStdString();
+    for (const QString &status : ui.statusTexts) EXPECT_FALSE(status.startsWith(editor.tr(QStringLiteral("textsCutToLimit"))));
   }
 }
 
-// Texts at the limit save and open as they were; a longer one (set past the inputs) is
-// written cut to the limit and the status line says so.
-TEST_F(ProjectFileTest, TextsAtTheLimitSaveAndOpenWholeAndLongerOnesAreWrittenCut) {
+// Texts at the limit save and open as they were; a longer text shape's text (set past the
+// inputs) is written cut to the limit and the status line says so. A memo longer than
+// the memo box takes (read from an earlier version's file) is written whole, so opening
+// and saving such a file loses nothing.
+TEST_F(ProjectFileTest, TextsAtTheLimitSaveWholeLongerTextsAreWrittenCutAndLongerMemosWhole) {
   QString memo, text;
-  for (qsizetype i = 0; memo.size() < kLongestTextMember; ++i) memo += QChar(char16_t(0x00E4 + i % 20));
-  text = QString(kLongestTextMember - 1, QLatin1Char('t')) + QChar(0x2713);
+  for (qsizetype i = 0; memo.size() < kLongestMemo; ++i) memo += QChar(char16_t(0x00E4 + i % 20));
+  text = QString(kLongestShapeText - 1, QLatin1Char('t')) + QChar(0x2713);
   doc().Memo = memo;
   addLine({0.0f, 0.0f}, {10.0f, 0.0f})->FText = text;
   commandFinished(editor);
   const QString path = documentPath("limit_texts.qnd");
   editor.setFileName(path);
+  const QString notice = editor.tr(QStringLiteral("shapeTextsCutToLimit"));
   for (const bool longer : {false, true}) {
     SCOPED_TRACE(longer ? "one more" : "at the limit");
     if (longer) {
@@ -936,15 +935,13 @@ TEST_F(ProjectFileTest, TextsAtTheLimitSaveAndOpenWholeAndLongerOnesAreWrittenCu
     }
     ui.statusTexts.clear();
     ASSERT_TRUE(saveProject(editor)) << ui.boxTexts.join("\n").toStdString();
-    const QString notice = editor.tr(QStringLiteral("textsCutToLimit"));
-    EXPECT_EQ(!ui.statusTexts.isEmpty() && ui.statusTexts.last() == notice + editor.tr(QStringLiteral("Expander1")) +
-                                                                       QStringLiteral(", ") + doc()[0]->describe(),
-              longer)
+    EXPECT_EQ(!ui.statusTexts.isEmpty() && ui.statusTexts.last() == notice + doc()[0]->describe(), longer)
         << ui.statusTexts.join("|").left(300).toStdString();
     TScriptedUi otherUi;
     TEditor other(otherUi, {QStringLiteral("--instance-id"), QStringLiteral("2")});
     ASSERT_TRUE(openProject(other, path)) << otherUi.boxTexts.join("\n").toStdString();
-    EXPECT_EQ(other.doc().PathList().Memo, memo);
+    EXPECT_EQ(other.doc().PathList().Memo, doc().Memo);
+    EXPECT_EQ(other.doc().PathList().Memo.size(), kLongestMemo + (longer ? 1 : 0));
     ASSERT_EQ(other.doc().PathList().Count(), 1);
     EXPECT_EQ(other.doc().PathList()[0]->FText, text);
   }

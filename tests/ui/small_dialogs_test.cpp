@@ -2,8 +2,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -39,8 +42,11 @@
 #include "shell/ui/ribbon_pages.h"
 #include "shell/ui/shape_size_dialog.h"
 #include "support/recording_starter.h"
+#include "tools/document_commands.h"
+#include "tools/draw_tools.h"
 #include "tools/key_commands.h"
 #include "support/settle.h"
+#include "support/test_env.h"
 
 namespace quillon {
 
@@ -260,16 +266,16 @@ TEST_F(WindowCommands, TheMemoMarksTheDocumentAndReachesItWhenLeft) {
   EXPECT_EQ(editor().doc().PathList().Memo, QStringLiteral("Calf 1.2"));
 }
 
-// The memo box and the text tool's text box take at most the longest text a document
-// holds: a longer paste is cut to it (the memo box says so on the status line).
-TEST_F(WindowCommands, TheMemoAndTheTextBoxTakeAtMostTheLongestText) {
+// The memo box and the text tool's text box take at most the longest text of theirs: a
+// longer paste or keystroke is cut to it and the status line says so.
+TEST_F(WindowCommands, TheMemoAndTheTextBoxTakeAtMostTheirLongestText) {
   TProjectMemo *memo = window->projectMemo();
   memo->Expander1->click();
   memo->memoProject->setFocus();
   QApplication::setActiveWindow(window.get());
   settle();
   const QString notice = editor().tr(QStringLiteral("textsCutToLimit")) + editor().tr(QStringLiteral("Expander1"));
-  for (const qsizetype length : {kLongestTextMember, kLongestTextMember + 1}) {
+  for (const qsizetype length : {kLongestMemo, kLongestMemo + 1}) {
     SCOPED_TRACE(length);
     memo->memoProject->clear();
     window->lblStatus->clear();
@@ -277,19 +283,125 @@ TEST_F(WindowCommands, TheMemoAndTheTextBoxTakeAtMostTheLongestText) {
     QString text = QString(QStringLiteral("m").repeated(99) + QLatin1Char('\n')).repeated(length / 100);
     text += QString(length - text.size(), QLatin1Char('m'));
     memo->memoProject->insertPlainText(text);
-    EXPECT_EQ(memo->memoProject->toPlainText().size(), kLongestTextMember);
-    EXPECT_EQ(window->lblStatus->text() == notice, length > kLongestTextMember) << window->lblStatus->text().toStdString();
+    EXPECT_EQ(memo->memoProject->toPlainText().size(), kLongestMemo);
+    EXPECT_EQ(window->lblStatus->text() == notice, length > kLongestMemo) << window->lblStatus->text().toStdString();
     memo->commit();
-    EXPECT_EQ(editor().doc().PathList().Memo.size(), kLongestTextMember);
-
-    // Typed or pasted at the end of a text one short of the limit.
-    window->edText->setText(QString(kLongestTextMember - 1, QLatin1Char('t')));
-    window->edText->end(false);
-    window->edText->insert(QStringLiteral("uv").left(length - kLongestTextMember + 1));
-    EXPECT_EQ(window->edText->text().size(), kLongestTextMember);
-    EXPECT_TRUE(window->edText->text().endsWith(QStringLiteral("tu")));
+    EXPECT_EQ(editor().doc().PathList().Memo.size(), kLongestMemo);
   }
+  // A paste longer than the room left comes in cut, before the box lays it out.
+  memo->memoProject->setPlainText(QStringLiteral("Calf "));
+  memo->memoProject->moveCursor(QTextCursor::End);
+  window->lblStatus->clear();
+  QApplication::clipboard()->setText(QString(kLongestMemo, QLatin1Char('p')));
+  memo->memoProject->paste();
+  EXPECT_EQ(memo->memoProject->toPlainText(), QStringLiteral("Calf ") + QString(kLongestMemo - 5, QLatin1Char('p')));
+  EXPECT_EQ(window->lblStatus->text(), notice);
   memo->memoProject->clear();
+
+  // Typed or pasted at the end of a text one short of the limit, the text tool running.
+  beginTextEntry(editor());
+  const QString textNotice = editor().tr(QStringLiteral("shapeTextsCutToLimit"));
+  for (const qsizetype length : {kLongestShapeText, kLongestShapeText + 1}) {
+    SCOPED_TRACE(length);
+    window->lblStatus->clear();
+    window->edText->setText(QString(kLongestShapeText - 1, QLatin1Char('t')));
+    window->edText->end(false);
+    window->edText->insert(QStringLiteral("uv").left(length - kLongestShapeText + 1));
+    EXPECT_EQ(window->edText->text().size(), kLongestShapeText);
+    EXPECT_TRUE(window->edText->text().endsWith(QStringLiteral("tu")));
+    const TQN_Path *typed = editor().tool().FEditingText.get();
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->FText, window->edText->text());
+    EXPECT_EQ(window->lblStatus->text() == textNotice + typed->describe(), length > kLongestShapeText)
+        << window->lblStatus->text().toStdString();
+  }
+  // A paste far longer is cut by the box before it takes it in.
+  window->lblStatus->clear();
+  window->edText->clear();
+  window->edText->insert(QString(10 * kLongestShapeText, QLatin1Char('w')));
+  EXPECT_EQ(window->edText->text(), QString(kLongestShapeText, QLatin1Char('w')));
+  EXPECT_TRUE(window->lblStatus->text().startsWith(textNotice)) << window->lblStatus->text().toStdString();
+}
+
+// Wrapping at word ends measures a long run of characters without a space again for each
+// line it breaks in it: while the memo holds a run longer than kLongestWrappedRun,
+// typed or pasted, its lines break anywhere; once no such run is left they wrap at word
+// ends again.
+TEST_F(WindowCommands, TheMemoBreaksLinesAnywhereWhileItHoldsALongRun) {
+  TProjectMemo *memo = window->projectMemo();
+  QPlainTextEdit *box = memo->memoProject;
+  memo->Expander1->click();
+  box->setFocus();
+  QApplication::setActiveWindow(window.get());
+  settle();
+  const auto anywhere = [box] { return box->wordWrapMode() == QTextOption::WrapAnywhere; };
+  QTest::keyClicks(box, QStringLiteral("Calf 1.2 mm, "));
+  EXPECT_FALSE(anywhere());
+  box->insertPlainText(QString(kLongestWrappedRun + 1, QLatin1Char('m')));  // a paste
+  EXPECT_TRUE(anywhere());
+  QTest::keyClicks(box, QStringLiteral(" saddle"));
+  EXPECT_TRUE(anywhere());
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Delete);
+  EXPECT_FALSE(anywhere());
+  // Typed one key at a time, in two pieces joined by the last key.
+  QTest::keyClicks(box, QString(kLongestWrappedRun / 2, QLatin1Char('n')) + QStringLiteral(" "));
+  QTest::keyClicks(box, QString(kLongestWrappedRun / 2, QLatin1Char('n')));
+  EXPECT_FALSE(anywhere());
+  QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < kLongestWrappedRun / 2; ++i) QTest::keyClick(box, Qt::Key_Right);
+  QTest::keyClick(box, Qt::Key_Delete);  // the space: one run of kLongestWrappedRun
+  EXPECT_FALSE(anywhere());
+  QTest::keyClick(box, Qt::Key_N);
+  EXPECT_TRUE(anywhere());
+  box->clear();
+}
+
+// A memo longer than the box takes (saved by an earlier version) opens whole: the box
+// shows its beginning and the status line says so. Leaving the box unedited keeps the
+// memo whole, and a save writes it back as it was; an edit makes the box's text the memo.
+TEST_F(WindowCommands, AMemoLongerThanTheBoxStaysWholeUntilEdited) {
+  const QString stored = QString(kLongestMemo, QLatin1Char('m')) + QStringLiteral(" tail");
+  const QString path = QDir(test::testDocumentsDir()).filePath(QStringLiteral("long_memo.qnd"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"meta":{"file_type":"Quillon","memo":")" + stored.toUtf8() + R"("},"shapes":[]})");
+  }
+  ASSERT_TRUE(openProject(editor(), path));
+  settle();
+  TProjectMemo *memo = window->projectMemo();
+  QPlainTextEdit *box = memo->memoProject;
+  EXPECT_EQ(editor().doc().PathList().Memo, stored);
+  EXPECT_EQ(box->toPlainText(), stored.left(kLongestMemo));
+  EXPECT_EQ(window->lblStatus->text(), editor().tr(QStringLiteral("memoLongerThanBox")));
+
+  memo->Expander1->click();
+  box->setFocus();
+  QApplication::setActiveWindow(window.get());
+  settle();
+  box->clearFocus();  // the box loses the focus unedited
+  settle();
+  EXPECT_EQ(editor().doc().PathList().Memo, stored);
+  EXPECT_FALSE(editor().doc().PathList().IsChanged);
+  editor().setDocumentChanged(true);
+  ASSERT_TRUE(saveProject(editor()));
+  ASSERT_TRUE(openProject(editor(), path));
+  settle();
+  EXPECT_EQ(editor().doc().PathList().Memo, stored);
+
+  box->setFocus();
+  settle();
+  QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_X);
+  const QString edited = QLatin1Char('x') + stored.left(kLongestMemo - 1);
+  EXPECT_EQ(box->toPlainText(), edited);
+  EXPECT_EQ(window->lblStatus->text(), editor().tr(QStringLiteral("textsCutToLimit")) + editor().tr(QStringLiteral("Expander1")));
+  box->clearFocus();
+  settle();
+  EXPECT_EQ(editor().doc().PathList().Memo, edited);
+  EXPECT_TRUE(editor().doc().PathList().IsChanged);
+  box->clear();
 }
 
 TEST_F(WindowCommands, ANewWindowStartsTheProgramWithAnInstanceIdBehindTheOverlay) {

@@ -47,6 +47,7 @@
 #include "model/shape_list.h"
 #include "platform/folders.h"
 #include "platform/text_limit.h"
+#include "shell/text_cut_notice.h"
 #include "exchange/repository_commands.h"
 #include "exchange/ui/print_commands.h"
 #include "exchange/ui/repository_window.h"
@@ -211,8 +212,9 @@ void TfrmQuil::buildRibbon() {
   edText = new QLineEdit(textPage);
   edText->setObjectName(QStringLiteral("edText"));
   edText->setEnabled(false);
-  // No text shape holds a longer text (the box cuts a longer paste).
-  edText->setMaxLength(static_cast<int>(kLongestTextMember));
+  // One character more than a text shape holds: the box itself cuts a longer paste before
+  // laying it out, and a text that reaches the extra character is cut below with a notice.
+  edText->setMaxLength(static_cast<int>(kLongestShapeText + 1));
   // Room for a short text however narrow the window: the page scrolls instead.
   edText->setMinimumWidth(edText->fontMetrics().averageCharWidth() * 24);
   btnCancelTextEditing = new QPushButton(caption("btnCancelTextEditing", QStringLiteral("Cancel")), textPage);
@@ -222,10 +224,19 @@ void TfrmQuil::buildRibbon() {
   textRow->addWidget(btnCancelTextEditing);
   // The text shape follows every keystroke; the change becomes one undo step when the
   // editing ends (Enter, or the box loses the focus).
-  connect(edText, &QLineEdit::textEdited, this, [this](const QString &text) {
+  connect(edText, &QLineEdit::textEdited, this, [this](QString text) {
     guarded(*this, "edTextTyping", [&] {
+      const bool cut = cutToTextLimit(text, kLongestShapeText);
+      if (cut) {
+        const int cursor = std::min(edText->cursorPosition(), static_cast<int>(text.size()));
+        edText->setText(text);
+        edText->setModified(true);  // the editing still ends as one undo step
+        edText->setCursorPosition(cursor);
+      }
       FEditor->panel().edText = text;
       edTextTyping(*FEditor);
+      if (const TQN_Path *typed = FEditor->tool().FEditingText.get(); cut && typed != nullptr)
+        showTextsCut(*FEditor, {typed->describe()});
       refreshCanvas();
     });
   });

@@ -1,11 +1,17 @@
 #include "shell/ui/project_memo.h"
 
 #include <QEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 #include "model/shape_list.h"
 #include "platform/text_limit.h"
@@ -16,6 +22,54 @@
 #include "shell/ui/widget_names.h"
 
 namespace quillon {
+
+namespace {
+
+// Whether `text` holds more than kLongestWrappedRun characters in a row without a space.
+bool hasLongRun(const QString &text) {
+  qsizetype run = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > kLongestWrappedRun) return true;
+  }
+  return false;
+}
+
+// The memo box: a paste or drop longer than the room left is cut before the box takes it
+// in, so the box never lays out more than it keeps (`onCut` then tells the user).
+class TMemoBox final : public QPlainTextEdit {
+ public:
+  TMemoBox(QWidget *parent, std::function<void()> onCut) : QPlainTextEdit(parent), FOnCut(std::move(onCut)) {}
+
+ protected:
+  void insertFromMimeData(const QMimeData *source) override {
+    if (source == nullptr || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept = document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+    QString text = source->text();
+    const qsizetype room = std::max<qsizetype>(kLongestMemo - kept, 0);
+    if (text.size() <= room) return QPlainTextEdit::insertFromMimeData(source);
+    if (room == 0) text.clear();
+    else cutToTextLimit(text, room);
+    QMimeData cut;
+    cut.setText(text);
+    QPlainTextEdit::insertFromMimeData(&cut);
+    FOnCut();
+  }
+
+ private:
+  std::function<void()> FOnCut;
+};
+
+// The text of `document` from `from` to `to` (clamped to it).
+QString textBetween(QTextDocument *document, int from, int to) {
+  QTextCursor range(document);
+  range.setPosition(std::max(from, 0));
+  range.setPosition(std::min(to, document->characterCount() - 1), QTextCursor::KeepAnchor);
+  return range.selectedText();
+}
+
+}  // namespace
 
 TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), FEditor(editor) {
   setObjectName(QStringLiteral("pnlProjectMemo"));
@@ -29,8 +83,9 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
   Expander1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   Expander1->setArrowType(Qt::RightArrow);
   Expander1->setAutoRaise(true);
-  memoProject = named(new QPlainTextEdit(this), "memoProject");
+  memoProject = named(new TMemoBox(this, [this] { showMemoCut(FEditor); }), "memoProject");
   memoProject->setFixedHeight(memoProject->fontMetrics().height() * 4 + 12);
+  memoProject->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   memoProject->hide();
   memoProject->installEventFilter(this);
   layout->addWidget(Expander1, 0, Qt::AlignLeft);
@@ -40,38 +95,62 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
     Expander1->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     memoProject->setVisible(open);
   });
+  // Runs before the box lays the changed text out.
+  connect(memoProject->document(), &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+    guarded(FEditor.ui(), "memoProjectLayout", [&] { prepareLayout(from, removed, added); });
+  });
   connect(memoProject, &QPlainTextEdit::textChanged, this, [this] {
     guarded(FEditor.ui(), "memoProjectLimit", [this] { keepWithinLimit(); });
     if (!memoProject->hasFocus()) return;  // the document's own memo being shown
     guarded(FEditor.ui(), "memoProjectChangeTracking", [this] {
       TShapeList &doc = FEditor.doc().PathList();
-      if (!doc.IsChanged && memoProject->toPlainText() != doc.Memo) FEditor.setDocumentChanged(true);
+      if (!doc.IsChanged && memoProject->toPlainText() != shownMemo(doc.Memo)) FEditor.setDocumentChanged(true);
     });
   });
   syncFromDocument();
 }
 
+QString TProjectMemo::shownMemo(const QString &memo) { return withinTextLimit(memo, kLongestMemo); }
+
 void TProjectMemo::syncFromDocument() {
-  const QString &memo = FEditor.doc().PathList().Memo;
+  const QString memo = shownMemo(FEditor.doc().PathList().Memo);
   if (!memoProject->hasFocus() && memoProject->toPlainText() != memo) memoProject->setPlainText(memo);
 }
 
 void TProjectMemo::commit() {
   const QString text = memoProject->toPlainText();
   TShapeList &doc = FEditor.doc().PathList();
-  if (text == doc.Memo) return;
+  // A memo stored longer than the box holds stays whole while the box shows it unedited.
+  if (text == shownMemo(doc.Memo)) return;
   doc.Memo = text;
   FEditor.setDocumentChanged(true);
 }
 
+void TProjectMemo::prepareLayout(int from, int removed, int added) {
+  QTextDocument *document = memoProject->document();
+  const bool anywhere = memoProject->wordWrapMode() == QTextOption::WrapAnywhere;
+  if (!anywhere && added > 0 &&
+      hasLongRun(textBetween(document, from - int(kLongestWrappedRun), from + added + int(kLongestWrappedRun))))
+    memoProject->setWordWrapMode(QTextOption::WrapAnywhere);
+  else if (anywhere && removed > 0 && !hasLongRun(memoProject->toPlainText()))
+    memoProject->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  // A block's layout keeps its shaped glyphs: without them every blink of the cursor, every
+  // paint and every change of focus works out the whole block's character attributes again.
+  const QTextBlock last = document->findBlock(from + added);
+  for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+    block.layout()->setCacheEnabled(true);
+    if (block == last) break;
+  }
+}
+
 void TProjectMemo::keepWithinLimit() {
   // Positions of a plain-text document count the characters of toPlainText.
-  if (memoProject->document()->characterCount() - 1 <= kLongestTextMember) return;
+  if (memoProject->document()->characterCount() - 1 <= kLongestMemo) return;
   QTextCursor excess(memoProject->document());
-  excess.setPosition(static_cast<int>(kLongestTextMember));
+  excess.setPosition(static_cast<int>(kLongestMemo));
   excess.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
   excess.removeSelectedText();
-  showTextsCut(FEditor, {memoNameForNotice(FEditor)});
+  showMemoCut(FEditor);
 }
 
 bool TProjectMemo::isTyping() const { return memoProject->hasFocus(); }

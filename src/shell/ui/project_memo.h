@@ -3,7 +3,10 @@
 // memo box memoProject, which shows and edits the document's memo. The first keystroke
 // that makes the text differ marks the document changed; the text reaches the document
 // when the box loses the focus or the pointer leaves it. The box holds at most
-// kLongestTextMember characters: a longer text (a paste) is cut and the status line says so.
+// kLongestMemo characters: a longer text (a paste, before the box takes it in, or a
+// keystroke) is cut and the status line says so. A
+// memo stored longer shows its first kLongestMemo characters and stays whole in the
+// document until the box's text is edited.
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -12,6 +15,13 @@ class QToolButton;
 namespace quillon {
 
 class TEditor;
+
+// The longest run of characters without a space that the memo box still wraps at word
+// ends. Wrapping at word ends measures the rest of such a run again for every line it
+// breaks in it, so a run's cost grows with its square (a line of 1,000,000 characters
+// without a space took a minute); breaking anywhere costs its length. While the box holds
+// a longer run its lines break anywhere; a real word or web address is far shorter.
+inline constexpr int kLongestWrappedRun = 200;
 
 class TProjectMemo : public QWidget {
   Q_OBJECT
@@ -32,7 +42,12 @@ class TProjectMemo : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  // Cuts the box's text to kLongestTextMember characters, telling the user when it did.
+  // The part of the memo `memo` the box shows: its first kLongestMemo characters.
+  static QString shownMemo(const QString &memo);
+  // Before the box lays out a change of its text (at `from`, `removed` characters taken
+  // out, `added` put in): picks how lines wrap and keeps the changed blocks' glyphs.
+  void prepareLayout(int from, int removed, int added);
+  // Cuts the box's text to kLongestMemo characters, telling the user when it did.
   void keepWithinLimit();
 
   TEditor &FEditor;
