@@ -37,6 +37,7 @@
 #include "shell/tool_panel.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/status_info.h"
 
 namespace quillon {
 
@@ -1087,7 +1088,7 @@ int importSVGText(TEditor &editor, std::string_view svg, bool SplitIntoShapes) {
   std::unordered_map<int, int> members;
   for (const TQN_Path *s : added)
     if (s->FGroupID > 0 && ++members[s->FGroupID] == 2) {
-      editor.ui().setStatusText(editor.tr(QStringLiteral("svgImportGrouped")));
+      showHeldMessage(editor, editor.tr(QStringLiteral("svgImportGrouped")));
       break;
     }
   return static_cast<int>(added.size());

@@ -350,6 +350,7 @@ void TfrmQuil::runCommand(const char *name, const std::function<void()> &command
   if (!FEditor) return;
   // A memo being typed reaches the document before a command (saving) reads it.
   if (FProjectMemo && FProjectMemo->isTyping()) FProjectMemo->commit();
+  endHeldMessage(*FEditor);
   guarded(*this, name, command);
   requestSync(true);
 }
@@ -682,9 +683,9 @@ void TfrmQuil::syncWidgets() {
   if (LayoutTangent) LayoutTangent->syncFromTool();
   FProjectMemo->syncFromDocument();
   // The status line follows the pointer and the view; a message written since stays until
-  // either changes.
+  // either changes, and a held message (one that tells the user what to do) while it is held.
   const QString line = statusBarText(ed, ed.pointer().FLastMousePos.X, ed.pointer().FLastMousePos.Y);
-  if (line != FLastStatusLine) {
+  if (line != FLastStatusLine && !ed.statusInfo().holdsMessage()) {
     FLastStatusLine = line;
     setStatusText(line);
   }
