@@ -18,7 +18,6 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "tools/hit_test.h"
-#include "tools/paste.h"
 #include "shell/view_transform.h"
 #include "tools/snapping.h"
 
@@ -168,9 +167,8 @@ TSelectionActions computeSelectionActions(TEditor &editor) {
       a.actFlipHorizontally = a.actFlipVertically = a.actDeleteSelectedShapes = n > 0;
   a.actAlignLeft = a.actAlignRight = a.actAlignTop = a.actAlignBottom = a.actAlignMiddleH = a.actAlignMiddleV = n > 1;
   a.actDeleteStitchingHolesOnSelectedPaths = true;
-  // Paste reads the clipboard file, which any window may have written: there is something
-  // to paste once the file exists.
-  a.actPasteFromClipboard = pasteAvailable(editor);
+  // Paste is always offered; with nothing to paste it says so.
+  a.actPasteFromClipboard = true;
 
   int count = 0;
   a.actConvertArcToBezier = countSelectedOfKind(editor, TShapeKind::Arc, count);

@@ -253,20 +253,15 @@ TEST_F(StatusInfoTest, LineAngleIsPutInFrontOfTheIdForEveryJointOfTwoSelectedLin
 // ---------------------------------------------------------------------------------
 // Selection info
 
-// Copy, Cut and Delete need a selection; Paste needs something copied (the clipboard file,
-// which any window may write).
-TEST_F(StatusInfoTest, ClipboardAndDeleteNeedASelectionPasteSomethingCopied) {
+// Copy, Cut and Delete need a selection; Paste is always offered, with no clipboard file
+// too (it then says that there is nothing to paste).
+TEST_F(StatusInfoTest, ClipboardAndDeleteNeedASelectionPasteIsAlwaysOffered) {
   auto m = enabling();
   for (const char *name : {"actCopyToClipboard", "actCutToClipboard", "actDeleteSelectedShapes", "actFlipHorizontally"})
     EXPECT_FALSE(m[QString::fromLatin1(name)]) << name;
-  EXPECT_FALSE(m[QStringLiteral("actPasteFromClipboard")]);
-  EXPECT_TRUE(m[QStringLiteral("actDeleteStitchingHolesOnSelectedPaths")]);
-  {
-    QFile copied(shapeClipboardPath(editor));
-    ASSERT_TRUE(copied.open(QIODevice::WriteOnly));
-  }
-  m = enabling();
+  ASSERT_FALSE(QFile::exists(shapeClipboardPath(editor)));
   EXPECT_TRUE(m[QStringLiteral("actPasteFromClipboard")]);
+  EXPECT_TRUE(m[QStringLiteral("actDeleteStitchingHolesOnSelectedPaths")]);
 
   line({0.0f, 0.0f}, {10.0f, 0.0f});
   m = enabling();

@@ -344,8 +344,8 @@ TEST_F(MainWindowTest, SelectionEnablesTheClipboardCommandsAndFillsTheLines) {
   ASSERT_TRUE(copy && cut && paste && group);
   EXPECT_FALSE(copy->isEnabled());
   EXPECT_FALSE(cut->isEnabled());
-  // Nothing was ever copied: nothing to paste.
-  EXPECT_FALSE(paste->isEnabled());
+  // Nothing was ever copied: Paste is offered all the same (it says there is nothing).
+  EXPECT_TRUE(paste->isEnabled());
 
   addLine({0.0f, 0.0f}, {30.0f, 0.0f});
   addLine({0.0f, 10.0f}, {40.0f, 10.0f});
