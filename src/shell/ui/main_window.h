@@ -81,6 +81,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
                                   const QString &prompt, const QString &initial) override;
   QString openFileDialog(const QString &title, const QString &filter) override;
   QString saveFileDialog(const QString &title, const QString &filter, const QString &suggestedName) override;
+  void languageChosen(const QString &code) override;
   void setStatusText(const QString &text) override;
   void setCaption(const QString &caption) override;
   void refreshCanvas() override;
