@@ -542,6 +542,16 @@ void TfrmQuil::fitToolButtons() {
   fitLeftToolbar();
 }
 
+void TfrmQuil::fitRightButtons() {
+  if (!pnlRightButtons) return;
+  int width = 0;
+  for (const QPushButton *b : pnlRightButtons->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+    if (!b->isHidden())
+      width = std::max(width, b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().averageCharWidth());
+  const QMargins margins = pnlRightButtons->layout()->contentsMargins();
+  pnlRightButtons->setMinimumWidth(width + margins.left() + margins.right());
+}
+
 void TfrmQuil::fitLeftToolbar() {
   if (!vscrollLeft || !pnlLeft) return;
   const int wanted = pnlLeft->height() - 1 > vscrollLeft->height() ? pnlLeft->width() + 16 : pnlLeft->width();

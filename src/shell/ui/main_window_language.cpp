@@ -158,6 +158,7 @@ void TfrmQuil::applyLanguage(const QString &code) {
   translateForm(this, translation());
   // The tool buttons take the width of the widest caption in the new language.
   fitToolButtons();
+  fitRightButtons();
   // Hints that are phrases of other keys; set even when the phrase is empty.
   const TTranslation t = translation();
   if (FLayerPanel) {
