@@ -37,6 +37,7 @@
 #include "shell/tool_panel.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "tools/status_info.h"
 
 namespace quillon {
 
@@ -381,6 +382,18 @@ void readOval(TSvgReading &r, int groupId, float cx, float cy, float rx, float r
   addPath(r, std::move(outline), groupId, element);
 }
 
+// The corner radii of a rect as SVG reads them: a radius not given, negative or no length
+// takes the other's value; each is at most half the width or height it rounds; (0, 0), a
+// square corner, when neither is given or either is 0, or the rectangle has no area.
+std::pair<float, float> cornerRadii(const pugi::xml_node &node, float width, float height) {
+  if (!(width > 0.0f) || !(height > 0.0f)) return {0.0f, 0.0f};
+  float rx = coordinateAttribute(node, "rx", -1.0f), ry = coordinateAttribute(node, "ry", -1.0f);
+  if (rx < 0.0f) rx = ry;
+  if (ry < 0.0f) ry = rx;
+  if (!(rx > 0.0f) || !(ry > 0.0f)) return {0.0f, 0.0f};
+  return {std::min(rx, width / 2.0f), std::min(ry, height / 2.0f)};
+}
+
 // The first number of a list attribute such as a text's x ("10 20 30" gives 10).
 float firstCoordinate(const pugi::xml_node &node, const char *name) {
   std::string_view text = node.attribute(name).value();
@@ -668,13 +681,19 @@ void importSvgElements(TSvgReading &r, const pugi::xml_node &node, int groupId, 
     addPath(r, std::move(path), groupId, "line");
   } else if (name == "rect") {
     const float x = coordinateAttribute(node, "x", 0.0f), y = coordinateAttribute(node, "y", 0.0f);
-    const float x2 = x + coordinateAttribute(node, "width", 0.0f), y2 = y + coordinateAttribute(node, "height", 0.0f);
+    const float width = coordinateAttribute(node, "width", 0.0f), height = coordinateAttribute(node, "height", 0.0f);
+    const float x2 = x + width, y2 = y + height;
+    const auto [rx, ry] = cornerRadii(node, width, height);
     TPathData path;
-    path.MoveTo({x, y});
-    path.LineTo({x2, y});
-    path.LineTo({x2, y2});
-    path.LineTo({x, y2});
-    path.LineTo({x, y});
+    if (rx > 0.0f && ry > 0.0f) {
+      path.AddRoundedRect(TRectF(x, y, x2, y2), rx, ry);
+    } else {
+      path.MoveTo({x, y});
+      path.LineTo({x2, y});
+      path.LineTo({x2, y2});
+      path.LineTo({x, y2});
+      path.LineTo({x, y});
+    }
     addPath(r, std::move(path), groupId, "rect");
   } else if (name == "polygon" || name == "polyline") {
     if (const pugi::xml_attribute a = node.attribute("points")) {
@@ -1069,7 +1088,7 @@ int importSVGText(TEditor &editor, std::string_view svg, bool SplitIntoShapes) {
   std::unordered_map<int, int> members;
   for (const TQN_Path *s : added)
     if (s->FGroupID > 0 && ++members[s->FGroupID] == 2) {
-      editor.ui().setStatusText(editor.tr(QStringLiteral("svgImportGrouped")));
+      showHeldMessage(editor, editor.tr(QStringLiteral("svgImportGrouped")));
       break;
     }
   return static_cast<int>(added.size());

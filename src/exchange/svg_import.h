@@ -2,7 +2,9 @@
 // SVG import: the geometry of an SVG file becomes shapes of the current pen on the active
 // layer, scaled so that the drawing is as wide as the user confirms in millimetres.
 //
-// Read are path, line, rect, polygon, polyline, circle, ellipse and text elements, use
+// Read are path, line, rect, polygon, polyline, circle, ellipse and text elements (a rect
+// with its corners rounded by rx and ry as SVG reads them: one given sets the other, each
+// at most half the side it rounds, 0 a square corner; a negative one counts as not given), use
 // elements (the element they name, moved by their x and y; a symbol's children), the
 // transform lists of every element on the way from the root (matrix, translate, scale,
 // rotate, skewX, skewY, composed as SVG composes them), and the root's width and viewBox,

@@ -458,8 +458,13 @@ void TPathData::AddArc(TPointF center, TPointF radius, float startAngle, float s
   addEllipsePiece(*this, e, a, a + remaining);
 }
 
+namespace {
+// The handle length of a cubic quarter ellipse, as a fraction of its radius.
+constexpr double kQuarterHandle = 0.5522847498;
+}  // namespace
+
 void TPathData::AddEllipse(const TRectF &rect) {
-  constexpr double kHandle = 0.5522847498;
+  constexpr double kHandle = kQuarterHandle;
   const double left = rect.Left, top = rect.Top, right = rect.Right, bottom = rect.Bottom;
   const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
   const double kx = (right - left) / 2.0 * kHandle, ky = (bottom - top) / 2.0 * kHandle;
@@ -469,6 +474,25 @@ void TPathData::AddEllipse(const TRectF &rect) {
   CurveTo(pt(cx + kx, top), pt(right, cy - ky), pt(right, cy));
   CurveTo(pt(right, cy + ky), pt(cx + kx, bottom), pt(cx, bottom));
   CurveTo(pt(cx - kx, bottom), pt(left, cy + ky), pt(left, cy));
+}
+
+void TPathData::AddRoundedRect(const TRectF &rect, float rx, float ry) {
+  const double left = rect.Left, top = rect.Top, right = rect.Right, bottom = rect.Bottom;
+  const double kx = rx * kQuarterHandle, ky = ry * kQuarterHandle;
+  auto pt = [](double x, double y) { return narrow({x, y}); };
+  // A side whose two corners meet (a radius of half the side) gets no line of no length.
+  const auto side = [this](TPointF to) {
+    if (!LastPoint().exactlyEquals(to)) LineTo(to);
+  };
+  MoveTo(pt(left + rx, top));
+  side(pt(right - rx, top));
+  CurveTo(pt(right - rx + kx, top), pt(right, top + ry - ky), pt(right, top + ry));
+  side(pt(right, bottom - ry));
+  CurveTo(pt(right, bottom - ry + ky), pt(right - rx + kx, bottom), pt(right - rx, bottom));
+  side(pt(left + rx, bottom));
+  CurveTo(pt(left + rx - kx, bottom), pt(left, bottom - ry + ky), pt(left, bottom - ry));
+  side(pt(left, top + ry));
+  CurveTo(pt(left, top + ry - ky), pt(left + rx - kx, top), pt(left + rx, top));
 }
 
 void TPathData::AddPath(const TPathData &other) {

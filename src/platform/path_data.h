@@ -43,6 +43,12 @@ class TPathData {
   // curves through the top, right, bottom and back to the left point, handles
   // 0.5522847498 times the half width or height; no close entry.
   void AddEllipse(const TRectF &rect);
+  // Rectangle in `rect` with corners rounded to quarter ellipses of radii rx and ry (each
+  // between 0 and half the side it rounds): a move to the end of the top left corner, then
+  // clockwise on screen the top side, the top right quarter, and so on back to the start;
+  // quarters are cubics with AddEllipse's handles, a side of no length is left out, and
+  // there is no close entry.
+  void AddRoundedRect(const TRectF &rect, float rx, float ry);
   // Appends all entries of another path.
   void AddPath(const TPathData &other);
   void Clear() { points_.clear(); }

@@ -221,6 +221,7 @@ void TEditor::switchLanguage(const QString &code) {
   FLanguage.FLangID = code;
   FOptions->LangID = code;
   FDocument->PathList().LayerCaption = tr(QStringLiteral("lblLayerCaption"));
+  FUi.languageChosen(code);
 }
 
 void TEditor::chooseDefaultFont() {

@@ -59,6 +59,11 @@ class TEditorUi {
   virtual QString openFileDialog(const QString &title, const QString &filter) = 0;
   virtual QString saveFileDialog(const QString &title, const QString &filter, const QString &suggestedName) = 0;
 
+  // The editor's language (a code of the phrase table) was chosen at start-up, before any
+  // question is asked, or switched: the window gives the toolkit's own texts (the standard
+  // buttons of message boxes, the file dialogs) that language.
+  virtual void languageChosen(const QString &) {}
+
   // Non-blocking feedback.
   virtual void setStatusText(const QString &text) = 0;
   virtual void setCaption(const QString &caption) = 0;

@@ -27,6 +27,7 @@
 #include "tools/dragging.h"
 #include "tools/hit_test.h"
 #include "tools/snapping.h"
+#include "tools/status_info.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -74,7 +75,7 @@ void prickLoopAt(TEditor &editor, float X, float Y) {
   } else if (shape->isKind(TShapeKind::Other)) {
     // An outline (an SVG imported without being taken apart) has no loop of lines and
     // curves to follow: the user is told why no hole came and how to take it apart.
-    editor.ui().setStatusText(editor.tr(QStringLiteral("prickOutlineNoHoles")));
+    showHeldMessage(editor, editor.tr(QStringLiteral("prickOutlineNoHoles")));
     return;
   }
   if (loop.empty()) return;

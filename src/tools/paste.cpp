@@ -17,6 +17,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
+#include "tools/status_info.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -194,6 +195,16 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
 }
 
 bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF pointer) {
+  // Paste is always offered: with no clipboard file, or one that holds no shapes, nothing
+  // changes and the status line says why.
+  const auto nothingToPaste = [&editor] {
+    showHeldMessage(editor, editor.tr(QStringLiteral("pasteNothing")));
+    return false;
+  };
+  if (!QFileInfo::exists(shapeClipboardPath(editor))) {
+    buffer.clear();
+    return nothingToPaste();
+  }
   try {
     const QStringList leftOut = readShapeClipboard(editor, buffer);
     if (!leftOut.isEmpty()) {
@@ -205,7 +216,7 @@ bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF 
     editor.ui().messageBox(QString(), QString::fromStdString(e.what()));
     return false;
   }
-  if (buffer.Shapes.empty()) return false;
+  if (buffer.Shapes.empty()) return nothingToPaste();
   if (pasteShapes(editor, buffer, TPointF(), false, pointer).Pasted.empty()) return false;
 
   // The pasted shapes now follow the pointer until the user drops them with a click (the
@@ -217,8 +228,6 @@ bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF 
   editor.display().FShow_intersections = true;
   return true;
 }
-
-bool pasteAvailable(const TEditor &editor) { return QFileInfo::exists(shapeClipboardPath(editor)); }
 
 void moveOrCopyBySetDistance(TEditor &editor, TCopyBuffer &buffer, bool copy, TPointF offset) {
   // Refused before the cut, so that a move that cannot be pasted takes nothing away.

@@ -44,15 +44,13 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
 // Paste: reads the clipboard file into the buffer and pastes it at the pointer (drawing
 // coordinates) without intersections, then hands the pasted, selected shapes to the drag
 // code (FIsShapeDragging and FShow_intersections set), whose drop records their
-// intersections. A missing or unreadable file or a bad shape object is shown in an error
-// box; a file that is not a clipboard file pastes nothing silently. Shapes the reader left
+// intersections. With no clipboard file, or one that holds no shapes or is no clipboard
+// file, nothing changes and the status line says that there is nothing to paste (a held
+// message, tools/status_info.h); an unreadable file or a bad shape object is shown in an
+// error box. Shapes the reader left
 // out as beyond single precision are named in a message box, and the others pasted.
 // Returns true when shapes were pasted and handed to the drag.
 bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF pointer);
-
-// Whether Paste has something to read: the clipboard file exists (any window, in this run
-// or an earlier one, may have written it). An empty clipboard file pastes nothing.
-bool pasteAvailable(const TEditor &editor);
 
 // Move or copy by a set distance (after its dialog closed with OK): the selection is cut,
 // or with `copy` copied, and pasted again moved by `offset` (millimetres) with its

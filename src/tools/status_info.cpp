@@ -18,7 +18,6 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "tools/hit_test.h"
-#include "tools/paste.h"
 #include "shell/view_transform.h"
 #include "tools/snapping.h"
 
@@ -68,6 +67,10 @@ struct TStatusInfoAccess {
   static const QString &reply(const TEditor &editor) { return editor.statusInfo().FReply; }
   static const std::vector<int> &replySelection(const TEditor &editor) { return editor.statusInfo().FReplySelection; }
   static void dropReply(TEditor &editor) { editor.statusInfo().FHoldsReply = false; }
+  static void holdMessage(TEditor &editor, bool held) {
+    editor.statusInfo().FHoldsMessage = held;
+    editor.statusInfo().FMessageHeldUntil = std::chrono::steady_clock::now() + kHeldMessageTime;
+  }
 };
 
 namespace {
@@ -164,9 +167,8 @@ TSelectionActions computeSelectionActions(TEditor &editor) {
       a.actFlipHorizontally = a.actFlipVertically = a.actDeleteSelectedShapes = n > 0;
   a.actAlignLeft = a.actAlignRight = a.actAlignTop = a.actAlignBottom = a.actAlignMiddleH = a.actAlignMiddleV = n > 1;
   a.actDeleteStitchingHolesOnSelectedPaths = true;
-  // Paste reads the clipboard file, which any window may have written: there is something
-  // to paste once the file exists.
-  a.actPasteFromClipboard = pasteAvailable(editor);
+  // Paste is always offered; with nothing to paste it says so.
+  a.actPasteFromClipboard = true;
 
   int count = 0;
   a.actConvertArcToBezier = countSelectedOfKind(editor, TShapeKind::Arc, count);
@@ -346,6 +348,16 @@ QString statusBarText(const TEditor &editor, float x, float y) {
          QStringLiteral(")") + marker;
 }
 
-void updateStatusBar(TEditor &editor, float x, float y) { editor.ui().setStatusText(statusBarText(editor, x, y)); }
+void updateStatusBar(TEditor &editor, float x, float y) {
+  if (editor.statusInfo().holdsMessage()) return;
+  editor.ui().setStatusText(statusBarText(editor, x, y));
+}
+
+void showHeldMessage(TEditor &editor, const QString &text) {
+  editor.ui().setStatusText(text);
+  A::holdMessage(editor, true);
+}
+
+void endHeldMessage(TEditor &editor) { A::holdMessage(editor, false); }
 
 }  // namespace quillon

@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QPointF>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -201,16 +202,22 @@ class SvgImportAgainstRsvg : public EditorTest {
  protected:
   void SetUp() override { rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")); }
 
-  // Imports the file in the outline mode at the width it offers (the file's own numbers),
-  // mapped to page pixels as its root places them; none when nothing came in.
-  std::optional<TBox> importedBox(const std::string &svg, const TViewport &v) {
+  // Imports the file in the outline mode at the width it offers, so that the shapes keep
+  // the file's own numbers; false when nothing came in.
+  bool importAtOwnWidth(const std::string &svg) {
     clearDocumentShapes(editor);
     ui.inputAnswers.clear();
     ui.inputInitials.clear();
     ui.inputAnswers.push_back(std::nullopt);
-    if (importSVGText(editor, svg, false) != 0 || ui.inputInitials.size() != 1) return std::nullopt;
+    if (importSVGText(editor, svg, false) != 0 || ui.inputInitials.size() != 1) return false;
     ui.inputAnswers.push_back(ui.inputInitials.first());
-    if (importSVGText(editor, svg, false) == 0) return std::nullopt;
+    return importSVGText(editor, svg, false) != 0;
+  }
+
+  // The box of the file imported at its own width, mapped to page pixels as its root
+  // places them; none when nothing came in.
+  std::optional<TBox> importedBox(const std::string &svg, const TViewport &v) {
+    if (!importAtOwnWidth(svg)) return std::nullopt;
     TBox box{1e300, 1e300, -1e300, -1e300};
     for (TQN_Path *s : doc()) {
       TPathData outline = s->Data();
@@ -294,6 +301,90 @@ INSTANTIATE_TEST_SUITE_P(SvgFiles, SvgImportRendered,
                                            RenderedCase{"ellipses.svg", true},
                                            RenderedCase{"use_group.svg", true},
                                            RenderedCase{"marker_defs.svg", true}));
+
+// A rounded rectangle's outline, not only its box: the import of one rect of a page of
+// 100 x 80 mm (a user unit a millimetre) is flattened, and rsvg-convert fills the same
+// file at 50 pixels a millimetre. Every point of the imported outline lies within 0.05 mm
+// of the rendered edge (the centres of filled pixels beside an empty one), and every
+// point of that edge within 0.05 mm of the imported outline; a square corner of radius 5
+// misses by 2 mm.
+TEST_F(SvgImportAgainstRsvg, RoundedRectanglesComeInAsRsvgDrawsThem) {
+  if (rsvg.isEmpty()) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+  constexpr int kPixelsPerMm = 50, kWidthMm = 100, kHeightMm = 80;
+  struct Case {
+    const char *name;
+    const char *rect;  // the rect element's attributes
+  };
+  const Case cases[] = {
+      {"rx only", R"x(x="20" y="15" width="50" height="30" rx="8")x"},
+      {"ry only", R"x(x="20" y="15" width="50" height="30" ry="6")x"},
+      {"rx and ry", R"x(x="20" y="15" width="50" height="30" rx="12" ry="5")x"},
+      {"rx over half the width", R"x(x="20" y="15" width="50" height="30" rx="40" ry="9")x"},
+      {"both over half the sides", R"x(x="20" y="15" width="50" height="30" rx="30" ry="20")x"},
+      {"a negative rx takes ry", R"x(x="20" y="15" width="50" height="30" rx="-3" ry="7")x"},
+      {"rx 0 is square", R"x(x="20" y="15" width="50" height="30" rx="0" ry="7")x"},
+      {"rotated", R"x(x="20" y="15" width="50" height="30" rx="8" ry="5" transform="rotate(30 45 30)")x"},
+      {"skewed", R"x(x="10" y="15" width="50" height="30" rx="10" transform="skewX(20)")x"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = std::string(R"x(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="80mm" )x"
+                                        R"x(viewBox="0 0 100 80"><g transform="translate(2 3)"><rect )x") +
+                            c.rect + R"x( fill="#000" stroke="none"/></g></svg>)x";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rect.svg")), png = dir.filePath(QStringLiteral("rect.png"));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(svg.data(), static_cast<qint64>(svg.size()));
+    }
+    QProcess p;
+    p.start(rsvg, {QStringLiteral("-w"), QString::number(kWidthMm * kPixelsPerMm), QStringLiteral("-h"),
+                   QString::number(kHeightMm * kPixelsPerMm), QStringLiteral("-o"), png, file});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    const QImage image = QImage(png).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.width(), kWidthMm * kPixelsPerMm);
+    const auto filled = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qAlpha(image.pixel(x, y)) >= 128;
+    };
+    std::vector<QPointF> edge;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (filled(x, y) && !(filled(x - 1, y) && filled(x + 1, y) && filled(x, y - 1) && filled(x, y + 1)))
+          edge.emplace_back((x + 0.5) / kPixelsPerMm, (y + 0.5) / kPixelsPerMm);
+    ASSERT_FALSE(edge.empty()) << "rsvg-convert drew nothing";
+
+    ASSERT_TRUE(importAtOwnWidth(svg));
+    ASSERT_EQ(doc().Count(), 1);
+    TPathData outline = doc()[0]->Data();
+    outline.Flatten(0.05f);
+    std::vector<QPointF> points;
+    for (const TPathPoint &e : outline.Points()) points.emplace_back(e.Point.X, e.Point.Y);
+
+    // The distance of p from the closed polyline `line`, and from the nearest of `cloud`.
+    const auto fromLine = [](QPointF p, const std::vector<QPointF> &line) {
+      double best = 1e300;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        const QPointF a = line[i], b = line[(i + 1) % line.size()], ab = b - a;
+        const double length2 = QPointF::dotProduct(ab, ab);
+        const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0.0;
+        const QPointF d = p - (a + t * ab);
+        best = std::min(best, std::hypot(d.x(), d.y()));
+      }
+      return best;
+    };
+    const auto fromCloud = [](QPointF p, const std::vector<QPointF> &cloud) {
+      double best = 1e300;
+      for (const QPointF q : cloud) best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
+      return best;
+    };
+    double worstImported = 0, worstRendered = 0;
+    for (const QPointF q : points) worstImported = std::max(worstImported, fromCloud(q, edge));
+    for (const QPointF q : edge) worstRendered = std::max(worstRendered, fromLine(q, points));
+    EXPECT_LE(worstImported, 0.05) << "an imported point this far (mm) from the rendered edge";
+    EXPECT_LE(worstRendered, 0.05) << "a rendered edge point this far (mm) from the imported outline";
+  }
+}
 
 // The files of QUILLON_SVG_COMPARE_DIR: a table of the boxes, in millimetres.
 TEST_F(SvgImportAgainstRsvg, FilesOfAFolderMatchTheirRendering) {

@@ -531,7 +531,7 @@ TEST_F(ClipboardTest, BadClipboardFiles) {
     bool errorBox;
   };
   const Case cases[] = {
-      {"missing file", std::nullopt, 0, true},
+      {"missing file", std::nullopt, 0, false},
       {"folder in place of the file", std::string("<dir>"), 0, true},
       {"empty file", std::string(""), 0, false},
       {"byte-order mark only", kBom, 0, false},
@@ -565,6 +565,7 @@ TEST_F(ClipboardTest, BadClipboardFiles) {
     buffer.clear();
     buffer.Shapes.emplace_back(new TQN_Path(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 1));
     ui.boxKeys.clear();
+    ui.statusTexts.clear();
     editor.pointer().FIsShapeDragging = false;
     const int before = doc().Count();
     const std::size_t states = undoStates();
@@ -575,6 +576,8 @@ TEST_F(ClipboardTest, BadClipboardFiles) {
     EXPECT_EQ(handed, c.pasted > 0);
     EXPECT_EQ(undoStates(), states + (c.pasted > 0 ? 1 : 0));
     EXPECT_EQ(ui.boxKeys.size(), c.errorBox ? 1 : 0);
+    // Nothing pasted and no error: the status line says there is nothing to paste.
+    EXPECT_EQ(ui.statusTexts.contains(editor.tr(QStringLiteral("pasteNothing"))), c.pasted == 0 && !c.errorBox);
   }
   QDir(test::testDataDir()).rmdir(QStringLiteral("copied_shapes.json"));
 }

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "i18n/multi_lang.h"
 #include "model/shape.h"
@@ -13,6 +15,7 @@
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/options.h"
+#include "tools/pointer.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "support/built_shapes.h"
@@ -96,6 +99,26 @@ TEST_F(StatusInfoTest, StatusLineShowsTheTruncatedScaleAndThePointerInTheUnit) {
   updateStatusBar(editor, 254.0f, 127.0f);
   ASSERT_FALSE(ui.statusTexts.isEmpty());
   EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("Scale 10, Pos: (1 in, 1/2 in)"));
+}
+
+// A message that tells the user what to do stays on the status line while the pointer
+// moves, until the next command ends it: one the window runs, or any edit.
+TEST_F(StatusInfoTest, AHeldMessageOutlastsPointerMovesUntilTheNextCommand) {
+  const std::pair<const char *, std::function<void()>> commands[] = {
+      {"a command of the window", [this] { endHeldMessage(editor); }},
+      {"an edit", [this] { commandFinished(editor); }},
+  };
+  for (const auto &[name, command] : commands) {
+    SCOPED_TRACE(name);
+    showHeldMessage(editor, QStringLiteral("Press F8 first."));
+    EXPECT_TRUE(editor.statusInfo().holdsMessage());
+    for (float x : {10.0f, 20.0f, 30.0f}) pointerMove(editor, {}, x, 40.0f);
+    EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("Press F8 first."));
+    command();
+    EXPECT_FALSE(editor.statusInfo().holdsMessage());
+    pointerMove(editor, {}, 50.0f, 40.0f);
+    EXPECT_EQ(ui.statusTexts.last(), statusBarText(editor, 50.0f, 40.0f));
+  }
 }
 
 TEST_F(StatusInfoTest, StatusLineTakesTheStickyPointAndShowsWaitingChanges) {
@@ -230,20 +253,15 @@ TEST_F(StatusInfoTest, LineAngleIsPutInFrontOfTheIdForEveryJointOfTwoSelectedLin
 // ---------------------------------------------------------------------------------
 // Selection info
 
-// Copy, Cut and Delete need a selection; Paste needs something copied (the clipboard file,
-// which any window may write).
-TEST_F(StatusInfoTest, ClipboardAndDeleteNeedASelectionPasteSomethingCopied) {
+// Copy, Cut and Delete need a selection; Paste is always offered, with no clipboard file
+// too (it then says that there is nothing to paste).
+TEST_F(StatusInfoTest, ClipboardAndDeleteNeedASelectionPasteIsAlwaysOffered) {
   auto m = enabling();
   for (const char *name : {"actCopyToClipboard", "actCutToClipboard", "actDeleteSelectedShapes", "actFlipHorizontally"})
     EXPECT_FALSE(m[QString::fromLatin1(name)]) << name;
-  EXPECT_FALSE(m[QStringLiteral("actPasteFromClipboard")]);
-  EXPECT_TRUE(m[QStringLiteral("actDeleteStitchingHolesOnSelectedPaths")]);
-  {
-    QFile copied(shapeClipboardPath(editor));
-    ASSERT_TRUE(copied.open(QIODevice::WriteOnly));
-  }
-  m = enabling();
+  ASSERT_FALSE(QFile::exists(shapeClipboardPath(editor)));
   EXPECT_TRUE(m[QStringLiteral("actPasteFromClipboard")]);
+  EXPECT_TRUE(m[QStringLiteral("actDeleteStitchingHolesOnSelectedPaths")]);
 
   line({0.0f, 0.0f}, {10.0f, 0.0f});
   m = enabling();

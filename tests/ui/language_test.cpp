@@ -125,6 +125,29 @@ TEST_F(LanguageTest, LanguageMenuListsTheLanguagesByCodeThenTheFixedItems) {
   EXPECT_EQ(window->miLanguage->title(), "言語(Language)");
 }
 
+// On a 1366 x 768 screen every shown button of the right-hand panel leaves at least an
+// average character of room on either side of its caption, in French ("Guide du nombre
+// d'or") and German as in English.
+TEST_F(LanguageTest, RightPanelButtonsGiveTheirCaptionsRoom) {
+  window->fitIntoScreen(QRect(0, 0, 1366, 768));
+  auto *panel = window->findChild<QWidget *>(QStringLiteral("pnlRightButtons"));
+  ASSERT_NE(panel, nullptr);
+  for (const char *code : {"fr", "de", "en"}) {  // English last: the tests after expect it
+    SCOPED_TRACE(code);
+    window->applyLanguage(QString::fromLatin1(code));
+    settle();
+    int shown = 0;
+    for (const QPushButton *b : panel->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)) {
+      if (b->isHidden()) continue;
+      ++shown;
+      const QFontMetrics metrics = b->fontMetrics();
+      EXPECT_GE(b->width() - metrics.horizontalAdvance(b->text()), 2 * metrics.averageCharWidth())
+          << b->text().toStdString() << " in a button " << b->width() << " px wide";
+    }
+    EXPECT_EQ(shown, 3);
+  }
+}
+
 TEST_F(LanguageTest, ApplyingALanguageTranslatesTheWindowChecksOneItemAndSavesTheChoice) {
   window->applyLanguage(QStringLiteral("de"));
   QStringList checked;

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QCheckBox>
@@ -144,6 +147,58 @@ class MainWindowTest : public test::MainWindowFixture {
     return text;
   }
 };
+
+// A message that tells the user what to do stays readable: after File > Import SVG File
+// of a grouped drawing (taken apart into shapes), the hint how to ungroup it is still on
+// the status line 3 s later while the pointer keeps moving; the next command gives the
+// line back to the pointer.
+TEST_F(MainWindowTest, TheImportsUngroupHintStaysWhileThePointerMoves) {
+  const QString file = QDir(test::testDocumentsDir()).filePath(QStringLiteral("grouped.svg"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="60mm" viewBox="0 0 100 60"><g>)"
+            R"(<rect x="10" y="10" width="30" height="20" rx="4"/><rect x="50" y="10" width="30" height="20"/></g></svg>)");
+  }
+  // The file dialog, the question whether to take the drawing apart (Yes) and the width
+  // (as offered) are answered as they open: the window's own shown dialogs, whatever
+  // another window left modal.
+  QTimer answers;
+  QObject::connect(&answers, &QTimer::timeout, [&] {
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || w->parentWidget() != window.get()) continue;
+      if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();  // QFileDialog's own accept, public in QDialog
+      } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes)) yes->click();
+      } else if (auto *input = qobject_cast<QInputDialog *>(w)) {
+        input->accept();
+      }
+    }
+  });
+  answers.start(10);
+  window->findAction(QStringLiteral("actImportSVG"))->trigger();
+  answers.stop();
+  ASSERT_GT(editor().doc().PathList().Count(), 2);
+
+  auto *status = child<QLabel>("lblStatus");
+  const QString hint = QStringLiteral("The import is grouped: a click selects the whole group. Ctrl+U ungroups it.");
+  const auto movePointer = [this](int step) {
+    const QPointF at(100 + step % 300, 100 + step % 70);
+    QMouseEvent move(QEvent::MouseMove, at, window->pbox->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->pbox, &move);
+    QTest::qWait(20);
+  };
+  QElapsedTimer clock;
+  clock.start();
+  for (int step = 0; clock.elapsed() < 3000; ++step) movePointer(step);
+  EXPECT_EQ(status->text(), hint);
+
+  window->findAction(QStringLiteral("actDeselectAll"))->trigger();
+  movePointer(1);
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("Scale "))) << status->text().toStdString();
+}
 
 TEST_F(MainWindowTest, HasTheNamedPartsOfTheLayout) {
   for (const char *name : {"vscrollLeft", "pnlLeft", "tabConTop", "pbRulerX", "pbRulerY", "pnlRight", "tabRight",
@@ -293,8 +348,8 @@ TEST_F(MainWindowTest, SelectionEnablesTheClipboardCommandsAndFillsTheLines) {
   ASSERT_TRUE(copy && cut && paste && group);
   EXPECT_FALSE(copy->isEnabled());
   EXPECT_FALSE(cut->isEnabled());
-  // Nothing was ever copied: nothing to paste.
-  EXPECT_FALSE(paste->isEnabled());
+  // Nothing was ever copied: Paste is offered all the same (it says there is nothing).
+  EXPECT_TRUE(paste->isEnabled());
 
   addLine({0.0f, 0.0f}, {30.0f, 0.0f});
   addLine({0.0f, 10.0f}, {40.0f, 10.0f});

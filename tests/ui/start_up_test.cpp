@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,35 @@ TEST(StartUp, AFolderThatCannotBeMadeEndsTheStartWithItsMessage) {
   EXPECT_EQ(shown, QStringLiteral("Error in start-up: ") + failure);
   EXPECT_TRUE(log.lines().contains(QStringLiteral("Quillon: error in start-up: ") + failure))
       << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// The first-run question is asked while the editor starts, before the window is built:
+// its Yes and No buttons are already in the language of the settings.
+TEST(StartUp, TheFirstRunQuestionHasTheButtonsOfTheLanguage) {
+  struct Case {
+    const char *code;
+    const char *yes, *no;  // Qt's own texts in that language
+  };
+  const Case cases[] = {{"de", "&Ja", "&Nein"}, {"fr", "&Oui", "&Non"}, {"en", "&Yes", "&No"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    {
+      QFile f(QDir(test::testDataDir()).filePath(QStringLiteral("qn_options.ini")));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray("[General]\nLangID=") + c.code + "\n");
+    }
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        buttons << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+        box->button(QMessageBox::No)->click();
+      }
+    });
+    TfrmQuil window({QStringLiteral("--instance-id"), QStringLiteral("8")});
+    EXPECT_EQ(buttons, QStringList({QString::fromUtf8(c.yes), QString::fromUtf8(c.no)}));
+    // Qt's texts in English again for the tests that follow.
+    window.editor().switchLanguage(QStringLiteral("en"));
+  }
 }
 
 // Every file under `folder`: its bytes, its inode (a file written anew through a

@@ -1,13 +1,15 @@
 // What the drawing box shows through paste, drags and pricking undone and redone: the
 // frame after undo and redo is the frame before, pasted shapes drop where the pointer
-// took them, no crossing is drawn where none is, and Paste is offered for a clipboard
-// file an earlier run left.
+// took them, no crossing is drawn where none is, and Paste is always offered, saying when
+// there is nothing to paste.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -184,9 +186,10 @@ TEST_F(UndoWindowTest, ALineEndDroppedOnItsOtherEndIsRefused) {
   EXPECT_EQ(editor().doc().PathList()[0]->StartPt(), TPointF(0.0f, 0.0f));
 }
 
-// A clipboard file an earlier run left can be pasted from the start; an empty one pastes
-// nothing.
-TEST(UndoWindowStart, PasteIsOfferedForAClipboardFileOfAnEarlierRun) {
+// Paste is offered from the first start on. With nothing to paste (no clipboard file yet,
+// an empty one, one that is no clipboard file) Ctrl+V changes nothing, takes no undo step
+// and says so on the status line.
+TEST(UndoWindowStart, PasteIsAlwaysOfferedAndSaysWhenThereIsNothingToPaste) {
   {
     QFile f(QDir(test::testDataDir()).filePath(QStringLiteral("qn_options.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -195,11 +198,11 @@ TEST(UndoWindowStart, PasteIsOfferedForAClipboardFileOfAnEarlierRun) {
   struct Case {
     const char *name;
     const char *bytes;  // none: no file
-    bool offered;
   };
   const Case cases[] = {
-      {"no clipboard file", nullptr, false},
-      {"an empty clipboard", "\xEF\xBB\xBF{\"meta\":{},\"shapes\":[]}\r\n", true},
+      {"no clipboard file (a first start)", nullptr},
+      {"an empty clipboard", "\xEF\xBB\xBF{\"meta\":{},\"shapes\":[]}\r\n"},
+      {"a file that is no clipboard file", "not JSON"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,11 +218,15 @@ TEST(UndoWindowStart, PasteIsOfferedForAClipboardFileOfAnEarlierRun) {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     QAction *paste = window.findAction(QStringLiteral("actPasteFromClipboard"));
     ASSERT_NE(paste, nullptr);
-    EXPECT_EQ(paste->isEnabled(), c.offered);
-    if (c.offered) {
-      paste->trigger();
-      EXPECT_EQ(window.editor().doc().PathList().Count(), 0);
-    }
+    EXPECT_TRUE(paste->isEnabled());
+    const std::size_t states = window.editor().FUndoStore.FUndoList.size();
+    QTest::keyClick(window.pbox, Qt::Key_V, Qt::ControlModifier);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(window.editor().doc().PathList().Count(), 0);
+    EXPECT_EQ(window.editor().FUndoStore.FUndoList.size(), states);
+    EXPECT_FALSE(window.editor().pointer().FIsShapeDragging);
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
+              QStringLiteral("Nothing to paste: the clipboard holds no shapes. Copy or cut shapes first."));
     window.hide();
   }
 }

@@ -350,6 +350,7 @@ void TfrmQuil::runCommand(const char *name, const std::function<void()> &command
   if (!FEditor) return;
   // A memo being typed reaches the document before a command (saving) reads it.
   if (FProjectMemo && FProjectMemo->isTyping()) FProjectMemo->commit();
+  endHeldMessage(*FEditor);
   guarded(*this, name, command);
   requestSync(true);
 }
@@ -541,6 +542,16 @@ void TfrmQuil::fitToolButtons() {
   fitLeftToolbar();
 }
 
+void TfrmQuil::fitRightButtons() {
+  if (!pnlRightButtons) return;
+  int width = 0;
+  for (const QPushButton *b : pnlRightButtons->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+    if (!b->isHidden())
+      width = std::max(width, b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().averageCharWidth());
+  const QMargins margins = pnlRightButtons->layout()->contentsMargins();
+  pnlRightButtons->setMinimumWidth(width + margins.left() + margins.right());
+}
+
 void TfrmQuil::fitLeftToolbar() {
   if (!vscrollLeft || !pnlLeft) return;
   const int wanted = pnlLeft->height() - 1 > vscrollLeft->height() ? pnlLeft->width() + 16 : pnlLeft->width();
@@ -682,9 +693,9 @@ void TfrmQuil::syncWidgets() {
   if (LayoutTangent) LayoutTangent->syncFromTool();
   FProjectMemo->syncFromDocument();
   // The status line follows the pointer and the view; a message written since stays until
-  // either changes.
+  // either changes, and a held message (one that tells the user what to do) while it is held.
   const QString line = statusBarText(ed, ed.pointer().FLastMousePos.X, ed.pointer().FLastMousePos.Y);
-  if (line != FLastStatusLine) {
+  if (line != FLastStatusLine && !ed.statusInfo().holdsMessage()) {
     FLastStatusLine = line;
     setStatusText(line);
   }

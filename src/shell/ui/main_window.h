@@ -81,6 +81,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
                                   const QString &prompt, const QString &initial) override;
   QString openFileDialog(const QString &title, const QString &filter) override;
   QString saveFileDialog(const QString &title, const QString &filter, const QString &suggestedName) override;
+  void languageChosen(const QString &code) override;
   void setStatusText(const QString &text) override;
   void setCaption(const QString &caption) override;
   void refreshCanvas() override;
@@ -117,6 +118,11 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // The tool buttons take the width of the widest caption (at least their designed width),
   // so that no language's caption is cut short.
   void fitToolButtons();
+  // The buttons of the right-hand button panel are at least as wide as their widest caption
+  // with an average character of room on either side: the style's own margin leaves a long
+  // caption ("Guide du nombre d'or") touching the button's edges. No more: at 1366 x 768
+  // the ribbon and the information row need the rest of the width.
+  void fitRightButtons();
   // The first idle moment after the window was activated; runs once.
   void firstIdleInit();
   // Whether the window may close: the document is unchanged, or the user answered the

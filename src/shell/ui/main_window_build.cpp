@@ -508,14 +508,12 @@ void TfrmQuil::buildMenus() {
                             [this, &ed] { actCutToClipboardExecute(ed, FCopyBuffer); });
   QAction *copy = addCommand(miEdit, "actCopyToClipboard", QStringLiteral("Copy"), key("Ctrl+C"),
                              [this, &ed] { actCopyToClipboardExecute(ed, FCopyBuffer); });
-  QAction *paste = addCommand(miEdit, "actPasteFromClipboard", QStringLiteral("Paste"), key("Ctrl+V"),
-                              [this] { actPasteFromClipboardExecute(); });
+  addCommand(miEdit, "actPasteFromClipboard", QStringLiteral("Paste"), key("Ctrl+V"),
+             [this] { actPasteFromClipboardExecute(); });
   QAction *del = addCommand(miEdit, "actDeleteSelectedShapes", QStringLiteral("Delete"), {},
                             [&ed] { actDeleteSelectedShapesExecute(ed); });
   del->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
   for (QAction *a : {cut, copy}) a->setEnabled(false);  // the selection enables them
-  // A clipboard file left by an earlier run can be pasted at once.
-  paste->setEnabled(pasteAvailable(ed));
   miEdit->addSeparator();
   addCommand(miEdit, "actSelectAll", QStringLiteral("Select All"), key("Ctrl+A"), [&ed] { actSelectAllExecute(ed); });
   addCommand(miEdit, "actDeselectAll", QStringLiteral("Deselect All"), key("Ctrl+D"),

@@ -82,6 +82,8 @@ void installLibraryTranslation(const QString &code) {
 
 }  // namespace
 
+void TfrmQuil::languageChosen(const QString &code) { installLibraryTranslation(code); }
+
 TTranslation TfrmQuil::translation() const {
   TTranslation t;
   if (!FEditor) return t;
@@ -147,7 +149,6 @@ void TfrmQuil::rebuildLanguageMenu() {
 
 void TfrmQuil::applyLanguage(const QString &code) {
   FEditor->switchLanguage(code);
-  installLibraryTranslation(code);
   for (QAction *item : miLanguage ? miLanguage->actions() : QList<QAction *>()) {
     const QVariant itemCode = item->property(kLanguageCodeProperty);
     if (!itemCode.isValid()) continue;  // the fixed items
@@ -157,6 +158,7 @@ void TfrmQuil::applyLanguage(const QString &code) {
   translateForm(this, translation());
   // The tool buttons take the width of the widest caption in the new language.
   fitToolButtons();
+  fitRightButtons();
   // Hints that are phrases of other keys; set even when the phrase is empty.
   const TTranslation t = translation();
   if (FLayerPanel) {
