@@ -22,9 +22,12 @@ namespace {
 // The Base64 text of the encoded picture is broken into lines of this many characters.
 constexpr int kBase64LineLength = 76;
 
-// The most an embedded picture's archive may unpack to: a picture within
-// kLargestTracingImagePixels is never much larger as PNG than as raw 4-byte pixels.
-constexpr qint64 kLargestPictureBytes = qint64(kLargestTracingImagePixels) * 4;
+// The most an embedded picture's archive may unpack to: the largest PNG the writer makes
+// of a picture within kLargestTracingImagePixels. A 16-bit picture is written with 16-bit
+// samples, up to 8 bytes a pixel, and a picture of noise hardly compresses; a filter byte
+// a row and deflate's framing stay far below the ninth byte. A smaller bound would refuse
+// on open a picture that saved.
+constexpr qint64 kLargestPictureBytes = qint64(kLargestTracingImagePixels) * 9;
 
 constexpr const char *kDamagedPicture = "tracing image: the embedded picture cannot be read";
 

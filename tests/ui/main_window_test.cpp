@@ -630,15 +630,21 @@ TEST_F(MainWindowTest, ClosingAChangedDocumentAsksAndCancelKeepsTheWindow) {
 }
 
 // A save of a document holding a 24-megapixel photo runs for seconds on a worker while
-// the window answers. A timer's edit and a close asked meanwhile (answered Cancel) reach the
-// document, never what the worker writes: one complete file holds the document as it stood
-// when the save began, and the document is as the edit left it, still marked changed.
+// the window answers. A timer's edit meanwhile reaches the document, never what the worker
+// writes: one complete file holds the document as it stood when the save began, and the
+// document is as the edit left it, still marked changed. A close asked meanwhile asks
+// "Save changes?" only once the save has ended (answered Cancel here).
 TEST_F(MainWindowTest, AnEditAndACloseDuringALongSaveLeaveOneCompleteFile) {
-  // A picture of shades whose encoding takes a second or more.
+  // A picture of noise, whose encoding takes a second or more (a pattern that repeats
+  // compresses too fast for the save to last).
   QImage photo(6000, 4000, QImage::Format_RGB32);
+  quint32 noise = 12345;
   for (int y = 0; y < photo.height(); ++y) {
     auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
-    for (int x = 0; x < photo.width(); ++x) line[x] = qRgb(x & 255, y & 255, (x ^ y) & 255);
+    for (int x = 0; x < photo.width(); ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      line[x] = 0xff000000u | (noise >> 8);
+    }
   }
   auto image = std::make_unique<TBackdrop>();
   image->setBitmap(photo);
@@ -652,29 +658,42 @@ TEST_F(MainWindowTest, AnEditAndACloseDuringALongSaveLeaveOneCompleteFile) {
   const QString file = QDir(folder.path()).filePath(QStringLiteral("photo.qnd"));
   editor().setFileName(file);
 
-  bool editedWhileBusy = false, closedWhileBusy = false;
+  bool editedWhileBusy = false, closedWhileBusy = false, askedWhileBusy = false;
   QString asked;
-  QTimer::singleShot(0, [&] {
-    editedWhileBusy = busyWorkRunning();
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+      askedWhileBusy = busyWorkRunning();
+      asked = box->text();
+      answer.stop();
+      box->button(QMessageBox::Cancel)->click();
+    }
+  });
+  answer.start();
+  // The edit and the close come once the worker runs (the events the save's start
+  // handles before, a running auto-save waited for, are no part of this test).
+  QTimer during;
+  during.setInterval(5);
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    if (!busyWorkRunning()) return;
+    during.stop();
+    editedWhileBusy = true;
     addLine({2, 8}, {12, 8});
     placed->LeftTop = {5, 5};
     commandFinished(editor());
-  });
-  QTimer::singleShot(0, [&] {
     closedWhileBusy = busyWorkRunning();
-    QTimer::singleShot(0, [&] {
-      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-        asked = box->text();
-        box->button(QMessageBox::Cancel)->click();
-      }
-    });
     window->close();
   });
+  during.start();
   ASSERT_TRUE(saveProject(editor()));
-  settle();
+  QElapsedTimer waited;
+  waited.start();
+  while (answer.isActive() && waited.elapsed() < 5000) settle();
   EXPECT_TRUE(editedWhileBusy);
   EXPECT_TRUE(closedWhileBusy);
   EXPECT_EQ(asked, editor().tr(QStringLiteral("SaveProject?")));
+  EXPECT_FALSE(askedWhileBusy);
   EXPECT_TRUE(window->isVisible());
 
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("photo.qnd")});

@@ -488,6 +488,15 @@ void TfrmQuil::placeOnScreen(QWidget *dialog) const {
 bool TfrmQuil::FormCloseQuery() { return !FEditor || confirmSaveChanges(*FEditor); }
 
 void TfrmQuil::closeEvent(QCloseEvent *event) {
+  // While a document is read or written on a worker, the close is asked again every
+  // 100 ms until that has ended: its question, and a save it may start, must not run
+  // inside that work's wait (a second save of the same file, or the window gone while the
+  // first one returns).
+  if (busyWorkRunning()) {
+    event->ignore();
+    QTimer::singleShot(100, this, &QWidget::close);
+    return;
+  }
   // A failure while asking (or saving) keeps the window open with the document.
   bool mayClose = false;
   guarded(*this, "FormCloseQuery", [&] { mayClose = FormCloseQuery(); });
