@@ -72,21 +72,30 @@ QImage photoLikePicture(int width, int height) {
   return image;
 }
 
-// The photo as a JPEG file: the one QUILLON_BENCH_PHOTO names when it is set (a real
-// photo of 24 MP), else one made in the drawing's folder.
-QString photoFile(const bench::TBenchEditor &drawing) {
-  const QString chosen = qEnvironmentVariable("QUILLON_BENCH_PHOTO");
-  if (!chosen.isEmpty()) return chosen;
-  const QString path = QDir(drawing.dir.path()).filePath(QStringLiteral("photo.jpg"));
+// The photo of `width` x `height` pixels as a JPEG file: the real photo from
+// QUILLON_BENCH_PHOTO_DIR when there is one, else a photo-like picture written in the
+// drawing's folder.
+QString cameraPhoto(const bench::TBenchEditor &drawing, int width, int height) {
+  const QString name = QStringLiteral("shell_%1x%2.jpg").arg(width).arg(height);
+  const QString folder = qEnvironmentVariable("QUILLON_BENCH_PHOTO_DIR");
+  if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(name))) return QDir(folder).filePath(name);
+  const QString path = QDir(drawing.dir.path()).filePath(name);
   QImageWriter writer(path, "jpeg");
   writer.setQuality(90);
-  writer.write(photoLikePicture(kPhotoWidth, kPhotoHeight));
+  writer.write(photoLikePicture(width, height));
   return path;
 }
 
-void BM_TracingPhoto_ReadJpegWithQt(benchmark::State &state) {
-  bench::TBenchEditor drawing;
-  const QString path = photoFile(drawing);
+// The 24 MP photo as a JPEG file: the one QUILLON_BENCH_PHOTO names when it is set, else
+// as cameraPhoto gives it.
+QString photoFile(const bench::TBenchEditor &drawing) {
+  const QString chosen = qEnvironmentVariable("QUILLON_BENCH_PHOTO");
+  if (!chosen.isEmpty()) return chosen;
+  return cameraPhoto(drawing, kPhotoWidth, kPhotoHeight);
+}
+
+// Qt's read of the JPEG file `path`, the yardstick of adding, saving and opening.
+void readJpegWithQt(benchmark::State &state, const QString &path) {
   QImageReader::setAllocationLimit(0);
   for (auto _ : state) {
     QImageReader reader(path);
@@ -94,6 +103,11 @@ void BM_TracingPhoto_ReadJpegWithQt(benchmark::State &state) {
     if (image.isNull()) state.SkipWithError("the photo cannot be read");
     benchmark::DoNotOptimize(image);
   }
+}
+
+void BM_TracingPhoto_ReadJpegWithQt(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  readJpegWithQt(state, photoFile(drawing));
 }
 BENCHMARK(BM_TracingPhoto_ReadJpegWithQt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -209,32 +223,6 @@ BENCHMARK_CAPTURE(BM_StoredPicture, PdfPage, TSample::PdfPage)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_StoredPicture, SmallPng, TSample::SmallPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StoredPicture, BlankPage, TSample::BlankPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StoredPicture, FlatColours, TSample::FlatColours)->Unit(benchmark::kMillisecond)->UseRealTime();
-// The photo of `width` x `height` pixels as a JPEG file: the real photo from
-// QUILLON_BENCH_PHOTO_DIR when there is one, else a photo-like picture written in the
-// drawing's folder.
-QString cameraPhoto(const bench::TBenchEditor &drawing, int width, int height) {
-  const QString name = QStringLiteral("shell_%1x%2.jpg").arg(width).arg(height);
-  const QString folder = qEnvironmentVariable("QUILLON_BENCH_PHOTO_DIR");
-  if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(name))) return QDir(folder).filePath(name);
-  const QString path = QDir(drawing.dir.path()).filePath(name);
-  QImageWriter writer(path, "jpeg");
-  writer.setQuality(90);
-  writer.write(photoLikePicture(width, height));
-  return path;
-}
-
-void readPhotoWithQt(benchmark::State &state) {
-  bench::TBenchEditor drawing;
-  const QString path = cameraPhoto(drawing, int(state.range(0)), int(state.range(1)));
-  QImageReader::setAllocationLimit(0);
-  for (auto _ : state) {
-    QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull()) state.SkipWithError("the photo cannot be read");
-    benchmark::DoNotOptimize(image);
-  }
-}
-
 // The document holding the photo, saved once; each iteration opens it and paints the
 // drawing box's first frame (1366 x 768 window: a box of 1100 x 650), in place of the same
 // document open with its picture (`replacing`) or in an editor that has just started.
@@ -283,7 +271,10 @@ void openPhotoDocument(benchmark::State &state, bool replacing) {
   }
 }
 
-void BM_PhotoDocument_ReadJpegWithQt(benchmark::State &state) { readPhotoWithQt(state); }
+void BM_PhotoDocument_ReadJpegWithQt(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  readJpegWithQt(state, cameraPhoto(drawing, int(state.range(0)), int(state.range(1))));
+}
 BENCHMARK(BM_PhotoDocument_ReadJpegWithQt)
     ->Args({7744, 5164})
     ->Args({6000, 4000})
