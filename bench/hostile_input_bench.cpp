@@ -51,6 +51,7 @@
 #include "model/shape_list.h"
 #include "support/local_http_server.h"
 #include "support/png_chunks.h"
+#include "support/sample_pictures.h"
 #include "support/zip_bytes.h"
 
 namespace quillon::bench {
@@ -163,21 +164,17 @@ BENCHMARK(BM_DocumentOfHugeEllipses)->Unit(benchmark::kMillisecond)->Iterations(
 
 // --- PNG band tables ---------------------------------------------------------------------
 
+// A document of one line and one tracing image, named `name`, whose embedded archive is
+// `archive`.
+std::string documentWithPicture(const char *name, const QByteArray &archive) {
+  return R"({"shapes":[)" + lineObject(0, "1", "0") + R"(],"backdrops":[{"fullpath":")" + name +
+         R"(","topleft":[0,0],"angle":"0","dpi":"300","w":"100","h":"100","zipbmp":")" + base64(archive) + R"("}]})";
+}
+
 // The PNG file of a picture of 10 x 2,000,000 pixels of noise, as the program writes it
 // (with its band table): 20 million pixels, a stream of about 2 bytes a pixel.
 const QByteArray &tallNoisePng() {
-  static const QByteArray png = [] {
-    QImage image(10, 2000000, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < image.height(); ++y) {
-      auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        pixels[x] = 0xFF000000u | (seed >> 8);
-      }
-    }
-    return encodePng(image);
-  }();
+  static const QByteArray png = encodePng(test::sampleNoise(10, 2000000, 12345));
   return png;
 }
 
@@ -218,10 +215,7 @@ BENCHMARK(BM_PngWithBandTable)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillise
 void BM_DocumentWithPngBandTable(benchmark::State &state) {
   TBenchEditor bench;
   const QByteArray picture = tallNoisePngWithTable(int(state.range(0)));
-  const std::string text = R"({"shapes":[)" + lineObject(0, "1", "0") +
-                           R"(],"backdrops":[{"fullpath":"tall.png","topleft":[0,0],"angle":"0","dpi":"300",)"
-                           R"("w":"100","h":"100","zipbmp":")" +
-                           base64(zipSingleStoredEntry(QStringLiteral("trace_image.bmp"), picture)) + R"("}]})";
+  const std::string text = documentWithPicture("tall.png", zipSingleStoredEntry(QStringLiteral("trace_image.bmp"), picture));
   state.counters["png_MB"] = double(picture.size()) / (1 << 20);
   for (auto _ : state) {
     const long start = resetPeak();
@@ -240,9 +234,7 @@ void BM_DocumentWithPictureBomb(benchmark::State &state) {
   const qint64 entryBytes = state.range(1) << 20;
   const QByteArray archive = entries == 0 ? zipSingleEntry(QStringLiteral("trace_image.bmp"), monoPng(20000, 20000))
                                           : zeroEntries(entries, entryBytes);
-  const std::string text = R"({"shapes":[)" + lineObject(0, "1", "0") +
-                           R"(],"backdrops":[{"fullpath":"bomb.png","topleft":[0,0],"angle":"0","dpi":"300",)"
-                           R"("w":"100","h":"100","zipbmp":")" + base64(archive) + R"("}]})";
+  const std::string text = documentWithPicture("bomb.png", archive);
   state.counters["file_MB"] = double(text.size()) / (1 << 20);
   for (auto _ : state) {
     const long start = resetPeak();

@@ -37,6 +37,18 @@ inline void addGrain(QImage &image, int amount, unsigned seed) {
   }
 }
 
+// An opaque picture of noise (every pixel drawn at random from `seed`): the least
+// compressible picture there is, so the slowest to store.
+inline QImage sampleNoise(int w, int h, unsigned seed) {
+  QImage image(w, h, QImage::Format_RGB32);
+  std::minstd_rand noise(seed);
+  for (int y = 0; y < image.height(); ++y) {
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] = 0xFF000000u | (quint32(noise()) & 0xFFFFFFu);
+  }
+  return image;
+}
+
 // A photo: smooth shades with grain, from a JPEG file.
 inline QImage samplePhoto(int w, int h) {
   QImage image(w, h, QImage::Format_RGB32);

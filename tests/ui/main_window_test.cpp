@@ -48,6 +48,7 @@
 #include "shell/ui/main_window.h"
 #include "support/silent_server.h"
 #include "support/main_window_fixture.h"
+#include "support/sample_pictures.h"
 #include "support/test_env.h"
 #include "support/warning_log.h"
 #include "tools/pointer.h"
@@ -637,15 +638,7 @@ TEST_F(MainWindowTest, ClosingAChangedDocumentAsksAndCancelKeepsTheWindow) {
 TEST_F(MainWindowTest, AnEditAndACloseDuringALongSaveLeaveOneCompleteFile) {
   // A picture of noise, whose encoding takes a second or more (a pattern that repeats
   // compresses too fast for the save to last).
-  QImage photo(6000, 4000, QImage::Format_RGB32);
-  quint32 noise = 12345;
-  for (int y = 0; y < photo.height(); ++y) {
-    auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
-    for (int x = 0; x < photo.width(); ++x) {
-      noise = noise * 1664525u + 1013904223u;
-      line[x] = 0xff000000u | (noise >> 8);
-    }
-  }
+  const QImage photo = test::sampleNoise(6000, 4000, 12345);
   auto image = std::make_unique<TBackdrop>();
   image->setBitmap(photo);
   image->addCurrentStateToUndo();
