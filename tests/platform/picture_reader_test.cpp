@@ -20,13 +20,14 @@
 
 #include "platform/png_codec.h"
 #include "platform/zip_archive.h"
+#include "support/picture_refusal.h"
 #include "support/sample_pictures.h"
 #include "support/test_env.h"
 
 namespace quillon::test {
 namespace {
 
-constexpr double kLimit = 40.0e6;
+constexpr double kLimit = kPictureTestLimit;
 
 QByteArray encoded(const QImage &image, const char *format, int quality = -1) {
   QByteArray bytes;
@@ -44,16 +45,6 @@ QImage varied(int w, int h, QImage::Format format) {
     for (int x = 0; x < w; ++x)
       image.setPixel(x, y, qRgba((x * 7 + y) & 255, (y * 13) & 255, (x ^ y) & 255, (x + 2 * y) & 255));
   return image.convertToFormat(format);
-}
-
-// What the reader refuses with, or "" when it reads the bytes.
-std::string refusal(const QByteArray &bytes) {
-  try {
-    readPictureWithin(bytes, kLimit);
-    return {};
-  } catch (const std::exception &e) {
-    return e.what();
-  }
 }
 
 void appendBigEndian(QByteArray &out, quint32 v) {
@@ -167,11 +158,11 @@ TEST(PictureReader, AJpegWithMoreScansThanAllowedIsRefusedBeforeDecoding) {
   };
   for (const auto &segment : segments) {
     SCOPED_TRACE(segment.name);
-    EXPECT_EQ(refusal(jpegWithScans(1, segment.first)), "");
+    EXPECT_EQ(pictureRefusal(jpegWithScans(1, segment.first)), "");
     for (const int scans : {2, kLargestJpegScans})
-      EXPECT_EQ(refusal(jpegWithScans(scans, segment.first)).find(scanRefusal), std::string::npos) << scans;
+      EXPECT_EQ(pictureRefusal(jpegWithScans(scans, segment.first)).find(scanRefusal), std::string::npos) << scans;
     for (const int scans : {kLargestJpegScans + 1, 5000})
-      EXPECT_NE(refusal(jpegWithScans(scans, segment.first)).find(scanRefusal), std::string::npos) << scans;
+      EXPECT_NE(pictureRefusal(jpegWithScans(scans, segment.first)).find(scanRefusal), std::string::npos) << scans;
   }
 }
 
@@ -189,10 +180,10 @@ TEST(PictureReader, PngDataThatRunsOnAfterTheLastRowIsRefused) {
         *png = withGamma + png->mid(33);
       }
     }
-    ASSERT_EQ(refusal(exact), "");
+    ASSERT_EQ(pictureRefusal(exact), "");
     EXPECT_EQ(readPictureWithin(exact, kLimit).pixel(5, 2), qRgb(17, 18, 19));
-    EXPECT_NE(refusal(longer).find("runs on after its last row"), std::string::npos) << refusal(longer);
-    EXPECT_NE(refusal(longer.left(longer.size() / 2)), "");
+    EXPECT_NE(pictureRefusal(longer).find("runs on after its last row"), std::string::npos) << pictureRefusal(longer);
+    EXPECT_NE(pictureRefusal(longer.left(longer.size() / 2)), "");
   }
 }
 

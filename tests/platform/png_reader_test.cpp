@@ -18,12 +18,13 @@
 
 #include "platform/picture_reader.h"
 #include "platform/png_codec.h"
+#include "support/picture_refusal.h"
 #include "support/png_chunks.h"
 
 namespace quillon::test {
 namespace {
 
-constexpr double kPngReaderLimit = 40.0e6;
+constexpr double kPngReaderLimit = kPictureTestLimit;
 
 // One kind of PNG file: IHDR's colour type and bit depth, a tRNS chunk, Adam7 interlacing.
 struct TPngKind {
@@ -241,16 +242,6 @@ QByteArray withChunkEdited(const QByteArray &png, const char *type, const std::f
   return edited;
 }
 
-// What the reader refuses the file with, or "" when it reads it.
-std::string refusalOf(const QByteArray &png) {
-  try {
-    readPictureWithin(png, kPngReaderLimit);
-    return {};
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-}
-
 // A picture of several bands with a different colour at almost every pixel.
 QImage bandedPicture() {
   QImage image(2000, 3000, QImage::Format_RGB32);
@@ -370,7 +361,7 @@ TEST(PngReader, ChunkCrcsAndTheZlibHeaderAreCheckedAsLibpngChecksThem) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string refusal = refusalOf(c.file);
+    const std::string refusal = pictureRefusal(c.file);
     if (c.refusal == nullptr) {
       EXPECT_EQ(refusal, "");
     } else {
