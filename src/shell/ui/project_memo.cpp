@@ -43,21 +43,29 @@ class TMemoBox final : public QPlainTextEdit {
 
  protected:
   void insertFromMimeData(const QMimeData *source) override {
-    if (source == nullptr || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
-    const QTextCursor cursor = textCursor();
-    const qsizetype kept = document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+    // The data is asked for its text once, and what it gave is inserted: on X11 every
+    // question is a round trip to the clipboard's owner, and an owner that answers one
+    // request (xclip -loops 1) is gone by the next, the data object with it.
+    if (source == nullptr) return;
     QString text = source->text();
-    const qsizetype room = std::max<qsizetype>(kLongestMemo - kept, 0);
-    if (text.size() <= room) return QPlainTextEdit::insertFromMimeData(source);
-    if (room == 0) text.clear();
-    else cutToTextLimit(text, room);
-    QMimeData cut;
-    cut.setText(text);
-    QPlainTextEdit::insertFromMimeData(&cut);
-    FOnCut();
+    const qsizetype room = std::max<qsizetype>(kLongestMemo - keptLength(), 0);
+    const bool cut = text.size() > room;
+    if (cut) cutToTextLimit(text, room);
+    if (!text.isEmpty()) {
+      insertPlainText(text);
+      ensureCursorVisible();
+    }
+    if (cut) FOnCut();
   }
 
  private:
+  // The characters that stay when the selection is replaced.
+  qsizetype keptLength() const {
+    const QTextCursor cursor = textCursor();
+    // Positions of a plain-text document count the characters of toPlainText.
+    return document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+  }
+
   std::function<void()> FOnCut;
 };
 
