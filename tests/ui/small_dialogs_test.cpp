@@ -30,6 +30,7 @@
 
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "platform/json_text.h"
 #include "platform/text_limit.h"
 #include "shell/editor.h"
 #include "shell/launch_instance.h"
@@ -551,6 +552,63 @@ TEST(MemoOnX, PastesFromAnXOwnerThatAnswersOnce) {
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
   EXPECT_EQ(child.exitCode(), 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// A memo changes only when the user edits it in the box. Focus in and out leaves it as it
+// was read, also where the box's text differs from it (the box drops the CR of CR LF line
+// ends and shows a no-break space as a space) and where it is longer than the box: the
+// document is not marked changed and a save writes it byte for byte. One key typed
+// makes the box's text the memo and marks the document changed.
+TEST_F(WindowCommands, TheMemoChangesOnlyWhenEdited) {
+  const QString crLfLine = QStringLiteral("Calf 1.2 mm, saddle stitch, 4 mm pitch\r\n");
+  const QString lfLine = QString(99, QLatin1Char('m')) + QLatin1Char('\n');
+  struct TCase {
+    const char *name;
+    QString memo;
+    Qt::Key key;  // typed at the start of the box
+  };
+  const TCase cases[] = {
+      {"CR LF lines", QStringLiteral("Wallet\r\nCalf 1.2 mm\r\n"), Qt::Key_X},
+      {"CR LF lines beyond the box", crLfLine.repeated(kLongestMemo / crLfLine.size() + 100), Qt::Key_X},
+      {"no-break spaces", QStringLiteral("1\u00A0mm\u00A0edge, 4\u00A0mm pitch"), Qt::Key_X},
+      // The box shows its first kLongestMemo characters: a Delete is an edit.
+      {"a million characters in LF lines", lfLine.repeated(10'000), Qt::Key_Delete},
+  };
+  const QString path = QDir(test::testDocumentsDir()).filePath(QStringLiteral("memo.qnd"));
+  const auto savedMemo = [&path] { return loadJsonFile(path)["meta"]["memo"].get<std::string>(); };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stored = c.memo.toStdString();
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      TJson document = {{"meta", {{"file_type", "Quillon"}, {"memo", stored}}}, {"shapes", TJson::array()}};
+      file.write(QByteArray::fromStdString(writeJsonText(document)));
+    }
+    ASSERT_TRUE(openProject(editor(), path));
+    settle();
+    QPlainTextEdit *box = typeIntoMemo(*window);
+    box->clearFocus();
+    settle();
+    EXPECT_FALSE(editor().doc().PathList().IsChanged);
+    EXPECT_TRUE(sameText(editor().doc().PathList().Memo, c.memo));
+    ASSERT_TRUE(saveProject(editor()));
+    EXPECT_TRUE(sameText(savedMemo(), stored));
+
+    box = typeIntoMemo(*window);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(box, c.key);
+    QString edited = c.memo.left(kLongestMemo);
+    edited.remove(QLatin1Char('\r')).replace(QChar(0xA0), QLatin1Char(' '));
+    edited = c.key == Qt::Key_X ? QLatin1Char('x') + edited : edited.mid(1);
+    EXPECT_TRUE(sameText(box->toPlainText(), edited));
+    box->clearFocus();
+    settle();
+    EXPECT_TRUE(editor().doc().PathList().IsChanged);
+    EXPECT_TRUE(sameText(editor().doc().PathList().Memo, edited));
+    ASSERT_TRUE(saveProject(editor()));
+    EXPECT_TRUE(sameText(savedMemo(), edited.toStdString()));
+  }
 }
 
 TEST_F(WindowCommands, ANewWindowStartsTheProgramWithAnInstanceIdBehindTheOverlay) {

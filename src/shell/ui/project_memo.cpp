@@ -108,11 +108,11 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
     guarded(FEditor.ui(), "memoProjectLayout", [&] { prepareLayout(from, removed, added); });
   });
   connect(memoProject, &QPlainTextEdit::textChanged, this, [this] {
+    if (FFilling) return;  // the document's memo being shown
     guarded(FEditor.ui(), "memoProjectLimit", [this] { keepWithinLimit(); });
-    if (!memoProject->hasFocus()) return;  // the document's own memo being shown
+    FEdited = true;
     guarded(FEditor.ui(), "memoProjectChangeTracking", [this] {
-      TShapeList &doc = FEditor.doc().PathList();
-      if (!doc.IsChanged && memoProject->toPlainText() != shownMemo(doc.Memo)) FEditor.setDocumentChanged(true);
+      if (!FEditor.doc().PathList().IsChanged) FEditor.setDocumentChanged(true);
     });
   });
   syncFromDocument();
@@ -121,16 +121,24 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
 QString TProjectMemo::shownMemo(const QString &memo) { return withinTextLimit(memo, kLongestMemo); }
 
 void TProjectMemo::syncFromDocument() {
-  const QString memo = shownMemo(FEditor.doc().PathList().Memo);
-  if (!memoProject->hasFocus() && memoProject->toPlainText() != memo) memoProject->setPlainText(memo);
+  const QString &memo = FEditor.doc().PathList().Memo;
+  if (FEdited || memo == FShownMemo) return;
+  FShownMemo = memo;
+  FFilling = true;
+  memoProject->setPlainText(shownMemo(memo));
+  FFilling = false;
 }
 
 void TProjectMemo::commit() {
+  if (!FEdited) return;
+  FEdited = false;
   const QString text = memoProject->toPlainText();
   TShapeList &doc = FEditor.doc().PathList();
-  // A memo stored longer than the box holds stays whole while the box shows it unedited.
+  // Edited back to what it showed, the box leaves the memo as it is (a memo stored longer
+  // than the box holds stays whole).
   if (text == shownMemo(doc.Memo)) return;
   doc.Memo = text;
+  FShownMemo = doc.Memo;
   FEditor.setDocumentChanged(true);
 }
 
