@@ -401,10 +401,10 @@ TEST_F(WindowCommands, AMemoLongerThanTheBoxStaysWholeUntilEdited) {
   box->setFocus();
   settle();
   QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Delete);
   QTest::keyClick(box, Qt::Key_X);
-  const QString edited = QLatin1Char('x') + stored.left(kLongestMemo - 1);
+  const QString edited = QLatin1Char('x') + stored.mid(1, kLongestMemo - 1);
   EXPECT_EQ(box->toPlainText(), edited);
-  EXPECT_EQ(window->lblStatus->text(), editor().tr(QStringLiteral("textsCutToLimit")) + editor().tr(QStringLiteral("Expander1")));
   box->clearFocus();
   settle();
   EXPECT_EQ(editor().doc().PathList().Memo, edited);
@@ -571,7 +571,7 @@ TEST_F(WindowCommands, TheMemoChangesOnlyWhenEdited) {
       {"CR LF lines", QStringLiteral("Wallet\r\nCalf 1.2 mm\r\n"), Qt::Key_X},
       {"CR LF lines beyond the box", crLfLine.repeated(kLongestMemo / crLfLine.size() + 100), Qt::Key_X},
       {"no-break spaces", QStringLiteral("1\u00A0mm\u00A0edge, 4\u00A0mm pitch"), Qt::Key_X},
-      // The box shows its first kLongestMemo characters: a Delete is an edit.
+      // The box is full: a letter would be refused, a Delete is an edit.
       {"a million characters in LF lines", lfLine.repeated(10'000), Qt::Key_Delete},
   };
   const QString path = QDir(test::testDocumentsDir()).filePath(QStringLiteral("memo.qnd"));
@@ -609,6 +609,42 @@ TEST_F(WindowCommands, TheMemoChangesOnlyWhenEdited) {
     ASSERT_TRUE(saveProject(editor()));
     EXPECT_TRUE(sameText(savedMemo(), edited.toStdString()));
   }
+}
+
+// A paste cut to kLongestMemo says so on the status line each time, and so does a key
+// that a full memo refuses: the box keeps its text.
+TEST_F(WindowCommands, AFullMemoSaysSoForEachPasteItCutsAndEachKeyItRefuses) {
+  QPlainTextEdit *box = typeIntoMemo(*window);
+  const QString kept(kLongestMemo - 3, QLatin1Char('m'));
+  box->setPlainText(kept);
+  box->moveCursor(QTextCursor::End);
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  for (int paste = 0; paste < 2; ++paste) {
+    SCOPED_TRACE(paste);
+    window->lblStatus->clear();
+    box->paste();
+    EXPECT_TRUE(sameText(box->toPlainText(), kept + QStringLiteral("pas")));
+    EXPECT_EQ(window->lblStatus->text(), memoCutNotice(editor()));
+  }
+  const QString full = box->toPlainText();
+  const QString refused = editor().tr(QStringLiteral("memoFull"));
+  for (const auto &[at, key] : {std::pair{QTextCursor::End, Qt::Key_X}, {QTextCursor::Start, Qt::Key_X},
+                                {QTextCursor::End, Qt::Key_Return}, {QTextCursor::Start, Qt::Key_Space}}) {
+    SCOPED_TRACE(testing::Message() << "at " << at << ", key " << key);
+    box->moveCursor(at);
+    window->lblStatus->clear();
+    QTest::keyClick(box, key);
+    EXPECT_TRUE(sameText(box->toPlainText(), full));
+    EXPECT_EQ(window->lblStatus->text(), refused);
+  }
+  // A key typed in place of a selected character is taken.
+  box->moveCursor(QTextCursor::Start);
+  box->moveCursor(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+  window->lblStatus->clear();
+  QTest::keyClick(box, Qt::Key_X);
+  EXPECT_TRUE(sameText(box->toPlainText(), QLatin1Char('x') + full.mid(1)));
+  EXPECT_TRUE(window->lblStatus->text().isEmpty()) << window->lblStatus->text().toStdString();
+  box->clear();
 }
 
 TEST_F(WindowCommands, ANewWindowStartsTheProgramWithAnInstanceIdBehindTheOverlay) {

@@ -1,6 +1,8 @@
 #include "shell/ui/project_memo.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -35,11 +37,29 @@ bool hasLongRun(const QString &text) {
   return false;
 }
 
-// The memo box: a paste or drop longer than the room left is cut before the box takes it
-// in, so the box never lays out more than it keeps (`onCut` then tells the user).
+// How many characters a key puts into a plain-text box: one for a new line (Return,
+// Enter), the key's text when it is printable or a tab, none for moves, deletions and
+// shortcuts (Ctrl with or without Shift).
+qsizetype typedLength(const QKeyEvent *event) {
+  if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator))
+    return 1;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) return 0;
+  const QString text = event->text();
+  if (text.isEmpty()) return 0;
+  const QChar first = text.front();
+  const bool typed = first.isPrint() || first == QLatin1Char('\t') || first.isHighSurrogate() ||
+                     first.category() == QChar::Other_Format;
+  return typed ? text.size() : 0;
+}
+
+// The memo box. A paste or drop longer than the room left is cut before the box takes it
+// in, so the box never lays out more than it keeps (`onCut` then tells the user); a key
+// that would make the text longer than kLongestMemo is refused (`onFull` tells the user).
 class TMemoBox final : public QPlainTextEdit {
  public:
-  TMemoBox(QWidget *parent, std::function<void()> onCut) : QPlainTextEdit(parent), FOnCut(std::move(onCut)) {}
+  TMemoBox(QWidget *parent, std::function<void()> onCut, std::function<void()> onFull)
+      : QPlainTextEdit(parent), FOnCut(std::move(onCut)), FOnFull(std::move(onFull)) {}
 
  protected:
   void insertFromMimeData(const QMimeData *source) override {
@@ -58,6 +78,16 @@ class TMemoBox final : public QPlainTextEdit {
     if (cut) FOnCut();
   }
 
+  void keyPressEvent(QKeyEvent *event) override {
+    const qsizetype added = typedLength(event);
+    if (added > 0 && keptLength() + added > kLongestMemo) {
+      event->accept();
+      FOnFull();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+
  private:
   // The characters that stay when the selection is replaced.
   qsizetype keptLength() const {
@@ -67,6 +97,7 @@ class TMemoBox final : public QPlainTextEdit {
   }
 
   std::function<void()> FOnCut;
+  std::function<void()> FOnFull;
 };
 
 // The text of `document` from `from` to `to` (clamped to it).
@@ -91,7 +122,8 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
   Expander1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   Expander1->setArrowType(Qt::RightArrow);
   Expander1->setAutoRaise(true);
-  memoProject = named(new TMemoBox(this, [this] { showMemoCut(FEditor); }), "memoProject");
+  memoProject = named(new TMemoBox(this, [this] { showMemoCut(FEditor); }, [this] { showMemoFull(FEditor); }),
+                      "memoProject");
   memoProject->setFixedHeight(memoProject->fontMetrics().height() * 4 + 12);
   memoProject->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   memoProject->hide();

@@ -5,9 +5,9 @@
 // focus or the pointer leaves it. Until the user edits it the memo stays as the document
 // holds it, also where the box shows it otherwise (the box drops the CR of CR LF line ends
 // and shows a no-break space as a space). The box holds at most kLongestMemo characters:
-// a longer text (a paste, before the box takes it in, or a keystroke) is cut and the
-// status line says so. A memo stored longer shows its first kLongestMemo characters and
-// stays whole in the document until the box's text is edited.
+// a longer paste is cut before the box takes it in, a key that would make the text longer
+// is refused, and the status line says so each time. A memo stored longer shows its first
+// kLongestMemo characters and stays whole in the document until the box's text is edited.
 #include <QWidget>
 
 class QPlainTextEdit;
