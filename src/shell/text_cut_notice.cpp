@@ -15,6 +15,8 @@ void showMemoCut(TEditor &editor) {
   editor.ui().setStatusText(editor.tr(QStringLiteral("textsCutToLimit")) + editor.tr(QStringLiteral("Expander1")));
 }
 
+void showMemoFull(TEditor &editor) { editor.ui().setStatusText(editor.tr(QStringLiteral("memoFull"))); }
+
 void showMemoLongerThanBox(TEditor &editor) { editor.ui().setStatusText(editor.tr(QStringLiteral("memoLongerThanBox"))); }
 
 }  // namespace quillon

@@ -10,19 +10,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <type_traits>
+
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "platform/json_text.h"
 #include "platform/text_limit.h"
 #include "shell/editor.h"
 #include "shell/launch_instance.h"
@@ -393,14 +401,249 @@ TEST_F(WindowCommands, AMemoLongerThanTheBoxStaysWholeUntilEdited) {
   box->setFocus();
   settle();
   QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Delete);
   QTest::keyClick(box, Qt::Key_X);
-  const QString edited = QLatin1Char('x') + stored.left(kLongestMemo - 1);
+  const QString edited = QLatin1Char('x') + stored.mid(1, kLongestMemo - 1);
   EXPECT_EQ(box->toPlainText(), edited);
-  EXPECT_EQ(window->lblStatus->text(), editor().tr(QStringLiteral("textsCutToLimit")) + editor().tr(QStringLiteral("Expander1")));
   box->clearFocus();
   settle();
   EXPECT_EQ(editor().doc().PathList().Memo, edited);
   EXPECT_TRUE(editor().doc().PathList().IsChanged);
+  box->clear();
+}
+
+// Whether two texts, which can be long, are equal; otherwise their lengths and where
+// they first differ.
+template <class Text>
+testing::AssertionResult sameText(const Text &actual, const Text &expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  qsizetype at = 0;
+  while (at < qsizetype(actual.size()) && at < qsizetype(expected.size()) && actual[at] == expected[at]) ++at;
+  const auto excerpt = [at](const Text &text) {
+    if constexpr (std::is_same_v<Text, QString>) return text.mid(at, 20).toStdString();
+    else return text.substr(std::min<size_t>(at, text.size()), 20);
+  };
+  return testing::AssertionFailure() << actual.size() << " characters, not " << expected.size() << "; from " << at
+                                     << ": \"" << excerpt(actual) << "\", not \"" << excerpt(expected) << '"';
+}
+
+// Clipboard data whose owner answers one request for its data, as a program that serves
+// the clipboard once (xclip -loops 1) does: every later request gets nothing.
+class TDataAnsweredOnce final : public QMimeData {
+ public:
+  explicit TDataAnsweredOnce(QString text) : FText(std::move(text)) {}
+  int requests() const { return FRequests; }
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+  bool hasFormat(const QString &mimeType) const override { return formats().contains(mimeType); }
+
+ protected:
+  QVariant retrieveData(const QString &mimeType, QMetaType) const override {
+    ++FRequests;
+    if (FRequests > 1 || !mimeType.startsWith(QStringLiteral("text/plain"))) return {};
+    return FText;
+  }
+
+ private:
+  QString FText;
+  mutable int FRequests = 0;
+};
+
+// The notice of a memo text cut to kLongestMemo.
+QString memoCutNotice(TEditor &editor) {
+  return editor.tr(QStringLiteral("textsCutToLimit")) + editor.tr(QStringLiteral("Expander1"));
+}
+
+// Opens the memo expander and puts the keyboard focus into the memo box.
+QPlainTextEdit *typeIntoMemo(TfrmQuil &window) {
+  TProjectMemo *memo = window.projectMemo();
+  if (!memo->Expander1->isChecked()) memo->Expander1->click();
+  memo->memoProject->setFocus();
+  QApplication::setActiveWindow(&window);
+  settle();
+  return memo->memoProject;
+}
+
+// A paste asks the clipboard's data for its text once and inserts what it got, cut to the
+// room left: an owner that answers one request has nothing for a second one.
+TEST_F(WindowCommands, TheMemoAsksAPasteForItsTextOnce) {
+  QPlainTextEdit *box = typeIntoMemo(*window);
+  // The box holds `kept` characters, the paste brings `pasted`.
+  for (const auto &[kept, pasted] : {std::pair<qsizetype, qsizetype>{0, 5}, {5, 60}, {5, 300}, {kLongestMemo - 10, 60},
+                                     {kLongestMemo, 5}}) {
+    SCOPED_TRACE(testing::Message() << kept << " kept, " << pasted << " pasted");
+    box->setPlainText(QString(kept, QLatin1Char('k')));
+    box->moveCursor(QTextCursor::End);
+    window->lblStatus->clear();
+    auto *data = new TDataAnsweredOnce(QString(pasted, QLatin1Char('p')));
+    QApplication::clipboard()->setMimeData(data);
+    box->paste();
+    EXPECT_EQ(data->requests(), 1);
+    const qsizetype arrived = std::min(pasted, kLongestMemo - kept);
+    EXPECT_TRUE(sameText(box->toPlainText(), QString(kept, QLatin1Char('k')) + QString(arrived, QLatin1Char('p'))));
+    EXPECT_EQ(window->lblStatus->text() == memoCutNotice(editor()), arrived < pasted);
+  }
+  box->clear();
+}
+
+// The window tests run on the offscreen platform, whose clipboard lives in the program.
+// This case needs the X server's clipboard: it runs when the program runs on the xcb
+// platform (the case after it starts it so). Each paste into the memo comes from an
+// owner that answers one request for the data and then ends (xclip -loops 1; its asking
+// for the list of forms, TARGETS, is not counted): the text arrives every time, and
+// the owner is asked once.
+TEST_F(WindowCommands, TheMemoTakesPastesFromAnXOwnerThatAnswersOnce) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "runs on the xcb platform";
+  const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+  ASSERT_FALSE(xclip.isEmpty()) << "xclip is not installed";
+  // Whether the X clipboard's owner offers text (asked by a process of its own).
+  const auto offered = [&xclip] {
+    QProcess ask;
+    ask.start(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                      QStringLiteral("TARGETS")});
+    ask.waitForFinished(5000);
+    return ask.readAllStandardOutput().contains("UTF8_STRING");
+  };
+  QPlainTextEdit *box = typeIntoMemo(*window);
+  for (int i = 0; i < 20; ++i) {
+    // 5 to 290 characters; the last paste meets the limit with 10 characters of room.
+    const QString text = QStringLiteral("Calf %1 ").arg(i, 2, 10, QLatin1Char('0')) + QString(i * 15, QLatin1Char('p'));
+    const qsizetype kept = i == 19 ? kLongestMemo - 10 : 5;
+    SCOPED_TRACE(testing::Message() << "paste " << i << ": " << text.size() << " characters after " << kept);
+    box->setPlainText(QString(kept, QLatin1Char('k')));
+    box->moveCursor(QTextCursor::End);
+    window->lblStatus->clear();
+    QProcess owner;
+    owner.start(xclip, {QStringLiteral("-quiet"), QStringLiteral("-loops"), QStringLiteral("1"), QStringLiteral("-selection"),
+                        QStringLiteral("clipboard")});
+    ASSERT_TRUE(owner.waitForStarted());
+    owner.write(text.toUtf8());
+    owner.closeWriteChannel();
+    QElapsedTimer waited;
+    waited.start();
+    while (!offered() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle();
+    box->paste();
+    const qsizetype arrived = std::min<qsizetype>(text.size(), kLongestMemo - kept);
+    EXPECT_TRUE(sameText(box->toPlainText(), QString(kept, QLatin1Char('k')) + text.left(arrived)));
+    EXPECT_EQ(window->lblStatus->text() == memoCutNotice(editor()), arrived < text.size());
+    // The owner was asked for the text and has ended.
+    EXPECT_TRUE(owner.waitForFinished(5000));
+    if (owner.state() != QProcess::NotRunning) {
+      owner.kill();
+      owner.waitForFinished();
+    }
+  }
+  box->clear();
+}
+
+// With DISPLAY naming an X server (the test ui_with_x_display), runs the case above in a
+// window test program of its own on the xcb platform, where a crash ends only that program.
+TEST(MemoOnX, PastesFromAnXOwnerThatAnswersOnce) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X server named in DISPLAY";
+  if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+    GTEST_SKIP() << "xclip is not installed (scripts/install-deps installs it)";
+  QProcess child;
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("-platform"), QStringLiteral("xcb"),
+               QStringLiteral("--gtest_filter=WindowCommands.TheMemoTakesPastesFromAnXOwnerThatAnswersOnce")});
+  ASSERT_TRUE(child.waitForFinished(300000));
+  const std::string output = child.readAll().toStdString();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(child.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// A memo changes only when the user edits it in the box. Focus in and out leaves it as it
+// was read, also where the box's text differs from it (the box drops the CR of CR LF line
+// ends and shows a no-break space as a space) and where it is longer than the box: the
+// document is not marked changed and a save writes it byte for byte. One key typed
+// makes the box's text the memo and marks the document changed.
+TEST_F(WindowCommands, TheMemoChangesOnlyWhenEdited) {
+  const QString crLfLine = QStringLiteral("Calf 1.2 mm, saddle stitch, 4 mm pitch\r\n");
+  const QString lfLine = QString(99, QLatin1Char('m')) + QLatin1Char('\n');
+  struct TCase {
+    const char *name;
+    QString memo;
+    Qt::Key key;  // typed at the start of the box
+  };
+  const TCase cases[] = {
+      {"CR LF lines", QStringLiteral("Wallet\r\nCalf 1.2 mm\r\n"), Qt::Key_X},
+      {"CR LF lines beyond the box", crLfLine.repeated(kLongestMemo / crLfLine.size() + 100), Qt::Key_X},
+      {"no-break spaces", QStringLiteral("1\u00A0mm\u00A0edge, 4\u00A0mm pitch"), Qt::Key_X},
+      // The box is full: a letter would be refused, a Delete is an edit.
+      {"a million characters in LF lines", lfLine.repeated(10'000), Qt::Key_Delete},
+  };
+  const QString path = QDir(test::testDocumentsDir()).filePath(QStringLiteral("memo.qnd"));
+  const auto savedMemo = [&path] { return loadJsonFile(path)["meta"]["memo"].get<std::string>(); };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stored = c.memo.toStdString();
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      TJson document = {{"meta", {{"file_type", "Quillon"}, {"memo", stored}}}, {"shapes", TJson::array()}};
+      file.write(QByteArray::fromStdString(writeJsonText(document)));
+    }
+    ASSERT_TRUE(openProject(editor(), path));
+    settle();
+    QPlainTextEdit *box = typeIntoMemo(*window);
+    box->clearFocus();
+    settle();
+    EXPECT_FALSE(editor().doc().PathList().IsChanged);
+    EXPECT_TRUE(sameText(editor().doc().PathList().Memo, c.memo));
+    ASSERT_TRUE(saveProject(editor()));
+    EXPECT_TRUE(sameText(savedMemo(), stored));
+
+    box = typeIntoMemo(*window);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(box, c.key);
+    QString edited = c.memo.left(kLongestMemo);
+    edited.remove(QLatin1Char('\r')).replace(QChar(0xA0), QLatin1Char(' '));
+    edited = c.key == Qt::Key_X ? QLatin1Char('x') + edited : edited.mid(1);
+    EXPECT_TRUE(sameText(box->toPlainText(), edited));
+    box->clearFocus();
+    settle();
+    EXPECT_TRUE(editor().doc().PathList().IsChanged);
+    EXPECT_TRUE(sameText(editor().doc().PathList().Memo, edited));
+    ASSERT_TRUE(saveProject(editor()));
+    EXPECT_TRUE(sameText(savedMemo(), edited.toStdString()));
+  }
+}
+
+// A paste cut to kLongestMemo says so on the status line each time, and so does a key
+// that a full memo refuses: the box keeps its text.
+TEST_F(WindowCommands, AFullMemoSaysSoForEachPasteItCutsAndEachKeyItRefuses) {
+  QPlainTextEdit *box = typeIntoMemo(*window);
+  const QString kept(kLongestMemo - 3, QLatin1Char('m'));
+  box->setPlainText(kept);
+  box->moveCursor(QTextCursor::End);
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  for (int paste = 0; paste < 2; ++paste) {
+    SCOPED_TRACE(paste);
+    window->lblStatus->clear();
+    box->paste();
+    EXPECT_TRUE(sameText(box->toPlainText(), kept + QStringLiteral("pas")));
+    EXPECT_EQ(window->lblStatus->text(), memoCutNotice(editor()));
+  }
+  const QString full = box->toPlainText();
+  const QString refused = editor().tr(QStringLiteral("memoFull"));
+  for (const auto &[at, key] : {std::pair{QTextCursor::End, Qt::Key_X}, {QTextCursor::Start, Qt::Key_X},
+                                {QTextCursor::End, Qt::Key_Return}, {QTextCursor::Start, Qt::Key_Space}}) {
+    SCOPED_TRACE(testing::Message() << "at " << at << ", key " << key);
+    box->moveCursor(at);
+    window->lblStatus->clear();
+    QTest::keyClick(box, key);
+    EXPECT_TRUE(sameText(box->toPlainText(), full));
+    EXPECT_EQ(window->lblStatus->text(), refused);
+  }
+  // A key typed in place of a selected character is taken.
+  box->moveCursor(QTextCursor::Start);
+  box->moveCursor(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+  window->lblStatus->clear();
+  QTest::keyClick(box, Qt::Key_X);
+  EXPECT_TRUE(sameText(box->toPlainText(), QLatin1Char('x') + full.mid(1)));
+  EXPECT_TRUE(window->lblStatus->text().isEmpty()) << window->lblStatus->text().toStdString();
   box->clear();
 }
 

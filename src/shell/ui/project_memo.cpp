@@ -1,6 +1,8 @@
 #include "shell/ui/project_memo.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -35,30 +37,67 @@ bool hasLongRun(const QString &text) {
   return false;
 }
 
-// The memo box: a paste or drop longer than the room left is cut before the box takes it
-// in, so the box never lays out more than it keeps (`onCut` then tells the user).
+// How many characters a key puts into a plain-text box: one for a new line (Return,
+// Enter), the key's text when it is printable or a tab, none for moves, deletions and
+// shortcuts (Ctrl with or without Shift).
+qsizetype typedLength(const QKeyEvent *event) {
+  if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator))
+    return 1;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) return 0;
+  const QString text = event->text();
+  if (text.isEmpty()) return 0;
+  const QChar first = text.front();
+  const bool typed = first.isPrint() || first == QLatin1Char('\t') || first.isHighSurrogate() ||
+                     first.category() == QChar::Other_Format;
+  return typed ? text.size() : 0;
+}
+
+// The memo box. A paste or drop longer than the room left is cut before the box takes it
+// in, so the box never lays out more than it keeps (`onCut` then tells the user); a key
+// that would make the text longer than kLongestMemo is refused (`onFull` tells the user).
 class TMemoBox final : public QPlainTextEdit {
  public:
-  TMemoBox(QWidget *parent, std::function<void()> onCut) : QPlainTextEdit(parent), FOnCut(std::move(onCut)) {}
+  TMemoBox(QWidget *parent, std::function<void()> onCut, std::function<void()> onFull)
+      : QPlainTextEdit(parent), FOnCut(std::move(onCut)), FOnFull(std::move(onFull)) {}
 
  protected:
   void insertFromMimeData(const QMimeData *source) override {
-    if (source == nullptr || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
-    const QTextCursor cursor = textCursor();
-    const qsizetype kept = document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+    // The data is asked for its text once, and what it gave is inserted: on X11 every
+    // question is a round trip to the clipboard's owner, and an owner that answers one
+    // request (xclip -loops 1) is gone by the next, the data object with it.
+    if (source == nullptr) return;
     QString text = source->text();
-    const qsizetype room = std::max<qsizetype>(kLongestMemo - kept, 0);
-    if (text.size() <= room) return QPlainTextEdit::insertFromMimeData(source);
-    if (room == 0) text.clear();
-    else cutToTextLimit(text, room);
-    QMimeData cut;
-    cut.setText(text);
-    QPlainTextEdit::insertFromMimeData(&cut);
-    FOnCut();
+    const qsizetype room = std::max<qsizetype>(kLongestMemo - keptLength(), 0);
+    const bool cut = text.size() > room;
+    if (cut) cutToTextLimit(text, room);
+    if (!text.isEmpty()) {
+      insertPlainText(text);
+      ensureCursorVisible();
+    }
+    if (cut) FOnCut();
+  }
+
+  void keyPressEvent(QKeyEvent *event) override {
+    const qsizetype added = typedLength(event);
+    if (added > 0 && keptLength() + added > kLongestMemo) {
+      event->accept();
+      FOnFull();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
   }
 
  private:
+  // The characters that stay when the selection is replaced.
+  qsizetype keptLength() const {
+    const QTextCursor cursor = textCursor();
+    // Positions of a plain-text document count the characters of toPlainText.
+    return document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+  }
+
   std::function<void()> FOnCut;
+  std::function<void()> FOnFull;
 };
 
 // The text of `document` from `from` to `to` (clamped to it).
@@ -83,7 +122,8 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
   Expander1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   Expander1->setArrowType(Qt::RightArrow);
   Expander1->setAutoRaise(true);
-  memoProject = named(new TMemoBox(this, [this] { showMemoCut(FEditor); }), "memoProject");
+  memoProject = named(new TMemoBox(this, [this] { showMemoCut(FEditor); }, [this] { showMemoFull(FEditor); }),
+                      "memoProject");
   memoProject->setFixedHeight(memoProject->fontMetrics().height() * 4 + 12);
   memoProject->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   memoProject->hide();
@@ -100,11 +140,11 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
     guarded(FEditor.ui(), "memoProjectLayout", [&] { prepareLayout(from, removed, added); });
   });
   connect(memoProject, &QPlainTextEdit::textChanged, this, [this] {
+    if (FFilling) return;  // the document's memo being shown
     guarded(FEditor.ui(), "memoProjectLimit", [this] { keepWithinLimit(); });
-    if (!memoProject->hasFocus()) return;  // the document's own memo being shown
+    FEdited = true;
     guarded(FEditor.ui(), "memoProjectChangeTracking", [this] {
-      TShapeList &doc = FEditor.doc().PathList();
-      if (!doc.IsChanged && memoProject->toPlainText() != shownMemo(doc.Memo)) FEditor.setDocumentChanged(true);
+      if (!FEditor.doc().PathList().IsChanged) FEditor.setDocumentChanged(true);
     });
   });
   syncFromDocument();
@@ -113,16 +153,24 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
 QString TProjectMemo::shownMemo(const QString &memo) { return withinTextLimit(memo, kLongestMemo); }
 
 void TProjectMemo::syncFromDocument() {
-  const QString memo = shownMemo(FEditor.doc().PathList().Memo);
-  if (!memoProject->hasFocus() && memoProject->toPlainText() != memo) memoProject->setPlainText(memo);
+  const QString &memo = FEditor.doc().PathList().Memo;
+  if (FEdited || memo == FShownMemo) return;
+  FShownMemo = memo;
+  FFilling = true;
+  memoProject->setPlainText(shownMemo(memo));
+  FFilling = false;
 }
 
 void TProjectMemo::commit() {
+  if (!FEdited) return;
+  FEdited = false;
   const QString text = memoProject->toPlainText();
   TShapeList &doc = FEditor.doc().PathList();
-  // A memo stored longer than the box holds stays whole while the box shows it unedited.
+  // Edited back to what it showed, the box leaves the memo as it is (a memo stored longer
+  // than the box holds stays whole).
   if (text == shownMemo(doc.Memo)) return;
   doc.Memo = text;
+  FShownMemo = doc.Memo;
   FEditor.setDocumentChanged(true);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // TProjectMemo: the expander under the drawing (Expander1, collapsed at start) with the
-// memo box memoProject, which shows and edits the document's memo. The first keystroke
-// that makes the text differ marks the document changed; the text reaches the document
-// when the box loses the focus or the pointer leaves it. The box holds at most
-// kLongestMemo characters: a longer text (a paste, before the box takes it in, or a
-// keystroke) is cut and the status line says so. A
-// memo stored longer shows its first kLongestMemo characters and stays whole in the
-// document until the box's text is edited.
+// memo box memoProject, which shows and edits the document's memo. The box's first edit
+// marks the document changed; an edited text reaches the document when the box loses the
+// focus or the pointer leaves it. Until the user edits it the memo stays as the document
+// holds it, also where the box shows it otherwise (the box drops the CR of CR LF line ends
+// and shows a no-break space as a space). The box holds at most kLongestMemo characters:
+// a longer paste is cut before the box takes it in, a key that would make the text longer
+// is refused, and the status line says so each time. A memo stored longer shows its first
+// kLongestMemo characters and stays whole in the document until the box's text is edited.
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -28,9 +29,11 @@ class TProjectMemo : public QWidget {
  public:
   TProjectMemo(TEditor &editor, QWidget *parent = nullptr);
 
-  // Shows the document's memo unless the box is being typed into.
+  // Shows the document's memo when it changed since the box was filled, unless the box
+  // holds an edit not yet committed.
   void syncFromDocument();
-  // The box's text becomes the document's memo when it differs.
+  // An edit of the box's text becomes the document's memo (unless it is what the box
+  // showed); the box counts as unedited again.
   void commit();
   // Whether the memo box has the keyboard focus.
   bool isTyping() const;
@@ -51,6 +54,12 @@ class TProjectMemo : public QWidget {
   void keepWithinLimit();
 
   TEditor &FEditor;
+  // The document's memo the box was last filled from or committed to.
+  QString FShownMemo;
+  // Whether the box's text was changed other than by filling it since then.
+  bool FEdited = false;
+  // Whether the box is being filled from the document.
+  bool FFilling = false;
 };
 
 }  // namespace quillon
