@@ -10,7 +10,6 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options.h"
-#include "shell/undo.h"
 #include "stitching/sewing_order.h"
 #include "stitching/thread_catalogue.h"
 
@@ -104,9 +103,6 @@ std::string mcpSetThread(TEditor &editor, const TMcpRequest &request) {
     for (const TJson &element : *list) ids->insert(mcpInteger(element, "shapeIds element"));
   }
 
-  // Showing the simulation below may put a broken sewing order right: the repair and the
-  // change are one undo step.
-  const TUndoGroup step(editor);
   TQN_Options &options = editor.changeOptions();
   if (cycle) options.ThreadCycleMm = *cycle;
   if (leather) options.LeatherThicknessMm = *leather;

@@ -334,6 +334,36 @@ void takeUndoSnapshot(TEditor &editor) {
   trimUndoHistory(editor);
 }
 
+void storeStitchLinksInLastState(TEditor &editor) {
+  TUndoStore &store = editor.FUndoStore;
+  if (store.FUndoList.empty()) return;
+  TUndoState &state = store.FUndoList.back();
+  const TShapeList &doc = editor.doc().PathList();
+  std::optional<std::unordered_map<int, const TQN_Path *>> byId;  // the first hole of each ID
+  const auto holeWithId = [&](int id) -> const TQN_Path * {
+    if (!byId) {
+      byId.emplace();
+      for (const TQN_Path *s : doc)
+        if (s->isKind(TShapeKind::Hole)) byId->try_emplace(s->ID(), s);
+    }
+    const auto it = byId->find(id);
+    return it != byId->end() ? it->second : nullptr;
+  };
+  for (std::size_t i = 0; i < state.Shapes.size(); ++i) {
+    const TQN_Path &copy = *state.Shapes[i];
+    if (!copy.isKind(TShapeKind::Hole)) continue;
+    const bool inPlace = i < static_cast<std::size_t>(doc.Count()) && doc[static_cast<int>(i)]->ID() == copy.ID() &&
+                         doc[static_cast<int>(i)]->isKind(TShapeKind::Hole);
+    const TQN_Path *live = inPlace ? doc[static_cast<int>(i)] : holeWithId(copy.ID());
+    if (live == nullptr || (live->FPrevStitchID == copy.FPrevStitchID && live->FNextStitchID == copy.FNextStitchID))
+      continue;
+    std::shared_ptr<TQN_Path> relinked(copy.createCopy());
+    relinked->FPrevStitchID = live->FPrevStitchID;
+    relinked->FNextStitchID = live->FNextStitchID;
+    state.Shapes.replace(i, std::move(relinked));
+  }
+}
+
 int firstShapeAddedSinceLastState(const TEditor &editor) {
   const TUndoStore &store = editor.FUndoStore;
   const TDocument &document = editor.doc();

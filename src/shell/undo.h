@@ -75,6 +75,13 @@ class TSharedBlocks {
   };
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, FSize}; }
+  // Puts `value` in place of the element at i; a block other copies share is copied first,
+  // so they keep their element.
+  void replace(std::size_t i, T value) {
+    std::shared_ptr<std::vector<T>> &block = FBlocks[i / kBlockSize];
+    if (block.use_count() > 1) block = std::make_shared<std::vector<T>>(*block);
+    (*block)[i % kBlockSize] = std::move(value);
+  }
   void push_back(T value) {
     if (FSize % kBlockSize == 0) {
       FBlocks.push_back(std::make_shared<std::vector<T>>());
@@ -135,6 +142,12 @@ inline constexpr std::int64_t kUndoBudgetBytes = 268435456;
 // Stores the document as it is as the newest state: the coalesced changes are taken in,
 // the redo states go and the history is trimmed to its budget.
 void takeUndoSnapshot(TEditor &editor);
+// Writes the sewing links (previous and next hole) of the document's holes into their
+// copies in the last stored state, without a state of its own: for a relinking that is no
+// edit of the user's (shown stitch simulation), so that undoing the next edit gives the
+// links back as relinked. A copy is matched by its position, else by ID; its other fields
+// stay as stored.
+void storeStitchLinksInLastState(TEditor &editor);
 // The position of the first shape added since the last state, when the document confirms
 // that it only got shapes and records at its end since that state was stored, no
 // selection changed and no coalesced change waits; -1 otherwise.

@@ -373,16 +373,19 @@ bool isStitchSimulationInUse(const TEditor &editor) {
          editor.doc().PathList().NumAlwaysShowStitchSimulator > 0;
 }
 
-bool repairStitchOrderAsCommand(TEditor &editor) {
-  if (!isStitchSimulationInUse(editor) || !isStitchOrderBroken(editor.doc().PathList())) return false;
-  commandFinished(editor);
+bool repairStitchOrderOnView(TEditor &editor) {
+  if (!isStitchSimulationInUse(editor) || !ensureStitchOrder(editor)) return false;
+  // No state of its own and no change mark: the last state takes the new links, and the
+  // next command's state holds them (the relinking counts as a change in place, so that
+  // state is taken in full).
+  storeStitchLinksInLastState(editor);
   return true;
 }
 
 bool setStitchSimulationShown(TEditor &editor, bool shown) {
   editor.changeOptions().ShowStitchPattern = shown;
   editor.panel().ShowStitchPattern = shown;
-  return shown && repairStitchOrderAsCommand(editor);
+  return shown && repairStitchOrderOnView(editor);
 }
 
 void actFixStitchingOrderExecute(TEditor &editor) {

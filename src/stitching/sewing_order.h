@@ -48,7 +48,8 @@ bool isStitchOrderBroken(const TShapeList &shapes);
 
 // When the order is broken, reorders every hole of the document; whether it did. The
 // command ending's listener (tools/command_listeners.h) calls it, so that a repair is part
-// of the state the command stores.
+// of the state the command stores; showing the simulation calls it through
+// repairStitchOrderOnView.
 bool ensureStitchOrder(TDocument &document);
 bool ensureStitchOrder(TEditor &editor);
 
@@ -57,14 +58,15 @@ bool ensureStitchOrder(TEditor &editor);
 // shows it.
 bool isStitchSimulationInUse(const TEditor &editor);
 
-// Puts a broken sewing order right while the simulation is on view: a command ends
-// (commandFinished), whose listener relinks the holes before the state is stored, so the
-// repair is one undo step and undo gives back the links as they were. Nothing when the
-// simulation is not on view or the order is not broken. Whether it ended a command.
-bool repairStitchOrderAsCommand(TEditor &editor);
+// Puts a broken sewing order right while the simulation is on view, as a view of the
+// document and no edit of the user's: no undo state and no change mark. The last stored
+// state takes the new links (shell/undo.h: storeStitchLinksInLastState), so undoing the
+// next command gives them back as relinked. Nothing when the simulation is not on view or
+// the order is not broken. Whether it relinked holes.
+bool repairStitchOrderOnView(TEditor &editor);
 
 // Shows or hides the stitch simulation (the setting and the pricking panel's check box);
-// switching it on puts a broken sewing order right (repairStitchOrderAsCommand). Whether
+// switching it on puts a broken sewing order right (repairStitchOrderOnView). Whether
 // it reordered holes.
 bool setStitchSimulationShown(TEditor &editor, bool shown);
 

@@ -69,8 +69,8 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   // highlighted.
   if (tool != TTool::LeatherSimulator) editor.display().FThreadListHover = -1;
   // The leather simulator shows the thread along the sewing order: a broken one is put
-  // right as it opens, as a command of its own (one undo step).
-  if (tool == TTool::LeatherSimulator) repairStitchOrderAsCommand(editor);
+  // right as it opens, without an undo step or a change mark.
+  if (tool == TTool::LeatherSimulator) repairStitchOrderOnView(editor);
   editor.tracingImages().deselectAll();
 
   if (tool != TTool::Text) finishTextEditing(editor);

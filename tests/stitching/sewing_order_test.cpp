@@ -12,15 +12,19 @@
 #include <vector>
 
 #include "automation/mcp_routes.h"
+#include "edit/move_shapes.h"
+#include "exchange/repository_commands.h"
 #include "model/document.h"
 #include "model/shape.h"
 #include "shell/deletion.h"
 #include "shell/options.h"
 #include "shell/project_file.h"
+#include "shell/throttle.h"
 #include "shell/tool_state.h"
 #include "shell/undo.h"
 #include "stitching/stitch_simulation_commands.h"
 #include "support/editor_fixture.h"
+#include "tools/document_commands.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -430,24 +434,28 @@ TEST_F(SewingOrderSnapshots, SwitchingTheSimulationOnRepairsTheOrder) {
   EXPECT_FALSE(isStitchOrderBroken(doc()));
 }
 
-// Every way of putting the simulation on view with a broken order repairs it as a command
-// of its own (an automation request together with its change): undo across the repair and
-// a later command gives back each earlier document byte for byte, and redo the later ones.
-TEST_F(SewingOrderSnapshots, ARepairOnShowingTheSimulationIsAnUndoStepOfItsOwn) {
+// Every way of putting the simulation on view with a broken order relinks the holes
+// without an undo state or a change mark of its own (a thread request ends its own
+// command, one state for its change): the state before takes the new links, so undo
+// across a later command gives back the relinked document byte for byte, and redo the
+// later one.
+TEST_F(SewingOrderSnapshots, ARepairOnShowingTheSimulationTakesNoUndoStepOfItsOwn) {
   struct Case {
     const char *name;
     void (*turnOn)(TEditor &e);
+    std::size_t steps;
   };
   const Case cases[] = {
-      {"F6", [](TEditor &e) { actShowHideStitchingSimulatorExecute(e); }},
+      {"F6", [](TEditor &e) { actShowHideStitchingSimulatorExecute(e); }, 0},
       {"the check box",
        [](TEditor &e) {
          e.panel().ShowStitchPattern = true;
          chkShowStitchPatternChange(e);
-       }},
-      {"the leather simulator", [](TEditor &e) { sbToolsClick(e, TTool::LeatherSimulator); }},
+       },
+       0},
+      {"the leather simulator", [](TEditor &e) { sbToolsClick(e, TTool::LeatherSimulator); }, 0},
       {"a thread request",
-       [](TEditor &e) { EXPECT_EQ(routeRequest(e, {"POST", "/thread", R"({"cycleMm":6})"}).Status, 200); }},
+       [](TEditor &e) { EXPECT_EQ(routeRequest(e, {"POST", "/thread", R"({"cycleMm":6})"}).Status, 200); }, 1},
   };
   const auto hideSimulation = [this] {
     setStitchSimulationShown(editor, false);
@@ -459,13 +467,15 @@ TEST_F(SewingOrderSnapshots, ARepairOnShowingTheSimulationIsAnUndoStepOfItsOwn) 
     hideSimulation();
     linkChain(holes());  // the holes in their shuffled order: broken
     commandFinished(editor);
+    editor.setDocumentChanged(false);
     ASSERT_TRUE(isStitchOrderBroken(doc()));
     const QByteArray broken = projectFileBytes(editor);
     const std::size_t states = undoStates();
 
     c.turnOn(editor);
     EXPECT_FALSE(isStitchOrderBroken(doc()));
-    EXPECT_EQ(undoStates(), states + 1);
+    EXPECT_EQ(undoStates(), states + c.steps);
+    EXPECT_EQ(doc().IsChanged, c.steps > 0);
     const QByteArray repaired = projectFileBytes(editor);
     EXPECT_NE(repaired, broken);
 
@@ -477,13 +487,30 @@ TEST_F(SewingOrderSnapshots, ARepairOnShowingTheSimulationIsAnUndoStepOfItsOwn) 
 
     actUndoExecute(editor);
     EXPECT_EQ(projectFileBytes(editor), repaired);
-    actUndoExecute(editor);
-    EXPECT_EQ(projectFileBytes(editor), broken);
-    actRedoExecute(editor);
-    EXPECT_EQ(projectFileBytes(editor), repaired);
     actRedoExecute(editor);
     EXPECT_EQ(projectFileBytes(editor), later);
   }
+}
+
+// The relinking on showing the simulation writes its links into the last state only: a
+// state before it that shares the last one's stored blocks (the last only appended a
+// line) keeps the links it stored, and redo gives the relinked ones back.
+TEST_F(SewingOrderSnapshots, TheRelinkingOnShowingTheSimulationChangesOnlyTheLastState) {
+  commandFinished(editor);
+  const QByteArray broken = projectFileBytes(editor);
+  addLine({0, 30}, {40, 30});
+  commandFinishedAddingShapes(editor);
+  ASSERT_NE(editor.FUndoStore.FUndoList.back().AppendedToMark, 0u);  // stored as appended
+  const std::size_t states = undoStates();
+
+  EXPECT_TRUE(setStitchSimulationShown(editor, true));
+  setStitchSimulationShown(editor, false);
+  EXPECT_EQ(undoStates(), states);
+  const QByteArray relinked = projectFileBytes(editor);
+  actUndoExecute(editor);
+  EXPECT_EQ(projectFileBytes(editor), broken);
+  actRedoExecute(editor);
+  EXPECT_EQ(projectFileBytes(editor), relinked);
 }
 
 TEST_F(SewingOrderSnapshots, TheFixCommandReordersOnlyTheSelectedHoles) {
@@ -531,6 +558,82 @@ TEST_F(SewingOrderSnapshots, TheRouteOrdersEveryHoleAndAnswersTheCount) {
   editor.doc().clear();
   EXPECT_EQ(routeRequest(editor, {"POST", "/fix_stitch_order", ""}).Body, R"({"ok":true,"reordered":0})");
   EXPECT_EQ(undoStates(), states + 1);
+}
+
+// The demo document's sewing order looks broken. Showing the simulation on it and hiding
+// it again relinks the holes without an undo step and without marking the document
+// changed, so closing asks nothing; the next edit's step holds the relinked holes, and
+// undoing it gives back the document as it was before the edit, links relinked.
+class DemoSewingOrder : public test::EditorTest {};
+
+TEST_F(DemoSewingOrder, ShowingTheSimulationRelinksWithoutAStepOrAChange) {
+  struct Way {
+    const char *name;
+    void (*show)(TEditor &e, bool on);
+  };
+  const Way ways[] = {
+      {"F6",
+       [](TEditor &e, bool) {
+         e.keyThrottle().forgetKeys();  // a second press after the key's repeat time
+         actShowHideStitchingSimulatorExecute(e);
+       }},
+      {"the check box",
+       [](TEditor &e, bool on) {
+         e.panel().ShowStitchPattern = on;
+         chkShowStitchPatternChange(e);
+       }},
+      {"the leather simulator",
+       [](TEditor &e, bool on) { sbToolsClick(e, on ? TTool::LeatherSimulator : TTool::Select); }},
+  };
+  struct Edit {
+    const char *name;
+    void (*run)(TEditor &e);
+  };
+  const Edit edits[] = {
+      {"a line added",
+       [](TEditor &e) {
+         auto line = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, e.doc().PathList().getNextID());
+         line->drawLinePath({-50, -50}, {-10, -50});
+         e.doc().add(std::move(line), 0);
+         commandFinishedAddingShapes(e);
+       }},
+      {"a shape moved",
+       [](TEditor &e) {
+         e.doc().PathList()[0]->SetSelected(true);
+         moveSelectedShapes(e, 5.0f, 0.0f);
+       }},
+  };
+  for (const Way &way : ways)
+    for (const Edit &edit : edits) {
+      SCOPED_TRACE(std::string(way.name) + ", " + edit.name);
+      editor.setDocumentChanged(false);
+      openDemoProject(editor);
+      ASSERT_EQ(editor.fileName(), demoProjectFileName(editor));
+      ASSERT_TRUE(isStitchOrderBroken(doc()));
+      const std::size_t states = undoStates();
+
+      way.show(editor, true);
+      EXPECT_FALSE(isStitchOrderBroken(doc()));
+      way.show(editor, false);
+      EXPECT_FALSE(editor.options().ShowStitchPattern);
+      EXPECT_FALSE(isStitchOrderBroken(doc()));
+      EXPECT_EQ(undoStates(), states);
+      EXPECT_FALSE(doc().IsChanged);
+      ui.boxKeys.clear();
+      EXPECT_TRUE(confirmSaveChanges(editor));
+      EXPECT_TRUE(ui.boxKeys.isEmpty()) << ui.boxKeys.join(QLatin1Char('|')).toStdString();
+
+      const QByteArray before = projectFileBytes(editor);
+      edit.run(editor);
+      EXPECT_EQ(undoStates(), states + 1);
+      const QByteArray after = projectFileBytes(editor);
+      EXPECT_NE(after, before);
+      actUndoExecute(editor);
+      EXPECT_EQ(projectFileBytes(editor), before);
+      EXPECT_FALSE(isStitchOrderBroken(doc()));
+      actRedoExecute(editor);
+      EXPECT_EQ(projectFileBytes(editor), after);
+    }
 }
 
 }  // namespace

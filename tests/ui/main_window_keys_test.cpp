@@ -18,15 +18,18 @@
 #include <vector>
 
 #include "edit/path_objects.h"
+#include "model/draw_palette.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/options.h"
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "stitching/sewing_order.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -74,6 +77,16 @@ class KeyWindow : public ::testing::TestWithParam<TKeyCase> {
     TQN_Path *line = editor().doc().add(std::move(s), 0);
     line->SetSelected(selected);
     return line;
+  }
+  // A stitching hole at c, unselected.
+  TQN_Path *addHole(TPointF c) {
+    auto s = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+                                        editor().doc().PathList().getNextID());
+    s->drawDotPath(c, 0.5f);
+    s->FShapeType = TShapeKind::Hole;
+    s->setStartPt(c);
+    s->setCenter(c);
+    return editor().doc().add(std::move(s), 0);
   }
   TQN_Path *addBezier(bool selected, bool supportShown) {
     auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
@@ -245,6 +258,28 @@ std::vector<TKeyCase> keyCases() {
   // Function keys.
   add(flips("F5DimensionLines", Qt::Key_F5, {}, [](TEditor &e) { return e.display().FShowDimensionShapes; }));
   add(flips("F6StitchSimulation", Qt::Key_F6, {}, [](TEditor &e) { return e.options().ShowStitchPattern; }));
+  // F6 on a broken sewing order relinks the holes, as a view of the document: no undo
+  // state, and the document stays unchanged.
+  add({"F6RelinksABrokenSewingOrderWithoutAStep", Qt::Key_F6, {}, Qt::NoModifier, [](KeyWindow &w) -> TKeyCheck {
+         w.editor().changeOptions().ShowStitchPattern = false;
+         w.addLine({0, 0}, {40, 0}, false);
+         std::vector<TQN_Path *> holes;
+         for (int i : {0, 6, 2, 9, 4, 1, 8, 3, 7, 5, 10}) holes.push_back(w.addHole({4.0f * float(i), 0.0f}));
+         for (std::size_t k = 0; k + 1 < holes.size(); ++k) {
+           holes[k]->FNextStitchID = holes[k + 1]->ID();
+           holes[k + 1]->FPrevStitchID = holes[k]->ID();
+         }
+         commandFinished(w.editor());
+         w.editor().setDocumentChanged(false);
+         EXPECT_TRUE(isStitchOrderBroken(w.editor().doc().PathList()));
+         const std::size_t states = w.undoStates();
+         return [&w, states] {
+           EXPECT_TRUE(w.editor().options().ShowStitchPattern);
+           EXPECT_FALSE(isStitchOrderBroken(w.editor().doc().PathList()));
+           EXPECT_EQ(w.undoStates(), states);
+           EXPECT_FALSE(w.editor().doc().PathList().IsChanged);
+         };
+       }});
   add(flips("F7PrintAreas", Qt::Key_F7, {}, [](TEditor &e) { return e.display().FShowPrintAreas; }));
   add({"F9JoinsIntoAPathObject", Qt::Key_F9, {}, Qt::NoModifier, [](KeyWindow &w) -> TKeyCheck {
          w.addLine({0, 0}, {10, 0});
