@@ -1,6 +1,9 @@
 #include "platform/json_text.h"
 #include "platform/json_items.h"
 
+#include <QByteArrayView>
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,6 +14,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -328,8 +332,8 @@ class TJsonBuilder {
   TFrame &top() { return frames_[depth_ - 1]; }
 
   // Up to this many members, a key is looked for among the members before it directly;
-  // beyond, among the members sorted by key, so that an object of n members costs
-  // n log n comparisons rather than n * n / 2, whatever its keys are.
+  // beyond, through a hash table of seeded hashes, so that an object of n members costs n
+  // lookups rather than n * n / 2 comparisons.
   static constexpr std::size_t kFewMembers = 32;
 
   static void addFewMembers(TJson::object_t &object, TMembers &members) {
@@ -345,42 +349,28 @@ class TJsonBuilder {
     }
   }
 
-  // A member's place, with the first eight bytes of its key as a number (zero after a
-  // shorter key's end), which tells most keys apart without reaching the key itself.
-  struct TPlace {
-    std::uint64_t head;
-    std::size_t index;
+  // A key's hash seeded with the process's random seed (Qt's global hash seed): a table
+  // under the standard library's fixed-seed hash reads keys chosen to share one hash in
+  // n * n / 2 comparisons, and nobody outside can choose keys that share this one.
+  struct TSeededKeyHash {
+    std::size_t operator()(std::string_view key) const {
+      return qHash(QByteArrayView(key.data(), qsizetype(key.size())), QHashSeed::globalSeed());
+    }
   };
 
-  // The members' places sorted by key (stably: the places of one key stay in order) put
-  // every key's places side by side, first to last. Each key's first place then takes the
-  // value of its last; the other places are left out. A merge sort rather than a hash
-  // table: no choice of keys or of their order makes it slower than n log n.
+  // The object has room for every member (it never grows here), so the keys it holds
+  // stay where they are and the table can view them.
   static void addManyMembers(TJson::object_t &object, TMembers &members) {
-    std::vector<TPlace> order(members.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      const std::string &key = members[i].first;
-      std::uint64_t head = 0;
-      for (std::size_t b = 0; b < 8; ++b) head = head << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
-      order[i] = {head, i};
+    std::unordered_map<std::string_view, std::size_t, TSeededKeyHash> placeOf;
+    placeOf.reserve(members.size());
+    for (auto &member : members) {
+      if (const auto same = placeOf.find(member.first); same != placeOf.end()) {
+        object.begin()[std::ptrdiff_t(same->second)].second = std::move(member.second);
+        continue;
+      }
+      object.emplace_back(std::move(member.first), std::move(member.second));
+      placeOf.emplace(object.back().first, object.size() - 1);
     }
-    const auto sameKey = [&members](const TPlace &a, const TPlace &b) {
-      return a.head == b.head && members[a.index].first == members[b.index].first;
-    };
-    std::stable_sort(order.begin(), order.end(), [&members](const TPlace &a, const TPlace &b) {
-      return a.head != b.head ? a.head < b.head : members[a.index].first < members[b.index].first;
-    });
-    std::vector<bool> kept(members.size());
-    for (std::size_t run = 0; run < order.size();) {
-      std::size_t end = run + 1;
-      while (end < order.size() && sameKey(order[end], order[run])) ++end;
-      const std::size_t first = order[run].index, last = order[end - 1].index;
-      kept[first] = true;
-      if (last != first) members[first].second = std::move(members[last].second);
-      run = end;
-    }
-    for (std::size_t i = 0; i < members.size(); ++i)
-      if (kept[i]) object.emplace_back(std::move(members[i].first), std::move(members[i].second));
   }
 
   bool open(bool object) {
