@@ -321,6 +321,19 @@ BENCHMARK(BM_DocumentOfManyMetaKeys)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The reading of one object of `keys` members of `width` characters, each given once:
+// how the look-up of repeated keys in an object of many members weighs on ordinary text.
+void BM_ReadObjectOfManyKeys(benchmark::State &state) {
+  const std::string text = "{" + manyMembers(int(state.range(0)), int(state.range(1)), "0") + "}";
+  for (auto _ : state) benchmark::DoNotOptimize(parseJsonText(text));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadObjectOfManyKeys)
+    ->Args({40, 6})  // a few past the members looked for directly
+    ->Args({1000, 6})
+    ->Args({130000, 3})  // 1 MB
+    ->Unit(benchmark::kMicrosecond);
+
 // The longest text a text shape holds, as a user waits for it: typed into the text tool
 // (the shape built from the whole text, then finished with Enter), the document saved and
 // opened again. Arg: the text's length in characters. type_ms, save_ms and open_ms time the

@@ -1,6 +1,9 @@
 #include "platform/json_text.h"
 #include "platform/json_items.h"
 
+#include <QByteArrayView>
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -329,8 +332,8 @@ class TJsonBuilder {
   TFrame &top() { return frames_[depth_ - 1]; }
 
   // Up to this many members, a key is looked for among the members before it directly;
-  // beyond, through a hash table, so that an object of n members costs n lookups rather
-  // than n * n / 2 comparisons.
+  // beyond, through a hash table of seeded hashes, so that an object of n members costs n
+  // lookups rather than n * n / 2 comparisons.
   static constexpr std::size_t kFewMembers = 32;
 
   static void addFewMembers(TJson::object_t &object, TMembers &members) {
@@ -346,10 +349,19 @@ class TJsonBuilder {
     }
   }
 
+  // A key's hash seeded with the process's random seed (Qt's global hash seed): a table
+  // under the standard library's fixed-seed hash reads keys chosen to share one hash in
+  // n * n / 2 comparisons, and nobody outside can choose keys that share this one.
+  struct TSeededKeyHash {
+    std::size_t operator()(std::string_view key) const {
+      return qHash(QByteArrayView(key.data(), qsizetype(key.size())), QHashSeed::globalSeed());
+    }
+  };
+
   // The object has room for every member (it never grows here), so the keys it holds
   // stay where they are and the table can view them.
   static void addManyMembers(TJson::object_t &object, TMembers &members) {
-    std::unordered_map<std::string_view, std::size_t> placeOf;
+    std::unordered_map<std::string_view, std::size_t, TSeededKeyHash> placeOf;
     placeOf.reserve(members.size());
     for (auto &member : members) {
       if (const auto same = placeOf.find(member.first); same != placeOf.end()) {

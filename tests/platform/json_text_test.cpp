@@ -10,13 +10,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillon {
@@ -254,6 +258,16 @@ TEST(JsonTextTest, ReadsTheSameValueAsTheLibrarysOwnBuilder) {
             "\":" + (i == 200 ? many + "}" : std::to_string(i));
   }
   many += "}";
+  // Keys that differ only after their eighth byte or only in their length, the longer
+  // ending in zero bytes.
+  std::string alike = "{";
+  for (int i = 0; i < 120; ++i) {
+    const int k = i % 50;
+    std::string key = k % 2 ? "12345678" + std::to_string(k) : "ab";
+    for (int zero = 0; k % 2 == 0 && zero < k / 2; ++zero) key += "\\u0000";
+    alike += (i ? ",\"" : "\"") + key + "\":" + std::to_string(i);
+  }
+  alike += "}";
   const TJson manyRead = parseJsonText(many);
   EXPECT_EQ(manyRead.size(), 170u);
   EXPECT_EQ(manyRead.begin().key(), "a key too long for a small string 0");
@@ -270,6 +284,7 @@ TEST(JsonTextTest, ReadsTheSameValueAsTheLibrarysOwnBuilder) {
       "{\"meta\":{\"a\":1},\"layers\":[],\"shapes\":" + shapes + ",\"backdrops\":[],\"printareas\":[{}]}",
       R"({"a":1,"b":[1,2],"a":{"c":null},"d":true,"b":false})",
       many,
+      alike,
       // Read by the library's parser: the reader's own pass declines a number below
       // double's range.
       "[1e-400," + many + "]",
@@ -313,6 +328,68 @@ TEST(JsonTextTest, ReadsTheSameValueAsTheLibrarysOwnBuilder) {
     } else {
       EXPECT_EQ(actual, expected) << head;
     }
+  }
+}
+
+// Keys of 16 ASCII characters that libstdc++'s std::hash<std::string_view> maps to one
+// value (0) on a 64-bit system, so that a hash table of them holds them all in one bucket,
+// whatever its size. That hash (_Hash_bytes with its fixed seed) takes 16 bytes as two
+// 8-byte blocks a and b: s = seed ^ 16k, s = (s ^ m(a)) * k, s = (s ^ m(b)) * k, then mixes s,
+// a mix that keeps 0 at 0; m(x) = shiftMix(x * k) * k. Every step can be undone, so for
+// any a the b with m(b) equal to the state after a brings the state to 0. The first block
+// counts in the letters a to p; keys whose second block holds a byte outside 1..127 are
+// passed over (the others are ASCII, control characters written as escapes).
+std::vector<std::string> keysOfOneStdHash(std::size_t count) {
+  constexpr std::uint64_t k = 0xc6a4a7935bd1e995ULL, seed = 0xc70f6907ULL;
+  std::uint64_t inverse = k;  // Newton's iteration: each step doubles the bits that are right
+  for (int i = 0; i < 6; ++i) inverse *= 2 - k * inverse;
+  const auto shiftMix = [](std::uint64_t v) { return v ^ (v >> 47); };  // undoes itself
+  const auto mix = [&](std::uint64_t x) { return shiftMix(x * k) * k; };
+  std::vector<std::string> keys;
+  for (std::uint64_t n = 0; keys.size() < count; ++n) {
+    char a[8];
+    for (int d = 0; d < 8; ++d) a[d] = char('a' + ((n >> 4 * d) & 15));
+    std::uint64_t blockA = 0;
+    std::memcpy(&blockA, a, 8);
+    const std::uint64_t blockB = shiftMix(((seed ^ (16 * k)) ^ mix(blockA)) * k * inverse) * inverse;
+    char b[8];
+    std::memcpy(b, &blockB, 8);
+    if (std::all_of(b, b + 8, [](char c) { return c > 0; })) keys.push_back(std::string(a, 8) + std::string(b, 8));
+  }
+  return keys;
+}
+
+// An object of 20,000 keys the standard string hash gives one value, some given twice
+// (once far apart, once side by side), read by the reader's own pass and by the library's
+// parser (after a number below double's range, which the reader's own pass declines):
+// read within a generous bound, as an object of ordinary keys is, and to the value the
+// library's own builder makes.
+TEST(JsonTextTest, ObjectOfKeysOfOneHashIsReadInTimeAndWhole) {
+  const std::vector<std::string> keys = keysOfOneStdHash(20000);
+#if defined(__GLIBCXX__)
+  if constexpr (sizeof(std::size_t) == 8) {
+    for (const std::string &key : keys) ASSERT_EQ(std::hash<std::string_view>()(key), 0u) << key;
+  }
+#endif
+  std::string object = "{";
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    object += (i ? "," : "") + writeJsonText(TJson(keys[i])) + ":" + std::to_string(i);
+    if (i % 50 == 49) object += "," + writeJsonText(TJson(keys[i / 2])) + ":-" + std::to_string(i);
+    if (i % 1000 == 500) object += "," + writeJsonText(TJson(keys[i])) + ":\"again\"";
+  }
+  object += "}";
+  const TJson expected = TJson::parse(object);
+  ASSERT_EQ(expected.size(), keys.size());
+  EXPECT_EQ(expected.begin().key(), keys[0]);
+  EXPECT_EQ(expected.at(keys[500]), "again");
+  EXPECT_EQ(expected.at(keys[24]), -49);  // given at 24 and after 49
+  const std::string texts[] = {object, "[1e-400," + object + "]"};
+  for (const std::string &text : texts) {
+    const auto start = std::chrono::steady_clock::now();
+    const TJson value = parseJsonText(text);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 0.5) << text.substr(0, 20);
+    EXPECT_EQ(value.is_array() ? value.at(1) : value, expected) << text.substr(0, 20);
   }
 }
 
