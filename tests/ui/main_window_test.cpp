@@ -151,8 +151,8 @@ class MainWindowTest : public test::MainWindowFixture {
 
 // A message that tells the user what to do stays readable: after File > Import SVG File
 // of a grouped drawing (taken apart into shapes), the hint how to ungroup it is still on
-// the status line 3 s later while the pointer keeps moving; the next command gives the
-// line back to the pointer.
+// the status line 3 s later while the pointer keeps moving and the auto-save has written
+// its safety copy meanwhile; the next command gives the line back to the pointer.
 TEST_F(MainWindowTest, TheImportsUngroupHintStaysWhileThePointerMoves) {
   const QString file = QDir(test::testDocumentsDir()).filePath(QStringLiteral("grouped.svg"));
   {
@@ -212,7 +212,12 @@ TEST_F(MainWindowTest, TheImportsUngroupHintStaysWhileThePointerMoves) {
   };
   QElapsedTimer clock;
   clock.start();
+  // The import was made long enough ago for the auto-save's next tick (within a second).
+  TShapeList &doc = editor().doc().PathList();
+  const double savedBefore = doc.LastSavedTime;
+  doc.LastOperatedTime -= 10.0 / 86400.0;
   for (int step = 0; clock.elapsed() < 3000; ++step) movePointer(step);
+  EXPECT_GT(doc.LastSavedTime, savedBefore);
   EXPECT_EQ(status->text(), hint);
 
   window->findAction(QStringLiteral("actDeselectAll"))->trigger();
