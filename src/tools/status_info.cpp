@@ -352,4 +352,10 @@ void showHeldMessage(TEditor &editor, const QString &text) {
 
 void endHeldMessage(TEditor &editor) { editor.ui().endHeldStatusText(); }
 
+void holdWrittenMessage(TEditor &editor, const std::function<void()> &write) {
+  endHeldMessage(editor);
+  write();
+  showHeldMessage(editor, editor.ui().statusText());
+}
+
 }  // namespace quillon

@@ -123,6 +123,10 @@ inline constexpr std::chrono::seconds kHeldMessageTime{5};
 void showHeldMessage(TEditor &editor, const QString &text);
 // A command begins: the message held gives way.
 void endHeldMessage(TEditor &editor);
+// Holds the message that `write` puts on the status line, as showHeldMessage holds its
+// text (a message held before gives way to it): for notices worded by the code that
+// writes them (shell/text_cut_notice.h). `write` must write the line.
+void holdWrittenMessage(TEditor &editor, const std::function<void()> &write);
 
 // The status line for the pointer at the drawing-box pixel (x, y):
 // "Scale 12.34, Pos: (x, y)" with the sticky point when there is one (then "<Sticky>"
