@@ -35,6 +35,7 @@ struct TAutoSaveWrite {
   // of the snapshot once the worker is done.
   TProjectSnapshot Snapshot;
   QString FileName;
+  bool SafetyCopy = false;  // FileName is the auto-save file, not the user's document
   double Time = 0.0;  // the tick's time: the document was taken as it stood then
   // UI thread only: the editor the result goes to, until it is finished or dropped.
   TEditor *Editor = nullptr;
@@ -157,6 +158,7 @@ bool autoSaveTick(TEditor &editor, double now) {
   auto write = std::make_shared<TAutoSaveWrite>();
   const bool toAutosaveFile = !editor.options().UseAutoSave || editor.fileName().isEmpty();
   write->FileName = toAutosaveFile ? autosaveFileName(editor) : editor.fileName();
+  write->SafetyCopy = toAutosaveFile;
   write->Time = now;
   write->Snapshot = takeProjectSnapshot(editor);
   write->Editor = &editor;
@@ -170,12 +172,15 @@ bool waitForAutoSave(TEditor &editor) {
   if (!write) return false;
   const bool written = write->Error.isEmpty();
   if (written) {
-    noteProjectWritten(editor, write->FileName, write->Time);
+    // The safety copy is written without a word: "Saved autosave_12.tmp" would read as
+    // the user's own save.
+    noteProjectWritten(editor, write->FileName, write->Time, !write->SafetyCopy);
     A::failureReported(editor) = false;
   } else if (!editor.autoSave().failureReported()) {
-    // Reported once; the conditions still hold, so later ticks try again quietly.
-    editor.ui().setStatusText(QString::fromLatin1(kAutosaveFailedText) + write->Error);
-    A::failureReported(editor) = true;
+    // Reported once (a message held on the status line keeps it until a later tick); the
+    // conditions still hold, so later ticks try again quietly.
+    A::failureReported(editor) =
+        editor.ui().setStatusText(QString::fromLatin1(kAutosaveFailedText) + write->Error);
   }
   // The document on disk is only a safety copy: it still counts as changed (the change
   // time stays, so the next tick does not write again until the next edit).

@@ -10,7 +10,9 @@
 //
 // The tick takes a snapshot of the document on the UI thread and a worker thread builds
 // the file's text from it and writes it; back on the UI thread the write is finished
-// (saved time, status, caption) or its failure reported. One write runs at a time. Whatever
+// (saved time, caption; "Saved <name>" on the status line only for the project file
+// itself, never for the auto-save file, which the user did not save) or its failure
+// reported. One write runs at a time. Whatever
 // saves, opens, replaces or deletes files or the document waits for a running write first,
 // and so does the editor's shutdown.
 //
@@ -86,7 +88,7 @@ void restartAutoSaveTimer(TEditor &editor);
 // when a write was started on a worker thread; the document as it is now is what gets
 // written, so `now` becomes its saved time once the write is finished. A tick while a
 // write is still running does nothing. A failed write is reported once on the status
-// line and tried again by later ticks.
+// line (once the line takes it: not over a held message) and tried again by later ticks.
 bool autoSaveTick(TEditor &editor, double now);
 // Waits for the running auto-save write, if any, and finishes it on the calling (UI)
 // thread as the hand-off from the worker would have. True when a write was running and

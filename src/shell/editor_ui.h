@@ -4,6 +4,7 @@
 //
 // Boxes are asked by translation key together with the text already translated into the
 // current language, so a window shows the text and a test can check the key.
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -64,8 +65,20 @@ class TEditorUi {
   // buttons of message boxes, the file dialogs) that language.
   virtual void languageChosen(const QString &) {}
 
+  // The status line, which every writer goes through (commands, the auto-save, the update
+  // check, failure reports and the window's pointer line alike). A held message stays
+  // against all of them until its time is up or endHeldStatusText ends it; a write meanwhile
+  // is dropped. True when `text` was written.
+  bool setStatusText(const QString &text);
+  // Writes `text` and holds it until `until`; a message held before gives way to it.
+  void holdStatusText(const QString &text, std::chrono::steady_clock::time_point until);
+  // The held message gives way: the next write takes the line.
+  void endHeldStatusText() { FHeld = false; }
+  bool holdsStatusText() const { return FHeld && std::chrono::steady_clock::now() < FHeldUntil; }
+  // The text the status line was last given.
+  const QString &statusText() const { return FStatusText; }
+
   // Non-blocking feedback.
-  virtual void setStatusText(const QString &text) = 0;
   virtual void setCaption(const QString &caption) = 0;
   // Repaint requests: the drawing box and both rulers, or the rulers alone.
   virtual void refreshCanvas() = 0;
@@ -105,6 +118,15 @@ class TEditorUi {
   // for the pages to import, as confirmed with Import; none when it was cancelled.
   // Headless runs cancel.
   virtual std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &, const QString &) { return std::nullopt; }
+
+ private:
+  // Puts `text` on the status line as it stands (the window's label, a test's record).
+  // Only setStatusText and holdStatusText call it.
+  virtual void showStatusText(const QString &text) = 0;
+
+  QString FStatusText;
+  bool FHeld = false;
+  std::chrono::steady_clock::time_point FHeldUntil;
 };
 
 // A user interface that answers nothing and shows nothing: every question is declined or
@@ -121,11 +143,13 @@ class TSilentEditorUi : public TEditorUi {
   }
   QString openFileDialog(const QString &, const QString &) override { return {}; }
   QString saveFileDialog(const QString &, const QString &, const QString &) override { return {}; }
-  void setStatusText(const QString &) override {}
   void setCaption(const QString &) override {}
   void refreshCanvas() override {}
   void refreshRulers() override {}
   bool isModalActive() const override { return false; }
+
+ private:
+  void showStatusText(const QString &) override {}
 };
 
 }  // namespace quillon

@@ -19,7 +19,11 @@ void reportEventFailure(TEditorUi *ui, const char *what, const char *message) no
     const QString text = QStringLiteral("%1: %2").arg(
         QString::fromUtf8(what), message ? QString::fromUtf8(message) : QStringLiteral("unknown exception"));
     qWarning().noquote() << QStringLiteral("Quillon: error in ") + text;
-    if (ui) ui->setStatusText(QStringLiteral("Error in ") + text);
+    // A failure takes the line even from a held message: it is what the user must see.
+    if (ui) {
+      ui->endHeldStatusText();
+      ui->setStatusText(QStringLiteral("Error in ") + text);
+    }
   } catch (...) {
     // Reporting must not fail the handler it protects.
   }

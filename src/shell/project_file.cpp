@@ -657,10 +657,10 @@ void writeProjectFile(TEditor &editor, double now) {
   showTextsCut(editor, textsCut);
 }
 
-void noteProjectWritten(TEditor &editor, const QString &fileName, double now) {
+void noteProjectWritten(TEditor &editor, const QString &fileName, double now, bool announce) {
   editor.updateCaption(fileName);
   editor.setDocumentChanged(false);
-  editor.ui().setStatusText(QStringLiteral("Saved ") + QFileInfo(fileName).fileName());
+  if (announce) editor.ui().setStatusText(QStringLiteral("Saved ") + QFileInfo(fileName).fileName());
   editor.doc().PathList().LastSavedTime = now;
   restartAutoSaveTimer(editor);
 }

@@ -95,9 +95,9 @@ QByteArray projectFileBytes(TProjectSnapshot &snapshot);
 // must not be empty.
 void writeProjectFile(TEditor &editor, double now);
 // What follows a written document file `fileName` whose content is the document as it
-// was at `now`: caption, unchanged mark, status "Saved <name>", LastSavedTime := `now`,
-// auto-save timer restarted.
-void noteProjectWritten(TEditor &editor, const QString &fileName, double now);
+// was at `now`: caption, unchanged mark, status "Saved <name>" when `announce`,
+// LastSavedTime := `now`, auto-save timer restarted.
+void noteProjectWritten(TEditor &editor, const QString &fileName, double now, bool announce = true);
 
 // ---------------------------------------------------------------------------------
 // Reading

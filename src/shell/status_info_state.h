@@ -4,7 +4,6 @@
 // the functions of tools/status_info.h change it; the window reads it.
 #include <QString>
 
-#include <chrono>
 #include <vector>
 
 namespace quillon {
@@ -33,15 +32,11 @@ class TStatusInfoState {
   // Whether the ID line holds a command's reply (the Bezier smoothing's): the selection
   // info leaves it there while the selection stays the one the command answered.
   bool holdsReply() const { return FHoldsReply; }
-  // Whether the status line holds a message that tells the user what to do: the pointer's
-  // position does not replace it until its time is up or the next command ends it.
-  bool holdsMessage() const { return FHoldsMessage && std::chrono::steady_clock::now() < FMessageHeldUntil; }
-  // The reports end (an edit, undo or redo): the pricking report, a command's reply and a
-  // held message.
+  // The reports end (an edit, undo or redo): the pricking report and a command's reply.
+  // (A message held on the status line is the status line's: TEditorUi.)
   void endReports() {
     FShowsPrickingReport = false;
     FHoldsReply = false;
-    FHoldsMessage = false;
   }
 
  private:
@@ -53,8 +48,6 @@ class TStatusInfoState {
   bool FHoldsReply = false;
   QString FReply;                  // the reply the ID line holds
   std::vector<int> FReplySelection;  // the IDs of the shapes selected when it came
-  bool FHoldsMessage = false;
-  std::chrono::steady_clock::time_point FMessageHeldUntil;
 };
 
 }  // namespace quillon

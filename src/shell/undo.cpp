@@ -239,6 +239,7 @@ TUndoState storeAppended(const TEditor &editor, const TUndoState &previous) {
 // Whether the document is the state again in full (no record was dropped).
 bool restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelection) {
   editor.statusInfo().endReports();
+  editor.ui().endHeldStatusText();
   TShapeList &doc = editor.doc().PathList();
   const QString memo = doc.Memo;
   const double savedTime = doc.LastSavedTime;
@@ -308,6 +309,7 @@ void leaveTransientEditing(TEditor &editor) {
 
 void settleDocumentBeforeSnapshot(TEditor &editor, int firstShape) {
   editor.statusInfo().endReports();
+  editor.ui().endHeldStatusText();
   TDocument &document = editor.doc();
   TShapeList &doc = document.PathList();
   doc.LastOperatedTime = dateTimeNow();

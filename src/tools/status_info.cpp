@@ -67,10 +67,6 @@ struct TStatusInfoAccess {
   static const QString &reply(const TEditor &editor) { return editor.statusInfo().FReply; }
   static const std::vector<int> &replySelection(const TEditor &editor) { return editor.statusInfo().FReplySelection; }
   static void dropReply(TEditor &editor) { editor.statusInfo().FHoldsReply = false; }
-  static void holdMessage(TEditor &editor, bool held) {
-    editor.statusInfo().FHoldsMessage = held;
-    editor.statusInfo().FMessageHeldUntil = std::chrono::steady_clock::now() + kHeldMessageTime;
-  }
 };
 
 namespace {
@@ -348,16 +344,18 @@ QString statusBarText(const TEditor &editor, float x, float y) {
          QStringLiteral(")") + marker;
 }
 
-void updateStatusBar(TEditor &editor, float x, float y) {
-  if (editor.statusInfo().holdsMessage()) return;
-  editor.ui().setStatusText(statusBarText(editor, x, y));
-}
+void updateStatusBar(TEditor &editor, float x, float y) { editor.ui().setStatusText(statusBarText(editor, x, y)); }
 
 void showHeldMessage(TEditor &editor, const QString &text) {
-  editor.ui().setStatusText(text);
-  A::holdMessage(editor, true);
+  editor.ui().holdStatusText(text, std::chrono::steady_clock::now() + kHeldMessageTime);
 }
 
-void endHeldMessage(TEditor &editor) { A::holdMessage(editor, false); }
+void endHeldMessage(TEditor &editor) { editor.ui().endHeldStatusText(); }
+
+void holdWrittenMessage(TEditor &editor, const std::function<void()> &write) {
+  endHeldMessage(editor);
+  write();
+  showHeldMessage(editor, editor.ui().statusText());
+}
 
 }  // namespace quillon

@@ -112,22 +112,27 @@ void showLineAngleInfo(TEditor &editor);
 // The same without telling the window; true when the ID line changed.
 bool prefixLineAngle(TEditor &editor);
 
-// How long the pointer's position leaves a message that tells the user what to do on the
-// status line, unless a command comes first.
+// How long a message that tells the user what to do stays on the status line, unless a
+// command comes first.
 inline constexpr std::chrono::seconds kHeldMessageTime{5};
 // A message that tells the user what to do (how to ungroup an import, how to prick an
 // outline): written to the status line and held there for kHeldMessageTime, or until the
-// next command (endHeldMessage, or any edit, undo or redo) ends it. The pointer's
-// position updates the line again only after that.
+// next command (endHeldMessage, or any edit, undo or redo) ends it. No other write takes
+// the line meanwhile (TEditorUi::setStatusText drops it): not the pointer's position, not
+// the auto-save, not another command's report. A newer held message replaces it.
 void showHeldMessage(TEditor &editor, const QString &text);
 // A command begins: the message held gives way.
 void endHeldMessage(TEditor &editor);
+// Holds the message that `write` puts on the status line, as showHeldMessage holds its
+// text (a message held before gives way to it): for notices worded by the code that
+// writes them (shell/text_cut_notice.h). `write` must write the line.
+void holdWrittenMessage(TEditor &editor, const std::function<void()> &write);
 
 // The status line for the pointer at the drawing-box pixel (x, y):
 // "Scale 12.34, Pos: (x, y)" with the sticky point when there is one (then "<Sticky>"
 // follows), and the waiting coalesced changes after ";  ".
 QString statusBarText(const TEditor &editor, float x, float y);
-// Writes it to the status line, unless the line holds a message (showHeldMessage).
+// Writes it to the status line (unless the line holds a message: showHeldMessage).
 void updateStatusBar(TEditor &editor, float x, float y);
 
 }  // namespace quillon

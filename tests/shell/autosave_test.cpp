@@ -26,6 +26,7 @@
 #include "shell/options.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
+#include "tools/status_info.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"
@@ -120,7 +121,8 @@ TEST_F(AutoSaveTest, WritesOnceAfterThreeIdleSecondsAndStaysUntitledAndChanged) 
   EXPECT_TRUE(editor.fileName().isEmpty());
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_EQ(ui.caption, "Quillon ver3.7.9");
-  EXPECT_EQ(ui.statusTexts, QStringList{QStringLiteral("Saved autosave_") + editor.autoSave().number() + ".tmp"});
+  // The safety copy is not the user's save: the status line says nothing of it.
+  EXPECT_EQ(ui.statusTexts, QStringList());
 
   // Nothing new happened: no second write, however long the idle time.
   EXPECT_FALSE(autoSaveTick(editor, t0 + seconds(60.0)));
@@ -148,6 +150,7 @@ TEST_F(AutoSaveTest, WithUseAutoSaveATitledDocumentIsWrittenIntoItsOwnFile) {
   EXPECT_EQ(editor.fileName(), project);
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_EQ(ui.caption, "belt.qnd - Quillon ver3.7.9");
+  EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("Saved belt.qnd"));
 
   // Without the setting the project file is left alone.
   QFile::remove(project);
@@ -194,6 +197,28 @@ TEST_F(AutoSaveTest, AFailedWriteIsReportedOnceAndRetriedQuietly) {
   EXPECT_FALSE(editor.autoSave().failureReported());
 }
 
+// A failed write does not take the status line from a held message: a tick after the
+// message gave way reports it.
+TEST_F(AutoSaveTest, AFailureIsReportedOnceTheHeldMessageGaveWay) {
+  const QString dataPath = editor.appDataPath();
+  const QString away = dataPath + QStringLiteral("_away");
+  ASSERT_TRUE(QDir().rename(dataPath, away));
+  const double t0 = edit();
+  const QString held = QStringLiteral("Ctrl+U ungroups it.");
+  showHeldMessage(editor, held);
+  EXPECT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
+  EXPECT_FALSE(waitForAutoSave(editor));
+  EXPECT_EQ(ui.statusTexts.last(), held);
+  endHeldMessage(editor);
+  for (double at : {4.0, 5.0}) {
+    EXPECT_TRUE(autoSaveTick(editor, t0 + seconds(at)));
+    EXPECT_FALSE(waitForAutoSave(editor));
+  }
+  EXPECT_EQ(ui.statusTexts.filter(QString::fromLatin1(kAutosaveFailedText)).size(), 1);
+  EXPECT_TRUE(ui.statusTexts.last().startsWith(kAutosaveFailedText)) << ui.statusTexts.last().toStdString();
+  ASSERT_TRUE(QDir().rename(away, dataPath));
+}
+
 TEST_F(AutoSaveTest, TheDocumentIsTakenAtTheTickAndAnEditMadeDuringTheWriteIsSavedLater) {
   const double t0 = edit();
   ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
@@ -219,8 +244,7 @@ TEST_F(AutoSaveTest, ATickWhileAWriteRunsDoesNothing) {
   EXPECT_TRUE(waitForAutoSave(editor));
   EXPECT_FALSE(waitForAutoSave(editor));  // nothing left to wait for
   EXPECT_TRUE(save(t0 + seconds(10.0)));
-  const QString saved = QStringLiteral("Saved ") + QFileInfo(autosaveFileName(editor)).fileName();
-  EXPECT_EQ(ui.statusTexts, QStringList({saved, saved}));
+  EXPECT_EQ(ui.statusTexts, QStringList());
 }
 
 // In the program nobody waits: the worker hands the end of the write to the UI thread's
@@ -235,7 +259,7 @@ TEST_F(AutoSaveTest, TheEventLoopFinishesTheWrite) {
     QThread::msleep(1);
   }
   EXPECT_FALSE(editor.autoSave().writing());
-  EXPECT_EQ(ui.statusTexts, QStringList{QStringLiteral("Saved autosave_") + editor.autoSave().number() + ".tmp"});
+  EXPECT_EQ(ui.statusTexts, QStringList());
   EXPECT_EQ(doc().LastSavedTime, t0 + seconds(3.0));
   EXPECT_TRUE(doc().IsChanged);
   EXPECT_EQ(shapesInFile(editor, autosaveFileName(editor)), 1);

@@ -21,6 +21,7 @@
 #include "shell/editor.h"
 #include "shell/project_file.h"
 #include "tools/document_commands.h"
+#include "tools/draw_tools.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/iron_reference.h"
@@ -510,6 +511,41 @@ TEST_F(ClipboardTest, APastedTextLongerThanTheLimitIsCutAndTold) {
     EXPECT_EQ(buffer.Shapes[0]->FText, QString(kLongestShapeText, QLatin1Char('t')));
     const QStringList told{editor.tr(QStringLiteral("shapeTextsCutToLimit")) + buffer.Shapes[0]->describe()};
     EXPECT_EQ(ui.statusTexts, length > kLongestShapeText ? told : QStringList());
+  }
+}
+
+// A text shape holds at most 10,000 characters: pasted with more, it comes in with exactly
+// that many. (The number itself, not the constant, so that a changed limit shows here.)
+TEST_F(ClipboardTest, APastedTextShapeHoldsAtMostTenThousandCharacters) {
+  constexpr qsizetype kLongest = 10'000;
+  beginTextEntry(editor);
+  editor.panel().edText = QStringLiteral("Label");
+  edTextChange(editor);
+  ASSERT_EQ(doc().Count(), 1);
+  ASSERT_TRUE(doc()[0]->isKind(TShapeKind::Text));
+  doc()[0]->SetSelected(true);
+  actCopyToClipboardExecute(editor, buffer);
+  const std::string copied = fileBytes();
+  const std::string label = R"("tx":"Label")";
+  ASSERT_NE(copied.find(label), std::string::npos) << copied;
+  const std::pair<qsizetype, qsizetype> cases[] = {
+      // characters in the clipboard file, characters pasted
+      {kLongest - 1, kLongest - 1},
+      {kLongest, kLongest},
+      {kLongest + 1, kLongest},
+      {3 * kLongest, kLongest},
+  };
+  for (const auto &[copiedLength, pastedLength] : cases) {
+    SCOPED_TRACE(copiedLength);
+    std::string bytes = copied;
+    bytes.replace(bytes.find(label), label.size(),
+                  R"("tx":")" + std::string(static_cast<std::size_t>(copiedLength), 'x') + "\"");
+    writeFileBytes(bytes);
+    ASSERT_TRUE(actPasteFromClipboardExecute(editor, buffer, {100, 50}));
+    const std::vector<TQN_Path *> pasted = getSelectedPaths(editor, false, false);
+    ASSERT_EQ(pasted.size(), 1u);
+    ASSERT_TRUE(pasted[0]->isKind(TShapeKind::Text));
+    EXPECT_EQ(pasted[0]->FText, QString(pastedLength, QLatin1Char('x')));
   }
 }
 

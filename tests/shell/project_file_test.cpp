@@ -34,6 +34,7 @@
 #include "shell/undo.h"
 #include "model/pricking_iron.h"
 #include "support/editor_fixture.h"
+#include "tools/draw_tools.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
 
@@ -910,6 +911,40 @@ TEST_F(ProjectFileTest, LongTextsOpenCutAndLongMemosWholeAndTheUserIsTold) {
         << ui.statusTexts.join("|").left(300).toStdString();
     EXPECT_EQ(ui.statusTexts.contains(memoNotice), c.memo > kLongestMemo) << ui.statusTexts.join("|").left(300).toStdString();
     for (const QString &status : ui.statusTexts) EXPECT_FALSE(status.startsWith(editor.tr(QStringLiteral("textsCutToLimit"))));
+  }
+}
+
+// A text shape holds at most 10,000 characters: a document whose text shape has more opens
+// with exactly that many. (The number itself, not the constant, so that a changed limit
+// shows here.)
+TEST_F(ProjectFileTest, ATextShapeOpensWithAtMostTenThousandCharacters) {
+  constexpr qsizetype kLongest = 10'000;
+  beginTextEntry(editor);
+  editor.panel().edText = QStringLiteral("Label");
+  edTextChange(editor);
+  ASSERT_EQ(doc().Count(), 1);
+  ASSERT_TRUE(doc()[0]->isKind(TShapeKind::Text));
+  const QString path = documentPath("text_length.qnd");
+  editor.setFileName(path);
+  ASSERT_TRUE(saveProject(editor));
+  const QByteArray saved = readBytes(path);
+  const QByteArray label = R"("tx":"Label")";
+  ASSERT_TRUE(saved.contains(label));
+  const std::pair<qsizetype, qsizetype> cases[] = {
+      // characters in the file, characters opened
+      {kLongest - 1, kLongest - 1},
+      {kLongest, kLongest},
+      {kLongest + 1, kLongest},
+      {3 * kLongest, kLongest},
+  };
+  for (const auto &[storedLength, openedLength] : cases) {
+    SCOPED_TRACE(storedLength);
+    QByteArray bytes = saved;
+    writeBytes(path, bytes.replace(label, R"("tx":")" + QByteArray(storedLength, 'x') + '"'));
+    ASSERT_TRUE(openProject(editor, path)) << ui.boxTexts.join("\n").toStdString();
+    ASSERT_EQ(doc().Count(), 1);
+    ASSERT_TRUE(doc()[0]->isKind(TShapeKind::Text));
+    EXPECT_EQ(doc()[0]->FText, QString(openedLength, QLatin1Char('x')));
   }
 }
 

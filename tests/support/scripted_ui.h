@@ -77,7 +77,6 @@ class TScriptedUi : public TEditorUi {
     savePropositions << suggestedName;
     return nextFile();
   }
-  void setStatusText(const QString &text) override { statusTexts << text; }
   void setCaption(const QString &text) override { caption = text; }
   void refreshCanvas() override { ++canvasRefreshes; }
   void refreshRulers() override {}
@@ -101,6 +100,7 @@ class TScriptedUi : public TEditorUi {
   }
 
  private:
+  void showStatusText(const QString &text) override { statusTexts << text; }
   void shown(const QString &key, const QString &text) {
     boxKeys << key;
     boxTexts << text;

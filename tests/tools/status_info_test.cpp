@@ -1,5 +1,6 @@
 // The status line, the information lines and the command enabling that follow the
 // selection.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -11,15 +12,18 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/draw_palette.h"
+#include "shell/autosave.h"
 #include "shell/clipboard.h"
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/options.h"
+#include "tools/document_commands.h"
 #include "tools/pointer.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "support/built_shapes.h"
 #include "support/recording_ui.h"
+#include "support/test_env.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -111,14 +115,63 @@ TEST_F(StatusInfoTest, AHeldMessageOutlastsPointerMovesUntilTheNextCommand) {
   for (const auto &[name, command] : commands) {
     SCOPED_TRACE(name);
     showHeldMessage(editor, QStringLiteral("Press F8 first."));
-    EXPECT_TRUE(editor.statusInfo().holdsMessage());
+    EXPECT_TRUE(ui.holdsStatusText());
     for (float x : {10.0f, 20.0f, 30.0f}) pointerMove(editor, {}, x, 40.0f);
     EXPECT_EQ(ui.statusTexts.last(), QStringLiteral("Press F8 first."));
     command();
-    EXPECT_FALSE(editor.statusInfo().holdsMessage());
+    EXPECT_FALSE(ui.holdsStatusText());
     pointerMove(editor, {}, 50.0f, 40.0f);
     EXPECT_EQ(ui.statusTexts.last(), statusBarText(editor, 50.0f, 40.0f));
   }
+}
+
+// Nothing but a command takes the status line from a held message: not the pointer, not a
+// save's report, not the auto-save. Once the message gave way, each writes its line again,
+// except the auto-save into its own file, which never says anything ("Saved
+// autosave_12.tmp" would read as the user's save).
+TEST_F(StatusInfoTest, AHeldMessageOutlastsEveryOtherWriterUntilTheNextCommand) {
+  const QString held = QStringLiteral("Ctrl+U ungroups it.");
+  const QString project = QDir(test::testDocumentsDir()).filePath(QStringLiteral("held.qnd"));
+  // A change made long ago (days in date-time values) that the next tick writes.
+  const auto autoSave = [&](bool intoProject) {
+    editor.changeOptions().UseAutoSave = intoProject;
+    editor.setFileName(intoProject ? project : QString());
+    TShapeList &doc = editor.doc().PathList();
+    doc.IsChanged = true;
+    doc.LastSavedTime = 0.0;
+    doc.LastChangeTime = doc.LastOperatedTime = 1.0;
+    ASSERT_TRUE(autoSaveTick(editor, 2.0));
+    ASSERT_TRUE(waitForAutoSave(editor));
+  };
+  line({0.0f, 0.0f}, {10.0f, 0.0f});
+  commandFinished(editor);
+  struct Writer {
+    const char *name;
+    std::function<void()> write;
+    QString line;  // what it writes once nothing is held
+  };
+  const Writer writers[] = {
+      {"the pointer", [&] { pointerMove(editor, {}, 30.0f, 40.0f); }, statusBarText(editor, 30.0f, 40.0f)},
+      {"a save",
+       [&] {
+         editor.setFileName(project);
+         ASSERT_TRUE(saveProject(editor));
+       },
+       QStringLiteral("Saved held.qnd")},
+      {"the auto-save into the project file", [&] { autoSave(true); }, QStringLiteral("Saved held.qnd")},
+      {"the auto-save into its own file", [&] { autoSave(false); }, held},
+  };
+  for (const Writer &w : writers) {
+    SCOPED_TRACE(w.name);
+    showHeldMessage(editor, held);
+    w.write();
+    EXPECT_EQ(ui.statusTexts.last(), held);
+    endHeldMessage(editor);
+    w.write();
+    EXPECT_EQ(ui.statusTexts.last(), w.line);
+  }
+  for (const QString &text : ui.statusTexts)
+    EXPECT_FALSE(text.contains(QStringLiteral("autosave"))) << text.toStdString();
 }
 
 TEST_F(StatusInfoTest, StatusLineTakesTheStickyPointAndShowsWaitingChanges) {

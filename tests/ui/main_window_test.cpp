@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -151,8 +152,8 @@ class MainWindowTest : public test::MainWindowFixture {
 
 // A message that tells the user what to do stays readable: after File > Import SVG File
 // of a grouped drawing (taken apart into shapes), the hint how to ungroup it is still on
-// the status line 3 s later while the pointer keeps moving; the next command gives the
-// line back to the pointer.
+// the status line 3 s later while the pointer keeps moving and the auto-save has written
+// its safety copy meanwhile; the next command gives the line back to the pointer.
 TEST_F(MainWindowTest, TheImportsUngroupHintStaysWhileThePointerMoves) {
   const QString file = QDir(test::testDocumentsDir()).filePath(QStringLiteral("grouped.svg"));
   {
@@ -212,7 +213,12 @@ TEST_F(MainWindowTest, TheImportsUngroupHintStaysWhileThePointerMoves) {
   };
   QElapsedTimer clock;
   clock.start();
+  // The import was made long enough ago for the auto-save's next tick (within a second).
+  TShapeList &doc = editor().doc().PathList();
+  const double savedBefore = doc.LastSavedTime;
+  doc.LastOperatedTime -= 10.0 / 86400.0;
   for (int step = 0; clock.elapsed() < 3000; ++step) movePointer(step);
+  EXPECT_GT(doc.LastSavedTime, savedBefore);
   EXPECT_EQ(status->text(), hint);
 
   window->findAction(QStringLiteral("actDeselectAll"))->trigger();
@@ -454,6 +460,42 @@ TEST_F(MainWindowTest, TypingATextIsOneUndoStep) {
   window->findAction(QStringLiteral("actUndo"))->trigger();
   settle();
   EXPECT_EQ(editor().doc().PathList().Count(), 0);
+}
+
+// A text shape holds at most 10,000 characters however they come into the text box: a
+// paste longer than that, the same paste again, a keystroke at the limit. Each time the
+// status line says so, and still does once the window has caught up with the typing
+// (whose waiting changes the pointer's status line counts). Entered, the text keeps its
+// 10,000 characters.
+TEST_F(MainWindowTest, TheTextBoxCutsEveryWayInAtTenThousandCharactersAndSaysSo) {
+  constexpr qsizetype kLongest = 10'000;  // the number itself: raising the limit shows here
+  QLineEdit *box = startTextEntry();
+  focusTextBox(box);
+  auto *status = child<QLabel>("lblStatus");
+  const auto paste = [box] {
+    QApplication::clipboard()->setText(QString(kLongest + 2345, QLatin1Char('p')));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  };
+  const std::pair<const char *, std::function<void()>> ways[] = {
+      {"a long paste", paste},
+      {"the same paste again", paste},
+      {"a keystroke at the limit", [box] { QTest::keyClick(box, Qt::Key_K); }},
+  };
+  for (const auto &[name, enter] : ways) {
+    SCOPED_TRACE(name);
+    status->clear();
+    enter();
+    settle();
+    EXPECT_EQ(box->text().size(), kLongest);
+    const TQN_Path *typed = editor().tool().FEditingText.get();
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->FText.size(), kLongest);
+    EXPECT_EQ(status->text(), editor().tr(QStringLiteral("shapeTextsCutToLimit")) + typed->describe());
+  }
+  QTest::keyClick(box, Qt::Key_Return);
+  settle();
+  ASSERT_EQ(editor().doc().PathList().Count(), 1);
+  EXPECT_EQ(editor().doc().PathList()[0]->FText, QString(kLongest, QLatin1Char('p')));
 }
 
 // Leaving the box ends the editing of a text of the document the same way.

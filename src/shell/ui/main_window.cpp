@@ -704,10 +704,7 @@ void TfrmQuil::syncWidgets() {
   // The status line follows the pointer and the view; a message written since stays until
   // either changes, and a held message (one that tells the user what to do) while it is held.
   const QString line = statusBarText(ed, ed.pointer().FLastMousePos.X, ed.pointer().FLastMousePos.Y);
-  if (line != FLastStatusLine && !ed.statusInfo().holdsMessage()) {
-    FLastStatusLine = line;
-    setStatusText(line);
-  }
+  if (line != FLastStatusLine && setStatusText(line)) FLastStatusLine = line;
 }
 
 // ---------------------------------------------------------------------------------
@@ -754,7 +751,7 @@ QString TfrmQuil::saveFileDialog(const QString &title, const QString &filter, co
   return QFileDialog::getSaveFileName(this, title, suggestedName, filter);
 }
 
-void TfrmQuil::setStatusText(const QString &text) {
+void TfrmQuil::showStatusText(const QString &text) {
   // During start-up, before the status line exists, messages have nowhere to go.
   if (lblStatus) lblStatus->setText(text);
 }

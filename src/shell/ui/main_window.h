@@ -82,7 +82,6 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   QString openFileDialog(const QString &title, const QString &filter) override;
   QString saveFileDialog(const QString &title, const QString &filter, const QString &suggestedName) override;
   void languageChosen(const QString &code) override;
-  void setStatusText(const QString &text) override;
   void setCaption(const QString &caption) override;
   void refreshCanvas() override;
   void refreshRulers() override;
@@ -222,6 +221,8 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void keyReleaseEvent(QKeyEvent *event) override;
 
  private:
+  // The status line's label; every write reaches it through TEditorUi::setStatusText.
+  void showStatusText(const QString &text) override;
   void buildToolBar();
   void buildRibbon();
   void buildDrawingArea(QVBoxLayout *column);

@@ -235,8 +235,10 @@ void TfrmQuil::buildRibbon() {
       }
       FEditor->panel().edText = text;
       edTextTyping(*FEditor);
+      // The notice is held: every keystroke changes the count of waiting changes on the
+      // pointer's status line, which would replace it at once. Each cut tells again.
       if (const TQN_Path *typed = FEditor->tool().FEditingText.get(); cut && typed != nullptr)
-        showTextsCut(*FEditor, {typed->describe()});
+        holdWrittenMessage(*FEditor, [&] { showTextsCut(*FEditor, {typed->describe()}); });
       refreshCanvas();
     });
   });

@@ -22,7 +22,9 @@ namespace {
 class TStartUpUi : public TSilentEditorUi {
  public:
   QString Failure;
-  void setStatusText(const QString &text) override { Failure = text; }
+
+ private:
+  void showStatusText(const QString &text) override { Failure = text; }
 };
 
 }  // namespace
