@@ -1,5 +1,6 @@
 #include "platform/task_pool.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <atomic>
@@ -11,7 +12,27 @@
 
 namespace quillon {
 
-void runInBackground(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+namespace {
+
+// The program's own pool, as many threads as the machine has cores. Qt's painting hands
+// its parts to Qt's global pool and waits for them on the UI thread; work placed there
+// (a picture encoded in bands) would hold up the window's painting until it ends, so none
+// is. The application's end waits for the work still running, as it waits for the
+// global pool's.
+QThreadPool &taskPool() {
+  static QThreadPool pool;
+  static const bool prepared = [] {
+    pool.setObjectName(QStringLiteral("quillon tasks"));
+    qAddPostRoutine([] { pool.waitForDone(); });
+    return true;
+  }();
+  (void)prepared;
+  return pool;
+}
+
+}  // namespace
+
+void runInBackground(std::function<void()> work) { taskPool().start(std::move(work)); }
 
 namespace {
 
@@ -67,7 +88,7 @@ void runInParallel(int count, const std::function<void(int)> &work) {
   auto run = std::make_shared<TParallelRun>();
   run->Work = &work;
   run->Count = count;
-  QThreadPool *pool = QThreadPool::globalInstance();
+  QThreadPool *pool = &taskPool();
   for (int i = 1; i < count && i < pool->maxThreadCount(); ++i) {
     {
       const std::lock_guard<std::mutex> guard(run->Lock);

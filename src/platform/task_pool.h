@@ -1,5 +1,6 @@
 #pragma once
-// Work handed to the program's task pool.
+// Work handed to the program's task pool: a pool of threads of its own, apart from Qt's
+// global pool, which Qt's painting uses and waits for on the UI thread.
 #include <functional>
 
 namespace quillon {

@@ -269,13 +269,21 @@ TEST(PngCodec, PicturesComeBackPixelForPixelThroughThisReaderAndQts) {
 
 // Every kind of picture is stored at most 5 % larger than Qt's PNG writer makes it at its
 // default level, and comes back pixel for pixel; a picture of less than a band's rows
-// (4 MB of image data) is written in one piece, a larger one in bands.
+// (4 MB of image data) is written in one piece, a larger one in bands. Real pictures
+// (tests/fixtures/pictures) carry the grain of a camera or scanner that the made ones lack.
 TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
   struct Case {
     const char *name;
     QImage image;
   };
+  const QImage scannedPage(fixturePath(QStringLiteral("pictures/scanned_page.png")));
+  const QImage photographedText(fixturePath(QStringLiteral("pictures/photographed_text.png")));
   const Case cases[] = {
+      {"real photo", QImage(fixturePath(QStringLiteral("pictures/storm_crop.jpg")))},
+      {"real scan, in colour", scannedPage.convertToFormat(QImage::Format_RGB32)},
+      {"real photo of text, in colour", photographedText.convertToFormat(QImage::Format_RGB32)},
+      {"real scan, grey with alpha", withPaperTransparent(scannedPage)},
+      {"real photo of text, grey with alpha", withPaperTransparent(photographedText)},
       {"photo", samplePhoto(1600, 1200)},
       {"scan", sampleScan(1240, 1754)},
       {"PDF page", samplePdfPage(1240, 1754)},
@@ -286,6 +294,7 @@ TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.image.isNull());
     const QByteArray png = encodePng(c.image);
     const QByteArray byQt = encoded(c.image, "PNG");
     EXPECT_LE(double(png.size()), 1.05 * double(byQt.size())) << png.size() << " bytes, Qt's writer " << byQt.size();

@@ -104,6 +104,19 @@ inline QImage sampleBlankPage(int w, int h) {
   return image;
 }
 
+// A grey picture with transparency, as a PNG file of grey and alpha gives it: the grey of
+// `picture` where its ink is, the paper transparent (alpha 255 for black, 0 for white).
+inline QImage withPaperTransparent(const QImage &picture) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  QImage image(grey.size(), QImage::Format_ARGB32);
+  for (int y = 0; y < grey.height(); ++y) {
+    const uchar *in = grey.constScanLine(y);
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < grey.width(); ++x) line[x] = qRgba(in[x], in[x], in[x], 255 - in[x]);
+  }
+  return image;
+}
+
 // Shapes of a few flat colours, outlined, on `ground` (transparent or not).
 inline QImage sampleFlatColours(int w, int h, QImage::Format format, QColor ground) {
   QImage image(w, h, format);
