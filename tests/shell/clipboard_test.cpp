@@ -29,6 +29,7 @@
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
+#include "support/text_shape_limit.h"
 
 namespace quillon {
 namespace {
@@ -515,27 +516,16 @@ TEST_F(ClipboardTest, APastedTextLongerThanTheLimitIsCutAndTold) {
 }
 
 // A text shape holds at most 10,000 characters: pasted with more, it comes in with exactly
-// that many. (The number itself, not the constant, so that a changed limit shows here.)
+// that many.
 TEST_F(ClipboardTest, APastedTextShapeHoldsAtMostTenThousandCharacters) {
-  constexpr qsizetype kLongest = 10'000;
-  beginTextEntry(editor);
-  editor.panel().edText = QStringLiteral("Label");
-  edTextChange(editor);
-  ASSERT_EQ(doc().Count(), 1);
-  ASSERT_TRUE(doc()[0]->isKind(TShapeKind::Text));
-  doc()[0]->SetSelected(true);
+  TQN_Path *typed = test::typeTextShape(editor, QStringLiteral("Label"));
+  ASSERT_NE(typed, nullptr);
+  typed->SetSelected(true);
   actCopyToClipboardExecute(editor, buffer);
   const std::string copied = fileBytes();
   const std::string label = R"("tx":"Label")";
   ASSERT_NE(copied.find(label), std::string::npos) << copied;
-  const std::pair<qsizetype, qsizetype> cases[] = {
-      // characters in the clipboard file, characters pasted
-      {kLongest - 1, kLongest - 1},
-      {kLongest, kLongest},
-      {kLongest + 1, kLongest},
-      {3 * kLongest, kLongest},
-  };
-  for (const auto &[copiedLength, pastedLength] : cases) {
+  for (const auto &[copiedLength, pastedLength] : test::kTextShapeLengthCases) {
     SCOPED_TRACE(copiedLength);
     std::string bytes = copied;
     bytes.replace(bytes.find(label), label.size(),

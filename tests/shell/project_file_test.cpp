@@ -37,6 +37,7 @@
 #include "tools/draw_tools.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
+#include "support/text_shape_limit.h"
 
 namespace quillon {
 namespace {
@@ -915,29 +916,16 @@ TEST_F(ProjectFileTest, LongTextsOpenCutAndLongMemosWholeAndTheUserIsTold) {
 }
 
 // A text shape holds at most 10,000 characters: a document whose text shape has more opens
-// with exactly that many. (The number itself, not the constant, so that a changed limit
-// shows here.)
+// with exactly that many.
 TEST_F(ProjectFileTest, ATextShapeOpensWithAtMostTenThousandCharacters) {
-  constexpr qsizetype kLongest = 10'000;
-  beginTextEntry(editor);
-  editor.panel().edText = QStringLiteral("Label");
-  edTextChange(editor);
-  ASSERT_EQ(doc().Count(), 1);
-  ASSERT_TRUE(doc()[0]->isKind(TShapeKind::Text));
+  ASSERT_NE(test::typeTextShape(editor, QStringLiteral("Label")), nullptr);
   const QString path = documentPath("text_length.qnd");
   editor.setFileName(path);
   ASSERT_TRUE(saveProject(editor));
   const QByteArray saved = readBytes(path);
   const QByteArray label = R"("tx":"Label")";
   ASSERT_TRUE(saved.contains(label));
-  const std::pair<qsizetype, qsizetype> cases[] = {
-      // characters in the file, characters opened
-      {kLongest - 1, kLongest - 1},
-      {kLongest, kLongest},
-      {kLongest + 1, kLongest},
-      {3 * kLongest, kLongest},
-  };
-  for (const auto &[storedLength, openedLength] : cases) {
+  for (const auto &[storedLength, openedLength] : test::kTextShapeLengthCases) {
     SCOPED_TRACE(storedLength);
     QByteArray bytes = saved;
     writeBytes(path, bytes.replace(label, R"("tx":")" + QByteArray(storedLength, 'x') + '"'));
