@@ -1,5 +1,7 @@
 #include "render/shape_painters.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
@@ -12,6 +14,8 @@
 #include "render/stroke_batch.h"
 #include "shell/view_transform.h"
 #include "shell/editor.h"
+#include "shell/selection.h"
+#include "tools/dragging.h"
 
 namespace quillon {
 
@@ -94,6 +98,37 @@ QPointF rotated(QPointF v, double degrees) {
   const double a = degrees * M_PI / 180.0;
   const double c = std::cos(a), s = std::sin(a);
   return {v.x() * c - v.y() * s, v.x() * s + v.y() * c};
+}
+
+// The live start, end and sweep of a shape (draggedEdgeGeometry): a dragged end follows
+// the pointer; the stored ones while no edge drag runs.
+void liveGeometry(const TEditor &editor, const TQN_Path &shape, TPointF &start, TPointF &end, float &sweep) {
+  start = shape.StartPt();
+  end = shape.EndPt();
+  sweep = shape.SweepAngle();
+  if (!editor.pointer().FIsEdgeDragging) return;
+  TPointF startPx, endPx;
+  draggedEdgeGeometry(editor, shape, start, end, startPx, endPx, sweep);
+}
+
+// The sweep of an arc being reshaped, "%.1f degree", 15 px text in the stroke colour,
+// centred in the square of the text's width whose top-left corner lies 3 px left of and
+// two thirds of that width above the pointer.
+void drawSweepLabel(const TEditor &editor, QPainter &canvas, float sweep) {
+  canvas.save();
+  QPen pen = canvas.pen();
+  pen.setStyle(Qt::SolidLine);
+  canvas.setPen(pen);
+  const QString text = QString::asprintf("%.1f", std::fabs(double(sweep))) + QStringLiteral(" degree");
+  QFont font = canvas.font();
+  font.setPixelSize(15);
+  canvas.setFont(font);
+  const qreal w = QFontMetricsF(font, canvas.device()).horizontalAdvance(text);
+  const TPointF m = editor.pointer().FLastMousePos;
+  const QPointF corner(m.X - 3.0, m.Y - 2.0 * w / 3.0);
+  canvas.setOpacity(1.0);
+  canvas.drawText(QRectF(corner, QSizeF(w, w)), Qt::AlignCenter, text);
+  canvas.restore();
 }
 
 }  // namespace
@@ -200,6 +235,12 @@ void paintShape(const TEditor &editor, QPainter &canvas, const TViewState &view,
     hole.SelectNextStitchingHoleMode = state.SelectNextStitchingHoleMode;
     hole.LayerOpacity = layerOpacity(editor, shape, state);
     hole.Batch = state.Holes;
+    if (editor.pointer().FIsEdgeDragging) {  // a dragged hole follows the pointer
+      TPointF start, end;
+      float sweep = 0.0f;
+      liveGeometry(editor, shape, start, end, sweep);
+      hole.LiveStart = realToVirtual(view, start);
+    }
     drawStitchingHole(editor, canvas, view, shape, hole);
   } else if (isBezier) {
     drawBezierShape(editor, canvas, view, shape, false, state);
@@ -233,7 +274,11 @@ void paintShape(const TEditor &editor, QPainter &canvas, const TViewState &view,
 
 void drawLineShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                    const TShapePaintState &state) {
-  const QPointF vs = pixel(view, shape.StartPt()), ve = pixel(view, shape.EndPt());
+  // 1. The live ends: a dragged end follows the pointer.
+  TPointF start, end;
+  float sweep = 0.0f;
+  liveGeometry(editor, shape, start, end, sweep);
+  const QPointF vs = pixel(view, start), ve = pixel(view, end);
   const float opacity = layerOpacity(editor, shape, state);
   if (!state.Strokes || !state.Strokes->addLine(canvas, vs, ve, opacity)) strokeLine(canvas, vs, ve, opacity);
   if (showsHandles(shape, state)) {
@@ -248,10 +293,12 @@ void drawLineShape(const TEditor &editor, QPainter &canvas, const TViewState &vi
 
 void drawArcShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                   const TShapePaintState &state) {
-  const TPointF s = shape.StartPt(), e = shape.EndPt();
-  const float sweep = shape.SweepAngle();
+  // 1. The live ends and sweep: a dragged end follows the pointer along the arc's circle.
+  TPointF s, e;
+  float sweep = 0.0f;
+  liveGeometry(editor, shape, s, e, sweep);
 
-  // The arc is painted from its parameters, rebuilt on a scratch shape that only lends
+  // 2. The arc is painted from its parameters, rebuilt on a scratch shape that only lends
   // its outline (no copy of the shape for each frame).
   thread_local TQN_Path arc(0, 0, 1.0f, TStrokeDash::Solid, 0);
   arc.drawArcPath(shape.Center(), {shape.Width(), shape.Height()}, s, e, sweep);
@@ -268,13 +315,26 @@ void drawArcShape(const TEditor &editor, QPainter &canvas, const TViewState &vie
     strokeLine(canvas, ps, c, 0.8);
     strokeLine(canvas, pe, c, 0.8);
   }
-  // The sweep label appears while the arc is reshaped by a drag, which the dragging
-  // tools bring.
+
+  // 4. While the arc is reshaped: its sweep beside the pointer.
+  const bool reshaped = sweep != shape.SweepAngle() || s != shape.StartPt() || e != shape.EndPt();
+  if (reshaped && state.onScreen()) {
+    flushStrokes(canvas, state);
+    drawSweepLabel(editor, canvas, sweep);
+  }
 }
 
 void drawEllipseShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                       const TShapePaintState &state) {
-  const TPointF c = shape.Center();
+  // 1. A lone selected circle dragged near lines: the guides to the nearest lines, and the
+  // circle where it touches the line it snaps to.
+  TPointF c = shape.Center();
+  if (shape.FSelected && state.onScreen() && editor.pointer().FIsShapeDragging &&
+      !hasCtrl(editor.pointer().FLastShiftState) && countSelected(editor, false, false) == 1) {
+    flushStrokes(canvas, state);
+    TPointF pixelShift, realShift;
+    if (snapDraggedCircleToLines(editor, shape, &canvas, pixelShift, realShift)) c += realShift;
+  }
   const TPointF half(shape.Width() / 2.0f, shape.Height() / 2.0f);
   const QRectF r(pixel(view, c - half), pixel(view, c + half));
   const float opacity = layerOpacity(editor, shape, state);
@@ -305,8 +365,12 @@ void drawEllipseShape(const TEditor &editor, QPainter &canvas, const TViewState 
 
 void drawBezierShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape, bool ForceHandles,
                      const TShapePaintState &state) {
+  // 1. The live ends: a dragged end follows the pointer.
+  TPointF start, end;
+  float sweep = 0.0f;
+  liveGeometry(editor, shape, start, end, sweep);
   const QPointF p0 = pixel(view, shape.StartPt()), p3 = pixel(view, shape.EndPt());
-  const QPointF vs = p0, ve = p3;  // live ends: the stored ones until ends can be dragged
+  const QPointF vs = pixel(view, start), ve = pixel(view, end);
 
   TPointF c1, c2;
   getPaintedBezierControlPoints(editor, canvas, view, c1, c2, state.BezierDrag, shape);
