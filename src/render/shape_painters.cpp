@@ -8,10 +8,12 @@
 #include <cmath>
 #include <memory>
 
+#include "model/point_helpers.h"
 #include "model/shape.h"
 #include "render/fill_painter.h"
 #include "render/hole_batch.h"
 #include "render/stroke_batch.h"
+#include "render/tool_previews.h"
 #include "shell/view_transform.h"
 #include "shell/editor.h"
 #include "shell/selection.h"
@@ -287,8 +289,14 @@ void drawLineShape(const TEditor &editor, QPainter &canvas, const TViewState &vi
     squareMark(canvas, vs);
     squareMark(canvas, ve);
   }
-  // The arrow heads of ShowArrowSt and ShowArrowEd are drawn by drawArrowHead, which
-  // arrives with the tool previews and dimension drawing.
+  // 3. The arrow heads sit on the stored ends, also while an end is dragged, in the stroke
+  // current now (the handle stroke for a selected line on screen).
+  if (shape.FShowArrowSt || shape.FShowArrowEd) {
+    flushStrokes(canvas, state);
+    const TPointF d = calcUnitVector(shape.StartPt(), shape.EndPt());
+    if (shape.FShowArrowSt) drawArrowHead(canvas, view, shape.StartPt(), d, kArrowHeadAngle, shape.FArrowLen);
+    if (shape.FShowArrowEd) drawArrowHead(canvas, view, shape.EndPt(), -d, kArrowHeadAngle, shape.FArrowLen);
+  }
 }
 
 void drawArcShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
