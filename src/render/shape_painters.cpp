@@ -12,6 +12,7 @@
 #include "model/shape.h"
 #include "render/fill_painter.h"
 #include "render/hole_batch.h"
+#include "render/rulers.h"
 #include "render/stroke_batch.h"
 #include "render/tool_previews.h"
 #include "shell/view_transform.h"
@@ -24,6 +25,9 @@ namespace quillon {
 namespace {
 
 QPointF qp(TPointF p) { return {p.X, p.Y}; }
+
+// The least distance between two offset support ticks along a curve, millimetres.
+constexpr float kOffsetTickSpacing = 0.5f;
 
 QPointF pixel(const TViewState &view, TPointF real) { return qp(realToVirtual(view, real)); }
 
@@ -399,8 +403,11 @@ void drawBezierShape(const TEditor &editor, QPainter &canvas, const TViewState &
     strokeLine(canvas, cp2, ve, 0.7);
     for (const QPointF &p : {vs, cp1, cp2, ve}) squareMark(canvas, p, 0.7);
   }
-  // The offset support ticks (ShowBezierOffsetSupport) come with the rulers and the
-  // measuring tools.
+  // 6. The ticks that preview an offset of the curve by the offset tool's distance.
+  if (shape.FShowBezierOffsetSupport) {
+    flushStrokes(canvas, state);
+    drawOffsetSupportTicks(canvas, view, shape, editor.panel().nbOffsetDist1, kOffsetTickSpacing);
+  }
 }
 
 void drawTextShape(const TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &pixelCopy,

@@ -1,5 +1,6 @@
-// Marks painted with finished shapes, in whole frames after the user's own clicks: the
-// arrow heads of a committed dimension.
+// Marks painted with finished shapes, in whole frames after the user's own clicks and keys:
+// the arrow heads of a committed dimension and the offset support ticks a Bezier shows
+// after "j".
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -119,6 +120,37 @@ TEST_F(ShapeMarksPaintTest, ACommittedDimensionHasItsArrowHeads) {
       }
     }
   }
+}
+
+// "j" on a selected Bezier shows its offset support: orange ticks across the curve, the
+// offset tool's distance to each side (one at the start, across the curve's direction
+// there); a second "j" takes them away.
+TEST_F(ShapeMarksPaintTest, OffsetSupportTicksShowOnTheBezierAfterJ) {
+  auto curve = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+  const TPointF start{5.0f, 20.0f};
+  curve->drawBezierPath(start, {15.0f, 10.0f}, {25.0f, 10.0f}, {35.0f, 20.0f});
+  TQN_Path *bezier = editor.doc().add(std::move(curve), 0);
+  bezier->SetSelected(true);
+  editor.panel().nbOffsetDist1 = 4.0f;
+  TKeyInput j;
+  j.Char = QLatin1Char('j');
+  const auto oranges = [](const QImage &img) { return pixelsAround(img, QPointF(kWidth / 2, kHeight / 2), kWidth, orange); };
+
+  EXPECT_EQ(oranges(frame()), 0);
+
+  FormKeyDown(editor, j);
+  ASSERT_TRUE(bezier->FShowBezierOffsetSupport);
+  const QImage shown = frame();
+  EXPECT_GT(oranges(shown), 200);
+  // The start's tick runs across the curve's first direction (1, -1): along (1, 1), 4 mm
+  // each way.
+  const TPointF across = calcUnitVector({0.0f, 0.0f}, {1.0f, 1.0f});
+  for (const float d : {3.0f, -3.0f}) EXPECT_GT(pixelsAround(shown, px(start + across * d), 1, orange), 0) << d;
+  for (const float d : {5.0f, -5.0f}) EXPECT_EQ(pixelsAround(shown, px(start + across * d), 1, orange), 0) << d;
+
+  FormKeyDown(editor, j);
+  EXPECT_FALSE(bezier->FShowBezierOffsetSupport);
+  EXPECT_EQ(oranges(frame()), 0);
 }
 
 }  // namespace shape_marks_paint_test
