@@ -1,6 +1,6 @@
-// Marks painted with finished shapes, in whole frames after the user's own clicks and keys:
-// the arrow heads of a committed dimension and the offset support ticks a Bezier shows
-// after "j".
+// Marks painted with finished shapes and at the snap point, in whole frames after the user's
+// own clicks and keys: the arrow heads of a committed dimension, the offset support ticks a
+// Bezier shows after "j", and the sticky-point mark repeated in every radial-repeat section.
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -151,6 +151,47 @@ TEST_F(ShapeMarksPaintTest, OffsetSupportTicksShowOnTheBezierAfterJ) {
   FormKeyDown(editor, j);
   EXPECT_FALSE(bezier->FShowBezierOffsetSupport);
   EXPECT_EQ(oranges(frame()), 0);
+}
+
+// In radial-repeat mode the mark of the sticky point under the pointer is repeated in every
+// section: where the point turns into the first section in the handle colour, its turns into
+// the other sections (the pointer's own place among them) in the centre-line colour.
+TEST_F(ShapeMarksPaintTest, TheStickyMarkRepeatsInEveryRadialRepeatSection) {
+  editor.display().FHandleColor = 0xFF00FF00;
+  editor.display().FColor_Centerline = 0xFFFF00FF;
+  const TPointF centre{20.0f, 16.0f};
+  const auto at = [&](float degrees) {
+    const double a = degrees * M_PI / 180.0;
+    return TPointF(float(centre.X + 10.0 * std::cos(a)), float(centre.Y + 10.0 * std::sin(a)));
+  };
+  const TPointF pointed = at(135.0f);  // in the second of four sections
+  addLine(pointed, {2.0f, 30.0f});
+  editor.display().IsRadialRepeatMode = true;
+  editor.display().Mandala.Center = centre;
+  editor.display().Mandala.NumSections = 4.0f;
+  editor.display().Mandala.Rotation = 0.0f;
+
+  const QPointF v = px(pointed);
+  pointerMove(editor, 0, float(v.x()) + 2.0f, float(v.y()) - 1.0f);
+  ASSERT_TRUE(editor.snap().FStickyExists);
+  ASSERT_EQ(editor.snap().FStickyPoint, pointed);
+  const QImage img = frame();
+
+  const auto handle = [](QRgb c) { return qGreen(c) > 150 && qRed(c) < 110 && qBlue(c) < 110; };
+  const auto centreLine = [](QRgb c) { return qRed(c) > 150 && qBlue(c) > 150 && qGreen(c) < 110; };
+  struct Mark {
+    float Degrees;
+    bool Handle;
+  };
+  for (const Mark &m : {Mark{45.0f, true}, Mark{135.0f, false}, Mark{225.0f, false}, Mark{315.0f, false}}) {
+    const QPointF p = px(at(m.Degrees));
+    if (m.Handle) {
+      EXPECT_GE(pixelsAround(img, p, 2, handle), 20) << m.Degrees;
+    } else {
+      EXPECT_GE(pixelsAround(img, p, 2, centreLine), 20) << m.Degrees;
+    }
+    EXPECT_EQ(pixelsAround(img, p + QPointF(7.0, 0.0), 1, m.Handle ? +handle : +centreLine), 0) << m.Degrees;
+  }
 }
 
 }  // namespace shape_marks_paint_test
