@@ -336,8 +336,9 @@ void paintFrame(const TEditor &editor, QPainter &canvas, const TPaintTarget &tar
   // 16. The points clicked so far.
   paintClickedPoints(editor, canvas, view);
 
-  // 17. The rubber bands and previews of the drawing tools, the offset preview and the
-  //     text-placement cross come with those tools.
+  // 17. The previews of the marking and dimension tools, the rubber bands of the drawing
+  //     tools, the range-selection rectangle, the offset preview and the text-placement
+  //     cross.
   drawMarkToolPreviews(editor, canvas, view, currentToolPoint(editor));
   drawDrawingToolRubberBand(editor, canvas, view, currentToolPoint(editor));
   drawRangeSelectionRect(editor, canvas);

@@ -118,7 +118,9 @@ void drawDrawingToolRubberBand(const TEditor &editor, QPainter &canvas, const TV
   const std::vector<TPointF> &points = editor.tool().Clicked_Points;
   const TTool tool = editor.tool().FTool;
   if (points.empty()) return;
-  if (tool != TTool::Line && tool != TTool::Bezier && tool != TTool::Rect && tool != TTool::Arc) return;
+  if (tool != TTool::Line && tool != TTool::Bezier && tool != TTool::Circle && tool != TTool::Rect &&
+      tool != TTool::Arc)
+    return;
 
   const TPointF P0 = points.front();
   if ((tool == TTool::Line && editor.panel().rbLineHorizontal) || hasShift(editor.pointer().FLastShiftState))
@@ -135,7 +137,22 @@ void drawDrawingToolRubberBand(const TEditor &editor, QPainter &canvas, const TV
     }
   }
 
-  if (tool == TTool::Rect) {
+  if (tool == TTool::Circle) {
+    // The first click is the centre, the pointer a corner of the box; the labels give the
+    // full extents.
+    cur = applyEllipseSizeInput(editor, P0, cur);
+    const QPointF p0 = pixel(view, P0), pc = pixel(view, cur);
+    {
+      StrokeScope scope(canvas, 1.0);
+      canvas.drawEllipse(QRectF(2.0 * p0 - pc, pc).normalized());
+    }
+    setLabelColour(editor, canvas, editor.pen().FCurrentThickness * 1.5f);
+    drawLabel(canvas, p0 - QPointF(0.0, 30.0),
+              editor.tr(QStringLiteral("Width=")) + lengthText(editor, 2.0f * std::fabs(cur.X - P0.X)), true, 1.0);
+    drawLabel(canvas, p0, editor.tr(QStringLiteral("Height=")) + lengthText(editor, 2.0f * std::fabs(cur.Y - P0.Y)),
+              true, 1.0);
+    canvas.drawEllipse(p0, 3.0, 3.0);
+  } else if (tool == TTool::Rect) {
     cur = applyRectSizeInput(editor, cur);
     const QPointF p0 = pixel(view, P0), pc = pixel(view, cur);
     {

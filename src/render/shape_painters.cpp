@@ -1,23 +1,33 @@
 #include "render/shape_painters.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
 #include <cmath>
 #include <memory>
 
+#include "model/point_helpers.h"
 #include "model/shape.h"
 #include "render/fill_painter.h"
 #include "render/hole_batch.h"
+#include "render/rulers.h"
 #include "render/stroke_batch.h"
+#include "render/tool_previews.h"
 #include "shell/view_transform.h"
 #include "shell/editor.h"
+#include "shell/selection.h"
+#include "tools/dragging.h"
 
 namespace quillon {
 
 namespace {
 
 QPointF qp(TPointF p) { return {p.X, p.Y}; }
+
+// The least distance between two offset support ticks along a curve, millimetres.
+constexpr float kOffsetTickSpacing = 0.5f;
 
 QPointF pixel(const TViewState &view, TPointF real) { return qp(realToVirtual(view, real)); }
 
@@ -94,6 +104,37 @@ QPointF rotated(QPointF v, double degrees) {
   const double a = degrees * M_PI / 180.0;
   const double c = std::cos(a), s = std::sin(a);
   return {v.x() * c - v.y() * s, v.x() * s + v.y() * c};
+}
+
+// The live start, end and sweep of a shape (draggedEdgeGeometry): a dragged end follows
+// the pointer; the stored ones while no edge drag runs.
+void liveGeometry(const TEditor &editor, const TQN_Path &shape, TPointF &start, TPointF &end, float &sweep) {
+  start = shape.StartPt();
+  end = shape.EndPt();
+  sweep = shape.SweepAngle();
+  if (!editor.pointer().FIsEdgeDragging) return;
+  TPointF startPx, endPx;
+  draggedEdgeGeometry(editor, shape, start, end, startPx, endPx, sweep);
+}
+
+// The sweep of an arc being reshaped, "%.1f degree", 15 px text in the stroke colour,
+// centred in the square of the text's width whose top-left corner lies 3 px left of and
+// two thirds of that width above the pointer.
+void drawSweepLabel(const TEditor &editor, QPainter &canvas, float sweep) {
+  canvas.save();
+  QPen pen = canvas.pen();
+  pen.setStyle(Qt::SolidLine);
+  canvas.setPen(pen);
+  const QString text = QString::asprintf("%.1f", std::fabs(double(sweep))) + QStringLiteral(" degree");
+  QFont font = canvas.font();
+  font.setPixelSize(15);
+  canvas.setFont(font);
+  const qreal w = QFontMetricsF(font, canvas.device()).horizontalAdvance(text);
+  const TPointF m = editor.pointer().FLastMousePos;
+  const QPointF corner(m.X - 3.0, m.Y - 2.0 * w / 3.0);
+  canvas.setOpacity(1.0);
+  canvas.drawText(QRectF(corner, QSizeF(w, w)), Qt::AlignCenter, text);
+  canvas.restore();
 }
 
 }  // namespace
@@ -200,6 +241,12 @@ void paintShape(const TEditor &editor, QPainter &canvas, const TViewState &view,
     hole.SelectNextStitchingHoleMode = state.SelectNextStitchingHoleMode;
     hole.LayerOpacity = layerOpacity(editor, shape, state);
     hole.Batch = state.Holes;
+    if (editor.pointer().FIsEdgeDragging) {  // a dragged hole follows the pointer
+      TPointF start, end;
+      float sweep = 0.0f;
+      liveGeometry(editor, shape, start, end, sweep);
+      hole.LiveStart = realToVirtual(view, start);
+    }
     drawStitchingHole(editor, canvas, view, shape, hole);
   } else if (isBezier) {
     drawBezierShape(editor, canvas, view, shape, false, state);
@@ -233,7 +280,11 @@ void paintShape(const TEditor &editor, QPainter &canvas, const TViewState &view,
 
 void drawLineShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                    const TShapePaintState &state) {
-  const QPointF vs = pixel(view, shape.StartPt()), ve = pixel(view, shape.EndPt());
+  // 1. The live ends: a dragged end follows the pointer.
+  TPointF start, end;
+  float sweep = 0.0f;
+  liveGeometry(editor, shape, start, end, sweep);
+  const QPointF vs = pixel(view, start), ve = pixel(view, end);
   const float opacity = layerOpacity(editor, shape, state);
   if (!state.Strokes || !state.Strokes->addLine(canvas, vs, ve, opacity)) strokeLine(canvas, vs, ve, opacity);
   if (showsHandles(shape, state)) {
@@ -242,16 +293,24 @@ void drawLineShape(const TEditor &editor, QPainter &canvas, const TViewState &vi
     squareMark(canvas, vs);
     squareMark(canvas, ve);
   }
-  // The arrow heads of ShowArrowSt and ShowArrowEd are drawn by drawArrowHead, which
-  // arrives with the tool previews and dimension drawing.
+  // 3. The arrow heads sit on the stored ends, also while an end is dragged, in the stroke
+  // current now (the handle stroke for a selected line on screen).
+  if (shape.FShowArrowSt || shape.FShowArrowEd) {
+    flushStrokes(canvas, state);
+    const TPointF d = calcUnitVector(shape.StartPt(), shape.EndPt());
+    if (shape.FShowArrowSt) drawArrowHead(canvas, view, shape.StartPt(), d, kArrowHeadAngle, shape.FArrowLen);
+    if (shape.FShowArrowEd) drawArrowHead(canvas, view, shape.EndPt(), -d, kArrowHeadAngle, shape.FArrowLen);
+  }
 }
 
 void drawArcShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                   const TShapePaintState &state) {
-  const TPointF s = shape.StartPt(), e = shape.EndPt();
-  const float sweep = shape.SweepAngle();
+  // 1. The live ends and sweep: a dragged end follows the pointer along the arc's circle.
+  TPointF s, e;
+  float sweep = 0.0f;
+  liveGeometry(editor, shape, s, e, sweep);
 
-  // The arc is painted from its parameters, rebuilt on a scratch shape that only lends
+  // 2. The arc is painted from its parameters, rebuilt on a scratch shape that only lends
   // its outline (no copy of the shape for each frame).
   thread_local TQN_Path arc(0, 0, 1.0f, TStrokeDash::Solid, 0);
   arc.drawArcPath(shape.Center(), {shape.Width(), shape.Height()}, s, e, sweep);
@@ -268,13 +327,26 @@ void drawArcShape(const TEditor &editor, QPainter &canvas, const TViewState &vie
     strokeLine(canvas, ps, c, 0.8);
     strokeLine(canvas, pe, c, 0.8);
   }
-  // The sweep label appears while the arc is reshaped by a drag, which the dragging
-  // tools bring.
+
+  // 4. While the arc is reshaped: its sweep beside the pointer.
+  const bool reshaped = sweep != shape.SweepAngle() || s != shape.StartPt() || e != shape.EndPt();
+  if (reshaped && state.onScreen()) {
+    flushStrokes(canvas, state);
+    drawSweepLabel(editor, canvas, sweep);
+  }
 }
 
 void drawEllipseShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape,
                       const TShapePaintState &state) {
-  const TPointF c = shape.Center();
+  // 1. A lone selected circle dragged near lines: the guides to the nearest lines, and the
+  // circle where it touches the line it snaps to.
+  TPointF c = shape.Center();
+  if (shape.FSelected && state.onScreen() && editor.pointer().FIsShapeDragging &&
+      !hasCtrl(editor.pointer().FLastShiftState) && countSelected(editor, false, false) == 1) {
+    flushStrokes(canvas, state);
+    TPointF pixelShift, realShift;
+    if (snapDraggedCircleToLines(editor, shape, &canvas, pixelShift, realShift)) c += realShift;
+  }
   const TPointF half(shape.Width() / 2.0f, shape.Height() / 2.0f);
   const QRectF r(pixel(view, c - half), pixel(view, c + half));
   const float opacity = layerOpacity(editor, shape, state);
@@ -305,8 +377,12 @@ void drawEllipseShape(const TEditor &editor, QPainter &canvas, const TViewState 
 
 void drawBezierShape(const TEditor &editor, QPainter &canvas, const TViewState &view, const TQN_Path &shape, bool ForceHandles,
                      const TShapePaintState &state) {
+  // 1. The live ends: a dragged end follows the pointer.
+  TPointF start, end;
+  float sweep = 0.0f;
+  liveGeometry(editor, shape, start, end, sweep);
   const QPointF p0 = pixel(view, shape.StartPt()), p3 = pixel(view, shape.EndPt());
-  const QPointF vs = p0, ve = p3;  // live ends: the stored ones until ends can be dragged
+  const QPointF vs = pixel(view, start), ve = pixel(view, end);
 
   TPointF c1, c2;
   getPaintedBezierControlPoints(editor, canvas, view, c1, c2, state.BezierDrag, shape);
@@ -327,8 +403,11 @@ void drawBezierShape(const TEditor &editor, QPainter &canvas, const TViewState &
     strokeLine(canvas, cp2, ve, 0.7);
     for (const QPointF &p : {vs, cp1, cp2, ve}) squareMark(canvas, p, 0.7);
   }
-  // The offset support ticks (ShowBezierOffsetSupport) come with the rulers and the
-  // measuring tools.
+  // 6. The ticks that preview an offset of the curve by the offset tool's distance.
+  if (shape.FShowBezierOffsetSupport) {
+    flushStrokes(canvas, state);
+    drawOffsetSupportTicks(canvas, view, shape, editor.panel().nbOffsetDist1, kOffsetTickSpacing);
+  }
 }
 
 void drawTextShape(const TEditor &editor, QPainter &canvas, const TViewState &view, TQN_Path &pixelCopy,

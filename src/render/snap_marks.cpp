@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "construct/radial_repeat.h"
 #include "construct/tangent_scene_tool.h"
 #include "model/point_helpers.h"
 #include "render/shape_painters.h"
@@ -58,12 +59,26 @@ TPointF settledPointer(const TEditor &editor) {
 TPointF drawCurrentPoint(const TEditor &editor, QPainter &canvas, const TViewState &view) {
   const TPointF cur = currentToolPoint(editor);
   if (editor.snap().FStickyExists && !hasCtrl(editor.pointer().FLastShiftState)) {
-    // Radial-repeat sections repeat this mark once radial repeats exist.
     const qreal opacity = canvas.opacity();
     canvas.setOpacity(0.8);
-    setCanvasStroke(canvas, editor.display().FHandleColor, 1.0f, TStrokeDash::Solid);
-    setFill(canvas, editor.display().FHandleColor);
-    fillCircle(canvas, px(view, cur), 4.0);
+    const auto mark = [&](TPointF p, TAlphaColor color) {
+      setCanvasStroke(canvas, color, 1.0f, TStrokeDash::Solid);
+      setFill(canvas, color);
+      fillCircle(canvas, px(view, p), 4.0);
+    };
+    if (editor.display().IsRadialRepeatMode) {
+      // The mark in every section: the sticky point turned back into the first section
+      // is marked in the handle colour, its turns into the other sections in the
+      // centre-line colour.
+      int n = 1, k = 0;
+      const TPointF base = mapToFirstMandalaSection(editor, n, k, cur);
+      const TPointF centre = editor.display().Mandala.Center;
+      for (int i = 0; i < n; ++i)
+        mark(rotateBySections(n, i, centre, base), i == 0 ? editor.display().FHandleColor
+                                                          : editor.display().FColor_Centerline);
+    } else {
+      mark(cur, editor.display().FHandleColor);
+    }
     canvas.setOpacity(opacity);
   }
   return cur;

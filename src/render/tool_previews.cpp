@@ -28,7 +28,6 @@ namespace {
 
 const QString kLinearDimensionFont = QStringLiteral("Yu Gothic UI");
 const QString kRadiusDimensionFont = QStringLiteral("Arial");
-constexpr float kArrowAngle = 30.0f;
 constexpr float kArrowLength = 1.0f;
 constexpr TAlphaColor kYellow = 0xFFFFFF00;
 
@@ -133,7 +132,7 @@ struct TDimensionPreview {
   void text(std::unique_ptr<TQN_Path> text) { drawPreviewText(canvas, view, *text, L); }
   void line(TStrokeDash, TPointF from, TPointF to, int, bool, bool) { strokeLine(canvas, view, from, to); }
   void arrowHead(TPointF point, TPointF direction) {
-    drawArrowHead(canvas, view, point, direction, kArrowAngle, kArrowLength);
+    drawArrowHead(canvas, view, point, direction, kArrowHeadAngle, kArrowLength);
   }
 };
 

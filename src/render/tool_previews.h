@@ -15,6 +15,10 @@ namespace quillon {
 class TEditor;
 struct TViewState;
 
+// The half-angle of every arrow head, in degrees: the dimension previews' and the heads of
+// lines with arrows.
+inline constexpr float kArrowHeadAngle = 30.0f;
+
 // Two strokes in the canvas' current pen from the tip `point` to point + rotateVector
 // (direction, +-angle) x length (millimetres and degrees; the ends converted to pixels
 // through `view`).

@@ -25,6 +25,7 @@
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "shell/view_transform.h"
+#include "support/canvas_pointer.h"
 #include "support/main_window_fixture.h"
 #include "support/test_env.h"
 #include "shell/command_end.h"
@@ -45,38 +46,10 @@ class UndoWindowTest : public test::MainWindowFixture {
     s->drawLinePath(a, b);
     return editor().doc().add(std::move(s), 0);
   }
-  QPointF at(TPointF real) const {
-    const TPointF p = realToVirtual(window->editor().view(), real);
-    return {p.X, p.Y};
-  }
-  void mouse(QEvent::Type type, QPointF where, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, where, window->pbox->mapToGlobal(where), button, held, Qt::NoModifier);
-    QApplication::sendEvent(window->pbox, &e);
-  }
-  void moveTo(TPointF real) {
-    mouse(QEvent::MouseMove, at(real), Qt::NoButton, Qt::NoButton);
-    settle();
-  }
-  void clickAt(TPointF real) {
-    moveTo(real);
-    mouse(QEvent::MouseButtonPress, at(real), Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, at(real), Qt::LeftButton, Qt::NoButton);
-    settle();
-  }
-  void dragMm(TPointF from, TPointF to) {
-    moveTo(from);
-    mouse(QEvent::MouseButtonPress, at(from), Qt::LeftButton, Qt::LeftButton);
-    // Moves of about 2 px, as a real pointer moves.
-    const QPointF d = at(to) - at(from);
-    const int steps = std::max(1, int(std::hypot(d.x(), d.y()) / 2.0));
-    for (int i = 1; i <= steps; ++i) {
-      const float f = float(i) / float(steps);
-      mouse(QEvent::MouseMove, at({from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f}), Qt::NoButton,
-            Qt::LeftButton);
-    }
-    mouse(QEvent::MouseButtonRelease, at(to), Qt::LeftButton, Qt::NoButton);
-    settle();
-  }
+  // The pointer on the drawing box, at drawing positions.
+  void moveTo(TPointF real) { test::TCanvasPointer(*window).moveTo(real); }
+  void clickAt(TPointF real) { test::TCanvasPointer(*window).clickAt(real); }
+  void dragMm(TPointF from, TPointF to) { test::TCanvasPointer(*window).dragMm(from, to); }
   void trigger(const char *action) {
     QAction *a = window->findAction(QString::fromLatin1(action));
     ASSERT_NE(a, nullptr) << action;
