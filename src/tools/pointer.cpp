@@ -10,6 +10,7 @@
 #include "edit/mirror_flip.h"
 #include "edit/drawing_check.h"
 #include "edit/split.h"
+#include "library/layer_commands.h"
 #include "model/tracing_image.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
@@ -565,6 +566,17 @@ void pointerDoubleClick(TEditor &editor) {
   if (editor.tool().FIsMentoriMode) roundSelectedCorners(editor);
   updateSelectionInfo(editor);
   editor.ui().refreshCanvas();
+  if (countSelected(editor, false, false) > 0) return;
+  // Nothing was chosen: a shown tracing image under the pointer is taken up with the
+  // tracing tool; elsewhere the layer of the shape under the pointer becomes the current one.
+  TTracingImageList &images = editor.tracingImages();
+  TBackdrop *image = images.FShown ? getBackdropAtPoint(editor, virtualToRealXY(editor.view(), at.X, at.Y)) : nullptr;
+  if (image) {
+    if (!toolIs(editor, TTool::TracingImage)) sbToolsClick(editor, TTool::TracingImage);
+    cmbBackdropChange(editor, images.indexOf(image));
+  } else {
+    actLayer_ActivateLayerOfSelectedShapeExecute(editor);
+  }
 }
 
 }  // namespace quillon
