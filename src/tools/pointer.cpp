@@ -265,8 +265,11 @@ void pointerMove(TEditor &editor, TShiftState Shift, float X, float Y) {
   }
   settleStickyPoint(editor);
 
-  if (editor.display().FShowRuler || editor.tool().FStitchingCount > 0 || editor.pointer().FIsRangeSelecting ||
-      editor.pointer().FIsEdgeDragging || editor.pointer().FBezierEditInfo.IsBezierEditing ||
+  // The notch being placed follows the pointer once its point on the edge is fixed.
+  const bool notching = editor.tool().FIsNotchMode && !editor.tool().Clicked_Points.empty();
+  if (editor.display().FShowRuler || notching || editor.tool().FStitchingCount > 0 ||
+      editor.pointer().FIsRangeSelecting || editor.pointer().FIsEdgeDragging ||
+      editor.pointer().FBezierEditInfo.IsBezierEditing ||
       (collectsPoints(editor.tool().FTool) && !editor.tool().Clicked_Points.empty()) ||
       isDrawingTool(editor.tool().FTool))
     repaint = true;
