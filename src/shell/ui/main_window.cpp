@@ -73,6 +73,7 @@
 #include "tools/paste.h"
 #include "render/ui/ruler_widget.h"
 #include "shell/ui/canvas_widget.h"
+#include "shell/ui/side_bar_pin.h"
 #include "shell/ui/launch_hud.h"
 #include "shell/ui/main_window_layout.h"
 #include "shell/ui/dialog_texts.h"
@@ -209,6 +210,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   buildRightPanels();
   FMainRow->addWidget(pnlRight);
   FMainRow->addWidget(pnlRightBase);
+  // The pin of the side panels and the tab that stands for them while they are hidden.
+  new TSideBarPin(*this, FMainRow);
   setCentralWidget(central);
 
   lblStatus = infoLabel("lblStatus", this);
@@ -524,6 +527,7 @@ void TfrmQuil::layoutRightPanels(int windowHeight) {
   FRightPanelMode = mode;
 
   auto *base = static_cast<QVBoxLayout *>(pnlRightBase->layout());
+  const bool panel2Shown = !pnlRight2->isHidden();
   FMainRow->removeWidget(pnlRight2);
   while (QLayoutItem *item = base->takeAt(0)) delete item;  // widgets stay, items go
 
@@ -537,7 +541,8 @@ void TfrmQuil::layoutRightPanels(int windowHeight) {
     base->addWidget(pnlRight2, 1);
     base->addWidget(pnlRightButtons);
   }
-  pnlRight2->show();
+  // The property panel keeps its place shown or hidden (the side bar's pin hides it).
+  pnlRight2->setVisible(panel2Shown);
   pnlRightButtons->show();
 }
 
