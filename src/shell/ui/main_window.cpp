@@ -43,6 +43,7 @@
 #include "exchange/export.h"
 #include "exchange/repository_storage.h"
 #include "exchange/svg_import.h"
+#include "model/shape.h"
 #include "model/shape_list.h"
 #include "platform/folders.h"
 #include "exchange/repository_commands.h"
@@ -794,8 +795,13 @@ void TfrmQuil::popupMenu(TPopupMenu menu, TPointF at) {
   if (menu == TPopupMenu::SelectedItems) {
     updateSelectionInfo(*FEditor);
     if (QAction *a = findAction(QStringLiteral("actResolveIssues"))) a->setVisible(FEditor->drawingCheck().ResolveIssuesVisible);
-    if (QAction *a = findAction(QStringLiteral("miTrimToClose")))
-      a->setVisible(isLineArcOrBezier(FEditor->pointer().FLastRightClickMousePosItem));
+    const TQN_Path *item = FEditor->pointer().FLastRightClickMousePosItem;
+    if (QAction *a = findAction(QStringLiteral("miTrimToClose"))) a->setVisible(isLineArcOrBezier(item));
+    // The commands that work on the shape under the pointer are offered for its kind.
+    const bool line = item && item->isKind(TShapeKind::Line), arc = item && item->isKind(TShapeKind::Arc);
+    for (const char *name : {"actMakeSelectedLineHorizontal", "actMakeSelectedLineVertical"})
+      if (QAction *a = findAction(QString::fromLatin1(name))) a->setEnabled(line);
+    if (QAction *a = findAction(QStringLiteral("actDrawGoldenSpiral"))) a->setEnabled(arc);
   }
   if (m->isEmpty()) return;
   m->popup(pbox->mapToGlobal(QPointF(at.X, at.Y).toPoint()));
