@@ -15,6 +15,7 @@
 #include "model/shape_list.h"
 #include "platform/date_time.h"
 #include "platform/number_text.h"
+#include "platform/wait_cursor.h"
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/layer_list.h"
@@ -414,6 +415,8 @@ bool undo(TEditor &editor) {
   leaveTransientEditing(editor);
   editor.tool().Clicked_Points.clear();
 
+  // The rebuild of a large drawing takes a while; the cursor says so until it ends.
+  const TWaitCursor wait;
   store.FRedoList.push_back(std::move(store.FUndoList.back()));
   store.FUndoList.pop_back();
   const bool whole = restoreDocument(editor, store.FUndoList.back(), false);
@@ -428,6 +431,7 @@ bool redo(TEditor &editor) {
   if (store.FRedoList.empty()) return false;
   leaveTransientEditing(editor);
 
+  const TWaitCursor wait;
   store.FUndoList.push_back(std::move(store.FRedoList.back()));
   store.FRedoList.pop_back();
   const bool whole = restoreDocument(editor, store.FUndoList.back(), true);
@@ -524,6 +528,7 @@ QString pendingChangesText(const TEditor &editor) {
   if (store.FRequireSnapshotRotate != 0) parts << QStringLiteral("Rotate: %1").arg(store.FRequireSnapshotRotate);
   if (store.FRequireSnapshotScale != 0) parts << QStringLiteral("Scale: %1").arg(store.FRequireSnapshotScale);
   if (store.FRequireSnapshotText != 0) parts << QStringLiteral("Text: %1").arg(store.FRequireSnapshotText);
+  if (editor.tracingImages().FRequireSnapshotBackdrop != nullptr) parts << QStringLiteral("Trace");
   return parts.join(QStringLiteral("; "));
 }
 

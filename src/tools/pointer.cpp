@@ -10,6 +10,7 @@
 #include "edit/mirror_flip.h"
 #include "edit/drawing_check.h"
 #include "edit/split.h"
+#include "library/layer_commands.h"
 #include "model/tracing_image.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
@@ -264,8 +265,11 @@ void pointerMove(TEditor &editor, TShiftState Shift, float X, float Y) {
   }
   settleStickyPoint(editor);
 
-  if (editor.display().FShowRuler || editor.tool().FStitchingCount > 0 || editor.pointer().FIsRangeSelecting ||
-      editor.pointer().FIsEdgeDragging || editor.pointer().FBezierEditInfo.IsBezierEditing ||
+  // The notch being placed follows the pointer once its point on the edge is fixed.
+  const bool notching = editor.tool().FIsNotchMode && !editor.tool().Clicked_Points.empty();
+  if (editor.display().FShowRuler || notching || editor.tool().FStitchingCount > 0 ||
+      editor.pointer().FIsRangeSelecting || editor.pointer().FIsEdgeDragging ||
+      editor.pointer().FBezierEditInfo.IsBezierEditing ||
       (collectsPoints(editor.tool().FTool) && !editor.tool().Clicked_Points.empty()) ||
       isDrawingTool(editor.tool().FTool))
     repaint = true;
@@ -565,6 +569,17 @@ void pointerDoubleClick(TEditor &editor) {
   if (editor.tool().FIsMentoriMode) roundSelectedCorners(editor);
   updateSelectionInfo(editor);
   editor.ui().refreshCanvas();
+  if (countSelected(editor, false, false) > 0) return;
+  // Nothing was chosen: a shown tracing image under the pointer is taken up with the
+  // tracing tool; elsewhere the layer of the shape under the pointer becomes the current one.
+  TTracingImageList &images = editor.tracingImages();
+  TBackdrop *image = images.FShown ? getBackdropAtPoint(editor, virtualToRealXY(editor.view(), at.X, at.Y)) : nullptr;
+  if (image) {
+    if (!toolIs(editor, TTool::TracingImage)) sbToolsClick(editor, TTool::TracingImage);
+    cmbBackdropChange(editor, images.indexOf(image));
+  } else {
+    actLayer_ActivateLayerOfSelectedShapeExecute(editor);
+  }
 }
 
 }  // namespace quillon

@@ -11,9 +11,12 @@
 #include "platform/number_text.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/length_units.h"
 #include "shell/options.h"
 #include "shell/selection.h"
 #include "shell/throttle.h"
+#include "shell/tool_panel.h"
+#include "tools/status_info.h"
 #include "tools/snapping.h"
 #include "shell/view_transform.h"
 
@@ -39,6 +42,21 @@ void zoomAbout(TEditor &editor, TPointF pointer, double f) {
 
 bool insideBox(const TEditor &editor, TPointF p) {
   return p.X >= 0.0f && p.Y >= 0.0f && p.X <= editor.view().FBoxWidth && p.Y <= editor.view().FBoxHeight;
+}
+
+// One step of the arc tool's box that its checked mode reads, up (d > 0) or down: the
+// radius box (nbRforArc1) steps by its increment of 1 in the unit it shows, 0 to 10000 mm;
+// the half-moon box (nbArc_HalfMoonRatio) by 1 per cent, 1 to 10000. The window's boxes
+// follow the panel values.
+void stepArcToolBox(TEditor &editor, int d) {
+  TPanelValues &panel = editor.panel();
+  const float sign = d > 0 ? 1.0f : -1.0f;
+  if (panel.rbArc_R) {
+    const double stepMm = editor.options().UnitMode == umIN ? InchToMm(InchStepFromMm(1.0)) : 1.0;
+    panel.nbRforArc1 = std::clamp(panel.nbRforArc1 + sign * float(stepMm), 0.0f, 10000.0f);
+  } else if (panel.rbArc_HalfMoonRatio) {
+    panel.nbArc_HalfMoonRatio = std::clamp(panel.nbArc_HalfMoonRatio + sign, 1.0f, 10000.0f);
+  }
 }
 
 }  // namespace
@@ -73,21 +91,20 @@ void pboxMouseWheel(TEditor &editor, TShiftState Shift, int WheelDelta, TPointF 
       rotateSelection(editor, d > 0 ? -1.0f : 1.0f, false);
       ++editor.FUndoStore.FRequireSnapshotRotate;
     }
-    editor.ui().refreshCanvas();
-    return;
-  }
-  if (shift && alt) {
+  } else if (shift && alt) {
     editor.view().FOffset.Y -= float(d / 2);
   } else if (shift) {
     editor.view().FOffset.X += float(d / 2);
   } else if (alt && editor.tool().FTool == TTool::Arc) {
-    // The arc tool's radius and half-moon boxes are stepped by the window's number boxes.
-    return;
+    stepArcToolBox(editor, d);
   } else if (alt) {
     changeSelectedThickness(editor, float(d));
   } else {
     zoomAbout(editor, p, std::pow(2.0, double(d) / 500.0));
   }
+  // The status line tells the position under the pointer in the view as it now is, and
+  // the changes waiting for their snapshot.
+  updateStatusBar(editor, p.X, p.Y);
   editor.ui().refreshCanvas();
 }
 

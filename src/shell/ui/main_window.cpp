@@ -43,6 +43,7 @@
 #include "exchange/export.h"
 #include "exchange/repository_storage.h"
 #include "exchange/svg_import.h"
+#include "model/shape.h"
 #include "model/shape_list.h"
 #include "platform/folders.h"
 #include "exchange/repository_commands.h"
@@ -73,6 +74,7 @@
 #include "tools/paste.h"
 #include "render/ui/ruler_widget.h"
 #include "shell/ui/canvas_widget.h"
+#include "shell/ui/side_bar_pin.h"
 #include "shell/ui/launch_hud.h"
 #include "shell/ui/main_window_layout.h"
 #include "shell/ui/dialog_texts.h"
@@ -209,6 +211,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   buildRightPanels();
   FMainRow->addWidget(pnlRight);
   FMainRow->addWidget(pnlRightBase);
+  // The pin of the side panels and the tab that stands for them while they are hidden.
+  new TSideBarPin(*this, FMainRow);
   setCentralWidget(central);
 
   lblStatus = infoLabel("lblStatus", this);
@@ -524,6 +528,7 @@ void TfrmQuil::layoutRightPanels(int windowHeight) {
   FRightPanelMode = mode;
 
   auto *base = static_cast<QVBoxLayout *>(pnlRightBase->layout());
+  const bool panel2Shown = !pnlRight2->isHidden();
   FMainRow->removeWidget(pnlRight2);
   while (QLayoutItem *item = base->takeAt(0)) delete item;  // widgets stay, items go
 
@@ -537,7 +542,8 @@ void TfrmQuil::layoutRightPanels(int windowHeight) {
     base->addWidget(pnlRight2, 1);
     base->addWidget(pnlRightButtons);
   }
-  pnlRight2->show();
+  // The property panel keeps its place shown or hidden (the side bar's pin hides it).
+  pnlRight2->setVisible(panel2Shown);
   pnlRightButtons->show();
 }
 
@@ -789,8 +795,13 @@ void TfrmQuil::popupMenu(TPopupMenu menu, TPointF at) {
   if (menu == TPopupMenu::SelectedItems) {
     updateSelectionInfo(*FEditor);
     if (QAction *a = findAction(QStringLiteral("actResolveIssues"))) a->setVisible(FEditor->drawingCheck().ResolveIssuesVisible);
-    if (QAction *a = findAction(QStringLiteral("miTrimToClose")))
-      a->setVisible(isLineArcOrBezier(FEditor->pointer().FLastRightClickMousePosItem));
+    const TQN_Path *item = FEditor->pointer().FLastRightClickMousePosItem;
+    if (QAction *a = findAction(QStringLiteral("miTrimToClose"))) a->setVisible(isLineArcOrBezier(item));
+    // The commands that work on the shape under the pointer are offered for its kind.
+    const bool line = item && item->isKind(TShapeKind::Line), arc = item && item->isKind(TShapeKind::Arc);
+    for (const char *name : {"actMakeSelectedLineHorizontal", "actMakeSelectedLineVertical"})
+      if (QAction *a = findAction(QString::fromLatin1(name))) a->setEnabled(line);
+    if (QAction *a = findAction(QStringLiteral("actDrawGoldenSpiral"))) a->setEnabled(arc);
   }
   if (m->isEmpty()) return;
   m->popup(pbox->mapToGlobal(QPointF(at.X, at.Y).toPoint()));
