@@ -10,6 +10,7 @@
 #include "model/shape.h"
 #include "shell/command_end.h"
 #include "shell/editor.h"
+#include "shell/selection.h"
 #include "support/editor_fixture.h"
 #include "support/test_env.h"
 #include "support/text_shape_limit.h"
@@ -35,6 +36,7 @@ class UndoTextChange : public test::EditorTest {
 TEST_F(UndoTextChange, OnlyTheTextChangedIsUndoneRedoneAndSavedAsItStands) {
   TQN_Path *text = test::typeTextShape(editor, QStringLiteral("Alpha"));
   ASSERT_NE(text, nullptr);
+  actDeselectAllExecute(editor);  // as the last state stored it: unselected
   const TPathData outline = text->Data();
   editor.modify(text, [](TQN_Path &s) { s.FText = QStringLiteral("Omega"); });
   commandFinished(editor);
