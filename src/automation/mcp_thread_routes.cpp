@@ -117,7 +117,9 @@ std::string mcpSetThread(TEditor &editor, const TMcpRequest &request) {
       ++applied;
     }
   }
-  setStitchSimulationShown(editor, true);
+  // The request is one undo step: its end relinks a broken sewing order into its own
+  // state, so that undo gives the links back as they were.
+  setStitchSimulationSwitch(editor, true);
   editor.ui().refreshCanvas();
   commandFinished(editor);
   return "{\"ok\":true,\"applied\":" + std::to_string(applied) + ",\"cycleMm\":" +

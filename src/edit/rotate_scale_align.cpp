@@ -12,6 +12,7 @@
 #include "model/shape.h"
 #include "model/shape_bounds.h"
 #include "platform/number_text.h"
+#include "platform/wait_cursor.h"
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
@@ -215,6 +216,8 @@ void alignSelection(TEditor &editor, TAlignment alignment) {
   const std::vector<TQN_Path *> sel = getSelectedPaths(editor, false, false);
   if (sel.size() < 2) return;
   const TRectF S = calcShapesBoundary(sel);
+  // The hourglass from here until the alignment is stored as an undo state.
+  const TWaitCursor wait;
   // The whole frame of every group is taken before anything moves.
   std::map<int, TRectF> groupBox;
   for (TQN_Path *s : sel)

@@ -1,5 +1,6 @@
 #include "platform/json_text.h"
 #include "platform/json_items.h"
+#include "platform/json_key_hash.h"
 
 #include <QByteArrayView>
 #include <QHashFunctions>
@@ -19,6 +20,10 @@
 #include <vector>
 
 namespace quillon {
+
+std::size_t jsonKeyHash(std::string_view key) {
+  return qHash(QByteArrayView(key.data(), qsizetype(key.size())), QHashSeed::globalSeed());
+}
 
 namespace {
 
@@ -349,13 +354,11 @@ class TJsonBuilder {
     }
   }
 
-  // A key's hash seeded with the process's random seed (Qt's global hash seed): a table
-  // under the standard library's fixed-seed hash reads keys chosen to share one hash in
-  // n * n / 2 comparisons, and nobody outside can choose keys that share this one.
+  // A key's hash seeded with the process's random seed (jsonKeyHash): a table under the
+  // standard library's fixed-seed hash reads keys chosen to share one hash in n * n / 2
+  // comparisons, and nobody outside can choose keys that share this one.
   struct TSeededKeyHash {
-    std::size_t operator()(std::string_view key) const {
-      return qHash(QByteArrayView(key.data(), qsizetype(key.size())), QHashSeed::globalSeed());
-    }
+    std::size_t operator()(std::string_view key) const { return jsonKeyHash(key); }
   };
 
   // The object has room for every member (it never grows here), so the keys it holds

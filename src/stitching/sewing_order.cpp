@@ -382,9 +382,13 @@ bool repairStitchOrderOnView(TEditor &editor) {
   return true;
 }
 
-bool setStitchSimulationShown(TEditor &editor, bool shown) {
+void setStitchSimulationSwitch(TEditor &editor, bool shown) {
   editor.changeOptions().ShowStitchPattern = shown;
   editor.panel().ShowStitchPattern = shown;
+}
+
+bool setStitchSimulationShown(TEditor &editor, bool shown) {
+  setStitchSimulationSwitch(editor, shown);
   return shown && repairStitchOrderOnView(editor);
 }
 

@@ -69,6 +69,10 @@ bool repairStitchOrderOnView(TEditor &editor);
 // switching it on puts a broken sewing order right (repairStitchOrderOnView). Whether
 // it reordered holes.
 bool setStitchSimulationShown(TEditor &editor, bool shown);
+// The same switch without the repair, for a command that ends with an undo state of its
+// own: its end puts a broken order right inside that state (the command ending's
+// listener), and the state before keeps the links it stored.
+void setStitchSimulationSwitch(TEditor &editor, bool shown);
 
 // "Auto fix the stitching simulation order": reorders the selected holes (the holes of the
 // selection without dots), then one undo step and a canvas refresh; nothing without a

@@ -13,6 +13,7 @@
 #include "model/draw_palette.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
+#include "platform/wait_cursor.h"
 
 #include <memory>
 
@@ -122,12 +123,17 @@ void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift
       }
       editor.pointer().FShapeCreated = true;
       break;
-    case TTool::Trimming:
-      // With the notch mode ticked the click goes to the notch tool.
-      editor.pointer().FShapeCreated =
-          editor.tool().FIsNotchMode ? notchClick(editor, pt) : trimAtPoint(editor, pt);
+    case TTool::Trimming: {
+      // With the notch mode ticked the click goes to the notch tool. The hourglass shows
+      // while the click cuts (its intersections and undo state are taken meanwhile).
+      {
+        const TWaitCursor wait;
+        editor.pointer().FShapeCreated =
+            editor.tool().FIsNotchMode ? notchClick(editor, pt) : trimAtPoint(editor, pt);
+      }
       editor.ui().refreshCanvas();
       break;
+    }
     default: break;
   }
 }

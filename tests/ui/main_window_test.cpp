@@ -49,6 +49,7 @@
 #include "shell/ui/main_window.h"
 #include "support/silent_server.h"
 #include "support/main_window_fixture.h"
+#include "support/next_modal.h"
 #include "support/sample_pictures.h"
 #include "support/test_env.h"
 #include "support/warning_log.h"
@@ -137,14 +138,7 @@ class MainWindowTest : public test::MainWindowFixture {
   }
   // The text of the next message box, which is closed with OK; empty when none opened.
   QString nextBoxText(const std::function<void()> &open) {
-    QString text;
-    QTimer::singleShot(0, [&] {
-      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-        text = box->text();
-        box->reject();  // OK, or Cancel where there is one
-      }
-    });
-    open();
+    const QString text = test::nextMessageBoxText(open);
     settle();
     return text;
   }

@@ -49,6 +49,7 @@
 #include "shell/ui/project_memo.h"
 #include "shell/ui/ribbon_pages.h"
 #include "shell/ui/shape_size_dialog.h"
+#include "support/next_modal.h"
 #include "support/recording_starter.h"
 #include "tools/document_commands.h"
 #include "tools/draw_tools.h"
@@ -71,16 +72,6 @@ void typeAndEnter(TNumberBox *box, const QString &text) {
   settle();
 }
 
-// Answers the next message box with OK and returns its text through `text`.
-void answerNextMessageBox(QString &text) {
-  QTimer::singleShot(0, [&text] {
-    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-      text = box->text();
-      box->accept();
-    }
-  });
-}
-
 TEST(SmallDialogs, TheMoveDialogEvaluatesTypedArithmeticAndStaysOpen) {
   TfrmMoveOrCopy dialog;
   TQN_Options options;
@@ -90,9 +81,7 @@ TEST(SmallDialogs, TheMoveDialogEvaluatesTypedArithmeticAndStaysOpen) {
   EXPECT_DOUBLE_EQ(dialog.nbDistanceX->Value(), 50.8);
   EXPECT_TRUE(dialog.isVisible());
   // Not arithmetic: an error box, and the value stays.
-  QString error;
-  answerNextMessageBox(error);
-  typeAndEnter(dialog.nbDistanceX, QStringLiteral("2*-3"));
+  const QString error = test::nextMessageBoxText([&] { typeAndEnter(dialog.nbDistanceX, QStringLiteral("2*-3")); });
   EXPECT_FALSE(error.isEmpty());
   EXPECT_DOUBLE_EQ(dialog.nbDistanceX->Value(), 50.8);
   // An emptied box shows 0; "Reset values" sets both to 0.

@@ -1,13 +1,11 @@
 #include "construct/ui/radial_repeat_panel.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
 #include "shell/ui/language_ui.h"
+#include "shell/ui/number_box.h"
 
 namespace quillon {
 
@@ -51,17 +50,18 @@ TRadialRepeatPanel::TRadialRepeatPanel(TEditor &editor, QWidget *page) : QObject
 
   swMandalaMode = named(new QCheckBox(page), "swMandalaMode");
   form->addRow(keyedLabel(phrase(editor, "lblMandalaMode", "Mandala Mode:"), QStringLiteral("lblMandalaMode"), page), swMandalaMode);
-  nbMandala_NumSections = named(new QSpinBox(page), "nbMandala_NumSections");
+  nbMandala_NumSections = named(new TNumberBox(page, false), "nbMandala_NumSections");
+  nbMandala_NumSections->setDecimals(0);
   nbMandala_NumSections->setRange(2, 36);
   nbMandala_NumSections->setValue(6);
   form->addRow(keyedLabel(phrase(editor, "lblMandala_Num_Sections", "Number of sections:"), QStringLiteral("lblMandala_Num_Sections"), page), nbMandala_NumSections);
-  nbMandala_Rotation = named(new QDoubleSpinBox(page), "nbMandala_Rotation");
+  nbMandala_Rotation = named(new TNumberBox(page, false), "nbMandala_Rotation");
   nbMandala_Rotation->setRange(-180.0, 180.0);
   nbMandala_Rotation->setDecimals(1);
   form->addRow(keyedLabel(phrase(editor, "lblMandala_rotation", "Angle:"), QStringLiteral("lblMandala_rotation"), page), nbMandala_Rotation);
   edMandala_circle_template = named(new QLineEdit(QStringLiteral("5 10 10 15 20 30"), page), "edMandala_circle_template");
   form->addRow(keyedLabel(phrase(editor, "lblMandala_circle_template", "Circle Guide:"), QStringLiteral("lblMandala_circle_template"), page), edMandala_circle_template);
-  nbMandala_circle_factor = named(new QDoubleSpinBox(page), "nbMandala_circle_factor");
+  nbMandala_circle_factor = named(new TNumberBox(page, false), "nbMandala_circle_factor");
   nbMandala_circle_factor->setRange(0.1, 1000.0);
   nbMandala_circle_factor->setSingleStep(0.1);
   nbMandala_circle_factor->setValue(1.0);
@@ -93,13 +93,24 @@ TRadialRepeatPanel::TRadialRepeatPanel(TEditor &editor, QWidget *page) : QObject
       readGuides();
     });
   });
-  connect(nbMandala_NumSections, &QSpinBox::valueChanged, this, [this](int n) {
+  // Typed arithmetic on Enter ("360/7"); a click selects the whole text.
+  for (TNumberBox *box : {nbMandala_NumSections, nbMandala_Rotation, nbMandala_circle_factor}) {
+    box->setSelectAllOnClick(true);
+    connect(box, &TNumberBox::enterPressed, this, [this, box] {
+      change("nbLineLength1KeyDown", [&] {
+        box->evaluateText();
+        box->selectAll();
+      });
+    });
+  }
+  // A whole number of sections.
+  connect(nbMandala_NumSections, &TNumberBox::numberChanged, this, [this](double n) {
     change("nbMandala_NumSectionsChange", [&] {
-      FEditor.display().Mandala.NumSections = float(n);
+      FEditor.display().Mandala.NumSections = float(std::lround(n));
       FEditor.ui().refreshCanvas();
     });
   });
-  connect(nbMandala_Rotation, &QDoubleSpinBox::valueChanged, this, [this](double a) {
+  connect(nbMandala_Rotation, &TNumberBox::numberChanged, this, [this](double a) {
     change("nbMandala_RotationChange", [&] {
       FEditor.display().Mandala.Rotation = float(a);
       FEditor.ui().refreshCanvas();
@@ -107,7 +118,7 @@ TRadialRepeatPanel::TRadialRepeatPanel(TEditor &editor, QWidget *page) : QObject
   });
   connect(edMandala_circle_template, &QLineEdit::textChanged, this,
           [this] { change("edMandala_circle_templateChange", [&] { readGuides(); }); });
-  connect(nbMandala_circle_factor, &QDoubleSpinBox::valueChanged, this,
+  connect(nbMandala_circle_factor, &TNumberBox::numberChanged, this,
           [this] { change("edMandala_circle_templateChange", [&] { readGuides(); }); });
   connect(chkMandala_RelativeDiameter, &QCheckBox::toggled, this,
           [this] { change("edMandala_circle_templateChange", [&] { readGuides(); }); });
@@ -122,7 +133,7 @@ TRadialRepeatPanel::TRadialRepeatPanel(TEditor &editor, QWidget *page) : QObject
           [this] { change("btnMandala_CalcIntersectionsClick", [&] { btnMandala_CalcIntersectionsClick(FEditor); }); });
 
   // The editor starts with the panel's values.
-  FEditor.display().Mandala.NumSections = float(nbMandala_NumSections->value());
+  FEditor.display().Mandala.NumSections = float(nbMandala_NumSections->Value());
   readGuides();
   sync();
 }
@@ -147,7 +158,7 @@ bool TRadialRepeatPanel::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TRadialRepeatPanel::readGuides() {
-  edMandala_circle_templateChange(FEditor, edMandala_circle_template->text(), float(nbMandala_circle_factor->value()),
+  edMandala_circle_templateChange(FEditor, edMandala_circle_template->text(), float(nbMandala_circle_factor->Value()),
                                   chkMandala_RelativeDiameter->isChecked());
 }
 
@@ -156,8 +167,8 @@ void TRadialRepeatPanel::sync() {
   const TDisplayState &d = FEditor.display();
   swMandalaMode->setChecked(d.IsRadialRepeatMode);
   const float n = d.Mandala.NumSections;
-  nbMandala_NumSections->setValue(std::isfinite(n) ? int(std::lround(n)) : 6);
-  nbMandala_Rotation->setValue(d.Mandala.Rotation);
+  nbMandala_NumSections->setExactValue(std::isfinite(n) ? double(std::lround(n)) : 6.0);
+  nbMandala_Rotation->setExactValue(d.Mandala.Rotation);
   chkMandala_NoIntersectionCalc->setChecked(d.Mandala.SkipIntersections);
   FSyncing = false;
 }

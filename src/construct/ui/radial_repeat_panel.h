@@ -6,15 +6,14 @@
 #include <QObject>
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QWidget;
 
 namespace quillon {
 
 class TEditor;
+class TNumberBox;
 
 class TRadialRepeatPanel : public QObject {
   Q_OBJECT
@@ -29,10 +28,10 @@ class TRadialRepeatPanel : public QObject {
   void releaseTemplateFocus();
 
   QCheckBox *swMandalaMode = nullptr;
-  QSpinBox *nbMandala_NumSections = nullptr;
-  QDoubleSpinBox *nbMandala_Rotation = nullptr;
+  TNumberBox *nbMandala_NumSections = nullptr;
+  TNumberBox *nbMandala_Rotation = nullptr;
   QLineEdit *edMandala_circle_template = nullptr;
-  QDoubleSpinBox *nbMandala_circle_factor = nullptr;
+  TNumberBox *nbMandala_circle_factor = nullptr;
   QCheckBox *chkMandala_RelativeDiameter = nullptr;
   QPushButton *btnSetNewMandalaCenter = nullptr;
   QCheckBox *chkMandala_NoIntersectionCalc = nullptr;

@@ -2,11 +2,10 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QMessageBox>
 
+#include <utility>
 #include <vector>
 
-#include "shell/expression_parser.h"
 #include "shell/length_units.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
@@ -55,15 +54,7 @@ QLabel *TLengthDialog::unitLabel() {
 }
 
 void TLengthDialog::evaluateOnEnter(TNumberBox *box, bool report, std::function<void()> after) {
-  connect(box, &TNumberBox::enterPressed, this, [this, box, report, after] {
-    try {
-      if (!box->cleanText().trimmed().isEmpty()) box->evaluateText();
-      box->selectAll();
-    } catch (const EExpressionError &e) {
-      if (report) QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
-    }
-    if (after) after();
-  });
+  quillon::evaluateOnEnter(box, report ? this : nullptr, std::move(after));
 }
 
 void TLengthDialog::showHint(TNumberBox *box) {

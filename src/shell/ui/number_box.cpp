@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QTimer>
@@ -177,6 +178,18 @@ void TNumberBox::BeginUpdate() {
 
 void TNumberBox::EndUpdate() {
   if (FUpdateDepth > 0 && --FUpdateDepth == 0) setUpdatesEnabled(true);
+}
+
+void evaluateOnEnter(TNumberBox *box, QWidget *reportTo, std::function<void()> after) {
+  QObject::connect(box, &TNumberBox::enterPressed, box, [box, target = QPointer<QWidget>(reportTo), after] {
+    try {
+      if (!box->cleanText().trimmed().isEmpty()) box->evaluateText();
+      box->selectAll();
+    } catch (const EExpressionError &e) {
+      if (target) QMessageBox::critical(target, target->windowTitle(), QString::fromStdString(e.what()));
+    }
+    if (after) after();
+  });
 }
 
 // TGlobalEdit

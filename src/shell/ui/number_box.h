@@ -14,6 +14,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 #include "shell/length_units.h"
 
 class QKeyEvent;
@@ -120,6 +122,12 @@ class TGlobalEdit {
 
 // The one overlay editor of the process.
 TGlobalEdit &GlobalEdit();
+
+// Enter in the box evaluates the arithmetic typed into it (an empty text is left as it is)
+// and selects the whole text. A text that is not arithmetic keeps the box's value and is
+// reported in an error box over `reportTo`, or passed over when `reportTo` is none.
+// `after` runs when Enter was handled, also after a failure.
+void evaluateOnEnter(TNumberBox *box, QWidget *reportTo, std::function<void()> after = {});
 
 // Gives every box of the list the overlay editor on click. Hooking a box again does nothing.
 void HookNumberBoxes(const QList<QDoubleSpinBox *> &boxes);

@@ -3,18 +3,16 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "shell/editor.h"
 #include "shell/setting_ranges.h"
+#include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 #include "shell/ui/dialog_texts.h"
 
@@ -23,11 +21,21 @@ namespace quillon {
 namespace {
 
 // A number box for a setting, with the setting's range.
-QDoubleSpinBox *numberBox(QWidget *parent, const char *name, const TSettingRange &setting, int decimals) {
-  auto *box = named(new QDoubleSpinBox(parent), name);
+template <class Box>
+Box *numberBox(Box *box, const char *name, const TSettingRange &setting, int decimals) {
+  named(box, name);
   box->setDecimals(decimals);
   box->setRange(setting.Min, setting.Max);
   box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return box;
+}
+
+// The same with typed arithmetic: Enter evaluates the box's text; a text that is not
+// arithmetic is reported in an error box and the box keeps its value.
+TNumberBox *arithmeticBox(QDialog *dialog, QWidget *parent, const char *name, const TSettingRange &setting,
+                          int decimals) {
+  TNumberBox *box = numberBox(new TNumberBox(parent, false), name, setting, decimals);
+  evaluateOnEnter(box, dialog);
   return box;
 }
 
@@ -60,13 +68,13 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   chkForceFitLastPrick =
       named(new QCheckBox(phrase(this, "chkForceFitLastPrick"), pitchGroup), "chkForceFitLastPrick");
   pitchLayout->addRow(chkForceFitLastPrick);
-  nbOP_AutoPitchPrecision = numberBox(pitchGroup, "nbOP_AutoPitchPrecision", kAutoPitchPrecision, 3);
+  nbOP_AutoPitchPrecision = arithmeticBox(this, pitchGroup, "nbOP_AutoPitchPrecision", kAutoPitchPrecision, 3);
   pitchLayout->addRow(named(new QLabel(phrase(this, "lblOP_AutoPitchPrecision"), pitchGroup), "lblOP_AutoPitchPrecision"), nbOP_AutoPitchPrecision);
-  nbOP_AutoPitchSteps = numberBox(pitchGroup, "nbOP_AutoPitchSteps", kAutoPitchSteps, 0);
+  nbOP_AutoPitchSteps = arithmeticBox(this, pitchGroup, "nbOP_AutoPitchSteps", kAutoPitchSteps, 0);
   pitchLayout->addRow(named(new QLabel(phrase(this, "lblOP_AutoPitchSteps"), pitchGroup), "lblOP_AutoPitchSteps"), nbOP_AutoPitchSteps);
-  nbOP_AutoPitchGapAllowance = numberBox(pitchGroup, "nbOP_AutoPitchGapAllowance", kAutoPitchStopGap, 2);
+  nbOP_AutoPitchGapAllowance = arithmeticBox(this, pitchGroup, "nbOP_AutoPitchGapAllowance", kAutoPitchStopGap, 2);
   pitchLayout->addRow(named(new QLabel(phrase(this, "lblOP_AutoPitchGapAllowance"), pitchGroup), "lblOP_AutoPitchGapAllowance"), nbOP_AutoPitchGapAllowance);
-  nbBoxStitchDistance = numberBox(pitchGroup, "nbBoxStitchDistance", kBoxStitchDistance, 2);
+  nbBoxStitchDistance = arithmeticBox(this, pitchGroup, "nbBoxStitchDistance", kBoxStitchDistance, 2);
   pitchLayout->addRow(named(new QLabel(phrase(this, "lblBoxStitchSearchDistance"), pitchGroup), "lblBoxStitchSearchDistance"), nbBoxStitchDistance);
   left->addWidget(pitchGroup);
 
@@ -83,7 +91,7 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   editLayout->addRow(chkOP_TrimUndoHistory);
   lblOP_GuaranteedUndoSteps =
       named(new QLabel(phrase(this, "lblOP_GuaranteedUndoSteps"), editGroup), "lblOP_GuaranteedUndoSteps");
-  nbOP_GuaranteedUndoSteps = numberBox(editGroup, "nbOP_GuaranteedUndoSteps", kGuaranteedUndoSteps, 0);
+  nbOP_GuaranteedUndoSteps = numberBox(new QDoubleSpinBox(editGroup), "nbOP_GuaranteedUndoSteps", kGuaranteedUndoSteps, 0);
   editLayout->addRow(lblOP_GuaranteedUndoSteps, nbOP_GuaranteedUndoSteps);
   chkOP_ReverseZoomDirection =
       named(new QCheckBox(phrase(this, "chkOP_ReverseZoomDirection"), editGroup), "chkOP_ReverseZoomDirection");
@@ -97,9 +105,9 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   // Printing.
   auto *printGroup = named(new QGroupBox(phrase(this, "gbOP_PrintCalibration"), this), "gbOP_PrintCalibration");
   auto *printLayout = new QFormLayout(printGroup);
-  nbPrintCalibrationX = numberBox(printGroup, "nbPrintCalibrationX", kPrintCalibrationX, 2);
+  nbPrintCalibrationX = arithmeticBox(this, printGroup, "nbPrintCalibrationX", kPrintCalibrationX, 2);
   printLayout->addRow(named(new QLabel(phrase(this, "lblOP_ActualScaleLengthX"), printGroup), "lblOP_ActualScaleLengthX"), nbPrintCalibrationX);
-  nbPrintCalibrationY = numberBox(printGroup, "nbPrintCalibrationY", kPrintCalibrationY, 2);
+  nbPrintCalibrationY = arithmeticBox(this, printGroup, "nbPrintCalibrationY", kPrintCalibrationY, 2);
   printLayout->addRow(named(new QLabel(phrase(this, "lblOP_ActualScaleLengthY"), printGroup), "lblOP_ActualScaleLengthY"), nbPrintCalibrationY);
   right->addWidget(printGroup);
 
@@ -130,9 +138,8 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
 
   connect(chkOP_TrimUndoHistory, &QCheckBox::toggled, this, [this] { updateUndoStepsEnabled(); });
   // A click into a calibration box selects its whole text.
-  nbPrintCalibrationX->findChild<QLineEdit *>()->installEventFilter(this);
-  nbPrintCalibrationY->findChild<QLineEdit *>()->installEventFilter(this);
-  // Typed arithmetic in the number boxes on Enter comes with the expression parser.
+  nbPrintCalibrationX->setSelectAllOnClick(true);
+  nbPrintCalibrationY->setSelectAllOnClick(true);
 }
 
 TfrmOptions::~TfrmOptions() = default;
@@ -141,19 +148,6 @@ void TfrmOptions::updateUndoStepsEnabled() {
   const bool on = chkOP_TrimUndoHistory->isChecked();
   nbOP_GuaranteedUndoSteps->setEnabled(on);
   lblOP_GuaranteedUndoSteps->setEnabled(on);
-}
-
-bool TfrmOptions::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::MouseButtonPress) {
-    for (QDoubleSpinBox *box : {nbPrintCalibrationX, nbPrintCalibrationY}) {
-      if (watched == box->findChild<QLineEdit *>()) {
-        // After the press has placed the cursor.
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
-        break;
-      }
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmOptions::setValues(const TOptionsDialogValues &v) {

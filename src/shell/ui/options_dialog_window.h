@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "shell/options_dialog.h"
+#include "shell/ui/number_box.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -32,26 +33,23 @@ class TfrmOptions : public QDialog {
   QRadioButton *rbAutoPitchFixed = nullptr;
   QRadioButton *rbAutoPitchAuto = nullptr;
   QCheckBox *chkForceFitLastPrick = nullptr;
-  QDoubleSpinBox *nbOP_AutoPitchPrecision = nullptr;
-  QDoubleSpinBox *nbOP_AutoPitchSteps = nullptr;
-  QDoubleSpinBox *nbOP_AutoPitchGapAllowance = nullptr;
+  TNumberBox *nbOP_AutoPitchPrecision = nullptr;
+  TNumberBox *nbOP_AutoPitchSteps = nullptr;
+  TNumberBox *nbOP_AutoPitchGapAllowance = nullptr;
   QCheckBox *chkUseAutoSave = nullptr;
   QCheckBox *chkIncrementalSelection = nullptr;
   QCheckBox *chkOP_TrimUndoHistory = nullptr;
   QLabel *lblOP_GuaranteedUndoSteps = nullptr;
   QDoubleSpinBox *nbOP_GuaranteedUndoSteps = nullptr;
-  QDoubleSpinBox *nbPrintCalibrationX = nullptr;
-  QDoubleSpinBox *nbPrintCalibrationY = nullptr;
-  QDoubleSpinBox *nbBoxStitchDistance = nullptr;
+  TNumberBox *nbPrintCalibrationX = nullptr;
+  TNumberBox *nbPrintCalibrationY = nullptr;
+  TNumberBox *nbBoxStitchDistance = nullptr;
   QCheckBox *chkOP_ReverseZoomDirection = nullptr;
   QCheckBox *chkOP_ReverseKeyboardPanDirection = nullptr;
   QRadioButton *rbUnitModeMetrics = nullptr;
   QRadioButton *rbUnitModeImperial = nullptr;
   QCheckBox *chkAutoDownload = nullptr;
   QCheckBox *chkNotifyNewImages = nullptr;
-
- protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void updateUndoStepsEnabled();
