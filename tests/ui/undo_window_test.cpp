@@ -40,55 +40,6 @@ class UndoWindowTest : public test::MainWindowFixture {
     editor().view().FOffset = {60.0f, 60.0f};
     editor().display().FShowGrid = false;
   }
-  TQN_Path *addLine(TPointF a, TPointF b) {
-    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
-    s->drawLinePath(a, b);
-    return editor().doc().add(std::move(s), 0);
-  }
-  QPointF at(TPointF real) const {
-    const TPointF p = realToVirtual(window->editor().view(), real);
-    return {p.X, p.Y};
-  }
-  void mouse(QEvent::Type type, QPointF where, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, where, window->pbox->mapToGlobal(where), button, held, Qt::NoModifier);
-    QApplication::sendEvent(window->pbox, &e);
-  }
-  void moveTo(TPointF real) {
-    mouse(QEvent::MouseMove, at(real), Qt::NoButton, Qt::NoButton);
-    settle();
-  }
-  void clickAt(TPointF real) {
-    moveTo(real);
-    mouse(QEvent::MouseButtonPress, at(real), Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, at(real), Qt::LeftButton, Qt::NoButton);
-    settle();
-  }
-  void dragMm(TPointF from, TPointF to) {
-    moveTo(from);
-    mouse(QEvent::MouseButtonPress, at(from), Qt::LeftButton, Qt::LeftButton);
-    // Moves of about 2 px, as a real pointer moves.
-    const QPointF d = at(to) - at(from);
-    const int steps = std::max(1, int(std::hypot(d.x(), d.y()) / 2.0));
-    for (int i = 1; i <= steps; ++i) {
-      const float f = float(i) / float(steps);
-      mouse(QEvent::MouseMove, at({from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f}), Qt::NoButton,
-            Qt::LeftButton);
-    }
-    mouse(QEvent::MouseButtonRelease, at(to), Qt::LeftButton, Qt::NoButton);
-    settle();
-  }
-  void trigger(const char *action) {
-    QAction *a = window->findAction(QString::fromLatin1(action));
-    ASSERT_NE(a, nullptr) << action;
-    ASSERT_TRUE(a->isEnabled()) << action;
-    a->trigger();
-    settle();
-  }
-  QImage frame() {
-    window->refreshCanvas();
-    settle();
-    return window->pbox->grab().toImage();
-  }
   // The shapes added so far become the first state of the history.
   void storeFirstState() {
     editor().doc().recalcAllIntersections();
