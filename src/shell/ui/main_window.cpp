@@ -202,6 +202,7 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   column->addWidget(tabConTop);
   buildDrawingArea(column);
   buildInfoLines(column);
+  buildDemoSwitch(column);
   FProjectMemo = new TProjectMemo(*FEditor, centre);
   column->addWidget(FProjectMemo);
   FMainRow->addWidget(centre, 1);
@@ -684,6 +685,11 @@ void TfrmQuil::syncWidgets() {
   if (QAction *a = findAction(QString::fromLatin1(dark ? "actSetGridBackgroundBlack" : "actSetGridBackgroundWhite")))
     a->setChecked(true);
   pnlPallet->showCanvasScheme(dark);
+  // The demo's switch comes and goes with the demo document.
+  if (pnlOpenDemoAtStartup->isHidden() == ed.panel().ShowOpenDemoPanel)
+    pnlOpenDemoAtStartup->setVisible(ed.panel().ShowOpenDemoPanel);
+  if (chkOpenDemoAtStartup->isChecked() != ed.panel().OpenDemoAtStartup)
+    chkOpenDemoAtStartup->setChecked(ed.panel().OpenDemoAtStartup);
   if (FSyncFull) {
     FSyncFull = false;
     updateSelectionInfo(ed);

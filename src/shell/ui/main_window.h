@@ -201,6 +201,10 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // actSetGridBackgroundWhite.
   QRadioButton *rbBlackBG = nullptr;
   QRadioButton *rbWhiteBG = nullptr;
+  // Under the drawing: the demo's switch, shown with the demo document, whose check box
+  // says whether the demo opens at start-up.
+  QWidget *pnlOpenDemoAtStartup = nullptr;
+  QCheckBox *chkOpenDemoAtStartup = nullptr;
   QLabel *lblID = nullptr;
   QLabel *lblRange = nullptr;
   QLabel *lblLength = nullptr;
@@ -234,6 +238,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void buildDrawingArea(QVBoxLayout *column);
   void buildRightPanels();
   void buildInfoLines(QVBoxLayout *column);
+  void buildDemoSwitch(QVBoxLayout *column);
   // The background switch: its radio buttons, and its two actions in the View menu
   // (hidden there; the radio buttons show them).
   void buildBackgroundSwitch(QVBoxLayout *panel);

@@ -324,6 +324,22 @@ void TfrmQuil::buildInfoLines(QVBoxLayout *column) {
   column->addWidget(row);
 }
 
+void TfrmQuil::buildDemoSwitch(QVBoxLayout *column) {
+  pnlOpenDemoAtStartup = namedWidget("pnlOpenDemoAtStartup", this);
+  auto *row = new QHBoxLayout(pnlOpenDemoAtStartup);
+  row->setContentsMargins(4, 0, 4, 0);
+  chkOpenDemoAtStartup = new QCheckBox(
+      caption("chkOpenDemoAtStartup", QStringLiteral("Open the demo project at start-up")), pnlOpenDemoAtStartup);
+  chkOpenDemoAtStartup->setObjectName(QStringLiteral("chkOpenDemoAtStartup"));
+  chkOpenDemoAtStartup->setChecked(FEditor->panel().OpenDemoAtStartup);
+  // The settings file keeps the choice ([Demo] LoadAtStartup) for the next start.
+  connect(chkOpenDemoAtStartup, &QCheckBox::toggled, this, [this](bool on) { FEditor->panel().OpenDemoAtStartup = on; });
+  row->addWidget(chkOpenDemoAtStartup);
+  row->addStretch(1);
+  pnlOpenDemoAtStartup->setVisible(FEditor->panel().ShowOpenDemoPanel);
+  column->addWidget(pnlOpenDemoAtStartup);
+}
+
 void TfrmQuil::buildBackgroundSwitch(QVBoxLayout *panel) {
   auto *box = namedWidget("pnlBackground", pnlRight2);
   auto *column = new QVBoxLayout(box);
