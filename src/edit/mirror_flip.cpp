@@ -20,6 +20,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
+#include "tools/tool_change.h"
 
 namespace quillon {
 
@@ -106,6 +107,8 @@ TPointF reflectAcrossLine(TPointF p, TPointF origin, TPointF u) {
 }
 
 void actLineSymmetryExecute(TEditor &editor) {
+  // The flips and the symmetry command sit on the Home page: the tool-option bar shows it.
+  editor.ui().showRibbonTab(TRibbonTab::Home);
   for (TQN_Path *s : getSelectedPaths(editor, false, false)) {
     s->FIsSymmetryTarget = true;
     s->SetSelected(false);

@@ -27,8 +27,8 @@ float mirroredHoleRotation(float rotation, float lineAngle);
 // The image of p mirrored across the line through `origin` along the unit vector u.
 TPointF reflectAcrossLine(TPointF p, TPointF origin, TPointF u);
 
-// The symmetry command: marks the selection as the targets, deselects it and waits for
-// the mirror line.
+// The symmetry command: the tool-option bar shows its Home page; marks the selection as
+// the targets, deselects it and waits for the mirror line.
 void actLineSymmetryExecute(TEditor &editor);
 // The click on the mirror line: the marked shapes get mirrored copies; one undo step.
 void commitLineSymmetry(TEditor &editor, TQN_Path &line);

@@ -373,10 +373,15 @@ void actOpenDemoProjectExecute(TEditor &editor) {
     return;
   }
   if (!openProject(editor, fileName)) return;
+  // The demo shows its shapes on every layer alike ("No layer highlight").
+  editor.display().HighlightActiveLayer = true;
   regularizeAllShapes(editor);
   editor.display().FShow_intersections = false;
   editor.setDocumentChanged(false);
   editor.ui().refreshCanvas();
+  // With the demo comes its switch for the start-up; the memo box stays folded away.
+  editor.panel().ShowOpenDemoPanel = true;
+  editor.panel().MemoExpanded = false;
 }
 
 void openDemoProject(TEditor &editor) {

@@ -111,7 +111,9 @@ int exportRepositoryParts(TEditor &editor, const std::vector<TRepositoryRow> &ro
 
 // Opens the demo document of the current language (shell/project_file.h:
 // demoProjectFileName) when it is there, after the question whether to save the open one,
-// and regularises the whole drawing; it is then unchanged and shows no intersections.
+// and regularises the whole drawing; it is then unchanged and shows no intersections, all
+// layers alike ("No layer highlight" ticked), the switch that opens the demo at start-up,
+// and its memo box folded away.
 void actOpenDemoProjectExecute(TEditor &editor);
 // Open Demo Project: unpacks the demo archive when the demo file is missing, then opens it.
 void openDemoProject(TEditor &editor);

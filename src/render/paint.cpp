@@ -379,12 +379,16 @@ void paintFrame(const TEditor &editor, QPainter &canvas, const TPaintTarget &tar
 std::vector<TBanner> collectBanners(const TEditor &editor) {
   std::vector<TBanner> out;
   const TShapeList &doc = editor.doc().PathList();
-  // Rows 2 and 4 belong to tools and commands not yet present (the select tool, the palette
-  // bar).
   if (editor.display().SelectNextStitchingHoleMode)
     out.push_back({1, editor.tr(QStringLiteral("selectNextStitchingHoleMode")), kRed});
+  // A drawing tool would draw with a line type whose shapes are not shown.
+  if (const TDrawPallet *pen = getCurrentPalette(editor.pen());
+      pen && !pen->FIsVisible && editor.tool().FTool != TTool::Select)
+    out.push_back({2, editor.tr(QStringLiteral("palletIsNotVisible")), kRed});
   if (editor.display().HideStrokeLines)
     out.push_back({3, editor.tr(QStringLiteral("hideStrokeLinesWarning")), 0xFFA349A4});
+  if (editor.tool().FShowDblClickLilneTypeChangeWarning)
+    out.push_back({4, editor.tr(QStringLiteral("DblClickLineTypeChangeDisabled")), kRed});
   if (editor.tool().FSplitNotSelectedWarning) out.push_back({5, editor.tr(QStringLiteral("splitSelectFirst")), kRed});
   // The running catalog download of the update check.
   if (const TCatalogState *catalogs = editor.catalogs(); catalogs && !catalogs->BusyMessage.isEmpty())

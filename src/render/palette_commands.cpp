@@ -113,6 +113,7 @@ bool paletteBoxMouseDown(TEditor &editor, int lineType, TMouseButton button, TSh
       return true;
     case TMouseButton::Left:
       if (hasCtrl(shift)) {
+        editor.tool().FShowDblClickLilneTypeChangeWarning = false;
         editor.tool().FSplitNotSelectedWarning = false;
         togglePaletteVisibility(editor, lineType);
         editor.ui().refreshCanvas();
@@ -126,6 +127,11 @@ bool paletteBoxMouseDown(TEditor &editor, int lineType, TMouseButton button, TSh
     case TMouseButton::Middle: break;
   }
   return false;
+}
+
+void pbPallet00DblClick(TEditor &editor) {
+  editor.tool().FShowDblClickLilneTypeChangeWarning = true;
+  editor.ui().refreshCanvas();
 }
 
 void selectPaletteByDigitKey(TEditor &editor, QChar keyChar, TShiftState shift) {

@@ -41,11 +41,17 @@ bool applyPaletteToSelection(TEditor &editor, int lineType);
 // A mouse press on the palette box of a line type:
 // - right button: the line type becomes FSelectedPalette; returns true, upon which the
 //   window opens the line-type menu at the pressed point;
-// - left button with Ctrl: the split warning is cleared and the visibility toggled;
+// - left button with Ctrl: the double-click and split warnings are cleared and the
+//   visibility toggled;
 // - left button: the line type becomes the pen and, unless the stitching, offset or
 //   tracing-image tool is active, is applied to the selection;
 // - middle button: nothing.
 bool paletteBoxMouseDown(TEditor &editor, int lineType, TMouseButton button, TShiftState shift);
+
+// A double click on a palette box changes nothing but raises the canvas banner that
+// points to Ctrl+click for showing and hiding a line type's shapes (a user may expect the
+// double click to do that). Ctrl+click on a palette box and every tool change lower it.
+void pbPallet00DblClick(TEditor &editor);
 
 // "1" to "9" press palette boxes #01 to #09 and "0" presses #10 with the left button and
 // the given modifiers; other characters do nothing.

@@ -277,6 +277,8 @@ bool recoverAutosave(TEditor &editor) {
     // user saves or discards the document. When it cannot be renamed, it keeps the name
     // it was opened under.
     QFile::rename(openedPath, autosaveFileName(editor));
+    // A recovered memo is shown, as after an open.
+    editor.panel().MemoExpanded = !editor.doc().PathList().Memo.isEmpty();
     editor.setFileName(QString());
     editor.updateCaption(QString());
     editor.setDocumentChanged(true);

@@ -37,6 +37,7 @@ void setGridBackground(TEditor &editor, bool black) {
   editor.display().FIsBlackBackgroundMode = black;
   applyCanvasColorScheme(editor, black);
   for (const auto &palette : editor.pen().FPalletList) palette->FIsBlackBackgroundMode = black;
+  editor.ui().repaintPalettes();
   editor.ui().refreshCanvas();
 }
 

@@ -12,7 +12,8 @@ class TEditor;
 void applyCanvasColorScheme(TEditor &editor, bool Dark);
 // Sets the stroke definitions for the editor's current background.
 void resetStrokeDefs(TEditor &editor);
-// The switch of the two background actions: scheme, every line type's mode, repaint.
+// The switch of the two background actions: scheme, every line type's mode, then the
+// palette bar and the canvas repaint.
 void setGridBackground(TEditor &editor, bool black);
 // Shows (or hides) all 40 line types, then makes #01 the pen; the palette bar repaints.
 void setAllPalettesVisible(TEditor &editor, bool visible);

@@ -86,6 +86,8 @@ void TEditor::startUp(const QStringList &args) {
 
   if (FPanel.FontNames.isEmpty()) FPanel.FontNames = GetSystemFonts();
   FPanel.NotchDepth = FOptions->NotchDepth;
+  // The demo's switch shows while the demo opens at start-up, so it can be turned off.
+  FPanel.ShowOpenDemoPanel = FOptions->LoadDemoProjectAtStartup;
 
   chooseLanguage();
   translatePrickingIronsAtStartUp(*this);

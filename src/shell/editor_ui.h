@@ -20,6 +20,7 @@ namespace quillon {
 enum class TModalResult { OK, Cancel, Yes, No };
 
 struct TToolPanels;        // tools/tool_change.h
+enum class TRibbonTab;     // tools/tool_change.h
 struct TInfoTexts;         // shell/status_info_state.h
 struct TSelectionActions;  // tools/status_info.h
 
@@ -96,6 +97,9 @@ class TEditorUi {
   virtual void setRangeText(const QString &) {}
   // After a tool change: the pressed tool button, the ribbon tab and the right-hand panel.
   virtual void showToolPanels(const TToolPanels &) {}
+  // Brings a page of the top ribbon forward (a command that works with that page's
+  // controls, or leaves them, while the tool stays).
+  virtual void showRibbonTab(TRibbonTab) {}
   // The information lines under the drawing (lblID, lblRange, lblLength, ...).
   virtual void showInfo(const TInfoTexts &) {}
   // The enabling of the commands that follow the selection.

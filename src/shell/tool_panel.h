@@ -37,6 +37,8 @@ struct TPanelValues {
   bool chkShowOddStitches = true;    //   and the odd ones
   bool PinSideBar = true;            // chkPinSideBar
   bool OpenDemoAtStartup = true;     // chkOpenDemoAtStartup
+  bool ShowOpenDemoPanel = false;    // pnlOpenDemoAtStartup shown (with the demo document)
+  bool MemoExpanded = false;         // Expander1 expanded: the memo box of the document shown
   float NotchDepth = kNotchDepth.defaultFloat();          // nbNotchDepth1, millimetres
   float NotchAngle = kNotchAngle.defaultFloat();          // nbNotchAngle, full opening of the notch, degrees
   float nbR = 5.0f;                  // "Bevel Radius:" of the corner-rounding tool, 0..1000

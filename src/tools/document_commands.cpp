@@ -141,6 +141,8 @@ void newDocument(TEditor &editor) {
 void actNewProjectExecute(TEditor &editor) {
   finishTextEditing(editor);
   if (!confirmSaveChanges(editor)) return;
+  editor.panel().ShowOpenDemoPanel = false;
+  editor.panel().MemoExpanded = false;
   newDocument(editor);
 }
 
@@ -151,10 +153,13 @@ void actLoadProjectExecute(TEditor &editor) {
                                                       QString::fromLatin1(kProjectFileFilter));
   if (fileName.isEmpty()) return;
   resetTextEditor(editor, false);
+  editor.panel().ShowOpenDemoPanel = false;
   setAllPalettesVisible(editor, true);
   // The print pages come from the file (or are the one default page): a successful open
   // replaces them, a failed one keeps the open document's.
   openProject(editor, fileName);
+  // The document's memo is shown when it has one.
+  editor.panel().MemoExpanded = !editor.doc().PathList().Memo.isEmpty();
 }
 
 }  // namespace quillon

@@ -49,9 +49,11 @@ bool confirmSaveChanges(TEditor &editor);
 // first state of a new history, every line type shown, View All. The ID counter runs on
 // from the old document.
 void newDocument(TEditor &editor);
-// New: newDocument after the save question (Cancel keeps the document).
+// New: newDocument after the save question (Cancel keeps the document); the demo's
+// switch is hidden and the memo box folded away.
 void actNewProjectExecute(TEditor &editor);
-// Open: the save question, the file dialog, then openProject.
+// Open: the save question, the file dialog, then openProject; the demo's switch is
+// hidden, and the memo box shows exactly when the document has a memo.
 void actLoadProjectExecute(TEditor &editor);
 
 }  // namespace quillon

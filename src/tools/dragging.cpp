@@ -29,6 +29,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "tools/snapping.h"
+#include "tools/status_info.h"
 #include "shell/view_transform.h"
 #include "model/hole_shape.h"
 
@@ -398,16 +399,21 @@ void endShapeDrag(TEditor &editor) {
           shape->drawEllipsePath(shape->Center() + realShift, shape->Width(), shape->Height());
       }
       edit.computeRecords(shape);
-      // The shape information labels come with the main window.
     }
   }
+  // The information lines tell where the shapes went (the last dragged shape in document
+  // order); the selection is counted with them. The group frames of the moved shapes were
+  // marked by the edit.
+  for (TQN_Path *shape : editor.doc().PathList())
+    if (shape->FSelected) showShapeInfo(editor, *shape);
   // Each dragged radial repeat is brought in line from its dragged member.
   {
     std::set<int> repeats;
     for (TQN_Path *shape : getSelectedPaths(editor, false, false))
       if (shape->FMandalaID > 0 && repeats.insert(shape->FMandalaID).second) syncMandalaCopies(editor, *shape, true);
   }
-  // The line-angle and selection-count labels come with the main window.
+  // The angle of two dragged lines that meet.
+  showLineAngleInfo(editor);
   editor.ui().refreshCanvas();
   editor.pointer().FIsMouseDown = false;
   if (!editor.pointer().FDragPrintValid || selectionFingerprint(editor) != editor.pointer().FDragStartPrint)

@@ -35,7 +35,9 @@ void draggedEdgeGeometry(const TEditor &editor, const TQN_Path &shape, TPointF &
                          TPointF &startPx, TPointF &endPx, float &sweep);
 // One step of a shape drag to the drawing-box pixel (x, y).
 void dragSelectedShapes(TEditor &editor, float x, float y, TShiftState shift);
-// The end of a shape drag (at the release).
+// The end of a shape drag (at the release): the dragged shapes' records, the information
+// lines of where they went (and of the angle of two dragged lines), one undo step when
+// they moved.
 void endShapeDrag(TEditor &editor);
 // dragBackdrop: the image dragged by `delta` millimetres from its place at the press;
 // unless Ctrl is held its pivot snaps to the nearest snap target within 5 pixels, or to

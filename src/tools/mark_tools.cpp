@@ -29,6 +29,7 @@
 #include "tools/draw_tools.h"
 #include "tools/hit_test.h"
 #include "tools/snapping.h"
+#include "tools/tool_change.h"
 #include "shell/view_transform.h"
 
 namespace quillon {
@@ -214,7 +215,9 @@ void collectTouchingPaths(const TEditor &editor, const TQN_Path *shape, std::vec
 bool commitDimensionTool(TEditor &editor, TPointF point, TShiftState) {
   std::vector<TPointF> &points = editor.tool().Clicked_Points;
   points.push_back(point);
-  // The window shows the dimension tab of the top bar while the tool collects points.
+  // The dimension tab of the top bar shows while the tool collects points, also after the
+  // user looked at another page.
+  editor.ui().showRibbonTab(TRibbonTab::Dimension);
   if (!inDocument(editor, editor.tool().FDimensionShape)) editor.tool().FDimensionShape = nullptr;
 
   if (points.size() == 1) {

@@ -46,7 +46,8 @@ void collectTouchingPaths(const TEditor &editor, const TQN_Path *shape, std::vec
 
 // The dimension tool: the first click picks the arc of a radius dimension (when it lands
 // on an arc away from its ends); two clicks then make the radius dimension, otherwise three
-// make a linear one. Always true. The shift state is not read.
+// make a linear one. Every click brings the dimension tab of the top ribbon forward.
+// Always true. The shift state is not read.
 bool commitDimensionTool(TEditor &editor, TPointF point, TShiftState shift);
 
 // The distance-marking tool. On a click (preview false): starts a measurement at the

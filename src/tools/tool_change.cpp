@@ -2,6 +2,7 @@
 
 #include "construct/radial_repeat.h"
 #include "shell/command_end.h"
+#include "shell/deletion.h"
 
 #include <array>
 
@@ -75,7 +76,8 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
 
   if (tool != TTool::Text) finishTextEditing(editor);
   editor.tool().FIsCenterLineMode = false;
-  // The temporary distance-marking line is discarded here once the marking tool exists.
+  // The red start mark of a measurement the marking tool began does not outlive it.
+  discardTempDistMarkLine(editor);
 
   editor.display().FShow_intersections = !(tool == TTool::Select || tool == TTool::TracingImage || tool == TTool::Text ||
                                  tool == TTool::LeatherSimulator);

@@ -1,17 +1,33 @@
 #pragma once
 // A shown main window on the test's own data folder, its first-run download question
-// answered in the settings file so that no modal box opens.
+// answered in the settings file so that no modal box opens; and the ways a user reaches it:
+// the pointer on the drawing box (in millimetres of the drawing), the window's commands and
+// the answers to the modal boxes and dialogs that come up.
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
+#include "model/shape.h"
+#include "model/shape_list.h"
 #include "shell/editor.h"
+#include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
+#include "shell/view_transform.h"
 #include "support/test_env.h"
 
 namespace quillon::test {
@@ -38,6 +54,86 @@ class MainWindowFixture : public ::testing::Test {
   template <class T>
   T *child(const char *name) {
     return window->findChild<T *>(QString::fromLatin1(name));
+  }
+
+  // A white solid LINE of line type #01 on layer 0.
+  TQN_Path *addLine(TPointF a, TPointF b) {
+    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
+    s->drawLinePath(a, b);
+    return editor().doc().add(std::move(s), 0);
+  }
+  // The drawing-box pixel of a point of the drawing.
+  QPointF at(TPointF real) const {
+    const TPointF p = realToVirtual(window->editor().view(), real);
+    return {p.X, p.Y};
+  }
+  // A mouse event on the drawing box at a pixel, with the buttons held after it.
+  void mouse(QEvent::Type type, QPointF where, Qt::MouseButton button, Qt::MouseButtons held,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent e(type, where, window->pbox->mapToGlobal(where), button, held, modifiers);
+    QApplication::sendEvent(window->pbox, &e);
+  }
+  void moveTo(TPointF real) {
+    mouse(QEvent::MouseMove, at(real), Qt::NoButton, Qt::NoButton);
+    settle();
+  }
+  void clickAt(TPointF real) {
+    moveTo(real);
+    mouse(QEvent::MouseButtonPress, at(real), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at(real), Qt::LeftButton, Qt::NoButton);
+    settle();
+  }
+  void dragMm(TPointF from, TPointF to) {
+    moveTo(from);
+    mouse(QEvent::MouseButtonPress, at(from), Qt::LeftButton, Qt::LeftButton);
+    // Moves of about 2 px, as a real pointer moves.
+    const QPointF d = at(to) - at(from);
+    const int steps = std::max(1, int(std::hypot(d.x(), d.y()) / 2.0));
+    for (int i = 1; i <= steps; ++i) {
+      const float f = float(i) / float(steps);
+      mouse(QEvent::MouseMove, at({from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f}), Qt::NoButton,
+            Qt::LeftButton);
+    }
+    mouse(QEvent::MouseButtonRelease, at(to), Qt::LeftButton, Qt::NoButton);
+    settle();
+  }
+  // A command of the menus, as its menu item runs it.
+  void trigger(const char *action) {
+    QAction *a = window->findAction(QString::fromLatin1(action));
+    ASSERT_NE(a, nullptr) << action;
+    ASSERT_TRUE(a->isEnabled()) << action;
+    a->trigger();
+    settle();
+  }
+  // The drawing box as it paints now.
+  QImage frame() {
+    window->refreshCanvas();
+    settle();
+    return window->pbox->grab().toImage();
+  }
+
+  // Offers every modal dialog that comes up to `answer` until it takes one (returns true).
+  void whenModal(std::function<bool(QWidget *)> answer) {
+    auto *timer = new QTimer(window.get());
+    QObject::connect(timer, &QTimer::timeout, window.get(), [timer, answer] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (modal && answer(modal)) {
+        timer->stop();
+        timer->deleteLater();
+      }
+    });
+    timer->start(20);
+  }
+  // The next file dialog takes `file`, typed into its name box as a user does.
+  void chooseFileInNextDialog(const QString &file) {
+    whenModal([file](QWidget *modal) {
+      auto *dialog = qobject_cast<QFileDialog *>(modal);
+      auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+      if (!name) return false;
+      name->setText(file);
+      static_cast<QDialog *>(dialog)->accept();  // QFileDialog's own accept, public in QDialog
+      return true;
+    });
   }
 
   std::unique_ptr<TfrmQuil> window;

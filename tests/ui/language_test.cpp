@@ -99,18 +99,6 @@ class LanguageTest : public test::MainWindowFixture {
       if (a->property("languageCode").isValid()) items.append(a);
     return items;
   }
-  // Offers every modal dialog that comes up to `answer` until it takes one (returns true).
-  void whenModal(std::function<bool(QWidget *)> answer) {
-    auto *timer = new QTimer(window.get());
-    QObject::connect(timer, &QTimer::timeout, window.get(), [timer, answer] {
-      QWidget *modal = QApplication::activeModalWidget();
-      if (modal && answer(modal)) {
-        timer->stop();
-        timer->deleteLater();
-      }
-    });
-    timer->start(20);
-  }
 };
 
 TEST_F(LanguageTest, LanguageMenuListsTheLanguagesByCodeThenTheFixedItems) {

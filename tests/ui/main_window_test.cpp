@@ -89,11 +89,6 @@ namespace {
 
 class MainWindowTest : public test::MainWindowFixture {
  protected:
-  TQN_Path *addLine(TPointF a, TPointF b) {
-    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
-    s->drawLinePath(a, b);
-    return editor().doc().add(std::move(s), 0);
-  }
   QString currentRibbon() { return window->tabConTop->currentWidget()->objectName(); }
   void press(const QString &text) {
     QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, text);
@@ -101,12 +96,6 @@ class MainWindowTest : public test::MainWindowFixture {
     settle();
   }
 
-  // A mouse event on the drawing box at a pixel, with the buttons held after it.
-  void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, at, window->pbox->mapToGlobal(at), button, held, modifiers);
-    QApplication::sendEvent(window->pbox, &e);
-  }
   void click(QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
     mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);

@@ -25,7 +25,6 @@
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "shell/view_transform.h"
-#include "support/canvas_pointer.h"
 #include "support/main_window_fixture.h"
 #include "support/test_env.h"
 #include "shell/command_end.h"
@@ -40,27 +39,6 @@ class UndoWindowTest : public test::MainWindowFixture {
     editor().view().FScale = 8.0f;
     editor().view().FOffset = {60.0f, 60.0f};
     editor().display().FShowGrid = false;
-  }
-  TQN_Path *addLine(TPointF a, TPointF b) {
-    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
-    s->drawLinePath(a, b);
-    return editor().doc().add(std::move(s), 0);
-  }
-  // The pointer on the drawing box, at drawing positions.
-  void moveTo(TPointF real) { test::TCanvasPointer(*window).moveTo(real); }
-  void clickAt(TPointF real) { test::TCanvasPointer(*window).clickAt(real); }
-  void dragMm(TPointF from, TPointF to) { test::TCanvasPointer(*window).dragMm(from, to); }
-  void trigger(const char *action) {
-    QAction *a = window->findAction(QString::fromLatin1(action));
-    ASSERT_NE(a, nullptr) << action;
-    ASSERT_TRUE(a->isEnabled()) << action;
-    a->trigger();
-    settle();
-  }
-  QImage frame() {
-    window->refreshCanvas();
-    settle();
-    return window->pbox->grab().toImage();
   }
   // The shapes added so far become the first state of the history.
   void storeFirstState() {

@@ -30,6 +30,25 @@ constexpr int kBoxWidth = 40;
 constexpr int kBoxHeight = 15;
 constexpr int kBoxLeft = 18;
 
+// The name of a widget's look (its "styleLookup" property) and the style sheet of each.
+constexpr const char *kStyleLookupProperty = "styleLookup";
+const QString kPushPanel = QStringLiteral("pushpanel");
+const QString kToolLabel = QStringLiteral("toollabel");
+
+// Gives a widget the named look; an empty name gives back the toolkit's own.
+void setLook(QWidget *w, const QString &look) {
+  w->setProperty(kStyleLookupProperty, look);
+  if (look == kPushPanel) {
+    w->setAttribute(Qt::WA_StyledBackground, true);
+    w->setStyleSheet(QStringLiteral("#%1 { background-color: #E4E4E4; border: 1px solid #A0A0A0; border-radius: 3px; }")
+                         .arg(w->objectName()));
+  } else if (look == kToolLabel) {
+    w->setStyleSheet(QStringLiteral("QLabel { color: #202020; background: transparent; }"));
+  } else {
+    w->setStyleSheet(QString());
+  }
+}
+
 // The phrase of a key, or the English text when the dictionary has none.
 QString phrase(const TEditor &editor, const char *key, const char *english) {
   const QString text = editor.tr(QString::fromLatin1(key));
@@ -70,6 +89,11 @@ void TPaletteBox::mousePressEvent(QMouseEvent *event) {
     emit pressed();
     if (wantsMenu) emit menuRequested(event->globalPosition().toPoint());
   });
+}
+
+void TPaletteBox::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) return;
+  guarded(FEditor.ui(), "pbPalletDblClick", [this] { pbPallet00DblClick(FEditor); });
 }
 
 // TPaletteBar
@@ -183,6 +207,16 @@ void TPaletteBar::repaintPalettes() {
   pnlPalletRight->update();
   pnlPalletLeft->update();
   for (TPaletteBox *box : FBoxes) box->update();
+}
+
+void TPaletteBar::showCanvasScheme(bool dark) {
+  if (FSchemeDark == dark) return;
+  FSchemeDark = dark;
+  for (QWidget *panel : {static_cast<QWidget *>(this), pnlPalletLeft, pnlPalletRight})
+    setLook(panel, dark ? QString() : kPushPanel);
+  for (QWidget *panel : {pnlPalletLeft, pnlPalletRight})
+    for (QLabel *label : panel->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+      setLook(label, dark ? QString() : kToolLabel);
 }
 
 void TPaletteBar::btnEditPaletteClick() {

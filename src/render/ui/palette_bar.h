@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QMenu;
@@ -36,6 +37,7 @@ class TPaletteBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
 
  private:
   TEditor &FEditor;
@@ -50,6 +52,12 @@ class TPaletteBar : public QWidget {
 
   // Repaint request for both panels and so every box.
   void repaintPalettes();
+  // The look of the panels for the canvas scheme: on the dark canvas the toolkit's own; on
+  // the light one pnlPallet, pnlPalletLeft and pnlPalletRight look like push panels
+  // ("pushpanel") and the digit-key labels of the two panels like tool labels
+  // ("toollabel"), so that the white palette boxes stand out. The look's name is the
+  // widget's "styleLookup" property (empty for the toolkit's own).
+  void showCanvasScheme(bool dark);
   // The "Edit Palette" button: the line-type editor on the editor's line types.
   void btnEditPaletteClick();
 
@@ -80,6 +88,7 @@ class TPaletteBar : public QWidget {
   QVBoxLayout *FSwitches = nullptr;
   std::array<TPaletteBox *, 40> FBoxes{};
   TfrmEditPallet *FEditPalette = nullptr;
+  std::optional<bool> FSchemeDark;  // the scheme whose look the panels have; none before the first
 };
 
 }  // namespace quillon

@@ -204,6 +204,7 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   column->addWidget(tabConTop);
   buildDrawingArea(column);
   buildInfoLines(column);
+  buildDemoSwitch(column);
   FProjectMemo = new TProjectMemo(*FEditor, centre);
   column->addWidget(FProjectMemo);
   FMainRow->addWidget(centre, 1);
@@ -684,6 +685,17 @@ void TfrmQuil::syncWidgets() {
   for (const auto &[name, on] : switches)
     if (QAction *a = findAction(QString::fromLatin1(name))) a->setChecked(on);
   if (QAction *a = findAction(QStringLiteral("actResolveAll"))) a->setEnabled(ed.drawingCheck().ResolveAllEnabled);
+  // The background's action of the scheme is checked (its group unchecks the other) and
+  // the palette bar takes the scheme's look.
+  const bool dark = ed.display().FIsBlackBackgroundMode;
+  if (QAction *a = findAction(QString::fromLatin1(dark ? "actSetGridBackgroundBlack" : "actSetGridBackgroundWhite")))
+    a->setChecked(true);
+  pnlPallet->showCanvasScheme(dark);
+  // The demo's switch comes and goes with the demo document.
+  if (pnlOpenDemoAtStartup->isHidden() == ed.panel().ShowOpenDemoPanel)
+    pnlOpenDemoAtStartup->setVisible(ed.panel().ShowOpenDemoPanel);
+  if (chkOpenDemoAtStartup->isChecked() != ed.panel().OpenDemoAtStartup)
+    chkOpenDemoAtStartup->setChecked(ed.panel().OpenDemoAtStartup);
   if (FSyncFull) {
     FSyncFull = false;
     updateSelectionInfo(ed);
@@ -819,8 +831,7 @@ void TfrmQuil::showToolPanels(const TToolPanels &panels) {
   if (!pbox) return;
   if (FRadialRepeatPanel) FRadialRepeatPanel->releaseTemplateFocus();
   toolButton(panels.Tool)->setChecked(true);
-  const char *ribbon = kRibbonPages[static_cast<std::size_t>(panels.RibbonTab)].Name;
-  if (auto *page = tabConTop->findChild<QWidget *>(QString::fromLatin1(ribbon))) tabConTop->setCurrentWidget(page);
+  showRibbonTab(panels.RibbonTab);
   // The leather simulator brings the leather tab forward.
   const bool leatherSimulator = panels.Tool == TTool::LeatherSimulator;
   tabRight->setVisible(panels.RightPanelVisible || leatherSimulator);
@@ -836,6 +847,13 @@ void TfrmQuil::showToolPanels(const TToolPanels &panels) {
   }
   if (QAction *a = findAction(QStringLiteral("actExportCatalog"))) a->setEnabled(panels.Tool == TTool::LeatherSimulator);
   updateToolboxEnabling();
+}
+
+void TfrmQuil::showRibbonTab(TRibbonTab tab) {
+  if (!tabConTop) return;
+  const char *name = kRibbonPages[static_cast<std::size_t>(tab)].Name;
+  if (auto *page = tabConTop->findChild<QWidget *>(QString::fromLatin1(name)); page && tabConTop->currentWidget() != page)
+    tabConTop->setCurrentWidget(page);
 }
 
 bool TfrmQuil::prickingIronsPageShown() const {

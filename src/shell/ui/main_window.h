@@ -31,6 +31,7 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QToolButton;
@@ -89,6 +90,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void popupMenu(TPopupMenu menu, TPointF at) override;
   void setRangeText(const QString &text) override;
   void showToolPanels(const TToolPanels &panels) override;
+  void showRibbonTab(TRibbonTab tab) override;
   void showInfo(const TInfoTexts &texts) override;
   void applySelectionActions(const TSelectionActions &actions) override;
   void repaintPalettes() override;
@@ -195,6 +197,14 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   QWidget *pnlRightBase = nullptr;
   QWidget *pnlRightButtons = nullptr;
   QPushButton *btnRecalcIntersections = nullptr;
+  // The canvas background on the property panel; they run actSetGridBackgroundBlack and
+  // actSetGridBackgroundWhite.
+  QRadioButton *rbBlackBG = nullptr;
+  QRadioButton *rbWhiteBG = nullptr;
+  // Under the drawing: the demo's switch, shown with the demo document, whose check box
+  // says whether the demo opens at start-up.
+  QWidget *pnlOpenDemoAtStartup = nullptr;
+  QCheckBox *chkOpenDemoAtStartup = nullptr;
   QLabel *lblID = nullptr;
   QLabel *lblRange = nullptr;
   QLabel *lblLength = nullptr;
@@ -228,6 +238,11 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void buildDrawingArea(QVBoxLayout *column);
   void buildRightPanels();
   void buildInfoLines(QVBoxLayout *column);
+  void buildDemoSwitch(QVBoxLayout *column);
+  // The background switch: its radio buttons, and its two actions in the View menu
+  // (hidden there; the radio buttons show them).
+  void buildBackgroundSwitch(QVBoxLayout *panel);
+  void buildBackgroundCommands();
   // The ribbon pages scroll sideways, the right-hand tab pages and the property panel up
   // and down, so that no page or panel makes the window larger than a small screen.
   void scrollPanels();

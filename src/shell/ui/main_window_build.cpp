@@ -1,11 +1,13 @@
 // TfrmQuil's widget builder: the tool bar, the ribbon, the drawing area with its rulers,
 // the information lines, the right-hand panels and the menus with their commands. The
 // window's life cycle, layout and handlers are in main_window.cpp.
+#include "shell/color_scheme.h"
 #include "shell/command_end.h"
 #include "shell/tracing_image_choice.h"
 #include "shell/ui/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -322,6 +324,56 @@ void TfrmQuil::buildInfoLines(QVBoxLayout *column) {
   column->addWidget(row);
 }
 
+void TfrmQuil::buildDemoSwitch(QVBoxLayout *column) {
+  pnlOpenDemoAtStartup = namedWidget("pnlOpenDemoAtStartup", this);
+  auto *row = new QHBoxLayout(pnlOpenDemoAtStartup);
+  row->setContentsMargins(4, 0, 4, 0);
+  chkOpenDemoAtStartup = new QCheckBox(
+      caption("chkOpenDemoAtStartup", QStringLiteral("Open the demo project at start-up")), pnlOpenDemoAtStartup);
+  chkOpenDemoAtStartup->setObjectName(QStringLiteral("chkOpenDemoAtStartup"));
+  chkOpenDemoAtStartup->setChecked(FEditor->panel().OpenDemoAtStartup);
+  // The settings file keeps the choice ([Demo] LoadAtStartup) for the next start.
+  connect(chkOpenDemoAtStartup, &QCheckBox::toggled, this, [this](bool on) { FEditor->panel().OpenDemoAtStartup = on; });
+  row->addWidget(chkOpenDemoAtStartup);
+  row->addStretch(1);
+  pnlOpenDemoAtStartup->setVisible(FEditor->panel().ShowOpenDemoPanel);
+  column->addWidget(pnlOpenDemoAtStartup);
+}
+
+void TfrmQuil::buildBackgroundSwitch(QVBoxLayout *panel) {
+  auto *box = namedWidget("pnlBackground", pnlRight2);
+  auto *column = new QVBoxLayout(box);
+  column->setContentsMargins(2, 0, 2, 2);
+  column->setSpacing(0);
+  // One parent: the two buttons exclude each other.
+  rbBlackBG = new QRadioButton(caption("rbBlackBG", QStringLiteral("Black Background")), box);
+  rbBlackBG->setObjectName(QStringLiteral("rbBlackBG"));
+  rbWhiteBG = new QRadioButton(caption("rbWhiteBG", QStringLiteral("White Background")), box);
+  rbWhiteBG->setObjectName(QStringLiteral("rbWhiteBG"));
+  column->addWidget(rbBlackBG);
+  column->addWidget(rbWhiteBG);
+  panel->addWidget(box);
+}
+
+void TfrmQuil::buildBackgroundCommands() {
+  TEditor &ed = *FEditor;
+  QAction *black = addCommand(miView, "actSetGridBackgroundBlack", QStringLiteral("Black Background"), {},
+                              [&ed] { setGridBackground(ed, true); }, "rbBlackBG");
+  QAction *white = addCommand(miView, "actSetGridBackgroundWhite", QStringLiteral("White Background"), {},
+                              [&ed] { setGridBackground(ed, false); }, "rbWhiteBG");
+  auto *group = new QActionGroup(this);
+  group->setExclusive(true);
+  for (auto [action, button] : {std::pair{black, rbBlackBG}, std::pair{white, rbWhiteBG}}) {
+    action->setCheckable(true);
+    group->addAction(action);
+    action->setVisible(false);  // the radio buttons stand for the menu items
+    connect(button, &QRadioButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::toggled, button, &QRadioButton::setChecked);
+  }
+  black->setChecked(ed.display().FIsBlackBackgroundMode);
+  white->setChecked(!ed.display().FIsBlackBackgroundMode);
+}
+
 void TfrmQuil::buildRightPanels() {
   // The tab control of the stitching and radial-repeat tools; hidden until such a tool is
   // chosen.
@@ -354,6 +406,7 @@ void TfrmQuil::buildRightPanels() {
   pnlRight2 = namedWidget("pnlRight2", this);
   auto *propertyLayout = new QVBoxLayout(pnlRight2);
   propertyLayout->setContentsMargins(4, 4, 4, 4);
+  buildBackgroundSwitch(propertyLayout);
   pnlPallet = new TPaletteBar(*FEditor, pnlRight2);
   propertyLayout->addWidget(pnlPallet);
   // "Hide drawing lines", unticked, under "Show leather simulation"; enabled only while
@@ -578,6 +631,7 @@ void TfrmQuil::buildMenus() {
   addCommand(miView, "FMiShowLintWarnings", QStringLiteral("Show drawing-check warnings"), {},
              [&ed] { toggleLintWarnings(ed); }, "showLintWarnings")
       ->setCheckable(true);
+  buildBackgroundCommands();
 
   // The selection's pop-up menu with the commands that exist so far.
   pmForSelectedItems = new QMenu(this);

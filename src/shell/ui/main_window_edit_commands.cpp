@@ -1,6 +1,7 @@
 // The shape editing commands of the window: rotation, scaling and the pivot, alignment,
 // flips and the symmetry command, reversing, extend-or-trim, the angle and size dialogs,
-// the Bezier handle and smoothing commands, and the buttons of the Home page.
+// the Bezier handle and smoothing commands, and the buttons of the Home page (with the
+// Edit menu's delete, clear all, copy and paste).
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -123,11 +124,17 @@ void TfrmQuil::buildEditingCommands() {
   pmForBezierControlPoints->addSeparator();
   pmForBezierControlPoints->addActions({g1, g2});
 
-  // The Home page: the flips and the symmetry command.
+  // The Home page: delete, clear all, copy and paste, then the flips and the symmetry
+  // command. Each button runs its command (and is enabled with it).
   if (QWidget *home = tabConTop->findChild<QWidget *>(QStringLiteral("tabTop_Home"))) {
     auto *row = new QHBoxLayout(home);
     row->setContentsMargins(6, 3, 6, 3);
-    for (auto [action, name] : {std::pair{flipH, "btnFlipHorizontally"}, std::pair{flipV, "btnFlipVertically"},
+    const auto command = [this](const char *name) { return findAction(QString::fromLatin1(name)); };
+    for (auto [action, name] : {std::pair{command("actDeleteSelectedShapes"), "btnDelete"},
+                                std::pair{command("actClearAll"), "btnClearAll"},
+                                std::pair{command("actCopyToClipboard"), "btnCopy"},
+                                std::pair{command("actPasteFromClipboard"), "btnMain_Paste"},
+                                std::pair{flipH, "btnFlipHorizontally"}, std::pair{flipV, "btnFlipVertically"},
                                 std::pair{symmetry, "btnLineSymmetry"}}) {
       auto *button = new QToolButton(home);
       button->setObjectName(QString::fromLatin1(name));

@@ -134,6 +134,7 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
   connect(Expander1, &QToolButton::toggled, this, [this](bool open) {
     Expander1->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     memoProject->setVisible(open);
+    FEditor.panel().MemoExpanded = open;
   });
   // Runs before the box lays the changed text out.
   connect(memoProject->document(), &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
@@ -153,6 +154,8 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
 QString TProjectMemo::shownMemo(const QString &memo) { return withinTextLimit(memo, kLongestMemo); }
 
 void TProjectMemo::syncFromDocument() {
+  // The document commands fold the box away or show it (a document with a memo).
+  if (Expander1->isChecked() != FEditor.panel().MemoExpanded) Expander1->setChecked(FEditor.panel().MemoExpanded);
   const QString &memo = FEditor.doc().PathList().Memo;
   if (FEdited || memo == FShownMemo) return;
   FShownMemo = memo;

@@ -1,6 +1,8 @@
 #pragma once
-// TProjectMemo: the expander under the drawing (Expander1, collapsed at start) with the
-// memo box memoProject, which shows and edits the document's memo. The box's first edit
+// TProjectMemo: the expander under the drawing (Expander1) with the memo box memoProject,
+// which shows and edits the document's memo. The expander is expanded as the editor's
+// panel values say (MemoExpanded: the document commands set it, a click on the expander
+// changes it). The box's first edit
 // marks the document changed; an edited text reaches the document when the box loses the
 // focus or the pointer leaves it. Until the user edits it the memo stays as the document
 // holds it, also where the box shows it otherwise (the box drops the CR of CR LF line ends
@@ -29,8 +31,9 @@ class TProjectMemo : public QWidget {
  public:
   TProjectMemo(TEditor &editor, QWidget *parent = nullptr);
 
-  // Shows the document's memo when it changed since the box was filled, unless the box
-  // holds an edit not yet committed.
+  // Expands or folds the expander as the editor's panel values say; shows the document's
+  // memo when it changed since the box was filled, unless the box holds an edit not yet
+  // committed.
   void syncFromDocument();
   // An edit of the box's text becomes the document's memo (unless it is what the box
   // showed); the box counts as unedited again.
