@@ -244,6 +244,12 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // core's, tools/key_commands.h). Keys typed into a text or number box stay with it.
   void FormKeyDown(QKeyEvent *event);
   void FormKeyUp(QKeyEvent *event);
+  // The pointer moves over the drawing: keys typed next go to the editor. The overlay
+  // editor of a number box and the window's focused control lose the focus, each applying
+  // what was typed as leaving it by Tab does (the memo hands its edit to the document). The
+  // text box being typed into keeps it, and so does the radial repeat's guide template,
+  // whose guides follow it while the pointer moves until a press takes its focus.
+  void pboxFocusUpkeep();
   // The commands of the Help menu, "Open New Window", "Move or copy to a set distance",
   // "Edit Font List", and every command's shortcut from the core's table.
   void buildMoreCommands();

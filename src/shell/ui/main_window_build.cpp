@@ -280,6 +280,8 @@ void TfrmQuil::buildDrawingArea(QVBoxLayout *column) {
 
   pbox = new TCanvasWidget(*FEditor, area);
   pbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  connect(pbox, &TCanvasWidget::pointerMoving, this,
+          [this] { guarded(*this, "pboxMouseMove", [this] { pboxFocusUpkeep(); }); });
 
   grid->addWidget(corner, 0, 0);
   grid->addWidget(pbRulerX, 0, 1);

@@ -37,6 +37,7 @@
 #include "exchange/ui/repository_window.h"
 #include "library/layer_commands.h"
 #include "library/ui/layer_panel.h"
+#include "construct/ui/radial_repeat_panel.h"
 #include "shell/layer_list.h"
 
 namespace quillon {
@@ -138,6 +139,14 @@ void TfrmQuil::FormKeyUp(QKeyEvent *event) {
   }
   quillon::FormKeyUp(*FEditor, keyOf(event->key()));
   requestSync(true);
+}
+
+void TfrmQuil::pboxFocusUpkeep() {
+  GlobalEdit().Leave();
+  QWidget *focus = focusWidget();
+  if (focus == nullptr || focus == edText) return;
+  if (FRadialRepeatPanel && focus == FRadialRepeatPanel->edMandala_circle_template) return;
+  focus->clearFocus();
 }
 
 // ---------------------------------------------------------------------------------
