@@ -432,6 +432,7 @@ void TfrmQuil::actOpenOptionsExecute() {
 }
 
 void TfrmQuil::actPasteFromClipboardExecute() {
+  if (routeClipboardToEdit(TTextClipboardOp::Paste)) return;
   TEditor &ed = *FEditor;
   quillon::actPasteFromClipboardExecute(ed, FCopyBuffer, virtualToReal(ed, ed.pointer().FLastMousePos));
   refreshCanvas();

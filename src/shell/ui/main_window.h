@@ -291,6 +291,11 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // Saves the built-in phrase table as a file to translate.
   void miBecomeATranslatorClick();
   void actPasteFromClipboardExecute();
+  // Copy, Cut and Paste of the Edit menu while the keyboard focus is in a memo, an edit box
+  // or a number box: that control's own copy, cut or paste with the system's clipboard.
+  // False (nothing done) when the focus is elsewhere: the command acts on the shapes.
+  enum class TTextClipboardOp { Copy, Cut, Paste };
+  bool routeClipboardToEdit(TTextClipboardOp operation);
   void actExtractAsBoxStitchLineExecute();
 
   std::unique_ptr<TEditor> FEditor;
