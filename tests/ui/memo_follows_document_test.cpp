@@ -218,6 +218,8 @@ TEST_F(MemoFollowsDocument, AMemoLongerThanTheBoxIsReadOnlyWithANote) {
   trigger("actPasteFromClipboard");
   dropOntoMemo(QStringLiteral("dropped"));
   EXPECT_EQ(box()->toPlainText(), shown);
+  // The keys met the note, not the notice of a full memo.
+  EXPECT_NE(window->lblStatus->text(), editor().tr(QStringLiteral("memoFull")));
   movePointerOverDrawing();
   EXPECT_EQ(doc().Memo, stored);
   EXPECT_FALSE(doc().IsChanged);

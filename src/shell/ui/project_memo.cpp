@@ -82,7 +82,8 @@ class TMemoBox final : public QPlainTextEdit {
   }
 
   void keyPressEvent(QKeyEvent *event) override {
-    const qsizetype added = typedLength(event);
+    // A read-only box (a memo longer than it holds) takes no key at all: its note says why.
+    const qsizetype added = isReadOnly() ? 0 : typedLength(event);
     if (added > 0 && keptLength() + added > kLongestMemo) {
       event->accept();
       FOnFull();
