@@ -111,8 +111,12 @@ class TEditorUi {
   virtual std::optional<TShapeSizeValues> shapeSizeDialog(TShapeSizeTab, const TShapeSizeValues &) {
     return std::nullopt;
   }
+  // An edit that a control holds and has not handed to the document yet (the memo box's
+  // text) goes to it now: before a command reads the document, and before the document is
+  // replaced.
+  virtual void commitPendingEdits() {}
   // A new or opened document took the place of the old one: controls that belong to a
-  // document go back to their start state.
+  // document go back to their start state (the memo box shows the new document's memo).
   virtual void documentReplaced() {}
   // The tracing-image tab shows the editor's images again: the image box's rows and
   // choice, the number boxes of the chosen image (their change events quiet while they

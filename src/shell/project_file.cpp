@@ -743,8 +743,9 @@ void adoptTracingImages(TEditor &editor, TProjectContent &content, const QString
 }  // namespace
 
 void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName) {
-  // The old document goes (and everyone lets go of its shapes); the one read takes its
-  // place.
+  // The old document takes what a control still holds for it, then goes (and everyone lets
+  // go of its shapes); the one read takes its place.
+  editor.ui().commitPendingEdits();
   clearDocumentShapes(editor);
   editor.doc().adopt(*content->Document);
   editor.display().FBackdropAlpha = 0.8f;

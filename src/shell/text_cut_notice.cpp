@@ -17,6 +17,8 @@ void showMemoCut(TEditor &editor) {
 
 void showMemoFull(TEditor &editor) { editor.ui().setStatusText(editor.tr(QStringLiteral("memoFull"))); }
 
-void showMemoLongerThanBox(TEditor &editor) { editor.ui().setStatusText(editor.tr(QStringLiteral("memoLongerThanBox"))); }
+void showMemoLongerThanBox(TEditor &editor) {
+  editor.ui().setStatusText(editor.tr(QStringLiteral("memoReadOnlyTooLong")));
+}
 
 }  // namespace quillon

@@ -18,7 +18,7 @@ void showMemoCut(TEditor &editor);
 // more of what was typed.
 void showMemoFull(TEditor &editor);
 // Says on the status line that the document's memo is longer than kLongestMemo: the memo
-// box shows its beginning, and the document keeps it whole unless it is edited.
+// box shows its beginning read-only, and the document keeps it whole.
 void showMemoLongerThanBox(TEditor &editor);
 
 }  // namespace quillon

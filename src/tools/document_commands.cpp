@@ -43,6 +43,8 @@ void leaveDocument(TEditor &editor) {
 }
 
 void showNewDocument(TEditor &editor) {
+  // The old document takes what a control still holds for it before it goes.
+  editor.ui().commitPendingEdits();
   clearUndoHistory(editor);
   deselectAll(editor);
   clearDocumentShapes(editor);
@@ -84,6 +86,9 @@ bool openProjectQuietly(TEditor &editor, const QString &fileName, QString *error
 }
 
 bool saveProject(TEditor &editor) {
+  // The memo box's edit is part of the document written, however the save was asked for
+  // (a command, the question before closing or replacing the document).
+  editor.ui().commitPendingEdits();
   if (editor.fileName().isEmpty()) return saveProjectAs(editor);
   try {
     writeProjectFile(editor, dateTimeNow());

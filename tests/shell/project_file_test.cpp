@@ -893,7 +893,7 @@ TEST_F(ProjectFileTest, LongTextsOpenCutAndLongMemosWholeAndTheUserIsTold) {
       {"both one more", kLongestMemo + 1, kLongestShapeText + 1, check},
   };
   const QString textNotice = editor.tr(QStringLiteral("shapeTextsCutToLimit"));
-  const QString memoNotice = editor.tr(QStringLiteral("memoLongerThanBox"));
+  const QString memoNotice = editor.tr(QStringLiteral("memoReadOnlyTooLong"));
   ASSERT_FALSE(textNotice.isEmpty());
   ASSERT_FALSE(memoNotice.isEmpty());
   for (const Case &c : cases) {

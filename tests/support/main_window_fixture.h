@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,23 @@ class MainWindowFixture : public ::testing::Test {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   TEditor &editor() { return window->editor(); }
+  // The pointer moves over the middle of the drawing with no button held.
+  void movePointerOverDrawing() {
+    const QPointF at(window->pbox->width() / 2.0, window->pbox->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, at, window->pbox->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->pbox, &move);
+    settle();
+  }
+  // The Text tool and a click on the drawing at `at`: a new text entry, the keyboard
+  // focus in the text box (a click into it when the entry did not give it the focus).
+  void clickNewTextEntry(QPoint at) {
+    window->toolButton(TTool::Text)->click();
+    settle();
+    QTest::mouseClick(window->pbox, Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+    if (QApplication::focusWidget() != window->edText) QTest::mouseClick(window->edText, Qt::LeftButton);
+    settle();
+  }
   template <class T>
   T *child(const char *name) {
     return window->findChild<T *>(QString::fromLatin1(name));

@@ -355,9 +355,9 @@ TEST_F(WindowCommands, TheMemoBreaksLinesAnywhereWhileItHoldsALongRun) {
 }
 
 // A memo longer than the box takes (saved by an earlier version) opens whole: the box
-// shows its beginning and the status line says so. Leaving the box unedited keeps the
-// memo whole, and a save writes it back as it was; an edit makes the box's text the memo.
-TEST_F(WindowCommands, AMemoLongerThanTheBoxStaysWholeUntilEdited) {
+// shows its beginning and the status line says so. Leaving the box keeps the memo whole,
+// and a save writes it back as it was; the box is read-only, so no key can cut it.
+TEST_F(WindowCommands, AMemoLongerThanTheBoxStaysWhole) {
   const QString stored = QString(kLongestMemo, QLatin1Char('m')) + QStringLiteral(" tail");
   const QString path = QDir(test::testDocumentsDir()).filePath(QStringLiteral("long_memo.qnd"));
   {
@@ -371,7 +371,7 @@ TEST_F(WindowCommands, AMemoLongerThanTheBoxStaysWholeUntilEdited) {
   QPlainTextEdit *box = memo->memoProject;
   EXPECT_EQ(editor().doc().PathList().Memo, stored);
   EXPECT_EQ(box->toPlainText(), stored.left(kLongestMemo));
-  EXPECT_EQ(window->lblStatus->text(), editor().tr(QStringLiteral("memoLongerThanBox")));
+  EXPECT_EQ(window->lblStatus->text(), editor().tr(QStringLiteral("memoReadOnlyTooLong")));
 
   memo->Expander1->click();
   box->setFocus();
@@ -387,18 +387,7 @@ TEST_F(WindowCommands, AMemoLongerThanTheBoxStaysWholeUntilEdited) {
   settle();
   EXPECT_EQ(editor().doc().PathList().Memo, stored);
 
-  box->setFocus();
-  settle();
-  QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
-  QTest::keyClick(box, Qt::Key_Delete);
-  QTest::keyClick(box, Qt::Key_X);
-  const QString edited = QLatin1Char('x') + stored.mid(1, kLongestMemo - 1);
-  EXPECT_EQ(box->toPlainText(), edited);
-  box->clearFocus();
-  settle();
-  EXPECT_EQ(editor().doc().PathList().Memo, edited);
-  EXPECT_TRUE(editor().doc().PathList().IsChanged);
-  box->clear();
+  EXPECT_TRUE(box->isReadOnly());
 }
 
 // Whether two texts, which can be long, are equal; otherwise their lengths and where
@@ -547,7 +536,8 @@ TEST(MemoOnX, PastesFromAnXOwnerThatAnswersOnce) {
 // was read, also where the box's text differs from it (the box drops the CR of CR LF line
 // ends and shows a no-break space as a space) and where it is longer than the box: the
 // document is not marked changed and a save writes it byte for byte. One key typed
-// makes the box's text the memo and marks the document changed.
+// makes the box's text the memo and marks the document changed; a memo longer than the
+// box is read-only there, and the key leaves it as it was.
 TEST_F(WindowCommands, TheMemoChangesOnlyWhenEdited) {
   const QString crLfLine = QStringLiteral("Calf 1.2 mm, saddle stitch, 4 mm pitch\r\n");
   const QString lfLine = QString(99, QLatin1Char('m')) + QLatin1Char('\n');
@@ -587,16 +577,18 @@ TEST_F(WindowCommands, TheMemoChangesOnlyWhenEdited) {
     box = typeIntoMemo(*window);
     QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(box, c.key);
-    QString edited = c.memo.left(kLongestMemo);
-    edited.remove(QLatin1Char('\r')).replace(QChar(0xA0), QLatin1Char(' '));
-    edited = c.key == Qt::Key_X ? QLatin1Char('x') + edited : edited.mid(1);
+    QString shown = c.memo.left(kLongestMemo);
+    shown.remove(QLatin1Char('\r')).replace(QChar(0xA0), QLatin1Char(' '));
+    const bool longer = c.memo.size() > kLongestMemo;
+    const QString edited = longer ? shown : c.key == Qt::Key_X ? QLatin1Char('x') + shown : shown.mid(1);
     EXPECT_TRUE(sameText(box->toPlainText(), edited));
     box->clearFocus();
     settle();
-    EXPECT_TRUE(editor().doc().PathList().IsChanged);
-    EXPECT_TRUE(sameText(editor().doc().PathList().Memo, edited));
+    EXPECT_EQ(editor().doc().PathList().IsChanged, !longer);
+    EXPECT_TRUE(sameText(editor().doc().PathList().Memo, longer ? c.memo : edited));
+    editor().setDocumentChanged(true);
     ASSERT_TRUE(saveProject(editor()));
-    EXPECT_TRUE(sameText(savedMemo(), edited.toStdString()));
+    EXPECT_TRUE(sameText(savedMemo(), longer ? stored : edited.toStdString()));
   }
 }
 

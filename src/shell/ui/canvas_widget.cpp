@@ -112,6 +112,7 @@ void TCanvasWidget::mousePressEvent(QMouseEvent *event) {
 }
 
 void TCanvasWidget::mouseMoveEvent(QMouseEvent *event) {
+  emit pointerMoving();
   const TPointF p = boxPoint(event->position());
   guarded(FEditor.ui(), "updateThreadListHover", [&] {
     if (updateThreadListHover(FEditor, FCanvas.ThreadList, p.X, p.Y)) syncLegendCursor();

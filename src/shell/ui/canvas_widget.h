@@ -22,6 +22,11 @@ class TCanvasWidget : public QWidget {
 
   TCanvasState &canvasState();
 
+ signals:
+  // The pointer moves over the box, before the editor hears of it: the window takes the
+  // keyboard focus away from its boxes, so that keys reach the drawing.
+  void pointerMoving();
+
  protected:
   bool event(QEvent *event) override;
   void paintEvent(QPaintEvent *event) override;

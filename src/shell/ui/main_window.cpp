@@ -353,8 +353,9 @@ QAction *TfrmQuil::findAction(const QString &name) const {
 
 void TfrmQuil::runCommand(const char *name, const std::function<void()> &command) {
   if (!FEditor) return;
-  // A memo being typed reaches the document before a command (saving) reads it.
-  if (FProjectMemo && FProjectMemo->isTyping()) FProjectMemo->commit();
+  // An edit the memo holds (typed, or dropped onto it without the focus) reaches the
+  // document before a command (saving) reads it.
+  commitPendingEdits();
   endHeldMessage(*FEditor);
   guarded(*this, name, command);
   requestSync(true);
@@ -436,6 +437,7 @@ void TfrmQuil::actOpenOptionsExecute() {
 }
 
 void TfrmQuil::actPasteFromClipboardExecute() {
+  if (routeClipboardToEdit(TTextClipboardOp::Paste)) return;
   TEditor &ed = *FEditor;
   quillon::actPasteFromClipboardExecute(ed, FCopyBuffer, virtualToReal(ed, ed.pointer().FLastMousePos));
   refreshCanvas();
@@ -878,9 +880,14 @@ void TfrmQuil::showInfo(const TInfoTexts &texts) {
   static_cast<TInfoRow *>(lblID->parentWidget())->fit();
 }
 
+void TfrmQuil::commitPendingEdits() {
+  if (FProjectMemo) FProjectMemo->commit();
+}
+
 void TfrmQuil::documentReplaced() {
-  // A new or opened document starts with its drawing lines shown.
+  // A new or opened document starts with its drawing lines shown and its own memo.
   if (FChkHideStrokes) FChkHideStrokes->setChecked(false);
+  if (FProjectMemo) FProjectMemo->showDocumentMemo();
 }
 
 void TfrmQuil::showTracingImages() {

@@ -96,6 +96,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void repaintPalettes() override;
   std::optional<TShapeSizeValues> shapeSizeDialog(TShapeSizeTab tab, const TShapeSizeValues &values) override;
   void showTracingImages() override;
+  void commitPendingEdits() override;
   void documentReplaced() override;
   std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &pdf, const QString &fileName) override;
 
@@ -259,6 +260,12 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // core's, tools/key_commands.h). Keys typed into a text or number box stay with it.
   void FormKeyDown(QKeyEvent *event);
   void FormKeyUp(QKeyEvent *event);
+  // The pointer moves over the drawing: keys typed next go to the editor. The overlay
+  // editor of a number box and the window's focused control lose the focus, each applying
+  // what was typed as leaving it by Tab does (the memo hands its edit to the document). The
+  // text box being typed into keeps it, and so does the radial repeat's guide template,
+  // whose guides follow it while the pointer moves until a press takes its focus.
+  void pboxFocusUpkeep();
   // The commands of the Help menu, "Open New Window", "Move or copy to a set distance",
   // "Edit Font List", and every command's shortcut from the core's table.
   void buildMoreCommands();
@@ -299,6 +306,11 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // Saves the built-in phrase table as a file to translate.
   void miBecomeATranslatorClick();
   void actPasteFromClipboardExecute();
+  // Copy, Cut and Paste of the Edit menu while the keyboard focus is in a memo, an edit box
+  // or a number box: that control's own copy, cut or paste with the system's clipboard.
+  // False (nothing done) when the focus is elsewhere: the command acts on the shapes.
+  enum class TTextClipboardOp { Copy, Cut, Paste };
+  bool routeClipboardToEdit(TTextClipboardOp operation);
   void actExtractAsBoxStitchLineExecute();
 
   std::unique_ptr<TEditor> FEditor;

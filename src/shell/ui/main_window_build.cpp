@@ -282,6 +282,8 @@ void TfrmQuil::buildDrawingArea(QVBoxLayout *column) {
 
   pbox = new TCanvasWidget(*FEditor, area);
   pbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  connect(pbox, &TCanvasWidget::pointerMoving, this,
+          [this] { guarded(*this, "pboxMouseMove", [this] { pboxFocusUpkeep(); }); });
 
   grid->addWidget(corner, 0, 0);
   grid->addWidget(pbRulerX, 0, 1);
@@ -559,10 +561,12 @@ void TfrmQuil::buildMenus() {
   addCommand(miEdit, "actUndo", QStringLiteral("Undo"), key("Ctrl+Z"), [&ed] { actUndoExecute(ed); });
   addCommand(miEdit, "actRedo", QStringLiteral("Redo"), key("Ctrl+Shift+Z"), [&ed] { actRedoExecute(ed); });
   miEdit->addSeparator();
-  QAction *cut = addCommand(miEdit, "actCutToClipboard", QStringLiteral("Cut"), key("Ctrl+X"),
-                            [this, &ed] { actCutToClipboardExecute(ed, FCopyBuffer); });
-  QAction *copy = addCommand(miEdit, "actCopyToClipboard", QStringLiteral("Copy"), key("Ctrl+C"),
-                             [this, &ed] { actCopyToClipboardExecute(ed, FCopyBuffer); });
+  QAction *cut = addCommand(miEdit, "actCutToClipboard", QStringLiteral("Cut"), key("Ctrl+X"), [this, &ed] {
+    if (!routeClipboardToEdit(TTextClipboardOp::Cut)) actCutToClipboardExecute(ed, FCopyBuffer);
+  });
+  QAction *copy = addCommand(miEdit, "actCopyToClipboard", QStringLiteral("Copy"), key("Ctrl+C"), [this, &ed] {
+    if (!routeClipboardToEdit(TTextClipboardOp::Copy)) actCopyToClipboardExecute(ed, FCopyBuffer);
+  });
   addCommand(miEdit, "actPasteFromClipboard", QStringLiteral("Paste"), key("Ctrl+V"),
              [this] { actPasteFromClipboardExecute(); });
   QAction *del = addCommand(miEdit, "actDeleteSelectedShapes", QStringLiteral("Delete"), {},

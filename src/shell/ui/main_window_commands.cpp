@@ -37,6 +37,7 @@
 #include "exchange/ui/repository_window.h"
 #include "library/layer_commands.h"
 #include "library/ui/layer_panel.h"
+#include "construct/ui/radial_repeat_panel.h"
 #include "shell/layer_list.h"
 
 namespace quillon {
@@ -138,6 +139,40 @@ void TfrmQuil::FormKeyUp(QKeyEvent *event) {
   }
   quillon::FormKeyUp(*FEditor, keyOf(event->key()));
   requestSync(true);
+}
+
+bool TfrmQuil::routeClipboardToEdit(TTextClipboardOp operation) {
+  QWidget *focus = focusWidget();
+  if (!isTypingWidget(focus)) return false;
+  // A number box and an editable list edit their text in a line edit of their own.
+  auto *line = qobject_cast<QLineEdit *>(focus);
+  if (auto *combo = qobject_cast<QComboBox *>(focus)) line = combo->lineEdit();
+  if (qobject_cast<QAbstractSpinBox *>(focus))
+    line = focus->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+  const auto run = [operation](auto *edit) {
+    switch (operation) {
+      case TTextClipboardOp::Copy: edit->copy(); break;
+      case TTextClipboardOp::Cut: edit->cut(); break;
+      case TTextClipboardOp::Paste: edit->paste(); break;
+    }
+  };
+  if (line)
+    run(line);
+  else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+    run(plain);
+  else if (auto *rich = qobject_cast<QTextEdit *>(focus))
+    run(rich);
+  else
+    return false;
+  return true;
+}
+
+void TfrmQuil::pboxFocusUpkeep() {
+  GlobalEdit().Leave();
+  QWidget *focus = focusWidget();
+  if (focus == nullptr || focus == edText) return;
+  if (FRadialRepeatPanel && focus == FRadialRepeatPanel->edMandala_circle_template) return;
+  focus->clearFocus();
 }
 
 // ---------------------------------------------------------------------------------

@@ -259,6 +259,10 @@ bool TGlobalEdit::OnKeyDown(QObject *Sender, QKeyEvent *event) {
   }
 }
 
+void TGlobalEdit::Leave() {
+  if (QLineEdit *field = FEdit) leaveField(field);
+}
+
 void TGlobalEdit::leaveField(QLineEdit *field) {
   field->clearFocus();
   // Without the focus (an inactive window) clearing it sends no focus-out.

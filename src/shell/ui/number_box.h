@@ -111,6 +111,9 @@ class TGlobalEdit {
   // Leaving the field: unless cancelled its text is evaluated and a valid result becomes
   // the box's value. The field is hidden and freed on the next turn of the event loop.
   void OnExit(QObject *Sender);
+  // Leaves the open field as a click elsewhere does (its text applied); nothing when no
+  // field is open.
+  void Leave();
 
  private:
   void leaveField(QLineEdit *field);

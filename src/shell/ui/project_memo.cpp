@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -20,7 +21,9 @@
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
 #include "shell/text_cut_notice.h"
+#include "tools/status_info.h"
 #include "shell/ui/dialog_texts.h"
+#include "shell/ui/language_ui.h"
 #include "shell/ui/widget_names.h"
 
 namespace quillon {
@@ -66,7 +69,7 @@ class TMemoBox final : public QPlainTextEdit {
     // The data is asked for its text once, and what it gave is inserted: on X11 every
     // question is a round trip to the clipboard's owner, and an owner that answers one
     // request (xclip -loops 1) is gone by the next, the data object with it.
-    if (source == nullptr) return;
+    if (source == nullptr || isReadOnly()) return;
     QString text = source->text();
     const qsizetype room = std::max<qsizetype>(kLongestMemo - keptLength(), 0);
     const bool cut = text.size() > room;
@@ -79,7 +82,8 @@ class TMemoBox final : public QPlainTextEdit {
   }
 
   void keyPressEvent(QKeyEvent *event) override {
-    const qsizetype added = typedLength(event);
+    // A read-only box (a memo longer than it holds) takes no key at all: its note says why.
+    const qsizetype added = isReadOnly() ? 0 : typedLength(event);
     if (added > 0 && keptLength() + added > kLongestMemo) {
       event->accept();
       FOnFull();
@@ -122,17 +126,27 @@ TProjectMemo::TProjectMemo(TEditor &editor, QWidget *parent) : QWidget(parent), 
   Expander1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   Expander1->setArrowType(Qt::RightArrow);
   Expander1->setAutoRaise(true);
-  memoProject = named(new TMemoBox(this, [this] { showMemoCut(FEditor); }, [this] { showMemoFull(FEditor); }),
+  lblMemoReadOnly = named(new QLabel(phrase(this, "memoReadOnlyTooLong"), this), "lblMemoReadOnly");
+  lblMemoReadOnly->setProperty(kPhraseKeyProperty, QStringLiteral("memoReadOnlyTooLong"));
+  lblMemoReadOnly->setWordWrap(true);
+  lblMemoReadOnly->hide();
+  // The notices stay on the status line like the other hints: the pointer's next move
+  // would replace them at once.
+  memoProject = named(new TMemoBox(
+                          this, [this] { holdWrittenMessage(FEditor, [this] { showMemoCut(FEditor); }); },
+                          [this] { holdWrittenMessage(FEditor, [this] { showMemoFull(FEditor); }); }),
                       "memoProject");
   memoProject->setFixedHeight(memoProject->fontMetrics().height() * 4 + 12);
   memoProject->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   memoProject->hide();
   memoProject->installEventFilter(this);
   layout->addWidget(Expander1, 0, Qt::AlignLeft);
+  layout->addWidget(lblMemoReadOnly);
   layout->addWidget(memoProject);
 
   connect(Expander1, &QToolButton::toggled, this, [this](bool open) {
     Expander1->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    lblMemoReadOnly->setVisible(open && memoProject->isReadOnly());
     memoProject->setVisible(open);
     FEditor.panel().MemoExpanded = open;
   });
@@ -158,10 +172,21 @@ void TProjectMemo::syncFromDocument() {
   if (Expander1->isChecked() != FEditor.panel().MemoExpanded) Expander1->setChecked(FEditor.panel().MemoExpanded);
   const QString &memo = FEditor.doc().PathList().Memo;
   if (FEdited || memo == FShownMemo) return;
+  fill(memo);
+}
+
+void TProjectMemo::showDocumentMemo() { fill(FEditor.doc().PathList().Memo); }
+
+void TProjectMemo::fill(const QString &memo) {
   FShownMemo = memo;
+  FEdited = false;
   FFilling = true;
   memoProject->setPlainText(shownMemo(memo));
   FFilling = false;
+  // An edit would make the box's beginning of a longer memo the whole memo.
+  const bool longer = memo.size() > kLongestMemo;
+  memoProject->setReadOnly(longer);
+  lblMemoReadOnly->setVisible(longer && Expander1->isChecked());
 }
 
 void TProjectMemo::commit() {
@@ -201,10 +226,8 @@ void TProjectMemo::keepWithinLimit() {
   excess.setPosition(static_cast<int>(kLongestMemo));
   excess.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
   excess.removeSelectedText();
-  showMemoCut(FEditor);
+  holdWrittenMessage(FEditor, [this] { showMemoCut(FEditor); });
 }
-
-bool TProjectMemo::isTyping() const { return memoProject->hasFocus(); }
 
 bool TProjectMemo::eventFilter(QObject *watched, QEvent *event) {
   if (watched == memoProject) {

@@ -8,10 +8,12 @@
 // holds it, also where the box shows it otherwise (the box drops the CR of CR LF line ends
 // and shows a no-break space as a space). The box holds at most kLongestMemo characters:
 // a longer paste is cut before the box takes it in, a key that would make the text longer
-// is refused, and the status line says so each time. A memo stored longer shows its first
-// kLongestMemo characters and stays whole in the document until the box's text is edited.
+// is refused, and the status line says so each time (held there like a hint). A memo stored
+// longer shows its first kLongestMemo characters read-only, with a note that says why, and
+// stays whole in the document: no key can cut it.
 #include <QWidget>
 
+class QLabel;
 class QPlainTextEdit;
 class QToolButton;
 
@@ -38,10 +40,12 @@ class TProjectMemo : public QWidget {
   // An edit of the box's text becomes the document's memo (unless it is what the box
   // showed); the box counts as unedited again.
   void commit();
-  // Whether the memo box has the keyboard focus.
-  bool isTyping() const;
+  // The document was replaced (its predecessor took the box's edit before it went): the
+  // box shows the new document's memo, unedited.
+  void showDocumentMemo();
 
   QToolButton *Expander1 = nullptr;
+  QLabel *lblMemoReadOnly = nullptr;  // why a memo longer than the box is read-only
   QPlainTextEdit *memoProject = nullptr;
 
  protected:
@@ -50,6 +54,9 @@ class TProjectMemo : public QWidget {
  private:
   // The part of the memo `memo` the box shows: its first kLongestMemo characters.
   static QString shownMemo(const QString &memo);
+  // Fills the box with the document's memo `memo`, unedited; read-only when the memo is
+  // longer than the box holds.
+  void fill(const QString &memo);
   // Before the box lays out a change of its text (at `from`, `removed` characters taken
   // out, `added` put in): picks how lines wrap and keeps the changed blocks' glyphs.
   void prepareLayout(int from, int removed, int added);
