@@ -30,6 +30,7 @@
 #include "shell/tracing_image_choice.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
+#include "stitching/hole_queries.h"
 #include "stitching/stitch_tool.h"
 #include "tools/dragging.h"
 #include "tools/draw_tools.h"
@@ -563,8 +564,11 @@ void pointerDoubleClick(TEditor &editor) {
     editor.pointer().FBezierEditInfo.IsBezierEditing = false;
     return;
   }
-  // The holes on the chosen shapes come with the stitching commands.
+  // The chain under the pointer is chosen with the stitching holes that lie on it.
   selectConnectedShapes(editor, at);
+  const std::vector<TQN_Path *> chain = getSelectedPaths(editor, true, true);
+  if (!chain.empty())
+    for (TQN_Path *hole : getHolesOnPaths(editor, chain)) hole->SetSelected(true);
   editor.pointer().FIsRangeSelecting = false;
   if (editor.tool().FIsMentoriMode) roundSelectedCorners(editor);
   updateSelectionInfo(editor);

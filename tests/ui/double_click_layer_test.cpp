@@ -1,6 +1,7 @@
-// A double click where nothing of the current layer is chosen: on a tracing image shown by
-// the tracing tab's switch, the tracing tool takes that image up; elsewhere the layer of the
-// shape under the pointer becomes the current one, in the editor and in the layer list.
+// A double click chooses the chain under the pointer with the stitching holes on it. Where
+// nothing of the current layer is chosen: on a tracing image shown by the tracing tab's
+// switch, the tracing tool takes that image up; elsewhere the layer of the shape under the
+// pointer becomes the current one, in the editor and in the layer list.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "library/ui/layer_panel.h"
+#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/tracing_image.h"
@@ -45,6 +48,15 @@ class DoubleClickLayerTest : public test::MainWindowFixture {
     settle();
     return line;
   }
+  TQN_Path *addHole(TPointF c) {
+    auto s = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+                                        editor().doc().PathList().getNextID());
+    s->drawDotPath(c, 0.5f);
+    s->FShapeType = TShapeKind::Hole;
+    s->setStartPt(c);
+    s->setCenter(c);
+    return editor().doc().add(std::move(s), 0);
+  }
   // The layer of the row the layer list shows chosen.
   int listedLayer() {
     const int row = layers().list()->currentRow();
@@ -77,6 +89,29 @@ TEST_F(DoubleClickLayerTest, ALineOfAnotherLayerMakesItsLayerCurrent) {
   pointer().doubleClick(pointer().at({25, 30}));
   EXPECT_EQ(editor().activeLayer(), second);
   EXPECT_TRUE(other->FSelected);
+}
+
+// The holes along the chosen chain come with it; a hole beside it and a line apart do not.
+TEST_F(DoubleClickLayerTest, TheChainComesWithTheHolesOnIt) {
+  TQN_Path *first = addLine({0, 0}, {50, 0}, 0);
+  TQN_Path *down = addLine({50, 0}, {50, 40}, 0);
+  TQN_Path *apart = addLine({0, 80}, {50, 80}, 0);
+  std::vector<TQN_Path *> on;
+  for (float x : {10.0f, 20.0f, 30.0f}) on.push_back(addHole({x, 0}));
+  on.push_back(addHole({50, 20}));
+  TQN_Path *beside = addHole({20, 10});
+  TQN_Path *onApart = addHole({20, 80});
+  window->refreshCanvas();
+  settle();
+
+  pointer().doubleClick(pointer().at({25, 0}));
+  EXPECT_TRUE(first->FSelected);
+  EXPECT_TRUE(down->FSelected);
+  EXPECT_FALSE(apart->FSelected);
+  for (TQN_Path *hole : on) EXPECT_TRUE(hole->FSelected) << hole->ID();
+  EXPECT_FALSE(beside->FSelected);
+  EXPECT_FALSE(onApart->FSelected);
+  EXPECT_EQ(editor().activeLayer(), 0);
 }
 
 // A tracing image under a double click on nothing is taken up by the tracing tool while
