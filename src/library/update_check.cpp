@@ -101,6 +101,8 @@ TUpdateCheck::TUpdateCheck(TEditor &editor, QObject *parent)
   FTimer.setObjectName(QStringLiteral("timerCheckUpdate"));
   FTimer.setInterval(kFirstCheckMs);
   FTimer.setSingleShot(true);
+  // A coarse timer may end up to 5 % early; the first check waits its full 3 s.
+  FTimer.setTimerType(Qt::PreciseTimer);
   connect(&FTimer, &QTimer::timeout, this, [this] { timerCheckUpdateTimer(); });
   OpenWebPage = [](const QUrl &url) { QDesktopServices::openUrl(url); };
   // The update server of the settings file, when one is set there and is an HTTP address;
