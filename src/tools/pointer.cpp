@@ -464,6 +464,9 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
 }
 
 bool selectByClick(TEditor &editor, TShiftState Shift, float x, float y, TPointF pt) {
+  // Typing into the text box that has not ended yet is entered first, as Enter would (the
+  // window ends it when the box loses the focus to the drawing).
+  if (editor.tool().FEditingText.isTyped()) edTextChange(editor);
   const bool plain = !hasCtrl(Shift) && !hasShift(Shift);
   const bool allLayers = hasAlt(Shift) || editor.tool().FIsOffsetMode;
   std::vector<TQN_Path *> hits =
@@ -519,7 +522,10 @@ bool selectByClick(TEditor &editor, TShiftState Shift, float x, float y, TPointF
     hit->FIsManuallyClicked = true;
     showShapeInfo(editor, *hit);
     ++n;
-    if (!hit->FSelected && hit == editor.tool().FEditingText) resetTextEditor(editor, false);
+    if (hit->FSelected && hit->isKind(TShapeKind::Text))
+      editTextShape(editor, *hit);
+    else if (!hit->FSelected && hit == editor.tool().FEditingText)
+      endDeselectedTextEditing(editor, TTextBoxShow::Refill);
   }
 
   showLineAngleInfo(editor);

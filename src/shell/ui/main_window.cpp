@@ -687,15 +687,12 @@ void TfrmQuil::syncWidgets() {
     if (auto *leatherPanel = findChild<TLeatherPanel *>()) leatherPanel->sync();
     syncLayers();
   }
-  // The text box follows the text being typed; a new text entry takes the focus.
+  // The text box follows the text being typed (what a command puts into it comes through
+  // showTextBox, focused or not; the box being typed into is the text's source).
   const bool typing = ed.panel().TextEditingEnabled && ed.tool().FEditingText;
   if (edText->isEnabled() != typing) {
     edText->setEnabled(typing);
     btnCancelTextEditing->setEnabled(typing);
-    if (typing) {
-      tabConTop->setCurrentWidget(tabConTop->findChild<QWidget *>(QStringLiteral("tabTop_Text")));
-      edText->setFocus();
-    }
   }
   if (!edText->hasFocus() && edText->text() != ed.panel().edText) edText->setText(ed.panel().edText);
   FRibbon->syncFromPanel();
@@ -825,6 +822,27 @@ void TfrmQuil::showToolPanels(const TToolPanels &panels) {
   }
   if (QAction *a = findAction(QStringLiteral("actExportCatalog"))) a->setEnabled(panels.Tool == TTool::LeatherSimulator);
   updateToolboxEnabling();
+}
+
+void TfrmQuil::showTextBox(TTextBoxShow show) {
+  if (!edText || !FEditor) return;
+  const TEditor &ed = *FEditor;
+  const bool editing = ed.panel().TextEditingEnabled && ed.tool().FEditingText;
+  // The program's own text: no typing of the user's is left for leaving the box to enter.
+  if (edText->text() != ed.panel().edText) edText->setText(ed.panel().edText);
+  edText->setModified(false);
+  // A box that is disabled or lets go gives the keys back to the drawing (a disabled box
+  // would hand them on to the next control).
+  if (edText->hasFocus() && (!editing || show == TTextBoxShow::LeaveFocus)) edText->clearFocus();
+  edText->setEnabled(editing);
+  btnCancelTextEditing->setEnabled(editing);
+  const char *tab = show == TTextBoxShow::Edit || show == TTextBoxShow::Type ? "tabTop_Text"
+                    : show == TTextBoxShow::Home                             ? "tabTop_Home"
+                                                                             : nullptr;
+  if (tab)
+    if (auto *page = tabConTop->findChild<QWidget *>(QString::fromLatin1(tab))) tabConTop->setCurrentWidget(page);
+  if (show == TTextBoxShow::Type && editing) edText->setFocus();
+  requestSync(false);
 }
 
 bool TfrmQuil::prickingIronsPageShown() const {

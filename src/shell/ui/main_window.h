@@ -94,6 +94,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void repaintPalettes() override;
   std::optional<TShapeSizeValues> shapeSizeDialog(TShapeSizeTab tab, const TShapeSizeValues &values) override;
   void showTracingImages() override;
+  void showTextBox(TTextBoxShow show) override;
   void documentReplaced() override;
   std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &pdf, const QString &fileName) override;
 
