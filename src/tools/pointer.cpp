@@ -464,9 +464,6 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
 }
 
 bool selectByClick(TEditor &editor, TShiftState Shift, float x, float y, TPointF pt) {
-  // Typing into the text box that has not ended yet is entered first, as Enter would (the
-  // window ends it when the box loses the focus to the drawing).
-  if (editor.tool().FEditingText.isTyped()) edTextChange(editor);
   const bool plain = !hasCtrl(Shift) && !hasShift(Shift);
   const bool allLayers = hasAlt(Shift) || editor.tool().FIsOffsetMode;
   std::vector<TQN_Path *> hits =
