@@ -30,6 +30,17 @@ enum class TPopupMenu {
   SelectedItems,        // pmForSelectedItems: the selection
 };
 
+// How a command changed the text tool's box. The box always shows FPanel.edText, whatever
+// it held, and is enabled with its Cancel button while FPanel.TextEditingEnabled and a
+// text is being edited; beyond that:
+enum class TTextBoxShow {
+  Refill,      // nothing more
+  LeaveFocus,  // the box gives up the keyboard focus (the typing ended)
+  Edit,        // the ribbon shows its Text tab (a text of the drawing is edited)
+  Type,        // the Text tab, and the box takes the keyboard focus (a new text)
+  Home,        // the ribbon returns to its Home tab (the edited text was deselected)
+};
+
 // The tabs of the shape-size dialog and the values it shows and returns (lengths in
 // millimetres, angles in degrees).
 enum class TShapeSizeTab { LineLength, LineAngle, Ellipse, Arc };
@@ -115,6 +126,8 @@ class TEditorUi {
   // text) goes to it now: before a command reads the document, and before the document is
   // replaced.
   virtual void commitPendingEdits() {}
+  // The text tool's box shows what a command put into it (see TTextBoxShow).
+  virtual void showTextBox(TTextBoxShow) {}
   // A new or opened document took the place of the old one: controls that belong to a
   // document go back to their start state (the memo box shows the new document's memo).
   virtual void documentReplaced() {}

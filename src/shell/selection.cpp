@@ -25,12 +25,22 @@ void deselectAll(TEditor &editor) {
     if (!s->FSelected) continue;
     s->SetSelected(false);
     s->clearTempParams();
-    if (editor.tool().FEditingText == s) editor.tool().FEditingText.reset();
+    if (editor.tool().FEditingText == s) endDeselectedTextEditing(editor, TTextBoxShow::Home);
   }
   discardTempDistMarkLine(editor);
   // A pivot belongs to the selection it was chosen or set for.
   editor.pointer().FIsRotationCenterSpecified = false;
   editor.pointer().FIsSnapPointManuallySet = false;
+}
+
+void endDeselectedTextEditing(TEditor &editor, TTextBoxShow show) {
+  editor.tool().FEditingText.reset();
+  TPanelValues &panel = editor.panel();
+  panel.edText.clear();
+  panel.TextEditingEnabled = false;
+  // The next text starts upright.
+  panel.nbTextRotation = 0.0f;
+  editor.ui().showTextBox(show);
 }
 
 void resetTextEditor(TEditor &editor, bool freeShape) {
@@ -40,11 +50,20 @@ void resetTextEditor(TEditor &editor, bool freeShape) {
   // the document is freed with the entry.
   if (freeShape && shape && !entry.isOutsideDocument()) editor.doc().remove(shape);
   entry.reset();
+  editor.panel().edText.clear();
+  editor.panel().TextEditingEnabled = false;
+  editor.ui().showTextBox(TTextBoxShow::Refill);
 }
 
 void finishTextEditing(TEditor &editor) {
   const TQN_Path *shape = editor.tool().FEditingText.get();
-  if (shape && !shape->isKind(TShapeKind::Text)) resetTextEditor(editor, true);
+  if (!shape) return;
+  if (!shape->isKind(TShapeKind::Text)) {
+    resetTextEditor(editor, true);
+    return;
+  }
+  editor.panel().edText = shape->FText;
+  editor.ui().showTextBox(TTextBoxShow::LeaveFocus);
 }
 
 void actSelectAllExecute(TEditor &editor) {

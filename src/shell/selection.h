@@ -15,6 +15,7 @@ namespace quillon {
 class TEditor;
 class TQN_Path;
 enum class TShapeKind : unsigned char;
+enum class TTextBoxShow;  // shell/editor_ui.h
 
 // The modifier keys held when a range selection ends.
 struct TSelectKeys {
@@ -28,14 +29,20 @@ bool isVisibleForSelection(const TEditor &editor, const TQN_Path &shape);
 
 // Clears the selection and what depends on it: every shape loses its selection and
 // manually-clicked flags and its scratch parameters; a deselected text stops being the
-// edited text. The canvas is not refreshed (callers do it).
+// edited text (endDeselectedTextEditing, the ribbon back on its Home tab). The canvas is
+// not refreshed (callers do it).
 void deselectAll(TEditor &editor);
+// The edited text was deselected: it stops being the edited text, the text box is emptied
+// and disabled and the rotation box goes back to 0; the window shows the box as `show`
+// says.
+void endDeselectedTextEditing(TEditor &editor, TTextBoxShow show);
 
-// Forgets the text being edited. A text outside the document is freed; with `freeShape`
-// a text of the document leaves it and is freed too.
+// Forgets the text being edited: the text box is emptied and disabled. A text outside the
+// document is freed; with `freeShape` a text of the document leaves it and is freed too.
 void resetTextEditor(TEditor &editor, bool freeShape);
 // Ends typing: a new text with nothing typed (not yet of kind TEXT) is freed; an
-// existing text stays the edited shape.
+// existing text stays the edited shape, and the text box shows its text and gives up the
+// keyboard focus.
 void finishTextEditing(TEditor &editor);
 
 // Select All: every shape of the active layer that is on a visible layer and visible for

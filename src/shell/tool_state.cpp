@@ -7,15 +7,36 @@ namespace quillon {
 void TTextEntry::beginNew(std::unique_ptr<TQN_Path> shape) {
   FOwned = std::move(shape);
   FShape = FOwned.get();
+  endTyping();
 }
 
-void TTextEntry::adopt(std::unique_ptr<TQN_Path> shape) { beginNew(std::move(shape)); }
+void TTextEntry::edit(TQN_Path *shape) {
+  FOwned.reset();
+  FShape = shape;
+  endTyping();
+}
+
+// The typing goes on with the text wherever it is.
+void TTextEntry::adopt(std::unique_ptr<TQN_Path> shape) {
+  FOwned = std::move(shape);
+  FShape = FOwned.get();
+}
 
 std::unique_ptr<TQN_Path> TTextEntry::release() { return std::move(FOwned); }
 
 void TTextEntry::reset() {
   FShape = nullptr;
   FOwned.reset();
+  endTyping();
+}
+
+void TTextEntry::countKeystroke(const QString &textBefore) {
+  if (FTypedSteps++ == 0) FTextBefore = textBefore;
+}
+
+void TTextEntry::endTyping() {
+  FTypedSteps = 0;
+  FTextBefore.clear();
 }
 
 TToolState::TToolState() = default;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include <QString>
+
 #include "platform/geometry.h"
 
 namespace quillon {
@@ -72,6 +74,8 @@ class TTextEntry {
 
   // A new text outside the document; the previous one is dropped.
   void beginNew(std::unique_ptr<TQN_Path> shape);
+  // A text of the document becomes the text being typed; a new one outside it is dropped.
+  void edit(TQN_Path *shape);
   // A text that left the document stays the text being typed, owned here.
   void adopt(std::unique_ptr<TQN_Path> shape);
   // Hands the text outside the document over (to add it to the document); it stays the
@@ -80,9 +84,21 @@ class TTextEntry {
   // Forgets the text; one outside the document is freed.
   void reset();
 
+  // The typing that no undo step holds yet, which Cancel takes back: the text the shape had
+  // before it (empty for a new text) and the number of waiting text changes it counted.
+  bool isTyped() const { return FTypedSteps > 0; }
+  const QString &textBeforeTyping() const { return FTextBefore; }
+  int typedSteps() const { return FTypedSteps; }
+  // One keystroke changed the text; the first records the text it had before.
+  void countKeystroke(const QString &textBefore);
+  // The typing is in the undo history now, or was taken back.
+  void endTyping();
+
  private:
   TQN_Path *FShape = nullptr;
   std::unique_ptr<TQN_Path> FOwned;
+  QString FTextBefore;
+  int FTypedSteps = 0;
 };
 
 struct TToolState {

@@ -302,8 +302,9 @@ bool restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
 // everyone who points at its shapes that they go).
 void leaveTransientEditing(TEditor &editor) {
   if (editor.tool().FEditingText) finishTextEditing(editor);
-  // Typing ends: a text taken out of the document while it was typed goes too.
-  editor.tool().FEditingText.reset();
+  // Typing ends and the text box is emptied: a text taken out of the document while it was
+  // typed goes too.
+  resetTextEditor(editor, false);
 }
 
 }  // namespace
@@ -330,6 +331,8 @@ void takeUndoSnapshot(TEditor &editor) {
   store.FRequireSnapshotRotate = 0;
   store.FRequireSnapshotScale = 0;
   store.FRequireSnapshotText = 0;
+  // The typing counted there is in the history now: Cancel no longer takes it back.
+  editor.tool().FEditingText.endTyping();
   store.FUndoList.push_back(storeDocument(editor));
   store.FMark = editor.doc().mark();
   store.FUndoList.back().StoredAtMark = store.FMark;

@@ -353,6 +353,30 @@ void beginTextEntry(TEditor &editor) {
   text->setStartPt(anchor);
   text->FTextFill = panel.chkTextFill;
   editor.tool().FEditingText.beginNew(std::move(text));
+  // The emptied box takes the keys, whatever it showed and wherever the focus was.
+  editor.ui().showTextBox(TTextBoxShow::Type);
+}
+
+void editTextShape(TEditor &editor, TQN_Path &shape) {
+  TTextEntry &entry = editor.tool().FEditingText;
+  if (entry == &shape) {
+    editor.ui().showTextBox(TTextBoxShow::Edit);
+    return;
+  }
+  entry.reset();
+  TPanelValues &panel = editor.panel();
+  panel.edText = shape.FText;
+  if (const qsizetype listed = panel.FontNames.indexOf(shape.FFontFamily); listed >= 0)
+    panel.SelectedFontIndex = int(listed);
+  panel.TextFontSize = shape.FFontSize;
+  panel.nbTextRotation = shape.Rotation();
+  panel.nbTextTracking = shape.FTextStretch;
+  panel.chkTextFill = shape.FTextFill;
+  panel.chkTextCCW = shape.FTextRadius < 0.0f;
+  panel.nbTextRadius1 = std::fabs(shape.FTextRadius);
+  panel.TextEditingEnabled = true;
+  entry.edit(&shape);
+  editor.ui().showTextBox(TTextBoxShow::Edit);
 }
 
 namespace {
@@ -377,6 +401,7 @@ void edTextTyping(TEditor &editor) {
   if (shape == nullptr) return;
   const QString s = editor.panel().edText.trimmed();
   if (s.isEmpty()) return;
+  const QString before = shape->isKind(TShapeKind::Text) ? shape->FText : QString();
   rebuildEditedText(editor, *shape, s);
   if (shape->Data().IsEmpty()) return;
   if (editor.tool().FEditingText.isOutsideDocument()) {
@@ -384,6 +409,33 @@ void edTextTyping(TEditor &editor) {
     shape->SetSelected(true);
   }
   ++editor.FUndoStore.FRequireSnapshotText;
+  editor.tool().FEditingText.countKeystroke(before);
+  editor.ui().refreshCanvas();
+}
+
+void cancelTextTyping(TEditor &editor) {
+  TTextEntry &entry = editor.tool().FEditingText;
+  if (entry.isTyped()) {
+    // The keystrokes' waiting changes go with them; others (a new font size) still wait.
+    int &waiting = editor.FUndoStore.FRequireSnapshotText;
+    waiting = std::max(0, waiting - entry.typedSteps());
+    const QString before = entry.textBeforeTyping();
+    entry.endTyping();
+    if (before.isEmpty()) {
+      // A new text: none of it was entered, so it leaves the drawing again.
+      resetTextEditor(editor, true);
+      editor.ui().refreshCanvas();
+      return;
+    }
+    rebuildEditedText(editor, *entry.get(), before);
+    editor.ui().refreshCanvas();
+  }
+  if (const TQN_Path *text = entry.get(); text && text->isKind(TShapeKind::Text)) editor.panel().edText = text->FText;
+}
+
+void btnCancelTextEditingClick(TEditor &editor) {
+  cancelTextTyping(editor);
+  finishTextEditing(editor);
   editor.ui().refreshCanvas();
 }
 

@@ -93,10 +93,15 @@ struct TThreePointArc {
 bool threePointArc(const TEditor &editor, TPointF start, TPointF &end, TPointF &third, TThreePointArc &arc);
 
 // Text tool, on a click where no text is hit: a new text (not yet in the document) with
-// the current pen at the sticky point or the snapped pointer; the text box is emptied and
-// enabled, the stretch, radius and direction boxes reset. Focusing the text box and the
-// input method are the window's.
+// the current pen at the sticky point or the snapped pointer; the text box is emptied,
+// enabled and takes the keyboard focus on the Text tab, the stretch, radius and direction
+// boxes reset. The input method is the window's.
 void beginTextEntry(TEditor &editor);
+
+// A TEXT of the document that a click selected becomes the text being edited: the text box
+// shows its text and the text boxes its font family (when listed), size, rotation,
+// stretch, fill, direction and radius; the box and Cancel are enabled on the Text tab.
+void editTextShape(TEditor &editor, TQN_Path &shape);
 
 // The text box's editing ended (Enter, or the box lost the focus) with FPanel.edText
 // changed: the text being edited becomes a TEXT of the trimmed box text and joins the
@@ -110,6 +115,14 @@ void edTextChange(TEditor &editor);
 // of the editing, or for the next command that flushes waiting changes (undo, a tool
 // change). A blank text changes nothing until the editing ends.
 void edTextTyping(TEditor &editor);
+
+// Takes back the typing that no undo step holds yet (Escape in the text box, Cancel): the
+// text being edited gets its text back, a new text leaves the drawing; the text box shows
+// the text's stored text.
+void cancelTextTyping(TEditor &editor);
+// The text box's Cancel button: the typing is taken back and the editing ends
+// (finishTextEditing).
+void btnCancelTextEditingClick(TEditor &editor);
 
 // The text radius in millimetres, negative for counter-clockwise text.
 float getSignedTextRadius(const TEditor &editor);

@@ -33,6 +33,7 @@
 #include "stitching/sewing_order.h"
 #include "stitching/stitch_simulation_commands.h"
 #include "tools/dragging.h"
+#include "tools/draw_tools.h"
 #include "tools/status_info.h"
 #include "tools/tool_change.h"
 #include "tools/view_commands.h"
@@ -257,12 +258,7 @@ void endLineSymmetryMode(TEditor &editor) {
       s->SetSelected(true);
     } else if (s->FSelected) {
       s->SetSelected(false);
-      if (editor.tool().FEditingText == s) {
-        editor.tool().FEditingText.reset();
-        editor.panel().edText.clear();
-        editor.panel().nbTextRotation = 0.0f;
-        editor.panel().TextEditingEnabled = false;
-      }
+      if (editor.tool().FEditingText == s) endDeselectedTextEditing(editor, TTextBoxShow::Refill);
     }
   }
   editor.ui().refreshCanvas();
@@ -403,8 +399,7 @@ void escapeKey(TEditor &editor, bool textBoxFocused) {
     return;
   }
   if (textBoxFocused) {
-    const TQN_Path *text = editor.tool().FEditingText.get();
-    if (text && text->isKind(TShapeKind::Text)) editor.panel().edText = text->FText;
+    cancelTextTyping(editor);
     return;
   }
   if (p.FIsShapeDragging) return;

@@ -524,7 +524,10 @@ bool selectByClick(TEditor &editor, TShiftState Shift, float x, float y, TPointF
     hit->FIsManuallyClicked = true;
     showShapeInfo(editor, *hit);
     ++n;
-    if (!hit->FSelected && hit == editor.tool().FEditingText) resetTextEditor(editor, false);
+    if (hit->FSelected && hit->isKind(TShapeKind::Text))
+      editTextShape(editor, *hit);
+    else if (!hit->FSelected && hit == editor.tool().FEditingText)
+      endDeselectedTextEditing(editor, TTextBoxShow::Refill);
   }
 
   showLineAngleInfo(editor);

@@ -707,15 +707,12 @@ void TfrmQuil::syncWidgets() {
     if (auto *leatherPanel = findChild<TLeatherPanel *>()) leatherPanel->sync();
     syncLayers();
   }
-  // The text box follows the text being typed; a new text entry takes the focus.
+  // The text box follows the text being typed (what a command puts into it comes through
+  // showTextBox, focused or not; the box being typed into is the text's source).
   const bool typing = ed.panel().TextEditingEnabled && ed.tool().FEditingText;
   if (edText->isEnabled() != typing) {
     edText->setEnabled(typing);
     btnCancelTextEditing->setEnabled(typing);
-    if (typing) {
-      tabConTop->setCurrentWidget(tabConTop->findChild<QWidget *>(QStringLiteral("tabTop_Text")));
-      edText->setFocus();
-    }
   }
   if (!edText->hasFocus() && edText->text() != ed.panel().edText) edText->setText(ed.panel().edText);
   FRibbon->syncFromPanel();
@@ -856,6 +853,24 @@ void TfrmQuil::showRibbonTab(TRibbonTab tab) {
   const char *name = kRibbonPages[static_cast<std::size_t>(tab)].Name;
   if (auto *page = tabConTop->findChild<QWidget *>(QString::fromLatin1(name)); page && tabConTop->currentWidget() != page)
     tabConTop->setCurrentWidget(page);
+}
+
+void TfrmQuil::showTextBox(TTextBoxShow show) {
+  if (!edText || !FEditor) return;
+  const TEditor &ed = *FEditor;
+  const bool editing = ed.panel().TextEditingEnabled && ed.tool().FEditingText;
+  // The program's own text: no typing of the user's is left for leaving the box to enter.
+  if (edText->text() != ed.panel().edText) edText->setText(ed.panel().edText);
+  edText->setModified(false);
+  // A box that is disabled or lets go gives the keys back to the drawing (a disabled box
+  // would hand them on to the next control).
+  if (edText->hasFocus() && (!editing || show == TTextBoxShow::LeaveFocus)) edText->clearFocus();
+  edText->setEnabled(editing);
+  btnCancelTextEditing->setEnabled(editing);
+  if (show == TTextBoxShow::Edit || show == TTextBoxShow::Type) showRibbonTab(TRibbonTab::Text);
+  if (show == TTextBoxShow::Home) showRibbonTab(TRibbonTab::Home);
+  if (show == TTextBoxShow::Type && editing) edText->setFocus();
+  requestSync(false);
 }
 
 bool TfrmQuil::prickingIronsPageShown() const {

@@ -97,6 +97,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   std::optional<TShapeSizeValues> shapeSizeDialog(TShapeSizeTab tab, const TShapeSizeValues &values) override;
   void showTracingImages() override;
   void commitPendingEdits() override;
+  void showTextBox(TTextBoxShow show) override;
   void documentReplaced() override;
   std::optional<std::vector<bool>> choosePdfPages(QPdfDocument &pdf, const QString &fileName) override;
 

@@ -245,7 +245,8 @@ void TfrmQuil::buildRibbon() {
     });
   });
   connect(edText, &QLineEdit::editingFinished, this, [this] {
-    if (!edText->isModified()) return;
+    // The box left for Cancel keeps its typing for Cancel to take back.
+    if (!edText->isModified() || QApplication::focusWidget() == btnCancelTextEditing) return;
     edText->setModified(false);
     guarded(*this, "edTextChange", [&] {
       FEditor->panel().edText = edText->text();
@@ -256,8 +257,9 @@ void TfrmQuil::buildRibbon() {
   });
   connect(btnCancelTextEditing, &QPushButton::clicked, this, [this] {
     guarded(*this, "btnCancelTextEditingClick", [this] {
-      finishTextEditing(*FEditor);
-      refreshCanvas();
+      btnCancelTextEditingClick(*FEditor);
+      // The keys go back to the drawing.
+      btnCancelTextEditing->clearFocus();
     });
   });
 }
