@@ -6,8 +6,10 @@
 // opened again. QUILLON_BENCH_PHOTO may name a real photo's JPEG to take in place of the
 // made one.
 //
-// How large each kind of picture is stored (photo, scan, PDF page, small PNG, blank page,
-// drawing), beside Qt's PNG writer at its default level: at most 5 % larger.
+// How large each kind of picture is stored (photo, camera photo, scan, PDF page, page of
+// text, pattern sheet, small PNG, small drawing, blank page, drawing), beside Qt's PNG
+// writer at its default level: at most 5 % larger. The first save of a camera's 24 MP photo
+// is measured as well as that of the photo above.
 //
 // A photo document opened as the user waits for it (the file read and shown, the first
 // frame of the drawing box painted), into a fresh editor or in place of the same document
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -86,6 +89,16 @@ QString cameraPhoto(const bench::TBenchEditor &drawing, int width, int height) {
   return path;
 }
 
+// A 24 MP photo as a camera writes it (test::sampleCameraScene at the camera's JPEG
+// quality), in the drawing's folder.
+QString cameraLikePhoto(const bench::TBenchEditor &drawing) {
+  const QString path = QDir(drawing.dir.path()).filePath(QStringLiteral("camera_%1x%2.jpg").arg(kPhotoWidth).arg(kPhotoHeight));
+  QImageWriter writer(path, "jpeg");
+  writer.setQuality(test::kCameraJpegQuality);
+  writer.write(test::sampleCameraScene(kPhotoWidth, kPhotoHeight));
+  return path;
+}
+
 // The 24 MP photo as a JPEG file: the one QUILLON_BENCH_PHOTO names when it is set, else
 // as cameraPhoto gives it.
 QString photoFile(const bench::TBenchEditor &drawing) {
@@ -123,9 +136,10 @@ void BM_TracingPhoto_Add(benchmark::State &state) {
 }
 BENCHMARK(BM_TracingPhoto_Add)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TracingPhoto_FirstSave(benchmark::State &state) {
+// The first save of a document holding the photo whose JPEG file `photo` gives.
+void firstSave(benchmark::State &state, QString (*photo)(const bench::TBenchEditor &)) {
   bench::TBenchEditor drawing;
-  if (addBackdrop(*drawing.editor, QString(), photoFile(drawing)) == nullptr) state.SkipWithError("not added");
+  if (addBackdrop(*drawing.editor, QString(), photo(drawing)) == nullptr) state.SkipWithError("not added");
   TBackdrop &image = *drawing.editor->tracingImages().FBackdrops.front();
   drawing.editor->setFileName(QDir(drawing.dir.path()).filePath(QStringLiteral("photo.qnd")));
   for (auto _ : state) {
@@ -136,7 +150,12 @@ void BM_TracingPhoto_FirstSave(benchmark::State &state) {
   }
   state.counters["file_MB"] = double(QFileInfo(drawing.editor->fileName()).size()) / (1024.0 * 1024.0);
 }
+
+void BM_TracingPhoto_FirstSave(benchmark::State &state) { firstSave(state, &photoFile); }
 BENCHMARK(BM_TracingPhoto_FirstSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CameraPhoto_FirstSave(benchmark::State &state) { firstSave(state, &cameraLikePhoto); }
+BENCHMARK(BM_CameraPhoto_FirstSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TracingPhoto_Open(benchmark::State &state) {
   bench::TBenchEditor drawing;
@@ -175,9 +194,28 @@ BENCHMARK(BM_TracingPhoto_SixCopiesSaveAndOpen)->Unit(benchmark::kMillisecond)->
 
 // How large each kind of picture is stored, beside Qt's PNG writer at its default level
 // (stored_KB, qt_KB, stored_to_qt and Qt's time qt_ms); the time measured is the encoding.
-// Photo and scan are 24 MP and an A4 page at 300 dpi, the PDF page and the blank page A4
-// at 300 dpi rendered on white, the small PNG 320 x 240, the drawing 3000 x 2000.
-enum class TSample { Photo, Scan, PdfPage, SmallPng, BlankPage, FlatColours };
+// Photo and scan are 24 MP and an A4 page at 300 dpi, the PDF page, the page of text, the
+// pattern sheet and the blank page A4 at 300 dpi rendered on white (the page of text the
+// page of the PDF file QUILLON_BENCH_PDF names when it is set, its page
+// QUILLON_BENCH_PDF_PAGE, else test::sampleTextPage), the small PNG and the small drawing
+// 320 x 240, the drawing 3000 x 2000, the camera photo 24 MP.
+enum class TSample { Photo, CameraPhoto, Scan, PdfPage, TextPage, PatternSheet, SmallPng, SmallDrawing, BlankPage, FlatColours };
+
+// The page of the PDF file QUILLON_BENCH_PDF at 300 dpi on white, as a PDF page is added;
+// none when it is not set or cannot be read.
+QImage benchPdfPage() {
+  const QString file = qEnvironmentVariable("QUILLON_BENCH_PDF");
+  QPdfDocument pdf;
+  if (file.isEmpty() || pdf.load(file) != QPdfDocument::Error::None) return {};
+  const int page = std::clamp(qEnvironmentVariableIntValue("QUILLON_BENCH_PDF_PAGE"), 0, pdf.pageCount() - 1);
+  const QSizeF points = pdf.pagePointSize(page);
+  const QImage rendered = pdf.render(page, (points * 300.0 / 72.0).toSize());
+  QImage onWhite(rendered.size(), QImage::Format_RGB32);
+  onWhite.fill(Qt::white);
+  QPainter painter(&onWhite);
+  painter.drawImage(0, 0, rendered);
+  return onWhite;
+}
 
 const QImage &samplePicture(TSample kind) {
   static std::map<TSample, QImage> made;
@@ -190,9 +228,16 @@ const QImage &samplePicture(TSample kind) {
       picture = QImage(photoFile(drawing));
       break;
     }
+    case TSample::CameraPhoto: picture = test::sampleCameraPhoto(kPhotoWidth, kPhotoHeight); break;
     case TSample::Scan: picture = test::sampleScan(2480, 3508); break;
     case TSample::PdfPage: picture = test::samplePdfPage(2480, 3508); break;
+    case TSample::TextPage:
+      picture = benchPdfPage();
+      if (picture.isNull()) picture = test::sampleTextPage(2480, 3508);
+      break;
+    case TSample::PatternSheet: picture = test::samplePatternSheet(2480, 3508); break;
     case TSample::SmallPng: picture = test::sampleFlatColours(320, 240, QImage::Format_RGB32, Qt::white); break;
+    case TSample::SmallDrawing: picture = test::samplePatternSheet(320, 240); break;
     case TSample::BlankPage: picture = test::sampleBlankPage(2480, 3508); break;
     case TSample::FlatColours:
       picture = test::sampleFlatColours(3000, 2000, QImage::Format_ARGB32_Premultiplied, QColor(240, 235, 220));
@@ -218,9 +263,13 @@ void BM_StoredPicture(benchmark::State &state, TSample kind) {
   state.counters["qt_ms"] = qtMs;
 }
 BENCHMARK_CAPTURE(BM_StoredPicture, Photo, TSample::Photo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoredPicture, CameraPhoto, TSample::CameraPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StoredPicture, Scan, TSample::Scan)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StoredPicture, PdfPage, TSample::PdfPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoredPicture, TextPage, TSample::TextPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoredPicture, PatternSheet, TSample::PatternSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StoredPicture, SmallPng, TSample::SmallPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StoredPicture, SmallDrawing, TSample::SmallDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StoredPicture, BlankPage, TSample::BlankPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StoredPicture, FlatColours, TSample::FlatColours)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The document holding the photo, saved once; each iteration opens it and paints the

@@ -478,17 +478,30 @@ void filterBand(const QImage &image, int first, int rows, int bpp, uchar *out) {
   }
 }
 
-// How a band is deflated: zlib's level and strategy.
+// How a band is deflated: zlib's level and strategy, and for the fast levels (1 to 3) the
+// longest chain of earlier matches searched, when not the level's own (0).
 struct TPacking {
   int Level = 6;
   int Strategy = Z_DEFAULT_STRATEGY;
+  int Chain = 0;
 };
+
+// Starts raw Deflate with `packing` on `zs`. A chain of its own keeps level 3's other
+// settings but for the longest match inserted whole into the table (16 bytes, level 3's 6):
+// grain packs about 1 % smaller that way at the same cost.
+void startDeflate(z_stream &zs, TPacking packing) {
+  if (deflateInit2(&zs, packing.Level, Z_DEFLATED, -MAX_WBITS, 8, packing.Strategy) != Z_OK)
+    throw std::runtime_error("zlib cannot start");
+  if (packing.Chain > 0 && deflateTune(&zs, 4, 16, 32, packing.Chain) != Z_OK) {
+    deflateEnd(&zs);
+    throw std::runtime_error("zlib cannot start");
+  }
+}
 
 // The bytes `data` deflates to with `packing`.
 qsizetype deflatedSize(const uchar *data, qsizetype size, TPacking packing) {
   z_stream zs{};
-  if (deflateInit2(&zs, packing.Level, Z_DEFLATED, -MAX_WBITS, 8, packing.Strategy) != Z_OK)
-    throw std::runtime_error("zlib cannot start");
+  startDeflate(zs, packing);
   const std::unique_ptr<z_stream, int (*)(z_stream *)> owner(&zs, &deflateEnd);
   std::vector<uchar> out(deflateBound(&zs, uLong(size)));
   zs.next_in = const_cast<uchar *>(data);
@@ -499,23 +512,45 @@ qsizetype deflatedSize(const uchar *data, qsizetype size, TPacking packing) {
   return qsizetype(out.size() - zs.avail_out);
 }
 
-// The bytes of a band's middle that choose its packing.
-constexpr qsizetype kSampleBytes = qsizetype(64) << 10;
+// How many pieces of a band choose its packing, and the bytes of each.
+constexpr int kPieces = 3;
+constexpr qsizetype kPieceBytes = qsizetype(32) << 10;
 
-// How a filtered band is deflated, chosen on a piece of its middle. Where matches of
-// earlier bytes gain little (the grain of photos and scans leaves few), the band is
-// deflated with run-lengths only (Z_RLE): within 2 % of level 6 on that piece, and several
-// times faster. Otherwise level 3, where it comes within 2 % of level 6, or level 6 (the
-// level of libpng's default and so of Qt's writer: flat colours, text, drawings).
+// How a filtered band is deflated, chosen on pieces of it: its top, its middle and its
+// bottom (a band of no more than the pieces' bytes is its own piece), their packed sizes
+// added up, so that the pieces that pack largest weigh most. Where the pieces pack to less
+// than a tenth of their bytes (text, drawings, flat colours, paper), level 6 (the level of
+// libpng's default and so of Qt's writer) costs little there, where level 3 would store
+// text and drawings 10 to 40 % larger: their matches lie far apart. Where matches of earlier
+// bytes gain little (the grain of real photos and scans leaves few), the band is deflated
+// with run-lengths only (Z_RLE): within 2 % of level 6 on the pieces, and several times
+// faster. Otherwise level 3 searching chains of 24 matches, where it comes within 5 % of
+// level 6 (the grain of photos that a JPEG file smoothed: level 6 takes four to five times
+// its time there; zlib's level 3 searches 32, for 1 % less at 15 % more time), else level 6.
 TPacking packingOf(const uchar *filtered, qsizetype size) {
-  const qsizetype sampleSize = std::min(size, kSampleBytes);
-  const uchar *sample = filtered + (size - sampleSize) / 2;
+  struct TPiece {
+    qsizetype Start = 0, Size = 0;
+  };
+  std::vector<TPiece> pieces;
+  if (size <= kPieces * kPieceBytes) {
+    pieces.push_back({0, size});
+  } else {
+    for (int p = 0; p < kPieces; ++p) pieces.push_back({(size - kPieceBytes) * p / (kPieces - 1), kPieceBytes});
+  }
+  const auto packed = [&](TPacking packing) {
+    double total = 0.0;
+    for (const TPiece &piece : pieces) total += double(deflatedSize(filtered + piece.Start, piece.Size, packing));
+    return total;
+  };
   const TPacking full{6, Z_DEFAULT_STRATEGY};
-  const double fullSize = double(deflatedSize(sample, sampleSize, full));
+  const double fullSize = packed(full);
+  double pieceBytes = 0.0;
+  for (const TPiece &piece : pieces) pieceBytes += double(piece.Size);
+  if (fullSize < 0.1 * pieceBytes) return full;
   const TPacking runs{6, Z_RLE};
-  if (double(deflatedSize(sample, sampleSize, runs)) <= 1.02 * fullSize) return runs;
-  const TPacking fast{3, Z_DEFAULT_STRATEGY};
-  if (double(deflatedSize(sample, sampleSize, fast)) <= 1.02 * fullSize) return fast;
+  if (packed(runs) <= 1.02 * fullSize) return runs;
+  const TPacking fast{3, Z_DEFAULT_STRATEGY, 24};
+  if (packed(fast) <= 1.05 * fullSize) return fast;
   return full;
 }
 
@@ -537,8 +572,7 @@ TDeflatedBand deflateBand(const QImage &image, int first, int rows, int bpp, boo
   band.RawSize = size;
   band.Adler = adler32_z(1, filtered.get(), z_size_t(size));
   z_stream zs{};
-  if (deflateInit2(&zs, packing.Level, Z_DEFLATED, -MAX_WBITS, 8, packing.Strategy) != Z_OK)
-    throw std::runtime_error("zlib cannot start");
+  startDeflate(zs, packing);
   const std::unique_ptr<z_stream, int (*)(z_stream *)> owner(&zs, &deflateEnd);
   band.Data.resize(qsizetype(deflateBound(&zs, uLong(size))) + 16);
   zs.next_in = filtered.get();

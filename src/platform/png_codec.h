@@ -21,7 +21,8 @@
 namespace quillon {
 
 // The PNG file of `image`, about as small as Qt's PNG writer makes it at its default level
-// (measured: real photos 0.93 to 1.03 times its size, scans and PDF pages 0.7 to 1.0).
+// (measured: real photos 0.93 to 1.03 times its size, photos made like a camera's up to
+// 1.04, scans, pages of text, PDF pages and pattern sheets 0.7 to 1.0).
 // Pictures of 32-bit formats are written here as 8-bit RGB (when every pixel is opaque) or
 // RGBA; others through Qt's PNG writer. A picture of less than one band's rows (4 MB of
 // image data) is written without the band chunk. Throws std::runtime_error when the

@@ -271,6 +271,8 @@ TEST(PngCodec, PicturesComeBackPixelForPixelThroughThisReaderAndQts) {
 // default level, and comes back pixel for pixel; a picture of less than a band's rows
 // (4 MB of image data) is written in one piece, a larger one in bands. Real pictures
 // (tests/fixtures/pictures) carry the grain of a camera or scanner that the made ones lack.
+// Pages of text and drawings on white hold bands whose rows are mostly paper: each band
+// must be packed as its text or lines need, not as the paper between them.
 TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
   struct Case {
     const char *name;
@@ -286,8 +288,12 @@ TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
       {"real photo of text, grey with alpha", withPaperTransparent(photographedText)},
       {"photo", samplePhoto(1600, 1200)},
       {"scan", sampleScan(1240, 1754)},
+      {"camera photo", sampleCameraPhoto(1600, 1200)},
       {"PDF page", samplePdfPage(1240, 1754)},
+      {"A4 page of text at 300 dpi", sampleTextPage(2480, 3508)},
+      {"A4 pattern sheet at 300 dpi", samplePatternSheet(2480, 3508)},
       {"small PNG", sampleFlatColours(320, 240, QImage::Format_RGB32, Qt::white)},
+      {"small drawing, 320 x 240", samplePatternSheet(320, 240)},
       {"blank page", sampleBlankPage(1240, 1754)},
       {"flat colours", sampleFlatColours(1500, 1000, QImage::Format_ARGB32_Premultiplied, QColor(240, 235, 220))},
       {"flat colours with transparency", sampleFlatColours(1500, 1000, QImage::Format_ARGB32, Qt::transparent)},

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -36,7 +37,13 @@ TEST(TaskPool, WorkRunsOnThreadsOfItsOwnOutsideQtsGlobalPool) {
   }
   EXPECT_FALSE(onGlobal) << "runInBackground";
 
-  // Parts long enough that the helpers take some of them.
+  // Parts long enough that the helpers take some of them. Qt's global pool has as many
+  // threads as the process has cores: with one core (a small machine, or a process held to
+  // one by its affinity) helpers wrongly handed to that pool would never start, and every
+  // part would run on the calling thread as if all were right. The global pool is given
+  // room for helpers for the while, so that parts handed to it would show.
+  const int globalThreads = global->maxThreadCount();
+  global->setMaxThreadCount(std::max(globalThreads, 4));
   std::atomic<int> partsOnGlobal{0};
   std::mutex threadsLock;
   std::vector<std::thread::id> threads;
@@ -48,6 +55,7 @@ TEST(TaskPool, WorkRunsOnThreadsOfItsOwnOutsideQtsGlobalPool) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   });
+  global->setMaxThreadCount(globalThreads);
   EXPECT_EQ(partsOnGlobal.load(), 0) << "runInParallel";
   EXPECT_EQ(threads.size(), 16u);
 }

@@ -60,8 +60,4 @@ void installTestEnvironment() {
 QString testDataDir() { return QString::fromLocal8Bit(qgetenv("QUILLON_DATA_DIR")); }
 QString testDocumentsDir() { return QString::fromLocal8Bit(qgetenv("QUILLON_DOCUMENTS_DIR")); }
 
-QString fixturePath(const QString &relative) {
-  return QDir(QStringLiteral(QUILLON_FIXTURES_DIR)).filePath(relative);
-}
-
 }  // namespace quillon::test
