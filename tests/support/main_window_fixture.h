@@ -116,6 +116,13 @@ class MainWindowFixture : public ::testing::Test {
     mouse(QEvent::MouseButtonRelease, at(to), Qt::LeftButton, Qt::NoButton);
     settle();
   }
+  // Where a typed key goes now: the control with the keyboard focus, else the window itself
+  // (a pointer over the drawing takes the focus from the window's controls, and Qt then
+  // hands the keys to the window).
+  QWidget *keyTarget() const {
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus : window.get();
+  }
   // A command of the menus, as its menu item runs it.
   void trigger(const char *action) {
     QAction *a = window->findAction(QString::fromLatin1(action));

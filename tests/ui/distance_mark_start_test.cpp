@@ -46,9 +46,7 @@ TEST_F(DistanceMarkStart, ChoosingAnotherToolTakesTheRedStartMarkAway) {
     // The tool's hot key, typed where the click left the keyboard focus.
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, c.Key);
+    QTest::keyClick(keyTarget(), c.Key);
     settle();
     EXPECT_EQ(editor().tool().FTool, c.Tool);
     EXPECT_EQ(editor().tool().FTempDistMarkLine, nullptr);

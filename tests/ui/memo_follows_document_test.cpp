@@ -41,9 +41,10 @@
 namespace quillon {
 namespace memo_follows_document_test {
 
-// Answers the next message box with `button` once it shows (within 10 s).
-void answerNextMessageBox(QMessageBox::StandardButton button) {
-  auto *timer = new QTimer(qApp);
+// Answers the next message box with `button` once it shows (within 10 s); the answer goes
+// with `owner` (the test's window), so that none is left over for the next test.
+void answerNextMessageBox(QObject *owner, QMessageBox::StandardButton button) {
+  auto *timer = new QTimer(owner);
   auto tries = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, button] {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -85,6 +86,11 @@ class MemoFollowsDocument : public test::MainWindowFixture {
   void typeIntoMemo(const QString &text) {
     // A message box answered before took the window's activation with it.
     QApplication::setActiveWindow(window.get());
+    // A folded memo is opened first (New folds it).
+    if (!memo()->Expander1->isChecked()) {
+      QTest::mouseClick(memo()->Expander1, Qt::LeftButton);
+      settle();
+    }
     QTest::mouseClick(box()->viewport(), Qt::LeftButton);
     settle();
     ASSERT_EQ(QApplication::focusWidget(), box());
@@ -132,7 +138,7 @@ TEST_F(MemoFollowsDocument, ASaveTakesTextDroppedOntoTheMemo) {
   // The same when the question before closing the window saves it.
   dropOntoMemo(QStringLiteral("Dark "));
   ASSERT_FALSE(box()->hasFocus());
-  answerNextMessageBox(QMessageBox::Yes);
+  answerNextMessageBox(window.get(), QMessageBox::Yes);
   EXPECT_TRUE(window->FormCloseQuery());
   EXPECT_EQ(savedMemo(path), QStringLiteral("Dark Tan Calf"));
   EXPECT_FALSE(doc().IsChanged);
@@ -151,7 +157,7 @@ TEST_F(MemoFollowsDocument, AReplacedDocumentKeepsTheEditAndTheBoxShowsTheNewMem
   const std::vector<TRoute> routes = {
       {"New, saving the old document",
        [&] {
-         answerNextMessageBox(QMessageBox::Yes);
+         answerNextMessageBox(window.get(), QMessageBox::Yes);
          trigger("actNewProject");
        },
        true},
@@ -160,7 +166,7 @@ TEST_F(MemoFollowsDocument, AReplacedDocumentKeepsTheEditAndTheBoxShowsTheNewMem
       {"Open", [&] { ASSERT_TRUE(openProject(editor(), incoming)); }, false},
       {"Open Demo Project, not saving the old document",
        [&] {
-         answerNextMessageBox(QMessageBox::No);
+         answerNextMessageBox(window.get(), QMessageBox::No);
          openDemoProject(editor());
        },
        false},

@@ -51,8 +51,7 @@ TEST_F(RibbonPageFollowsCommand, SymmetryShowsTheHomePage) {
   // Ctrl+L, typed where the click left the keyboard focus.
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+  QTest::keyClick(keyTarget(), Qt::Key_L, Qt::ControlModifier);
   settle();
   EXPECT_TRUE(editor().tool().FInLineSymmetryMode);
   EXPECT_EQ(currentPage(), QStringLiteral("tabTop_Home"));
