@@ -72,6 +72,12 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   // The leather simulator shows the thread along the sewing order: a broken one is put
   // right as it opens, without an undo step or a change mark.
   if (tool == TTool::LeatherSimulator) repairStitchOrderOnView(editor);
+  // Only the tracing tool moves an image's pivot: away from it none is dragged or hovered
+  // (the drawing box's next frame gives the pointer its default cursor back).
+  if (tool != TTool::TracingImage) {
+    editor.tracingImages().FDraggingPivot = nullptr;
+    editor.tracingImages().FPivotHover = false;
+  }
   editor.tracingImages().deselectAll();
 
   if (tool != TTool::Text) finishTextEditing(editor);

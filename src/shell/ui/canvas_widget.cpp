@@ -64,6 +64,7 @@ void TCanvasWidget::paintEvent(QPaintEvent *) {
     target.BitmapScale = static_cast<float>(devicePixelRatioF());
     target.View = FEditor.view();
     paintCanvas(FEditor, painter, target, FCanvas);
+    syncPivotCursor();
     syncLegendCursor();
     if (FCanvas.Grid.stretched()) FGridSettle.start();
   });
@@ -119,7 +120,10 @@ void TCanvasWidget::mouseMoveEvent(QMouseEvent *event) {
   });
   guarded(FEditor.ui(), "pboxMouseMove",
           [&] { pointerMove(FEditor, shiftStateOf(event->modifiers(), event->buttons()), p.X, p.Y); });
-  // Over the pivot handle of the chosen tracing image the pointer shows it can be moved.
+  syncPivotCursor();
+}
+
+void TCanvasWidget::syncPivotCursor() {
   const bool overPivot = FEditor.tracingImages().FPivotHover || FEditor.tracingImages().FDraggingPivot != nullptr;
   if (overPivot != (cursor().shape() == Qt::SizeAllCursor)) setCursor(overPivot ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }

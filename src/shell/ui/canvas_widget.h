@@ -39,6 +39,10 @@ class TCanvasWidget : public QWidget {
 
  private:
   bool gestureEvent(QGestureEvent *event);
+  // Over the pivot handle of the chosen tracing image (or while it is dragged) the pointer
+  // shows that it can be moved; elsewhere the default cursor. Each move and each frame
+  // follow the editor's pivot state (a tool change ends the hover).
+  void syncPivotCursor();
   // The hand cursor while a legend row with shop sites is highlighted, else the default.
   void syncLegendCursor();
   // The pop-up menu of a thread series' shop sites at the mouse cursor; each item opens
