@@ -544,11 +544,13 @@ void applyEdgeDragging(TEditor &editor) {
       edit.recompute(S);
     }
     if (S->FMandalaID > 0) repeats.push_back(S);
-    // The shape information labels come with the main window.
   }
   edit.commit();
   // The radial repeats of the dragged members follow them.
   for (TQN_Path *S : repeats) syncMandalaCopies(editor, *S, true);
+  // The information lines show the dragged shapes where they are now, the last one's last.
+  for (const auto &rec : editor.pointer().FDraggingEdges)
+    if (rec->QNPath) showShapeInfo(editor, *rec->QNPath);
   if (refused) editor.ui().setStatusText(editor.tr(QStringLiteral("edgeDragZeroLength")));
   // One drag is one undo step, however many shapes met at the dragged point; a drag that
   // changed nothing is none.

@@ -61,7 +61,7 @@ void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   flushPendingSnapshots(editor);
   editor.tool().FIsNotchMode = false;
   if (isTangentCircleMode(editor)) chkTangentCircleModeChange(editor, false);
-  // The catalog export comes with its subsystem.
+  // The catalog export's enabling follows the tool in the window (showToolPanels).
   editor.tool().FShowDblClickLilneTypeChangeWarning = false;
   editor.tool().FSplitNotSelectedWarning = false;
 

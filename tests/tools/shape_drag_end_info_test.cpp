@@ -73,5 +73,18 @@ TEST_F(ShapeDragEndInfo, TheInformationLinesHoldTheNewPlaceAndTheAngle) {
   }
 }
 
+// A dragged end: the information lines show the line at its new end.
+TEST_F(ShapeDragEndInfo, TheInformationLinesFollowADraggedEnd) {
+  editor.beginEdit().computeRecords(addLine({20.0f, 20.0f}, {50.0f, 20.0f}));
+  click({35.0f, 20.0f});
+  ASSERT_TRUE(doc()[0]->FSelected);
+  ASSERT_TRUE(editor.statusInfo().texts().Range.startsWith(QStringLiteral("Range=(20.00, 20.00)-(50.00, 20.00); ")));
+  drag({50.0f, 20.0f}, {60.0f, 35.0f});
+  ASSERT_FALSE(editor.pointer().FIsEdgeDragging);
+  ASSERT_EQ(doc()[0]->EndPt(), (TPointF{60.0f, 35.0f}));
+  EXPECT_TRUE(editor.statusInfo().texts().Range.startsWith(QStringLiteral("Range=(20.00, 20.00)-(60.00, 35.00); ")))
+      << editor.statusInfo().texts().Range.toStdString();
+}
+
 }  // namespace shape_drag_end_info_test
 }  // namespace quillon
