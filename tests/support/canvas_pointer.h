@@ -26,8 +26,10 @@ class TCanvasPointer {
     const TPointF p = realToVirtual(FWindow.editor().view(), real);
     return {p.X, p.Y};
   }
-  void mouse(QEvent::Type type, QPointF where, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, where, FWindow.pbox->mapToGlobal(where), button, held, Qt::NoModifier);
+  // A mouse event on the drawing box at a pixel, with the buttons held after it.
+  void mouse(QEvent::Type type, QPointF where, Qt::MouseButton button, Qt::MouseButtons held,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent e(type, where, FWindow.pbox->mapToGlobal(where), button, held, modifiers);
     QApplication::sendEvent(FWindow.pbox, &e);
   }
   void moveTo(TPointF real, Qt::MouseButtons held = Qt::NoButton) {

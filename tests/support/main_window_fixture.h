@@ -30,6 +30,7 @@
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "shell/view_transform.h"
+#include "support/canvas_pointer.h"
 #include "support/test_env.h"
 
 namespace quillon::test {
@@ -81,41 +82,15 @@ class MainWindowFixture : public ::testing::Test {
     s->drawLinePath(a, b);
     return editor().doc().add(std::move(s), 0);
   }
-  // The drawing-box pixel of a point of the drawing.
-  QPointF at(TPointF real) const {
-    const TPointF p = realToVirtual(window->editor().view(), real);
-    return {p.X, p.Y};
-  }
-  // A mouse event on the drawing box at a pixel, with the buttons held after it.
+  // The pointer on the drawing box at points of the drawing (TCanvasPointer).
+  QPointF at(TPointF real) const { return TCanvasPointer(*window).at(real); }
   void mouse(QEvent::Type type, QPointF where, Qt::MouseButton button, Qt::MouseButtons held,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QMouseEvent e(type, where, window->pbox->mapToGlobal(where), button, held, modifiers);
-    QApplication::sendEvent(window->pbox, &e);
+    TCanvasPointer(*window).mouse(type, where, button, held, modifiers);
   }
-  void moveTo(TPointF real) {
-    mouse(QEvent::MouseMove, at(real), Qt::NoButton, Qt::NoButton);
-    settle();
-  }
-  void clickAt(TPointF real) {
-    moveTo(real);
-    mouse(QEvent::MouseButtonPress, at(real), Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, at(real), Qt::LeftButton, Qt::NoButton);
-    settle();
-  }
-  void dragMm(TPointF from, TPointF to) {
-    moveTo(from);
-    mouse(QEvent::MouseButtonPress, at(from), Qt::LeftButton, Qt::LeftButton);
-    // Moves of about 2 px, as a real pointer moves.
-    const QPointF d = at(to) - at(from);
-    const int steps = std::max(1, int(std::hypot(d.x(), d.y()) / 2.0));
-    for (int i = 1; i <= steps; ++i) {
-      const float f = float(i) / float(steps);
-      mouse(QEvent::MouseMove, at({from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f}), Qt::NoButton,
-            Qt::LeftButton);
-    }
-    mouse(QEvent::MouseButtonRelease, at(to), Qt::LeftButton, Qt::NoButton);
-    settle();
-  }
+  void moveTo(TPointF real) { TCanvasPointer(*window).moveTo(real); }
+  void clickAt(TPointF real) { TCanvasPointer(*window).clickAt(real); }
+  void dragMm(TPointF from, TPointF to) { TCanvasPointer(*window).dragMm(from, to); }
   // Where a typed key goes now: the control with the keyboard focus, else the window itself
   // (a pointer over the drawing takes the focus from the window's controls, and Qt then
   // hands the keys to the window).
