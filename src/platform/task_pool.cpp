@@ -34,6 +34,8 @@ QThreadPool &taskPool() {
 
 void runInBackground(std::function<void()> work) { taskPool().start(std::move(work)); }
 
+void waitForBackgroundWork() { taskPool().waitForDone(); }
+
 namespace {
 
 // What the threads of one runInParallel share: the next part to take, the helpers still

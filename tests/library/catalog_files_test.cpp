@@ -14,11 +14,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QThread>
-#include <QThreadPool>
 
 #include "library/catalog_files.h"
 #include "platform/file_io.h"
 #include "platform/json_text.h"
+#include "platform/task_pool.h"
 #include "platform/zip_archive.h"
 #include "shell/version.h"
 #include "support/editor_fixture.h"
@@ -492,7 +492,7 @@ TEST_F(CatalogFilesTest, AnInstallEndingAfterItsEditorHasGoneInstallsNothing) {
                                    [&](const TInstallOutcome &) { called = true; });
     EXPECT_TRUE(catalogInstallRunning(other));
   }
-  QThreadPool::globalInstance()->waitForDone();
+  waitForBackgroundWork();
   QCoreApplication::processEvents();
   EXPECT_FALSE(called);
   // The shop file written ahead went with the install.
