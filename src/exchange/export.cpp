@@ -23,6 +23,7 @@
 #include "model/shape_list.h"
 #include "model/shape_pieces.h"
 #include "platform/file_io.h"
+#include "platform/file_names.h"
 #include "platform/folders.h"
 #include "model/draw_palette.h"
 #include "shell/editor.h"
@@ -353,7 +354,7 @@ void actExportAsSVGExecute(TEditor &editor, TExportFormat format, ISVGExportOpti
                                                 formatText + QStringLiteral(" Format (*.") + ext + QLatin1Char(')'),
                                                 suggested);
   if (fileName.isEmpty()) return;
-  if (QFileInfo(fileName).suffix().isEmpty()) fileName += QLatin1Char('.') + ext;
+  fileName = withDefaultExtension(fileName, ext);
 
   const int written = exportVisibleShapes(editor, fileName, values.rbHole_AsDot, values.chkSVG_Out_Template,
                                           values.chkSVG_Out_Text, formatText, runOptionsOf(values));
@@ -362,7 +363,7 @@ void actExportAsSVGExecute(TEditor &editor, TExportFormat format, ISVGExportOpti
     return;
   }
   const QString key = QStringLiteral("ExportedAs") + formatText;
-  editor.ui().informationBox(key, editor.tr(key) + QLatin1Char('\n') + fileName);
+  editor.ui().confirmationBox(key, editor.tr(key) + QLatin1Char('\n') + fileName);
 }
 
 int exportVisibleShapes(TEditor &editor, const QString &fileName, bool AsDots, bool WithTemplates,

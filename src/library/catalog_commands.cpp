@@ -12,6 +12,7 @@
 
 #include "library/catalog_files.h"
 #include "platform/file_io.h"
+#include "platform/file_names.h"
 #include "platform/prepared_file.h"
 #include "platform/task_pool.h"
 #include "platform/ui_thread.h"
@@ -376,7 +377,7 @@ void actExportCatalogExecute(TEditor &editor) {
                            QStringLiteral("_") + shop->Name;
   QString file = editor.ui().saveFileDialog(QStringLiteral("Quillon Catalog Export"), kCatalogFilter, proposed);
   if (file.isEmpty()) return;
-  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".ctlg");
+  file = withDefaultExtension(file, filterExtension(kCatalogFilter));
   const TJson root = catalogFileObject("Quillon_Catalog_Data", QString::fromLatin1(kQuillonVersion), "shop",
                                        shop->ToJson(TPictures::Embedded));
   writeFileAtomically(file, catalogFileBytes(root));

@@ -91,19 +91,54 @@ void writeOnWorker(const std::shared_ptr<TAutoSaveWrite> &write) {
   }
 }
 
+// Takes the editor's running write, if any, away from it: its hand-off to the UI thread
+// then finds no editor and leaves the write to whoever took it.
+std::shared_ptr<TAutoSaveWrite> takeWrite(TEditor &editor) {
+  std::shared_ptr<TAutoSaveWrite> write = std::move(A::write(editor));
+  if (write) write->Editor = nullptr;
+  return write;
+}
+
+// Blocks until the write's worker no longer reads its snapshot.
+void waitForWorker(TAutoSaveWrite &write) {
+  std::unique_lock<std::mutex> lock(write.Mutex);
+  write.Ended.wait(lock, [&] { return write.Done; });
+}
+
+// The UI thread's part once the worker has ended: the pictures encoded for the write are
+// kept for the next one; the shapes copied for it are freed here, on the UI thread.
+void letGoOfSnapshot(TEditor &editor, TAutoSaveWrite &write) {
+  waitForWorker(write);
+  keepEncodedPictures(editor, write.Snapshot);
+  write.Snapshot = TProjectSnapshot();
+}
+
 // Takes the editor's running write, if any, away from it and waits for its worker.
 std::shared_ptr<TAutoSaveWrite> takeEndedWrite(TEditor &editor) {
-  std::shared_ptr<TAutoSaveWrite> write = std::move(A::write(editor));
-  if (!write) return nullptr;
-  write->Editor = nullptr;
-  std::unique_lock<std::mutex> lock(write->Mutex);
-  write->Ended.wait(lock, [&] { return write->Done; });
-  lock.unlock();
-  // The pictures encoded for the write are kept for the next one; the shapes copied for
-  // it are freed here, on the UI thread.
-  keepEncodedPictures(editor, write->Snapshot);
-  write->Snapshot = TProjectSnapshot();
+  std::shared_ptr<TAutoSaveWrite> write = takeWrite(editor);
+  if (write) letGoOfSnapshot(editor, *write);
   return write;
+}
+
+// Finishes an ended write on the UI thread; true when its file was written.
+bool finishWrite(TEditor &editor, const TAutoSaveWrite &write) {
+  const bool written = write.Error.isEmpty();
+  if (written) {
+    // The safety copy is written without a word: "Saved autosave_12.tmp" would read as
+    // the user's own save.
+    noteProjectWritten(editor, write.FileName, write.Time, !write.SafetyCopy);
+    A::failureReported(editor) = false;
+  } else if (!editor.autoSave().failureReported()) {
+    // Reported once (a message held on the status line keeps it until a later tick); the
+    // conditions still hold, so later ticks try again quietly.
+    A::failureReported(editor) =
+        editor.ui().setStatusText(QString::fromLatin1(kAutosaveFailedText) + write.Error);
+  }
+  // The document on disk is only a safety copy: it still counts as changed (the change
+  // time stays, so the next tick does not write again until the next edit).
+  editor.doc().PathList().IsChanged = true;
+  editor.updateCaption(editor.fileName());
+  return written;
 }
 
 // Whole milliseconds from one date-time value to a later one.
@@ -127,7 +162,7 @@ QString autosaveFileName(const TEditor &editor) {
 }
 
 void deleteAutosaveFile(TEditor &editor) {
-  dropAutoSave(editor);
+  awaitAutoSave(editor, TAutoSaveEnd::Drop);
   const QString fileName = autosaveFileName(editor);
   if (QFileInfo::exists(fileName)) QFile::remove(fileName);
 }
@@ -169,27 +204,36 @@ bool autoSaveTick(TEditor &editor, double now) {
 
 bool waitForAutoSave(TEditor &editor) {
   const std::shared_ptr<TAutoSaveWrite> write = takeEndedWrite(editor);
-  if (!write) return false;
-  const bool written = write->Error.isEmpty();
-  if (written) {
-    // The safety copy is written without a word: "Saved autosave_12.tmp" would read as
-    // the user's own save.
-    noteProjectWritten(editor, write->FileName, write->Time, !write->SafetyCopy);
-    A::failureReported(editor) = false;
-  } else if (!editor.autoSave().failureReported()) {
-    // Reported once (a message held on the status line keeps it until a later tick); the
-    // conditions still hold, so later ticks try again quietly.
-    A::failureReported(editor) =
-        editor.ui().setStatusText(QString::fromLatin1(kAutosaveFailedText) + write->Error);
-  }
-  // The document on disk is only a safety copy: it still counts as changed (the change
-  // time stays, so the next tick does not write again until the next edit).
-  editor.doc().PathList().IsChanged = true;
-  editor.updateCaption(editor.fileName());
-  return written;
+  return write && finishWrite(editor, *write);
 }
 
 void dropAutoSave(TEditor &editor) { takeEndedWrite(editor); }
+
+void runAfterAutoSave(TEditor &editor, const QString &text, TAutoSaveEnd end,
+                      const std::function<void(const TProjectSnapshot *autoSaved)> &work) {
+  const std::shared_ptr<TAutoSaveWrite> write = takeWrite(editor);
+  const auto settle = [&] {
+    if (!write) return;
+    letGoOfSnapshot(editor, *write);
+    if (end == TAutoSaveEnd::Finish) finishWrite(editor, *write);
+  };
+  try {
+    runWhileAnswering(text, [&] {
+      if (write) waitForWorker(*write);
+      work(write ? &write->Snapshot : nullptr);
+    });
+  } catch (...) {
+    settle();
+    throw;
+  }
+  settle();
+}
+
+void awaitAutoSave(TEditor &editor, TAutoSaveEnd end) {
+  if (!editor.autoSave().writing()) return;
+  const QString text = editor.tr(QStringLiteral("SavingDocument")) + QFileInfo(A::write(editor)->FileName).fileName();
+  runAfterAutoSave(editor, text, end, [](const TProjectSnapshot *) {});
+}
 
 void TimerAutoSaveTimer(TEditor &editor) {
   // While a document is read or written on a worker, the tick waits for the next one: the

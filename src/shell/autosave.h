@@ -14,7 +14,8 @@
 // itself, never for the auto-save file, which the user did not save) or its failure
 // reported. One write runs at a time. Whatever
 // saves, opens, replaces or deletes files or the document waits for a running write first,
-// and so does the editor's shutdown.
+// while the window goes on answering (runAfterAutoSave, awaitAutoSave), and so does the
+// editor's shutdown.
 //
 // At a normal start, a left-over auto-save file (a crashed run's) is opened as an
 // untitled, changed document; then it becomes the new window's own auto-save file, so a
@@ -25,6 +26,7 @@
 // program is opened at most twice.
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -33,6 +35,7 @@ namespace quillon {
 
 class TEditor;
 struct TAutoSaveWrite;
+struct TProjectSnapshot;
 
 inline constexpr int kAutoSaveIntervalMs = 1000;
 inline constexpr int kAutoSaveIdleMs = 3000;
@@ -76,7 +79,8 @@ void chooseAutosaveNumber(TEditor &editor);
 // The data folder joined with "autosave_" + the auto-save number + ".tmp".
 QString autosaveFileName(const TEditor &editor);
 // Deletes this window's auto-save file when it exists; a failure is ignored. A running
-// auto-save write is waited for and its result dropped, so its file does not come back.
+// auto-save write is waited for (awaitAutoSave) and its result dropped, so its file does
+// not come back.
 void deleteAutosaveFile(TEditor &editor);
 // Creates the editor's auto-save timer and starts it (when there is an application
 // object to run timers).
@@ -92,11 +96,29 @@ void restartAutoSaveTimer(TEditor &editor);
 bool autoSaveTick(TEditor &editor, double now);
 // Waits for the running auto-save write, if any, and finishes it on the calling (UI)
 // thread as the hand-off from the worker would have. True when a write was running and
-// its file was written.
+// its file was written. The calling thread is blocked meanwhile: commands wait through
+// runAfterAutoSave or awaitAutoSave instead.
 bool waitForAutoSave(TEditor &editor);
 // Waits for the running auto-save write, if any, and drops its result (the file it wrote
 // stays).
 void dropAutoSave(TEditor &editor);
+
+// What becomes of a running auto-save write that a command waited for: finished as its own
+// hand-off to the UI thread would have finished it, or dropped (its file stays as written).
+enum class TAutoSaveEnd { Finish, Drop };
+
+// Runs `work` on a worker while the window goes on answering (runWhileAnswering with
+// `text`: events processed, the busy indicator shown, user input held back), once the
+// running auto-save write, if any, has ended: the same worker waits for the write first, so
+// a save, open or new document started during an auto-save never holds up the UI thread.
+// `work` is given the write's snapshot, whose pictures the write has encoded, or null when
+// no write ran. Afterwards, also when `work` threw, the write is finished or dropped on the
+// UI thread as `end` says.
+void runAfterAutoSave(TEditor &editor, const QString &text, TAutoSaveEnd end,
+                      const std::function<void(const TProjectSnapshot *autoSaved)> &work);
+// Waits for the running auto-save write, if any, the way runAfterAutoSave does (showing
+// "Saving: " and the name of the file it writes), and finishes or drops it.
+void awaitAutoSave(TEditor &editor, TAutoSaveEnd end);
 // The timer's tick: autoSaveTick at the current time.
 void TimerAutoSaveTimer(TEditor &editor);
 

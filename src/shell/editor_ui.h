@@ -60,6 +60,10 @@ class TEditorUi {
   virtual void messageBox(const QString &key, const QString &text) = 0;
   // A modal information box with one OK button.
   virtual void informationBox(const QString &key, const QString &text) = 0;
+  // A modal information box whose one button reads Yes: the report that a command did what
+  // was asked (an export written). Interfaces that show no buttons record it as an
+  // information box.
+  virtual void confirmationBox(const QString &key, const QString &text) { informationBox(key, text); }
   // A Yes/No question; true for Yes.
   virtual bool confirmYesNo(const QString &key, const QString &text) = 0;
   // A Yes/No/Cancel question.

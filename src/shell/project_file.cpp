@@ -21,7 +21,6 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/spatial_index.h"
-#include "platform/busy_work.h"
 #include "platform/file_io.h"
 #include "platform/free_memory.h"
 #include "platform/json_items.h"
@@ -632,18 +631,24 @@ QStringList textsOverLimit(const TEditor &editor) {
 }  // namespace
 
 void writeProjectFile(TEditor &editor, double now) {
-  waitForAutoSave(editor);
   if (editor.fileName().isEmpty()) throw std::runtime_error("project file: no file name to write to");
   // The text is made (pictures encoded) and written on a worker: a document with large
   // pictures takes seconds, and the window goes on answering meanwhile. The worker reads
-  // only the snapshot, which nothing on the UI thread reaches.
+  // only the snapshot, which nothing on the UI thread reaches. The document is taken as it
+  // stands now; a running auto-save is waited for on the same worker, and a picture it has
+  // encoded meanwhile is not encoded again.
   const QString fileName = editor.fileName();
   TProjectSnapshot snapshot = takeProjectSnapshot(editor);
   const QStringList textsCut = textsOverLimit(editor);
   const double changedAt = editor.doc().PathList().LastChangeTime;
   try {
-    runWhileAnswering(editor.tr(QStringLiteral("SavingDocument")) + QFileInfo(fileName).fileName(),
-                      [&snapshot, &fileName] { writeFileAtomically(fileName, projectFileBytes(snapshot)); });
+    runAfterAutoSave(editor, editor.tr(QStringLiteral("SavingDocument")) + QFileInfo(fileName).fileName(),
+                     TAutoSaveEnd::Finish, [&snapshot, &fileName](const TProjectSnapshot *autoSaved) {
+                       if (autoSaved)
+                         for (TBackdrop &image : snapshot.TracingImages)
+                           for (const TBackdrop &encoded : autoSaved->TracingImages) image.keepEncodedFormOf(encoded);
+                       writeFileAtomically(fileName, projectFileBytes(snapshot));
+                     });
   } catch (...) {
     keepEncodedPictures(editor, snapshot);
     throw;
@@ -811,15 +816,16 @@ int resyncBezierEnds(TEditor &editor) {
 }
 
 std::unique_ptr<TProjectContent> readProjectFile(TEditor &editor, const QString &fileName, QString *error) {
-  waitForAutoSave(editor);
   try {
-    // Read on a worker while the window goes on answering; the open document is not
-    // touched until the content is shown.
+    // Read on a worker while the window goes on answering, after a running auto-save has
+    // ended; the open document is not touched until the content is shown.
     std::unique_ptr<TProjectContent> content;
-    runWhileAnswering(editor.tr(QStringLiteral("OpeningDocument")) + QFileInfo(fileName).fileName(), [&] {
-      const QByteArray bytes = readWholeFile(fileName);
-      content = readProjectContent(editor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    });
+    runAfterAutoSave(editor, editor.tr(QStringLiteral("OpeningDocument")) + QFileInfo(fileName).fileName(),
+                     TAutoSaveEnd::Finish, [&](const TProjectSnapshot *) {
+                       const QByteArray bytes = readWholeFile(fileName);
+                       content = readProjectContent(
+                           editor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+                     });
     return content;
   } catch (const std::exception &e) {
     if (error) *error = QString::fromUtf8(e.what());

@@ -8,6 +8,7 @@
 
 #include "edit/drawing_check.h"
 #include "platform/date_time.h"
+#include "platform/file_names.h"
 #include "platform/folders.h"
 #include "platform/free_memory.h"
 #include "shell/autosave.h"
@@ -37,7 +38,7 @@ bool openRead(TEditor &editor, std::unique_ptr<TProjectContent> content, const Q
 // The editor core's parts of replacing the document by a new empty one; newDocument
 // switches to the select tool between them.
 void leaveDocument(TEditor &editor) {
-  waitForAutoSave(editor);
+  awaitAutoSave(editor, TAutoSaveEnd::Finish);
   finishTextEditing(editor);
   resetTextEditor(editor, false);
 }
@@ -108,11 +109,10 @@ bool saveProjectAs(TEditor &editor) {
     proposed = current.completeBaseName();
     if (editor.fileName().contains(QLatin1Char('/'))) proposed = QDir(current.path()).filePath(proposed);
   }
-  QString chosen = editor.ui().saveFileDialog(editor.tr(QStringLiteral("actSaveProjectAs")),
+  const QString chosen = editor.ui().saveFileDialog(editor.tr(QStringLiteral("actSaveProjectAs")),
                                               QString::fromLatin1(kProjectFileFilter), proposed);
   if (chosen.isEmpty()) return false;
-  if (QFileInfo(chosen).suffix().isEmpty()) chosen += QLatin1Char('.') + QString::fromLatin1(kProjectFileExtension);
-  editor.setFileName(chosen);
+  editor.setFileName(withDefaultExtension(chosen, QString::fromLatin1(kProjectFileExtension)));
   return saveProject(editor);
 }
 

@@ -16,6 +16,7 @@
 
 #include "exchange/ui/print_preview_window.h"
 #include "model/shape_list.h"
+#include "platform/file_names.h"
 #include "platform/folders.h"
 #include "render/overlays.h"
 #include "shell/editor.h"
@@ -133,7 +134,7 @@ QString TPrintCommands::choosePdfFile() {
   QString fileName = FEditor.ui().saveFileDialog(FEditor.tr(QStringLiteral("actExportAsPDF")),
                                                  QStringLiteral("PDF (*.pdf)"), suggested + QStringLiteral(".pdf"));
   if (fileName.isEmpty()) return {};
-  if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) fileName += QStringLiteral(".pdf");
+  fileName = withDefaultExtension(fileName, QStringLiteral("pdf"));
   setUpPdfPrinter(*FPrinter, fileName);
   return fileName;
 }

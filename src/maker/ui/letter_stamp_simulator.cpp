@@ -24,6 +24,7 @@
 #include "shell/editor.h"
 #include "shell/pointer_state.h"
 #include "shell/ui/dialog_texts.h"
+#include "shell/ui/save_file_dialog.h"
 #include "tools/snapping.h"
 
 namespace quillon {
@@ -399,12 +400,9 @@ bool TfrmLetterStampSimulator::importFontSets(const QString &file) {
 
 void TfrmLetterStampSimulator::exportClick() {
   const QString suggested = QDir(documentsDir()).filePath(QStringLiteral("letter_stamp_export_from_quillon.qnls"));
-  QFileDialog dialog(this, phrase(this, "btnLS_Export"), suggested, kFileFilter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("qnls"));
-  dialog.selectFile(suggested);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  exportFontSets(dialog.selectedFiles().front());
+  const QString file = askSaveFileName(this, phrase(this, "btnLS_Export"), kFileFilter, suggested);
+  if (file.isEmpty()) return;
+  exportFontSets(file);
 }
 
 void TfrmLetterStampSimulator::importClick() {

@@ -85,6 +85,7 @@
 #include "construct/ui/tangent_panel.h"
 #include "shell/ui/project_memo.h"
 #include "shell/ui/ribbon_pages.h"
+#include "shell/ui/save_file_dialog.h"
 #include "shell/ui/scroll_panel.h"
 #include "shell/ui/shape_size_dialog.h"
 #include "shell/undo.h"
@@ -735,6 +736,10 @@ void TfrmQuil::informationBox(const QString &key, const QString &text) {
   QMessageBox::information(this, windowTitle(), shown(key, text));
 }
 
+void TfrmQuil::confirmationBox(const QString &key, const QString &text) {
+  QMessageBox::information(this, windowTitle(), shown(key, text), QMessageBox::Yes, QMessageBox::Yes);
+}
+
 bool TfrmQuil::confirmYesNo(const QString &key, const QString &text) {
   return QMessageBox::question(this, windowTitle(), shown(key, text), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
@@ -765,7 +770,7 @@ QString TfrmQuil::openFileDialog(const QString &title, const QString &filter) {
 }
 
 QString TfrmQuil::saveFileDialog(const QString &title, const QString &filter, const QString &suggestedName) {
-  return QFileDialog::getSaveFileName(this, title, suggestedName, filter);
+  return askSaveFileName(this, title, filter, suggestedName);
 }
 
 void TfrmQuil::showStatusText(const QString &text) {

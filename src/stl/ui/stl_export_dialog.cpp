@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,6 +23,7 @@
 #include "shell/length_units.h"
 #include "shell/ui/dialog_texts.h"
 #include "shell/ui/number_box.h"
+#include "shell/ui/save_file_dialog.h"
 #include "shell/ui/widget_names.h"
 #include "stl/extrude.h"
 #include "stl/stl_export_settings.h"
@@ -97,11 +97,7 @@ TfrmSTLExportOptions::TfrmSTLExportOptions(QWidget *parent)
   setWindowTitle(phraseOf("frmSTLExportOptions"));
   ShowMessage = [this](const QString &, const QString &text) { QMessageBox::information(this, windowTitle(), text); };
   AskSaveFileName = [this](const QString &filter, const QString &suggested) {
-    QFileDialog dialog(this, windowTitle(), suggested, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("stl"));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                   : QString();
+    return askSaveFileName(this, windowTitle(), filter, suggested);
   };
   buildControls();
   resize(1180, 720);
