@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "library/ui/layer_panel.h"
-#include "model/draw_palette.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/tracing_image.h"
@@ -24,6 +23,7 @@
 #include "shell/ui/ribbon_pages.h"
 #include "support/canvas_input.h"
 #include "support/main_window_fixture.h"
+#include "support/piece_grid.h"
 #include "support/tracing_picture.h"
 
 namespace quillon {
@@ -48,15 +48,7 @@ class DoubleClickLayerTest : public test::MainWindowFixture {
     settle();
     return line;
   }
-  TQN_Path *addHole(TPointF c) {
-    auto s = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
-                                        editor().doc().PathList().getNextID());
-    s->drawDotPath(c, 0.5f);
-    s->FShapeType = TShapeKind::Hole;
-    s->setStartPt(c);
-    s->setCenter(c);
-    return editor().doc().add(std::move(s), 0);
-  }
+  TQN_Path *addHole(TPointF c) { return test::addDiamondHole(editor().doc(), c); }
   // The layer of the row the layer list shows chosen.
   int listedLayer() {
     const int row = layers().list()->currentRow();
