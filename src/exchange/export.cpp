@@ -334,7 +334,7 @@ void applySVGExportOptions(TEditor &editor, const TSVGExportOptionsValues &v) {
 void actExportAsSVGExecute(TEditor &editor, TExportFormat format, ISVGExportOptionsDialog &dialog) {
   const QString nothing = QStringLiteral("NothingToExport");
   if (editor.doc().PathList().Count() == 0) {
-    editor.ui().messageBox(nothing, editor.tr(nothing));
+    editor.ui().messageBoxWithYes(nothing, editor.tr(nothing));
     return;
   }
   const QString formatText = exportFormatText(format);
@@ -359,7 +359,7 @@ void actExportAsSVGExecute(TEditor &editor, TExportFormat format, ISVGExportOpti
   const int written = exportVisibleShapes(editor, fileName, values.rbHole_AsDot, values.chkSVG_Out_Template,
                                           values.chkSVG_Out_Text, formatText, runOptionsOf(values));
   if (written == 0) {
-    editor.ui().messageBox(nothing, editor.tr(nothing));
+    editor.ui().messageBoxWithYes(nothing, editor.tr(nothing));
     return;
   }
   const QString key = QStringLiteral("ExportedAs") + formatText;

@@ -64,6 +64,9 @@ class TEditorUi {
   // was asked (an export written). Interfaces that show no buttons record it as an
   // information box.
   virtual void confirmationBox(const QString &key, const QString &text) { informationBox(key, text); }
+  // A modal error box whose one button reads Yes (an export that had nothing to write).
+  // Interfaces that show no buttons record it as an error box.
+  virtual void messageBoxWithYes(const QString &key, const QString &text) { messageBox(key, text); }
   // A Yes/No question; true for Yes.
   virtual bool confirmYesNo(const QString &key, const QString &text) = 0;
   // A Yes/No/Cancel question.

@@ -1,5 +1,6 @@
 // An SVG or DXF export that wrote its file says so in an information box whose one button
-// is Yes.
+// is Yes; one of an empty drawing says that there is nothing to export in an error box
+// whose one button is Yes.
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -55,6 +56,17 @@ TEST_P(ExportConfirmationBox, IsAnInformationBoxWithTheSingleButtonYes) {
   const QString key = QStringLiteral("ExportedAs") + QString::fromLatin1(c.Format);
   EXPECT_EQ(box.Text, editor().tr(key) + QLatin1Char('\n') + file);
   EXPECT_EQ(box.Icon, QMessageBox::Information);
+  EXPECT_EQ(box.Buttons, std::vector<QMessageBox::StandardButton>{QMessageBox::Yes});
+}
+
+TEST_P(ExportConfirmationBox, NothingToExportIsAnErrorBoxWithTheSingleButtonYes) {
+  test::TDialogAnswers answers(window.get());
+  window->findAction(QString::fromLatin1(GetParam().Action))->trigger();
+  EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join(QStringLiteral(" | ")).toStdString();
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  const test::TDialogAnswers::TBox &box = answers.boxes.front();
+  EXPECT_EQ(box.Text, editor().tr(QStringLiteral("NothingToExport")));
+  EXPECT_EQ(box.Icon, QMessageBox::Critical);
   EXPECT_EQ(box.Buttons, std::vector<QMessageBox::StandardButton>{QMessageBox::Yes});
 }
 

@@ -740,6 +740,10 @@ void TfrmQuil::confirmationBox(const QString &key, const QString &text) {
   QMessageBox::information(this, windowTitle(), shown(key, text), QMessageBox::Yes, QMessageBox::Yes);
 }
 
+void TfrmQuil::messageBoxWithYes(const QString &key, const QString &text) {
+  QMessageBox::critical(this, windowTitle(), shown(key, text), QMessageBox::Yes, QMessageBox::Yes);
+}
+
 bool TfrmQuil::confirmYesNo(const QString &key, const QString &text) {
   return QMessageBox::question(this, windowTitle(), shown(key, text), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;

@@ -77,6 +77,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void messageBox(const QString &key, const QString &text) override;
   void informationBox(const QString &key, const QString &text) override;
   void confirmationBox(const QString &key, const QString &text) override;
+  void messageBoxWithYes(const QString &key, const QString &text) override;
   bool confirmYesNo(const QString &key, const QString &text) override;
   TModalResult confirmYesNoCancel(const QString &key, const QString &text) override;
   std::optional<QString> inputBox(const QString &captionKey, const QString &caption, const QString &promptKey,
