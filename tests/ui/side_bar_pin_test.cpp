@@ -127,12 +127,17 @@ TEST_F(SideBarPinTest, TheStoredChoiceComesBackAtStart) {
   EXPECT_TRUE(settingsFile().contains("PinSidebar=1"));
 }
 
-// The pin's hint shows its caption once the pointer is on it.
+// The pin's hint shows its caption, in the window's language.
 TEST_F(SideBarPinTest, ThePinsHintIsItsCaption) {
   open("[LeatherSim]\nChoiseMade=1\n");
   ASSERT_NE(pin(), nullptr);
   QTest::mouseMove(pin(), QPoint(4, 4));
   test::settle();
+  EXPECT_EQ(pin()->toolTip(), pin()->text());
+  // In another language too, whether the pointer is on it or not.
+  window->applyLanguage(QStringLiteral("de"));
+  test::settle();
+  EXPECT_NE(pin()->text(), QStringLiteral("Pin the side bar"));
   EXPECT_EQ(pin()->toolTip(), pin()->text());
 }
 

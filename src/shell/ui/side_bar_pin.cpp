@@ -13,6 +13,7 @@
 #include "shell/guarded_call.h"
 #include "shell/tool_panel.h"
 #include "shell/ui/canvas_widget.h"
+#include "shell/ui/language_ui.h"
 #include "shell/ui/main_window.h"
 
 namespace quillon {
@@ -42,6 +43,9 @@ TSideBarPin::TSideBarPin(TfrmQuil &window, QHBoxLayout *row) : QObject(&window),
   TPanelValues &panel = window.editor().panel();
   FPin = new QCheckBox(window.editor().tr(QStringLiteral("chkPinSideBar")), window.pnlRight2);
   FPin->setObjectName(QStringLiteral("chkPinSideBar"));
+  // Its hint is its caption, in every language (the language pass sets both by its key).
+  FPin->setToolTip(FPin->text());
+  FPin->setProperty(kHintKeyProperty, QStringLiteral("chkPinSideBar"));
   FPin->setChecked(panel.PinSideBar);
   connect(FPin, &QCheckBox::toggled, this, [&panel](bool on) { panel.PinSideBar = on; });
   static_cast<QVBoxLayout *>(window.pnlRight2->layout())->insertWidget(0, FPin);
@@ -62,7 +66,6 @@ TSideBarPin::TSideBarPin(TfrmQuil &window, QHBoxLayout *row) : QObject(&window),
   // A move over the drawing box reaches this filter before the box's own handler.
   window.pbox->installEventFilter(this);
   FCallout->installEventFilter(this);
-  FPin->installEventFilter(this);
   showPanels(panel.PinSideBar, false);
 }
 
@@ -71,9 +74,6 @@ bool TSideBarPin::eventFilter(QObject *watched, QEvent *event) {
     guarded(FWindow, "pboxMouseMove", [this] { followPin(); });
   } else if (event->type() == QEvent::Enter && watched == FCallout) {
     guarded(FWindow, "CalloutPanel1MouseEnter", [this] { CalloutPanel1MouseEnter(); });
-  } else if (event->type() == QEvent::Enter && watched == FPin) {
-    // chkPinSideBarEnter: the hint shows the caption in the window's language.
-    if (FPin->toolTip() != FPin->text()) FPin->setToolTip(FPin->text());
   }
   return false;
 }
