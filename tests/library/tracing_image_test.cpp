@@ -876,6 +876,9 @@ TEST_F(TracingImageTest, APicturesStoredTextIsWrittenAgainAtEverySaveWithoutEnco
   sbToolsClick(editor, TTool::TracingImage);
   addLine({0.0f, 0.0f}, {40.0f, 10.0f});
   commandFinished(editor);
+  // Dated after the save: the clock counts whole milliseconds, and a save and the steps
+  // above may all fall within one, which leaves the auto-save nothing newer to write.
+  doc().LastChangeTime = doc().LastOperatedTime = doc().LastSavedTime + 1.0 / 86400.0;
   ASSERT_TRUE(autoSaveTick(editor, doc().LastOperatedTime + 1.0) && waitForAutoSave(editor));
   EXPECT_EQ(storedText(autosaveFileName(editor)), foreign);
   ASSERT_TRUE(saveProject(editor));
