@@ -104,7 +104,8 @@ void selectShapesInRect(TEditor &editor, TPointF corner1, TPointF corner2, TSele
   if (!keys.Ctrl) deselectAll(editor);
   const TRectF rect(std::min(corner1.X, corner2.X), std::min(corner1.Y, corner2.Y), std::max(corner1.X, corner2.X),
                     std::max(corner1.Y, corner2.Y));
-  const bool simulationShown = editor.options().ShowStitchPattern || editor.tool().FTool == TTool::LeatherSimulator;
+  const bool leatherSimulator = editor.tool().FTool == TTool::LeatherSimulator;
+  const bool simulationShown = editor.options().ShowStitchPattern || leatherSimulator;
   const TShapeList &doc = editor.doc().PathList();
 
   for (TQN_Path *s : doc) {
@@ -114,7 +115,10 @@ void selectShapesInRect(TEditor &editor, TPointF corner1, TPointF corner2, TSele
     if (!hit) continue;
     const bool layerVisible = doc.GetlayerVisible(s->FLayerID);
     if (!keys.Shift || isHole) {
-      const bool eligible = isVisibleForSelection(editor, *s) || !s->FCatalogGUID.isEmpty();
+      // The leather simulator works on the threads: its holes are taken even while the
+      // holes' line type is hidden.
+      const bool eligible =
+          isVisibleForSelection(editor, *s) || !s->FCatalogGUID.isEmpty() || (leatherSimulator && isHole);
       if (eligible && s->FLayerID == editor.activeLayer() && layerVisible) s->SetSelected(true);
     }
     if (!s->FSelected && keys.Alt && layerVisible) s->SetSelected(true);

@@ -270,7 +270,11 @@ void escapeCascadeEnd(TEditor &editor) {
   editor.snap().FSnapPoints.clear();
   editor.pointer().FIsRangeSelecting = false;
   clearEdgeDragInfos(editor, editor.pointer().FDraggingEdges);
-  // The layer-move mode ends here once the layer commands exist.
+  // The layer-move mode ends without moving anything; the rest of the cascade still runs.
+  if (editor.layers().FIsLayerMoveMode) {
+    editor.layers().FIsLayerMoveMode = false;
+    editor.ui().refreshCanvas();
+  }
 
   TToolState &t = editor.tool();
   if (t.FInLineSymmetryMode) {
@@ -381,11 +385,6 @@ void escapeKey(TEditor &editor, bool textBoxFocused) {
   }
   if (editor.display().SelectNextStitchingHoleMode) {
     editor.display().SelectNextStitchingHoleMode = false;
-    editor.ui().refreshCanvas();
-    return;
-  }
-  if (editor.layers().FIsLayerMoveMode) {  // nothing moves
-    editor.layers().FIsLayerMoveMode = false;
     editor.ui().refreshCanvas();
     return;
   }

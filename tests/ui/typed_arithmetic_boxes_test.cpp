@@ -2,10 +2,13 @@
 // boxes: a click into the box (and Ctrl+A where a click does not select the whole text),
 // the expression typed with key events into the focused box, Enter: the box takes the
 // value of the expression. The radial-repeat boxes select their whole text on the click.
+// The pricking tab's boxes reached with Tab (no overlay editor over them) do the same.
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "shell/editor.h"
 #include "shell/options_dialog.h"
 #include "shell/ui/main_window.h"
+#include "shell/ui/number_box.h"
 #include "shell/ui/options_dialog_window.h"
 #include "support/main_window_fixture.h"
 #include "support/next_modal.h"
@@ -102,6 +106,68 @@ TEST_F(TypedArithmeticRadialRepeat, TheRadialRepeatBoxesTakeTheValueOfTheTypedEx
     typeIntoBox(box, QString::fromLatin1(c.typed), true);
     EXPECT_NEAR(c.read(editor()), c.value, 1e-5);
   }
+}
+
+
+class TypedArithmeticPricking : public test::MainWindowFixture {};
+
+TEST_F(TypedArithmeticPricking, BoxesReachedWithTabTakeTheValueOfTheTypedExpression) {
+  QTest::mouseClick(window->toolButton(TTool::Stitch), Qt::LeftButton);
+  settle();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  struct Case {
+    const char *box;
+    const char *start;  // the radio button clicked first
+    int tabs;           // Tab presses from it to the box
+    const char *typed;
+    double value;
+    const char *shown;
+    std::function<double(TEditor &)> read;
+  };
+  const Case cases[] = {
+      {"nbFixedPitchLen1", "rbFixedPitch", 1, "2.5*2", 5.0, "5.00",
+       [](TEditor &e) { return double(e.panel().FixedPitchLen); }},
+      {"nbNumOfStitchingHoles", "rbSetNumOfHoles", 1, "3*4", 12.0, "12",
+       [](TEditor &e) { return double(e.panel().NumOfStitchingHoles); }},
+      {"nbCornerAngle", "rbSetNumOfHoles", 3, "100+35", 135.0, "135",
+       [](TEditor &e) { return double(e.panel().CornerAngle); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.box);
+    auto *box = child<TNumberBox>(c.box);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(child<QRadioButton>(c.start), Qt::LeftButton);
+    settle();
+    for (int i = 0; i < c.tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused == box || focused == box->editor());
+    QTest::keyClicks(focused, QString::fromLatin1(c.typed));
+    QTest::keyClick(focused, Qt::Key_Return);
+    settle();
+    EXPECT_NEAR(box->Value(), c.value, 1e-9);
+    EXPECT_EQ(box->cleanText(), QString::fromLatin1(c.shown));
+    EXPECT_NEAR(c.read(editor()), c.value, 1e-5);
+    EXPECT_EQ(QApplication::focusWidget(), focused);  // Enter leaves the focus in the box
+  }
+
+  // A text that is not arithmetic keeps the value and is reported on the status line, as
+  // in the other boxes of the ribbon.
+  auto *pitch = child<TNumberBox>("nbFixedPitchLen1");
+  QTest::mouseClick(child<QRadioButton>("rbFixedPitch"), Qt::LeftButton);
+  settle();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  settle();
+  QWidget *focused = QApplication::focusWidget();
+  ASSERT_TRUE(focused == pitch || focused == pitch->editor());
+  QTest::keyClicks(focused, QStringLiteral("2*-3"));
+  QTest::keyClick(focused, Qt::Key_Return);
+  settle();
+  EXPECT_NEAR(pitch->Value(), 5.0, 1e-9);
+  EXPECT_NEAR(editor().panel().FixedPitchLen, 5.0, 1e-5);
+  EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Error in nbLineLength1KeyDown")))
+      << window->lblStatus->text().toStdString();
 }
 
 }  // namespace typed_arithmetic_boxes_test
