@@ -174,6 +174,12 @@ bool mirrorCopyShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, TQ
     c->SetSelected(true);
     const int sourceId = s->ID();
     TQN_Path *added = editor.addShape(std::move(c), editor.activeLayer());
+    // A mirrored radial-repeat member starts a repeat of its own, with all its sections,
+    // rather than joining the one it was copied from.
+    if (added->FMandalaID >= 1) {
+      added->FMandalaID = editor.doc().PathList().getNextID();
+      syncMandalaCopies(editor, *added, true);
+    }
     copyOf[sourceId] = added;
     copies.push_back(added);
   }

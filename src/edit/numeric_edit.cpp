@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "construct/radial_repeat.h"
 #include "edit/corner_rounding.h"
 #include "model/intersection.h"
 #include "model/intersection_finders.h"
@@ -143,6 +144,8 @@ void actEditShapeSizeExecute(TEditor &editor) {
     }
     if (resize) {
       editor.modify(s, resize);
+      // The other sections of its radial repeat take the new size too.
+      if (s->FMandalaID > 0) syncMandalaCopies(editor, *s, true);
       changed = true;
     }
   }

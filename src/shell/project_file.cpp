@@ -775,6 +775,9 @@ void showProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> conten
   editor.display().HighlightActiveLayer = false;
   rebuildLayerList(editor);
 
+  // A pivot or snap point set in the old document means nothing in this one.
+  editor.pointer().FIsRotationCenterSpecified = false;
+  editor.pointer().FIsSnapPointManuallySet = false;
   editor.display().FIsPrintAreaAvailable = false;
   clearUndoHistory(editor);
   editor.ui().refreshCanvas();

@@ -13,6 +13,7 @@
 #include "platform/number_text.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/layer_list.h"
 #include "shell/length_units.h"
 #include "shell/options.h"
 #include "shell/selection.h"
@@ -148,8 +149,8 @@ void TSelectionActions::forEach(const std::function<void(const QString &, bool)>
   put("actEditLineAngle", actEditLineAngle);
   put("actMirrorMandalaItem", actMirrorMandalaItem);
   put("actLayer_ActivateLayerOfSelectedShape", actLayer_ActivateLayerOfSelectedShape);
-  maybe("actLayer_MoveSelectedShapesToTheLayerBelow", actLayer_MoveSelectedShapesToTheLayerBelow);
-  maybe("actLayer_DuplicateSelectedShapesOnBelowLayer", actLayer_DuplicateSelectedShapesOnBelowLayer);
+  put("actLayer_MoveSelectedShapesToTheLayerBelow", actLayer_MoveSelectedShapesToTheLayerBelow);
+  put("actLayer_DuplicateSelectedShapesOnBelowLayer", actLayer_DuplicateSelectedShapesOnBelowLayer);
   maybe("actSimulateWithLeatherPicture", actSimulateWithLeatherPicture);
 }
 
@@ -205,8 +206,11 @@ TSelectionActions computeSelectionActions(TEditor &editor) {
       shapeOnOtherLayerAt(editor, editor.pointer().FLastMousePos.X, editor.pointer().FLastMousePos.Y, other);
   // The leather picture needs the first selected shape on a closed chain.
   if (n > 0) a.actSimulateWithLeatherPicture = !getClosedChain(editor.doc().PathList(), paths[0]).empty();
-  // The two layer-below commands also depend on the row of the layer list: their
-  // subsystem decides them.
+  // The two layer-below commands need a selection and a row below the selected row of
+  // the layer list.
+  const TLayerListState &layers = editor.layers();
+  a.actLayer_MoveSelectedShapesToTheLayerBelow = a.actLayer_DuplicateSelectedShapesOnBelowLayer =
+      n >= 1 && layers.Selected >= 0 && std::size_t(layers.Selected) + 1 < layers.Rows.size();
   return a;
 }
 

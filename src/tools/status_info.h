@@ -77,8 +77,8 @@ struct TSelectionActions {
   bool actEditLineAngle = false;
   bool actMirrorMandalaItem = false;
   bool actLayer_ActivateLayerOfSelectedShape = false;
-  std::optional<bool> actLayer_MoveSelectedShapesToTheLayerBelow;
-  std::optional<bool> actLayer_DuplicateSelectedShapesOnBelowLayer;
+  bool actLayer_MoveSelectedShapesToTheLayerBelow = false;
+  bool actLayer_DuplicateSelectedShapesOnBelowLayer = false;
   std::optional<bool> actSimulateWithLeatherPicture;
 
   // Calls f(object name, enabled) for every member that has a value, in member order.
