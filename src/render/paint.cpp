@@ -30,7 +30,9 @@
 #include "shell/view_transform.h"
 #include "shell/editor.h"
 #include "shell/options.h"
+#include "tools/dragging.h"
 #include "tools/offset_tool.h"
+#include "tools/snapping.h"
 #include "render/stitch_tool_preview.h"
 
 namespace quillon {
@@ -233,6 +235,25 @@ void drawSymmetryPrompt(const TEditor &editor, QPainter &canvas, int width) {
   canvas.restore();
 }
 
+// What the Bezier painter reads of the pointer: the handle being dragged, the button, the
+// modifiers of the last pointer event and where it was, with the snapping conversion and
+// the neighbour lookup that the release uses too, so the curve is drawn as it will be.
+TBezierDragState bezierDragOf(const TEditor &editor) {
+  const TPointerState &pointer = editor.pointer();
+  TBezierDragState drag;
+  drag.EditInfo = pointer.FBezierEditInfo;
+  drag.IsMouseDown = pointer.FIsMouseDown;
+  drag.ShiftHeld = hasShift(pointer.FLastShiftState);
+  drag.CtrlHeld = hasCtrl(pointer.FLastShiftState);
+  drag.LastMousePos = pointer.FLastMousePos;
+  drag.VirtualToRealSnapped = [&editor](TPointF p) { return virtualToReal(editor, p, true); };
+  drag.OpponentBezierInfo = [&editor](const TBezierEditingInfo &info) {
+    const TBezierEditingInfo o = getOpponentBezierInfo(editor, info, false);
+    return TOpponentBezier{o.p, o.IsCP1};
+  };
+  return drag;
+}
+
 void paintFrame(const TEditor &editor, QPainter &canvas, const TPaintTarget &target, TCanvasState &state) {
   canvas.setRenderHint(QPainter::Antialiasing, true);
   canvas.setOpacity(1.0);
@@ -279,7 +300,7 @@ void paintFrame(const TEditor &editor, QPainter &canvas, const TPaintTarget &tar
   shapeState.IgnoreLayer = editor.display().IgnoreLayer;
   shapeState.FillOn = editor.display().FillOn;
   shapeState.SelectNextStitchingHoleMode = editor.display().SelectNextStitchingHoleMode;
-  shapeState.BezierDrag = state.BezierDrag;
+  if (target.onScreen()) shapeState.BezierDrag = bezierDragOf(editor);
   shapeState.OnPaintShape = state.OnPaintShape;
   shapeState.Strokes = &state.Strokes;
   shapeState.Holes = &state.Holes;

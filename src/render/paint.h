@@ -58,13 +58,12 @@ struct TPaintTarget {
 
 // What the drawing box keeps from frame to frame: the grid bitmap, the batches and the
 // measuring ruler's route that spare work on the next frame, and what the window hands the
-// painters for the print pages and the Bezier handle being dragged. The canvas widget owns
+// painters for the print pages. The canvas widget owns
 // one; a test or the print job may make its own. Painting changes only this, never the
 // editor.
 struct TCanvasState {
   TGridCache Grid;
   TPrintAreaState PrintAreas;  // print pages (its printing flags come from the target)
-  TBezierDragState BezierDrag;  // the Bezier handle being dragged
   // Strokes and fills of the shape pass, kept between frames for their buffers. One batch
   // waits at a time: more (8 or 64) cost more instructions on every measured frame, the
   // close-ups most.

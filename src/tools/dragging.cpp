@@ -386,7 +386,9 @@ void endShapeDrag(TEditor &editor) {
   TQN_Path *single = singleSelectedShape(editor);
   {
     // The dragged shapes lost their records when the drag began; each gets them now, in
-    // document order, with the others where the drag left them.
+    // document order, with the others where the drag left them, unless radial-repeat mode
+    // is set to skip intersections (its shapes then have none).
+    const bool records = !(editor.display().IsRadialRepeatMode && editor.display().Mandala.SkipIntersections);
     TDocument::Edit edit = editor.beginEdit();
     for (TQN_Path *shape : editor.doc().PathList())
       if (shape->FSelected) edit.moved(shape);
@@ -398,7 +400,7 @@ void endShapeDrag(TEditor &editor) {
         if (round2(realShift.X) != 0.0f || round2(realShift.Y) != 0.0f)
           shape->drawEllipsePath(shape->Center() + realShift, shape->Width(), shape->Height());
       }
-      edit.computeRecords(shape);
+      if (records) edit.computeRecords(shape);
     }
   }
   // The information lines tell where the shapes went (the last dragged shape in document

@@ -35,6 +35,7 @@ TPointF tangentAt(const TQN_Path &s, bool atStart) {
     return atStart ? unitOr10(s.BezierCp1() - s.StartPt()) : unitOr10(s.EndPt() - s.BezierCp2());
   if (s.isKind(TShapeKind::Arc)) {
     const TPointF r = unitOr10((atStart ? s.StartPt() : s.EndPt()) - s.Center());
+    // A positive sweep runs toward growing angles (cos a, sin a), so it travels along r turned to (-r.y, r.x).
     return s.SweepAngle() >= 0.0f ? TPointF(-r.Y, r.X) : TPointF(r.Y, -r.X);
   }
   return unitOr10(s.EndPt() - s.StartPt());

@@ -42,15 +42,16 @@ bool sameCurve(float a, float b, float c, float d) {
   return std::fabs(a - b) <= tol && std::fabs(a - c) <= tol && std::fabs(a - d) <= tol;
 }
 
-// The preview of one copy, in pixels.
-void drawPreview(const TEditor &editor, QPainter &canvas, const TQN_Path &shape) {
+// The preview of one copy, in pixels; a Bezier copy with `handles` also shows its control
+// handles in blue.
+void drawPreview(const TEditor &editor, QPainter &canvas, const TQN_Path &shape, bool handles) {
   TPathData pixels = shape.Data();
   const TViewState &v = editor.view();
   pixels.ApplyMatrix(TMatrix::scaling(v.FScale, v.FScale) * TMatrix::translation(v.FOffset.X, v.FOffset.Y));
   setCanvasStroke(canvas, editor.display().FStrokeDefs.OffsetTempColor, 1.0f, TStrokeDash::Solid);
   canvas.setBrush(Qt::NoBrush);
   canvas.drawPath(toPainterPath(pixels));
-  if (!shape.isKind(TShapeKind::Bezier)) return;
+  if (!handles || !shape.isKind(TShapeKind::Bezier)) return;
   setCanvasStroke(canvas, kHandleBlue, 1.0f, TStrokeDash::Solid);
   const auto px = [&](TPointF p) {
     const TPointF q = realToVirtual(v, p);
@@ -159,8 +160,10 @@ namespace {
 TPointF offsetSide(const TEditor &editor) { return virtualToReal(editor.view(), editor.pointer().FLastMousePos); }
 
 // The copies of the selection toward the pointer: the chain's when the selection forms
-// one, else one per shape of a kind that has copies, made with the pen.
-std::vector<std::unique_ptr<TQN_Path>> offsetCopies(const TEditor &editor, const TOffsetPen &pen) {
+// one, else one per shape of a kind that has copies, made with the pen. `chained` (when
+// given) tells which of the two it was.
+std::vector<std::unique_ptr<TQN_Path>> offsetCopies(const TEditor &editor, const TOffsetPen &pen,
+                                                    bool *chained = nullptr) {
   const std::vector<TQN_Path *> sel = getSelectedPaths(editor, true, true);
   const TPointF p = offsetSide(editor);
   const float d = editor.panel().nbOffsetDist1;
@@ -171,6 +174,7 @@ std::vector<std::unique_ptr<TQN_Path>> offsetCopies(const TEditor &editor, const
   const bool chainMode = sel.size() > 1 && std::all_of(sel.begin(), sel.end(), chainable) &&
                          sortChain(sel, chain, reversed,
                                    {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()});
+  if (chained) *chained = chainMode;
   if (chainMode) {
     const TPointF gap = chain.back()->EndPt() - chain.front()->StartPt();
     const bool closed = std::fabs(gap.X) <= 0.5f && std::fabs(gap.Y) <= 0.5f;
@@ -200,9 +204,11 @@ void showOffsetRadius(TEditor &editor) {
 }
 
 void drawOffsetPreview(const TEditor &editor, QPainter &canvas) {
-  const std::vector<std::unique_ptr<TQN_Path>> copies = offsetCopies(editor, offsetPreviewPen(editor));
+  bool chained = false;
+  const std::vector<std::unique_ptr<TQN_Path>> copies = offsetCopies(editor, offsetPreviewPen(editor), &chained);
   canvas.save();
-  for (const auto &c : copies) drawPreview(editor, canvas, *c);
+  // The curves of a chain's copy show no handles; a curve offset on its own does.
+  for (const auto &c : copies) drawPreview(editor, canvas, *c, !chained);
   canvas.restore();
 }
 

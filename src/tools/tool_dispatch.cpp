@@ -27,10 +27,11 @@ void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift
     // One case per drawing tool, in the order the tools are tried: Bezier, line,
     // rectangle, ellipse, centre line, dimension, dot, arc, trim. In radial-repeat mode
     // the Bezier, line, rectangle, ellipse and arc tools make their shape in every
-    // section instead.
+    // section instead, with the hourglass showing while the copies are made.
     case TTool::Bezier:
       if (same) break;
       if (mandala && points.size() == 3) {
+        const TWaitCursor wait;
         const TPointF p0 = points[0], p1 = points[1], p2 = points[2];
         createMandalaBezierCopies(editor, p0, p1, p2, pt, true, getCurrentPaletteIndex(pen), pen.FCurrentColor,
                                   pen.FCurrentThickness, pen.FCurrentDash, false);
@@ -42,6 +43,7 @@ void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift
     case TTool::Line:
       if (same) break;
       if (mandala && points.size() == 1) {
+        const TWaitCursor wait;
         const TPointF first = points[0];
         TPointF end = pt;
         if (hasShift(Shift) || editor.panel().rbLineHorizontal) end = constrainWithShift(editor, first, end);
@@ -58,6 +60,7 @@ void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift
     case TTool::Rect:
       if (same) break;
       if (mandala && points.size() == 1) {
+        const TWaitCursor wait;
         const TPointF first = points[0], corner = applyRectSizeInput(editor, pt);
         // A rectangle without width or height is a line, as the tool makes it.
         if (round2(first.X) == round2(corner.X) || round2(first.Y) == round2(corner.Y))
@@ -74,6 +77,7 @@ void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift
     case TTool::Circle:
       if (same) break;
       if (mandala && points.size() == 1) {
+        const TWaitCursor wait;
         // The tool's shapes are templates: a circle is repeated as an ellipse, the
         // quarters of an ellipse as Bezier curves; then they go.
         std::vector<std::unique_ptr<TQN_Path>> made;
@@ -114,6 +118,7 @@ void dispatchToolClick(TEditor &editor, TPointF pt, bool same, TShiftState Shift
     case TTool::Arc:
       if (same) break;
       if (mandala && points.size() == 2) {
+        const TWaitCursor wait;
         std::unique_ptr<TQN_Path> arc(commitArcTool(editor, pt, true, true, editor.panel().rbArc_R,
                                                     editor.panel().rbArc_HalfMoonRatio, editor.panel().rbArc_3_points));
         if (arc) createMandalaArcCopies(editor, *arc, true, false);

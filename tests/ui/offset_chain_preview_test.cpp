@@ -1,0 +1,95 @@
+// The offset tool's preview beside the pointer: a chain of a line and a curve is shown as
+// its offset pieces only, while a curve offset on its own also shows its control handles
+// in blue.
+#include <QImage>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "model/shape.h"
+#include "model/shape_list.h"
+#include "shell/editor.h"
+#include "shell/ui/main_window.h"
+#include "support/main_window_fixture.h"
+
+namespace quillon {
+namespace offset_chain_preview_test {
+
+// 10 pixels per millimetre, the drawing origin at pixel (50, 50), no grid.
+class OffsetChainPreviewTest : public test::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    editor().view().FScale = 10.0f;
+    editor().view().FOffset = {50.0f, 50.0f};
+    editor().display().FShowGrid = false;
+  }
+};
+
+// The pixels of the image that `wanted` accepts.
+template <class Fn>
+int countPixels(const QImage &img, Fn wanted) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (wanted(img.pixel(x, y))) ++n;
+  return n;
+}
+// The opaque blue of the handles, or its blend with the dark background.
+bool blue(QRgb c) { return qBlue(c) > 120 && qRed(c) * 3 < qBlue(c) && qGreen(c) * 3 < qBlue(c); }
+// The preview colour of the dark background (magenta).
+bool magenta(QRgb c) { return qRed(c) > 120 && qBlue(c) > 120 && qGreen(c) * 3 < qRed(c); }
+
+// A line from (10, 20) to (25, 20) and a curve on from there to (35, 35); the pointer 6 mm
+// below the line.
+TEST_F(OffsetChainPreviewTest, OnlyACurveOffsetByItselfShowsItsHandles) {
+  struct Case {
+    const char *What;
+    bool WithLine;
+    bool Handles;
+  };
+  const Case cases[] = {{"line and curve as one chain", true, false}, {"the curve alone", false, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    editor().doc().clear();
+    addLine({10.0f, 20.0f}, {25.0f, 20.0f});
+    auto curve = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+                                            editor().doc().PathList().getNextID());
+    curve->drawBezierPath({25.0f, 20.0f}, {30.0f, 20.0f}, {35.0f, 25.0f}, {35.0f, 35.0f});
+    editor().doc().add(std::move(curve), 0);
+
+    // The offset tool, then the pieces picked with the pointer (Ctrl adds the second).
+    window->toolButton(TTool::Offset)->click();
+    settle();
+    ASSERT_TRUE(editor().tool().FIsOffsetMode);
+    if (c.WithLine) {
+      clickAt({17.5f, 20.0f});
+      moveTo({31.875f, 23.75f});
+      mouse(QEvent::MouseButtonPress, at({31.875f, 23.75f}), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+      mouse(QEvent::MouseButtonRelease, at({31.875f, 23.75f}), Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+      settle();
+    } else {
+      clickAt({31.875f, 23.75f});
+    }
+    int selected = 0;
+    for (const TQN_Path *s : editor().doc().PathList()) selected += s->FSelected ? 1 : 0;
+    ASSERT_EQ(selected, c.WithLine ? 2 : 1);
+    ASSERT_EQ(editor().doc().PathList().Count(), 2);  // the picks made no copy
+
+    moveTo({20.0f, 26.0f});
+    const QImage img = frame();
+    EXPECT_GT(countPixels(img, magenta), 50);
+    const int handles = countPixels(img, blue);
+    if (c.Handles)
+      EXPECT_GT(handles, 10);
+    else
+      EXPECT_EQ(handles, 0);
+    window->toolButton(TTool::Select)->click();
+    settle();
+  }
+}
+
+}  // namespace offset_chain_preview_test
+}  // namespace quillon
