@@ -749,13 +749,26 @@ bool TfrmQuil::confirmYesNo(const QString &key, const QString &text) {
          QMessageBox::Yes;
 }
 
-TModalResult TfrmQuil::confirmYesNoCancel(const QString &key, const QString &text) {
-  switch (QMessageBox::question(this, windowTitle(), shown(key, text),
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+namespace {
+
+TModalResult yesNoCancelResult(QMessageBox::StandardButton answer) {
+  switch (answer) {
     case QMessageBox::Yes: return TModalResult::Yes;
     case QMessageBox::No: return TModalResult::No;
     default: return TModalResult::Cancel;
   }
+}
+
+}  // namespace
+
+TModalResult TfrmQuil::confirmYesNoCancel(const QString &key, const QString &text) {
+  return yesNoCancelResult(QMessageBox::question(this, windowTitle(), shown(key, text),
+                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+}
+
+TModalResult TfrmQuil::warningYesNoCancel(const QString &key, const QString &text) {
+  return yesNoCancelResult(QMessageBox::warning(this, windowTitle(), shown(key, text),
+                                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
 }
 
 std::optional<QString> TfrmQuil::inputBox(const QString &captionKey, const QString &caption,

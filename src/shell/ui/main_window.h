@@ -80,6 +80,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void messageBoxWithYes(const QString &key, const QString &text) override;
   bool confirmYesNo(const QString &key, const QString &text) override;
   TModalResult confirmYesNoCancel(const QString &key, const QString &text) override;
+  TModalResult warningYesNoCancel(const QString &key, const QString &text) override;
   std::optional<QString> inputBox(const QString &captionKey, const QString &caption, const QString &promptKey,
                                   const QString &prompt, const QString &initial) override;
   QString openFileDialog(const QString &title, const QString &filter) override;
