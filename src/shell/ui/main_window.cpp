@@ -599,9 +599,11 @@ void TfrmQuil::showEvent(QShowEvent *event) {
   // The first idle moment comes once the window is shown, also when nothing activates it
   // (a desktop without a window manager gives it no focus).
   FormActivate();
+  // Every show brings the window to the front: restored when it was shown minimised,
+  // raised and activated (a further window opened from another one comes up in front).
+  BringFormToFront(this);
   if (!FViewAllOnShow || !FEditor) return;
   FViewAllOnShow = false;
-  BringFormToFront(this);
   guarded(*this, "FormShow", [this] {
     FEditor->view().FBoxWidth = float(pbox->width());
     FEditor->view().FBoxHeight = float(pbox->height());
