@@ -71,6 +71,11 @@ class TEditorUi {
   virtual bool confirmYesNo(const QString &key, const QString &text) = 0;
   // A Yes/No/Cancel question.
   virtual TModalResult confirmYesNoCancel(const QString &key, const QString &text) = 0;
+  // A Yes/No/Cancel question in a warning box (changes that would be lost). Interfaces that
+  // show no icons ask it as the plain question.
+  virtual TModalResult warningYesNoCancel(const QString &key, const QString &text) {
+    return confirmYesNoCancel(key, text);
+  }
   // An input box; empty when cancelled.
   virtual std::optional<QString> inputBox(const QString &captionKey, const QString &caption,
                                           const QString &promptKey, const QString &prompt,

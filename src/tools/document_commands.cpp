@@ -128,7 +128,7 @@ bool confirmSaveChanges(TEditor &editor) {
   if (!editor.doc().PathList().IsChanged) return true;
   const QString key = QStringLiteral("SaveProject?");
   bool result = false;
-  switch (editor.ui().confirmYesNoCancel(key, editor.tr(key))) {
+  switch (editor.ui().warningYesNoCancel(key, editor.tr(key))) {
     case TModalResult::Yes: result = saveProject(editor); break;
     case TModalResult::No: result = true; break;
     default: result = false; break;

@@ -599,9 +599,11 @@ void TfrmQuil::showEvent(QShowEvent *event) {
   // The first idle moment comes once the window is shown, also when nothing activates it
   // (a desktop without a window manager gives it no focus).
   FormActivate();
+  // Every show brings the window to the front: restored when it was shown minimised,
+  // raised and activated (a further window opened from another one comes up in front).
+  BringFormToFront(this);
   if (!FViewAllOnShow || !FEditor) return;
   FViewAllOnShow = false;
-  BringFormToFront(this);
   guarded(*this, "FormShow", [this] {
     FEditor->view().FBoxWidth = float(pbox->width());
     FEditor->view().FBoxHeight = float(pbox->height());
@@ -749,13 +751,26 @@ bool TfrmQuil::confirmYesNo(const QString &key, const QString &text) {
          QMessageBox::Yes;
 }
 
-TModalResult TfrmQuil::confirmYesNoCancel(const QString &key, const QString &text) {
-  switch (QMessageBox::question(this, windowTitle(), shown(key, text),
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+namespace {
+
+TModalResult yesNoCancelResult(QMessageBox::StandardButton answer) {
+  switch (answer) {
     case QMessageBox::Yes: return TModalResult::Yes;
     case QMessageBox::No: return TModalResult::No;
     default: return TModalResult::Cancel;
   }
+}
+
+}  // namespace
+
+TModalResult TfrmQuil::confirmYesNoCancel(const QString &key, const QString &text) {
+  return yesNoCancelResult(QMessageBox::question(this, windowTitle(), shown(key, text),
+                                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+}
+
+TModalResult TfrmQuil::warningYesNoCancel(const QString &key, const QString &text) {
+  return yesNoCancelResult(QMessageBox::warning(this, windowTitle(), shown(key, text),
+                                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
 }
 
 std::optional<QString> TfrmQuil::inputBox(const QString &captionKey, const QString &caption,

@@ -80,6 +80,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void messageBoxWithYes(const QString &key, const QString &text) override;
   bool confirmYesNo(const QString &key, const QString &text) override;
   TModalResult confirmYesNoCancel(const QString &key, const QString &text) override;
+  TModalResult warningYesNoCancel(const QString &key, const QString &text) override;
   std::optional<QString> inputBox(const QString &captionKey, const QString &caption, const QString &promptKey,
                                   const QString &prompt, const QString &initial) override;
   QString openFileDialog(const QString &title, const QString &filter) override;
@@ -309,10 +310,11 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // Saves the built-in phrase table as a file to translate.
   void miBecomeATranslatorClick();
   void actPasteFromClipboardExecute();
-  // Copy, Cut and Paste of the Edit menu while the keyboard focus is in a memo, an edit box
-  // or a number box: that control's own copy, cut or paste with the system's clipboard.
-  // False (nothing done) when the focus is elsewhere: the command acts on the shapes.
-  enum class TTextClipboardOp { Copy, Cut, Paste };
+  // Copy, Cut, Paste and Select All of the Edit menu while the keyboard focus is in a memo,
+  // an edit box or a number box: that control's own copy, cut or paste with the system's
+  // clipboard, or the selection of its whole text. False (nothing done) when the focus is
+  // elsewhere: the command acts on the shapes.
+  enum class TTextClipboardOp { Copy, Cut, Paste, SelectAll };
   bool routeClipboardToEdit(TTextClipboardOp operation);
   void actExtractAsBoxStitchLineExecute();
 

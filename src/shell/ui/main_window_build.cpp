@@ -121,7 +121,7 @@ constexpr int kRulerSize = 25;
 
 // The captions of the tool buttons, in tool-bar order.
 constexpr const char *kToolCaptions[kToolCount] = {
-    "Select", "Dot",         "Line",  "Bezier", "Circle", "Rectangle", "Pricking",  "Corner",  "Offset",
+    "Select", "Dot",         "Line",  "Bezier", "Circle", "Rectangle", "Pricking",  "Beveling", "Offset",
     "Image",  "Center Line", "Marks", "Text",   "Arc",    "Trim",      "Dimension", "Mandala", "Leather"};
 
 // The icons of the tool buttons (data/icons), in tool-bar order.
@@ -576,7 +576,9 @@ void TfrmQuil::buildMenus() {
   del->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
   for (QAction *a : {cut, copy}) a->setEnabled(false);  // the selection enables them
   miEdit->addSeparator();
-  addCommand(miEdit, "actSelectAll", QStringLiteral("Select All"), key("Ctrl+A"), [&ed] { actSelectAllExecute(ed); });
+  addCommand(miEdit, "actSelectAll", QStringLiteral("Select All"), key("Ctrl+A"), [this, &ed] {
+    if (!routeClipboardToEdit(TTextClipboardOp::SelectAll)) actSelectAllExecute(ed);
+  });
   addCommand(miEdit, "actDeselectAll", QStringLiteral("Deselect All"), key("Ctrl+D"),
              [&ed] { actDeselectAllExecute(ed); });
   addCommand(miEdit, "actBackToSelectMode", QStringLiteral("Back to Select Mode"), key("Ctrl+B"),
@@ -586,10 +588,14 @@ void TfrmQuil::buildMenus() {
                               [&ed] { actCreateGroupExecute(ed); });
   QAction *ungroup =
       addCommand(miEdit, "actUngroup", QStringLiteral("Ungroup"), key("Ctrl+U"), [&ed] { actUngroupExecute(ed); });
-  QAction *front = addCommand(miEdit, "actOrder_BringToFront", QStringLiteral("Bring to Front"), {},
-                              [&ed] { actOrder_BringToFrontExecute(ed); });
-  QAction *back = addCommand(miEdit, "actOrder_SendToBack", QStringLiteral("Send to Back"), {},
-                             [&ed] { actOrder_SendToBackExecute(ed); });
+  // The stacking order's sub-menu; the selection's pop-up menu holds it too.
+  QMenu *miOrder = miEdit->addMenu(caption("actOrder", QStringLiteral("Order")));
+  miOrder->setObjectName(QStringLiteral("miOrder"));
+  miOrder->setProperty(kPhraseKeyProperty, QStringLiteral("actOrder"));
+  addCommand(miOrder, "actOrder_BringToFront", QStringLiteral("Bring to Front"), {},
+             [&ed] { actOrder_BringToFrontExecute(ed); });
+  addCommand(miOrder, "actOrder_SendToBack", QStringLiteral("Send to Back"), {},
+             [&ed] { actOrder_SendToBackExecute(ed); });
   miEdit->addSeparator();
   addCommand(miEdit, "actDeleteDuplicates", QStringLiteral("Delete Duplicated Shapes"), {},
              [&ed] { actDeleteDuplicatesExecute(ed); });
@@ -661,7 +667,7 @@ void TfrmQuil::buildMenus() {
   pmForSelectedItems->addSeparator();
   pmForSelectedItems->addActions({group, ungroup});
   pmForSelectedItems->addSeparator();
-  pmForSelectedItems->addActions({front, back});
+  pmForSelectedItems->addMenu(miOrder);
   // Path objects. The window holds their actions too, so that the keys work while the
   // pop-up menu is closed.
   pmForSelectedItems->addSeparator();

@@ -154,6 +154,7 @@ bool TfrmQuil::routeClipboardToEdit(TTextClipboardOp operation) {
       case TTextClipboardOp::Copy: edit->copy(); break;
       case TTextClipboardOp::Cut: edit->cut(); break;
       case TTextClipboardOp::Paste: edit->paste(); break;
+      case TTextClipboardOp::SelectAll: edit->selectAll(); break;
     }
   };
   if (line)

@@ -124,18 +124,20 @@ void TfrmQuil::buildEditingCommands() {
   pmForBezierControlPoints->addSeparator();
   pmForBezierControlPoints->addActions({g1, g2});
 
-  // The Home page: delete, clear all, copy and paste, then the flips and the symmetry
-  // command. Each button runs its command (and is enabled with it).
+  // The Home page: undo and redo, delete, clear all, copy and paste, the flips and the
+  // symmetry command, then View All. Each button runs its command (and is enabled with it).
   if (QWidget *home = tabConTop->findChild<QWidget *>(QStringLiteral("tabTop_Home"))) {
     auto *row = new QHBoxLayout(home);
     row->setContentsMargins(6, 3, 6, 3);
     const auto command = [this](const char *name) { return findAction(QString::fromLatin1(name)); };
-    for (auto [action, name] : {std::pair{command("actDeleteSelectedShapes"), "btnDelete"},
+    for (auto [action, name] : {std::pair{command("actUndo"), "btnUndo"}, std::pair{command("actRedo"), "BtnRedo"},
+                                std::pair{command("actDeleteSelectedShapes"), "btnDelete"},
                                 std::pair{command("actClearAll"), "btnClearAll"},
                                 std::pair{command("actCopyToClipboard"), "btnCopy"},
                                 std::pair{command("actPasteFromClipboard"), "btnMain_Paste"},
                                 std::pair{flipH, "btnFlipHorizontally"}, std::pair{flipV, "btnFlipVertically"},
-                                std::pair{symmetry, "btnLineSymmetry"}}) {
+                                std::pair{symmetry, "btnLineSymmetry"},
+                                std::pair{command("actResetView"), "btnResetView"}}) {
       auto *button = new QToolButton(home);
       button->setObjectName(QString::fromLatin1(name));
       button->setDefaultAction(action);
