@@ -3,7 +3,6 @@
 // and gone once the command has returned.
 #include <gtest/gtest.h>
 
-#include <QCursor>
 #include <QGuiApplication>
 
 #include <functional>
@@ -13,23 +12,12 @@
 #include "edit/rotate_scale_align.h"
 #include "model/shape.h"
 #include "shell/command_end.h"
+#include "support/cursor_at_command_end.h"
 #include "tools/pointer.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
 namespace cutting_wait_cursor_test {
-
-// The application's override cursor at every command's end, none when there was none.
-class TCursorAtCommandEnd : public TCommandListener {
- public:
-  bool commandEnding(TEditor &) override {
-    const QCursor *c = QGuiApplication::overrideCursor();
-    Seen.push_back(c ? c->shape() : Qt::ArrowCursor);
-    return false;
-  }
-  void commandEnded(TEditor &) override {}
-  std::vector<Qt::CursorShape> Seen;
-};
 
 class CuttingWaitCursor : public test::CuttingTest {
  protected:
@@ -42,7 +30,7 @@ class CuttingWaitCursor : public test::CuttingTest {
     pointerDown(editor, TMouseButton::Left, 0, at.X * 10.0f, at.Y * 10.0f);
     pointerUp(editor, TMouseButton::Left, 0, at.X * 10.0f, at.Y * 10.0f);
   }
-  TCursorAtCommandEnd probe;
+  test::TCursorAtCommandEnd probe;
 };
 
 TEST_F(CuttingWaitCursor, TheHourglassShowsWhileTheCommandRunsAndGoesAfter) {

@@ -42,8 +42,9 @@ class TCanvasPointer {
     mouse(QEvent::MouseButtonRelease, at(real), Qt::LeftButton, Qt::NoButton);
     settle();
   }
-  // Presses at `from` and moves with the button held to `to`; the button stays down.
-  void pressAndMove(TPointF from, TPointF to) {
+  // Presses at `from` with no key held and moves with the button (and `keys`) held to `to`;
+  // the button stays down.
+  void pressAndMove(TPointF from, TPointF to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
     moveTo(from);
     mouse(QEvent::MouseButtonPress, at(from), Qt::LeftButton, Qt::LeftButton);
     const QPointF d = at(to) - at(from);
@@ -51,7 +52,7 @@ class TCanvasPointer {
     for (int i = 1; i <= steps; ++i) {
       const float f = float(i) / float(steps);
       mouse(QEvent::MouseMove, at({from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f}), Qt::NoButton,
-            Qt::LeftButton);
+            Qt::LeftButton, keys);
     }
     settle();
   }

@@ -90,6 +90,9 @@ class MainWindowFixture : public ::testing::Test {
   }
   void moveTo(TPointF real) { TCanvasPointer(*window).moveTo(real); }
   void clickAt(TPointF real) { TCanvasPointer(*window).clickAt(real); }
+  void pressAndMove(TPointF from, TPointF to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    TCanvasPointer(*window).pressAndMove(from, to, keys);
+  }
   void dragMm(TPointF from, TPointF to) { TCanvasPointer(*window).dragMm(from, to); }
   // Where a typed key goes now: the control with the keyboard focus, else the window itself
   // (a pointer over the drawing takes the focus from the window's controls, and Qt then

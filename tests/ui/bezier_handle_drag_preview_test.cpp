@@ -17,6 +17,7 @@
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/ui/main_window.h"
+#include "support/canvas_input.h"
 #include "support/main_window_fixture.h"
 
 namespace quillon {
@@ -27,9 +28,7 @@ class BezierHandleDragPreviewTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
-    editor().view().FScale = 10.0f;
-    editor().view().FOffset = {50.0f, 50.0f};
-    editor().display().FShowGrid = false;
+    test::plainView(editor(), 10.0f, {50.0f, 50.0f});
     ASSERT_GE(window->pbox->width(), 450);
     ASSERT_GE(window->pbox->height(), 500);
   }
@@ -41,20 +40,6 @@ class BezierHandleDragPreviewTest : public test::MainWindowFixture {
   QImage grabBox() {
     settle();
     return window->pbox->grab().toImage();
-  }
-  // A press at `from` with no key held, then moves in 2-pixel steps to `to` with the
-  // button and the keys held.
-  void pressAndMove(TPointF from, TPointF to, Qt::KeyboardModifiers keys) {
-    moveTo(from);
-    mouse(QEvent::MouseButtonPress, at(from), Qt::LeftButton, Qt::LeftButton);
-    const QPointF d = at(to) - at(from);
-    const int steps = std::max(1, int(std::hypot(d.x(), d.y()) / 2.0));
-    for (int i = 1; i <= steps; ++i) {
-      const float f = float(i) / float(steps);
-      mouse(QEvent::MouseMove, at({from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f}), Qt::NoButton,
-            Qt::LeftButton, keys);
-    }
-    settle();
   }
 };
 

@@ -16,6 +16,7 @@
 #include "shell/editor.h"
 #include "shell/ui/main_window.h"
 #include "support/canvas_pointer.h"
+#include "support/canvas_input.h"
 #include "support/main_window_fixture.h"
 
 namespace quillon {
@@ -26,9 +27,7 @@ class LivePreviewsWindowTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
-    editor().view().FScale = 10.0f;
-    editor().view().FOffset = {50.0f, 50.0f};
-    editor().display().FShowGrid = false;
+    test::plainView(editor(), 10.0f, {50.0f, 50.0f});
     // Room for every drawing position below (up to 50 mm right, 40 mm down).
     ASSERT_GE(window->pbox->width(), 620);
     ASSERT_GE(window->pbox->height(), 470);

@@ -12,6 +12,7 @@
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/ui/main_window.h"
+#include "support/canvas_input.h"
 #include "support/main_window_fixture.h"
 
 namespace quillon {
@@ -22,9 +23,7 @@ class OffsetChainPreviewTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
-    editor().view().FScale = 10.0f;
-    editor().view().FOffset = {50.0f, 50.0f};
-    editor().display().FShowGrid = false;
+    test::plainView(editor(), 10.0f, {50.0f, 50.0f});
   }
 };
 

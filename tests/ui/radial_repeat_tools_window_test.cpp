@@ -2,7 +2,6 @@
 // click shows the hourglass while the copies are made and the normal cursor after; with
 // "Skip Intersection Calculation" ticked, a dragged member gets no intersections.
 #include <QCheckBox>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
@@ -15,24 +14,14 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/command_end.h"
+#include "support/cursor_at_command_end.h"
 #include "shell/editor.h"
 #include "shell/ui/main_window.h"
+#include "support/canvas_input.h"
 #include "support/main_window_fixture.h"
 
 namespace quillon {
 namespace radial_repeat_tools_window_test {
-
-// The application's override cursor at every command's end, the arrow when there is none.
-class TCursorAtCommandEnd : public TCommandListener {
- public:
-  bool commandEnding(TEditor &) override {
-    const QCursor *c = QGuiApplication::overrideCursor();
-    Seen.push_back(c ? c->shape() : Qt::ArrowCursor);
-    return false;
-  }
-  void commandEnded(TEditor &) override {}
-  std::vector<Qt::CursorShape> Seen;
-};
 
 // The radial-repeat tool chosen, then 10 pixels per millimetre with the drawing origin at
 // pixel (50, 50) and no grid.
@@ -43,9 +32,7 @@ class RadialRepeatToolsWindowTest : public test::MainWindowFixture {
     window->toolButton(TTool::Mandala)->click();
     settle();
     ASSERT_TRUE(editor().display().IsRadialRepeatMode);
-    editor().view().FScale = 10.0f;
-    editor().view().FOffset = {50.0f, 50.0f};
-    editor().display().FShowGrid = false;
+    test::plainView(editor(), 10.0f, {50.0f, 50.0f});
     window->refreshCanvas();
     settle();
   }
@@ -68,7 +55,7 @@ TEST_F(RadialRepeatToolsWindowTest, EachToolShowsTheHourglassWhileItMakesTheCopi
       {"ellipse", TTool::Circle, {{20, 20}, {24, 23}}},
       {"arc", TTool::Arc, {{10, 20}, {20, 20}, {15, 25}}},
   };
-  TCursorAtCommandEnd probe;
+  test::TCursorAtCommandEnd probe;
   editor().addCommandListener(&probe);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.What);
