@@ -52,8 +52,8 @@ enum class Kind { Line, Arc, Curve };
 // runs toward growing angles).
 struct Piece {
   Kind kind = Kind::Line;
-  V p0, p1, p2, p3;
-  V c;
+  V p0{}, p1{}, p2{}, p3{};
+  V c{};
   double r = 0.0, a0 = 0.0, sweep = 0.0;
 
   V at(double t) const {
@@ -94,29 +94,10 @@ struct Piece {
   }
 };
 
-Piece line(V a, V b) {
-  Piece p;
-  p.p0 = a;
-  p.p3 = b;
-  return p;
-}
-Piece curve(V a, V b, V c, V d) {
-  Piece p;
-  p.kind = Kind::Curve;
-  p.p0 = a;
-  p.p1 = b;
-  p.p2 = c;
-  p.p3 = d;
-  return p;
-}
+Piece curve(V a, V b, V c, V d) { return {.kind = Kind::Curve, .p0 = a, .p1 = b, .p2 = c, .p3 = d}; }
+Piece line(V a, V b) { return {.kind = Kind::Line, .p0 = a, .p1 = a, .p2 = b, .p3 = b}; }
 Piece arcAbout(V c, double r, double a0, double sweep) {
-  Piece p;
-  p.kind = Kind::Arc;
-  p.c = c;
-  p.r = r;
-  p.a0 = a0;
-  p.sweep = sweep;
-  return p;
+  return {.kind = Kind::Arc, .c = c, .r = r, .a0 = a0, .sweep = sweep};
 }
 // The arc that leaves `start` in the heading (degrees), turning the way its sweep goes.
 Piece arcLeaving(V start, double headingDeg, double r, double sweep) {
