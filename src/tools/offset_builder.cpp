@@ -351,7 +351,8 @@ TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
   } else {
     const TPointF a = piece.StartPt(), dv = piece.EndPt() - a;
     const double len2 = double(dv.X) * dv.X + double(dv.Y) * dv.Y;
-    const double f = len2 > 0.0 ? std::clamp((double(p.X - a.X) * dv.X + double(p.Y - a.Y) * dv.Y) / len2, 0.0, 1.0) : 0.0;
+    const double along = double(p.X - a.X) * dv.X + double(p.Y - a.Y) * dv.Y;
+    const double f = len2 > 0.0 ? std::clamp(along / len2, 0.0, 1.0) : 0.0;
     foot = TPointF(float(a.X + dv.X * f), float(a.Y + dv.Y * f));
     direction = dv;
   }

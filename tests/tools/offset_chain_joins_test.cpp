@@ -510,7 +510,8 @@ class OffsetChainJoinsTest : public test::EditorTest {
         const std::vector<V> exact = offsetPolyline(piece, sd, 2000);
         const TCubicBezier c{copy.StartPt(), copy.BezierCp1(), copy.BezierCp2(), copy.EndPt()};
         double worst = 0.0;
-        for (int i = 0; i <= 40; ++i) worst = std::max(worst, distanceToPolyline(of(bezierPointAt(c, i / 40.0)), exact));
+        for (int i = 0; i <= 40; ++i)
+          worst = std::max(worst, distanceToPolyline(of(bezierPointAt(c, i / 40.0)), exact));
         EXPECT_LE(worst, part.shapeTolerance) << what << " strays from its parallel";
       }
     }
@@ -576,7 +577,8 @@ TEST_F(OffsetChainJoinsTest, ThumbCutOffsetMeetsOnTheCrossings) {
         ++arcs;
         EXPECT_LE(dist(of(copy.Center()), {47.5, 0}), kTolerance);
         EXPECT_NEAR(copy.Width(), c.radius, kTolerance);
-        EXPECT_LE(std::min(dist(s, leftCrossing) + dist(e, rightCrossing), dist(s, rightCrossing) + dist(e, leftCrossing)),
+        EXPECT_LE(std::min(dist(s, leftCrossing) + dist(e, rightCrossing),
+                           dist(s, rightCrossing) + dist(e, leftCrossing)),
                   2 * kTolerance);
         continue;
       }

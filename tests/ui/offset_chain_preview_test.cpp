@@ -135,7 +135,8 @@ TEST_F(OffsetChainPreviewTest, ThumbCutCopyMeetsOnTheCrossingsOnTheClickedSide) 
     const TPointF s = copy.StartPt(), e = copy.EndPt();
     if (copy.isKind(TShapeKind::Arc)) {
       EXPECT_NEAR(copy.Width(), 7.0f, 1e-4f);
-      EXPECT_TRUE((near(s, leftCrossing) && near(e, rightCrossing)) || (near(s, rightCrossing) && near(e, leftCrossing)))
+      EXPECT_TRUE((near(s, leftCrossing) && near(e, rightCrossing)) ||
+                  (near(s, rightCrossing) && near(e, leftCrossing)))
           << "arc from (" << s.X << ", " << s.Y << ") to (" << e.X << ", " << e.Y << ")";
       continue;
     }
