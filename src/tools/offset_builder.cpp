@@ -1,8 +1,11 @@
 #include "tools/offset_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "model/bezier.h"
 #include "model/draw_palette.h"
@@ -191,24 +194,117 @@ std::unique_ptr<TQN_Path> bridge(TPointF a, TPointF b, const TOffsetPen &pen) {
   return line;
 }
 
+// The gap between the end e of a piece and the start b of the next bridged with lines:
+// along the two end tangents to the corner where they cross, when that lies ahead of e
+// and within the limit of both ends, else one line straight across.
+void bridgeGap(TPointF e, TPointF t1, TPointF b, TPointF t2, float limit, const TOffsetPen &pen,
+               std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+  const double den = cross2(t1, t2);
+  const double u = den == 0.0 ? -1.0 : cross2(b - e, t2) / den;
+  if (u >= 0.0) {
+    const TPointF c(float(e.X + t1.X * u), float(e.Y + t1.Y * u));
+    if (calcDistance(c, e) <= limit && calcDistance(c, b) <= limit) {
+      if (calcDistance(e, c) > 1e-4f) bridges.push_back(bridge(e, c, pen));
+      if (calcDistance(c, b) > 1e-4f) bridges.push_back(bridge(c, b, pen));
+      return;
+    }
+  }
+  bridges.push_back(bridge(e, b, pen));
+}
+
+// The full line or circle a line or an arc runs on, in double precision.
+struct TCarrier {
+  bool Circle = false;
+  double X = 0.0, Y = 0.0;    // a point of the line, or the centre
+  double Dx = 0.0, Dy = 0.0;  // the line's unit direction
+  double R = 0.0;             // the circle's radius
+};
+
+TCarrier carrierOf(const TQN_Path &s) {
+  TCarrier c;
+  if (s.isKind(TShapeKind::Arc)) {
+    c.Circle = true;
+    c.X = s.Center().X;
+    c.Y = s.Center().Y;
+    c.R = s.Width();
+    return c;
+  }
+  c.X = s.StartPt().X;
+  c.Y = s.StartPt().Y;
+  const double dx = double(s.EndPt().X) - c.X, dy = double(s.EndPt().Y) - c.Y, len = std::hypot(dx, dy);
+  if (len > 0.0) {
+    c.Dx = dx / len;
+    c.Dy = dy / len;
+  }
+  return c;
+}
+
+// Where a line meets a circle (none, or two points that coincide when it only touches).
+std::vector<std::pair<double, double>> lineCircleCrossings(const TCarrier &line, const TCarrier &circle) {
+  const double fx = line.X - circle.X, fy = line.Y - circle.Y;
+  const double half = fx * line.Dx + fy * line.Dy;
+  const double disc = half * half - (fx * fx + fy * fy - circle.R * circle.R);
+  if (disc < 0.0) return {};
+  const double root = std::sqrt(disc);
+  std::vector<std::pair<double, double>> out;
+  for (const double s : {-half - root, -half + root}) out.emplace_back(line.X + line.Dx * s, line.Y + line.Dy * s);
+  return out;
+}
+
+// Where two circles meet; none for circles with one centre.
+std::vector<std::pair<double, double>> circleCrossings(const TCarrier &a, const TCarrier &b) {
+  const double dx = b.X - a.X, dy = b.Y - a.Y, dist = std::hypot(dx, dy);
+  if (dist < 1e-12 || dist > a.R + b.R || dist < std::fabs(a.R - b.R)) return {};
+  const double along = (a.R * a.R - b.R * b.R + dist * dist) / (2.0 * dist);
+  const double across = std::sqrt(std::max(0.0, a.R * a.R - along * along));
+  const double mx = a.X + along * dx / dist, my = a.Y + along * dy / dist;
+  return {{mx - across * dy / dist, my + across * dx / dist}, {mx + across * dy / dist, my - across * dx / dist}};
+}
+
+// The crossing of the full lines or circles of a line or arc and an arc that lies nearest
+// to `corner`; none when they do not meet.
+std::optional<TPointF> carrierCrossing(const TQN_Path &P, const TQN_Path &N, TPointF corner) {
+  const TCarrier a = carrierOf(P), b = carrierOf(N);
+  const std::vector<std::pair<double, double>> points =
+      a.Circle && b.Circle ? circleCrossings(a, b) : a.Circle ? lineCircleCrossings(b, a) : lineCircleCrossings(a, b);
+  std::optional<TPointF> best;
+  double bestDist = 0.0;
+  for (const auto &[x, y] : points) {
+    const double dist = std::hypot(x - corner.X, y - corner.Y);
+    if (!best || dist < bestDist) {
+      best = TPointF(float(x), float(y));
+      bestDist = dist;
+    }
+  }
+  return best;
+}
+
 void joinOffsetPieces(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &pen,
                       std::vector<std::unique_ptr<TQN_Path>> &bridges) {
   const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
   const double cross = double(t1.X) * -t2.Y + double(t1.Y) * t2.X;
   const bool curve = P.isKind(TShapeKind::Bezier) || N.isKind(TShapeKind::Bezier);
+  const bool arc = P.isKind(TShapeKind::Arc) || N.isKind(TShapeKind::Arc);
+  if (!curve && arc && std::fabs(cross) > 0.001) {
+    // An arc at a corner: both pieces run on along their own line or circle, or are cut
+    // back on it, to the crossing nearest the corner; a line keeps its direction and an
+    // arc its circle. Where they do not meet near enough, the gap is bridged.
+    const std::optional<TPointF> x = carrierCrossing(P, N, (e + b) * 0.5f);
+    if (x && calcDistance(*x, e) <= limit && calcDistance(*x, b) <= limit) {
+      movePieceEnd(P, *x, true);
+      movePieceEnd(N, *x, false);
+    } else {
+      bridgeGap(e, t1, b, t2, limit, pen, bridges);
+    }
+    return;
+  }
   if (!curve || std::fabs(cross) <= 0.05 || calcDistance(e, b) < 0.05f) {
     joinAtTangentCorner(P, N, limit);
     return;
   }
   const double u = cross2(b - e, t2) / cross2(t1, t2);
   if (u >= 0.0) {
-    const TPointF c(float(e.X + t1.X * u), float(e.Y + t1.Y * u));
-    if (calcDistance(c, e) <= limit && calcDistance(c, b) <= limit) {
-      if (calcDistance(e, c) > 1e-4f) bridges.push_back(bridge(e, c, pen));
-      if (calcDistance(c, b) > 1e-4f) bridges.push_back(bridge(c, b, pen));
-    } else {
-      bridges.push_back(bridge(e, b, pen));
-    }
+    bridgeGap(e, t1, b, t2, limit, pen, bridges);
     return;
   }
   if (const std::optional<TPointF> x = findJoinCrossing(P, N)) {
@@ -219,7 +315,57 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &p
   }
 }
 
-// +1 or -1: the side of the copy, from the direction point.
+// How far the point lies from the piece, and on which side of it: +1 on the side a copy
+// at a positive chain distance goes to (left of the direction of travel as seen on the
+// screen; outward for an arc of positive sweep), else -1.
+struct TPieceSide {
+  float Distance = 0.0f;
+  float Side = -1.0f;
+};
+
+TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
+  TPieceSide out;
+  if (piece.isKind(TShapeKind::Arc)) {
+    const TPointF c = piece.Center();
+    const double r = piece.Width(), fromCentre = std::hypot(double(p.X) - c.X, double(p.Y) - c.Y);
+    const float sweep = piece.SweepAngle();
+    // The angle from the start to the point, counted in the sweep's direction.
+    double along = (std::atan2(double(p.Y) - c.Y, double(p.X) - c.X) -
+                    std::atan2(double(piece.StartPt().Y) - c.Y, double(piece.StartPt().X) - c.X)) *
+                   kRadToDeg;
+    if (sweep < 0.0f) along = -along;
+    along = std::fmod(along, 360.0);
+    if (along < 0.0) along += 360.0;
+    out.Distance = along <= std::fabs(sweep)
+                       ? float(std::fabs(fromCentre - r))
+                       : std::min(calcDistance(p, piece.StartPt()), calcDistance(p, piece.EndPt()));
+    const bool outside = fromCentre > r;
+    out.Side = outside == (sweep >= 0.0f) ? 1.0f : -1.0f;
+    return out;
+  }
+  TPointF foot, direction;
+  if (piece.isKind(TShapeKind::Bezier)) {
+    const float t = piece.findNearestBezierT(p, foot);
+    direction = BezierDerivative(cubicOf(piece), t);
+    if (length(direction) < 1e-9f) direction = piece.EndPt() - piece.StartPt();
+  } else {
+    const TPointF a = piece.StartPt(), dv = piece.EndPt() - a;
+    const double len2 = double(dv.X) * dv.X + double(dv.Y) * dv.Y;
+    const double along = double(p.X - a.X) * dv.X + double(p.Y - a.Y) * dv.Y;
+    const double f = len2 > 0.0 ? std::clamp(along / len2, 0.0, 1.0) : 0.0;
+    foot = TPointF(float(a.X + dv.X * f), float(a.Y + dv.Y * f));
+    direction = dv;
+  }
+  out.Distance = calcDistance(p, foot);
+  // The left normal (d.y, -d.x), as the copies of lines and curves take it.
+  const TPointF rel = p - foot;
+  out.Side = double(rel.X) * direction.Y - double(rel.Y) * direction.X > 0.0 ? 1.0f : -1.0f;
+  return out;
+}
+
+// +1 or -1: the side of the copy, from the direction point. A closed chain is offset
+// toward the inside when the point lies inside it; an open chain to the side of the
+// point relative to the piece nearest to it.
 float chooseSide(const std::vector<TQN_Path *> &pieces, float distance, TPointF dir, bool closed,
                  const TOffsetPen &pen) {
   const TQN_Path &first = *pieces.front();
@@ -236,27 +382,14 @@ float chooseSide(const std::vector<TQN_Path *> &pieces, float distance, TPointF 
     const TPointF probe = m1 + (m2 - m1) * 0.25f;
     return clip::PointInPolygon(probe, polygon) == inside ? 1.0f : -1.0f;
   }
-  if (first.isKind(TShapeKind::Bezier)) {
-    const TCubicBezier plus = OffsetBezier(cubicOf(first), distance), minus = OffsetBezier(cubicOf(first), -distance);
-    const float sumPlus = calcDistance(plus.P0, dir) + calcDistance(plus.P3, dir);
-    const float sumMinus = calcDistance(minus.P0, dir) + calcDistance(minus.P3, dir);
-    return sumMinus > sumPlus ? 1.0f : -1.0f;
+  std::optional<TPieceSide> nearest;
+  for (const TQN_Path *piece : pieces) {
+    if (!piece->isKind(TShapeKind::Line) && !piece->isKind(TShapeKind::Arc) && !piece->isKind(TShapeKind::Bezier))
+      continue;
+    const TPieceSide side = pieceSide(*piece, dir);
+    if (!nearest || side.Distance < nearest->Distance) nearest = side;
   }
-  if (first.isKind(TShapeKind::Line)) {
-    const TPointF dv = first.EndPt() - first.StartPt();
-    const float L = length(dv);
-    if (L < 1e-9f) return 1.0f;
-    const TPointF n(dv.Y / L, -dv.X / L);
-    const TPointF a = first.StartPt() + n * distance, b = first.StartPt() - n * distance;
-    return calcDistance(b, dir) > calcDistance(a, dir) ? 1.0f : -1.0f;
-  }
-  if (first.isKind(TShapeKind::Arc)) {
-    const TPointF u = unitOr10(first.StartPt() - first.Center());
-    const float g = first.SweepAngle() >= 0.0f ? 1.0f : -1.0f;
-    const TPointF a = first.StartPt() + u * (distance * g), b = first.StartPt() - u * (distance * g);
-    return calcDistance(b, dir) > calcDistance(a, dir) ? 1.0f : -1.0f;
-  }
-  return 1.0f;
+  return nearest ? nearest->Side : 1.0f;
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // The parallel copy of a chain of lines, arcs and Bezier curves joined end to end (the
 // outline of a piece, for a stitching line or a cutting allowance): each piece is offset
 // by itself, then neighbouring copies are joined again, corners between lines and arcs by
-// extending or shortening both to one point, corners with a Bezier by short bridging
-// lines or by cutting both back to where they cross. The side follows a direction point:
-// for a closed chain whether it lies inside, for an open one which side of the first
-// piece it is on.
+// extending or shortening both along their own line or circle to where they cross (short
+// bridging lines where they do not), corners with a Bezier by short bridging lines or by
+// cutting both back to where they cross. The side follows a direction point: for a closed
+// chain whether it lies inside, for an open one which side of the piece nearest to it it
+// is on.
 #include <memory>
 #include <vector>
 

@@ -1,10 +1,12 @@
-// The offset tool's preview beside the pointer: a chain of a line and a curve is shown as
-// its offset pieces only, while a curve offset on its own also shows its control handles
-// in blue.
+// The offset tool through the window: its preview beside the pointer (a chain of a line
+// and a curve is shown as its offset pieces only, while a curve offset on its own also
+// shows its control handles in blue), and a chain picked with the pointer and offset by a
+// click on the side it was clicked.
 #include <QImage>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -87,6 +89,62 @@ TEST_F(OffsetChainPreviewTest, OnlyACurveOffsetByItselfShowsItsHandles) {
       EXPECT_EQ(handles, 0);
     window->toolButton(TTool::Select)->click();
     settle();
+  }
+}
+
+// A 95 x 40 piece whose top edge has a thumb cut (a circle of 20 mm about the edge's
+// middle, its lower half kept, the edge cut away between). The offset tool at its 3 mm,
+// the two edge parts and the half circle picked (Ctrl adds), then a click in the cut: the
+// copy lies in the cut, each line 3 mm above the edge running on to exactly where it meets
+// the arc of 7 mm.
+TEST_F(OffsetChainPreviewTest, ThumbCutCopyMeetsOnTheCrossingsOnTheClickedSide) {
+  test::plainView(editor(), 5.0f, {30.0f, 80.0f});
+  addLine({0.0f, 0.0f}, {37.5f, 0.0f});
+  addLine({57.5f, 0.0f}, {95.0f, 0.0f});
+  addLine({95.0f, 0.0f}, {95.0f, 40.0f});
+  addLine({95.0f, 40.0f}, {0.0f, 40.0f});
+  addLine({0.0f, 40.0f}, {0.0f, 0.0f});
+  auto arc = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
+  arc->drawArcPath({47.5f, 0.0f}, {10.0f, 10.0f}, {37.5f, 0.0f}, {57.5f, 0.0f}, -180.0f);
+  editor().doc().add(std::move(arc), 0);
+  const int before = editor().doc().PathList().Count();
+
+  window->toolButton(TTool::Offset)->click();
+  settle();
+  ASSERT_TRUE(editor().tool().FIsOffsetMode);
+  ASSERT_FLOAT_EQ(editor().panel().nbOffsetDist1, 3.0f);
+  clickAt({18.0f, 0.0f});
+  for (const TPointF p : {TPointF(47.5f, 10.0f), TPointF(76.0f, 0.0f)}) {
+    moveTo(p);
+    mouse(QEvent::MouseButtonPress, at(p), Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    mouse(QEvent::MouseButtonRelease, at(p), Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    settle();
+  }
+  int selected = 0;
+  for (const TQN_Path *s : editor().doc().PathList()) selected += s->FSelected ? 1 : 0;
+  ASSERT_EQ(selected, 3);
+  clickAt({47.5f, 4.0f});
+
+  const TShapeList &doc = editor().doc().PathList();
+  ASSERT_EQ(doc.Count(), before + 3);
+  const float reach = std::sqrt(7.0f * 7.0f - 3.0f * 3.0f);
+  const TPointF leftCrossing(47.5f - reach, -3.0f), rightCrossing(47.5f + reach, -3.0f);
+  const auto near = [](TPointF a, TPointF b) { return std::hypot(a.X - b.X, a.Y - b.Y) <= 1e-4f; };
+  for (int i = before; i < doc.Count(); ++i) {
+    const TQN_Path &copy = *doc[i];
+    const TPointF s = copy.StartPt(), e = copy.EndPt();
+    if (copy.isKind(TShapeKind::Arc)) {
+      EXPECT_NEAR(copy.Width(), 7.0f, 1e-4f);
+      EXPECT_TRUE((near(s, leftCrossing) && near(e, rightCrossing)) ||
+                  (near(s, rightCrossing) && near(e, leftCrossing)))
+          << "arc from (" << s.X << ", " << s.Y << ") to (" << e.X << ", " << e.Y << ")";
+      continue;
+    }
+    ASSERT_TRUE(copy.isKind(TShapeKind::Line));
+    const bool left = s.X + e.X < 95.0f;
+    const TPointF outer(left ? 0.0f : 95.0f, -3.0f), inner = left ? leftCrossing : rightCrossing;
+    EXPECT_TRUE((near(s, outer) && near(e, inner)) || (near(s, inner) && near(e, outer)))
+        << "line from (" << s.X << ", " << s.Y << ") to (" << e.X << ", " << e.Y << ")";
   }
 }
 

@@ -1,0 +1,599 @@
+// The offset tool on chains of lines, arcs and Bezier curves, measured against an offset
+// worked out here in double precision: each piece offset exactly by itself, neighbours
+// meeting where their parallels cross nearest the corner. Every piece of the copy must lie
+// on its exact parallel (a line is never turned, an arc keeps its circle), neighbouring
+// pieces must meet on the crossing with nothing open between them, and the copy must go
+// to the side of the pointer. Where the parallels do not cross, and at corners with a
+// curve, the gap is bridged with lines along the end tangents. Curves are held to the
+// accuracy of their cubic approximation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/bezier.h"
+#include "model/shape.h"
+#include "model/shape_list.h"
+#include "shell/view_transform.h"
+#include "support/editor_fixture.h"
+#include "tools/offset_tool.h"
+
+namespace quillon {
+namespace offset_chain_joins_test {
+
+struct V {
+  double x = 0.0, y = 0.0;
+};
+V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
+V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
+V operator*(V a, double k) { return {a.x * k, a.y * k}; }
+double dot(V a, V b) { return a.x * b.x + a.y * b.y; }
+double cross(V a, V b) { return a.x * b.y - a.y * b.x; }
+double dist(V a, V b) { return std::hypot(a.x - b.x, a.y - b.y); }
+V unit(V a) { return a * (1.0 / std::hypot(a.x, a.y)); }
+V heading(double degrees) {
+  const double a = degrees * std::numbers::pi / 180.0;
+  return {std::cos(a), std::sin(a)};
+}
+V of(TPointF p) { return {p.X, p.Y}; }
+TPointF pf(V p) { return {float(p.x), float(p.y)}; }
+
+enum class Kind { Line, Arc, Curve };
+
+// One piece of a chain, exactly: a line from p0 to p3; a curve through p0..p3; an arc
+// about c of radius r from the angle a0 through `sweep` (degrees, y down: a positive sweep
+// runs toward growing angles).
+struct Piece {
+  Kind kind = Kind::Line;
+  V p0{}, p1{}, p2{}, p3{};
+  V c{};
+  double r = 0.0, a0 = 0.0, sweep = 0.0;
+
+  V at(double t) const {
+    if (kind == Kind::Line) return p0 + (p3 - p0) * t;
+    if (kind == Kind::Arc) return c + heading(a0 + sweep * t) * r;
+    const double s = 1.0 - t;
+    return p0 * (s * s * s) + p1 * (3 * s * s * t) + p2 * (3 * s * t * t) + p3 * (t * t * t);
+  }
+  V tangent(double t) const {
+    if (kind == Kind::Line) return unit(p3 - p0);
+    if (kind == Kind::Arc) {
+      const V radial = heading(a0 + sweep * t);
+      return sweep > 0 ? V{-radial.y, radial.x} : V{radial.y, -radial.x};
+    }
+    const double s = 1.0 - t;
+    return unit((p1 - p0) * (3 * s * s) + (p2 - p1) * (6 * s * t) + (p3 - p2) * (3 * t * t));
+  }
+  // The left of the direction of travel as seen on the screen.
+  V normal(double t) const {
+    const V d = tangent(t);
+    return {d.y, -d.x};
+  }
+  // The exact parallel at the signed distance (positive: to the left).
+  V offsetAt(double t, double sd) const { return at(t) + normal(t) * sd; }
+  double offsetRadius(double sd) const { return r + (sweep > 0 ? sd : -sd); }
+  Piece reversed() const {
+    Piece q = *this;
+    if (kind == Kind::Arc) {
+      q.a0 = a0 + sweep;
+      q.sweep = -sweep;
+    } else {
+      q.p0 = p3;
+      q.p1 = p2;
+      q.p2 = p1;
+      q.p3 = p0;
+    }
+    return q;
+  }
+};
+
+Piece curve(V a, V b, V c, V d) { return {.kind = Kind::Curve, .p0 = a, .p1 = b, .p2 = c, .p3 = d}; }
+Piece line(V a, V b) { return {.kind = Kind::Line, .p0 = a, .p1 = a, .p2 = b, .p3 = b}; }
+Piece arcAbout(V c, double r, double a0, double sweep) {
+  return {.kind = Kind::Arc, .c = c, .r = r, .a0 = a0, .sweep = sweep};
+}
+// The arc that leaves `start` in the heading (degrees), turning the way its sweep goes.
+Piece arcLeaving(V start, double headingDeg, double r, double sweep) {
+  const V t = heading(headingDeg);
+  const V radial = sweep > 0 ? V{t.y, -t.x} : V{-t.y, t.x};
+  return arcAbout(start - radial * r, r, std::atan2(radial.y, radial.x) * 180.0 / std::numbers::pi, sweep);
+}
+// The arc that arrives at `end` in the heading.
+Piece arcArriving(V end, double headingDeg, double r, double sweep) {
+  return arcLeaving(end, headingDeg + 180.0, r, -sweep).reversed();
+}
+// Curves that leave or arrive at a point in a heading, bending gently to the right.
+Piece curveLeaving(V start, double h) {
+  const V a = start + heading(h) * 10, b = a + heading(h + 40) * 10;
+  return curve(start, a, b, b + heading(h + 70) * 10);
+}
+Piece curveArriving(V end, double h) {
+  const V b = end - heading(h) * 10, a = b - heading(h - 40) * 10;
+  return curve(a - heading(h - 70) * 10, a, b, end);
+}
+
+struct Chain {
+  std::string name;
+  std::vector<Piece> pieces;
+  bool closed = false;
+};
+
+// ----- the exact offset -----
+
+// Where the lines through a (along da) and b (along db) cross.
+std::optional<V> linesCross(V a, V da, V b, V db) {
+  const double den = cross(da, db);
+  if (std::fabs(den) < 1e-15) return std::nullopt;
+  return a + da * (cross(b - a, db) / den);
+}
+
+// Where the line through a along the unit d meets the circle (centre c, radius r).
+std::vector<V> lineMeetsCircle(V a, V d, V c, double r) {
+  const V foot = a + d * dot(c - a, d);
+  const double h = dist(foot, c);
+  if (h > r) return {};
+  const double half = std::sqrt(r * r - h * h);
+  return {foot - d * half, foot + d * half};
+}
+
+// Where two circles meet.
+std::vector<V> circlesMeet(V c1, double r1, V c2, double r2) {
+  const double between = dist(c1, c2);
+  if (between > r1 + r2 || between < std::fabs(r1 - r2) || between == 0.0) return {};
+  // The angle at c1 between the line of centres and a crossing (law of cosines).
+  const double cosA = std::clamp((r1 * r1 + between * between - r2 * r2) / (2 * r1 * between), -1.0, 1.0);
+  const double base = std::atan2(c2.y - c1.y, c2.x - c1.x), a = std::acos(cosA);
+  return {c1 + V{std::cos(base + a), std::sin(base + a)} * r1, c1 + V{std::cos(base - a), std::sin(base - a)} * r1};
+}
+
+// The exact parallel of a piece as a fine polyline (curves), for crossings and distances.
+std::vector<V> offsetPolyline(const Piece &p, double sd, int n = 4000) {
+  std::vector<V> pts;
+  for (int i = 0; i <= n; ++i) pts.push_back(p.offsetAt(double(i) / n, sd));
+  return pts;
+}
+
+// Where the exact parallels of two pieces cross, nearest the corner: a coarse search on
+// polylines (a line's parallel stretched far beyond its ends), then Newton's method on the
+// two parameters.
+std::optional<V> parallelsCross(const Piece &P, const Piece &N, double sd, V corner) {
+  const auto range = [](const Piece &p) { return p.kind == Kind::Line ? std::pair(-3.0, 4.0) : std::pair(0.0, 1.0); };
+  const auto [a0, a1] = range(P);
+  const auto [b0, b1] = range(N);
+  constexpr int n = 200;
+  std::vector<V> pa, pb;
+  for (int i = 0; i <= n; ++i) {
+    pa.push_back(P.offsetAt(a0 + (a1 - a0) * i / n, sd));
+    pb.push_back(N.offsetAt(b0 + (b1 - b0) * i / n, sd));
+  }
+  std::optional<std::pair<double, double>> best;
+  double bestDist = 0.0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const V ra = pa[i + 1] - pa[i], rb = pb[j + 1] - pb[j];
+      const double den = cross(ra, rb);
+      if (den == 0.0) continue;
+      const double f = cross(pb[j] - pa[i], rb) / den, g = cross(pb[j] - pa[i], ra) / den;
+      if (f < 0 || f > 1 || g < 0 || g > 1) continue;
+      const double at = dist(pa[i] + ra * f, corner);
+      if (!best || at < bestDist) {
+        best = {a0 + (a1 - a0) * (i + f) / n, b0 + (b1 - b0) * (j + g) / n};
+        bestDist = at;
+      }
+    }
+  if (!best) return std::nullopt;
+  auto [ta, tb] = *best;
+  for (int k = 0; k < 20; ++k) {
+    const double h = 1e-7;
+    const V f = P.offsetAt(ta, sd) - N.offsetAt(tb, sd);
+    const V da = (P.offsetAt(ta + h, sd) - P.offsetAt(ta - h, sd)) * (0.5 / h);
+    const V db = (N.offsetAt(tb + h, sd) - N.offsetAt(tb - h, sd)) * (-0.5 / h);
+    const double det = cross(da, db);
+    ta -= cross(f, db) / det;
+    tb -= cross(da, f) / det;
+  }
+  return P.offsetAt(ta, sd);
+}
+
+double distanceToPolyline(V p, const std::vector<V> &pts) {
+  double best = std::numeric_limits<double>::max();
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const V d = pts[i + 1] - pts[i];
+    const double f = std::clamp(dot(p - pts[i], d) / dot(d, d), 0.0, 1.0);
+    best = std::min(best, dist(p, pts[i] + d * f));
+  }
+  return best;
+}
+
+std::optional<V> nearestTo(const std::vector<V> &points, V corner) {
+  std::optional<V> best;
+  for (V p : points)
+    if (!best || dist(p, corner) < dist(*best, corner)) best = p;
+  return best;
+}
+
+constexpr double kTolerance = 1e-4;
+
+// The expected copy: each piece between its two joints, and the bridging lines.
+struct Expected {
+  struct Part {
+    Kind kind;
+    int piece;  // -1: a bridging line
+    V from, to;
+    double tolerance;      // for its ends
+    double shapeTolerance = kTolerance;  // for its course between them
+  };
+  std::vector<Part> parts;
+};
+
+// How far a copy may stray: a curve's cubic approximation from its exact parallel, and
+// the corner where two approximations cross (found on 40-segment polylines) from the
+// crossing of the exact parallels.
+struct Tolerances {
+  double curve = 0.0, curveCorner = 0.0;
+};
+Tolerances tolerances(const Chain &chain, double sd) {
+  double approximation = 0.0, chord = 0.0;
+  for (const Piece &p : chain.pieces) {
+    if (p.kind != Kind::Curve) continue;
+    const TCubicBezier approx = OffsetBezier({pf(p.p0), pf(p.p1), pf(p.p2), pf(p.p3)}, float(sd));
+    const std::vector<V> exact = offsetPolyline(p, sd, 2000);
+    for (int i = 0; i <= 200; ++i)
+      approximation = std::max(approximation, distanceToPolyline(of(bezierPointAt(approx, i / 200.0)), exact));
+    for (int i = 0; i < 40; ++i) {
+      const V a = of(bezierPointAt(approx, i / 40.0)), b = of(bezierPointAt(approx, (i + 1) / 40.0));
+      chord = std::max(chord, dist(of(bezierPointAt(approx, (i + 0.5) / 40.0)), (a + b) * 0.5));
+    }
+  }
+  // Two curves each off by up to `approximation` cross within twice that of the exact
+  // crossing at the corners used here (60 degrees and more).
+  return {approximation + kTolerance, 2 * (approximation + chord) + kTolerance};
+}
+
+Expected expectedOffset(const Chain &chain, double d, double side) {
+  const double sd = d * side, limit = 10 * d;
+  const Tolerances tols = tolerances(chain, sd);
+  const std::size_t n = chain.pieces.size();
+  std::vector<V> from(n), to(n);
+  std::vector<double> fromTol(n, kTolerance), toTol(n, kTolerance);
+  std::vector<std::vector<Expected::Part>> bridges(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    from[i] = chain.pieces[i].offsetAt(0, sd);
+    to[i] = chain.pieces[i].offsetAt(1, sd);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = i + 1 == n ? 0 : i + 1;
+    if (j == 0 && !chain.closed) break;
+    const Piece &P = chain.pieces[i], &N = chain.pieces[j];
+    const V corner = P.at(1), e = to[i], b = from[j], t1 = P.tangent(1), t2 = N.tangent(0);
+    const bool withCurve = P.kind == Kind::Curve || N.kind == Kind::Curve;
+    const double tol = withCurve ? tols.curveCorner : kTolerance;
+    const auto join = [&](V x) {
+      to[i] = from[j] = x;
+      toTol[i] = fromTol[j] = tol;
+    };
+    // Bridging lines along the end tangents to where they cross, else straight across.
+    const auto bridge = [&] {
+      const std::optional<V> c = linesCross(e, t1, b, t2);
+      if (c && dot(*c - e, t1) >= 0 && dist(*c, e) <= limit && dist(*c, b) <= limit) {
+        if (dist(e, *c) > 1e-4) bridges[i].push_back({Kind::Line, -1, e, *c, tol});
+        if (dist(*c, b) > 1e-4) bridges[i].push_back({Kind::Line, -1, *c, b, tol});
+      } else {
+        bridges[i].push_back({Kind::Line, -1, e, b, tol});
+      }
+    };
+    if (std::fabs(cross(t1, t2)) < 1e-9) {
+      join(e);  // a tangent corner: the parallels meet where they end
+      continue;
+    }
+    if (withCurve) {
+      // A curve's corner is bridged where the tangent lines meet ahead, else both are cut
+      // back where the parallels cross.
+      if (dot(*linesCross(e, t1, b, t2) - e, t1) >= 0) {
+        bridge();
+      } else {
+        const std::optional<V> x = parallelsCross(P, N, sd, corner);
+        if (x)
+          join(*x);
+        else
+          bridge();
+      }
+      continue;
+    }
+    if (P.kind == Kind::Line && N.kind == Kind::Line) {
+      join(*linesCross(e, t1, b, t2));
+      continue;
+    }
+    std::vector<V> crossings;
+    if (P.kind == Kind::Arc && N.kind == Kind::Arc)
+      crossings = circlesMeet(P.c, P.offsetRadius(sd), N.c, N.offsetRadius(sd));
+    else if (P.kind == Kind::Arc)
+      crossings = lineMeetsCircle(b, t2, P.c, P.offsetRadius(sd));
+    else
+      crossings = lineMeetsCircle(e, t1, N.c, N.offsetRadius(sd));
+    const std::optional<V> x = nearestTo(crossings, corner);
+    if (x && dist(*x, e) <= limit && dist(*x, b) <= limit)
+      join(*x);
+    else
+      bridge();
+  }
+  Expected out;
+  for (std::size_t i = 0; i < n; ++i) {
+    out.parts.push_back({chain.pieces[i].kind, int(i), from[i], to[i], std::max(fromTol[i], toTol[i]),
+                         chain.pieces[i].kind == Kind::Curve ? tols.curve : kTolerance});
+    for (const Expected::Part &b : bridges[i]) out.parts.push_back(b);
+  }
+  return out;
+}
+
+// ----- the chains -----
+
+const V kCorner{60, 50};
+const Piece kLineIn = line(kCorner - V{30, 0}, kCorner);
+
+std::vector<Chain> lineLineChains() {
+  std::vector<Chain> out;
+  for (double turn : {30.0, 90.0, 150.0})
+    out.push_back({"line-line " + std::to_string(int(turn)), {kLineIn, line(kCorner, kCorner + heading(turn) * 25)}});
+  return out;
+}
+
+std::vector<Chain> lineArcChains() {
+  std::vector<Chain> out;
+  for (double turn : {0.0, 45.0, 90.0, 135.0})
+    for (double sweep : {60.0, -60.0})
+      out.push_back({"line-arc " + std::to_string(int(turn)) + (sweep > 0 ? " sweep+" : " sweep-"),
+                     {kLineIn, arcLeaving(kCorner, turn, 20, sweep)}});
+  return out;
+}
+
+std::vector<Chain> arcArcChains() {
+  std::vector<Chain> out;
+  for (double turn : {0.0, 90.0})
+    for (double first : {60.0, -60.0})
+      for (double second : {60.0, -60.0})
+        out.push_back({"arc-arc " + std::to_string(int(turn)) + (first > 0 ? " +" : " -") + (second > 0 ? "+" : "-"),
+                       {arcArriving(kCorner, 0, 20, first), arcLeaving(kCorner, turn, 12, second)}});
+  return out;
+}
+
+std::vector<Chain> curveChains() {
+  return {{"line-curve tangent", {kLineIn, curveLeaving(kCorner, 0)}},
+          {"line-curve 60", {kLineIn, curveLeaving(kCorner, 60)}},
+          {"curve-curve 90", {curveArriving(kCorner, 0), curveLeaving(kCorner, 90)}}};
+}
+
+std::vector<Chain> closedChains() {
+  const double lensStart = std::atan2(-15.0, -20.0) * 180 / std::numbers::pi;
+  const double lensSweep = 2 * std::atan2(20.0, 15.0) * 180 / std::numbers::pi;
+  // A 60 x 40 rectangle with corners rounded to 8 mm, its lines and arcs meeting tangent.
+  Chain rounded{"rounded rectangle", {}, true};
+  const V centres[] = {{57, 13}, {57, 37}, {13, 37}, {13, 13}};
+  const V lineStarts[] = {{13, 5}, {65, 13}, {57, 45}, {5, 37}};
+  const V lineEnds[] = {{57, 5}, {65, 37}, {13, 45}, {5, 13}};
+  for (int k = 0; k < 4; ++k) {
+    rounded.pieces.push_back(line(lineStarts[k], lineEnds[k]));
+    rounded.pieces.push_back(arcAbout(centres[k], 8, -90 + 90 * k, 90));
+  }
+  return {{"closed line and arc above", {line({20, 60}, {50, 60}), arcAbout({35, 60}, 15, 0, -180)}, true},
+          {"closed line and arc below", {line({20, 60}, {50, 60}), arcAbout({35, 60}, 15, 0, 180)}, true},
+          {"closed lens",
+           {arcAbout({40, 65}, 25, lensStart, lensSweep), arcAbout({40, 35}, 25, lensStart + 180, lensSweep)},
+           true},
+          rounded,
+          {"closed line, curve and line",
+           {line({20, 80}, {60, 80}), curve({60, 80}, {60, 65}, {50, 50}, {35, 45}), line({35, 45}, {20, 80})},
+           true}};
+}
+
+// ----- the tool -----
+
+enum class Drawn { Forward, Reversed, Mixed };
+const char *drawnName(Drawn d) { return d == Drawn::Forward ? "forward" : d == Drawn::Reversed ? "reversed" : "mixed"; }
+
+class OffsetChainJoinsTest : public test::EditorTest {
+ protected:
+  void addPiece(const Piece &p) {
+    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+    if (p.kind == Kind::Line)
+      s->drawLinePath(pf(p.p0), pf(p.p3));
+    else if (p.kind == Kind::Curve)
+      s->drawBezierPath(pf(p.p0), pf(p.p1), pf(p.p2), pf(p.p3));
+    else
+      s->drawArcPath(pf(p.c), {float(p.r), float(p.r)}, pf(p.at(0)), pf(p.at(1)), float(p.sweep));
+    editor.doc().add(std::move(s), 0)->SetSelected(true);
+  }
+
+  // The chain drawn as asked, selected; the pointer 1.5 mm from the middle of the piece
+  // `clicked` on the side asked for; the tool's copies at distance d.
+  std::vector<TQN_Path *> offsetAsUser(const Chain &chain, Drawn drawn, std::size_t clicked, double side, double d) {
+    editor.doc().clear();
+    std::vector<Piece> pieces = chain.pieces;
+    if (drawn == Drawn::Reversed) std::reverse(pieces.begin(), pieces.end());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      addPiece(drawn == Drawn::Forward || (drawn == Drawn::Mixed && i % 2 == 0) ? pieces[i] : pieces[i].reversed());
+    const Piece &p = chain.pieces[clicked];
+    editor.pointer().FLastMousePos = realToVirtual(editor.view(), pf(p.at(0.5) + p.normal(0.5) * (1.5 * side)));
+    editor.panel().nbOffsetDist1 = float(d);
+    const int before = doc().Count();
+    runOffsetTool(editor);
+    std::vector<TQN_Path *> copies;
+    for (int i = before; i < doc().Count(); ++i) copies.push_back(doc()[i]);
+    return copies;
+  }
+
+  // The copy against the exact offset; a failure names the case and how far off it is.
+  void expectExactOffset(const Chain &chain, const Expected &expected, Drawn drawn, std::size_t clicked, double side,
+                         double d, const std::vector<TQN_Path *> &copies) {
+    std::ostringstream label;
+    label << chain.name << ", drawn " << drawnName(drawn) << ", d = " << d << ", pointer "
+          << (side > 0 ? "left" : "right") << " of piece " << clicked;
+    SCOPED_TRACE(label.str());
+    const double sd = d * side;
+    ASSERT_EQ(copies.size(), expected.parts.size());
+
+    // Nothing open between neighbours: the copies follow each other end to start, as
+    // drawn (an arc is drawn on its circle from its start through its sweep).
+    const auto drawnEnd = [](const TQN_Path &s, bool atEnd) {
+      if (!s.isKind(TShapeKind::Arc)) return of(atEnd ? s.EndPt() : s.StartPt());
+      const V c = of(s.Center()), start = of(s.StartPt());
+      const double a = std::atan2(start.y - c.y, start.x - c.x) * 180 / std::numbers::pi;
+      return c + heading(a + (atEnd ? s.SweepAngle() : 0.0)) * s.Width();
+    };
+    double gapTol = kTolerance;
+    for (const Expected::Part &part : expected.parts) gapTol = std::max(gapTol, part.tolerance);
+    for (std::size_t k = 0; k + 1 < copies.size() + (chain.closed ? 1 : 0); ++k) {
+      const double gap = dist(drawnEnd(*copies[k], true), drawnEnd(*copies[(k + 1) % copies.size()], false));
+      EXPECT_LE(gap, gapTol) << "gap after copy " << k;
+    }
+
+    std::vector<bool> used(copies.size(), false);
+    for (const Expected::Part &part : expected.parts) {
+      // The copy of this kind whose two ends lie nearest the expected ones (either way round).
+      const TShapeKind kind = part.kind == Kind::Line ? TShapeKind::Line
+                              : part.kind == Kind::Arc ? TShapeKind::Arc
+                                                       : TShapeKind::Bezier;
+      int best = -1;
+      double bestOff = 0.0;
+      for (std::size_t k = 0; k < copies.size(); ++k) {
+        if (used[k] || !copies[k]->isKind(kind)) continue;
+        const V s = of(copies[k]->StartPt()), e = of(copies[k]->EndPt());
+        double off = std::min(std::max(dist(s, part.from), dist(e, part.to)),
+                              std::max(dist(s, part.to), dist(e, part.from)));
+        // Two arcs may share both ends (a lens): the centre tells them apart.
+        if (kind == TShapeKind::Arc) off += dist(of(copies[k]->Center()), chain.pieces[std::size_t(part.piece)].c);
+        if (best < 0 || off < bestOff) {
+          best = int(k);
+          bestOff = off;
+        }
+      }
+      const std::string what = part.piece < 0 ? std::string("bridging line") : "piece " + std::to_string(part.piece);
+      ASSERT_GE(best, 0) << "no copy for " << what;
+      used[std::size_t(best)] = true;
+      EXPECT_LE(bestOff, part.tolerance) << what << ": its ends are off the joints by " << bestOff;
+      if (part.piece < 0) continue;
+      const TQN_Path &copy = *copies[std::size_t(best)];
+      const Piece &piece = chain.pieces[std::size_t(part.piece)];
+      if (part.kind == Kind::Line) {
+        // Both ends on the exact parallel: the line is not turned.
+        const V a = piece.offsetAt(0, sd), dir = piece.tangent(0);
+        for (V end : {of(copy.StartPt()), of(copy.EndPt())})
+          EXPECT_LE(std::fabs(cross(end - a, dir)), kTolerance) << what << " leaves its parallel";
+      } else if (part.kind == Kind::Arc) {
+        const double radius = piece.offsetRadius(sd);
+        EXPECT_LE(dist(of(copy.Center()), piece.c), kTolerance) << what;
+        EXPECT_LE(std::fabs(copy.Width() - radius), kTolerance) << what << " radius";
+        for (V end : {of(copy.StartPt()), of(copy.EndPt())})
+          EXPECT_LE(std::fabs(dist(end, piece.c) - radius), kTolerance) << what << ": an end off its circle";
+        // It runs round the way of its piece, between the two joints.
+        const double from = std::atan2(part.from.y - piece.c.y, part.from.x - piece.c.x) * 180 / std::numbers::pi;
+        const double to = std::atan2(part.to.y - piece.c.y, part.to.x - piece.c.x) * 180 / std::numbers::pi;
+        double span = (piece.sweep > 0 ? to - from : from - to);
+        while (span < std::fabs(piece.sweep) - 180) span += 360;
+        while (span > std::fabs(piece.sweep) + 180) span -= 360;
+        EXPECT_NEAR(std::fabs(copy.SweepAngle()), span, 1e-3) << what << " sweep";
+        const double mid = from + (piece.sweep > 0 ? span : -span) / 2;
+        const double copyMid =
+            std::atan2(double(copy.StartPt().Y) - copy.Center().Y, double(copy.StartPt().X) - copy.Center().X) * 180 /
+                std::numbers::pi +
+            copy.SweepAngle() / 2;
+        EXPECT_LE(dist(piece.c + heading(copyMid) * radius, piece.c + heading(mid) * radius), kTolerance)
+            << what << " runs the other way round";
+      } else {
+        const std::vector<V> exact = offsetPolyline(piece, sd, 2000);
+        const TCubicBezier c{copy.StartPt(), copy.BezierCp1(), copy.BezierCp2(), copy.EndPt()};
+        double worst = 0.0;
+        for (int i = 0; i <= 40; ++i)
+          worst = std::max(worst, distanceToPolyline(of(bezierPointAt(c, i / 40.0)), exact));
+        EXPECT_LE(worst, part.shapeTolerance) << what << " strays from its parallel";
+      }
+    }
+  }
+
+  void runTable(const std::vector<Chain> &chains) {
+    for (const Chain &chain : chains)
+      for (double d : {1.0, 3.0, 5.0})
+        for (double side : {1.0, -1.0}) {
+          const Expected expected = expectedOffset(chain, d, side);
+          for (Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed})
+            for (std::size_t clicked : {std::size_t(0), chain.pieces.size() - 1})
+              expectExactOffset(chain, expected, drawn, clicked, side, d, offsetAsUser(chain, drawn, clicked, side, d));
+        }
+  }
+};
+
+TEST_F(OffsetChainJoinsTest, LinesMeetWhereTheirParallelsCross) { runTable(lineLineChains()); }
+
+TEST_F(OffsetChainJoinsTest, LineAndArcMeetOnTheCrossingOfLineAndCircle) { runTable(lineArcChains()); }
+
+TEST_F(OffsetChainJoinsTest, ArcsMeetWhereTheirCirclesCross) { runTable(arcArcChains()); }
+
+TEST_F(OffsetChainJoinsTest, CurveCornersAreBridgedOrCutBack) { runTable(curveChains()); }
+
+TEST_F(OffsetChainJoinsTest, ClosedChainsGoInsideOrOutsideAsThePointer) { runTable(closedChains()); }
+
+// A 95 x 40 piece with a thumb cut in its top edge: a circle of 20 mm about the edge's
+// middle, its lower half kept and the edge cut away between. The two edge parts and the
+// half circle offset by 3 mm: toward the pointer in the cut, the lines 3 mm above the
+// edge, the arc of 7 mm, each line running on to where it meets that arc; toward the
+// pointer in the piece below the cut, the lines 3 mm below, the arc of 13 mm.
+TEST_F(OffsetChainJoinsTest, ThumbCutOffsetMeetsOnTheCrossings) {
+  struct Case {
+    const char *where;
+    TPointF pointer;
+    double lineY, radius;
+  };
+  const Case cases[] = {{"in the cut", {47.5f, 5.0f}, -3.0, 7.0}, {"in the piece", {47.5f, 20.0f}, 3.0, 13.0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.where);
+    editor.doc().clear();
+    addLine({95, 0}, {95, 40});
+    addLine({95, 40}, {0, 40});
+    addLine({0, 40}, {0, 0});
+    TQN_Path *left = addLine({0, 0}, {37.5f, 0});
+    TQN_Path *right = addLine({57.5f, 0}, {95, 0});
+    TQN_Path *cut = addArc({47.5f, 0}, 10, 180, -180);
+    for (TQN_Path *s : {left, right, cut}) s->SetSelected(true);
+    editor.panel().nbOffsetDist1 = 3.0f;
+    editor.pointer().FLastMousePos = realToVirtual(editor.view(), c.pointer);
+    const int before = doc().Count();
+    ASSERT_EQ(runOffsetTool(editor), 3);
+
+    // Where the parallel of the edge meets the circle of the arc's copy.
+    const double reach = std::sqrt(c.radius * c.radius - c.lineY * c.lineY);
+    const V leftCrossing{47.5 - reach, c.lineY}, rightCrossing{47.5 + reach, c.lineY};
+    int lines = 0, arcs = 0;
+    for (int i = before; i < doc().Count(); ++i) {
+      const TQN_Path &copy = *doc()[i];
+      const V s = of(copy.StartPt()), e = of(copy.EndPt());
+      if (copy.isKind(TShapeKind::Arc)) {
+        ++arcs;
+        EXPECT_LE(dist(of(copy.Center()), {47.5, 0}), kTolerance);
+        EXPECT_NEAR(copy.Width(), c.radius, kTolerance);
+        EXPECT_LE(std::min(dist(s, leftCrossing) + dist(e, rightCrossing),
+                           dist(s, rightCrossing) + dist(e, leftCrossing)),
+                  2 * kTolerance);
+        continue;
+      }
+      ASSERT_TRUE(copy.isKind(TShapeKind::Line));
+      ++lines;
+      const bool isLeft = s.x + e.x < 95;
+      const V outer{isLeft ? 0.0 : 95.0, c.lineY}, inner = isLeft ? leftCrossing : rightCrossing;
+      EXPECT_LE(std::min(dist(s, outer) + dist(e, inner), dist(s, inner) + dist(e, outer)), 2 * kTolerance)
+          << (isLeft ? "left" : "right") << " line from (" << s.x << ", " << s.y << ") to (" << e.x << ", " << e.y
+          << ")";
+    }
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(arcs, 1);
+  }
+}
+
+}  // namespace offset_chain_joins_test
+}  // namespace quillon
