@@ -205,6 +205,21 @@ TEST(LanguageUi, SwapsOnlyTheMillimetreWord) {
   for (const auto &[text, swapped] : cases) EXPECT_EQ(swapMillimetreWords(QString::fromUtf8(text)), swapped) << text;
 }
 
+// The label of a length box that follows the unit names the unit in any form.
+TEST(LanguageUi, SwapsTheLengthUnitOfALengthBoxLabel) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"Search distance (mm):", "Search distance (in):"},
+      {"\xE6\x8E\xA2\xE7\xB4\xA2\xE8\xB7\x9D\xE9\x9B\xA2 (mm):", "\xE6\x8E\xA2\xE7\xB4\xA2\xE8\xB7\x9D\xE9\x9B\xA2 (in):"},
+      {"set the width to 0(zero)mm in the toolbox", "set the width to 0(zero)in in the toolbox"},
+      {"mm", "in"},
+      {"1.00 mm", "1.00 in"},
+      {"mmm", "mmm"},
+      {"comma", "comma"},
+      {"", ""},
+  };
+  for (const auto &[text, swapped] : cases) EXPECT_EQ(swapLengthUnit(QString::fromUtf8(text)), QString::fromUtf8(swapped)) << text;
+}
+
 TEST(LanguageUi, FitGrowsAFixedLabelUpToOnePointAboveItsTagAndNeverTouchesSmallFonts) {
   QWidget parent;
   auto *label = new QLabel(QStringLiteral("Hi"), &parent);
