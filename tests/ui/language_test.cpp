@@ -174,10 +174,12 @@ TEST_F(LanguageTest, InchModeSwapsTheMillimetreWordAndMillimetreModeBringsItBack
   translateForm(window.get(), window->translation());
   EXPECT_EQ(pos->text(), "in from the clicked Point");
   EXPECT_EQ(ruler->text(), "Ruler Length (mm):");
-  // The SVG dot diameter is always set in millimetres: its unit label keeps "mm".
+  // The SVG dot diameter shows in the unit of the window's lengths: its unit label and
+  // the note on a blade of width zero name that unit.
   auto *svg = new TfrmSVGExportOptions(window.get());
   translateForm(svg, window->translation());
-  EXPECT_EQ(svg->findChild<QLabel *>("Label5")->text(), "mm");
+  EXPECT_EQ(svg->findChild<QLabel *>("Label5")->text(), "in");
+  EXPECT_TRUE(svg->findChild<QLabel *>("lblSVG_BladeAsLine")->text().contains(QStringLiteral("0(zero)in")));
   delete svg;
   // A change of language in inch mode, then millimetres: the new language's text.
   window->applyLanguage(QStringLiteral("de"));
