@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QRegularExpression>
+
 #include "platform/number_text.h"
 
 namespace quillon {
@@ -84,6 +86,15 @@ double applyOperator(char op, double a, double b) {
   return result;
 }
 
+// Every mixed number of the text ("1 1/2": a whole number, blanks, a fraction of two whole
+// numbers; no digit, point, comma or "/" glued to either end) written as a bracketed sum.
+QString mixedNumbersAsSums(const QString &text) {
+  static const QRegularExpression mixed(QStringLiteral(R"((?<![0-9.,/])([0-9]+)\s+([0-9]+)/([0-9]+)(?![0-9.,/]))"));
+  QString out = text;
+  out.replace(mixed, QStringLiteral("(\\1+\\2/\\3)"));
+  return out;
+}
+
 }  // namespace
 
 TExpressionParser::TExpressionParser(QChar ADecimalSeperator, int AMaxDecimals)
@@ -122,7 +133,7 @@ QString TExpressionParser::ParseExpressionToString(const QString &Expression) co
 }
 
 double TExpressionParser::Evaluate(const QString &expression, int depth) const {
-  QString text = expression;
+  QString text = FMixedNumbers ? mixedNumbersAsSums(expression) : expression;
   text.replace(QLatin1String("--"), QLatin1String("+"));
   QString s;
   s.reserve(text.size());

@@ -18,6 +18,11 @@
 //   is refused.
 // Nothing is rounded on the way: SQRT(2)*100 is 141.4213562373095.
 //
+// With MixedNumbers on (a length box that shows inches), a mixed number - a whole number,
+// blanks, a fraction of two whole numbers, as in "1 1/2" or "3 3/4" - is read as the sum of
+// its whole number and its fraction before the rules above apply: "1 1/2" is 1.5 and
+// "2 3/8+1" is 3.375. Every other text keeps the rules ("1 000" is 1000).
+//
 // Every failure throws EExpressionError with a message saying what is wrong: an empty or
 // over-long text, a malformed number, a missing operand or operator, an unmatched
 // parenthesis, an unknown function or a bad function argument, division by zero and any
@@ -64,6 +69,8 @@ class TExpressionParser {
   void SetDecimalSeperator(QChar value) { FDecimalSeperator = value; }
   int MaxDecimals() const { return FMaxDec; }
   void SetMaxDecimals(int value) { FMaxDec = value; }
+  bool MixedNumbers() const { return FMixedNumbers; }
+  void SetMixedNumbers(bool value) { FMixedNumbers = value; }
 
   // The row of the operator table for c; throws EExpressionError("Invalid operator!") for
   // a character that is not an operator.
@@ -74,6 +81,7 @@ class TExpressionParser {
 
   QChar FDecimalSeperator;
   int FMaxDec;
+  bool FMixedNumbers = false;
 };
 
 }  // namespace quillon

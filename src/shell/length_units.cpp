@@ -105,6 +105,7 @@ double SetNumberBoxFromMm(double mm, INumberBox *box, const TLengthFormatSetting
   if (box) {
     const int digits = inches ? settings.InchDecimalDigits : settings.MmDecimalDigits;
     if (box->DecimalDigits() != digits) box->SetDecimalDigits(digits);
+    box->SetLengthUnit(settings.UnitMode);
     box->SetValue(v);
   }
   return v;
@@ -191,8 +192,18 @@ void ConvertNumberBoxesUnit(const std::vector<INumberBox *> &boxes, const TLengt
       box->SetValue(RoundInchToMm(v));
       box->SetIncrement(MmStepFromInch(step));
     }
+    box->SetLengthUnit(settings.UnitMode);
   }
 }
+
+void FollowLengthUnit(const std::vector<INumberBox *> &boxes, const TLengthFormatSettings &settings) {
+  std::vector<INumberBox *> other;
+  for (INumberBox *box : boxes)
+    if (box && box->HoldsLength() && box->LengthUnit() != settings.UnitMode) other.push_back(box);
+  if (!other.empty()) ConvertNumberBoxesUnit(other, settings);
+}
+
+QString LengthUnitText(TUnitMode unit) { return unit == umIN ? QStringLiteral("in") : QStringLiteral("mm"); }
 
 void ShowBothUnitsHint(INumberBox &box, const TLengthFormatSettings &settings) {
   const double mm = GetNumberBoxMm(box, settings.UnitMode);

@@ -30,9 +30,9 @@ QString FormatDecimal(double value, int digits);
 QString FormatInchFraction(double inches, int denominator);
 
 // What the unit rules need of a number box: value, range, decimal digits, step, the text
-// being typed, the keyboard focus and the hint. A box that does not hold a length (an
-// angle, a count) is left alone by ConvertNumberBoxesUnit. BeginUpdate and EndUpdate
-// bracket a series of changes.
+// being typed, the keyboard focus, the hint and the length unit it shows. A box that does
+// not hold a length (an angle, a count) is left alone by ConvertNumberBoxesUnit.
+// BeginUpdate and EndUpdate bracket a series of changes.
 class INumberBox {
  public:
   virtual ~INumberBox() = default;
@@ -50,6 +50,9 @@ class INumberBox {
   virtual bool IsFocused() const = 0;
   virtual QString Hint() const = 0;
   virtual void SetHint(const QString &hint) = 0;
+  // The unit a length box shows (millimetres until a unit rule gives it another).
+  virtual TUnitMode LengthUnit() const = 0;
+  virtual void SetLengthUnit(TUnitMode unit) = 0;
   virtual void BeginUpdate() {}
   virtual void EndUpdate() {}
 };
@@ -66,6 +69,7 @@ struct TNumberBoxValues : INumberBox {
   QString text;  // what the user is typing while focused
   bool focused = false;
   QString hint;
+  TUnitMode lengthUnit = umMM;
 
   double Value() const override { return value; }
   void SetValue(double v) override { value = v; }
@@ -84,6 +88,8 @@ struct TNumberBoxValues : INumberBox {
   bool IsFocused() const override { return focused; }
   QString Hint() const override { return hint; }
   void SetHint(const QString &h) override { hint = h; }
+  TUnitMode LengthUnit() const override { return lengthUnit; }
+  void SetLengthUnit(TUnitMode unit) override { lengthUnit = unit; }
 };
 
 // Above 0 while ConvertNumberBoxesUnit rewrites boxes: change handlers that react to the
@@ -96,7 +102,8 @@ extern int UnitConversionDepth;
 double GetNumberBoxMm(const INumberBox &box, TUnitMode unitMode);
 
 // v = mm in millimetres or mm / 25.4 in inches. When box is given, its decimal digits
-// become those of the unit (if they differ) and its value becomes v. Returns v.
+// become those of the unit (if they differ), its value becomes v and it shows the unit
+// of settings. Returns v.
 double SetNumberBoxFromMm(double mm, INumberBox *box, const TLengthFormatSettings &settings);
 
 // The step tables of the unit switch: a millimetre limit or step in inches, and an inch
@@ -109,9 +116,13 @@ double SnapMmToInch(double mm);
 double RoundInchToMm(double inches);
 
 // Moves every length box of the list to the unit of settings (the boxes are taken to show
-// the other unit): decimal digits, range, value and step. UnitConversionDepth is raised
-// for the whole run.
+// the other unit): decimal digits, range, value and step; each then shows that unit.
+// UnitConversionDepth is raised for the whole run.
 void ConvertNumberBoxesUnit(const std::vector<INumberBox *> &boxes, const TLengthFormatSettings &settings);
+// ConvertNumberBoxesUnit for those length boxes of the list that show the other unit.
+void FollowLengthUnit(const std::vector<INumberBox *> &boxes, const TLengthFormatSettings &settings);
+// "in" or "mm".
+QString LengthUnitText(TUnitMode unit);
 
 // Sets the box's hint to its length in the unit of settings followed by the length in the
 // other unit in brackets: "25.40 mm (1 in (1.000000))".

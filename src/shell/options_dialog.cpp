@@ -46,6 +46,7 @@ TOptionsDialogValues fillOptionsDialog(const TEditor &editor) {
   v.BoxStitchDistanceMax = lengthToBox(kBoxStitchDistance.Max, o.UnitMode);
   v.BoxStitchDistanceDecimals = o.UnitMode == umIN ? o.LengthFormatSettings.InchDecimalDigits
                                                      : o.LengthFormatSettings.MmDecimalDigits;
+  v.BoxStitchDistanceUnit = o.UnitMode;
   v.chkOP_ReverseZoomDirection = o.ReverseMouseWheelZoomDirection;
   v.chkOP_ReverseKeyboardPanDirection = o.ReverseCursorKeyGridAreaMove;
   v.rbUnitModeMetrics = o.UnitMode != umIN;

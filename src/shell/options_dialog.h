@@ -23,11 +23,12 @@ struct TOptionsDialogValues {
   double nbOP_GuaranteedUndoSteps = kGuaranteedUndoSteps.Default;
   double nbPrintCalibrationX = kPrintCalibrationX.Default;
   double nbPrintCalibrationY = kPrintCalibrationY.Default;
-  // The box-stitch distance, its range and decimals in the current unit.
+  // The box-stitch distance, its range and decimals in the current unit, and that unit.
   double nbBoxStitchDistance = kBoxStitchDistance.Default;
   double BoxStitchDistanceMin = kBoxStitchDistance.Min;
   double BoxStitchDistanceMax = kBoxStitchDistance.Max;
   int BoxStitchDistanceDecimals = 2;
+  TUnitMode BoxStitchDistanceUnit = umMM;
   bool chkOP_ReverseZoomDirection = false;
   bool chkOP_ReverseKeyboardPanDirection = true;
   bool rbUnitModeMetrics = true;

@@ -202,6 +202,42 @@ TEST(ExpressionParser, OtherDecimalSeparator) {
   EXPECT_DOUBLE_EQ(parser.ParseExpressionToFloat(QStringLiteral("1.5*2")), 3);
 }
 
+// An inch user's mixed number is its sum with MixedNumbers on; every other text, and every
+// text with it off, reads as before (blanks removed).
+TEST(ExpressionParser, MixedNumbersAreSumsWhenAsked) {
+  struct Case {
+    const char *text;
+    double mixed;  // with MixedNumbers on
+    double plain;  // with it off
+  };
+  const Case cases[] = {
+      {"1 1/2", 1.5, 5.5},
+      {"3 3/4", 3.75, 8.25},
+      {"2 3/8+1", 3.375, 3.875},
+      {"1  1/2", 1.5, 5.5},
+      {"1 1/2*2", 3, 11},
+      {"-1 1/2", -1.5, -5.5},
+      {"10 1/4 + 2 1/2", 12.75, 101.0 / 4 + 21.0 / 2},
+      {"(1 1/2)", 1.5, 5.5},
+      {"1 000", 1000, 1000},
+      {"1 1", 11, 11},
+      {"44", 44, 44},
+      {"1/2", 0.5, 0.5},
+      {"1.5 1/2", 0.755, 0.755},
+      {"1 1/2.5", 4.4, 4.4},
+      {"1 1/2/2", 2.75, 2.75},
+      {"3/4 1/2", 3.0 / 41 / 2, 3.0 / 41 / 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    TExpressionParser parser(QLatin1Char('.'), 2);
+    EXPECT_FALSE(parser.MixedNumbers());
+    EXPECT_NEAR(parser.ParseExpressionToFloat(QString::fromUtf8(c.text)), c.plain, 1e-12);
+    parser.SetMixedNumbers(true);
+    EXPECT_NEAR(parser.ParseExpressionToFloat(QString::fromUtf8(c.text)), c.mixed, 1e-12);
+  }
+}
+
 // Whatever is typed, the parser answers with a finite number or EExpressionError.
 TEST(ExpressionParser, RandomTextNeverCrashes) {
   const char alphabet[] = "0123456789.,+-*/^()  SQRTsqrmx";

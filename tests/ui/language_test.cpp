@@ -174,10 +174,12 @@ TEST_F(LanguageTest, InchModeSwapsTheMillimetreWordAndMillimetreModeBringsItBack
   translateForm(window.get(), window->translation());
   EXPECT_EQ(pos->text(), "in from the clicked Point");
   EXPECT_EQ(ruler->text(), "Ruler Length (mm):");
-  // The SVG dot diameter is always set in millimetres: its unit label keeps "mm".
+  // The SVG dot diameter shows in the unit of the window's lengths: its unit label and
+  // the note on a blade of width zero name that unit.
   auto *svg = new TfrmSVGExportOptions(window.get());
   translateForm(svg, window->translation());
-  EXPECT_EQ(svg->findChild<QLabel *>("Label5")->text(), "mm");
+  EXPECT_EQ(svg->findChild<QLabel *>("Label5")->text(), "in");
+  EXPECT_TRUE(svg->findChild<QLabel *>("lblSVG_BladeAsLine")->text().contains(QStringLiteral("0(zero)in")));
   delete svg;
   // A change of language in inch mode, then millimetres: the new language's text.
   window->applyLanguage(QStringLiteral("de"));
@@ -203,6 +205,21 @@ TEST(LanguageUi, SwapsOnlyTheMillimetreWord) {
       {"", ""},
   };
   for (const auto &[text, swapped] : cases) EXPECT_EQ(swapMillimetreWords(QString::fromUtf8(text)), swapped) << text;
+}
+
+// The label of a length box that follows the unit names the unit in any form.
+TEST(LanguageUi, SwapsTheLengthUnitOfALengthBoxLabel) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"Search distance (mm):", "Search distance (in):"},
+      {"\xE6\x8E\xA2\xE7\xB4\xA2\xE8\xB7\x9D\xE9\x9B\xA2 (mm):", "\xE6\x8E\xA2\xE7\xB4\xA2\xE8\xB7\x9D\xE9\x9B\xA2 (in):"},
+      {"set the width to 0(zero)mm in the toolbox", "set the width to 0(zero)in in the toolbox"},
+      {"mm", "in"},
+      {"1.00 mm", "1.00 in"},
+      {"mmm", "mmm"},
+      {"comma", "comma"},
+      {"", ""},
+  };
+  for (const auto &[text, swapped] : cases) EXPECT_EQ(swapLengthUnit(QString::fromUtf8(text)), QString::fromUtf8(swapped)) << text;
 }
 
 TEST(LanguageUi, FitGrowsAFixedLabelUpToOnePointAboveItsTagAndNeverTouchesSmallFonts) {

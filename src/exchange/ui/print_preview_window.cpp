@@ -15,6 +15,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
+#include "shell/ui/language_ui.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 
@@ -87,6 +88,9 @@ void fillBar(QHBoxLayout *row, std::initializer_list<QWidget *> widgets) {
   row->addStretch(1);
 }
 
+// The longest tile overlap, millimetres.
+constexpr double kTileOverlapMax = 20;
+
 }  // namespace
 
 TfrmPreview::TfrmPreview(TEditor &editor, QWidget *parent) : QDialog(parent), FEditor(editor), FPreview(editor) {
@@ -107,8 +111,9 @@ TfrmPreview::TfrmPreview(TEditor &editor, QWidget *parent) : QDialog(parent), FE
     b->setAutoDefault(false);
     return b;
   };
-  const auto number = [&](QWidget *bar, const char *name, double min, double max, int decimals, double step) {
-    auto *box = named(new TNumberBox(bar, false), name);
+  const auto number = [&](QWidget *bar, const char *name, double min, double max, int decimals, double step,
+                          bool holdsLength = false) {
+    auto *box = named(new TNumberBox(bar, holdsLength), name);
     box->setRange(min, max);
     box->setDecimals(decimals);
     box->setSingleStep(step);
@@ -141,7 +146,8 @@ TfrmPreview::TfrmPreview(TEditor &editor, QWidget *parent) : QDialog(parent), FE
   nbPreview_TileX = number(pnlConsole2, "nbPreview_TileX", 1, 20, 0, 1);
   nbPreview_TileX->setValue(2);
   lblTilesOverlap = named(new QLabel(text("lblTilesOverlap", "Overlap length (mm):"), pnlConsole2), "lblTilesOverlap");
-  nbTileOverlapLen = number(pnlConsole2, "nbTileOverlapLen", 0, 20, 1, 1);
+  lblTilesOverlap->setProperty(kNamesLengthUnitProperty, true);  // "(mm)" names the box's unit
+  nbTileOverlapLen = number(pnlConsole2, "nbTileOverlapLen", 0, kTileOverlapMax, 1, 1, true);
   nbTileOverlapLen->setValue(10);
   chkPrintInColor = check(pnlConsole2, "chkPrintInColor", "Color Print", false);
   chkPreview_RulerInside = check(pnlConsole2, "chkPreview_RulerInside", "Print ruler inside", true);
@@ -220,13 +226,19 @@ void TfrmPreview::readBoxes() {
   o.chkTilePrint = chkTilePrint->isChecked();
   o.nbPreview_TileX = nbPreview_TileX->Text();
   o.TileXValue = nbPreview_TileX->Value();
-  o.nbTileOverlapLen = nbTileOverlapLen->Value();
+  o.nbTileOverlapLen = nbTileOverlapLen->LengthUnit() == umIN ? InchToMm(nbTileOverlapLen->Value())
+                                                               : nbTileOverlapLen->Value();
   o.chkPrintInColor = chkPrintInColor->isChecked();
   o.chkPreview_RulerInside = chkPreview_RulerInside->isChecked();
 }
 
 void TfrmPreview::showOptions() {
   FShowing = true;
+  // The overlap shows in the unit of the window's lengths, its limit the same length in
+  // either unit (the unit switch's step table would make 20 mm a whole inch).
+  const TLengthFormatSettings &format = FEditor.options().LengthFormatSettings;
+  FollowLengthUnit({nbTileOverlapLen}, format);
+  nbTileOverlapLen->setMaximum(SetNumberBoxFromMm(kTileOverlapMax, nullptr, format));
   const TPrintPreviewOptions &o = FPreview.Options;
   chkPrintInColor->setChecked(o.chkPrintInColor);
   chkPreview_RulerInside->setChecked(o.chkPreview_RulerInside);

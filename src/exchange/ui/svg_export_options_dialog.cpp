@@ -15,8 +15,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "shell/editor.h"
 #include "shell/expression_parser.h"
 #include "shell/setting_ranges.h"
+#include "shell/ui/dialog_texts.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 #include "shell/ui/language_ui.h"
@@ -28,7 +30,7 @@ namespace {
 // A number box that lets arithmetic be typed ("0.5*2"); Enter evaluates it.
 class TExpressionNumberBox : public TNumberBox {
  public:
-  explicit TExpressionNumberBox(QWidget *parent) : TNumberBox(parent, false) {}
+  explicit TExpressionNumberBox(QWidget *parent) : TNumberBox(parent, true) {}
 
   QValidator::State validate(QString &text, int &pos) const override {
     const QValidator::State state = TNumberBox::validate(text, pos);
@@ -61,7 +63,6 @@ TfrmSVGExportOptions::TfrmSVGExportOptions(QWidget *parent) : QDialog(parent) {
   nbSVGDotRadius->setSingleStep(0.05);
   nbSVGDotRadius->setValue(2.0 * kSVGDotRadius.Default);
   Label5 = named(new QLabel(QStringLiteral("mm"), gbSVG_StitchingHole), "Label5");
-  Label5->setProperty(kKeepsMillimetresProperty, true);  // the dot diameter is set in millimetres
   lblSVG_BladeAsLine = named(
       new QLabel(QStringLiteral("If you want to export a stitching hole not a dot but as a line, please set the width "
                                 "of the blade to 0(zero)mm in the pricking iron toolbox then each stitching hole will "
@@ -69,6 +70,7 @@ TfrmSVGExportOptions::TfrmSVGExportOptions(QWidget *parent) : QDialog(parent) {
                  gbSVG_StitchingHole),
       "lblSVG_BladeAsLine");
   lblSVG_BladeAsLine->setWordWrap(true);
+  lblSVG_BladeAsLine->setProperty(kNamesLengthUnitProperty, true);  // "0(zero)mm" in the unit shown
   holeLayout->addWidget(lblSVG_HoleShape, 0, 0);
   holeLayout->addWidget(rbHole_AsIs, 0, 1);
   holeLayout->addWidget(rbHole_AsDot, 0, 2);
@@ -156,8 +158,7 @@ void TfrmSVGExportOptions::nbSVGDotRadiusClick() {
 
 void TfrmSVGExportOptions::nbSVGDotRadiusKeyDown() {
   try {
-    const TExpressionParser parser(QLatin1Char('.'), 2);
-    nbSVGDotRadius->setValue(parser.ParseExpressionToFloat(nbSVGDotRadius->editor()->text()));
+    nbSVGDotRadius->takeTyped(nbSVGDotRadius->evaluate(nbSVGDotRadius->editor()->text()));
   } catch (const EExpressionError &e) {
     QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
   }
@@ -184,7 +185,14 @@ void TfrmSVGExportOptions::setValues(const TSVGExportOptionsValues &v) {
   setWindowTitle(v.Caption);
   rbHole_AsIs->setChecked(v.rbHole_AsIs);
   rbHole_AsDot->setChecked(v.rbHole_AsDot);
-  nbSVGDotRadius->setValue(v.nbSVGDotRadius);
+  // The diameter shows in the unit of the window's lengths.
+  if (const TEditor *editor = editorOf(this)) {
+    const TLengthFormatSettings &format = editor->options().LengthFormatSettings;
+    FollowLengthUnit({nbSVGDotRadius}, format);
+    SetNumberBoxFromMm(v.nbSVGDotRadius, nbSVGDotRadius, format);
+  } else {
+    nbSVGDotRadius->setValue(v.nbSVGDotRadius);
+  }
   chkSVG_Out_Text->setChecked(v.chkSVG_Out_Text);
   chkSVG_Out_Template->setChecked(v.chkSVG_Out_Template);
   chkSVGOPT_ExportOnlySelected->setChecked(v.chkSVGOPT_ExportOnlySelected);
@@ -205,7 +213,7 @@ TSVGExportOptionsValues TfrmSVGExportOptions::values() const {
   v.DxfControlsVisible = !rbDxfR14->isHidden();
   v.rbHole_AsIs = rbHole_AsIs->isChecked();
   v.rbHole_AsDot = rbHole_AsDot->isChecked();
-  v.nbSVGDotRadius = nbSVGDotRadius->value();
+  v.nbSVGDotRadius = GetNumberBoxMm(*nbSVGDotRadius, nbSVGDotRadius->LengthUnit());
   v.chkSVG_Out_Text = chkSVG_Out_Text->isChecked();
   v.chkSVG_Out_Template = chkSVG_Out_Template->isChecked();
   v.chkSVGOPT_ExportOnlySelected = chkSVGOPT_ExportOnlySelected->isChecked();

@@ -98,7 +98,8 @@ void translateWidget(QWidget *w, const QString &key, const TTranslation &t) {
   const QString millimetres = !phrase.isEmpty() ? phrase : stored.isValid() ? stored.toString() : textOf(w);
   QString shown = millimetres;
   if (t.InchMode && !w->property(kKeepsMillimetresProperty).toBool()) {
-    shown = swapMillimetreWords(millimetres);
+    shown = w->property(kNamesLengthUnitProperty).toBool() ? swapLengthUnit(millimetres)
+                                                           : swapMillimetreWords(millimetres);
     w->setProperty(kMillimetreTextProperty, shown != millimetres ? QVariant(millimetres) : QVariant());
   } else {
     w->setProperty(kMillimetreTextProperty, QVariant());
@@ -172,6 +173,16 @@ QString swapMillimetreWords(const QString &text) {
     } else {
       out += text.at(i);
     }
+  }
+  return out;
+}
+
+QString swapLengthUnit(const QString &text) {
+  QString out = text;
+  for (qsizetype i = out.indexOf(QStringLiteral("mm")); i >= 0; i = out.indexOf(QStringLiteral("mm"), i + 2)) {
+    const bool letterBefore = i > 0 && out.at(i - 1).isLetter();
+    const bool letterAfter = i + 2 < out.size() && out.at(i + 2).isLetter();
+    if (!letterBefore && !letterAfter) out.replace(i, 2, QStringLiteral("in"));
   }
   return out;
 }

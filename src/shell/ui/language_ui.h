@@ -35,6 +35,9 @@ inline constexpr const char *kHintKeyProperty = "hintKey";
 // A control whose text names a unit that stays millimetres (beside a box that is never
 // converted) is left out of the unit swap.
 inline constexpr const char *kKeepsMillimetresProperty = "keepsMillimetres";
+// A control whose text names the unit of a length box that follows the unit ("Search
+// distance (mm):", "0(zero)mm"): in inch mode every "mm" of it reads "in" (swapLengthUnit).
+inline constexpr const char *kNamesLengthUnitProperty = "namesLengthUnit";
 // A control's text as it read in millimetres before inch mode changed it.
 inline constexpr const char *kMillimetreTextProperty = "millimetreText";
 // A control's cap for fitTextToControl's growth of the font (points; 0 means none).
@@ -63,6 +66,10 @@ void translateForm(QWidget *window, const TTranslation &t);
 // follows a number ("a strip of 1.8 mm", "the 100 mm scale"): that states a fixed size,
 // which reading it in inches would falsify.
 QString swapMillimetreWords(const QString &text);
+
+// Replaces every "mm" that is not part of a longer word (no letter before or after it) by
+// "in": "Search distance (mm):" reads "Search distance (in):".
+QString swapLengthUnit(const QString &text);
 
 // Fits a text control to its text: a label, button or box of a fixed size gets the
 // largest font from its size down to 10 points (up to one point above its "fitTag") that

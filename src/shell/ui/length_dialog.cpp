@@ -20,7 +20,7 @@ void TLengthDialog::setUnitMode(const TQN_Options &options) {
                            options.LengthFormatSettings);
     FCurrentUnitMode = options.UnitMode;
   }
-  for (QLabel *l : FUnitLabels) l->setText(FCurrentUnitMode == umIN ? QStringLiteral("in") : QStringLiteral("mm"));
+  for (QLabel *l : FUnitLabels) l->setText(LengthUnitText(FCurrentUnitMode));
 }
 
 double TLengthDialog::boxMm(const TNumberBox *box) const {

@@ -14,7 +14,10 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include "shell/editor.h"
 #include "shell/expression_parser.h"
+#include "shell/ui/dialog_texts.h"
+#include "tools/status_info.h"
 
 namespace quillon {
 
@@ -117,7 +120,24 @@ bool TNumberBox::showsItsValue() const { return cleanText() == textFromValue(val
 
 void TNumberBox::evaluateText() {
   if (showsItsValue()) return;
-  setExactValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(cleanText()));
+  takeTyped(evaluate(cleanText()));
+}
+
+double TNumberBox::evaluate(const QString &text) const {
+  TExpressionParser parser(QLatin1Char('.'), 2);
+  parser.SetMixedNumbers(FHoldsLength && FLengthUnit == umIN);
+  return parser.ParseExpressionToFloat(text);
+}
+
+void TNumberBox::takeTyped(double v) {
+  const double limit = std::clamp(v, minimum(), maximum());
+  setExactValue(limit);
+  if (limit == v) return;
+  if (TEditor *editor = editorOf(this)) {
+    QString text = textFromValue(limit);
+    if (FHoldsLength) text += QLatin1Char(' ') + LengthUnitText(FLengthUnit);
+    showHeldMessage(*editor, phrase(this, "msgHeldAtLimit").arg(text));
+  }
 }
 
 void TNumberBox::setSelectAllOnClick(bool on) {
@@ -130,7 +150,16 @@ void TNumberBox::setSelectAllOnClick(bool on) {
 }
 
 QValidator::State TNumberBox::validate(QString &text, int &pos) const {
+  const QString typed = text;
+  const int typedPos = pos;
   const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+  // The spin box drops the blank after a number ("1 " becomes "1"), which a mixed number
+  // of inches ("1 1/2") needs: such a box keeps what was typed.
+  if (text != typed && FHoldsLength && FLengthUnit == umIN && isArithmeticText(typed)) {
+    text = typed;
+    pos = typedPos;
+    return QValidator::Intermediate;
+  }
   if (state != QValidator::Invalid) return state;
   // Arithmetic is evaluated by Enter or on leaving the box.
   return isArithmeticText(text) ? QValidator::Intermediate : QValidator::Invalid;
@@ -224,11 +253,14 @@ QLineEdit *TGlobalEdit::setNumberBox(QDoubleSpinBox *nb) {
   field->setGeometry(parent ? nb->geometry() : nb->rect());
   field->setFont(nb->font());
   field->setAlignment(nb->alignment());
-  field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.+\\-/*]*")), field));
+  auto *numberBox = qobject_cast<TNumberBox *>(nb);
+  const bool mixedNumbers = numberBox && numberBox->HoldsLength() && numberBox->LengthUnit() == umIN;
+  const QString accepted = mixedNumbers ? QStringLiteral("[0-9.+\\-/* ]*") : QStringLiteral("[0-9.+\\-/*]*");
+  field->setValidator(new QRegularExpressionValidator(QRegularExpression(accepted), field));
   field->setText(nb->cleanText());
   field->installEventFilter(new TOverlayFieldFilter(field));
   // Typing into the field counts as typing into the box (it ticks the box's check box).
-  if (auto *numberBox = qobject_cast<TNumberBox *>(nb))
+  if (numberBox)
     QObject::connect(field, &QLineEdit::textEdited, numberBox, &TNumberBox::typed);
   field->show();
   field->raise();
@@ -281,12 +313,11 @@ void TGlobalEdit::OnExit(QObject *Sender) {
   field->setProperty(kFinishedProperty, true);
   if (!field->property(kCancelledProperty).toBool()) {
     try {
-      const double value = TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(field->text());
       if (QDoubleSpinBox *box = FNumberBox) {
         if (auto *numberBox = qobject_cast<TNumberBox *>(box))
-          numberBox->setExactValue(value);
+          numberBox->takeTyped(numberBox->evaluate(field->text()));
         else
-          box->setValue(value);
+          box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(field->text()));
         if (box->isHidden() && box->parentWidget()) box->show();
       }
     } catch (const EExpressionError &) {

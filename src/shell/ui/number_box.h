@@ -4,6 +4,9 @@
 // into it ("100/3", "(40-2*3)/2"): Enter (for a box whose owner handles enterPressed) or
 // leaving the box evaluates the text. The box keeps the value exactly as set or evaluated
 // and shows it with its decimal digits: 100/3 shows "33.33" and Value() is 33.333...
+// A length box that shows inches also reads a mixed number ("1 1/2") as its sum. A typed
+// value beyond the range is held at the limit, and the status line of the main window
+// that owns the box names the limit in the unit shown.
 //
 // TGlobalEdit: the overlay editor through which the user types arithmetic into any hooked
 // number box. A click on the box lays a text field over it; leaving the field (Return, a
@@ -34,10 +37,16 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
 
   // Sets the value exactly (within the range); the box shows it rounded to its digits.
   void setExactValue(double value);
-  // Evaluates the typed text as arithmetic and takes the result (clamped to the range).
-  // The text that shows the current value keeps the value as it is. Throws
-  // EExpressionError when the text is not arithmetic; the box then keeps its value.
+  // Evaluates the typed text as arithmetic and takes the result (takeTyped). The text
+  // that shows the current value keeps the value as it is. Throws EExpressionError when
+  // the text is not arithmetic; the box then keeps its value.
   void evaluateText();
+  // The value of a text typed into the box (TExpressionParser; mixed numbers in a length
+  // box that shows inches). Throws EExpressionError.
+  double evaluate(const QString &text) const;
+  // Takes a value the user typed: held at the range's limit when beyond it, which the
+  // status line then names.
+  void takeTyped(double value);
   // Whether the text is the shown form of the value (nothing else was typed).
   bool showsItsValue() const;
   // A click into the box selects its whole text.
@@ -59,6 +68,8 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   bool IsFocused() const override;
   QString Hint() const override;
   void SetHint(const QString &hint) override;
+  TUnitMode LengthUnit() const override { return FLengthUnit; }
+  void SetLengthUnit(TUnitMode unit) override { FLengthUnit = unit; }
   void BeginUpdate() override;
   void EndUpdate() override;
 
@@ -82,6 +93,7 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   double rounded(double value) const;
 
   bool FHoldsLength;
+  TUnitMode FLengthUnit = umMM;
   int FUpdateDepth = 0;
   double FExact = 0.0;
   bool FHasExact = false;
@@ -103,7 +115,8 @@ class TGlobalEdit {
   // field takes the focus with all its text selected.
   void NumberBoxOnClick(QObject *Sender);
   // Makes the overlay field for nb (finishing a field still open) and returns it. The
-  // field accepts only the characters "0123456789.+-/*".
+  // field accepts only the characters "0123456789.+-/*", and blanks for the mixed numbers
+  // of a length box that shows inches.
   QLineEdit *setNumberBox(QDoubleSpinBox *nb);
   // Keys of the field: Escape restores the box's text, marks the field cancelled and
   // leaves it; Return and Enter leave it. True when the key was consumed.

@@ -15,6 +15,7 @@
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 #include "shell/ui/dialog_texts.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -33,8 +34,8 @@ Box *numberBox(Box *box, const char *name, const TSettingRange &setting, int dec
 // The same with typed arithmetic: Enter evaluates the box's text; a text that is not
 // arithmetic is reported in an error box and the box keeps its value.
 TNumberBox *arithmeticBox(QDialog *dialog, QWidget *parent, const char *name, const TSettingRange &setting,
-                          int decimals) {
-  TNumberBox *box = numberBox(new TNumberBox(parent, false), name, setting, decimals);
+                          int decimals, bool holdsLength = false) {
+  TNumberBox *box = numberBox(new TNumberBox(parent, holdsLength), name, setting, decimals);
   evaluateOnEnter(box, dialog);
   return box;
 }
@@ -74,8 +75,11 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   pitchLayout->addRow(named(new QLabel(phrase(this, "lblOP_AutoPitchSteps"), pitchGroup), "lblOP_AutoPitchSteps"), nbOP_AutoPitchSteps);
   nbOP_AutoPitchGapAllowance = arithmeticBox(this, pitchGroup, "nbOP_AutoPitchGapAllowance", kAutoPitchStopGap, 2);
   pitchLayout->addRow(named(new QLabel(phrase(this, "lblOP_AutoPitchGapAllowance"), pitchGroup), "lblOP_AutoPitchGapAllowance"), nbOP_AutoPitchGapAllowance);
-  nbBoxStitchDistance = arithmeticBox(this, pitchGroup, "nbBoxStitchDistance", kBoxStitchDistance, 2);
-  pitchLayout->addRow(named(new QLabel(phrase(this, "lblBoxStitchSearchDistance"), pitchGroup), "lblBoxStitchSearchDistance"), nbBoxStitchDistance);
+  nbBoxStitchDistance = arithmeticBox(this, pitchGroup, "nbBoxStitchDistance", kBoxStitchDistance, 2, true);
+  auto *searchDistance =
+      named(new QLabel(phrase(this, "lblBoxStitchSearchDistance"), pitchGroup), "lblBoxStitchSearchDistance");
+  searchDistance->setProperty(kNamesLengthUnitProperty, true);  // "(mm)" names the box's unit
+  pitchLayout->addRow(searchDistance, nbBoxStitchDistance);
   left->addWidget(pitchGroup);
 
   // Editing.
@@ -163,6 +167,7 @@ void TfrmOptions::setValues(const TOptionsDialogValues &v) {
   nbOP_GuaranteedUndoSteps->setValue(v.nbOP_GuaranteedUndoSteps);
   nbPrintCalibrationX->setValue(v.nbPrintCalibrationX);
   nbPrintCalibrationY->setValue(v.nbPrintCalibrationY);
+  nbBoxStitchDistance->SetLengthUnit(v.BoxStitchDistanceUnit);
   nbBoxStitchDistance->setDecimals(v.BoxStitchDistanceDecimals);
   nbBoxStitchDistance->setRange(v.BoxStitchDistanceMin, v.BoxStitchDistanceMax);
   nbBoxStitchDistance->setValue(v.nbBoxStitchDistance);
@@ -193,6 +198,7 @@ TOptionsDialogValues TfrmOptions::values() const {
   v.BoxStitchDistanceMin = nbBoxStitchDistance->minimum();
   v.BoxStitchDistanceMax = nbBoxStitchDistance->maximum();
   v.BoxStitchDistanceDecimals = nbBoxStitchDistance->decimals();
+  v.BoxStitchDistanceUnit = nbBoxStitchDistance->LengthUnit();
   v.chkOP_ReverseZoomDirection = chkOP_ReverseZoomDirection->isChecked();
   v.chkOP_ReverseKeyboardPanDirection = chkOP_ReverseKeyboardPanDirection->isChecked();
   v.rbUnitModeMetrics = rbUnitModeMetrics->isChecked();

@@ -43,6 +43,7 @@ constexpr const char *kLengthBoxOrder[] = {
     "nbOffsetDist1",      "nbLineLength1",     "nbEllipseXlen1", "nbEllipseYlen1", "nbBackdropX1",  "nbBackdropY1",
     "nbCenterLineLength1", "nbRectWidth1",     "nbRectHeight1",  "nbMarkingDistance1", "nbFixedPitchLen1",
     "nbMarkLen1",         "nbDim_Gap1",        "nbTextRadius1",  "nbNotchDepth1",  "nbRforArc1",    "nbR",
+    "nbFontSize",         "nbDMS_FontSize",
 };
 
 // A row of controls on a ribbon page.
@@ -333,7 +334,7 @@ void TRibbonPages::buildTextPage(QWidget *page) {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(2);
-  nbFontSize = numberBox(controls, "nbFontSize", kTextFontSize.Min, kTextFontSize.Max, kTextFontSize.Default, 2, false);
+  nbFontSize = numberBox(controls, "nbFontSize", kTextFontSize.Min, kTextFontSize.Max, kTextFontSize.Default, 2, true);
   nbTextRotation = numberBox(controls, "nbTextRotation", -360, 360, 0, 2, false);
   cmbFontNames = named(new QComboBox(controls), "cmbFontNames");
   cmbFontNames->setMinimumContentsLength(16);
@@ -350,7 +351,10 @@ void TRibbonPages::buildTextPage(QWidget *page) {
   chkTextFill = checkBox(controls, "chkTextFill");
 
   grid->addWidget(label(controls, "lblTextFontSize"), 0, 0);
-  grid->addWidget(nbFontSize, 0, 1);
+  auto *size = new QHBoxLayout;
+  size->addWidget(nbFontSize);
+  size->addWidget(unitLabel(controls));
+  grid->addLayout(size, 0, 1);
   grid->addWidget(label(controls, "lblTextRotation"), 0, 2);
   grid->addWidget(nbTextRotation, 0, 3);
   grid->addWidget(label(controls, "lblTextFont"), 0, 4);
@@ -487,7 +491,7 @@ void TRibbonPages::buildDimensionPage(QWidget *page) {
   for (int i = 1; i <= kPaletteCount; ++i) cmbDim_Pallet->addItem(caption("cmbDim_PalletItem") + QString::number(i));
   nbDim_Gap1 = numberBox(page, "nbDim_Gap1", kDimensionGap.Min, kDimensionGap.Max, kDimensionGap.Default, 2, true);
   nbDMS_FontSize = numberBox(page, "nbDMS_FontSize", kDimensionFontSize.Min, kDimensionFontSize.Max,
-                             kDimensionFontSize.Default, 2, false);
+                             kDimensionFontSize.Default, 2, true);
   nbDMS_Precision = numberBox(page, "nbDMS_Precision", kDimensionPrecision.Min, kDimensionPrecision.Max,
                               kDimensionPrecision.Default, 0, false);
   chkDms_SingleLine = checkBox(page, "chkDms_SingleLine");
@@ -496,7 +500,7 @@ void TRibbonPages::buildDimensionPage(QWidget *page) {
   chkDms_TextReverse = checkBox(page, "chkDms_TextReverse");
   for (QWidget *w : std::initializer_list<QWidget *>{
            cmbDim_Pallet, gap(page), label(page, "lblDim_Gap"), nbDim_Gap1, unitLabel(page), gap(page),
-           label(page, "lblDMS_FontSize"), nbDMS_FontSize, gap(page), label(page, "lblDMS_Precision"),
+           label(page, "lblDMS_FontSize"), nbDMS_FontSize, unitLabel(page), gap(page), label(page, "lblDMS_Precision"),
            nbDMS_Precision, gap(page), chkDms_SingleLine, chkDms_TextInside, chkDms_ArrowOnly, chkDms_TextReverse})
     layout->addWidget(w);
   layout->addStretch(1);
@@ -665,8 +669,7 @@ void TRibbonPages::followUnit(const QList<TNumberBox *> &boxes, const TLengthFor
     ConvertNumberBoxesUnit(std::vector<INumberBox *>(boxes.begin(), boxes.end()), settings);
   }
   nbDMS_Precision->setExactValue(FBoxUnit == umIN ? 4 : 2);
-  const QString unit = FBoxUnit == umIN ? QStringLiteral("in") : QStringLiteral("mm");
-  for (QLabel *l : FUnitLabels) l->setText(unit);
+  for (QLabel *l : FUnitLabels) l->setText(LengthUnitText(FBoxUnit));
 }
 
 }  // namespace quillon

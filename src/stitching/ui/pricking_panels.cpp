@@ -180,7 +180,9 @@ void TPrickingRibbon::sync() {
   nbFixedPitchLen1->setEnabled(panel.PitchMode == TPitchMode::Fixed);
   nbNumOfStitchingHoles->setEnabled(panel.PitchMode == TPitchMode::NumOfHoles);
   const TLengthFormatSettings &format = FEditor.options().LengthFormatSettings;
-  lblFixedPitchUnit->setText(FEditor.options().UnitMode == umIN ? QStringLiteral("in") : QStringLiteral("mm"));
+  // The pitch box's range, digits and step follow the unit as the ribbon's length boxes do.
+  FollowLengthUnit({nbFixedPitchLen1}, format);
+  lblFixedPitchUnit->setText(LengthUnitText(nbFixedPitchLen1->LengthUnit()));
   if (!nbFixedPitchLen1->hasFocus()) SetNumberBoxFromMm(panel.FixedPitchLen, nbFixedPitchLen1, format);
   if (!nbNumOfStitchingHoles->hasFocus()) nbNumOfStitchingHoles->setValue(panel.NumOfStitchingHoles);
   cmbCornerMode->setCurrentIndex(panel.CornerModeIndex);

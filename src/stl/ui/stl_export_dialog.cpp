@@ -504,6 +504,7 @@ void TfrmSTLExportOptions::FormShow() {
   for (int i = 0; i < boxes.size(); ++i) {
     const TSTLNumberRange &range = kSTLPatternLengths[i];
     const QSignalBlocker quiet(boxes[i]);
+    boxes[i]->SetLengthUnit(inch ? umIN : umMM);
     boxes[i]->setDecimals(inch ? 3 : 1);
     boxes[i]->setRange(inch ? MmToInch(range.Min) : range.Min, inch ? MmToInch(range.Max) : range.Max);
   }

@@ -1,0 +1,440 @@
+// Lengths shown in inches (Edit > Options, Inches): every length box of the window, of the
+// pricking-iron toolbox and of the dialogs shows what the program holds in millimetres
+// divided by 25.4, takes a typed inch value as 25.4 times that, keeps its range over the
+// unit switch and sits beside a label naming the unit shown; an inch user's mixed number
+// is read as its sum, and a value beyond a box's range is held at the limit with a message
+// on the status line naming the limit.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/export.h"
+#include "exchange/ui/print_preview_window.h"
+#include "exchange/ui/svg_export_options_dialog.h"
+#include "model/pricking_iron.h"
+#include "model/pricking_iron_store.h"
+#include "shell/editor.h"
+#include "shell/options_dialog.h"
+#include "shell/tool_panel.h"
+#include "shell/ui/length_adjust_dialog.h"
+#include "shell/ui/move_or_copy_dialog.h"
+#include "shell/ui/number_box.h"
+#include "shell/ui/options_dialog_window.h"
+#include "shell/ui/ribbon_pages.h"
+#include "shell/ui/shape_size_dialog.h"
+#include "stitching/ui/pricking_toolbox.h"
+#include "support/typing_window_fixture.h"
+
+namespace quillon {
+namespace inch_mode_test {
+
+constexpr double kMmPerInch = 25.4;
+
+class InchMode : public test::TypingWindowFixture {
+ protected:
+  // Edit > Options, the unit's radio button clicked, OK clicked.
+  void chooseUnit(bool inches) {
+    QTimer::singleShot(0, window.get(), [this, inches] {
+      auto *form = qobject_cast<TfrmOptions *>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      // On the radio button's circle: a click beyond its text does not take.
+      QRadioButton *unit = inches ? form->rbUnitModeImperial : form->rbUnitModeMetrics;
+      QTest::mouseClick(unit, Qt::LeftButton, Qt::NoModifier, QPoint(8, unit->height() / 2));
+      auto *buttons = form->findChild<QDialogButtonBox *>();
+      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    window->findAction(QStringLiteral("actOpenOptions"))->trigger();
+    settle();
+    ASSERT_EQ(editor().options().UnitMode, inches ? umIN : umMM);
+  }
+
+  // The box takes the keyboard focus (as Tab gives it), its text is replaced by `text`
+  // typed key by key into the focused widget, and Enter is pressed there.
+  void typeInto(TNumberBox *box, const QString &text) {
+    QWidget *top = box->window();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    box->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+  }
+
+  void showRibbonPageOf(QWidget *box) {
+    QTabWidget *tabs = window->tabConTop;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(box)) tabs->setCurrentIndex(i);
+    settle();
+  }
+};
+
+// The label on the box's row nearest to its right: the unit label of a ribbon page or a
+// dialog row.
+QLabel *labelRightOf(TNumberBox *box) {
+  const QRect at(box->mapTo(box->window(), QPoint(0, 0)), box->size());
+  QLabel *nearest = nullptr;
+  int nearestGap = 1 << 30;
+  for (QLabel *l : box->window()->findChildren<QLabel *>()) {
+    if (!l->isVisible()) continue;
+    const QRect r(l->mapTo(box->window(), QPoint(0, 0)), l->size());
+    const int gap = r.left() - at.right();
+    if (gap < 0 || r.bottom() < at.center().y() || r.top() > at.center().y()) continue;
+    if (gap < nearestGap) {
+      nearest = l;
+      nearestGap = gap;
+    }
+  }
+  return nearest;
+}
+
+// Whether the text names the unit: the word "in" (also "(in)", "0(zero)in") and no "mm",
+// or "mm".
+bool namesUnit(const QString &text, bool inches) {
+  static const QRegularExpression inWord(QStringLiteral("(^|[^A-Za-z])in([^A-Za-z]|$)"));
+  return inches ? text.contains(inWord) && !text.contains(QStringLiteral("mm")) : text.contains(QStringLiteral("mm"));
+}
+
+// One length box: how the user reaches it, the length the program holds for it (after
+// the dialog's OK step), and the labels that name its unit.
+struct TLengthBoxRow {
+  std::string name;
+  std::function<TNumberBox *()> open;
+  std::function<void()> apply;
+  std::function<double()> heldMm;
+  std::function<QList<QLabel *>(TNumberBox *)> labels;
+};
+
+TEST_F(InchMode, EveryLengthBoxShowsAndTakesTheUnitShown) {
+  TRibbonPages &ribbon = *window->ribbon();
+  TPanelValues &panel = editor().panel();
+  const auto beside = [](TNumberBox *box) { return QList<QLabel *>{labelRightOf(box)}; };
+  std::vector<TLengthBoxRow> rows;
+
+  // The ribbon's length boxes (the tracing image's place needs an image: its own tests)
+  // and the Pricking page's pitch, each held in a panel value.
+  const std::pair<const char *, float TPanelValues::*> ribbonBoxes[] = {
+      {"nbOffsetDist1", &TPanelValues::nbOffsetDist1},
+      {"nbLineLength1", &TPanelValues::nbLineLength1},
+      {"nbEllipseXlen1", &TPanelValues::nbEllipseXlen1},
+      {"nbEllipseYlen1", &TPanelValues::nbEllipseYlen1},
+      {"nbCenterLineLength1", &TPanelValues::nbCenterLineLength1},
+      {"nbRectWidth1", &TPanelValues::nbRectWidth1},
+      {"nbRectHeight1", &TPanelValues::nbRectHeight1},
+      {"nbMarkingDistance1", &TPanelValues::nbMarkingDistance1},
+      {"nbFixedPitchLen1", &TPanelValues::FixedPitchLen},
+      {"nbMarkLen1", &TPanelValues::nbMarkLen1},
+      {"nbDim_Gap1", &TPanelValues::DimGapMm},
+      {"nbTextRadius1", &TPanelValues::nbTextRadius1},
+      {"nbNotchDepth1", &TPanelValues::NotchDepth},
+      {"nbRforArc1", &TPanelValues::nbRforArc1},
+      {"nbR", &TPanelValues::nbR},
+      {"nbFontSize", &TPanelValues::TextFontSize},
+      {"nbDMS_FontSize", &TPanelValues::DimFontSize},
+  };
+  for (const auto &[name, field] : ribbonBoxes) {
+    auto *box = window->findChild<TNumberBox *>(QString::fromLatin1(name));
+    ASSERT_NE(box, nullptr) << name;
+    // The pitch box takes a pitch with "Fixed Pitch", the second diameter with the first.
+    QAbstractButton *enabling = std::string(name) == "nbFixedPitchLen1" ? static_cast<QAbstractButton *>(
+                                                                               window->findChild<QRadioButton *>(QStringLiteral("rbFixedPitch")))
+                                : std::string(name) == "nbEllipseYlen1" ? ribbon.chkEllipseXlen
+                                                                        : nullptr;
+    rows.push_back({name,
+                    [this, box, enabling] {
+                      showRibbonPageOf(box);
+                      if (enabling && !enabling->isChecked()) clickButton(enabling);
+                      return box;
+                    },
+                    [] {}, [&panel, field = field] { return double(panel.*field); }, beside});
+  }
+  // Every length box of the ribbon is in the table, except the tracing image's place.
+  for (TNumberBox *box : ribbon.lengthBoxes()) {
+    const std::string name = box->objectName().toStdString();
+    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const TLengthBoxRow &r) { return r.name == name; });
+    EXPECT_TRUE(listed || name == "nbBackdropX1" || name == "nbBackdropY1") << name;
+  }
+
+  // The small length dialogs: what their callers read is the box in millimetres.
+  const auto lengthDialogRow = [&](TLengthDialog *dialog, TNumberBox *box, std::function<void()> choose = {}) {
+    rows.push_back({box->objectName().toStdString(),
+                    [this, dialog, box, choose] {
+                      dialog->setUnitMode(editor().options());
+                      if (choose) choose();
+                      dialog->show();
+                      settle();
+                      return box;
+                    },
+                    [] {}, [dialog, box] { return dialog->boxMm(box); }, beside});
+  };
+  auto *move = new TfrmMoveOrCopy(window.get());
+  lengthDialogRow(move, move->nbDistanceX);
+  lengthDialogRow(move, move->nbDistanceY);
+  auto *size = new TfrmChangeShapeSize(window.get());
+  using TTab = TfrmChangeShapeSize::TTab;
+  lengthDialogRow(size, size->nbLineLength, [size] { size->showTab(TTab::LineLength); });
+  lengthDialogRow(size, size->nbEllipseXlen, [size] { size->showTab(TTab::Ellipse); });
+  lengthDialogRow(size, size->nbArcRadius, [size] { size->showTab(TTab::Arc); });
+  auto *stretch = new TfrmLengthAdjustDialog(window.get());
+  stretch->rbUseLength->setChecked(true);
+  lengthDialogRow(stretch, stretch->nbLength);
+
+  // The pricking-iron toolbox, made afresh for each showing as its command does, its
+  // first iron group clicked; what it applies reaches that group's iron.
+  for (const char *name : {"nbWidth1", "nbHeight1", "nbPitch1"}) {
+    auto toolbox = std::make_shared<QPointer<TfrmChangeStitchingHoleType>>();
+    const auto field = [name](const TPrickingIron &iron) {
+      return double(std::string(name) == "nbWidth1" ? iron.Width : std::string(name) == "nbHeight1" ? iron.Height : iron.Pitch);
+    };
+    rows.push_back({name,
+                    [this, toolbox, name] {
+                      if (*toolbox) delete toolbox->data();
+                      *toolbox = new TfrmChangeStitchingHoleType(editor(), window.get());
+                      (*toolbox)->setUnitMode(editor().options());
+                      (*toolbox)->fillList();
+                      (*toolbox)->show();
+                      settle();
+                      QListWidget *list = (*toolbox)->lbPrickingIronGroups;
+                      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                        list->visualItemRect(list->item(0)).center());
+                      settle();
+                      return (*toolbox)->findChild<TNumberBox *>(QString::fromLatin1(name));
+                    },
+                    [toolbox] { (*toolbox)->copyControlsToIron(*(*toolbox)->getSelectedGroup()->PrickingIron); },
+                    [toolbox, field] { return field(*(*toolbox)->getSelectedGroup()->PrickingIron); }, beside});
+  }
+
+  // The options dialog's search distance, filled from the settings and applied by OK.
+  auto *options = new TfrmOptions(window.get());
+  rows.push_back({"nbBoxStitchDistance",
+                  [this, options] {
+                    options->setValues(fillOptionsDialog(editor()));
+                    options->show();
+                    settle();
+                    return options->nbBoxStitchDistance;
+                  },
+                  [this, options] {
+                    applyOptionsDialog(editor(), options->values());
+                    options->hide();
+                  },
+                  [this] { return double(editor().options().BoxStitchDistance); },
+                  [options](TNumberBox *) {
+                    return QList<QLabel *>{options->findChild<QLabel *>(QStringLiteral("lblBoxStitchSearchDistance"))};
+                  }});
+
+  // The export options' hole diameter, with its unit and the note on a zero blade width.
+  auto *exportOptions = window->findChild<TfrmSVGExportOptions *>();
+  ASSERT_NE(exportOptions, nullptr);
+  rows.push_back({"nbSVGDotRadius",
+                  [this, exportOptions] {
+                    TSVGExportOptionsValues v = exportOptions->values();
+                    fillSVGExportOptions(editor(), TExportFormat::SVG, v);
+                    exportOptions->setValues(v);
+                    exportOptions->show();
+                    settle();
+                    return exportOptions->findChild<TNumberBox *>(QStringLiteral("nbSVGDotRadius"));
+                  },
+                  [this, exportOptions] {
+                    applySVGExportOptions(editor(), exportOptions->values());
+                    exportOptions->hide();
+                  },
+                  [this] { return 2.0 * editor().options().SVGDotRadius; },
+                  [exportOptions](TNumberBox *) {
+                    return QList<QLabel *>{exportOptions->findChild<QLabel *>(QStringLiteral("Label5")),
+                                           exportOptions->findChild<QLabel *>(QStringLiteral("lblSVG_BladeAsLine"))};
+                  }});
+
+  // The print preview's tile overlap.
+  auto *preview = dynamic_cast<TfrmPreview *>(window->findChild<QDialog *>(QStringLiteral("frmPreview")));
+  ASSERT_NE(preview, nullptr);
+  rows.push_back({"nbTileOverlapLen",
+                  [this, preview] {
+                    preview->showOptions();
+                    preview->show();
+                    settle();
+                    return preview->findChild<TNumberBox *>(QStringLiteral("nbTileOverlapLen"));
+                  },
+                  [preview] { preview->readBoxes(); },
+                  [preview] { return preview->preview().Options.nbTileOverlapLen; },
+                  [preview](TNumberBox *) {
+                    return QList<QLabel *>{preview->findChild<QLabel *>(QStringLiteral("lblTilesOverlap"))};
+                  }});
+
+  // Millimetres: each box's range, and a length typed into it that lies on the inch grid.
+  struct TShown {
+    double min = 0, max = 0, mm = 0;
+  };
+  std::vector<TShown> shown(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TLengthBoxRow &row = rows[i];
+    SCOPED_TRACE(row.name);
+    TNumberBox *box = row.open();
+    ASSERT_NE(box, nullptr);
+    shown[i].min = box->minimum();
+    shown[i].max = box->maximum();
+    // A length the box shows exactly with its decimals.
+    for (double mm : {12.7, 6.35, 3.175, 2.54, 1.5875, 0.79375})
+      if (mm >= box->minimum() && mm <= box->maximum() && QString::number(mm, 'f', box->decimals()).toDouble() == mm) {
+        shown[i].mm = mm;
+        break;
+      }
+    ASSERT_GT(shown[i].mm, 0);
+    for (QLabel *l : row.labels(box)) {
+      ASSERT_NE(l, nullptr);
+      EXPECT_TRUE(namesUnit(l->text(), false)) << l->text().toStdString();
+    }
+    typeInto(box, QString::number(shown[i].mm, 'g', 10));
+    row.apply();
+    EXPECT_NEAR(row.heldMm(), shown[i].mm, 1e-4);
+  }
+
+  // Inches: the length shows divided by 25.4, a typed inch value reaches the program
+  // times 25.4, the labels say "in".
+  chooseUnit(true);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TLengthBoxRow &row = rows[i];
+    SCOPED_TRACE(row.name);
+    TNumberBox *box = row.open();
+    const double inches = row.heldMm() / kMmPerInch;
+    EXPECT_NEAR(box->Value(), inches, 1e-6);
+    EXPECT_NEAR(shown[i].mm / kMmPerInch, inches, 1e-6);
+    EXPECT_EQ(box->Text(), QString::number(inches, 'f', box->decimals()));
+    for (QLabel *l : row.labels(box)) EXPECT_TRUE(namesUnit(l->text(), true)) << l->text().toStdString();
+    const double typed = inches / 2;
+    EXPECT_LE(box->minimum(), typed);
+    EXPECT_GE(box->maximum(), inches);
+    typeInto(box, QString::number(typed, 'g', 10));
+    row.apply();
+    EXPECT_NEAR(row.heldMm(), typed * kMmPerInch, 1e-4);
+    EXPECT_NEAR(box->Value(), typed, 1e-9);
+  }
+
+  // Back in millimetres every range holds the same lengths as before.
+  chooseUnit(false);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TLengthBoxRow &row = rows[i];
+    SCOPED_TRACE(row.name);
+    TNumberBox *box = row.open();
+    EXPECT_DOUBLE_EQ(box->minimum(), shown[i].min);
+    EXPECT_DOUBLE_EQ(box->maximum(), shown[i].max);
+    for (QLabel *l : row.labels(box)) EXPECT_TRUE(namesUnit(l->text(), false)) << l->text().toStdString();
+  }
+}
+
+// The Diamond 4mm iron's pitch in inches, and a smaller pitch typed into the box pricks
+// with it.
+TEST_F(InchMode, ThePitchBoxShowsTheIronsPitchAndTakesATypedInchPitch) {
+  chooseUnit(true);
+  chooseTool(TTool::Stitch);
+  auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("tvPrickingIrons"));
+  const QList<QTreeWidgetItem *> found = tree->findItems(QStringLiteral("Diamond 4mm(1)"), Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  tree->scrollToItem(found.front());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found.front()).center());
+  settle();
+  EXPECT_EQ(editor().tool().FSelectedPrickingIron->Name, "Diamond 4mm");
+
+  auto *pitch = window->findChild<TNumberBox *>(QStringLiteral("nbFixedPitchLen1"));
+  showRibbonPageOf(pitch);
+  EXPECT_EQ(pitch->Text().toStdString(), "0.157480");
+  EXPECT_EQ(labelRightOf(pitch)->text().toStdString(), "in");
+
+  auto *fixed = window->findChild<QRadioButton *>(QStringLiteral("rbFixedPitch"));
+  QTest::mouseClick(fixed, Qt::LeftButton, Qt::NoModifier, QPoint(8, fixed->height() / 2));
+  settle();
+  EXPECT_TRUE(fixed->isChecked());
+  typeInto(pitch, QStringLiteral("0.16"));
+  EXPECT_NEAR(editor().panel().FixedPitchLen, 0.16 * kMmPerInch, 1e-4);
+  EXPECT_EQ(pitch->Text().toStdString(), "0.160000");
+}
+
+// What typed texts give in a length box (and, for comparison, in an angle box and in
+// millimetres), typed into the focused box or into the overlay editor a click lays over
+// it.
+TEST_F(InchMode, TypedTextsGiveTheirValueOrAreHeldAtTheLimit) {
+  struct Case {
+    bool inches;
+    const char *box;
+    bool overlay;  // typed into the overlay editor of a click
+    const char *text;
+    double shown;             // the box's value in its unit
+    const char *message;      // the status line's limit, or none
+  };
+  const Case cases[] = {
+      {true, "nbLineLength1", false, "1 1/2", 1.5, nullptr},
+      {true, "nbLineLength1", false, "3 3/4", 3.75, nullptr},
+      {true, "nbLineLength1", false, "2 3/8+1", 3.375, nullptr},
+      {true, "nbLineLength1", false, "1 000", 1000, nullptr},
+      {true, "nbLineLength1", true, "1 1/2", 1.5, nullptr},
+      {true, "nbLineLength1", true, "3 3/4", 3.75, nullptr},
+      {true, "nbRectWidth1", false, "44", 1000 / kMmPerInch, "39.370079 in"},
+      {true, "nbRectWidth1", true, "44", 1000 / kMmPerInch, "39.370079 in"},
+      {true, "nbRectHeight1", false, "1 1/2", 1.5, nullptr},
+      {true, "nbLineAngle", false, "1 1/2", 5.5, nullptr},
+      {true, "nbLineAngle", false, "400", 360, "360.00"},
+      {false, "nbLineLength1", false, "1 1/2", 5.5, nullptr},
+      {false, "nbRectWidth1", false, "1200", 1000, "1000.00 mm"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " \"" + c.text + "\"" + (c.inches ? " in" : " mm") + (c.overlay ? " overlay" : ""));
+    if ((editor().options().UnitMode == umIN) != c.inches) chooseUnit(c.inches);
+    auto *box = window->findChild<TNumberBox *>(QString::fromLatin1(c.box));
+    showRibbonPageOf(box);
+    window->lblStatus->clear();
+    editor().ui().endHeldStatusText();
+    if (c.overlay) {
+      QTest::mouseClick(box->editor(), Qt::LeftButton);
+      settle();
+      ASSERT_NE(GlobalEdit().Edit(), nullptr);
+      ASSERT_EQ(QApplication::focusWidget(), GlobalEdit().Edit());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.text));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      settle();
+    } else {
+      typeInto(box, QString::fromUtf8(c.text));
+    }
+    EXPECT_NEAR(box->Value(), c.shown, 1e-6);
+    const QString status = window->lblStatus->text();
+    if (c.message) {
+      EXPECT_TRUE(status.contains(QString::fromUtf8(c.message))) << status.toStdString();
+    } else {
+      EXPECT_FALSE(status.contains(QStringLiteral("limit"))) << status.toStdString();
+    }
+  }
+  // The 44 in belt in Move or copy's X: held at the limit, said on the status line.
+  chooseUnit(true);
+  auto *move = new TfrmMoveOrCopy(window.get());
+  move->setUnitMode(editor().options());
+  move->show();
+  settle();
+  window->lblStatus->clear();
+  editor().ui().endHeldStatusText();
+  typeInto(move->nbDistanceX, QStringLiteral("44"));
+  EXPECT_NEAR(move->boxMm(move->nbDistanceX), 1000, 1e-4);
+  EXPECT_TRUE(window->lblStatus->text().contains(QStringLiteral("39.370079 in"))) << window->lblStatus->text().toStdString();
+}
+
+}  // namespace inch_mode_test
+}  // namespace quillon
