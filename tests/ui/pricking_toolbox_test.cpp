@@ -40,6 +40,20 @@ void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
+// Runs `open`, which opens the toolbox modally, with `drive` running on the open dialog;
+// whether it ran.
+bool driveToolbox(const std::function<void(TfrmChangeStitchingHoleType &)> &drive, const std::function<void()> &open) {
+  bool driven = false;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfrmChangeStitchingHoleType *>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    driven = true;
+    drive(*dialog);
+  });
+  open();
+  return driven;
+}
+
 class PrickingToolbox : public test::EditorTest {
  protected:
   // Only the boxes the toolbox shows count: those of the editor's start are dropped.
@@ -55,15 +69,7 @@ class PrickingToolbox : public test::EditorTest {
   }
   // Opens the toolbox modally; `drive` runs on the open dialog.
   void runToolbox(std::function<void(TfrmChangeStitchingHoleType &)> drive) {
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-      auto *dialog = qobject_cast<TfrmChangeStitchingHoleType *>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      driven = true;
-      drive(*dialog);
-    });
-    actChangeStitchingHoleShapeExecute(editor, nullptr);
-    EXPECT_TRUE(driven);
+    EXPECT_TRUE(driveToolbox(drive, [this] { actChangeStitchingHoleShapeExecute(editor, nullptr); }));
   }
 };
 
@@ -361,16 +367,8 @@ class ToolboxWindow : public ::testing::Test {
   void runToolbox(std::function<void(TfrmChangeStitchingHoleType &)> drive) {
     auto *button = window->findChild<QPushButton *>(QStringLiteral("btnOpenPrickingToolbox"));
     ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-      auto *dialog = qobject_cast<TfrmChangeStitchingHoleType *>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      driven = true;
-      drive(*dialog);
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(driveToolbox(drive, [button] { QTest::mouseClick(button, Qt::LeftButton); }));
     settle();
-    EXPECT_TRUE(driven);
   }
   // The next message box: its buttons are noted and `answer` is clicked.
   static void answerNextBox(QMessageBox::StandardButton answer, QMessageBox::StandardButtons *buttons) {
