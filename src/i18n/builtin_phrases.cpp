@@ -29,12 +29,8 @@ TBuiltInTable readBuiltInTable() {
   try {
     readPhraseTable(decodePhraseTable(file.readAll(), kResource),
                     [&table](const QString &lang, const QString &key, const QString &phrase) {
-                      // In this table "\n" written out stands for a line break, which a
-                      // line of the file cannot hold.
-                      QString text = phrase;
-                      text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-                      if (lang == QLatin1String("en")) table.English.insert(key, text);
-                      table.Rows.push_back({key, lang, std::move(text)});
+                      if (lang == QLatin1String("en")) table.English.insert(key, phrase);
+                      table.Rows.push_back({key, lang, phrase});
                     });
   } catch (const std::exception &e) {
     qFatal("Quillon: the built-in phrase table cannot be read: %s", e.what());

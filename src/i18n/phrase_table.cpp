@@ -94,6 +94,12 @@ void refuseTooManyPhrases(const QStringList &lines, qsizetype rows) {
 
 }  // namespace
 
+QString cellToPhrase(const QString &cell) {
+  QString phrase = cell;
+  phrase.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+  return phrase;
+}
+
 qsizetype readPhraseTable(const QString &text, const TPhraseSink &add) {
   const qsizetype rows = refuseOversizedTable(text);
   const QStringList lines = splitLines(text);
@@ -109,7 +115,7 @@ qsizetype readPhraseTable(const QString &text, const TPhraseSink &add) {
     for (qsizetype j = 0; j + 2 < cells.size(); ++j) {
       const QString &cell = cells.at(j + 2);
       if (cell.isEmpty() || j >= columnLangs.size()) continue;
-      add(columnLangs.at(j), key, cell);
+      add(columnLangs.at(j), key, cellToPhrase(cell));
       ++count;
     }
   }

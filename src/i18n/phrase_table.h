@@ -24,9 +24,15 @@ inline constexpr qint64 kLargestPhraseTableBytes = qint64(16) << 20;
 
 using TPhraseSink = std::function<void(const QString &langID, const QString &key, const QString &phrase)>;
 
+// A line of a table cannot hold a line break, so a phrase's line break is written in its
+// cell as the two characters "\n" (backslash, n), in every table alike: the built-in one,
+// the copy of it a user saves to translate, and the tables users import. The phrase of a
+// cell: each "\n" turned back into a line break, everything else as it stands.
+QString cellToPhrase(const QString &cell);
+
 // Splits the text at CR LF, LF or CR and hands every non-empty phrase cell whose column
-// has a language to `add`, in file order. Lines starting with "//" are comments; lines of
-// fewer than 4 cells are skipped; a cell is taken verbatim (no quotes, no escapes).
+// has a language to `add` as a phrase (cellToPhrase), in file order. Lines starting with
+// "//" are comments; lines of fewer than 4 cells are skipped; quotes mean nothing.
 // Returns the number of phrases handed over. Throws std::runtime_error when the text is
 // beyond one of the limits above, before handing anything over.
 qsizetype readPhraseTable(const QString &text, const TPhraseSink &add);

@@ -34,10 +34,13 @@ TPrickingIronGroup *findPrickingIronGroup(const TPrickingIronGroups &groups, con
 // The groups as the array of the groups file, in list order.
 TJson prickingIronGroupsToJson(const TPrickingIronGroups &groups);
 
-// The range of the fixed-pitch box, which shows a chosen iron's pitch: the pitch of an
-// iron read from the groups file is taken into it.
-inline constexpr float kIronPitchMin = 0.5f;
-inline constexpr float kIronPitchMax = 1000.0f;
+// The pitch an iron can have, in mm: the range of the toolbox's pitch box, which the
+// groups file keeps; the pitch of an iron read from the file is taken into it.
+inline constexpr float kIronPitchMin = 0.1f;
+inline constexpr float kIronPitchMax = 1.0e6f;
+// The range of the stitch tool's fixed-pitch box, in mm.
+inline constexpr float kFixedPitchMin = 0.5f;
+inline constexpr float kFixedPitchMax = 1000.0f;
 
 // Appends the groups of the file's root object: each element of its array
 // "pricking_iron_groups" that reads as a group (TPrickingIronGroup::loadJson) is appended

@@ -69,6 +69,9 @@ class TEditorUi {
   virtual void messageBoxWithYes(const QString &key, const QString &text) { messageBox(key, text); }
   // A Yes/No question; true for Yes.
   virtual bool confirmYesNo(const QString &key, const QString &text) = 0;
+  // A Yes/Cancel question; true for Yes. Interfaces that show no buttons ask it as the
+  // Yes/No question.
+  virtual bool confirmYesCancel(const QString &key, const QString &text) { return confirmYesNo(key, text); }
   // A Yes/No/Cancel question.
   virtual TModalResult confirmYesNoCancel(const QString &key, const QString &text) = 0;
   // A Yes/No/Cancel question in a warning box (changes that would be lost). Interfaces that

@@ -66,7 +66,7 @@ void chkInvertedChange(TEditor &editor, bool checked) {
 
 void prickPitchChange(TEditor &editor, TPitchMode mode) { editor.panel().PitchMode = mode; }
 
-void nbFixedPitchLen1Change(TEditor &editor, float mm) { editor.panel().FixedPitchLen = std::clamp(mm, kIronPitchMin, kIronPitchMax);
+void nbFixedPitchLen1Change(TEditor &editor, float mm) { editor.panel().FixedPitchLen = std::clamp(mm, kFixedPitchMin, kFixedPitchMax);
 }
 
 void nbNumOfStitchingHolesChange(TEditor &editor, int count) {

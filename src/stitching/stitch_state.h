@@ -34,7 +34,7 @@ void ClickedPrickingIron(TEditor &editor, TPrickingIronGroup &group, int blades)
 // The controls of the pricking tab. Each stores its value and does what follows from it.
 void chkInvertedChange(TEditor &editor, bool checked);         // "Reverse"
 void prickPitchChange(TEditor &editor, TPitchMode mode);       // the pitch radio group
-void nbFixedPitchLen1Change(TEditor &editor, float mm);        // kIronPitchMin..kIronPitchMax
+void nbFixedPitchLen1Change(TEditor &editor, float mm);        // kFixedPitchMin..kFixedPitchMax
 void nbNumOfStitchingHolesChange(TEditor &editor, int count);  // 3..1000; checks rbSetNumOfHoles
 void cmbCornerModeChange(TEditor &editor, int index);          // 0 SmartCorner, 1 AllJunctions, 2 Uniform
 void nbCornerAngleChange(TEditor &editor, float degrees);      // whole degrees, kCornerAngleThreshold

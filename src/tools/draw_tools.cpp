@@ -13,6 +13,7 @@
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/font_list.h"
 #include "shell/new_shapes.h"
 #include "shell/selection.h"
 #include "tools/status_info.h"
@@ -366,7 +367,7 @@ void editTextShape(TEditor &editor, TQN_Path &shape) {
   entry.reset();
   TPanelValues &panel = editor.panel();
   panel.edText = shape.FText;
-  if (const qsizetype listed = panel.FontNames.indexOf(shape.FFontFamily); listed >= 0)
+  if (const qsizetype listed = indexOfFontFamily(panel.FontNames, shape.FFontFamily); listed >= 0)
     panel.SelectedFontIndex = int(listed);
   panel.TextFontSize = shape.FFontSize;
   panel.nbTextRotation = shape.Rotation();

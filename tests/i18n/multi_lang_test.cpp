@@ -115,7 +115,8 @@ TEST(MultiLang, ClearLanguagesEmptiesEverything) {
 }
 
 // A realistic table: byte-order mark, CR LF, comments (one of them a commented-out codes
-// row), notes in cell 0, Japanese text, empty cells, quotes and backslashes kept verbatim.
+// row), notes in cell 0, Japanese text, empty cells, quotes kept as they stand, and "\n"
+// read as a line break as in the built-in table.
 TEST(MultiLangImport, ReadsAFullTable) {
   TMultiLang dict;
   dict.importTSV(test::fixturePath("i18n/sample_ja_en_de.tsv"));
@@ -132,7 +133,7 @@ TEST(MultiLangImport, ReadsAFullTable) {
   EXPECT_EQ(dict.getTranslation("en", "msgOnlyJaDe"), "");
   EXPECT_EQ(dict.getTranslation("de", "msgOnlyEn"), "Only English");  // falls back
 
-  EXPECT_EQ(dict.getTranslation("en", "msgQuoted"), "\"Quoted\" \\n");
+  EXPECT_EQ(dict.getTranslation("en", "msgQuoted"), "\"Quoted\" \n");
   EXPECT_EQ(dict.getTranslation("ja", "msgQuoted"), QString::fromUtf8("\"引用\""));
 
   // Exactly the rows of the file: no cell-0 note became a key or a phrase.

@@ -17,6 +17,31 @@ TEST(FontList, InstalledFamiliesAreSortedOnceWithoutVerticalVariants) {
   EXPECT_EQ(sortedFontFamilies(installed), installed);
 }
 
+// A family that several foundries install is one entry, under its family name; a text
+// saved with a foundry's tagged name finds that entry.
+TEST(FontList, AFamilyOfSeveralFoundriesIsListedOnceAndFoundByItsTaggedName) {
+  const QStringList families{QStringLiteral("Nimbus Sans [UKWN]"), QStringLiteral("DejaVu Sans"),
+                             QStringLiteral("Nimbus Sans [URW ]"), QStringLiteral("Nimbus Sans [urw]"),
+                             QStringLiteral("Nimbus Sans Narrow [URW ]"), QStringLiteral("Nimbus Sans Narrow [urw]")};
+  const QStringList listed = sortedFontFamilies(families);
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans"),
+                                 QStringLiteral("Nimbus Sans Narrow")}));
+
+  const struct {
+    const char *Saved;
+    qsizetype Index;
+  } cases[] = {
+      {"Nimbus Sans [URW ]", 1}, {"Nimbus Sans [urw]", 1}, {"nimbus sans narrow [URW ]", 2},
+      {"Nimbus Sans", 1},        {"DejaVu Sans", 0},       {"Nimbus Sans Mono [URW ]", -1},
+      {"[URW ]", -1},            {"Nimbus [Sans] Narrow", -1},
+  };
+  for (const auto &c : cases) EXPECT_EQ(indexOfFontFamily(listed, QString::fromUtf8(c.Saved)), c.Index) << c.Saved;
+  // A list that holds the tagged name itself finds that entry first.
+  EXPECT_EQ(indexOfFontFamily({QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Sans [urw]")},
+                              QStringLiteral("Nimbus Sans [urw]")),
+            1);
+}
+
 TEST(FontList, AnEditedListKeepsTheTrimmedNamesInOrder) {
   EXPECT_EQ(fontListFromText(QStringLiteral("  Arial \n\n\tDejaVu Sans\nArial\n   \n")),
             (QStringList{QStringLiteral("Arial"), QStringLiteral("DejaVu Sans"), QStringLiteral("Arial")}));

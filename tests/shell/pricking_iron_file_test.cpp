@@ -233,10 +233,12 @@ TEST(PrickingIronStore, LookUpsByBladeAndPitch) {
   EXPECT_EQ(later[5]->PrickingIron->Name, "ヨーロッパ目 5/32 inch");
 }
 
-TEST(PrickingIronStore, AStoredPitchIsReadIntoTheFixedPitchBoxsRange) {
+// The file keeps every pitch an iron can have (the toolbox's range), below the stitch
+// tool's fixed-pitch box's smallest and above its largest; others are taken into it.
+TEST(PrickingIronStore, AStoredPitchIsReadIntoTheIronsPitchRange) {
   const std::pair<const char *, float> cases[] = {
-      {"0.001", kIronPitchMin}, {"-4", kIronPitchMin}, {"0", kIronPitchMin},
-      {"1E30", kIronPitchMax},  {"5000", kIronPitchMax}, {"3,5", 3.5f},
+      {"0.3", 0.3f},           {"0.1", 0.1f},          {"5000", 5000.0f},        {"3,5", 3.5f},
+      {"0.001", kIronPitchMin}, {"-4", kIronPitchMin}, {"0", kIronPitchMin}, {"1E30", kIronPitchMax},
   };
   for (const auto &[pitch, expected] : cases) {
     const std::string group = std::string(R"({"iron":{"nm":"M","bt":"D","p":")") + pitch +

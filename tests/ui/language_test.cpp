@@ -485,9 +485,11 @@ TEST_F(LanguageTest, EveryTextChangesWithTheLanguageUnlessTheTableKeepsIt) {
   window->applyLanguage(QStringLiteral("de"));
   settle();
   static const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
-  // Names, numbers and the status line's fixed format read the same in every language;
-  // the Language menu keeps its own texts.
-  static const QRegularExpression kept(QStringLiteral("^(Quillon ver|Scale .*Pos: |DXF R1[24]$|HEX$|rgb\\(|DPI:?$|Active DPI$)"));
+  // Names, numbers, the status line's fixed format and the toolbox's rotation unit
+  // ("degree", a unit label as "mm" is) read the same in every language; the Language
+  // menu keeps its own texts.
+  static const QRegularExpression kept(
+      QStringLiteral("^(Quillon ver|Scale .*Pos: |DXF R1[24]$|HEX$|rgb\\(|DPI:?$|Active DPI$|degree$)"));
   QList<const QObject *> languageMenu{window->miLanguage, window->miLanguage->menuAction()};
   for (QAction *a : window->miLanguage->actions()) languageMenu << a;
   QStringList left;

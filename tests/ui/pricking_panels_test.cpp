@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -148,6 +149,66 @@ TEST_F(PrickingPanelsTest, TheRibbonControlsSetTheStitchingState) {
   reduce->click();
   EXPECT_TRUE(editor().panel().ReduceOneBlade);
   EXPECT_EQ(editor().tool().FNextHoleCnt, 3);
+}
+
+// A key pressed while the iron tree has the focus is the window's, as it was pressed: the
+// arrow keys pan the view, Ctrl with them moves the selection (Alt: by 0.01 mm), letters
+// are hot keys. The tree keeps the focus.
+TEST_F(PrickingPanelsTest, KeysPressedInTheIronTreeReachTheWindowAsPressed) {
+  auto line = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
+  line->drawLinePath({10.0f, 10.0f}, {30.0f, 10.0f});
+  line->SetSelected(true);
+  const TQN_Path *shape = editor().doc().add(std::move(line), 0);
+  settle();
+  QTreeWidgetItem *item = tree->currentItem();
+  ASSERT_NE(item, nullptr);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+  settle();
+  ASSERT_EQ(QApplication::focusWidget(), tree);
+
+  // The pan step of the arrow keys in pixels: 50, against the key with the setting
+  // that reverses them (on by default).
+  const float pan = editor().options().ReverseCursorKeyGridAreaMove ? -50.0f : 50.0f;
+  const struct {
+    const char *Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    TPointF Pan;   // of the view offset, in pixels
+    TPointF Move;  // of the selected line, in mm
+  } cases[] = {
+      {"Right", Qt::Key_Right, Qt::NoModifier, {pan, 0.0f}, {0.0f, 0.0f}},
+      {"Up", Qt::Key_Up, Qt::NoModifier, {0.0f, -pan}, {0.0f, 0.0f}},
+      {"Ctrl+Left", Qt::Key_Left, Qt::ControlModifier, {0.0f, 0.0f}, {-1.0f, 0.0f}},
+      {"Ctrl+Alt+Down", Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier, {0.0f, 0.0f}, {0.0f, 0.01f}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPointF offset = editor().view().FOffset;
+    const TPointF start = shape->StartPt();
+    QTest::keyClick(QApplication::focusWidget(), c.Key, c.Modifiers);
+    settle();
+    EXPECT_FLOAT_EQ(editor().view().FOffset.X - offset.X, c.Pan.X);
+    EXPECT_FLOAT_EQ(editor().view().FOffset.Y - offset.Y, c.Pan.Y);
+    EXPECT_NEAR(shape->StartPt().X - start.X, c.Move.X, 1e-4);
+    EXPECT_NEAR(shape->StartPt().Y - start.Y, c.Move.Y, 1e-4);
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+  }
+  const bool grid = editor().display().FShowGrid;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_G);
+  settle();
+  EXPECT_NE(editor().display().FShowGrid, grid);
+}
+
+// The stitch tool's button reads "Stitching" in English; the other languages keep their
+// own words.
+TEST_F(PrickingPanelsTest, TheStitchToolsButtonReadsStitchingInEnglish) {
+  const std::pair<const char *, const char *> captions[] = {
+      {"en", "Stitching"}, {"de", "Stechen"}, {"fr", "Piquage"}, {"ja", "菱目打ち"}, {"en", "Stitching"}};
+  for (const auto &[code, caption] : captions) {
+    window->applyLanguage(QString::fromLatin1(code));
+    settle();
+    EXPECT_EQ(window->toolButton(TTool::Stitch)->text(), QString::fromUtf8(caption)) << code;
+  }
 }
 
 // A click of the stitching tool on a circle pricks it; the lines under the drawing then

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QLineEdit>
@@ -37,6 +40,20 @@ void writeAnsweredSettings();  // main_window_test.cpp
 
 namespace {
 
+// Runs `open`, which opens the toolbox modally, with `drive` running on the open dialog;
+// whether it ran.
+bool driveToolbox(const std::function<void(TfrmChangeStitchingHoleType &)> &drive, const std::function<void()> &open) {
+  bool driven = false;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfrmChangeStitchingHoleType *>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    driven = true;
+    drive(*dialog);
+  });
+  open();
+  return driven;
+}
+
 class PrickingToolbox : public test::EditorTest {
  protected:
   // Only the boxes the toolbox shows count: those of the editor's start are dropped.
@@ -52,15 +69,7 @@ class PrickingToolbox : public test::EditorTest {
   }
   // Opens the toolbox modally; `drive` runs on the open dialog.
   void runToolbox(std::function<void(TfrmChangeStitchingHoleType &)> drive) {
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-      auto *dialog = qobject_cast<TfrmChangeStitchingHoleType *>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      driven = true;
-      drive(*dialog);
-    });
-    actChangeStitchingHoleShapeExecute(editor, nullptr);
-    EXPECT_TRUE(driven);
+    EXPECT_TRUE(driveToolbox(drive, [this] { actChangeStitchingHoleShapeExecute(editor, nullptr); }));
   }
 };
 
@@ -329,6 +338,130 @@ TEST(PrickingToolboxWindow, ThePrickingIronsPageEnablesTheCommandWithoutSelectio
   EXPECT_FALSE(window.tabRight->isVisible());
   EXPECT_FALSE(action->isEnabled());
   window.hide();
+}
+
+// The main window with the stitch tool chosen, its "Pricking Irons" page showing the
+// toolbox's button; the toolbox opened with a click on it runs `drive`.
+class ToolboxWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { open(); }
+  void TearDown() override { close(); }
+  void open() {
+    writeAnsweredSettings();
+    window = std::make_unique<TfrmQuil>(QStringList{QStringLiteral("--instance-id"), QStringLiteral("12")});
+    window->show();
+    settle();
+    QTest::mouseClick(window->toolButton(TTool::Stitch), Qt::LeftButton);
+    settle();
+  }
+  // The window closes as the program ends: the groups file is written.
+  void close() {
+    if (!window) return;
+    window->close();
+    window.reset();
+  }
+  static void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  const TPrickingIronGroups &groups() { return window->editor().prickingIronFile().groups(); }
+  void runToolbox(std::function<void(TfrmChangeStitchingHoleType &)> drive) {
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("btnOpenPrickingToolbox"));
+    ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+    EXPECT_TRUE(driveToolbox(drive, [button] { QTest::mouseClick(button, Qt::LeftButton); }));
+    settle();
+  }
+  // The next message box: its buttons are noted and `answer` is clicked.
+  static void answerNextBox(QMessageBox::StandardButton answer, QMessageBox::StandardButtons *buttons) {
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, buttons] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      *buttons = box->standardButtons();
+      if (QAbstractButton *b = box->button(answer)) QTest::mouseClick(b, Qt::LeftButton);
+      else box->reject();
+    });
+    timer->start(10);
+  }
+
+  std::unique_ptr<TfrmQuil> window;
+};
+
+// The unit label beside the rotation box reads "degree"; deleting an own group asks with
+// Yes and Cancel: Cancel keeps the group, Yes removes it.
+TEST_F(ToolboxWindow, DeletingAGroupAsksYesOrCancelAndTheRotationIsInDegree) {
+  const std::size_t count = groups().size();
+  runToolbox([&](TfrmChangeStitchingHoleType &dialog) {
+    QTest::mouseClick(dialog.btnCreateNewGroup, Qt::LeftButton);
+    ASSERT_EQ(groups().size(), count + 1);
+    auto *grid = qobject_cast<QGridLayout *>(dialog.pnlProperties->layout());
+    ASSERT_NE(grid, nullptr);
+    int row = -1, column = -1, span = 0;
+    grid->getItemPosition(grid->indexOf(dialog.nbAngle), &row, &column, &span, &span);
+    QLayoutItem *unit = grid->itemAtPosition(row, column + 1);
+    ASSERT_TRUE(unit && qobject_cast<QLabel *>(unit->widget()));
+    EXPECT_EQ(qobject_cast<QLabel *>(unit->widget())->text(), QStringLiteral("degree"));
+
+    const QMessageBox::StandardButtons yesAndCancel = QMessageBox::Yes | QMessageBox::Cancel;
+    QMessageBox::StandardButtons asked;
+    answerNextBox(QMessageBox::Cancel, &asked);
+    QTest::mouseClick(dialog.btnDeletePrickingIronGroup, Qt::LeftButton);
+    EXPECT_EQ(asked, yesAndCancel);
+    EXPECT_EQ(groups().size(), count + 1);
+    EXPECT_EQ(dialog.lbPrickingIronGroups->count(), static_cast<int>(count + 1));
+
+    asked = {};
+    answerNextBox(QMessageBox::Yes, &asked);
+    QTest::mouseClick(dialog.btnDeletePrickingIronGroup, Qt::LeftButton);
+    EXPECT_EQ(asked, yesAndCancel);
+    EXPECT_EQ(groups().size(), count);
+    EXPECT_EQ(dialog.lbPrickingIronGroups->count(), static_cast<int>(count));
+    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+  });
+}
+
+// A pitch the toolbox's box takes is the pitch the iron has after the program was closed
+// and started again: the groups file keeps every pitch of the box's range, from its
+// smallest on, and the box takes nothing the file would not keep.
+TEST_F(ToolboxWindow, APitchTheToolboxTakesComesBackAfterARestart) {
+  const struct {
+    const char *Typed;
+    float Pitch;  // as the box takes it
+  } cases[] = {{"0.3", 0.3f}, {"0.1", 0.1f}, {"0.05", kIronPitchMin}, {"1234.5", 1234.5f}};
+  std::vector<std::string> names;
+  for (const auto &c : cases) {
+    runToolbox([&](TfrmChangeStitchingHoleType &dialog) {
+      QTest::mouseClick(dialog.btnCreateNewGroup, Qt::LeftButton);
+      // Clicked into, all of its text selected and replaced by the typed text; Enter
+      // evaluates a number box's text.
+      const auto type = [](QWidget *box, const QString &text, bool enter) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, text);
+        if (enter) QTest::keyClick(focus, Qt::Key_Return);
+      };
+      type(dialog.edPrickingIronName, QStringLiteral("Mine ") + QString::fromLatin1(c.Typed), false);
+      type(dialog.nbPitch1, QString::fromLatin1(c.Typed), true);
+      QTest::mouseClick(dialog.btnPTB_ApplyChange, Qt::LeftButton);
+      QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    });
+    names.push_back(std::string("Mine ") + c.Typed);
+    ASSERT_EQ(groups().back()->PrickingIron->Name, names.back());
+    EXPECT_FLOAT_EQ(groups().back()->PrickingIron->Pitch, c.Pitch) << c.Typed;
+  }
+
+  close();
+  open();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const TPrickingIronGroup *found = nullptr;
+    for (const auto &g : groups())
+      if (g->PrickingIron->Name == names[i]) found = g.get();
+    ASSERT_NE(found, nullptr) << names[i];
+    EXPECT_EQ(found->PrickingIron->Pitch, cases[i].Pitch) << names[i];
+  }
 }
 
 }  // namespace

@@ -751,6 +751,11 @@ bool TfrmQuil::confirmYesNo(const QString &key, const QString &text) {
          QMessageBox::Yes;
 }
 
+bool TfrmQuil::confirmYesCancel(const QString &key, const QString &text) {
+  return QMessageBox::question(this, windowTitle(), shown(key, text), QMessageBox::Yes | QMessageBox::Cancel) ==
+         QMessageBox::Yes;
+}
+
 namespace {
 
 TModalResult yesNoCancelResult(QMessageBox::StandardButton answer) {

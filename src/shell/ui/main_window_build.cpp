@@ -121,7 +121,7 @@ constexpr int kRulerSize = 25;
 
 // The captions of the tool buttons, in tool-bar order.
 constexpr const char *kToolCaptions[kToolCount] = {
-    "Select", "Dot",         "Line",  "Bezier", "Circle", "Rectangle", "Pricking",  "Beveling", "Offset",
+    "Select", "Dot",         "Line",  "Bezier", "Circle", "Rectangle", "Stitching", "Beveling", "Offset",
     "Image",  "Center Line", "Marks", "Text",   "Arc",    "Trim",      "Dimension", "Mandala", "Leather"};
 
 // The icons of the tool buttons (data/icons), in tool-bar order.

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -72,7 +71,7 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
   lblAutoPrickingMode =
       named(new QLabel(phrase(editor, "lblAutoPrickingMode", "Auto Pricking Mode:"), page), "lblAutoPrickingMode");
   rbFixedPitch = named(new QRadioButton(phrase(editor, "rbFixedPitch", "Fixed Pitch:"), page), "rbFixedPitch");
-  nbFixedPitchLen1 = numberBox(page, "nbFixedPitchLen1", kIronPitchMin, kIronPitchMax, 3, true);
+  nbFixedPitchLen1 = numberBox(page, "nbFixedPitchLen1", kFixedPitchMin, kFixedPitchMax, 3, true);
   lblFixedPitchUnit = named(new QLabel(QStringLiteral("mm"), page), "lblFixedPitchUnit");
   rbAutoPitchAdjust =
       named(new QRadioButton(phrase(editor, "rbAutoPitchAdjust", "Auto Pitch"), page), "rbAutoPitchAdjust");
@@ -275,12 +274,11 @@ void TPrickingIronTree::ClickedPrickingIron(QTreeWidgetItem *item) {
 }
 
 bool TPrickingIronTree::eventFilter(QObject *watched, QEvent *event) {
-  // A key typed in the tree is the window's: its hot keys keep working there.
+  // Every key pressed in the tree is the window's, as it stands: its hot keys, the arrow
+  // keys that pan and the Ctrl+arrow keys that move the selection keep working there.
   if (watched == tvPrickingIrons && event->type() == QEvent::KeyPress) {
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
-      if (QWidget *window = tvPrickingIrons->window(); window && window != tvPrickingIrons)
-        QCoreApplication::sendEvent(window, event);
+    if (QWidget *window = tvPrickingIrons->window(); window && window != tvPrickingIrons) {
+      QCoreApplication::sendEvent(window, event);
       return true;
     }
   }

@@ -128,7 +128,7 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(TEditor &editor, QWidge
   nbWidth1 = addBox("nbWidth1", 0, 10, 1, 2, true);
   nbHeight1 = addBox("nbHeight1", 0.1, 10, 2, 2, true);
   nbAngle = addBox("nbAngle", -45, 45, 45, 1, false);
-  nbPitch1 = addBox("nbPitch1", 0.1, 1.0e6, 4, 2, true);
+  nbPitch1 = addBox("nbPitch1", kIronPitchMin, kIronPitchMax, 4, 2, true);
   nbWidth1->setSingleStep(0.1);
   nbHeight1->setSingleStep(0.1);
   nbAngle->setSingleStep(0.1);
@@ -148,7 +148,7 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(TEditor &editor, QWidge
   for (const auto &[name, box] : boxes) {
     props->addWidget(label(name), row, 0);
     props->addWidget(box, row, 1);
-    if (box == nbAngle) props->addWidget(new QLabel(QStringLiteral("\u00B0"), pnlProperties), row, 2);
+    if (box == nbAngle) props->addWidget(new QLabel(QStringLiteral("degree"), pnlProperties), row, 2);
     else props->addWidget(unitLabel(), row, 2);
     ++row;
   }
@@ -329,7 +329,7 @@ void TfrmChangeStitchingHoleType::btnDeletePrickingIronGroupClick() {
   const QString name = QString::fromStdString(group->PrickingIron->Name);
   const QString text = FEditor.language().id() == QStringLiteral("ja") ? name + FEditor.tr(key)
                                                                       : FEditor.tr(key) + name + QStringLiteral("?");
-  if (!FEditor.ui().confirmYesNo(key, text)) return;
+  if (!FEditor.ui().confirmYesCancel(key, text)) return;
   if (!deletePrickingIronGroup(FEditor, group)) return;
   delete lbPrickingIronGroups->takeItem(lbPrickingIronGroups->currentRow());
   FIsUpdated = true;
