@@ -12,7 +12,6 @@
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/ui/main_window.h"
-#include "support/canvas_input.h"
 #include "support/cursor_at_command_end.h"
 #include "support/main_window_fixture.h"
 #include "support/menu_clicks.h"
@@ -24,7 +23,6 @@ class RecalcIntersectionsCursorTest : public test::MainWindowFixture {
  protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
-    test::plainView(editor());
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }
