@@ -161,16 +161,17 @@ void drawGoldenSpiral(TEditor &editor, TQN_Path *A) {
     S = E;
     r = next;
   }
-  if (oldRadialRepeat > 0) {
-    // Each section's ten arcs form one group.
+  if (oldRadialRepeat > 0 && editor.display().IsRadialRepeatMode) {
+    // In the radial-repeat mode each section's ten arcs form one group; with the mode off
+    // the arcs stay ungrouped.
     std::vector<int> groups;
     for (int i = 0; i < sections; ++i) groups.push_back(editor.doc().PathList().getNextID());
     for (TQN_Path *arc : arcs)
       for (TQN_Path *member : getMandalaMembers(editor.doc().PathList(), arc->FMandalaID))
         if (member->FMandalaSectionID >= 0 && member->FMandalaSectionID < sections)
           editor.doc().setGroup(member, groups[std::size_t(member->FMandalaSectionID)]);
-    deleteMandalaMembers(editor, oldRadialRepeat);
   }
+  if (oldRadialRepeat > 0) deleteMandalaMembers(editor, oldRadialRepeat);
   source.reset();
   editor.ui().refreshCanvas();
   commandFinished(editor);

@@ -1,7 +1,7 @@
 #include "construct/radial_repeat.h"
 
 #include <QLocale>
-#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "platform/delimited_text.h"
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/deletion.h"
@@ -458,16 +459,15 @@ void actMirrorMandalaItemExecute(TEditor &editor) {
 // ---- Guides ----
 
 std::vector<float> parseRadialRepeatCircleGuides(const QString &text, bool relative) {
+  // Commas become blanks; the items are then read as a delimited-text list, so that
+  // double quotes group what they enclose into one item ("5 10" is one item, not a number).
   QString t = text;
   t.replace(QLatin1Char(','), QLatin1Char(' '));
-  static const QRegularExpression separators(QStringLiteral("[\\s\\x00-\\x1f]+"));
   std::vector<float> guides;
   float sum = 0.0f;
-  for (const QString &item : t.split(separators, Qt::SkipEmptyParts)) {
-    QString word = item;
-    word.remove(QLatin1Char('"'));
+  for (const QString &item : splitDelimitedText(t)) {
     bool ok = false;
-    const float v = QLocale::c().toFloat(word, &ok);
+    const float v = QLocale::c().toFloat(item, &ok);
     if (!ok || !std::isfinite(v) || !(v > 0.0f)) continue;
     sum += v;
     guides.push_back(relative ? sum : v);

@@ -111,9 +111,10 @@ void actMirrorMandalaItemExecute(TEditor &editor);
 
 // ---- Guides ----
 
-// The guide radii of a template text: items separated by blanks or commas, read with "."
-// as the decimal separator; items that are not positive numbers are skipped. With
-// relative, each radius is the running sum of the items so far.
+// The guide radii of a template text: items separated by blanks or commas (double quotes
+// group what they enclose into one item, as in a delimited-text list), read with "." as
+// the decimal separator; items that are not positive numbers are skipped. With relative,
+// each radius is the running sum of the items so far.
 std::vector<float> parseRadialRepeatCircleGuides(const QString &text, bool relative);
 // Sets the editor's guides and multiplier from the panel's values and repaints.
 void edMandala_circle_templateChange(TEditor &editor, const QString &text, float factor, bool relative);

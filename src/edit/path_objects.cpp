@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -97,6 +98,20 @@ std::vector<std::vector<TQN_Path *>> chainLists(const TEditor &editor, std::vect
   }
   lists.push_back(std::move(shapes));
   return lists;
+}
+
+// Two points of path data that stand for one point: each coordinate within one step of
+// the path text's fourth decimal and four steps of a single at its size. A sub-path that
+// ends on its start is written with both rounded to four decimals and read back as
+// singles, so far from the origin its last point may differ from its start in the last
+// place.
+bool sameStoredPoint(TPointF a, TPointF b) {
+  const auto same = [](float u, float v) {
+    const float size = std::max(std::fabs(u), std::fabs(v));
+    const float singleStep = std::nextafter(size, std::numeric_limits<float>::infinity()) - size;
+    return std::fabs(u - v) <= 1e-4f + 4.0f * singleStep;
+  };
+  return same(a.X, b.X) && same(a.Y, b.Y);
 }
 
 std::unique_ptr<TQN_Path> convertSelection(TEditor &editor, bool keepSources) {
@@ -253,8 +268,9 @@ void pathDataToShapes(TEditor &editor, const TPathData &data, std::vector<std::u
         break;
       }
       case TPathPointKind::Close:
-        // The closing side is a shape of its own unless the sub-path already ends on its start.
-        if (!current.exactlyEquals(subPathStart)) {
+        // The closing side is a shape of its own unless the sub-path already ends on its
+        // start, to the precision its points are kept in.
+        if (!sameStoredPoint(current, subPathStart)) {
           append([&](TQN_Path &s) { s.drawLinePath(current, subPathStart); });
           current = subPathStart;
         }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "library/catalog_commands.h"
+#include "platform/delimited_text.h"
 #include "platform/ini_file.h"
 #include "platform/regex.h"
 #include "shell/editor.h"
@@ -24,46 +25,6 @@ namespace {
 
 constexpr int kFirstCheckMs = 3000;
 constexpr int kDailyMs = 24 * 60 * 60 * 1000;
-
-// The fields of one line split as a comma-separated list: commas and blanks separate,
-// double quotes enclose a field ("" inside stands for one quote).
-QStringList splitFields(const QString &line) {
-  QStringList fields;
-  const qsizetype n = line.size();
-  qsizetype pos = 0;
-  const auto skipBlanks = [&] {
-    while (pos < n && line[pos] <= QLatin1Char(' ')) ++pos;
-  };
-  skipBlanks();
-  while (pos < n) {
-    QString field;
-    if (line[pos] == QLatin1Char('"')) {
-      ++pos;
-      while (pos < n) {
-        if (line[pos] == QLatin1Char('"')) {
-          if (pos + 1 < n && line[pos + 1] == QLatin1Char('"')) {
-            field += QLatin1Char('"');
-            pos += 2;
-            continue;
-          }
-          ++pos;
-          break;
-        }
-        field += line[pos++];
-      }
-    } else {
-      while (pos < n && line[pos] != QLatin1Char(',') && line[pos] > QLatin1Char(' ')) field += line[pos++];
-    }
-    fields << field;
-    skipBlanks();
-    if (pos < n && line[pos] == QLatin1Char(',')) {
-      ++pos;
-      skipBlanks();
-      if (pos == n) fields << QString();
-    }
-  }
-  return fields;
-}
 
 const QString kUpdating = QStringLiteral("Updating a shop catalog: ");
 const QString kImportedCount = QStringLiteral("Imported shop catalog count: ");
@@ -87,7 +48,7 @@ std::vector<TCatalogLine> catalogLines(const QString &text) {
   std::vector<TCatalogLine> lines;
   for (QString line : text.split(QLatin1Char('\n'))) {
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    const QStringList fields = splitFields(line);
+    const QStringList fields = splitDelimitedText(line);
     if (fields.size() < 4 || fields[0] != QLatin1String("catalog")) continue;
     lines.push_back({fields[1], fields[2], fields[3]});
   }

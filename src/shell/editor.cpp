@@ -14,6 +14,7 @@
 #include "model/shape_list.h"
 #include "platform/date_time.h"
 #include "platform/folders.h"
+#include "platform/wait_cursor.h"
 #include "shell/autosave.h"
 #include "shell/color_scheme.h"
 #include "shell/command_end.h"
@@ -161,6 +162,8 @@ TQN_Path *TEditor::addShape(std::unique_ptr<TQN_Path> shape, int layer) {
 }
 
 void TEditor::btnRecalcIntersectionsClick() {
+  // Every pair of shapes is compared: the wait cursor shows until the command has ended.
+  const TWaitCursor wait;
   FDocument->recalcAllIntersections();
   FDisplay.FShow_intersections = true;
   FUi.refreshCanvas();

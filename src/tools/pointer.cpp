@@ -296,9 +296,12 @@ void pointerUp(TEditor &editor, TMouseButton Button, TShiftState Shift, float X,
     editor.pointer().FIsShapeDragging = false;
   if (editor.pointer().FIsRotationCenterSpecified && !editor.pointer().FIsSnapPointManuallySet)
     editor.pointer().FIsRotationCenterSpecified = false;
-  if (editor.tool().FIsMandalaCenterChangeMode && Button == TMouseButton::Left) {
+  // The release of any button ends the centre change, the centre staying where the
+  // pointer was; a pan that a right or middle press started ends with it.
+  if (editor.tool().FIsMandalaCenterChangeMode) {
     editor.tool().FIsMandalaCenterChangeMode = false;
     editor.pointer().FIsMouseDown = false;
+    editor.pointer().FIsScreenDragging = false;
     return;
   }
   TTracingImageList &images = editor.tracingImages();

@@ -136,6 +136,9 @@ TEST_F(RadialRepeatTest, GuideTemplatesAreRead) {
       {"5 10 10 15 20 30", true, {5, 15, 25, 40, 60, 90}},
       {"5,10,,2.5", false, {5, 10, 2.5f}},
       {"-3 abc 4 0 1,5", false, {4, 1, 5}},
+      // Double quotes group as in a delimited-text list: "5 10" is one item, no number.
+      {"\"5 10\" 20", false, {20}},
+      {"\"2\",\"3\" \"4", true, {2, 5, 9}},
       {"", true, {}},
   };
   for (const Case &c : cases)

@@ -18,6 +18,7 @@
 #include "shell/new_shapes.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "support/near_points.h"
 
 namespace quillon {
 namespace {
@@ -375,6 +376,45 @@ TEST_F(PathObjectsTest, SeparateThenConvertRoundTripsAClosedOutline) {
   doc()[doc().Count() - 1]->FShapeType = TShapeKind::Other;
   actSeparateTemplateIntoShapesExecute(editor);
   EXPECT_EQ(ofKind(TShapeKind::Other).size(), 1u);
+}
+
+// A circle far from the origin, made a path object and separated again, comes back as
+// four Beziers that close on themselves and no line: the path text keeps four decimals
+// and the path data singles, so the last curve's end may differ from the start in the
+// last place; the close step takes them as one point.
+TEST_F(PathObjectsTest, AFarCircleSeparatesIntoFourBeziersAndNoClosingLine) {
+  struct TBand {
+    float From, To, Step;
+  };
+  int circles = 0;
+  for (const TBand band : {TBand{400.0f, 1000.0f, 11.3f}, TBand{2000.0f, 4000.0f, 17.9f}}) {
+    for (float x = band.From; x < band.To; x += band.Step)
+      for (float y = band.From + 0.37f; y < band.To; y += (band.To - band.From) / 5.0f + 0.0123f) {
+        for (const float d : {10.0f, 37.3f}) {
+          SCOPED_TRACE(testing::Message() << "circle of " << d << " at " << x << ", " << y);
+          removeAll();
+          editor.keyThrottle().forgetKeys();
+          select({addCircle({x, y}, d)});
+          actConvertToPathExecute(editor);
+          ASSERT_EQ(ofKind(TShapeKind::Other).size(), 1u);
+          editor.keyThrottle().forgetKeys();
+          actSeparateTemplateIntoShapesExecute(editor);
+          ++circles;
+          ASSERT_EQ(doc().Count(), 4);
+          const std::vector<TQN_Path *> quarters = ofKind(TShapeKind::Bezier);
+          ASSERT_EQ(quarters.size(), 4u);
+          // Each quarter goes on from the one before and the last closes the circle; every
+          // end lies on the circle (to the path text's four decimals and the singles).
+          const double tolerance = 1e-4 + 4.0 * std::nextafter(float(x + y), 1e9f) - 4.0 * float(x + y);
+          for (std::size_t i = 0; i < 4; ++i) {
+            const TQN_Path *q = quarters[i];
+            EXPECT_TRUE(test::pointNear(q->EndPt(), quarters[(i + 1) % 4]->StartPt(), tolerance));
+            EXPECT_NEAR(std::hypot(double(q->EndPt().X) - x, double(q->EndPt().Y) - y), d / 2.0, 2e-3);
+          }
+        }
+      }
+  }
+  EXPECT_GT(circles, 1500);
 }
 
 TEST_F(PathObjectsTest, ArcsBecomeBeziersOnTheirOwnLayer) {

@@ -1,6 +1,7 @@
 // The tangent tool in the window: Ctrl+E, the mode check box of the circle tool, the
-// floating panel with its options and close button, and a click on the drawing box that
-// adds the construction and closes the panel.
+// floating panel with its options and close button, dragged by its title bar or its
+// background, and a click on the drawing box that adds the construction and closes the
+// panel.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -10,10 +11,12 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -178,6 +181,49 @@ TEST_F(TangentPanelTest, DraggingTheTitleBarMovesThePanelAndNotTheDrawing) {
   // A move after the release leaves the panel where it is.
   send(QEvent::MouseMove, grab + QPointF(10, 10), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(panel->pos(), start + QPoint(-30, 25));
+}
+
+// A press on the title bar or on the panel's background, a move and a release, sent to the
+// window as the pointer sends them: the panel follows the pointer by the moved distance.
+// A press on one of its controls moves nothing.
+TEST_F(TangentPanelTest, APressAnywhereOnThePanelDragsIt) {
+  addCircle({20.0f, 50.0f}, 10.0f);
+  ctrlE();
+  auto *panel = child<TTangentPanel>("LayoutTangent");
+  ASSERT_TRUE(panel && panel->isVisible());
+  struct Case {
+    const char *Where;
+    std::function<QPoint()> Grab;
+    bool Moves;
+  };
+  const Case cases[] = {
+      {"the title bar", [] { return QPoint(40, 15); }, true},
+      {"the background below the options", [&] { return QPoint(panel->width() - 20, panel->height() - 4); }, true},
+      {"the background beside the mode buttons",
+       [&] { return QPoint(panel->width() - 12, panel->rbTG_CommonTangent->geometry().center().y()); }, true},
+      {"a mode button", [&] { return panel->rbTG_CommonTangent->geometry().topLeft() + QPoint(6, 6); }, false},
+  };
+  QWindow *screen = window->windowHandle();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Where);
+    const QPoint start = panel->pos();
+    const QPoint grab = c.Grab();
+    ASSERT_TRUE(panel->rect().contains(grab));
+    const QPoint at = panel->mapTo(window.get(), grab);
+    QTest::mouseMove(screen, at);
+    QTest::mousePress(screen, Qt::LeftButton, Qt::NoModifier, at);
+    for (int step = 1; step <= 5; ++step) QTest::mouseMove(screen, at + QPoint(-6 * step, 5 * step));
+    QTest::mouseRelease(screen, Qt::LeftButton, Qt::NoModifier, at + QPoint(-30, 25));
+    settle();
+    EXPECT_EQ(panel->pos(), c.Moves ? start + QPoint(-30, 25) : start);
+    EXPECT_EQ(editor().doc().PathList().Count(), 1);
+    EXPECT_TRUE(isTangentCircleMode(editor()));
+    // A move after the release leaves the panel where it is.
+    const QPoint now = panel->pos();
+    QTest::mouseMove(screen, at + QPoint(10, 10));
+    settle();
+    EXPECT_EQ(panel->pos(), now);
+  }
 }
 
 }  // namespace

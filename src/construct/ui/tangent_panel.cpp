@@ -73,7 +73,6 @@ TTangentPanel::TTangentPanel(TEditor &editor, QWidget *drawingBox)
   rectTG_Top->setObjectName(QStringLiteral("rectTG_Top"));
   rectTG_Top->setAttribute(Qt::WA_StyledBackground);
   rectTG_Top->setFixedHeight(kTitleHeight);
-  rectTG_Top->installEventFilter(this);
   auto *title = new QHBoxLayout(rectTG_Top);
   title->setContentsMargins(10, 0, 2, 0);
   lblTG_Caption = new QLabel(phrase("chkTangentCircleMode"), rectTG_Top);
@@ -205,28 +204,37 @@ void TTangentPanel::syncFromTool() {
   FSyncing = false;
 }
 
-bool TTangentPanel::eventFilter(QObject *watched, QEvent *event) {
-  if (watched != rectTG_Top) return QFrame::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-      auto *e = static_cast<QMouseEvent *>(event);
-      if (e->button() != Qt::LeftButton) return false;
-      FLayoutTG_Dragging = true;
-      FLayoutTG_DragOffset = rectTG_Top->mapTo(this, e->position().toPoint());
-      raise();
-      return true;
-    }
-    case QEvent::MouseMove: {
-      if (!FLayoutTG_Dragging) return false;
-      auto *e = static_cast<QMouseEvent *>(event);
-      const QPoint at = rectTG_Top->mapTo(this, e->position().toPoint());
-      move(pos() + at - FLayoutTG_DragOffset);
-      return true;
-    }
-    case QEvent::MouseButtonRelease:
-    case QEvent::Leave: FLayoutTG_Dragging = false; return false;
-    default: return false;
+// A left press anywhere on the panel that no control takes (the title bar and the
+// background pass the pointer through to it) grabs the panel; each move keeps the
+// grabbed point under the pointer; the release or the pointer leaving ends the drag.
+void TTangentPanel::mousePressEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) {
+    QFrame::mousePressEvent(event);
+    return;
   }
+  FLayoutTG_Dragging = true;
+  FLayoutTG_DragOffset = event->position().toPoint();
+  raise();
+  event->accept();
+}
+
+void TTangentPanel::mouseMoveEvent(QMouseEvent *event) {
+  if (!FLayoutTG_Dragging) {
+    QFrame::mouseMoveEvent(event);
+    return;
+  }
+  move(pos() + event->position().toPoint() - FLayoutTG_DragOffset);
+  event->accept();
+}
+
+void TTangentPanel::mouseReleaseEvent(QMouseEvent *event) {
+  FLayoutTG_Dragging = false;
+  QFrame::mouseReleaseEvent(event);
+}
+
+void TTangentPanel::leaveEvent(QEvent *event) {
+  FLayoutTG_Dragging = false;
+  QFrame::leaveEvent(event);
 }
 
 }  // namespace quillon

@@ -1,12 +1,14 @@
 #pragma once
 // LayoutTangent: the tangent tool's floating options panel over the drawing box. It is
-// shown while chkTangentCircleMode is on, can be dragged by its title bar, and passes its
-// controls to the editor's tangent tool (construct/tangent_scene_tool.h), which rebuilds
-// its scene on every change.
+// shown while chkTangentCircleMode is on, can be dragged by a press anywhere on it that no
+// control takes (its title bar or background), and passes its controls to the editor's
+// tangent tool (construct/tangent_scene_tool.h), which rebuilds its scene on every change.
 #include <QFrame>
 #include <QPoint>
 
 class QCheckBox;
+class QEvent;
+class QMouseEvent;
 class QLabel;
 class QRadioButton;
 class QToolButton;
@@ -38,7 +40,10 @@ class TTangentPanel : public QFrame {
   QCheckBox *chkTG_SymmetryMode = nullptr;
 
  protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void leaveEvent(QEvent *event) override;
 
  private:
   QString phrase(const char *key) const;
