@@ -233,7 +233,8 @@ std::string mcpClick(TEditor &editor, const TMcpRequest &request) {
                 ",\"type\":" + mcpJsonString(shape->kindName().toStdString()) +
                 ",\"groupId\":" + std::to_string(shape->FGroupID) + "}";
   }
-  const std::size_t count = getSelectedPaths(editor, false, false).size();
+  // The count the window shows: every member of a radial repeat counts.
+  const int count = countSelected(editor, false, false);
   return "{\"ok\":true,\"screenX\":" + fixed(screen.X, 2) + ",\"screenY\":" + fixed(screen.Y, 2) +
          ",\"scale\":" + fixed(editor.view().FScale, 4) + ",\"selectedCount\":" + std::to_string(count) +
          ",\"selected\":[" + selected + "]}";

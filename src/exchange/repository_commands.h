@@ -118,7 +118,8 @@ void actOpenDemoProjectExecute(TEditor &editor);
 // Open Demo Project: unpacks the demo archive when the demo file is missing, then opens it.
 void openDemoProject(TEditor &editor);
 // Start-up: opens the demo when the setting LoadDemoProjectAtStartup is on. The start
-// calls it only when the command line named no document.
+// calls it only when the command line named no document and is not that of a further
+// window.
 void openDemoProjectAtStartUp(TEditor &editor);
 
 }  // namespace quillon

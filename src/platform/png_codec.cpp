@@ -469,6 +469,7 @@ void filterBand(const QImage &image, int first, int rows, int bpp, uchar *out) {
   const qsizetype length = qsizetype(image.width()) * bpp, stride = length + 1;
   std::vector<uchar> previous(std::size_t(length), 0), current(std::size_t(length), 0);
   for (int r = 0; r < rows; ++r) {
+    if (r % 64 == 0) throwIfStopRequested();
     rowBytesOfImage(image, first + r, bpp, current.data());
     const uchar *prior = r == 0 ? nullptr : previous.data();
     uchar *filtered = out + qsizetype(r) * stride;
@@ -576,9 +577,19 @@ TDeflatedBand deflateBand(const QImage &image, int first, int rows, int bpp, boo
   const std::unique_ptr<z_stream, int (*)(z_stream *)> owner(&zs, &deflateEnd);
   band.Data.resize(qsizetype(deflateBound(&zs, uLong(size))) + 16);
   zs.next_in = filtered.get();
-  zs.avail_in = uInt(size);
   zs.next_out = reinterpret_cast<Bytef *>(band.Data.data());
   zs.avail_out = uInt(band.Data.size());
+  // Fed in pieces, so that work asked to stop ends within one piece.
+  constexpr qsizetype kDeflatePiece = qsizetype(1) << 20;
+  qsizetype left = size;
+  for (; left > kDeflatePiece; left -= kDeflatePiece) {
+    throwIfStopRequested();
+    zs.avail_in = uInt(kDeflatePiece);
+    if (deflate(&zs, Z_NO_FLUSH) != Z_OK || zs.avail_in != 0 || zs.avail_out == 0)
+      throw std::runtime_error("zlib cannot compress the picture");
+  }
+  throwIfStopRequested();
+  zs.avail_in = uInt(left);
   const int ret = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
   if ((last && ret != Z_STREAM_END) || (!last && ret != Z_OK) || zs.avail_in != 0 || zs.avail_out == 0)
     throw std::runtime_error("zlib cannot compress the picture");

@@ -38,6 +38,22 @@ void waitForBackgroundWork() { taskPool().waitForDone(); }
 
 namespace {
 
+// The calling thread's stop flag (TStopScope); none outside a scope.
+thread_local const std::atomic<bool> *tStop = nullptr;
+
+}  // namespace
+
+TStopScope::TStopScope(const std::atomic<bool> *flag) : FPrevious(tStop) { tStop = flag; }
+TStopScope::~TStopScope() { tStop = FPrevious; }
+
+bool stopRequested() { return tStop != nullptr && tStop->load(std::memory_order_relaxed); }
+
+void throwIfStopRequested() {
+  if (stopRequested()) throw TWorkStopped();
+}
+
+namespace {
+
 // What the threads of one runInParallel share: the next part to take, the helpers still
 // running and the first failure.
 struct TParallelRun {
@@ -48,11 +64,19 @@ struct TParallelRun {
   std::condition_variable Ended;
   int Helpers = 0;
   std::exception_ptr Failure;
+  // The caller's stop flag, which the helpers take as theirs for the parts.
+  const std::atomic<bool> *Stop = nullptr;
 
   void takeParts() {
     for (int i = Next.fetch_add(1); i < Count; i = Next.fetch_add(1)) {
       try {
+        throwIfStopRequested();
         (*Work)(i);
+      } catch (const TWorkStopped &) {
+        // The parts left are not started.
+        Next.store(Count);
+        const std::lock_guard<std::mutex> guard(Lock);
+        if (!Failure) Failure = std::current_exception();
       } catch (...) {
         const std::lock_guard<std::mutex> guard(Lock);
         if (!Failure) Failure = std::current_exception();
@@ -73,6 +97,7 @@ class THelper : public QRunnable {
   explicit THelper(std::shared_ptr<TParallelRun> run) : FRun(std::move(run)) {}
   void run() override {
     handOffs.load(std::memory_order_acquire);
+    const TStopScope stop(FRun->Stop);
     FRun->takeParts();
     const std::lock_guard<std::mutex> guard(FRun->Lock);
     --FRun->Helpers;
@@ -90,6 +115,7 @@ void runInParallel(int count, const std::function<void(int)> &work) {
   auto run = std::make_shared<TParallelRun>();
   run->Work = &work;
   run->Count = count;
+  run->Stop = tStop;
   QThreadPool *pool = &taskPool();
   for (int i = 1; i < count && i < pool->maxThreadCount(); ++i) {
     {

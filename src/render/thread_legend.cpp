@@ -228,6 +228,13 @@ bool updateThreadListHover(TEditor &editor, const TThreadLegendRows &rows, float
   return true;
 }
 
+bool endThreadListHoverWithoutRow(TEditor &editor, const TThreadLegendRows &rows) {
+  int &hover = editor.display().FThreadListHover;
+  if (hover < 0 || hover < int(rows.Rows.size())) return false;
+  hover = -1;
+  return true;
+}
+
 std::vector<TThreadSiteEntry> threadSiteEntries(const QString &key, QStringView langID) {
   std::vector<TThreadSiteEntry> out;
   if (key.isEmpty()) return out;

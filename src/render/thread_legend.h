@@ -78,6 +78,11 @@ bool threadListKeyAt(const TThreadLegendRows &rows, float x, float y, QString &k
 // it is stored and the canvas refreshed; the result tells whether it changed.
 bool updateThreadListHover(TEditor &editor, const TThreadLegendRows &rows, float x, float y);
 
+// After a frame: a highlighted row that the frame's legend no longer has (no legend shown,
+// or fewer rows than before) is let go, FThreadListHover becoming -1. True when a hover
+// ended, so that the drawing box gives up the hand cursor.
+bool endThreadListHoverWithoutRow(TEditor &editor, const TThreadLegendRows &rows);
+
 // The shop sites of a series key for its menu: labels in the language and addresses;
 // empty for an empty key, a key not in the catalogue or a series without sites.
 struct TThreadSiteEntry {

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -39,6 +40,9 @@ struct TAutoSaveWrite {
   double Time = 0.0;  // the tick's time: the document was taken as it stood then
   // UI thread only: the editor the result goes to, until it is finished or dropped.
   TEditor *Editor = nullptr;
+  // Raised (by the UI thread) when the write's document is discarded: the worker gives up
+  // the write where it stands, before its file is written when it can.
+  std::atomic<bool> Stop{false};
   // Set by the worker once it no longer reads the snapshot.
   std::mutex Mutex;
   std::condition_variable Ended;
@@ -68,7 +72,10 @@ using A = TAutoSaveAccess;
 void writeOnWorker(const std::shared_ptr<TAutoSaveWrite> &write) {
   QString error;
   try {
-    writeFileAtomically(write->FileName, projectFileBytes(write->Snapshot));
+    const TStopScope stop(&write->Stop);
+    const QByteArray bytes = projectFileBytes(write->Snapshot);
+    throwIfStopRequested();
+    writeFileAtomically(write->FileName, bytes);
   } catch (const std::exception &e) {
     error = QString::fromUtf8(e.what());
   } catch (...) {
@@ -162,6 +169,9 @@ QString autosaveFileName(const TEditor &editor) {
 }
 
 void deleteAutosaveFile(TEditor &editor) {
+  // A write still running is of a document that was saved or given up since its tick: it
+  // stops where it stands instead of being waited for to its end.
+  if (const std::shared_ptr<TAutoSaveWrite> &write = A::write(editor)) write->Stop = true;
   awaitAutoSave(editor, TAutoSaveEnd::Drop);
   const QString fileName = autosaveFileName(editor);
   if (QFileInfo::exists(fileName)) QFile::remove(fileName);

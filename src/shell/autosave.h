@@ -79,8 +79,9 @@ void chooseAutosaveNumber(TEditor &editor);
 // The data folder joined with "autosave_" + the auto-save number + ".tmp".
 QString autosaveFileName(const TEditor &editor);
 // Deletes this window's auto-save file when it exists; a failure is ignored. A running
-// auto-save write is waited for (awaitAutoSave) and its result dropped, so its file does
-// not come back.
+// auto-save write is asked to stop, waited for (awaitAutoSave) and its result dropped, so
+// its file does not come back: it ends within a moment instead of encoding a large picture
+// to the end, and a write given up before its file leaves no file.
 void deleteAutosaveFile(TEditor &editor);
 // Creates the editor's auto-save timer and starts it (when there is an application
 // object to run timers).

@@ -140,14 +140,14 @@ bool confirmSaveChanges(TEditor &editor) {
 void newDocument(TEditor &editor) {
   leaveDocument(editor);
   resetToSelectTool(editor);
+  editor.panel().ShowOpenDemoPanel = false;
+  editor.panel().MemoExpanded = false;
   showNewDocument(editor);
 }
 
 void actNewProjectExecute(TEditor &editor) {
   finishTextEditing(editor);
   if (!confirmSaveChanges(editor)) return;
-  editor.panel().ShowOpenDemoPanel = false;
-  editor.panel().MemoExpanded = false;
   newDocument(editor);
 }
 

@@ -46,11 +46,10 @@ bool confirmSaveChanges(TEditor &editor);
 
 // A new empty document without asking about the old one: a running auto-save write
 // finishes and the text being typed ends, the select tool, then an empty document with the
-// first state of a new history, every line type shown, View All. The ID counter runs on
-// from the old document.
+// first state of a new history, every line type shown, View All; the demo's switch is
+// hidden and the memo box folded away. The ID counter runs on from the old document.
 void newDocument(TEditor &editor);
-// New: newDocument after the save question (Cancel keeps the document); the demo's
-// switch is hidden and the memo box folded away.
+// New: newDocument after the save question (Cancel keeps the document).
 void actNewProjectExecute(TEditor &editor);
 // Open: the save question, the file dialog, then openProject; the demo's switch is
 // hidden, and the memo box shows exactly when the document has a memo.

@@ -59,6 +59,23 @@ TEST_F(McpViewTest, ClickRunsThePointerHandlers) {
   EXPECT_EQ(call("POST", "/click", R"({"x":"a","y":1})").status, 500);
 }
 
+// The click's selectedCount is the selection count the window shows: every member of a
+// radial repeat counts, where the commands take one member for the repeat.
+TEST_F(McpViewTest, ClickCountsEveryMemberOfARadialRepeat) {
+  TQN_Path *first = addLine({10, 10}, {50, 10});
+  TQN_Path *second = addLine({10, 20}, {50, 20});
+  first->FMandalaID = second->FMandalaID = 4;
+  const std::string firstEntry = "{\"id\":" + std::to_string(first->ID()) + ",\"type\":\"LINE\",\"groupId\":0}";
+  const std::string secondEntry = "{\"id\":" + std::to_string(second->ID()) + ",\"type\":\"LINE\",\"groupId\":0}";
+  EXPECT_EQ(ok200("POST", "/click", R"({"x":30,"y":10})"),
+            "{\"ok\":true,\"screenX\":300.00,\"screenY\":100.00,\"scale\":10.0000,\"selectedCount\":1,"
+            "\"selected\":[" + firstEntry + "]}");
+  EXPECT_EQ(ok200("POST", "/click", R"({"x":30,"y":20,"shift":true})"),
+            "{\"ok\":true,\"screenX\":300.00,\"screenY\":200.00,\"scale\":10.0000,\"selectedCount\":2,"
+            "\"selected\":[" + firstEntry + "," + secondEntry + "]}");
+  EXPECT_EQ(editor.statusInfo().selectionCount(), 2);
+}
+
 TEST_F(McpViewTest, HitTestReportsPickedAndNearestShapes) {
   editor.view().FScale = 20.0f;
   TQN_Path *a = addLine({0, 0}, {100, 0});

@@ -90,11 +90,9 @@ TEST(CanvasWidget, AFrameChangesNothingOfTheEditorAndAPannedGridSettles) {
   editor.doc().add(std::move(member), 0);
   ASSERT_FALSE(editor.doc().groupBoundary(kGroup).has_value());
   editor.view().FBoxWidth = 17.0f;
-  editor.display().FThreadListHover = 1;
   canvas->grab();
   EXPECT_EQ(shape->ID(), -1);
   EXPECT_FLOAT_EQ(editor.view().FBoxWidth, 17.0f);
-  EXPECT_EQ(editor.display().FThreadListHover, 1);
   EXPECT_FALSE(editor.doc().groupBoundary(kGroup).has_value());
   window.refreshCanvas();
   EXPECT_GE(shape->ID(), 0);

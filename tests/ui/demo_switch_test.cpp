@@ -3,14 +3,21 @@
 // Open; its check box is the setting [Demo] LoadAtStartup that the next start reads. Opening
 // the demo also ticks "No layer highlight".
 #include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "automation/mcp_request.h"
+#include "automation/mcp_routes.h"
 #include "platform/ini_file.h"
 #include "shell/editor.h"
+#include "shell/ui/project_memo.h"
 #include "support/main_window_fixture.h"
 
 namespace quillon {
@@ -86,6 +93,34 @@ TEST_F(DemoSwitch, ComesWithTheDemoGoesWithNewAndOpenAndItsBoxIsKeptForTheNextSt
   start();
   EXPECT_FALSE(panel()->isVisible());
   EXPECT_FALSE(box()->isChecked());
+}
+
+// A new document, from the menu or from the automation route, takes the demo's switch
+// away and folds the memo box, whatever the document before showed.
+TEST_F(DemoSwitch, NewAndTheNewDocumentRouteHideItAndFoldTheMemo) {
+  struct TRoute {
+    const char *Name;
+    std::function<void()> New;
+  };
+  const TRoute routes[] = {
+      {"File > New", [&] { trigger("actNewProject"); }},
+      {"POST /doc/new", [&] { mcpNewDocument(editor(), TMcpRequest("POST", "/doc/new", "")); }},
+  };
+  TProjectMemo &memo = *window->projectMemo();
+  for (const TRoute &route : routes) {
+    SCOPED_TRACE(route.Name);
+    trigger("actOpenDemoProject");
+    ASSERT_TRUE(panel()->isVisible());
+    if (!memo.Expander1->isChecked()) QTest::mouseClick(memo.Expander1, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(memo.memoProject->isVisible());
+    route.New();
+    settle();
+    EXPECT_EQ(editor().doc().PathList().Count(), 0);
+    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_FALSE(memo.Expander1->isChecked());
+    EXPECT_FALSE(memo.memoProject->isVisible());
+  }
 }
 
 }  // namespace demo_switch_test

@@ -271,13 +271,15 @@ TEST_F(RibbonTest, TheTextFollowsItsSizeAndRotationLiveAsOneUndoStep) {
   const std::size_t steps = editor().FUndoStore.FUndoList.size();
 
   type(ribbon().nbFontSize, QStringLiteral("20"));
-  type(ribbon().nbTextRotation, QStringLiteral("45"));
   EXPECT_FLOAT_EQ(text->FFontSize, 20);
+  EXPECT_EQ(editor().FUndoStore.FUndoList.size(), steps);  // the size waits for its step
+  type(ribbon().nbTextRotation, QStringLiteral("45"));
   EXPECT_FLOAT_EQ(text->Rotation(), 45);
   EXPECT_GT(text->Width(), width * 1.5f);
-  EXPECT_EQ(editor().FUndoStore.FUndoList.size(), steps);  // pending until the typing ends
+  // The rotation's Enter takes the step, with the size that waited.
+  EXPECT_EQ(editor().FUndoStore.FUndoList.size(), steps + 1);
 
-  chooseTool(TTool::Select);  // a tool change takes the pending step
+  chooseTool(TTool::Select);  // nothing waits any more
   EXPECT_EQ(editor().FUndoStore.FUndoList.size(), steps + 1);
   window->findAction(QStringLiteral("actUndo"))->trigger();
   settle();

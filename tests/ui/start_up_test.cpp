@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include "model/shape_list.h"
+#include "shell/editor.h"
 #include "shell/ui/main_window.h"
 #include "support/test_env.h"
 #include "support/warning_log.h"
@@ -130,6 +132,42 @@ TEST(StartUp, ASecondStartWithUnchangedSettingsWritesNoFile) {
   EXPECT_EQ(after.keys(), before.keys());
   for (const QString &name : before.keys())
     EXPECT_TRUE(after.value(name) == before.value(name)) << name.toStdString() << " was written";
+}
+
+// A further window (started by Open New Window with "--instance-id") starts with an empty
+// untitled document, although the settings open the demo at start-up and a crashed run
+// left an auto-save file: that file stays where it is, for the next plain start.
+TEST(StartUp, AFurtherWindowOpensNoDocument) {
+  const QDir data(test::testDataDir());
+  {
+    QFile f(data.filePath(QStringLiteral("qn_options.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[LeatherSim]\nChoiseMade=1\n[Demo]\nLoadAtStartup=1\n");
+  }
+  const QString left = data.filePath(QStringLiteral("autosave_42.tmp"));
+  const QByteArray leftBytes =
+      R"({"meta":{"file_type":"Quillon","version":"3.7.9","memo":"crashed"},)"
+      R"("layers":[{"id":0,"chk":"-1","nam":"Layer 1","indp":"0"}],"shapes":[]})";
+  {
+    QFile f(left);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(leftBytes);
+  }
+
+  const std::unique_ptr<TfrmQuil> window =
+      createMainWindow({QStringLiteral("--instance-id"), QStringLiteral("142305123")});
+  ASSERT_NE(window, nullptr);
+  window->show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const TEditor &editor = window->editor();
+  EXPECT_TRUE(editor.fileName().isEmpty()) << editor.fileName().toStdString();
+  EXPECT_EQ(editor.doc().PathList().Count(), 0);
+  EXPECT_TRUE(editor.doc().PathList().Memo.isEmpty());
+  EXPECT_FALSE(editor.doc().PathList().IsChanged);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon ver3.7.9"));
+  QFile kept(left);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), leftBytes);
 }
 
 }  // namespace

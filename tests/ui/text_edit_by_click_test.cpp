@@ -9,11 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "model/shape.h"
+#include "model/shape_list.h"
+#include "platform/date_time.h"
+#include "shell/autosave.h"
 #include "shell/command_end.h"
 #include "shell/editor.h"
+#include "shell/project_file.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/ribbon_pages.h"
+#include "support/canvas_input.h"
 #include "support/typing_window_fixture.h"
 
 namespace quillon {
@@ -101,6 +106,60 @@ TEST_F(EditTextByClick, TheBoxShowsTheClickedTextAndEditsIt) {
     EXPECT_NE(QApplication::focusWidget(), window->edText);
     clickDrawing({5.0f, 60.0f});  // the next press takes any waiting step
     EXPECT_EQ(undoSteps(), before);
+  }
+}
+
+// A rotation typed into the rotation box and entered with Enter is one undo step of its
+// own, after the turns of the wheel before it, and the auto-save writes it like any edit.
+TEST_F(EditTextByClick, EachRotationEnteredInTheBoxIsAnUndoStepAndIsAutoSaved) {
+  chooseTool(TTool::Select);
+  clickText();
+  ASSERT_EQ(editor().tool().FEditingText.get(), firstText());
+  // Three turns of the wheel with Ctrl held over the text: a degree each.
+  const TRectF frame = firstText()->getBoundary(false);
+  const TPointF middle = realToVirtual(editor().view(), {(frame.Left + frame.Right) / 2, (frame.Top + frame.Bottom) / 2});
+  QTest::keyPress(keyTarget(), Qt::Key_Control);
+  for (int turn = 0; turn < 3; ++turn)
+    test::TCanvasInput(*window).wheel({middle.X, middle.Y}, -120, Qt::ControlModifier);
+  QTest::keyRelease(keyTarget(), Qt::Key_Control);
+  settle();
+  ASSERT_FLOAT_EQ(firstText()->Rotation(), 33.0f);
+  const std::size_t turned = undoSteps();
+
+  // Five seconds later (the document's times moved back by that much), the auto-save's
+  // tick; what the file it wrote holds.
+  const auto autoSavedRotation = [this]() -> float {
+    TShapeList &doc = editor().doc().PathList();
+    for (double *time : {&doc.LastChangeTime, &doc.LastSavedTime, &doc.LastOperatedTime}) *time -= 5.0 / 86400.0;
+    if (!autoSaveTick(editor(), dateTimeNow()) || !waitForAutoSave(editor())) return -1.0f;
+    std::unique_ptr<TProjectContent> content = readProjectFile(editor(), autosaveFileName(editor()));
+    if (!content || content->Document->PathList().Count() != 1) return -2.0f;
+    return content->Document->PathList()[0]->Rotation();
+  };
+
+  clickInto(ribbon().nbTextRotation);
+  ASSERT_EQ(QApplication::focusWidget(), ribbon().nbTextRotation);
+  pressKey(Qt::Key_A, Qt::ControlModifier);
+  typeKeys(QStringLiteral("41"));
+  pressKey(Qt::Key_Return);
+  EXPECT_FLOAT_EQ(firstText()->Rotation(), 41.0f);
+  EXPECT_EQ(undoSteps(), turned + 1);
+  EXPECT_FLOAT_EQ(autoSavedRotation(), 41.0f);
+
+  typeKeys(QStringLiteral("10"));  // Enter left the box's text selected
+  pressKey(Qt::Key_Return);
+  EXPECT_FLOAT_EQ(firstText()->Rotation(), 10.0f);
+  EXPECT_EQ(undoSteps(), turned + 2);
+  EXPECT_FLOAT_EQ(autoSavedRotation(), 10.0f);
+
+  // A click on the drawing beside the text takes the keys to the drawing and adds no step;
+  // Ctrl+Z then steps back one entry at a time: 41, then the wheel's 33.
+  clickDrawing({5.0f, 60.0f});
+  EXPECT_EQ(undoSteps(), turned + 2);
+  for (const float back : {41.0f, 33.0f}) {
+    pressKey(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(firstText(), nullptr);
+    EXPECT_FLOAT_EQ(firstText()->Rotation(), back);
   }
 }
 

@@ -64,6 +64,9 @@ void TCanvasWidget::paintEvent(QPaintEvent *) {
     target.BitmapScale = static_cast<float>(devicePixelRatioF());
     target.View = FEditor.view();
     paintCanvas(FEditor, painter, target, FCanvas);
+    // A row highlighted under the pointer that this frame's legend no longer has ends its
+    // hover here: the pointer may rest where it is, so no move would end it.
+    endThreadListHoverWithoutRow(FEditor, FCanvas.ThreadList);
     syncPivotCursor();
     syncLegendCursor();
     if (FCanvas.Grid.stretched()) FGridSettle.start();

@@ -20,6 +20,7 @@
 #include "construct/tangent_scene_tool.h"
 #include "model/draw_palette.h"
 #include "platform/number_text.h"
+#include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
@@ -376,6 +377,9 @@ void TRibbonPages::buildTextPage(QWidget *page) {
   const auto rebuild = [this] { textControlChanged(); };
   bind(nbFontSize, &TPanelValues::TextFontSize, "nbFontSizeChange", rebuild);
   bind(nbTextRotation, &TPanelValues::nbTextRotation, "nbFontSizeChange", rebuild);
+  // A rotation entered with Enter is an undo step of its own (and so reaches the
+  // auto-save), not a change that waits for the next key release or press on the drawing.
+  onEnter(nbTextRotation, "nbLineLength1KeyDown", [this] { flushPendingSnapshots(FEditor); });
   bind(nbTextTracking, &TPanelValues::nbTextTracking, "nbFontSizeChange", rebuild);
   bind(nbTextRadius1, &TPanelValues::nbTextRadius1, "nbFontSizeChange", rebuild);
   bind(chkTextCCW, &TPanelValues::chkTextCCW, "nbFontSizeChange", rebuild);

@@ -34,9 +34,10 @@ std::unique_ptr<TfrmQuil> createMainWindow(const QStringList &args) {
   TStartUpUi startUp;
   if (guarded(startUp, "start-up", [&] { window = std::make_unique<TfrmQuil>(args); })) {
     // The demo opens at start-up while the setting asks for it, unless the command line
-    // named a document: a file opened from the file manager is what the user must see.
+    // named a document (a file opened from the file manager is what the user must see) or
+    // the window is a further one, which starts with an empty untitled document.
     const QString before = window->editor().fileName();
-    if (commandLineDocument(args).isEmpty())
+    if (commandLineDocument(args).isEmpty() && !isFurtherWindow(args))
       guarded(*window, "open demo at start-up", [&] { openDemoProjectAtStartUp(window->editor()); });
     if (window->editor().fileName() != before) {
       // The window fitted its view to the document it was built with; the demo came after,
