@@ -80,6 +80,18 @@ bool openGLAvailable() {
   return available;
 }
 
+// A label that wraps only where its column leaves it less room than its lines take: it
+// asks for its lines unwrapped (a wrapping label asks for a narrow block of text).
+class TWrapLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    const QMargins m = contentsMargins();
+    const QSize lines = fontMetrics().size(0, text()) + QSize(2 * margin(), 2 * margin());
+    return lines + QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
+};
+
 void setText(QWidget *w, const QString &text) {
   if (auto *g = qobject_cast<QGroupBox *>(w))
     g->setTitle(text);
@@ -374,8 +386,8 @@ void TfrmSTLExportOptions::BuildTemplateUI() {
     });
   };
   // The jig's labels wrap where a language's text is wider than the column leaves them.
-  const auto label = [](QWidget *parent, const char *name) {
-    auto *l = named(new QLabel(parent), name);
+  const auto label = [](QWidget *parent, const char *name) -> QLabel * {
+    auto *l = named(new TWrapLabel(parent), name);
     l->setWordWrap(true);
     return l;
   };
