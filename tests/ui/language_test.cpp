@@ -132,7 +132,7 @@ TEST_F(LanguageTest, RightPanelButtonsGiveTheirCaptionsRoom) {
       EXPECT_GE(b->width() - metrics.horizontalAdvance(b->text()), 2 * metrics.averageCharWidth())
           << b->text().toStdString() << " in a button " << b->width() << " px wide";
     }
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(shown, 4);  // the guides, the boundary and the launcher
   }
 }
 

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "construct/radial_repeat.h"
 #include "construct/proportion_guides.h"
@@ -85,6 +87,7 @@
 #include "construct/ui/tangent_panel.h"
 #include "shell/ui/project_memo.h"
 #include "shell/ui/ribbon_pages.h"
+#include "shell/ui/ribbon_rows.h"
 #include "shell/ui/save_file_dialog.h"
 #include "shell/ui/scroll_panel.h"
 #include "shell/ui/shape_size_dialog.h"
@@ -249,6 +252,7 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   FMiChangeThread = findAction(QStringLiteral("actChangeThreadColor"));
   miTools->addAction(FMiChangeThread);
   buildConstructionCommands();
+  buildExtraFeaturesButton();
   addCommand(miTools, "actDrawCommonTangent", QStringLiteral("Draw Common Tangent Circle / Line"),
              QKeySequence(QStringLiteral("Ctrl+E")), [this] { actDrawCommonTangentExecute(*FEditor); });
   FSVGExportOptions = new TfrmSVGExportOptions(this);
@@ -264,6 +268,7 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   toolButton(TTool::Select)->setChecked(true);
   if (auto *home = tabConTop->findChild<QWidget *>(QStringLiteral("tabTop_Home"))) tabConTop->setCurrentWidget(home);
 
+  buttonsTakeNoFocus();
   scrollPanels();
   resize(1280, 800);
   layoutRightPanels(height());
@@ -524,6 +529,36 @@ void TfrmQuil::FormResize() {
   layoutRightPanels(height());
   updateThreadButton();
   fitLeftToolbar();
+  fitRibbonHeight();
+}
+
+void TfrmQuil::fitRibbonHeight() {
+  if (!tabConTop || !tabRight || !pnlRight2 || !pnlRightButtons || !vscrollLeft) return;
+  // The pages' width while every right-hand panel shows (the tool's tab control and the
+  // property panel, which the tools and the side bar's pin show and hide): the narrowest
+  // the ribbon gets in a window of this width.
+  const auto shownWidth = [](const QWidget *w) {
+    return w->sizeHint().expandedTo(w->minimumSizeHint()).boundedTo(w->maximumSize()).expandedTo(w->minimumSize()).width();
+  };
+  const int properties = shownWidth(pnlRight2), buttons = shownWidth(pnlRightButtons);
+  const int panels = shownWidth(tabRight) + (FRightPanelMode == 2 ? std::max(properties, buttons) : properties + buttons);
+  const int width = centralWidget()->width() - vscrollLeft->width() - panels;
+  // The height each page's controls take at that width, scroll bar included: a page whose
+  // rows follow its width is asked for its rows at that width.
+  std::vector<QScrollArea *> scrollers;
+  int height = 0;
+  for (int i = 0; i < tabConTop->count(); ++i) {
+    QWidget *page = tabConTop->widget(i);
+    auto *scroller = page->findChild<QScrollArea *>(page->objectName() + QStringLiteral("Scroll"), Qt::FindDirectChildrenOnly);
+    if (!scroller) continue;
+    scrollers.push_back(scroller);
+    const TRibbonFlow *flow = nullptr;
+    for (QObject *o : page->children())
+      if (auto *f = dynamic_cast<const TRibbonFlow *>(o)) flow = f;
+    height = std::max(height, flow ? flow->heightFor(width) + scroller->horizontalScrollBar()->sizeHint().height()
+                                   : scroller->sizeHint().height());
+  }
+  for (QScrollArea *scroller : scrollers) scroller->setFixedHeight(height);
 }
 
 void TfrmQuil::layoutRightPanels(int windowHeight) {
@@ -549,6 +584,13 @@ void TfrmQuil::layoutRightPanels(int windowHeight) {
   // The property panel keeps its place shown or hidden (the side bar's pin hides it).
   pnlRight2->setVisible(panel2Shown);
   pnlRightButtons->show();
+}
+
+void TfrmQuil::buttonsTakeNoFocus() {
+  for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
+    if (b->window() != this || b == btnCancelTextEditing) continue;
+    if (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)) b->setFocusPolicy(Qt::NoFocus);
+  }
 }
 
 void TfrmQuil::fitToolButtons() {

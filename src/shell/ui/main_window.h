@@ -130,6 +130,10 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   // caption ("Guide du nombre d'or") touching the button's edges. No more: at 1366 x 768
   // the ribbon and the information row need the rest of the width.
   void fitRightButtons();
+  // One height for every ribbon page, the tallest page's at the width the pages have while
+  // every right-hand panel shows: the drawing box stays where it is whichever page shows and
+  // whether the side bar shows or not.
+  void fitRibbonHeight();
   // The first idle moment after the window was activated; runs once.
   void firstIdleInit();
   // Whether the window may close: the document is unchanged, or the user answered the
@@ -276,6 +280,16 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void buildMoreCommands();
   // The construction figures (Tools menu, button panel) and the mandala pop-up commands.
   void buildConstructionCommands();
+  // A button of the right-hand button panel that runs `action`, under the panel's last row.
+  QPushButton *addRightButton(const char *name, QAction *action);
+  // The button panel's heading lblExtraFeatures and, under it, the button that opens the
+  // maker tools' launcher.
+  void buildExtraFeaturesButton();
+  // A click on a command button leaves the keys with the drawing (the arrows pan, the
+  // letters choose tools): the window's push and tool buttons, the tool bar's among them,
+  // take no keyboard focus. The text tool's Cancel takes it, so that the text box left for
+  // it keeps its typing for Cancel to take back.
+  void buttonsTakeNoFocus();
   // The shape editing commands in the Edit, Tools and pop-up menus, and the Home page.
   void buildEditingCommands();
   // The first idle moment's part for the number boxes: the list of length boxes, their

@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -157,6 +158,9 @@ void TfrmQuil::buildToolBar() {
   vscrollLeft->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   vscrollLeft->setFrameShape(QFrame::NoFrame);
   vscrollLeft->setWidgetResizable(false);
+  // A click on a tool leaves the keys with the drawing (buttonsTakeNoFocus): the tool bar's
+  // scroll box does not take them either.
+  vscrollLeft->setFocusPolicy(Qt::NoFocus);
 
   pnlLeft = new QWidget;
   pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
@@ -198,6 +202,10 @@ void TfrmQuil::buildRibbon() {
   tabConTop->setObjectName(QStringLiteral("tabConTop"));
   tabConTop->setDocumentMode(true);
   tabConTop->setUsesScrollButtons(true);
+  // A click on a page's tab leaves the keys with the drawing: the arrows pan it instead of
+  // turning the pages.
+  tabConTop->setFocusPolicy(Qt::NoFocus);
+  tabConTop->tabBar()->setFocusPolicy(Qt::NoFocus);
   // The tools' own controls fill these pages; until then each is a thin empty strip.
   for (const TPage &page : kRibbonPages) {
     QWidget *w = namedWidget(page.Name, tabConTop);
@@ -458,13 +466,7 @@ void TfrmQuil::buildConstructionCommands() {
   const std::pair<const char *, QAction *> buttons[] = {{"btnDesignHelper_GoldenRatio", golden},
                                                         {"btnDesignHelper_WhiteSilverRatio", silver},
                                                         {"btnDrawOuterOffsetEdge", boundary}};
-  for (const auto &[name, action] : buttons) {
-    auto *button = new QPushButton(action->text(), pnlRightButtons);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setProperty(kPhraseKeyProperty, phraseKeyOf(action));
-    connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    pnlRightButtons->layout()->addWidget(button);
-  }
+  for (const auto &[name, action] : buttons) addRightButton(name, action);
 
   // The selection's pop-up menu: the golden spiral on the right-clicked arc, and the
   // mandala sub-menu. The window holds the mirror command for its key.
@@ -502,6 +504,25 @@ void TfrmQuil::buildConstructionCommands() {
     addCommand(miLeatherSimulator, z.Name, QString::fromLatin1(z.Caption), {},
                [&ed, step = z.Step] { leatherSimZoom(ed, step); })
         ->setEnabled(false);
+}
+
+QPushButton *TfrmQuil::addRightButton(const char *name, QAction *action) {
+  auto *button = new QPushButton(action->text(), pnlRightButtons);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setProperty(kPhraseKeyProperty, phraseKeyOf(action));
+  connect(button, &QPushButton::clicked, action, &QAction::trigger);
+  pnlRightButtons->layout()->addWidget(button);
+  return button;
+}
+
+void TfrmQuil::buildExtraFeaturesButton() {
+  // The last section of the button panel: under its heading, the button that opens the
+  // maker tools' launcher (the heading shows the caption of the bonus features' menu).
+  QLabel *heading = keyedLabel(caption("actSecretMenu", QStringLiteral("Secret Items")),
+                               QStringLiteral("actSecretMenu"), pnlRightButtons);
+  heading->setObjectName(QStringLiteral("lblExtraFeatures"));
+  pnlRightButtons->layout()->addWidget(heading);
+  addRightButton("btnOpenSecretFeatureList", findAction(QStringLiteral("actOpenSecretFeatureList")));
 }
 
 QString TfrmQuil::caption(const char *key, const QString &english) const {

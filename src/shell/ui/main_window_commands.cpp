@@ -334,6 +334,9 @@ void TfrmQuil::initNumberBoxes() {
   convertNumberBoxes();
 }
 
-void TfrmQuil::convertNumberBoxes() { FRibbon->followUnit(FNBList, FEditor->options().LengthFormatSettings); }
+void TfrmQuil::convertNumberBoxes() {
+  FRibbon->followUnit(FNBList, FEditor->options().LengthFormatSettings);
+  fitRibbonHeight();
+}
 
 }  // namespace quillon

@@ -159,6 +159,7 @@ void TfrmQuil::applyLanguage(const QString &code) {
   // The tool buttons take the width of the widest caption in the new language.
   fitToolButtons();
   fitRightButtons();
+  fitRibbonHeight();
   // Hints that are phrases of other keys; set even when the phrase is empty.
   const TTranslation t = translation();
   if (FLayerPanel) {

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quillon {
 
 namespace {
@@ -54,6 +56,21 @@ std::vector<int> TRibbonFlow::rowsFor(int width) const {
     rows.push_back(row);
   }
   return rows;
+}
+
+int TRibbonFlow::heightFor(int width) const {
+  const std::vector<int> rows = rowsFor(width - 2 * FSide);
+  const QMargins margins = FRows->contentsMargins();
+  int height = margins.top() + margins.bottom(), rowHeight = 0;
+  for (std::size_t i = 0; i < FGroups.size(); ++i) {
+    if (i > 0 && rows[i] != rows[i - 1]) {
+      height += rowHeight + FRows->spacing();
+      rowHeight = 0;
+    }
+    const QWidget *group = FGroups[i].Widget;
+    rowHeight = std::max(rowHeight, group->sizeHint().expandedTo(group->minimumSizeHint()).height());
+  }
+  return height + rowHeight;
 }
 
 void TRibbonFlow::place(const std::vector<int> &rows) {

@@ -39,6 +39,8 @@ class TRibbonFlow : public QObject {
   void newSection();
   // Adds the controls, in this order, as one group.
   void addGroup(std::initializer_list<QWidget *> controls);
+  // The height the rows take on a page `width` px wide (margins included).
+  int heightFor(int width) const;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

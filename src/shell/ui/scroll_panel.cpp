@@ -20,6 +20,9 @@ class TPanelScroller : public QScrollArea {
   TPanelScroller(Qt::Orientation direction, QWidget *parent) : QScrollArea(parent), FDirection(direction) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
+    // A click on the panel's background or on a control that takes no focus leaves the
+    // keys where they were (with the drawing), instead of giving them to the scroll area.
+    setFocusPolicy(Qt::NoFocus);
     const bool sideways = direction == Qt::Horizontal;
     setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(sideways ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);

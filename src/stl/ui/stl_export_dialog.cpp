@@ -56,7 +56,7 @@ constexpr TCodeText kTemplateTexts[] = {
     {"lblTplTotalHeight", "jig_total_height"},
     {"lblTplPocketGap", "jig_pocket_gap"},
     {"lblTplPocketDepth", "jig_pocket_depth"},
-    {"chkTplKeepNested", "jig_keep_nested"},
+    {"lblTplKeepNested", "jig_keep_nested"},
     {"gbTplFinger", "jig_finger_group"},
     {"chkTplFingerCentroid", "jig_finger_centroid"},
     {"lblTplFingerDiameter", "jig_finger_diameter"},
@@ -79,6 +79,18 @@ bool openGLAvailable() {
   }();
   return available;
 }
+
+// A label that wraps only where its column leaves it less room than its lines take: it
+// asks for its lines unwrapped (a wrapping label asks for a narrow block of text).
+class TWrapLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    const QMargins m = contentsMargins();
+    const QSize lines = fontMetrics().size(0, text()) + QSize(2 * margin(), 2 * margin());
+    return lines + QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
+};
 
 void setText(QWidget *w, const QString &text) {
   if (auto *g = qobject_cast<QGroupBox *>(w))
@@ -211,7 +223,7 @@ void TfrmSTLExportOptions::buildControls() {
     g->addWidget(nbStitchDiameter, 0, 2);
     g->addWidget(rbStitchOriginal, 1, 0);
     g->setColumnStretch(3, 1);
-    gbStitch->setFixedHeight(100);
+    gbStitch->setMinimumHeight(100);
     for (QRadioButton *b : {rbStitchRound, rbStitchOriginal})
       connect(b, &QRadioButton::toggled, this, [this](bool on) {
         if (on) guarded(editorUiOf(this), "rbStitchRoundChange", [this] { rbStitchRoundChange(); });
@@ -302,6 +314,9 @@ void TfrmSTLExportOptions::buildControls() {
   auto *host = new QVBoxLayout(pnlPreviewHost);
   host->setContentsMargins(0, 0, 0, 0);
   preview->addWidget(pnlPreviewHost, 1);
+  // The viewport fills the host: the camera line gives the host's size, known from its
+  // first layout on, before the first build of an opening writes that line.
+  pnlPreviewHost->installEventFilter(this);
   row->addWidget(pnlPreview, 1);
 
   auto *bottom = new QHBoxLayout;
@@ -370,10 +385,15 @@ void TfrmSTLExportOptions::BuildTemplateUI() {
       guarded(editorUiOf(this), "TemplateOptionChange", [this, b] { TemplateOptionChange(b); });
     });
   };
-  const auto label = [](QWidget *parent, const char *name) { return named(new QLabel(parent), name); };
+  // The jig's labels wrap where a language's text is wider than the column leaves them.
+  const auto label = [](QWidget *parent, const char *name) -> QLabel * {
+    auto *l = named(new TWrapLabel(parent), name);
+    l->setWordWrap(true);
+    return l;
+  };
 
   gbTplOuter = named(new QGroupBox(stackHost), "gbTplOuter");
-  gbTplOuter->setFixedHeight(184);
+  gbTplOuter->setMinimumHeight(184);
   {
     auto *g = new QGridLayout(gbTplOuter);
     auto *outer = new QButtonGroup(gbTplOuter);
@@ -394,26 +414,25 @@ void TfrmSTLExportOptions::BuildTemplateUI() {
     nbTplOuterH = numberBox(gbTplOuter, "nbTplOuterH", kSTLJigLengths[2]);
     nbTplOuterR = numberBox(gbTplOuter, "nbTplOuterR", kSTLJigLengths[3]);
     lblTplOuterWarn = label(gbTplOuter, "lblTplOuterWarn");
-    lblTplOuterWarn->setWordWrap(true);
-    lblTplOuterWarn->setFixedSize(510, 56);
     lblTplOuterWarn->setStyleSheet(QStringLiteral("color: #FF8C00;"));
-    g->addWidget(rbTplOuterRectMargin, 0, 0, 1, 2);
-    g->addWidget(rbTplOuterRectExplicit, 0, 2, 1, 2);
-    g->addWidget(rbTplOuterPattern, 1, 0, 1, 2);
-    g->addWidget(lblTplOuterMargin, 2, 0);
-    g->addWidget(nbTplOuterMargin, 2, 1);
-    g->addWidget(lblTplOuterR, 2, 2);
-    g->addWidget(nbTplOuterR, 2, 3);
-    g->addWidget(lblTplOuterW, 3, 0);
-    g->addWidget(nbTplOuterW, 3, 1);
-    g->addWidget(lblTplOuterH, 3, 2);
-    g->addWidget(nbTplOuterH, 3, 3);
-    g->addWidget(lblTplOuterWarn, 4, 0, 1, 5);
+    // One row each: two side by side are wider than the column in some languages.
+    g->addWidget(rbTplOuterRectMargin, 0, 0, 1, 5);
+    g->addWidget(rbTplOuterRectExplicit, 1, 0, 1, 5);
+    g->addWidget(rbTplOuterPattern, 2, 0, 1, 5);
+    g->addWidget(lblTplOuterMargin, 3, 0);
+    g->addWidget(nbTplOuterMargin, 3, 1);
+    g->addWidget(lblTplOuterR, 3, 2);
+    g->addWidget(nbTplOuterR, 3, 3);
+    g->addWidget(lblTplOuterW, 4, 0);
+    g->addWidget(nbTplOuterW, 4, 1);
+    g->addWidget(lblTplOuterH, 4, 2);
+    g->addWidget(nbTplOuterH, 4, 3);
+    g->addWidget(lblTplOuterWarn, 5, 0, 1, 5);
     g->setColumnStretch(4, 1);
   }
 
   gbTplPocket = named(new QGroupBox(stackHost), "gbTplPocket");
-  gbTplPocket->setFixedHeight(138);
+  gbTplPocket->setMinimumHeight(138);
   {
     auto *g = new QGridLayout(gbTplPocket);
     lblTplTotalHeight = label(gbTplPocket, "lblTplTotalHeight");
@@ -422,7 +441,11 @@ void TfrmSTLExportOptions::BuildTemplateUI() {
     nbTplTotalHeight = numberBox(gbTplPocket, "nbTplTotalHeight", kSTLJigLengths[4]);
     nbTplPocketGap = numberBox(gbTplPocket, "nbTplPocketGap", kSTLJigLengths[5]);
     nbTplPocketDepth = numberBox(gbTplPocket, "nbTplPocketDepth", kSTLJigLengths[6]);
+    // The box's caption is a label beside it that wraps (in some languages it is wider
+    // than the column) and ticks the box when clicked, as a box's own caption does.
     chkTplKeepNested = named(new QCheckBox(gbTplPocket), "chkTplKeepNested");
+    lblTplKeepNested = label(gbTplPocket, "lblTplKeepNested");
+    lblTplKeepNested->installEventFilter(this);
     wireButton(chkTplKeepNested);
     g->addWidget(lblTplTotalHeight, 0, 0);
     g->addWidget(nbTplTotalHeight, 0, 1);
@@ -430,12 +453,15 @@ void TfrmSTLExportOptions::BuildTemplateUI() {
     g->addWidget(nbTplPocketGap, 1, 1);
     g->addWidget(lblTplPocketDepth, 2, 0);
     g->addWidget(nbTplPocketDepth, 2, 1);
-    g->addWidget(chkTplKeepNested, 3, 0, 1, 3);
+    auto *nested = new QHBoxLayout;
+    nested->addWidget(chkTplKeepNested, 0, Qt::AlignTop);
+    nested->addWidget(lblTplKeepNested, 1);
+    g->addLayout(nested, 3, 0, 1, 3);
     g->setColumnStretch(2, 1);
   }
 
   gbTplFinger = named(new QGroupBox(stackHost), "gbTplFinger");
-  gbTplFinger->setFixedHeight(80);
+  gbTplFinger->setMinimumHeight(80);
   {
     auto *g = new QGridLayout(gbTplFinger);
     chkTplFingerCentroid = named(new QCheckBox(gbTplFinger), "chkTplFingerCentroid");
@@ -476,6 +502,13 @@ void TfrmSTLExportOptions::showEvent(QShowEvent *event) {
   if (event->spontaneous() || FShowing) return;
   FShowing = true;
   guarded(editorUiOf(this), "FormShow", [this] { FormShow(); });
+}
+
+bool TfrmSTLExportOptions::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == pnlPreviewHost && event->type() == QEvent::Resize) FExport.SetViewportSize(pnlPreviewHost->size());
+  if (watched == lblTplKeepNested && event->type() == QEvent::MouseButtonRelease && chkTplKeepNested->isEnabled())
+    chkTplKeepNested->toggle();
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSTLExportOptions::done(int result) {
@@ -528,7 +561,6 @@ void TfrmSTLExportOptions::FormShow() {
     FViewport = new TSTLPreviewWidget(FExport.Scene(), pnlPreviewHost);
     pnlPreviewHost->layout()->addWidget(FViewport);
     FViewport->OnCameraMoved = [this] {
-      FExport.SetViewportSize(FViewport->size());
       FExport.ShowCameraStatus();
       lblStatus->setText(FExport.Status());
     };
@@ -714,10 +746,7 @@ void TfrmSTLExportOptions::ApplyTranslations() {
 // Change handlers
 
 void TfrmSTLExportOptions::showMeshAndStatus() {
-  if (FViewport) {
-    FExport.SetViewportSize(FViewport->size());
-    FViewport->meshesChanged();
-  }
+  if (FViewport) FViewport->meshesChanged();
   lblStatus->setText(FExport.Status());
 }
 

@@ -112,6 +112,7 @@ class TfrmSTLExportOptions : public QDialog, public ISTLExportDialog {
   QLabel *lblTplTotalHeight = nullptr, *lblTplPocketGap = nullptr, *lblTplPocketDepth = nullptr;
   TNumberBox *nbTplTotalHeight = nullptr, *nbTplPocketGap = nullptr, *nbTplPocketDepth = nullptr;
   QCheckBox *chkTplKeepNested = nullptr;
+  QLabel *lblTplKeepNested = nullptr;  // the caption of chkTplKeepNested
   QGroupBox *gbTplFinger = nullptr;
   QCheckBox *chkTplFingerCentroid = nullptr;
   QLabel *lblTplFingerDiameter = nullptr;
@@ -120,6 +121,7 @@ class TfrmSTLExportOptions : public QDialog, public ISTLExportDialog {
  protected:
   void showEvent(QShowEvent *event) override;
   void done(int result) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void FormShow();

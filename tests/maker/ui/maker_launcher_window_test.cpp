@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QMenu>
 #include <QMessageBox>
@@ -63,8 +64,9 @@ class MakerLauncherWindow : public ::testing::Test {
   }
   QAction *openAction() { return window->findAction(QStringLiteral("actOpenSecretFeatureList")); }
 
-  // Opens the launcher and runs `inside` on it while it is shown.
-  void withLauncher(std::function<void(TfrmSecretFeatures &)> inside) {
+  // Opens the launcher (from the menu's command unless `open` is given) and runs `inside`
+  // on it while it is shown.
+  void withLauncher(std::function<void(TfrmSecretFeatures &)> inside, std::function<void()> open = {}) {
     bool reached = false;
     onNextModal(nullptr, [&](QWidget &w) {
       auto *launcher = qobject_cast<TfrmSecretFeatures *>(&w);
@@ -72,7 +74,7 @@ class MakerLauncherWindow : public ::testing::Test {
       reached = true;
       inside(*launcher);
     });
-    openAction()->trigger();
+    open ? open() : openAction()->trigger();
     settle();
     EXPECT_TRUE(reached);
   }
@@ -118,6 +120,35 @@ TEST_F(MakerLauncherWindow, ReachedFromTheMakerToolsMenuWithSevenTiles) {
       }
     w.reject();
   });
+}
+
+// The right-hand button panel ends with the launcher's button under its heading, in the
+// window's language; a click on the button opens the launcher.
+TEST_F(MakerLauncherWindow, TheButtonPanelOpensItUnderItsHeading) {
+  auto *heading = window->findChild<QLabel *>(QStringLiteral("lblExtraFeatures"));
+  auto *button = window->findChild<QPushButton *>(QStringLiteral("btnOpenSecretFeatureList"));
+  ASSERT_NE(heading, nullptr);
+  ASSERT_NE(button, nullptr);
+  struct Texts {
+    const char *language, *heading, *button;
+  };
+  for (const Texts &t : {Texts{"de", "Geheime Funktionen", "Bonusfunktionen öffnen"},
+                         Texts{"en", "Secret Items", "Open Bonus Features"}}) {
+    SCOPED_TRACE(t.language);
+    window->applyLanguage(QString::fromLatin1(t.language));
+    settle();
+    EXPECT_EQ(heading->text(), QString::fromUtf8(t.heading));
+    EXPECT_EQ(button->text(), QString::fromUtf8(t.button));
+    ASSERT_TRUE(heading->isVisible());
+    ASSERT_TRUE(button->isVisible());
+    // Both on the button panel, the heading right above the button.
+    const QRect panel = window->pnlRightButtons->rect();
+    EXPECT_TRUE(panel.contains(QRect(heading->mapTo(window->pnlRightButtons, QPoint(0, 0)), heading->size())));
+    EXPECT_TRUE(panel.contains(QRect(button->mapTo(window->pnlRightButtons, QPoint(0, 0)), button->size())));
+    EXPECT_LE(heading->geometry().bottom(), button->geometry().top());
+    EXPECT_LE(button->geometry().top() - heading->geometry().bottom(), 12);
+    withLauncher([](TfrmSecretFeatures &w) { w.reject(); }, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+  }
 }
 
 TEST_F(MakerLauncherWindow, ClosingRunsNoToolAndDisabledTilesDoNothing) {
