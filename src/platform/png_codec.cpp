@@ -3,7 +3,12 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -479,12 +484,14 @@ void filterBand(const QImage &image, int first, int rows, int bpp, uchar *out) {
   }
 }
 
-// How a band is deflated: zlib's level and strategy, and for the fast levels (1 to 3) the
-// longest chain of earlier matches searched, when not the level's own (0).
+// How a band is deflated: by ISA-L (Intel's deflate, at its level 3), or by zlib at its
+// level and strategy, for the fast levels (1 to 3) with the longest chain of earlier
+// matches searched, when not the level's own (0).
 struct TPacking {
   int Level = 6;
   int Strategy = Z_DEFAULT_STRATEGY;
   int Chain = 0;
+  bool Isal = false;
 };
 
 // Starts raw Deflate with `packing` on `zs`. A chain of its own keeps level 3's other
@@ -499,8 +506,55 @@ void startDeflate(z_stream &zs, TPacking packing) {
   }
 }
 
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void clearUpperVectors() { _mm256_zeroupper(); }
+#endif
+
+// ISA-L's AVX-512 routines return with the upper halves of the vector registers in use:
+// the SSE code that runs next on the thread (the row filters) then runs 2.5 times slower,
+// until they are cleared. Called after each ISA-L call.
+void afterIsal() {
+#if defined(__x86_64__)
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) clearUpperVectors();
+#endif
+}
+
+// The bytes ISA-L may write for `size` bytes: at worst stored blocks of up to 64 KB, five
+// bytes of header each, and the empty stored block that ends a band.
+qsizetype isalBound(qsizetype size) { return size + 5 * (size / 65535 + 2) + 16; }
+
+// Raw Deflate of `data` by ISA-L at its level 3 into `out` (room for isalBound bytes),
+// within a window of 32 KB (the one the zlib header declares). `last` ends the stream with
+// the final block; else the data ends on a byte boundary with an empty stored block and
+// no match reaches back before it, so that more data can follow from a fresh start. The
+// bytes written; throws when ISA-L fails.
+qsizetype isalDeflate(const uchar *data, qsizetype size, bool last, uchar *out) {
+  std::unique_ptr<uint8_t[]> levelBuffer(new uint8_t[ISAL_DEF_LVL3_DEFAULT]);
+  isal_zstream zs;
+  isal_deflate_stateless_init(&zs);
+  zs.level = 3;
+  zs.level_buf = levelBuffer.get();
+  zs.level_buf_size = ISAL_DEF_LVL3_DEFAULT;
+  zs.hist_bits = 15;
+  zs.next_in = const_cast<uchar *>(data);
+  zs.avail_in = uint32_t(size);
+  zs.next_out = out;
+  zs.avail_out = uint32_t(isalBound(size));
+  zs.end_of_stream = last ? 1 : 0;
+  zs.flush = last ? NO_FLUSH : FULL_FLUSH;
+  const int ret = isal_deflate_stateless(&zs);
+  afterIsal();
+  if (ret != COMP_OK || zs.avail_in != 0) throw std::runtime_error("ISA-L cannot compress the picture");
+  return qsizetype(zs.total_out);
+}
+
 // The bytes `data` deflates to with `packing`.
 qsizetype deflatedSize(const uchar *data, qsizetype size, TPacking packing) {
+  if (packing.Isal) {
+    std::unique_ptr<uchar[]> out(new uchar[std::size_t(isalBound(size))]);
+    return isalDeflate(data, size, true, out.get());
+  }
   z_stream zs{};
   startDeflate(zs, packing);
   const std::unique_ptr<z_stream, int (*)(z_stream *)> owner(&zs, &deflateEnd);
@@ -528,6 +582,10 @@ constexpr qsizetype kPieceBytes = qsizetype(32) << 10;
 // faster. Otherwise level 3 searching chains of 24 matches, where it comes within 5 % of
 // level 6 (the grain of photos that a JPEG file smoothed: level 6 takes four to five times
 // its time there; zlib's level 3 searches 32, for 1 % less at 15 % more time), else level 6.
+// ISA-L then takes the band where its pieces pack no larger than with zlib's choice: three
+// to five times faster than run-lengths, it matches them on the heavy grain of real photos
+// and on noise, but stores a JPEG-smoothed camera photo 4 % larger than level 3 and text
+// 25 % and more larger than level 6.
 TPacking packingOf(const uchar *filtered, qsizetype size) {
   struct TPiece {
     qsizetype Start = 0, Size = 0;
@@ -548,11 +606,19 @@ TPacking packingOf(const uchar *filtered, qsizetype size) {
   double pieceBytes = 0.0;
   for (const TPiece &piece : pieces) pieceBytes += double(piece.Size);
   if (fullSize < 0.1 * pieceBytes) return full;
+  TPacking chosen = full;
+  double chosenSize = fullSize;
   const TPacking runs{6, Z_RLE};
-  if (packed(runs) <= 1.02 * fullSize) return runs;
   const TPacking fast{3, Z_DEFAULT_STRATEGY, 24};
-  if (packed(fast) <= 1.05 * fullSize) return fast;
-  return full;
+  if (const double runsSize = packed(runs); runsSize <= 1.02 * fullSize) {
+    chosen = runs;
+    chosenSize = runsSize;
+  } else if (const double fastSize = packed(fast); fastSize <= 1.05 * fullSize) {
+    chosen = fast;
+    chosenSize = fastSize;
+  }
+  const TPacking isal{0, 0, 0, true};
+  return packed(isal) <= chosenSize ? isal : chosen;
 }
 
 // One band compressed: raw Deflate data ending on a byte boundary (or with the final
@@ -571,7 +637,13 @@ TDeflatedBand deflateBand(const QImage &image, int first, int rows, int bpp, boo
   const TPacking packing = packingOf(filtered.get(), size);
   TDeflatedBand band;
   band.RawSize = size;
-  band.Adler = adler32_z(1, filtered.get(), z_size_t(size));
+  band.Adler = isal_adler32(1, filtered.get(), uint64_t(size));
+  afterIsal();
+  if (packing.Isal) {
+    band.Data.resize(isalBound(size));
+    band.Data.resize(isalDeflate(filtered.get(), size, last, reinterpret_cast<uchar *>(band.Data.data())));
+    return band;
+  }
   z_stream zs{};
   startDeflate(zs, packing);
   const std::unique_ptr<z_stream, int (*)(z_stream *)> owner(&zs, &deflateEnd);

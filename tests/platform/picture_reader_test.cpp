@@ -228,6 +228,26 @@ TEST(PictureReader, APngHeaderOfAbsurdSizeIsRefusedWithoutOverflow) {
   EXPECT_THROW(readPictureWithin(wide, kLimit), std::runtime_error);
 }
 
+// Pictures whose bands the writer packs in different ways, joined into one stream: noise
+// (the least compressible rows, each band packed by ISA-L), with random alphas, and noise
+// above and below a band of flat colour (packed by zlib).
+QImage noiseWithAlpha(int w, int h) {
+  const QImage colours = sampleNoise(w, h, 21), alphas = sampleNoise(w, h, 22);
+  QImage image(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const QRgb c = colours.pixel(x, y);
+      image.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), qBlue(alphas.pixel(x, y))));
+    }
+  return image;
+}
+
+QImage noiseAroundFlatColour(int w, int h) {
+  QImage image = sampleNoise(w, h, 23);
+  QPainter(&image).fillRect(0, h / 3, w, h / 3, QColor(240, 235, 220));
+  return image;
+}
+
 // ---------------------------------------------------------------------------------
 // The PNG codec
 
@@ -242,6 +262,9 @@ TEST(PngCodec, PicturesComeBackPixelForPixelThroughThisReaderAndQts) {
       {"RGBA in several bands", varied(700, 4000, QImage::Format_ARGB32)},
       {"premultiplied", varied(33, 17, QImage::Format_ARGB32_Premultiplied)},
       {"one tall column", varied(1, 5000, QImage::Format_RGB32)},
+      {"noise in several bands", sampleNoise(1000, 3000, 20)},
+      {"noise with alphas in several bands", noiseWithAlpha(700, 4000)},
+      {"noise around flat colour", noiseAroundFlatColour(1000, 4200)},
       {"grey", varied(40, 30, QImage::Format_Grayscale8)},
       {"indexed", varied(40, 30, QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8)},
   };
