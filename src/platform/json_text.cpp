@@ -12,6 +12,7 @@
 
 #include "platform/file_io.h"
 #include "platform/number_chars.h"
+#include "platform/task_pool.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -105,7 +106,15 @@ std::size_t plainRunEnd(std::string_view s, std::size_t from, unsigned char kind
 void appendString(std::string &out, std::string_view s) {
   out += '"';
   std::size_t i = 0;
+  // A long text (an embedded picture's Base64 runs to tens of MB) looks at the thread's
+  // stop flag every MB, so that an auto-save given up while it is written ends there.
+  constexpr std::size_t kStopCheckBytes = std::size_t(1) << 20;
+  std::size_t nextStopCheck = kStopCheckBytes;
   while (i < s.size()) {
+    if (i >= nextStopCheck) {
+      throwIfStopRequested();
+      nextStopCheck = i + kStopCheckBytes;
+    }
     // A run of printable ASCII that needs no escape (most of a long text, such as an
     // embedded picture's Base64) is copied at once.
     const std::size_t run = plainRunEnd(s, i, kWritePlain);

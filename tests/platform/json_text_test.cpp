@@ -3,12 +3,14 @@
 #include "platform/file_io.h"
 #include "platform/json_items.h"
 #include "platform/number_text.h"
+#include "platform/task_pool.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -101,6 +103,25 @@ TEST_P(JsonTextWriterTest, TextParsesBackToTheSameValue) {
 }
 
 // The text appended for a floating number is the text of the value writer.
+// An auto-save's worker writes the document's text under its stop flag: a long text (a
+// picture's Base64) ends the write once the flag is raised, and writes whole while it is not.
+TEST(JsonTextTest, ALongTextEndsTheWriteWhenTheThreadsStopFlagIsRaised) {
+  std::string picture(std::size_t(6) << 20, 'A');
+  for (std::size_t i = 0; i < picture.size(); i += 61) picture[i] = '/';
+  TJson value = TJson::object();
+  value["Picture"] = picture;
+  const std::string expected = writeJsonText(value);
+
+  std::atomic<bool> stop{false};
+  {
+    const TStopScope scope(&stop);
+    EXPECT_EQ(writeJsonText(value), expected);
+    stop = true;
+    EXPECT_THROW(writeJsonText(value), TWorkStopped);
+  }
+  EXPECT_EQ(writeJsonText(value), expected);
+}
+
 TEST(JsonTextTest, AppendedNumberIsTheValueWritersText) {
   int compared = 0;
   for (const TWriterCase &c : writerCases()) {
