@@ -97,7 +97,7 @@ void translateWidget(QWidget *w, const QString &key, const TTranslation &t) {
   const QVariant stored = w->property(kMillimetreTextProperty);
   const QString millimetres = !phrase.isEmpty() ? phrase : stored.isValid() ? stored.toString() : textOf(w);
   QString shown = millimetres;
-  if (t.InchMode && !w->property(kKeepsMillimetresProperty).toBool()) {
+  if (t.InchMode) {
     shown = w->property(kNamesLengthUnitProperty).toBool() ? swapLengthUnit(millimetres)
                                                            : swapMillimetreWords(millimetres);
     w->setProperty(kMillimetreTextProperty, shown != millimetres ? QVariant(millimetres) : QVariant());

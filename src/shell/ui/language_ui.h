@@ -32,9 +32,6 @@ inline constexpr const char *kPhraseKeyProperty = "phraseKey";
 inline constexpr const char *kItemKeysProperty = "phraseItemKeys";
 // A control whose hint (tool tip) is a phrase names its key in this property.
 inline constexpr const char *kHintKeyProperty = "hintKey";
-// A control whose text names a unit that stays millimetres (beside a box that is never
-// converted) is left out of the unit swap.
-inline constexpr const char *kKeepsMillimetresProperty = "keepsMillimetres";
 // A control whose text names the unit of a length box that follows the unit ("Search
 // distance (mm):", "0(zero)mm"): in inch mode every "mm" of it reads "in" (swapLengthUnit).
 inline constexpr const char *kNamesLengthUnitProperty = "namesLengthUnit";
