@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "model/intersection_upkeep.h"
+#include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_bounds.h"
 
@@ -375,6 +376,22 @@ void TDocument::Edit::recompute(TQN_Path *shape) {
 
 void TDocument::Edit::moved(TQN_Path *shape) {
   if (FDocument && shape) touch(shape);
+}
+
+void TDocument::Edit::endsNudged(TQN_Path *shape, TPointF oldStart, TPointF oldEnd) {
+  if (!FDocument || !shape) return;
+  touch(shape);  // named already: this only keeps a forgotten naming from going unnoticed
+  const TPointF newStart = shape->StartPt(), newEnd = shape->EndPt();
+  FDocument->FIntersections.MoveWhere([&](const TIntersection &r, TPointF &to) {
+    if (r.FPath1 != shape && r.FPath2 != shape) return false;
+    if (isCoincident(r.FPoint, oldStart))
+      to = newStart;
+    else if (isCoincident(r.FPoint, oldEnd))
+      to = newEnd;
+    else
+      return false;
+    return !to.exactlyEquals(r.FPoint);
+  });
 }
 
 void TDocument::Edit::dropRecords(TQN_Path *shape) {

@@ -137,6 +137,11 @@ class TDocument {
     void recompute(TQN_Path *shape);
     // The shape's geometry changes; its records are left to the command.
     void moved(TQN_Path *shape);
+    // The shape, named with moved before it changed, had its ends nudged from oldStart and
+    // oldEnd (by a rounding far below the closeness tolerances) and is otherwise as it was:
+    // its records at an old end (within 0.008 mm) go onto the new end, so that the records
+    // and the ends agree; its other records stay.
+    void endsNudged(TQN_Path *shape, TPointF oldStart, TPointF oldEnd);
     // The shape's records go now (the shape counts as moved).
     void dropRecords(TQN_Path *shape);
     // Unless the edit is under way, the shape's records with every other shape are

@@ -147,6 +147,24 @@ void TIntersections::FreeWhere(const std::function<bool(const TIntersection &)> 
   FItems.erase(kept, FItems.end());
 }
 
+void TIntersections::MoveWhere(const std::function<bool(const TIntersection &, TPointF &)> &moveTo) {
+  makeKeys();
+  auto kept = FItems.begin();
+  for (TIntersection *item : FItems) {
+    TPointF to = item->FPoint;
+    if (moveTo(*item, to)) {
+      FKeys.erase(*item);
+      item->FPoint = to;
+      if (!isNewIn(FKeys, *item)) {  // it met a record of the same two shapes there
+        delete item;
+        continue;
+      }
+    }
+    *kept++ = item;
+  }
+  FItems.erase(kept, FItems.end());
+}
+
 void removeIntersectionsOf(TIntersections &intersections, const TQN_Path *shape) {
   intersections.FreeWhere([shape](const TIntersection &r) { return r.FPath1 == shape || r.FPath2 == shape; });
 }

@@ -85,6 +85,10 @@ class TIntersections {
   const std::vector<TIntersection *> &Items() const { return FItems; }
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
+  // Gives a new point to each record for which `moveTo` sets one (and returns true). A
+  // record that its new point makes the same as one the list holds (the same two shapes at
+  // the same point after rounding to 0.01 mm) is removed and freed.
+  void MoveWhere(const std::function<bool(const TIntersection &, TPointF &)> &moveTo);
   void Delete(int index);  // removes without freeing
   void Clear();  // removes all without freeing
   void Swap(TIntersections &other) {

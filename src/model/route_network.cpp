@@ -1,7 +1,6 @@
 #include "model/route_network.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "model/intersection.h"
@@ -20,7 +19,6 @@ constexpr float kEndsQueryMargin = 0.06f;  // look-up margins, a little wider th
 constexpr float kOutlineQueryMargin = 0.15f;
 
 bool closer(TPointF a, TPointF b) { return isSamePoint(a, b, kNear); }
-bool samePoint(TPointF a, TPointF b) { return isSamePoint(a, b, 0.0f); }
 
 double dist(TPointF a, TPointF b) { return std::hypot(double(a.X) - b.X, double(a.Y) - b.Y); }
 
@@ -114,7 +112,8 @@ bool TJointInfo::hasPoint(const TQN_Path *APath, TPointF Pt) const {
 }
 
 TPointF TJointInfo::getOpponent(TPointF pt) const {
-  return samePoint(pt, FPoints[0].FPoint) ? FPoints[1].FPoint : FPoints[0].FPoint;
+  const TPointF p0 = FPoints[0].FPoint, p1 = FPoints[1].FPoint;
+  return dist(pt, p0) <= dist(pt, p1) ? p1 : p0;
 }
 
 std::unique_ptr<TQN_Path> TJointInfo::getActualPath() const {
@@ -189,13 +188,6 @@ namespace {
 
 bool isFinite(TPointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
-// The key of a point's rounded coordinates. Adding +0 turns a rounded -0 into +0, so both
-// key alike as they compare alike.
-std::uint64_t pointKey(TPointF p) {
-  const float x = round2(p.X) + 0.0f, y = round2(p.Y) + 0.0f;
-  return (std::uint64_t(std::bit_cast<std::uint32_t>(x)) << 32) | std::bit_cast<std::uint32_t>(y);
-}
-
 // The 1 mm cell a point lies in; false for a point that is not a number or lies so far out
 // that floats there are 8 or more apart (a point closer than 0.05 to it is the same float).
 bool cellOf(TPointF p, std::int64_t &x, std::int64_t &y) {
@@ -206,11 +198,34 @@ bool cellOf(TPointF p, std::int64_t &x, std::int64_t &y) {
   return true;
 }
 
+// Calls visit(x, y) for each 1 mm cell that may hold a point closer than 0.05 to p (the
+// cells within 0.06 of it), or only for (far, far) when p has no cell.
+template <class Visit>
+void forCellsNear(TPointF p, std::int64_t far, const Visit &visit) {
+  std::int64_t x = 0, y = 0;
+  if (!cellOf(p, x, y)) {
+    visit(far, far);
+    return;
+  }
+  constexpr double kReach = 0.06;
+  const auto cell = [](double v) { return static_cast<std::int64_t>(std::floor(v)); };
+  for (x = cell(double(p.X) - kReach); x <= cell(double(p.X) + kReach); ++x)
+    for (y = cell(double(p.Y) - kReach); y <= cell(double(p.Y) + kReach); ++y) visit(x, y);
+}
+
+using TCellKey = std::pair<std::int64_t, std::int64_t>;
+
+TCellKey cellKeyOf(TPointF p, std::int64_t far) {
+  std::int64_t x = far, y = far;
+  if (!cellOf(p, x, y)) x = y = far;
+  return {x, y};
+}
+
 }  // namespace
 
 struct TVertexNetwork::Lookups {
   TRectGrid Ends{1.0f};  // StartPt and EndPt of the walkable shapes, by list position
-  std::unordered_map<std::uint64_t, std::vector<int>> RecordsAt;  // record positions per rounded point
+  std::map<TCellKey, std::vector<int>> RecordsAt;  // record positions per 1 mm cell, in list order
   bool HasOutlines = false;
   TRectGrid Outlines;  // outline bounds of every shape, built when first needed
   bool HasGoal = false;
@@ -240,25 +255,32 @@ TVertexNetwork::Lookups &TVertexNetwork::lookups() {
   }
   for (std::size_t i = 0; i < FIntersections.size(); ++i) {
     const TPointF p = FIntersections[i]->FPoint;
-    if (isFinite(p)) FLookups->RecordsAt[pointKey(p)].push_back(static_cast<int>(i));
+    if (isFinite(p)) FLookups->RecordsAt[cellKeyOf(p, kFarOut)].push_back(static_cast<int>(i));
   }
   return *FLookups;
 }
 
 TRouteVertex *TVertexNetwork::GetVertex(TPointF Pt) const {
   if (!isFinite(Pt)) return nullptr;
-  const auto it = FVertexAt.find(pointKey(Pt));
-  return it == FVertexAt.end() ? nullptr : it->second;
+  TRouteVertex *first = nullptr;
+  forCellsNear(Pt, kFarOut, [&](std::int64_t x, std::int64_t y) {
+    const auto listed = FVertexCells.find({x, y});
+    if (listed == FVertexCells.end()) return;
+    for (TRouteVertex *v : listed->second)
+      if ((first == nullptr || v->FOrder < first->FOrder) && closer(Pt, v->FMadeAt)) first = v;
+  });
+  return first;
 }
 
 TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
   auto v = std::make_unique<TRouteVertex>();
   v->FPoint = {round2(Pt.X), round2(Pt.Y)};
+  v->FMadeAt = Pt;
   v->FOrder = FVertices.size();
   TRouteVertex *raw = v.get();
   FVertices.push_back(std::move(v));
-  // A point that has a vertex keeps its first one; a point that is not a number has none.
-  if (isFinite(raw->FPoint)) FVertexAt.emplace(pointKey(raw->FPoint), raw);
+  // A point that is not a number is no vertex's point.
+  if (isFinite(Pt)) FVertexCells[cellKeyOf(Pt, kFarOut)].push_back(raw);
   return raw;
 }
 
@@ -300,15 +322,20 @@ std::vector<TConnectionPointInfo> TVertexNetwork::searchEdgeAndIntersections(TPo
     return s != nullptr && (closer(Pt, s->StartPt()) || closer(Pt, s->EndPt()));
   };
   if (isFinite(Pt)) {
-    const auto at = lk.RecordsAt.find(pointKey(Pt));
-    if (at != lk.RecordsAt.end()) {
-      for (const int i : at->second) {
-        TIntersection *I = FIntersections[static_cast<std::size_t>(i)];
-        if (nearAnEnd(I->FPath1) && nearAnEnd(I->FPath2)) continue;
-        TConnectionPointInfo cp;
-        cp.SetPoint(I->FPath2, I, Pt);
-        result.push_back(cp);
-      }
+    std::vector<int> at;
+    forCellsNear(Pt, kFarOut, [&](std::int64_t x, std::int64_t y) {
+      const auto listed = lk.RecordsAt.find({x, y});
+      if (listed == lk.RecordsAt.end()) return;
+      for (const int i : listed->second)
+        if (closer(Pt, FIntersections[static_cast<std::size_t>(i)]->FPoint)) at.push_back(i);
+    });
+    std::sort(at.begin(), at.end());  // list order
+    for (const int i : at) {
+      TIntersection *I = FIntersections[static_cast<std::size_t>(i)];
+      if (nearAnEnd(I->FPath1) && nearAnEnd(I->FPath2)) continue;
+      TConnectionPointInfo cp;
+      cp.SetPoint(I->FPath2, I, Pt);
+      result.push_back(cp);
     }
   }
   if (!result.empty()) return result;
@@ -344,14 +371,8 @@ TJointInfo *TVertexNetwork::findJoint(const TQN_Path *APath, TPointF pt1, TPoint
         first = J;
   };
   lookIn(kFarOut, kFarOut);
-  // A point closer than 0.05 to pt1 lies in one of the cells within 0.06 of it.
-  constexpr double kReach = 0.06;
   std::int64_t x = 0, y = 0;
-  if (cellOf(pt1, x, y)) {
-    const auto cell = [](double v) { return static_cast<std::int64_t>(std::floor(v)); };
-    for (x = cell(double(pt1.X) - kReach); x <= cell(double(pt1.X) + kReach); ++x)
-      for (y = cell(double(pt1.Y) - kReach); y <= cell(double(pt1.Y) + kReach); ++y) lookIn(x, y);
-  }
+  if (cellOf(pt1, x, y)) forCellsNear(pt1, kFarOut, lookIn);
   return first;
 }
 
@@ -575,7 +596,7 @@ void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *exclude
   for (TJointInfo *J : AVertex->FJoints) {
     if (J == excludeJoint) continue;
     const TPointF O = J->getOpponent(AVertex->FPoint);
-    if (samePoint(O, excludePoint)) continue;  // the start is never queued
+    if (closer(O, excludePoint)) continue;  // the start is never queued
     if (excludeJoint != nullptr && J->hasPoint(J->FPath, excludeJoint->FPoints[0].FPoint) &&
         J->hasPoint(J->FPath, excludeJoint->FPoints[1].FPoint))
       continue;
@@ -618,7 +639,7 @@ void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
 }
 
 bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
-  if (samePoint(rp1, rp2)) return false;
+  if (closer(rp1, rp2)) return false;
   FLookups.reset();  // look-ups over the lists as they are now
   dpConnectAddJoints(rp1, rp2);
   checkJoints();
@@ -648,7 +669,7 @@ void TVertexNetwork::clearAll() {
   FJoints.clear();
   FJointCells.clear();
   FVertices.clear();
-  FVertexAt.clear();
+  FVertexCells.clear();
   FLookups.reset();
   FStartVertex = nullptr;
   FEndVertex = nullptr;

@@ -9,9 +9,11 @@
 // start and the joint by which it was reached. The caller walks those joints back from
 // the end vertex and asks each one for the piece of shape it covers.
 //
-// Points are millimetres. Two points are the same point when they are equal after
-// rounding both coordinates to 0.01 (isSamePoint with tolerance 0); "closer than 0.05"
-// is a straight distance below 0.05.
+// Points are millimetres; "closer than 0.05" is a straight distance below 0.05. The
+// network has one closeness for points: a point closer than 0.05 to the point a vertex was
+// made for is that vertex, whichever way the two round to 0.01 (an end rounded to 0.0001
+// at a command's end and a record made before may fall on either side of a 0.005 step),
+// just as a joint has a point closer than 0.05 to either of its own.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -63,8 +65,8 @@ class TJointInfo {
   void SetJoint(const TConnectionPointInfo &Pt1, const TConnectionPointInfo &Pt2);
   // APath is this joint's shape and Pt is closer than 0.05 to one of its two points.
   bool hasPoint(const TQN_Path *APath, TPointF Pt) const;
-  // The point of connection point 1 when pt is the same point as that of point 0;
-  // otherwise the point of connection point 0.
+  // The point at the joint's other end from pt: that of connection point 1 when pt lies
+  // nearer point 0 (or as near), otherwise that of point 0.
   TPointF getOpponent(TPointF pt) const;
   // A copy of the joint's shape (every field copied) whose outline is only the piece
   // between the joint's two points.
@@ -82,6 +84,7 @@ class TRouteVertex {
   TRouteVertex() = default;
 
   TPointF FPoint;                     // stored rounded to two decimals
+  TPointF FMadeAt;                    // the point it was made for, as given
   std::vector<TJointInfo *> FJoints;  // the joints that end here (not owned)
   float FMinDist = 0.0f;              // best known distance from the start; 0: unreached
   TJointInfo *FMinDistJoint = nullptr;
@@ -106,14 +109,14 @@ class TVertexNetwork {
   TVertexNetwork(const TVertexNetwork &) = delete;
   TVertexNetwork &operator=(const TVertexNetwork &) = delete;
 
-  // Builds the network from rp1 and runs the search. False when rp1 and rp2 are the same
-  // point, or when no vertex lies at rp2 after building (then no search runs).
+  // Builds the network from rp1 and runs the search. False when rp2 is closer than 0.05 to
+  // rp1 (one vertex), or when no vertex lies at rp2 after building (then no search runs).
   bool dpConnect(TPointF rp1, TPointF rp2);
 
-  // The first vertex (creation order) at the same point as Pt, or null.
+  // The first vertex (creation order) made for a point closer than 0.05 to Pt, or null.
   TRouteVertex *GetVertex(TPointF Pt) const;
-  // A new vertex at Pt rounded to two decimals (halves away from zero), appended; GetVertex
-  // finds it unless the point had a vertex already.
+  // A new vertex for Pt, stored rounded to two decimals (halves away from zero), appended;
+  // GetVertex finds it unless a vertex made before lies closer than 0.05.
   TRouteVertex *addVertex(TPointF Pt);
 
   // The steps of dpConnect.
@@ -124,8 +127,8 @@ class TVertexNetwork {
   void dpConnectAddJoints(TPointF pt, TPointF goalPt);
   void addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint);
   void dpProcessQueue(TPointF excludePoint);
-  // The connection points at Pt (new, owned by the caller): ends of shapes closer than
-  // 0.05 and intersections at the same point; failing both, shapes whose outline passes
+  // The connection points at Pt (new, owned by the caller): ends of shapes and
+  // intersection records closer than 0.05; failing both, shapes whose outline passes
   // within 0.1.
   std::vector<TConnectionPointInfo> searchEdgeAndIntersections(TPointF Pt);
   // The first joint of Joints along APath with a point at pt1 and one at pt2, or null.
@@ -184,7 +187,9 @@ class TVertexNetwork {
   std::vector<std::unique_ptr<TJointInfo>> FJoints;
   std::map<TJointCell, std::vector<TJointInfo *>> FJointCells;
   std::vector<std::unique_ptr<TRouteVertex>> FVertices;
-  std::unordered_map<std::uint64_t, TRouteVertex *> FVertexAt;  // the first vertex per rounded point
+  // The vertices by the 1 mm cell of the point they were made for (kFarOut as for joints),
+  // in creation order.
+  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<TRouteVertex *>> FVertexCells;
   TRouteVertex *FStartVertex = nullptr;
   TRouteVertex *FEndVertex = nullptr;
   std::unique_ptr<Lookups> FLookups;

@@ -316,12 +316,17 @@ void settleDocumentBeforeSnapshot(TEditor &editor, int firstShape) {
   TShapeList &doc = document.PathList();
   doc.LastOperatedTime = dateTimeNow();
   editor.setDocumentChanged(true);
-  // A line whose ends are rounded keeps its records; it is only listed again in the index.
+  // A line whose ends are rounded keeps its records, those at its ends going with them (a
+  // record made before the rounding would otherwise stay beside the end it stands for); it
+  // is listed again in the index.
   TDocument::Edit rounding = document.beginEdit(true);
   for (int i = std::max(firstShape, 0); i < doc.Count(); ++i) {
-    if (lineEndsRounded(*doc[i])) continue;
-    rounding.moved(doc[i]);
-    roundLineEnds(*doc[i]);
+    TQN_Path *line = doc[i];
+    if (lineEndsRounded(*line)) continue;
+    const TPointF oldStart = line->StartPt(), oldEnd = line->EndPt();
+    rounding.moved(line);
+    roundLineEnds(*line);
+    rounding.endsNudged(line, oldStart, oldEnd);
   }
   rounding.commit();
 }

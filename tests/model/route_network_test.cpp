@@ -143,8 +143,10 @@ TEST_F(RouteNetworkTest, JointPointsAndOpponents) {
 
   EXPECT_TRUE(joint.getOpponent({2.004f, 0}).exactlyEquals({7, 0}));  // same point after rounding
   EXPECT_TRUE(joint.getOpponent({7, 0}).exactlyEquals({2, 0}));
-  // 2.006 rounds to 2.01, so it is not point 0's point: the answer is point 0.
-  EXPECT_TRUE(joint.getOpponent({2.006f, 0}).exactlyEquals({2, 0}));
+  // 2.006 rounds to 2.01, but it is point 0's point all the same: the answer is point 1.
+  EXPECT_TRUE(joint.getOpponent({2.006f, 0}).exactlyEquals({7, 0}));
+  EXPECT_TRUE(joint.getOpponent({1.96f, 0.01f}).exactlyEquals({7, 0}));
+  EXPECT_TRUE(joint.getOpponent({6.995f, 0}).exactlyEquals({2, 0}));
 }
 
 // A joint has a point near Pt exactly when the distance to one of its points is below 0.05:
@@ -177,13 +179,19 @@ TEST_F(RouteNetworkTest, JointHasAPointExactlyWhenItsDistanceIsBelowTheReach) {
   }
 }
 
-TEST_F(RouteNetworkTest, VerticesAreStoredRoundedAndFoundByRounding) {
+// A vertex is stored rounded and found from every point closer than 0.05 to the point it
+// was made for, whichever way that point rounds.
+TEST_F(RouteNetworkTest, VerticesAreStoredRoundedAndFoundWithinTheReach) {
   TVertexNetwork net(doc, intersections);
   TRouteVertex *v = net.addVertex({1.0051f, -2.3449f});
   EXPECT_FLOAT_EQ(v->FPoint.X, 1.01f);
   EXPECT_FLOAT_EQ(v->FPoint.Y, -2.34f);
   EXPECT_EQ(net.GetVertex({1.0071f, -2.336f}), v);
-  EXPECT_EQ(net.GetVertex({1.0151f, -2.3449f}), nullptr);  // 1.02
+  EXPECT_EQ(net.GetVertex({1.0151f, -2.3449f}), v);   // rounds to 1.02, 0.01 away
+  EXPECT_EQ(net.GetVertex({1.0049f, -2.3451f}), v);   // rounds to (1.00, -2.35)
+  EXPECT_EQ(net.GetVertex({1.0541f, -2.3449f}), v);   // 0.049 away
+  EXPECT_EQ(net.GetVertex({1.0561f, -2.3449f}), nullptr);  // 0.051 away
+  EXPECT_EQ(net.GetVertex({1.0051f, -2.2939f}), nullptr);
   TRouteVertex *twin = net.addVertex({1.01f, -2.34f});
   EXPECT_EQ(net.Count(), 2);
   EXPECT_EQ(net.GetVertex({1.01f, -2.34f}), v);  // the first in creation order
@@ -191,6 +199,30 @@ TEST_F(RouteNetworkTest, VerticesAreStoredRoundedAndFoundByRounding) {
   EXPECT_EQ(net.GetVertex({-0.001f, 0.001f}), nullptr);
   TRouteVertex *origin = net.addVertex({-0.001f, 0.0f});  // rounds to -0: the same point as 0
   EXPECT_EQ(net.GetVertex({0.002f, -0.004f}), origin);
+}
+
+// A corner is one vertex however its points round: a rectangle whose corner records lie at
+// float sums of odd eighths of an inch (25.4f + 3.175f = 28.5749989) while its sides' ends
+// are rounded to 0.0001 (28.5750008), on either side of a 0.005 step. The route between the
+// records of two neighbouring corners is the side joining them, both ways.
+TEST_F(RouteNetworkTest, ACornerWhosePointsRoundApartIsOneVertex) {
+  const float l = 31.75f + 3.175f, t = 25.4f + 3.175f, r = 133.35f - 3.175f, b = 76.2f - 3.175f;
+  const TPointF corners[] = {{l, t}, {r, t}, {r, b}, {l, b}};
+  std::vector<TQN_Path *> sides;
+  for (int i = 0; i < 4; ++i) sides.push_back(line(roundPoint4(corners[i]), roundPoint4(corners[(i + 1) % 4])));
+  ASSERT_NE(round2(corners[1].Y), round2(sides[1]->StartPt().Y));  // the case: they round apart
+  for (int i = 0; i < 4; ++i) crossing(corners[(i + 1) % 4], sides[i], sides[(i + 1) % 4]);
+  for (int i = 0; i < 4; ++i)
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "side " << i << (reversed ? " backwards" : ""));
+      const TPointF from = corners[reversed ? (i + 1) % 4 : i], to = corners[reversed ? i : (i + 1) % 4];
+      TVertexNetwork net(doc, intersections);
+      ASSERT_TRUE(net.dpConnect(from, to));
+      ASSERT_NE(net.EndVertex(), nullptr);
+      EXPECT_NEAR(net.EndVertex()->FMinDist, calcDistance(from, to), 1e-3);
+      EXPECT_EQ(net.getActualPathList(net.EndVertex()), std::vector<TQN_Path *>{sides[static_cast<std::size_t>(i)]});
+      EXPECT_EQ(net.GetVertex(sides[static_cast<std::size_t>(i)]->StartPt()), net.GetVertex(corners[i]));
+    }
 }
 
 TEST_F(RouteNetworkTest, StartAndGoalOnTheSamePointAfterRoundingGiveNoNetwork) {
