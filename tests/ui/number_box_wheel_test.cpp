@@ -192,8 +192,8 @@ TEST_F(NumberBoxWheelPanels, TheRadialRepeatPanelScrollsOverItsBoxesAndAFocusedB
   auto *page = window->tabRight->currentWidget();
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->objectName(), QStringLiteral("tabTop_Mandara"));
-  // A window too short for the panel's controls, so that the panel scrolls.
-  window->resize(window->width(), 420);
+  // A screen too short for the panel's controls, so that the panel scrolls.
+  window->tabRight->setFixedHeight(160);
   settle();
   for (const char *name : {"nbMandala_NumSections", "nbMandala_Rotation", "nbMandala_circle_factor"})
     checkWheelOverBox(page->findChild<QDoubleSpinBox *>(QString::fromLatin1(name)), false, true);
