@@ -1,5 +1,6 @@
 #include "shell/ui/number_box.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -76,6 +77,24 @@ class TSelectAllOnClick : public QObject {
   QDoubleSpinBox *FBox;
 };
 
+// Lets the wheel through to the box only while the box has the focus; otherwise the wheel
+// event is left unaccepted, and the toolkit offers it to the box's parents in turn.
+class TWheelOnlyWithFocus : public QObject {
+ public:
+  explicit TWheelOnlyWithFocus(QAbstractSpinBox *box) : QObject(box), FBox(box) {}
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == FBox || FBox->isAncestorOf(focus))) return false;
+    event->ignore();
+    return true;
+  }
+
+ private:
+  QAbstractSpinBox *FBox;
+};
+
 // The characters arithmetic may be typed with: digits, the operators, parentheses, blanks
 // and the letters of SQRT, SQR and units.
 bool isArithmeticText(const QString &text) {
@@ -91,6 +110,7 @@ bool isArithmeticText(const QString &text) {
 TNumberBox::TNumberBox(QWidget *parent, bool holdsLength) : QDoubleSpinBox(parent), FHoldsLength(holdsLength) {
   setLocale(QLocale::c());
   setGroupSeparatorShown(false);
+  stepByWheelOnlyWithFocus(this);
   connect(lineEdit(), &QLineEdit::textEdited, this, &TNumberBox::typed);
   // A stepped or typed value that the exact one no longer rounds to replaces it.
   connect(this, &QDoubleSpinBox::valueChanged, this, [this](double v) {
@@ -342,6 +362,13 @@ void HookNumberBoxes(const QList<QDoubleSpinBox *> &boxes) {
     box->setProperty(kHookedProperty, true);
     text->installEventFilter(new TNumberBoxClickFilter(box));
   }
+}
+
+void stepByWheelOnlyWithFocus(QAbstractSpinBox *box) {
+  // A spin box takes the focus from the wheel by default (Qt::WheelFocus), which the
+  // toolkit gives before the event arrives.
+  if (box->focusPolicy() == Qt::WheelFocus) box->setFocusPolicy(Qt::StrongFocus);
+  box->installEventFilter(new TWheelOnlyWithFocus(box));
 }
 
 }  // namespace quillon

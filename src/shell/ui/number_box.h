@@ -6,7 +6,8 @@
 // and shows it with its decimal digits: 100/3 shows "33.33" and Value() is 33.333...
 // A length box that shows inches also reads a mixed number ("1 1/2") as its sum. A typed
 // value beyond the range is held at the limit, and the status line of the main window
-// that owns the box names the limit in the unit shown.
+// that owns the box names the limit in the unit shown. The wheel steps the box only while
+// the box has the focus (stepByWheelOnlyWithFocus).
 //
 // TGlobalEdit: the overlay editor through which the user types arithmetic into any hooked
 // number box. A click on the box lays a text field over it; leaving the field (Return, a
@@ -21,6 +22,7 @@
 
 #include "shell/length_units.h"
 
+class QAbstractSpinBox;
 class QKeyEvent;
 
 namespace quillon {
@@ -147,5 +149,11 @@ void evaluateOnEnter(TNumberBox *box, QWidget *reportTo, std::function<void()> a
 
 // Gives every box of the list the overlay editor on click. Hooking a box again does nothing.
 void HookNumberBoxes(const QList<QDoubleSpinBox *> &boxes);
+
+// The wheel steps the box only while the box has the focus. Over a box without the focus
+// the wheel passes on to the widgets that hold it, so a scrolling column or panel scrolls
+// and the box keeps its value; nor does the wheel give the box the focus any more. Every
+// TNumberBox is made so; a plain spin box is given it by this call.
+void stepByWheelOnlyWithFocus(QAbstractSpinBox *box);
 
 }  // namespace quillon
