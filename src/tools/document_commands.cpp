@@ -75,6 +75,9 @@ void showNewDocument(TEditor &editor) {
 void openProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName) {
   resetToSelectTool(editor);
   showProjectContent(editor, std::move(content), fileName);
+  // The old document is gone, and its auto-save file with it; until this point (a file
+  // dialog cancelled, a file that did not read) it kept its safety copy.
+  deleteAutosaveFile(editor);
   refreshDrawingCheck(editor);
 }
 
@@ -127,14 +130,20 @@ void actSaveProjectAsExecute(TEditor &editor) {
 bool confirmSaveChanges(TEditor &editor) {
   if (!editor.doc().PathList().IsChanged) return true;
   const QString key = QStringLiteral("SaveProject?");
-  bool result = false;
   switch (editor.ui().warningYesNoCancel(key, editor.tr(key))) {
-    case TModalResult::Yes: result = saveProject(editor); break;
-    case TModalResult::No: result = true; break;
-    default: result = false; break;
+    case TModalResult::Yes:
+      if (!saveProject(editor)) return false;
+      // The document is in its file now: its safety copy goes, as after Save.
+      deleteAutosaveFile(editor);
+      return true;
+    case TModalResult::No:
+      // The document is still open and changed, and stays so when the command ends
+      // without replacing it (a cancelled file dialog, a file that does not read): its
+      // auto-save file and a running write stay until another document takes its place.
+      return true;
+    default:
+      return false;
   }
-  if (result) deleteAutosaveFile(editor);
-  return result;
 }
 
 void newDocument(TEditor &editor) {
@@ -148,6 +157,9 @@ void newDocument(TEditor &editor) {
 void actNewProjectExecute(TEditor &editor) {
   finishTextEditing(editor);
   if (!confirmSaveChanges(editor)) return;
+  // The new document takes the old one's place at once: the old one's auto-save goes
+  // (a running write stops instead of being waited for).
+  deleteAutosaveFile(editor);
   newDocument(editor);
 }
 

@@ -16,7 +16,8 @@ class TEditor;
 struct TProjectContent;
 
 // Makes a document read by readProjectContent the open document, named `fileName`: the
-// select tool, then showProjectContent, then the drawing check.
+// select tool, then showProjectContent, then the old document's auto-save file is deleted
+// (deleteAutosaveFile), then the drawing check.
 void openProjectContent(TEditor &editor, std::unique_ptr<TProjectContent> content, const QString &fileName);
 // Reads the file and opens it; true when the document was read. A file that is missing
 // shows "FileNotFound", one too large "FileTooLarge", any other failure "NotQNDFile"; the
@@ -40,8 +41,11 @@ void actSaveProjectExecute(TEditor &editor);
 void actSaveProjectAsExecute(TEditor &editor);
 
 // True when the caller may discard the document: it is unchanged, or the user answered
-// No, or Yes and the save succeeded. After asking, a true result deletes the auto-save
-// file.
+// No, or Yes and the save succeeded. After Yes and the save the auto-save file is deleted
+// (as after Save). After No it stays, and so does a running auto-save write: the caller
+// deletes it (deleteAutosaveFile) once another document has taken this one's place or the
+// window closes, so that a document left open and changed (a cancelled file dialog, a file
+// that does not read) keeps its safety copy.
 bool confirmSaveChanges(TEditor &editor);
 
 // A new empty document without asking about the old one: a running auto-save write
@@ -49,10 +53,12 @@ bool confirmSaveChanges(TEditor &editor);
 // first state of a new history, every line type shown, View All; the demo's switch is
 // hidden and the memo box folded away. The ID counter runs on from the old document.
 void newDocument(TEditor &editor);
-// New: newDocument after the save question (Cancel keeps the document).
+// New: newDocument after the save question (Cancel keeps the document); the old
+// document's auto-save file goes with it.
 void actNewProjectExecute(TEditor &editor);
 // Open: the save question, the file dialog, then openProject; the demo's switch is
-// hidden, and the memo box shows exactly when the document has a memo.
+// hidden, and the memo box shows exactly when the document has a memo. The old
+// document's auto-save file goes only when the file was read and took its place.
 void actLoadProjectExecute(TEditor &editor);
 
 }  // namespace quillon

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/repository_commands.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/command_end.h"
@@ -307,6 +308,84 @@ TEST_F(AutoSaveTest, NewAndOpenWhileAWriteRunsLeaveTheNewDocumentUnchanged) {
     EXPECT_FALSE(doc().IsChanged);
     EXPECT_EQ(autosaveFilesOfAnyKind(), QStringList());
     EXPECT_EQ(doc().Count(), std::string_view(name) == "New" ? 0 : 12);
+  }
+}
+
+// A command that asks about the changes, is answered No and then leaves the document open
+// (the file dialog cancelled, a file that does not read, the demo missing) keeps the
+// document's auto-save: its file stays, a write running at the question is finished, and a
+// start after a crash reopens every line. A command that puts another document in its
+// place (New, Open, the demo) takes the auto-save along.
+TEST_F(AutoSaveTest, TheAutoSaveGoesOnlyWhenAnotherDocumentTakesThePlace) {
+  const QString fixture = test::fixturePath(QStringLiteral("documents/repairs.qnd"));
+  const QString notADocument = QDir(test::testDocumentsDir()).filePath(QStringLiteral("notes.qnd"));
+  writeBytes(notADocument, "cut list: 2 straps, 1 flap");
+  const QString missing = QDir(test::testDocumentsDir()).filePath(QStringLiteral("gone.qnd"));
+  const auto open = [&](const QString &file) {
+    return [&, file] {
+      ui.fileAnswers = {file};
+      actLoadProjectExecute(editor);
+    };
+  };
+  struct Case {
+    const char *Name;
+    std::function<void()> Command;
+    int Replaced;  // the shapes of the document that took the place; -1: none took it
+  };
+  const std::vector<Case> cases = {
+      {"Open, file dialog cancelled", open(QString()), -1},
+      {"Open, a file that is not a document", open(notADocument), -1},
+      {"Open, a missing file", open(missing), -1},
+      {"Open Demo, no demo file", [&] { actOpenDemoProjectExecute(editor); }, -1},
+      {"New", [&] { actNewProjectExecute(editor); }, 0},
+      {"Open, a document", open(fixture), 12},
+      {"Open Demo",
+       [&] {
+         QDir(editor.appDataPath()).mkpath(QStringLiteral("demo"));
+         QFile::copy(fixture, demoProjectFileName(editor));
+         actOpenDemoProjectExecute(editor);
+       },
+       12},
+  };
+  for (const Case &c : cases) {
+    for (const bool writing : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (writing ? ", the auto-save writing" : ", the auto-save written"));
+      if (doc().Count() < 2000) addManyLines();
+      const double t0 = edit();
+      ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
+      if (!writing) {
+        ASSERT_TRUE(waitForAutoSave(editor));
+      }
+      const int lines = doc().Count();
+      ui.yesNoCancelAnswers = {TModalResult::No};  // do not save the changes
+      c.Command();
+      // The write, if it still runs, comes to its end.
+      while (editor.autoSave().writing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+      if (c.Replaced >= 0) {
+        EXPECT_EQ(doc().Count(), c.Replaced);
+        EXPECT_FALSE(doc().IsChanged);
+        EXPECT_EQ(autosaveFilesOfAnyKind(), QStringList());
+        continue;
+      }
+      // The document stays open and changed, and its auto-save file holds all of it.
+      EXPECT_EQ(doc().Count(), lines);
+      EXPECT_TRUE(doc().IsChanged);
+      EXPECT_EQ(shapesInFile(editor, autosaveFileName(editor)), lines);
+      // The process ends without a word (this editor is left as it stands); the next start
+      // reopens the document.
+      {
+        TScriptedUi nextUi;
+        TEditor next(nextUi, {});
+        EXPECT_EQ(next.doc().PathList().Count(), lines);
+        EXPECT_TRUE(next.doc().PathList().IsChanged);
+        EXPECT_TRUE(next.fileName().isEmpty());
+        // The reopened file became the next window's; it is let go for the next case.
+        QFile::remove(autosaveFileName(next));
+      }
+      // The document goes on (a new edit comes next), with no file under this window's name.
+      EXPECT_EQ(autosaveFilesOfAnyKind(), QStringList());
+    }
   }
 }
 

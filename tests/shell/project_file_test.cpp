@@ -1148,7 +1148,8 @@ TEST_F(ProjectFileTest, ConfirmSaveChangesFollowsTheAnswer) {
   };
   const Case cases[] = {
       {"unchanged", false, std::nullopt, true, true, false, false},
-      {"no", true, TModalResult::No, true, true, false, true},
+      // No lets the caller discard the document; its auto-save stays until it does.
+      {"no", true, TModalResult::No, true, true, false, false},
       {"cancel", true, TModalResult::Cancel, true, false, false, false},
       {"yes", true, TModalResult::Yes, true, true, true, true},
       {"yes, untitled, dialog cancelled", true, TModalResult::Yes, false, false, false, false},

@@ -52,6 +52,7 @@
 #include "exchange/ui/print_commands.h"
 #include "exchange/ui/repository_window.h"
 #include "exchange/ui/svg_export_options_dialog.h"
+#include "shell/autosave.h"
 #include "shell/command_end.h"
 #include "stl/ui/stl_export_dialog.h"
 #include "edit/path_objects.h"
@@ -498,7 +499,14 @@ void TfrmQuil::placeOnScreen(QWidget *dialog) const {
   dialog->setGeometry(QRect(at, size));
 }
 
-bool TfrmQuil::FormCloseQuery() { return !FEditor || confirmSaveChanges(*FEditor); }
+bool TfrmQuil::FormCloseQuery() {
+  if (!FEditor) return true;
+  if (!confirmSaveChanges(*FEditor)) return false;
+  // The window closes with its document: the document's auto-save goes (a running write
+  // stops where it stands).
+  deleteAutosaveFile(*FEditor);
+  return true;
+}
 
 void TfrmQuil::closeEvent(QCloseEvent *event) {
   // While a document is read or written on a worker, the close is asked again every
