@@ -286,76 +286,6 @@ std::unique_ptr<TQN_Path> roundJoin(TPointF corner, TPointF e, TPointF b, const 
   return arc;
 }
 
-// Where an arc's circle meets a Bezier copy, or the straight run-on of its tangent
-// beyond the curve's end that faces the arc (`curveFirst`: the curve comes before the
-// arc). `Time` tells the time on the curve, none on the run-on.
-struct TCurveMeet {
-  TPointF Point;
-  std::optional<float> Time;
-};
-std::vector<TCurveMeet> curveMeetsCircle(const TQN_Path &curve, const TQN_Path &arc, bool curveFirst, double reach) {
-  std::vector<TCurveMeet> out;
-  const TCubicBezier c = cubicOf(curve);
-  const TPointD centre = wide(arc.Center());
-  const double r = arc.Width();
-  const auto f = [&](double t) {
-    const TPointF p = bezierPointAt(c, t);
-    return std::hypot(double(p.X) - centre.X, double(p.Y) - centre.Y) - r;
-  };
-  constexpr int kSteps = 64;
-  for (int i = 0; i < kSteps; ++i) {
-    double lo = double(i) / kSteps, hi = double(i + 1) / kSteps;
-    double flo = f(lo);
-    const double fhi = f(hi);
-    if ((flo > 0.0) == (fhi > 0.0)) continue;
-    for (int k = 0; k < 50; ++k) {
-      const double mid = (lo + hi) / 2, fm = f(mid);
-      if ((fm > 0.0) == (flo > 0.0)) {
-        lo = mid;
-        flo = fm;
-      } else {
-        hi = mid;
-      }
-    }
-    const double t = (lo + hi) / 2;
-    out.push_back({bezierPointAt(c, t), float(t)});
-  }
-  const TPointF from = curveFirst ? curve.EndPt() : curve.StartPt();
-  const TPointF way = curveFirst ? endTangent(curve) : startTangent(curve) * -1.0f;
-  const TPointD far{from.X + way.X * reach, from.Y + way.Y * reach};
-  for (const TPointD &p : segmentCircle(wide(from), far, centre, r, false)) out.push_back({narrow(p), std::nullopt});
-  return out;
-}
-
-// An arc and a Bezier copy meet where the arc's circle crosses the curve (both are cut
-// there) or the run-on of the curve's tangent (the arc runs to it and a line continues
-// the curve), nearest the corner and within the limit. False when they do not.
-bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, const TOffsetPen &pen,
-                     std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  const bool curveFirst = P.isKind(TShapeKind::Bezier);
-  TQN_Path &curve = curveFirst ? P : N;
-  TQN_Path &arc = curveFirst ? N : P;
-  const std::vector<TCurveMeet> meets = curveMeetsCircle(curve, arc, curveFirst, 2.0 * limit);
-  const TCurveMeet *best = nullptr;
-  for (const TCurveMeet &m : meets)
-    if (!best || calcDistance(m.Point, corner) < calcDistance(best->Point, corner)) best = &m;
-  if (!best || calcDistance(best->Point, P.EndPt()) > limit || calcDistance(best->Point, N.StartPt()) > limit)
-    return false;
-  const TPointF x = best->Point;
-  if (best->Time) {
-    TCubicBezier first, second;
-    splitCubicAt(cubicOf(curve), *best->Time, first, second);
-    const TCubicBezier &kept = curveFirst ? first : second;
-    curve.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
-  } else if (curveFirst) {
-    if (calcDistance(curve.EndPt(), x) > 1e-4f) bridges.push_back(bridge(curve.EndPt(), x, pen));
-  } else {
-    if (calcDistance(x, curve.StartPt()) > 1e-4f) bridges.push_back(bridge(x, curve.StartPt(), pen));
-  }
-  movePieceEnd(arc, x, !curveFirst);
-  return true;
-}
-
 // Joins the copies P and N of two neighbouring pieces that met at `corner`.
 void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, const TOffsetPen &pen,
                       std::vector<std::unique_ptr<TQN_Path>> &bridges) {
@@ -387,7 +317,6 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, con
     }
     return;
   }
-  if (curve && arc && std::fabs(cross) > 0.001 && joinArcAndCurve(P, N, corner, limit, pen, bridges)) return;
   if (!curve || std::fabs(cross) <= 0.05 || calcDistance(e, b) < 0.05f) {
     joinAtTangentCorner(P, N, limit);
     return;
