@@ -130,14 +130,16 @@ void segmentSegment(DPoint p0, DPoint p1, DPoint q0, DPoint q1, Candidates &out)
   if (t >= -slack1 && t <= 1.0 + slack1 && u >= -slack2 && u <= 1.0 + slack2) out.add(p0 + d1 * t);
 }
 
-// Segment p0-p1 against a circle: at most two points, in the order of the segment.
-void segmentCircle(DPoint p0, DPoint p1, const Circle &circle, Candidates &out) {
+// Segment p0-p1 against a circle: at most two points, in the order of the segment. With
+// `slack` a line that passes within the on-circle tolerance touches it once, at the foot
+// of the centre; without, only an exact touch does.
+void segmentCircle(DPoint p0, DPoint p1, const Circle &circle, Candidates &out, bool slack = true) {
   const double r = circle.r;
   if (r <= kTiny) return;
   const DPoint d = p1 - p0;
   const double e = dot(d, d);
   const double a = r * r;
-  const double tol = kOnCircleRel * std::max(1.0, a);
+  const double tol = slack ? kOnCircleRel * std::max(1.0, a) : 0.0;
   if (e <= kTiny) {
     const DPoint v = p0 - circle.c;
     if (std::fabs(dot(v, v) - a) <= tol) out.add(p0);
@@ -159,19 +161,21 @@ void segmentCircle(DPoint p0, DPoint p1, const Circle &circle, Candidates &out) 
     if (inWindow(s)) out.add(p0 + d * s);
 }
 
-// Circle against circle: at most two points; concentric circles meet nowhere.
-void circleCircle(const Circle &c1, const Circle &c2, Candidates &out) {
+// Circle against circle: at most two points; concentric circles meet nowhere. With
+// `slack` circles that miss each other by up to the circle slack touch once.
+void circleCircle(const Circle &c1, const Circle &c2, Candidates &out, bool slack = true) {
+  const double circleSlack = slack ? kCircleSlack : 0.0;
   const double r1 = c1.r, r2 = c2.r;
   if (r1 <= kTiny || r2 <= kTiny) return;
   const double dx = c2.c.x - c1.c.x, dy = c2.c.y - c1.c.y;
   const double dd = dx * dx + dy * dy;
   if (dd <= kTiny) return;
   const double d = std::sqrt(dd);
-  if (d > r1 + r2 + kCircleSlack || d < std::fabs(r1 - r2) - kCircleSlack) return;
+  if (d > r1 + r2 + circleSlack || d < std::fabs(r1 - r2) - circleSlack) return;
   const double m = (r1 * r1 - r2 * r2 + dd) / (2.0 * d);
   double h2 = r1 * r1 - m * m;
   if (h2 < 0.0) {
-    if (h2 > -kCircleSlack)
+    if (h2 > -circleSlack)
       h2 = 0.0;
     else
       return;
@@ -432,6 +436,22 @@ void TRecordMerge::add(double x, double y, TQN_Path *A, TQN_Path *B, bool crossi
   record->FPathID2 = B != nullptr ? B->ID() : -1;
   FList.push_back(record);
   if (FIndexed) index(FList.size() - 1);
+}
+
+std::vector<TPointD> segmentCircle(TPointD p0, TPointD p1, TPointD centre, double r, bool slack) {
+  Candidates c;
+  segmentCircle(DPoint{p0.X, p0.Y}, DPoint{p1.X, p1.Y}, Circle{{centre.X, centre.Y}, r}, c, slack);
+  std::vector<TPointD> out;
+  for (const DPoint &p : c.points()) out.push_back({p.x, p.y});
+  return out;
+}
+
+std::vector<TPointD> circleCircle(TPointD c1, double r1, TPointD c2, double r2, bool slack) {
+  Candidates c;
+  circleCircle(Circle{{c1.X, c1.Y}, r1}, Circle{{c2.X, c2.Y}, r2}, c, slack);
+  std::vector<TPointD> out;
+  for (const DPoint &p : c.points()) out.push_back({p.x, p.y});
+  return out;
 }
 
 void IntersectLineLine(TIntersectionList &list, TQN_Path *L1, TQN_Path *L2) {

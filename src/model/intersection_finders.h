@@ -72,6 +72,17 @@ void IntersectArcArc(TIntersectionList &list, TQN_Path *Arc1, TQN_Path *Arc2);
 void IntersectBezierShape(TIntersectionList &list, TQN_Path *Bz, TQN_Path *S);
 void IntersectBezierBezier(TIntersectionList &list, TQN_Path *Bz1, TQN_Path *Bz2, TBezierPieces *pieces = nullptr);
 
+// The crossings the analytic finder works with, for tools that need them in doubles.
+// Where the segment p0-p1 meets the circle about `centre` of radius r: at most two points,
+// in the order of the segment, ends counted within 0.008 of the segment's parameter
+// range, points within 0.008 of each other merged. With `slack` (the finder's way) a line
+// passing within 5e-4 r^2 of tangency touches once, at the foot of the centre; without,
+// its two crossings are kept as they are.
+std::vector<TPointD> segmentCircle(TPointD p0, TPointD p1, TPointD centre, double r, bool slack = true);
+// Where two circles meet: at most two points; circles about one centre meet nowhere. With
+// `slack` circles that miss each other by up to 0.005 touch once.
+std::vector<TPointD> circleCircle(TPointD c1, double r1, TPointD c2, double r2, bool slack = true);
+
 // Appends pt as a record of (A, B), or merges it into a record of the list within 0.008.
 // A point next to two touching ends is moved onto their midpoint and never crosses.
 void AddIntersectionPoint(TIntersectionList &list, TPointF pt, TQN_Path *A, TQN_Path *B, bool crossing);

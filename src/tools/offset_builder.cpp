@@ -1,6 +1,8 @@
 #include "tools/offset_builder.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -9,11 +11,13 @@
 
 #include "model/bezier.h"
 #include "model/draw_palette.h"
+#include "model/intersection_finders.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "platform/clip.h"
 #include "shell/editor.h"
+#include "stitching/chain_distribution.h"
 #include "tools/draw_tools.h"
 
 namespace quillon {
@@ -46,7 +50,7 @@ TPointF tangentAt(const TQN_Path &s, bool atStart) {
 TPointF startTangent(const TQN_Path &s) { return tangentAt(s, true); }
 TPointF endTangent(const TQN_Path &s) { return tangentAt(s, false); }
 
-std::vector<TPointF> chainOutlinePolygon(const std::vector<TQN_Path *> &pieces) {
+std::vector<TPointF> chainOutlinePolygon(const std::vector<const TQN_Path *> &pieces) {
   std::vector<TPointF> polygon;
   for (const TQN_Path *piece : pieces) {
     for (const TRectF &seg : piece->getIntervals(false)) {
@@ -212,89 +216,104 @@ void bridgeGap(TPointF e, TPointF t1, TPointF b, TPointF t2, float limit, const 
   bridges.push_back(bridge(e, b, pen));
 }
 
-// The full line or circle a line or an arc runs on, in double precision.
-struct TCarrier {
-  bool Circle = false;
-  double X = 0.0, Y = 0.0;    // a point of the line, or the centre
-  double Dx = 0.0, Dy = 0.0;  // the line's unit direction
-  double R = 0.0;             // the circle's radius
-};
+TPointD wide(TPointF p) { return {p.X, p.Y}; }
+TPointF narrow(TPointD p) { return {float(p.X), float(p.Y)}; }
 
-TCarrier carrierOf(const TQN_Path &s) {
-  TCarrier c;
-  if (s.isKind(TShapeKind::Arc)) {
-    c.Circle = true;
-    c.X = s.Center().X;
-    c.Y = s.Center().Y;
-    c.R = s.Width();
-    return c;
+// Where the full lines or circles of two lines or arcs cross: a line stands for its whole
+// line (a segment reaching `reach` beyond both its ends).
+std::vector<TPointD> carrierCrossings(const TQN_Path &P, const TQN_Path &N, double reach) {
+  const auto longSegment = [reach](const TQN_Path &line, TPointD &a, TPointD &b) {
+    const TPointD s = wide(line.StartPt()), e = wide(line.EndPt());
+    const double len = std::hypot(e.X - s.X, e.Y - s.Y);
+    const double ux = len > 0.0 ? (e.X - s.X) / len : 1.0, uy = len > 0.0 ? (e.Y - s.Y) / len : 0.0;
+    a = {s.X - ux * reach, s.Y - uy * reach};
+    b = {e.X + ux * reach, e.Y + uy * reach};
+  };
+  const bool arcP = P.isKind(TShapeKind::Arc), arcN = N.isKind(TShapeKind::Arc);
+  if (arcP && arcN) return circleCircle(wide(P.Center()), P.Width(), wide(N.Center()), N.Width(), false);
+  TPointD a, b;
+  if (arcN) {
+    longSegment(P, a, b);
+    return segmentCircle(a, b, wide(N.Center()), N.Width(), false);
   }
-  c.X = s.StartPt().X;
-  c.Y = s.StartPt().Y;
-  const double dx = double(s.EndPt().X) - c.X, dy = double(s.EndPt().Y) - c.Y, len = std::hypot(dx, dy);
-  if (len > 0.0) {
-    c.Dx = dx / len;
-    c.Dy = dy / len;
+  if (arcP) {
+    longSegment(N, a, b);
+    return segmentCircle(a, b, wide(P.Center()), P.Width(), false);
   }
-  return c;
+  const TPointF t1 = endTangent(P), t2 = startTangent(N);
+  if (std::fabs(cross2(t1, t2)) <= 1e-9) return {};
+  const TPointF x = tangentCrossing(P.EndPt(), t1, N.StartPt(), t2);
+  return {wide(x)};
 }
 
-// Where a line meets a circle (none, or two points that coincide when it only touches).
-std::vector<std::pair<double, double>> lineCircleCrossings(const TCarrier &line, const TCarrier &circle) {
-  const double fx = line.X - circle.X, fy = line.Y - circle.Y;
-  const double half = fx * line.Dx + fy * line.Dy;
-  const double disc = half * half - (fx * fx + fy * fy - circle.R * circle.R);
-  if (disc < 0.0) return {};
-  const double root = std::sqrt(disc);
-  std::vector<std::pair<double, double>> out;
-  for (const double s : {-half - root, -half + root}) out.emplace_back(line.X + line.Dx * s, line.Y + line.Dy * s);
-  return out;
-}
-
-// Where two circles meet; none for circles with one centre.
-std::vector<std::pair<double, double>> circleCrossings(const TCarrier &a, const TCarrier &b) {
-  const double dx = b.X - a.X, dy = b.Y - a.Y, dist = std::hypot(dx, dy);
-  if (dist < 1e-12 || dist > a.R + b.R || dist < std::fabs(a.R - b.R)) return {};
-  const double along = (a.R * a.R - b.R * b.R + dist * dist) / (2.0 * dist);
-  const double across = std::sqrt(std::max(0.0, a.R * a.R - along * along));
-  const double mx = a.X + along * dx / dist, my = a.Y + along * dy / dist;
-  return {{mx - across * dy / dist, my + across * dx / dist}, {mx + across * dy / dist, my - across * dx / dist}};
-}
-
-// The crossing of the full lines or circles of a line or arc and an arc that lies nearest
-// to `corner`; none when they do not meet.
-std::optional<TPointF> carrierCrossing(const TQN_Path &P, const TQN_Path &N, TPointF corner) {
-  const TCarrier a = carrierOf(P), b = carrierOf(N);
-  const std::vector<std::pair<double, double>> points =
-      a.Circle && b.Circle ? circleCrossings(a, b) : a.Circle ? lineCircleCrossings(b, a) : lineCircleCrossings(a, b);
+std::optional<TPointF> nearestOf(const std::vector<TPointD> &points, TPointF to) {
   std::optional<TPointF> best;
   double bestDist = 0.0;
-  for (const auto &[x, y] : points) {
-    const double dist = std::hypot(x - corner.X, y - corner.Y);
+  for (const TPointD &p : points) {
+    const double dist = std::hypot(p.X - to.X, p.Y - to.Y);
     if (!best || dist < bestDist) {
-      best = TPointF(float(x), float(y));
+      best = narrow(p);
       bestDist = dist;
     }
   }
   return best;
 }
 
-void joinOffsetPieces(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &pen,
+// How far (degrees) an arc runs on beyond its end (atEnd) or before its start when that
+// end moves to the point; negative when the move cuts it back.
+double arcRunOn(const TQN_Path &arc, TPointF to, bool atEnd) {
+  const float f = angleChange(arc, atEnd ? arc.EndPt() : arc.StartPt(), to);
+  const double grow = atEnd ? f : -f;
+  return arc.SweepAngle() >= 0.0f ? grow : -grow;
+}
+
+// The signed turn (degrees) from direction t1 to direction t2.
+double turnBetween(TPointF t1, TPointF t2) {
+  return std::atan2(cross2(t1, t2), double(t1.X) * t2.X + double(t1.Y) * t2.Y) * kRadToDeg;
+}
+
+// A convex corner whose copies do not meet is rounded as the chain's buffer is: an arc of
+// the distance about the corner, from the end of one copy to the start of the next.
+std::unique_ptr<TQN_Path> roundJoin(TPointF corner, TPointF e, TPointF b, const TOffsetPen &pen) {
+  const double a0 = std::atan2(double(e.Y) - corner.Y, double(e.X) - corner.X);
+  const double a1 = std::atan2(double(b.Y) - corner.Y, double(b.X) - corner.X);
+  double sweep = (a1 - a0) * kRadToDeg;
+  while (sweep > 180.0) sweep -= 360.0;
+  while (sweep < -180.0) sweep += 360.0;
+  const float r = (calcDistance(e, corner) + calcDistance(b, corner)) * 0.5f;
+  auto arc = newOffsetShape(pen);
+  arc->drawArcPath(corner, {r, r}, e, b, float(sweep));
+  return arc;
+}
+
+// Joins the copies P and N of two neighbouring pieces that met at `corner`.
+void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, const TOffsetPen &pen,
                       std::vector<std::unique_ptr<TQN_Path>> &bridges) {
   const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
   const double cross = double(t1.X) * -t2.Y + double(t1.Y) * t2.X;
   const bool curve = P.isKind(TShapeKind::Bezier) || N.isKind(TShapeKind::Bezier);
   const bool arc = P.isKind(TShapeKind::Arc) || N.isKind(TShapeKind::Arc);
-  if (!curve && arc && std::fabs(cross) > 0.001) {
-    // An arc at a corner: both pieces run on along their own line or circle, or are cut
-    // back on it, to the crossing nearest the corner; a line keeps its direction and an
-    // arc its circle. Where they do not meet near enough, the gap is bridged.
-    const std::optional<TPointF> x = carrierCrossing(P, N, (e + b) * 0.5f);
-    if (x && calcDistance(*x, e) <= limit && calcDistance(*x, b) <= limit) {
+  if (std::fabs(cross) > 0.001 && !curve) {
+    // Lines and arcs: both run on along their own line or circle, or are cut back on
+    // it, to the crossing nearest the corner. Where the copies part (a convex corner)
+    // and do not meet near enough, or an arc would have to run on around its circle
+    // further than half the corner's turn, the corner is rounded as the buffer is.
+    const std::optional<TPointF> x = nearestOf(carrierCrossings(P, N, 2.0 * limit), corner);
+    const bool parting = double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0;
+    bool meets = x && calcDistance(*x, e) <= limit && calcDistance(*x, b) <= limit;
+    if (meets && parting && arc) {
+      double runOn = 0.0;
+      if (P.isKind(TShapeKind::Arc)) runOn += std::max(0.0, arcRunOn(P, *x, true));
+      if (N.isKind(TShapeKind::Arc)) runOn += std::max(0.0, arcRunOn(N, *x, false));
+      meets = runOn <= std::fabs(turnBetween(t1, t2)) / 2.0;
+    }
+    if (meets) {
       movePieceEnd(P, *x, true);
       movePieceEnd(N, *x, false);
+    } else if (parting) {
+      bridges.push_back(roundJoin(corner, e, b, pen));
     } else {
-      bridgeGap(e, t1, b, t2, limit, pen, bridges);
+      bridges.push_back(bridge(e, b, pen));
     }
     return;
   }
@@ -364,21 +383,32 @@ TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
 }
 
 // +1 or -1: the side of the copy, from the direction point. A closed chain is offset
-// toward the inside when the point lies inside it; an open chain to the side of the
-// point relative to the piece nearest to it.
-float chooseSide(const std::vector<TQN_Path *> &pieces, float distance, TPointF dir, bool closed,
+// toward the inside when the point lies inside it: the test copy is made of the longest
+// piece that has one (an arc no larger than the distance has none); an open chain is
+// offset to the side of the point relative to the piece nearest to it.
+float chooseSide(const std::vector<const TQN_Path *> &pieces, float distance, TPointF dir, bool closed,
                  const TOffsetPen &pen) {
-  const TQN_Path &first = *pieces.front();
   if (closed && pieces.size() >= 2) {
     const std::vector<TPointF> polygon = chainOutlinePolygon(pieces);
     if (polygon.size() <= 2) return 1.0f;
     const bool inside = clip::PointInPolygon(dir, polygon);
-    const float d = first.isKind(TShapeKind::Arc) && first.SweepAngle() < 0.0f ? -distance : distance;
     TOffsetPen probePen = pen;
     probePen.IdSource = nullptr;  // the test copy is thrown away: it takes no ID
-    const std::unique_ptr<TQN_Path> test = offsetChainPiece(first, d, probePen);
+    const TQN_Path *tested = nullptr;
+    std::unique_ptr<TQN_Path> test;
+    float longest = 0.0f;
+    for (const TQN_Path *piece : pieces) {
+      const float d = piece->isKind(TShapeKind::Arc) && piece->SweepAngle() < 0.0f ? -distance : distance;
+      std::unique_ptr<TQN_Path> copy = offsetChainPiece(*piece, d, probePen);
+      const float len = shapeOutlineLength(*piece);
+      if (copy && (!tested || len > longest)) {
+        tested = piece;
+        test = std::move(copy);
+        longest = len;
+      }
+    }
     if (!test) return 1.0f;
-    const TPointF m1 = outlineMidpoint(first), m2 = outlineMidpoint(*test);
+    const TPointF m1 = outlineMidpoint(*tested), m2 = outlineMidpoint(*test);
     const TPointF probe = m1 + (m2 - m1) * 0.25f;
     return clip::PointInPolygon(probe, polygon) == inside ? 1.0f : -1.0f;
   }
@@ -390,6 +420,134 @@ float chooseSide(const std::vector<TQN_Path *> &pieces, float distance, TPointF 
     if (!nearest || side.Distance < nearest->Distance) nearest = side;
   }
   return nearest ? nearest->Side : 1.0f;
+}
+
+// The pieces, each running the way its ends meet its neighbours: a piece shorter than
+// the sorter's tolerance may come drawn against the chain. Of the two ways of each piece
+// the ones that leave the least open between neighbours win (a turned piece counts
+// 1e-4 mm, so that a chain that fits as drawn stays as drawn); turned pieces are copies
+// kept in `turned`.
+std::vector<const TQN_Path *> orientPieces(const std::vector<TQN_Path *> &pieces, bool closed,
+                                           std::vector<std::unique_ptr<TQN_Path>> &turned) {
+  const std::size_t n = pieces.size();
+  std::vector<std::unique_ptr<TQN_Path>> copies(n);
+  std::vector<std::array<const TQN_Path *, 2>> way(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    copies[i] = reversedShapeCopy(*pieces[i]);
+    way[i] = {pieces[i], copies[i] ? copies[i].get() : pieces[i]};
+  }
+  constexpr double kTurnCost = 1e-4;
+  const auto link = [&](std::size_t i, int a, std::size_t j, int b) {
+    return double(calcDistance(way[i][std::size_t(a)]->EndPt(), way[j][std::size_t(b)]->StartPt()));
+  };
+  double bestCost = 0.0;
+  std::vector<int> best;
+  for (int first : {0, 1}) {
+    if (first == 1 && !copies[0]) continue;
+    // cost[k][w]: the least cost of pieces 0..k with piece k running way w.
+    std::vector<std::array<double, 2>> cost(n);
+    std::vector<std::array<int, 2>> from(n);
+    const double inf = std::numeric_limits<double>::infinity();
+    cost[0] = {first == 0 ? 0.0 : inf, first == 1 ? kTurnCost : inf};
+    for (std::size_t k = 1; k < n; ++k)
+      for (int w : {0, 1}) {
+        cost[k][std::size_t(w)] = inf;
+        if (w == 1 && !copies[k]) continue;
+        for (int v : {0, 1}) {
+          const double c = cost[k - 1][std::size_t(v)] + link(k - 1, v, k, w) + (w == 1 ? kTurnCost : 0.0);
+          if (c < cost[k][std::size_t(w)]) {
+            cost[k][std::size_t(w)] = c;
+            from[k][std::size_t(w)] = v;
+          }
+        }
+      }
+    for (int w : {0, 1}) {
+      const double c = cost[n - 1][std::size_t(w)] + (closed ? link(n - 1, w, 0, first) : 0.0);
+      if (!(c < inf) || (!best.empty() && c >= bestCost)) continue;
+      bestCost = c;
+      best.assign(n, 0);
+      best[n - 1] = w;
+      for (std::size_t k = n - 1; k > 0; --k) best[k - 1] = from[k][std::size_t(best[k])];
+    }
+  }
+  std::vector<const TQN_Path *> out;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (best[i] == 1) {
+      out.push_back(copies[i].get());
+      turned.push_back(std::move(copies[i]));
+    } else {
+      out.push_back(pieces[i]);
+    }
+  }
+  return out;
+}
+
+// How far the point lies from the nearest piece of the chain.
+float distanceToChain(const std::vector<const TQN_Path *> &pieces, TPointF p) {
+  float nearest = std::numeric_limits<float>::max();
+  for (const TQN_Path *piece : pieces) nearest = std::min(nearest, pieceSide(*piece, p).Distance);
+  return nearest;
+}
+
+// Whether a joined copy still runs the way its uncut copy ran: a line not turned round,
+// an arc with a sweep of the same sign.
+bool runsAsBefore(const TQN_Path &joined, const TQN_Path &uncut) {
+  if (joined.isKind(TShapeKind::Arc)) {
+    const float a = joined.SweepAngle(), b = uncut.SweepAngle();
+    return std::fabs(a) > 1e-4f && (a > 0.0f) == (b > 0.0f) && std::fabs(a) <= 360.0f + 1e-3f;
+  }
+  if (joined.isKind(TShapeKind::Line)) {
+    const TPointF d = joined.EndPt() - joined.StartPt(), d0 = uncut.EndPt() - uncut.StartPt();
+    return double(d.X) * d0.X + double(d.Y) * d0.Y > 0.0;
+  }
+  return true;
+}
+
+// One pass of the joins over the copies of the pieces `live` (indices into `pieces`):
+// the copies in chain order, each followed by the bridging shapes of its join with the
+// next. `dropped` gets the index of a piece whose joined copy turned round or lies
+// inside the chain's buffer, if any.
+std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Path *> &pieces,
+                                                  const std::vector<std::size_t> &live, float distance, float s,
+                                                  bool closed, const TOffsetPen &pen,
+                                                  std::optional<std::size_t> *dropped) {
+  std::vector<std::unique_ptr<TQN_Path>> offsets, uncut;
+  TOffsetPen probePen = pen;
+  probePen.IdSource = nullptr;
+  for (const std::size_t i : live) {
+    const TQN_Path *piece = pieces[i];
+    const float d = distance * s * (piece->isKind(TShapeKind::Arc) && piece->SweepAngle() < 0.0f ? -1.0f : 1.0f);
+    offsets.push_back(offsetChainPiece(*piece, d, pen));
+    if (dropped) uncut.push_back(offsetChainPiece(*piece, d, probePen));
+  }
+  const float limit = 10.0f * distance;
+  std::vector<std::vector<std::unique_ptr<TQN_Path>>> bridges(offsets.size());
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    std::size_t next = i + 1;
+    if (next == offsets.size()) {
+      if (!closed || offsets.size() < 2) break;
+      next = 0;
+    }
+    const TPointF corner = (pieces[live[i]]->EndPt() + pieces[live[next]]->StartPt()) * 0.5f;
+    // Neighbours in the chain meet where their pieces meet; across a dropped piece, where
+    // their copies would.
+    const bool adjacent = live[next] == (live[i] + 1) % pieces.size();
+    joinOffsetPieces(*offsets[i], *offsets[next],
+                     adjacent ? corner : (offsets[i]->EndPt() + offsets[next]->StartPt()) * 0.5f, limit, pen,
+                     bridges[i]);
+  }
+  if (dropped) {
+    for (std::size_t i = 0; i < offsets.size() && !*dropped; ++i)
+      if (!runsAsBefore(*offsets[i], *uncut[i])) *dropped = live[i];
+    for (std::size_t i = 0; i < offsets.size() && !*dropped; ++i)
+      if (distanceToChain(pieces, outlineMidpoint(*offsets[i])) < 0.9f * distance) *dropped = live[i];
+  }
+  std::vector<std::unique_ptr<TQN_Path>> result;
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    result.push_back(std::move(offsets[i]));
+    for (auto &b : bridges[i]) result.push_back(std::move(b));
+  }
+  return result;
 }
 
 }  // namespace
@@ -451,31 +609,29 @@ std::unique_ptr<TQN_Path> offsetChainPiece(const TQN_Path &piece, float d, const
   return nullptr;
 }
 
-std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *> &pieces, float distance,
+std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *> &drawn, float distance,
                                                    TPointF directionPoint, bool closed, const TOffsetPen &pen) {
-  std::vector<std::unique_ptr<TQN_Path>> result;
-  if (pieces.empty()) return result;
+  if (drawn.empty()) return {};
+  std::vector<std::unique_ptr<TQN_Path>> turned;
+  const std::vector<const TQN_Path *> pieces = orientPieces(drawn, closed, turned);
   const float s = chooseSide(pieces, distance, directionPoint, closed, pen);
-  std::vector<std::unique_ptr<TQN_Path>> offsets;
-  for (const TQN_Path *piece : pieces) {
-    const float d = distance * s * (piece->isKind(TShapeKind::Arc) && piece->SweepAngle() < 0.0f ? -1.0f : 1.0f);
-    if (auto o = offsetChainPiece(*piece, d, pen)) offsets.push_back(std::move(o));
+  // Pieces without a copy drop out; so, one at a time, does a piece whose copy the joins
+  // turn round (cut back past its far end) or that lies inside the chain's buffer at
+  // the distance: the exact offset has no part there, and its neighbours meet instead.
+  std::vector<std::size_t> live;
+  TOffsetPen probePen = pen;
+  probePen.IdSource = nullptr;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const float d = distance * s * (pieces[i]->isKind(TShapeKind::Arc) && pieces[i]->SweepAngle() < 0.0f ? -1.0f : 1.0f);
+    if (offsetChainPiece(*pieces[i], d, probePen)) live.push_back(i);
   }
-  const float limit = 10.0f * distance;
-  std::vector<std::vector<std::unique_ptr<TQN_Path>>> bridges(offsets.size());
-  for (std::size_t i = 0; i < offsets.size(); ++i) {
-    std::size_t next = i + 1;
-    if (next == offsets.size()) {
-      if (!closed || offsets.size() < 2) break;
-      next = 0;
-    }
-    joinOffsetPieces(*offsets[i], *offsets[next], limit, pen, bridges[i]);
+  for (;;) {
+    std::optional<std::size_t> dropped;
+    joinCopies(pieces, live, distance, s, closed, probePen, &dropped);
+    if (!dropped) break;
+    live.erase(std::find(live.begin(), live.end(), *dropped));
   }
-  for (std::size_t i = 0; i < offsets.size(); ++i) {
-    result.push_back(std::move(offsets[i]));
-    for (auto &b : bridges[i]) result.push_back(std::move(b));
-  }
-  return result;
+  return joinCopies(pieces, live, distance, s, closed, pen, nullptr);
 }
 
 }  // namespace quillon

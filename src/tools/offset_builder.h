@@ -2,9 +2,10 @@
 // The parallel copy of a chain of lines, arcs and Bezier curves joined end to end (the
 // outline of a piece, for a stitching line or a cutting allowance): each piece is offset
 // by itself, then neighbouring copies are joined again, corners between lines and arcs by
-// extending or shortening both along their own line or circle to where they cross (short
-// bridging lines where they do not), corners with a Bezier by short bridging lines or by
-// cutting both back to where they cross. The side follows a direction point: for a closed
+// extending or shortening both along their own line or circle to where they cross (an
+// arc of the distance about the corner where they part and do not), corners with a Bezier
+// by short bridging lines or by cutting both back to where they cross. A piece whose copy
+// vanishes, comes out turned round or lies inside the chain's buffer drops out. The side follows a direction point: for a closed
 // chain whether it lies inside, for an open one which side of the piece nearest to it it
 // is on.
 #include <memory>

@@ -6,6 +6,7 @@
 // to the side of the pointer. Where the parallels do not cross, and at corners with a
 // curve, the gap is bridged with lines along the end tangents. Curves are held to the
 // accuracy of their cubic approximation.
+#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,14 +222,16 @@ std::optional<V> nearestTo(const std::vector<V> &points, V corner) {
 
 constexpr double kTolerance = 1e-4;
 
-// The expected copy: each piece between its two joints, and the bridging lines.
+// The expected copy: each piece between its two joints, and the bridging lines and
+// rounded corners.
 struct Expected {
   struct Part {
     Kind kind;
-    int piece;  // -1: a bridging line
+    int piece;  // -1: a bridging line or a rounded corner
     V from, to;
     double tolerance;      // for its ends
     double shapeTolerance = kTolerance;  // for its course between them
+    V centre{};            // a rounded corner's: the corner of the chain
   };
   std::vector<Part> parts;
 };
@@ -253,84 +256,220 @@ Tolerances tolerances(const Chain &chain, double sd) {
     }
   }
   // Two curves each off by up to `approximation` cross within twice that of the exact
-  // crossing at the corners used here (60 degrees and more).
+  // crossing at the corners used here (45 degrees and more).
   return {approximation + kTolerance, 2 * (approximation + chord) + kTolerance};
 }
 
+double angleOf(V v) { return std::atan2(v.y, v.x) * 180 / std::numbers::pi; }
+double wrap180(double a) {
+  while (a > 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+
+// The exact chain as a fine polyline, for distances to it.
+std::vector<V> chainPolyline(const Chain &chain) {
+  std::vector<V> pts;
+  for (const Piece &p : chain.pieces)
+    for (int i = 0; i <= 400; ++i) pts.push_back(p.at(i / 400.0));
+  return pts;
+}
+
+// The exact offset: each piece's exact parallel, neighbours meeting where their lines or
+// circles cross nearest the corner (an arc runs on around its circle by at most half the
+// corner's turn); where the parallels part and do not meet so, the corner is rounded as
+// the chain's buffer is, by an arc of the distance about it. A piece whose parallel
+// vanishes (an arc no larger than the distance), comes out cut back past its far end, or
+// lies inside the buffer drops out, and its neighbours meet instead.
 Expected expectedOffset(const Chain &chain, double d, double side) {
   const double sd = d * side, limit = 10 * d;
   const Tolerances tols = tolerances(chain, sd);
   const std::size_t n = chain.pieces.size();
-  std::vector<V> from(n), to(n);
-  std::vector<double> fromTol(n, kTolerance), toTol(n, kTolerance);
-  std::vector<std::vector<Expected::Part>> bridges(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    from[i] = chain.pieces[i].offsetAt(0, sd);
-    to[i] = chain.pieces[i].offsetAt(1, sd);
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t j = i + 1 == n ? 0 : i + 1;
-    if (j == 0 && !chain.closed) break;
-    const Piece &P = chain.pieces[i], &N = chain.pieces[j];
-    const V corner = P.at(1), e = to[i], b = from[j], t1 = P.tangent(1), t2 = N.tangent(0);
-    const bool withCurve = P.kind == Kind::Curve || N.kind == Kind::Curve;
-    const double tol = withCurve ? tols.curveCorner : kTolerance;
-    const auto join = [&](V x) {
-      to[i] = from[j] = x;
-      toTol[i] = fromTol[j] = tol;
-    };
-    // Bridging lines along the end tangents to where they cross, else straight across.
-    const auto bridge = [&] {
-      const std::optional<V> c = linesCross(e, t1, b, t2);
-      if (c && dot(*c - e, t1) >= 0 && dist(*c, e) <= limit && dist(*c, b) <= limit) {
-        if (dist(e, *c) > 1e-4) bridges[i].push_back({Kind::Line, -1, e, *c, tol});
-        if (dist(*c, b) > 1e-4) bridges[i].push_back({Kind::Line, -1, *c, b, tol});
-      } else {
-        bridges[i].push_back({Kind::Line, -1, e, b, tol});
-      }
-    };
-    if (std::fabs(cross(t1, t2)) < 1e-9) {
-      join(e);  // a tangent corner: the parallels meet where they end
-      continue;
+  const std::vector<V> polyline = chainPolyline(chain);
+  std::vector<std::size_t> live;
+  for (std::size_t i = 0; i < n; ++i)
+    if (chain.pieces[i].kind != Kind::Arc || chain.pieces[i].offsetRadius(sd) > 0) live.push_back(i);
+  for (;;) {
+    const std::size_t m = live.size();
+    std::vector<V> from(m), to(m);
+    std::vector<double> fromTol(m, kTolerance), toTol(m, kTolerance);
+    std::vector<std::vector<Expected::Part>> bridges(m);
+    for (std::size_t k = 0; k < m; ++k) {
+      from[k] = chain.pieces[live[k]].offsetAt(0, sd);
+      to[k] = chain.pieces[live[k]].offsetAt(1, sd);
     }
-    if (withCurve) {
-      // A curve's corner is bridged where the tangent lines meet ahead, else both are cut
-      // back where the parallels cross.
-      if (dot(*linesCross(e, t1, b, t2) - e, t1) >= 0) {
-        bridge();
-      } else {
-        const std::optional<V> x = parallelsCross(P, N, sd, corner);
-        if (x)
-          join(*x);
-        else
+    for (std::size_t k = 0; k < m; ++k) {
+      const std::size_t l = k + 1 == m ? 0 : k + 1;
+      if ((l == 0 && !chain.closed) || m < 2) break;
+      const Piece &P = chain.pieces[live[k]], &N = chain.pieces[live[l]];
+      const V e = to[k], b = from[l], t1 = P.tangent(1), t2 = N.tangent(0);
+      const V corner = live[l] == (live[k] + 1) % n ? P.at(1) : (e + b) * 0.5;
+      const bool withCurve = P.kind == Kind::Curve || N.kind == Kind::Curve;
+      // Where the parallels cross at a glancing angle, float ends move the crossing further.
+      const double tol = withCurve ? tols.curveCorner : std::max(kTolerance, 4e-6 / std::fabs(cross(t1, t2)));
+      const auto join = [&](V x) {
+        to[k] = from[l] = x;
+        toTol[k] = fromTol[l] = tol;
+      };
+      // Bridging lines along the end tangents to where they cross, else straight across.
+      const auto bridge = [&] {
+        const std::optional<V> c = linesCross(e, t1, b, t2);
+        if (c && dot(*c - e, t1) >= 0 && dist(*c, e) <= limit && dist(*c, b) <= limit) {
+          if (dist(e, *c) > 1e-4) bridges[k].push_back({Kind::Line, -1, e, *c, tol});
+          if (dist(*c, b) > 1e-4) bridges[k].push_back({Kind::Line, -1, *c, b, tol});
+        } else {
+          bridges[k].push_back({Kind::Line, -1, e, b, tol});
+        }
+      };
+      if (std::fabs(cross(t1, t2)) < 1e-9) {
+        // A tangent corner: the parallels meet where they end; lines that meet across a
+        // piece that dropped out, half way between their ends.
+        join(P.kind == Kind::Line && N.kind == Kind::Line ? (e + b) * 0.5 : e);
+        continue;
+      }
+      if (withCurve) {
+        // A curve's corner is bridged where the tangent lines meet ahead, else both are cut
+        // back where the parallels cross.
+        if (dot(*linesCross(e, t1, b, t2) - e, t1) >= 0) {
           bridge();
+        } else {
+          const std::optional<V> x = parallelsCross(P, N, sd, corner);
+          if (x)
+            join(*x);
+          else
+            bridge();
+        }
+        continue;
       }
+      std::vector<V> crossings;
+      if (P.kind == Kind::Line && N.kind == Kind::Line) {
+        if (const auto x = linesCross(e, t1, b, t2)) crossings.push_back(*x);
+      } else if (P.kind == Kind::Arc && N.kind == Kind::Arc) {
+        crossings = circlesMeet(P.c, P.offsetRadius(sd), N.c, N.offsetRadius(sd));
+      } else if (P.kind == Kind::Arc) {
+        crossings = lineMeetsCircle(b, t2, P.c, P.offsetRadius(sd));
+      } else {
+        crossings = lineMeetsCircle(e, t1, N.c, N.offsetRadius(sd));
+      }
+      const std::optional<V> x = nearestTo(crossings, corner);
+      const bool parting = dot(b - e, t1) > 0;
+      bool meets = x && dist(*x, e) <= limit && dist(*x, b) <= limit;
+      if (meets && parting) {
+        // How far each arc would run on around its circle beyond its end.
+        double runOn = 0;
+        if (P.kind == Kind::Arc) runOn += std::max(0.0, wrap180(angleOf(*x - P.c) - angleOf(e - P.c)) * (P.sweep > 0 ? 1 : -1));
+        if (N.kind == Kind::Arc) runOn += std::max(0.0, wrap180(angleOf(b - N.c) - angleOf(*x - N.c)) * (N.sweep > 0 ? 1 : -1));
+        const double turn = std::atan2(cross(t1, t2), dot(t1, t2)) * 180 / std::numbers::pi;
+        meets = runOn <= std::fabs(turn) / 2;
+      }
+      if (meets)
+        join(*x);
+      else if (parting)
+        bridges[k].push_back({Kind::Arc, -1, e, b, tol, kTolerance, corner});
+      else
+        bridges[k].push_back({Kind::Line, -1, e, b, tol});
+    }
+    // A piece cut back past its far end, or lying inside the buffer, drops out.
+    std::optional<std::size_t> drop;
+    for (std::size_t k = 0; k < m && !drop; ++k) {
+      const Piece &p = chain.pieces[live[k]];
+      if (p.kind == Kind::Line && dot(to[k] - from[k], p.tangent(0)) <= 0) drop = k;
+      if (p.kind == Kind::Arc) {
+        const double trimmedStart = wrap180(angleOf(from[k] - p.c) - angleOf(p.offsetAt(0, sd) - p.c));
+        const double trimmedEnd = wrap180(angleOf(to[k] - p.c) - angleOf(p.offsetAt(1, sd) - p.c));
+        if (std::fabs(p.sweep + trimmedEnd - trimmedStart) < 1e-6 ||
+            (p.sweep + trimmedEnd - trimmedStart > 0) != (p.sweep > 0))
+          drop = k;
+      }
+    }
+    for (std::size_t k = 0; k < m && !drop; ++k) {
+      const Piece &p = chain.pieces[live[k]];
+      V mid = (from[k] + to[k]) * 0.5;
+      if (p.kind == Kind::Arc) {
+        const double a = angleOf(from[k] - p.c);
+        double span = wrap180(angleOf(to[k] - p.c) - a);
+        if ((span > 0) != (p.sweep > 0)) span += p.sweep > 0 ? 360 : -360;
+        mid = p.c + heading(a + span / 2) * p.offsetRadius(sd);
+      } else if (p.kind == Kind::Curve) {
+        mid = p.offsetAt(0.5, sd);
+      }
+      if (distanceToPolyline(mid, polyline) < 0.9 * d) drop = k;
+    }
+    if (drop) {
+      live.erase(live.begin() + std::ptrdiff_t(*drop));
       continue;
     }
-    if (P.kind == Kind::Line && N.kind == Kind::Line) {
-      join(*linesCross(e, t1, b, t2));
-      continue;
+    Expected out;
+    for (std::size_t k = 0; k < m; ++k) {
+      const Piece &p = chain.pieces[live[k]];
+      out.parts.push_back({p.kind, int(live[k]), from[k], to[k], std::max(fromTol[k], toTol[k]),
+                           p.kind == Kind::Curve ? tols.curve : kTolerance});
+      for (const Expected::Part &b : bridges[k]) out.parts.push_back(b);
     }
-    std::vector<V> crossings;
-    if (P.kind == Kind::Arc && N.kind == Kind::Arc)
-      crossings = circlesMeet(P.c, P.offsetRadius(sd), N.c, N.offsetRadius(sd));
-    else if (P.kind == Kind::Arc)
-      crossings = lineMeetsCircle(b, t2, P.c, P.offsetRadius(sd));
-    else
-      crossings = lineMeetsCircle(e, t1, N.c, N.offsetRadius(sd));
-    const std::optional<V> x = nearestTo(crossings, corner);
-    if (x && dist(*x, e) <= limit && dist(*x, b) <= limit)
-      join(*x);
-    else
-      bridge();
+    return out;
   }
-  Expected out;
-  for (std::size_t i = 0; i < n; ++i) {
-    out.parts.push_back({chain.pieces[i].kind, int(i), from[i], to[i], std::max(fromTol[i], toTol[i]),
-                         chain.pieces[i].kind == Kind::Curve ? tols.curve : kTolerance});
-    for (const Expected::Part &b : bridges[i]) out.parts.push_back(b);
+}
+
+// ----- the chain's buffer, from GEOS -----
+
+// GEOS's C API on a context of its own; geometries are freed with the checker.
+class JoinsGeosCheck {
+ public:
+  JoinsGeosCheck() : h_(GEOS_init_r()) {}
+  ~JoinsGeosCheck() {
+    for (GEOSGeometry *g : owned_) GEOSGeom_destroy_r(h_, g);
+    GEOS_finish_r(h_);
   }
-  return out;
+  JoinsGeosCheck(const JoinsGeosCheck &) = delete;
+  JoinsGeosCheck &operator=(const JoinsGeosCheck &) = delete;
+
+  GEOSGeometry *lineString(const std::vector<V> &pts) {
+    GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h_, unsigned(pts.size()), 2);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      GEOSCoordSeq_setX_r(h_, seq, unsigned(i), pts[i].x);
+      GEOSCoordSeq_setY_r(h_, seq, unsigned(i), pts[i].y);
+    }
+    return keep(GEOSGeom_createLineString_r(h_, seq));
+  }
+  GEOSGeometry *polygon(std::vector<V> pts) {
+    pts.push_back(pts.front());
+    GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h_, unsigned(pts.size()), 2);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      GEOSCoordSeq_setX_r(h_, seq, unsigned(i), pts[i].x);
+      GEOSCoordSeq_setY_r(h_, seq, unsigned(i), pts[i].y);
+    }
+    return keep(GEOSGeom_createPolygon_r(h_, GEOSGeom_createLinearRing_r(h_, seq), nullptr, 0));
+  }
+  GEOSGeometry *point(V p) { return keep(GEOSGeom_createPointFromXY_r(h_, p.x, p.y)); }
+  GEOSGeometry *buffer(const GEOSGeometry *g, double d) { return keep(GEOSBuffer_r(h_, g, d, 32)); }
+  bool intersects(const GEOSGeometry *a, const GEOSGeometry *b) { return GEOSIntersects_r(h_, a, b) == 1; }
+  bool contains(const GEOSGeometry *a, const GEOSGeometry *b) { return GEOSContains_r(h_, a, b) == 1; }
+  bool simple(const GEOSGeometry *g) { return GEOSisSimple_r(h_, g) == 1; }
+
+ private:
+  GEOSGeometry *keep(GEOSGeometry *g) {
+    owned_.push_back(g);
+    return g;
+  }
+  GEOSContextHandle_t h_;
+  std::vector<GEOSGeometry *> owned_;
+};
+
+// A copy as points along it from its start to its end (an arc through its sweep).
+void appendCopyPoints(const TQN_Path &s, std::vector<V> &pts) {
+  // Fine enough that no chord of an arc falls 1e-3 mm inside it.
+  const int kSteps = std::max(64, int(std::fabs(s.SweepAngle()) * 2));
+  if (s.isKind(TShapeKind::Line)) {
+    pts.push_back(of(s.StartPt()));
+    pts.push_back(of(s.EndPt()));
+  } else if (s.isKind(TShapeKind::Arc)) {
+    const V c = of(s.Center());
+    const double a = angleOf(of(s.StartPt()) - c);
+    for (int i = 0; i <= kSteps; ++i) pts.push_back(c + heading(a + s.SweepAngle() * i / kSteps) * s.Width());
+  } else {
+    const TCubicBezier b{s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()};
+    for (int i = 0; i <= kSteps; ++i) pts.push_back(of(bezierPointAt(b, double(i) / kSteps)));
+  }
 }
 
 // ----- the chains -----
@@ -391,6 +530,69 @@ std::vector<Chain> closedChains() {
           {"closed line, curve and line",
            {line({20, 80}, {60, 80}), curve({60, 80}, {60, 65}, {50, 50}, {35, 45}), line({35, 45}, {20, 80})},
            true}};
+}
+
+// Pieces shorter than the chain sorter's tolerance, drawn against the chain in the mixed
+// and reversed drawings: a 359 degree arc closed by its 0.17 mm chord, and a 0.05 mm arc
+// of 1 mm between two lines it is tangent to.
+std::vector<Chain> shortPieceChains() {
+  const Piece ring = arcAbout({50, 50}, 10, 90.5, 359);
+  const Piece in = line({20, 40}, {40, 40});
+  const Piece bend = arcLeaving({40, 40}, 0, 1, 0.05 * 180 / std::numbers::pi);
+  return {{"359 degree arc and its chord", {ring, line(ring.at(1), ring.at(0))}, true},
+          {"line, 0.05 mm arc, line", {in, bend, line(bend.at(1), bend.at(1) + bend.tangent(1) * 20)}}};
+}
+
+// Rectangles with small rounded corners that run the other way round, so that the
+// first piece is an arc whose inner copy vanishes; pieces in inches (x.125, x.375 in).
+std::vector<Chain> smallCornerChains() {
+  std::vector<Chain> out;
+  for (double r : {2.0, 5.0}) {
+    Chain c{"rectangle with corners of " + std::to_string(int(r)) + " mm, first an arc", {}, true};
+    const double w = 3.125 * 25.4, h = 2.375 * 25.4;
+    const V corners[] = {{0, 0}, {0, h}, {w, h}, {w, 0}};
+    const V toNext[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    for (int k = 0; k < 4; ++k) {
+      const V a = corners[k], along = toNext[k], back = toNext[(k + 3) % 4];
+      c.pieces.push_back(arcAbout(a - back * r + along * r, r, angleOf(along * -1.0), -90));
+      c.pieces.push_back(line(a + along * r, corners[(k + 1) % 4] - along * r));
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+// A line and an arc of 6 mm over 40 degrees whose inner copy the corner cuts away.
+std::vector<Chain> swallowedArcChains() {
+  std::vector<Chain> out;
+  for (const auto &[turn, sweep] : {std::pair(60.0, 40.0), std::pair(120.0, 40.0), std::pair(120.0, -40.0)}) {
+    const Piece arc = arcLeaving(kCorner, turn, 6, sweep);
+    const std::string name = "line-arc r 6 " + std::to_string(int(turn)) + (sweep > 0 ? " sweep+" : " sweep-");
+    out.push_back({name, {kLineIn, arc}});
+  }
+  return out;
+}
+
+// Closed outlines thinner than twice some of the distances: a 95 x 40 piece with a thumb
+// cut of 3 mm, 2 mm deep, in its top edge; a slot 5 mm wide with round ends; a strap 8 mm
+// wide with a pointed tip.
+std::vector<Chain> thinOutlineChains() {
+  const double half = std::sqrt(9.0 - 1.0);
+  const V centre{47.5, -1};
+  const double a0 = angleOf(V{-half, 1}), a1 = angleOf(V{half, 1});
+  Chain thumb{"thumb cut",
+              {line({0, 0}, {47.5 - half, 0}), arcAbout(centre, 3, a0, a1 - a0), line({47.5 + half, 0}, {95, 0}),
+               line({95, 0}, {95, 40}), line({95, 40}, {0, 40}), line({0, 40}, {0, 0})},
+              true};
+  Chain slot{"slot",
+             {line({10, 10}, {40, 10}), arcAbout({40, 12.5}, 2.5, -90, 180), line({40, 15}, {10, 15}),
+              arcAbout({10, 12.5}, 2.5, 90, 180)},
+             true};
+  Chain strap{"strap tip",
+              {line({0, 0}, {40, 0}), line({40, 0}, {48, 4}), line({48, 4}, {40, 8}), line({40, 8}, {0, 8}),
+               line({0, 8}, {0, 0})},
+              true};
+  return {thumb, slot, strap};
 }
 
 // ----- the tool -----
@@ -468,17 +670,28 @@ class OffsetChainJoinsTest : public test::EditorTest {
         double off = std::min(std::max(dist(s, part.from), dist(e, part.to)),
                               std::max(dist(s, part.to), dist(e, part.from)));
         // Two arcs may share both ends (a lens): the centre tells them apart.
-        if (kind == TShapeKind::Arc) off += dist(of(copies[k]->Center()), chain.pieces[std::size_t(part.piece)].c);
+        if (kind == TShapeKind::Arc)
+          off += dist(of(copies[k]->Center()), part.piece < 0 ? part.centre : chain.pieces[std::size_t(part.piece)].c);
         if (best < 0 || off < bestOff) {
           best = int(k);
           bestOff = off;
         }
       }
-      const std::string what = part.piece < 0 ? std::string("bridging line") : "piece " + std::to_string(part.piece);
+      const std::string what = part.piece >= 0            ? "piece " + std::to_string(part.piece)
+                               : part.kind == Kind::Arc ? std::string("rounded corner")
+                                                        : std::string("bridging line");
       ASSERT_GE(best, 0) << "no copy for " << what;
       used[std::size_t(best)] = true;
       EXPECT_LE(bestOff, part.tolerance) << what << ": its ends are off the joints by " << bestOff;
-      if (part.piece < 0) continue;
+      if (part.piece < 0) {
+        if (part.kind == Kind::Arc) {
+          // Rounded as the buffer is: the distance about the corner, the short way round.
+          const TQN_Path &copy = *copies[std::size_t(best)];
+          EXPECT_NEAR(copy.Width(), d, kTolerance) << what << " radius";
+          EXPECT_LT(std::fabs(copy.SweepAngle()), 180.0f) << what;
+        }
+        continue;
+      }
       const TQN_Path &copy = *copies[std::size_t(best)];
       const Piece &piece = chain.pieces[std::size_t(part.piece)];
       if (part.kind == Kind::Line) {
@@ -498,7 +711,8 @@ class OffsetChainJoinsTest : public test::EditorTest {
         double span = (piece.sweep > 0 ? to - from : from - to);
         while (span < std::fabs(piece.sweep) - 180) span += 360;
         while (span > std::fabs(piece.sweep) + 180) span -= 360;
-        EXPECT_NEAR(std::fabs(copy.SweepAngle()), span, 1e-3) << what << " sweep";
+        EXPECT_NEAR(std::fabs(copy.SweepAngle()), span, std::max(1e-3, 2 * part.tolerance / radius * 180 / std::numbers::pi))
+            << what << " sweep";
         const double mid = from + (piece.sweep > 0 ? span : -span) / 2;
         const double copyMid =
             std::atan2(double(copy.StartPt().Y) - copy.Center().Y, double(copy.StartPt().X) - copy.Center().X) * 180 /
@@ -515,11 +729,50 @@ class OffsetChainJoinsTest : public test::EditorTest {
         EXPECT_LE(worst, part.shapeTolerance) << what << " strays from its parallel";
       }
     }
+    if (chain.closed && !copies.empty()) expectOnTheBuffersBoundary(chain, clicked, side, d, copies);
   }
 
-  void runTable(const std::vector<Chain> &chains) {
+  // A closed chain's copy against GEOS's buffer of the densified chain: no point of it
+  // closer to the chain than the distance (no loop into the buffer, no crossing lines),
+  // one ring that does not cross itself, inside the chain when the pointer is.
+  void expectOnTheBuffersBoundary(const Chain &chain, std::size_t clicked, double side, double d,
+                                  const std::vector<TQN_Path *> &copies) {
+    JoinsGeosCheck geos;
+    const std::vector<V> densified = chainPolyline(chain);
+    GEOSGeometry *chainLine = geos.lineString(densified);
+    std::vector<V> ring;
+    for (const TQN_Path *c : copies) {
+      std::vector<V> pts;
+      appendCopyPoints(*c, pts);
+      // Neighbours meet within float precision: a joint drawn twice is one point.
+      for (V p : pts)
+        if (ring.empty() || dist(ring.back(), p) > 1e-3) ring.push_back(p);
+    }
+    if (ring.size() > 1 && dist(ring.back(), ring.front()) <= 1e-3) ring.pop_back();
+    std::vector<V> closedRing = ring;
+    closedRing.push_back(ring.front());
+    GEOSGeometry *ringLine = geos.lineString(closedRing);
+    // Lines and arcs within 0.01 mm, curves within their approximation.
+    const double slack = std::max(0.01, tolerances(chain, d * side).curve);
+    EXPECT_FALSE(geos.intersects(ringLine, geos.buffer(chainLine, d - slack)))
+        << "the copy comes closer to the chain than the distance";
+    if (!geos.simple(ringLine)) {
+      ADD_FAILURE() << "the copy crosses itself";
+      return;
+    }
+    const Piece &p = chain.pieces[clicked];
+    GEOSGeometry *chainArea = geos.polygon(densified);
+    const bool pointerInside = geos.contains(chainArea, geos.point(p.at(0.5) + p.normal(0.5) * (1.5 * side)));
+    GEOSGeometry *ringArea = geos.polygon(ring);
+    if (pointerInside)
+      EXPECT_TRUE(geos.contains(chainArea, ringArea)) << "the copy is not inside the chain";
+    else
+      EXPECT_TRUE(geos.contains(ringArea, chainArea)) << "the copy is not around the chain";
+  }
+
+  void runTable(const std::vector<Chain> &chains, const std::vector<double> &distances = {1.0, 3.0, 5.0}) {
     for (const Chain &chain : chains)
-      for (double d : {1.0, 3.0, 5.0})
+      for (double d : distances)
         for (double side : {1.0, -1.0}) {
           const Expected expected = expectedOffset(chain, d, side);
           for (Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed})
@@ -538,6 +791,17 @@ TEST_F(OffsetChainJoinsTest, ArcsMeetWhereTheirCirclesCross) { runTable(arcArcCh
 TEST_F(OffsetChainJoinsTest, CurveCornersAreBridgedOrCutBack) { runTable(curveChains()); }
 
 TEST_F(OffsetChainJoinsTest, ClosedChainsGoInsideOrOutsideAsThePointer) { runTable(closedChains()); }
+
+TEST_F(OffsetChainJoinsTest, ShortPiecesDrawnAgainstTheChainRunWithIt) { runTable(shortPieceChains()); }
+
+TEST_F(OffsetChainJoinsTest, ClosedChainStartingWithAVanishingArcTakesThePointersSide) {
+  runTable(smallCornerChains(), {1.0, 3.0, 5.0, 6.0});
+}
+
+TEST_F(OffsetChainJoinsTest, AnArcTheCornerCutsAwayDropsOut) { runTable(swallowedArcChains(), {1.0, 3.0, 4.0, 5.0}); }
+
+TEST_F(OffsetChainJoinsTest, ThinOutlinesHaveNoSpikesOrLoops) { runTable(thinOutlineChains(), {1.0, 1.9, 2.0, 3.0, 5.0}); }
+
 
 // A 95 x 40 piece with a thumb cut in its top edge: a circle of 20 mm about the edge's
 // middle, its lower half kept and the edge cut away between. The two edge parts and the
