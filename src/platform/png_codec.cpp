@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/task_pool.h"
@@ -570,6 +571,8 @@ qsizetype deflatedSize(const uchar *data, qsizetype size, TPacking packing) {
 // How many pieces of a band choose its packing, and the bytes of each.
 constexpr int kPieces = 3;
 constexpr qsizetype kPieceBytes = qsizetype(32) << 10;
+// The bytes of the stretch on which ISA-L must also pack no larger than zlib's choice.
+constexpr qsizetype kStretchBytes = qsizetype(256) << 10;
 
 // How a filtered band is deflated, chosen on pieces of it: its top, its middle and its
 // bottom (a band of no more than the pieces' bytes is its own piece), their packed sizes
@@ -582,10 +585,15 @@ constexpr qsizetype kPieceBytes = qsizetype(32) << 10;
 // faster. Otherwise level 3 searching chains of 24 matches, where it comes within 5 % of
 // level 6 (the grain of photos that a JPEG file smoothed: level 6 takes four to five times
 // its time there; zlib's level 3 searches 32, for 1 % less at 15 % more time), else level 6.
-// ISA-L then takes the band where its pieces pack no larger than with zlib's choice: three
-// to five times faster than run-lengths, it matches them on the heavy grain of real photos
-// and on noise, but stores a JPEG-smoothed camera photo 4 % larger than level 3 and text
-// 25 % and more larger than level 6.
+// ISA-L then takes the band where it packs each piece no larger than zlib's choice, and a
+// stretch of kStretchBytes from the band's middle too: three to five times faster than
+// run-lengths, it matches them on the heavy grain of real photos and on noise, but stores a
+// JPEG-smoothed camera photo 4 % larger than level 3 and text 25 % and more larger than
+// level 6. Each piece on its own, since a piece of noise packs alike under every packing and
+// would outweigh the others in a sum (rows of hidden noise above a page of text: ISA-L won
+// the noise by 300 bytes and packed the page 4 % larger). The stretch, since against zlib
+// ISA-L packs 32 KB better than it packs more: on grain 1 % larger than level 3 on 32 KB,
+// 2.4 % from 256 KB on.
 TPacking packingOf(const uchar *filtered, qsizetype size) {
   struct TPiece {
     qsizetype Start = 0, Size = 0;
@@ -596,29 +604,41 @@ TPacking packingOf(const uchar *filtered, qsizetype size) {
   } else {
     for (int p = 0; p < kPieces; ++p) pieces.push_back({(size - kPieceBytes) * p / (kPieces - 1), kPieceBytes});
   }
+  // The packed size of each piece, and their sum.
   const auto packed = [&](TPacking packing) {
+    std::vector<qsizetype> sizes;
+    for (const TPiece &piece : pieces) sizes.push_back(deflatedSize(filtered + piece.Start, piece.Size, packing));
+    return sizes;
+  };
+  const auto sum = [](const std::vector<qsizetype> &sizes) {
     double total = 0.0;
-    for (const TPiece &piece : pieces) total += double(deflatedSize(filtered + piece.Start, piece.Size, packing));
+    for (const qsizetype piece : sizes) total += double(piece);
     return total;
   };
   const TPacking full{6, Z_DEFAULT_STRATEGY};
-  const double fullSize = packed(full);
+  std::vector<qsizetype> chosenSizes = packed(full);
+  const double fullSize = sum(chosenSizes);
   double pieceBytes = 0.0;
   for (const TPiece &piece : pieces) pieceBytes += double(piece.Size);
   if (fullSize < 0.1 * pieceBytes) return full;
   TPacking chosen = full;
-  double chosenSize = fullSize;
   const TPacking runs{6, Z_RLE};
   const TPacking fast{3, Z_DEFAULT_STRATEGY, 24};
-  if (const double runsSize = packed(runs); runsSize <= 1.02 * fullSize) {
+  if (std::vector<qsizetype> runsSizes = packed(runs); sum(runsSizes) <= 1.02 * fullSize) {
     chosen = runs;
-    chosenSize = runsSize;
-  } else if (const double fastSize = packed(fast); fastSize <= 1.05 * fullSize) {
+    chosenSizes = std::move(runsSizes);
+  } else if (std::vector<qsizetype> fastSizes = packed(fast); sum(fastSizes) <= 1.05 * fullSize) {
     chosen = fast;
-    chosenSize = fastSize;
+    chosenSizes = std::move(fastSizes);
   }
   const TPacking isal{0, 0, 0, true};
-  return packed(isal) <= chosenSize ? isal : chosen;
+  const std::vector<qsizetype> isalSizes = packed(isal);
+  for (std::size_t p = 0; p < pieces.size(); ++p)
+    if (isalSizes[p] > chosenSizes[p]) return chosen;
+  if (size <= kPieces * kPieceBytes) return isal;  // the piece is the band
+  const qsizetype stretch = std::min(size, kStretchBytes);
+  const uchar *middle = filtered + (size - stretch) / 2;
+  return deflatedSize(middle, stretch, isal) <= deflatedSize(middle, stretch, chosen) ? isal : chosen;
 }
 
 // One band compressed: raw Deflate data ending on a byte boundary (or with the final

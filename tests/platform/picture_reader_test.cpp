@@ -14,11 +14,19 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/png_codec.h"
+#include "platform/task_pool.h"
 #include "platform/zip_archive.h"
 #include "support/picture_refusal.h"
 #include "support/sample_pictures.h"
@@ -290,16 +298,39 @@ TEST(PngCodec, PicturesComeBackPixelForPixelThroughThisReaderAndQts) {
   }
 }
 
+// The picture with alpha, its top 60 rows replaced by random colours under alpha 0 (what an
+// editor may leave where it erased): a band that holds noise above a smoother rest.
+QImage underHiddenNoise(const QImage &picture) {
+  QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  std::minstd_rand noise(9);
+  for (int y = 0; y < 60; ++y) {
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] = quint32(noise()) & 0xFFFFFFu;
+  }
+  return image;
+}
+
+// A camera's scene with strong grain and no JPEG smoothing.
+QImage sampleGrainyScene(int w, int h) {
+  QImage image = sampleCameraScene(w, h);
+  addGrain(image, 12, 4);
+  return image;
+}
+
 // Every kind of picture is stored at most 5 % larger than Qt's PNG writer makes it at its
 // default level, and comes back pixel for pixel; a picture of less than a band's rows
 // (4 MB of image data) is written in one piece, a larger one in bands. Real pictures
 // (tests/fixtures/pictures) carry the grain of a camera or scanner that the made ones lack.
 // Pages of text and drawings on white hold bands whose rows are mostly paper: each band
 // must be packed as its text or lines need, not as the paper between them.
+// Under rows of hidden noise, each kind is stored no larger than zlib alone packs it (the
+// bound: that size to Qt's, rounded up to 0.5 %): the noise, alike under every packing,
+// must not choose the packing of the band's rest.
 TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
   struct Case {
     const char *name;
     QImage image;
+    double bound = 1.05;  // the largest size allowed, to Qt's
   };
   const QImage scannedPage(fixturePath(QStringLiteral("pictures/scanned_page.png")));
   const QImage photographedText(fixturePath(QStringLiteral("pictures/photographed_text.png")));
@@ -320,13 +351,25 @@ TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
       {"blank page", sampleBlankPage(1240, 1754)},
       {"flat colours", sampleFlatColours(1500, 1000, QImage::Format_ARGB32_Premultiplied, QColor(240, 235, 220))},
       {"flat colours with transparency", sampleFlatColours(1500, 1000, QImage::Format_ARGB32, Qt::transparent)},
+      {"real photo under hidden noise", underHiddenNoise(QImage(fixturePath(QStringLiteral("pictures/storm_crop.jpg")))), 1.015},
+      {"photo under hidden noise", underHiddenNoise(samplePhoto(1200, 900)), 1.025},
+      {"scan under hidden noise", underHiddenNoise(sampleScan(1200, 900)), 1.0},
+      {"camera photo under hidden noise", underHiddenNoise(sampleCameraPhoto(1200, 900)), 1.04},
+      {"grainy scene under hidden noise", underHiddenNoise(sampleGrainyScene(1200, 900)), 0.94},
+      {"PDF page under hidden noise", underHiddenNoise(samplePdfPage(1200, 900)), 1.055},
+      {"page of text under hidden noise", underHiddenNoise(sampleTextPage(1200, 900)), 0.985},
+      {"pattern sheet under hidden noise", underHiddenNoise(samplePatternSheet(1200, 900)), 1.04},
+      {"blank page under hidden noise", underHiddenNoise(sampleBlankPage(1200, 900)), 1.0},
+      {"flat colours under hidden noise", underHiddenNoise(sampleFlatColours(1200, 900, QImage::Format_ARGB32, QColor(240, 235, 220))), 0.99},
+      {"transparent flat colours under hidden noise", underHiddenNoise(sampleFlatColours(1200, 900, QImage::Format_ARGB32, Qt::transparent)), 0.995},
+      {"noise under hidden noise", underHiddenNoise(sampleNoise(1200, 900, 20)), 1.0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(c.image.isNull());
     const QByteArray png = encodePng(c.image);
     const QByteArray byQt = encoded(c.image, "PNG");
-    EXPECT_LE(double(png.size()), 1.05 * double(byQt.size())) << png.size() << " bytes, Qt's writer " << byQt.size();
+    EXPECT_LE(double(png.size()), c.bound * double(byQt.size())) << png.size() << " bytes, Qt's writer " << byQt.size();
     const QImage::Format common = c.image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     EXPECT_EQ(readPictureWithin(png, kLimit).convertToFormat(common), c.image.convertToFormat(common));
     // RGB where every pixel is opaque, whatever the picture's format.
@@ -335,6 +378,100 @@ TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
     const qint64 imageData = qint64(c.image.height()) * (qint64(c.image.width()) * (transparent ? 4 : 3) + 1);
     // The chunk after the header: the band table, or the image data in one piece.
     EXPECT_EQ(png.mid(37, 4), imageData > (qint64(4) << 20) ? "qnBD" : "IDAT") << imageData << " bytes of image data";
+  }
+}
+
+// Smooth shades without grain, their colours set by the pixel's place alone (so that the
+// top of a taller picture equals a shorter one): level 6 packs them, the slowest packing.
+QImage smoothShadesForTheStop(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+    for (int x = 0; x < w; ++x)
+      line[x] = qRgb(int(140 + 80 * std::sin(0.003 * x + 0.001 * y)), int(110 + 70 * std::cos(0.002 * y - 0.001 * x)),
+                     int(90 + 50 * std::sin(0.000004 * x * y)));
+  }
+  return image;
+}
+
+// A stop raised inside the encoding of a band ends it long before the band would have been
+// encoded: the writer looks at the flag between rows (while it filters them) and between the
+// megabytes it deflates, and the pool's helpers that encode bands look at the caller's flag.
+// Each band's own encode time is measured here, in the same run (the median of three), and
+// the stop must come within a part of it; the smallest delay of three stops counts, so that
+// one stall of a loaded machine does not decide (a run that ended before its stop came
+// does not count). A blank band deflates in a moment: its
+// time is nearly all filtering.
+TEST(PngCodec, AStopRaisedInsideABandEndsTheEncodingLongBeforeTheBandWouldEnd) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kWidth = 1600;
+  const int bandRows = int((qsizetype(4) << 20) / (kWidth * 3 + 1));  // one band of RGB rows
+  const QImage twoBands = smoothShadesForTheStop(kWidth, 2 * bandRows);
+  const QImage oneBand = twoBands.copy(0, 0, kWidth, bandRows);
+  const QImage blankBand = sampleBlankPage(kWidth, bandRows);
+  ASSERT_EQ(encodePng(oneBand).mid(37, 4), "IDAT") << "one band";
+  ASSERT_EQ(encodePng(twoBands).mid(37, 4), "qnBD") << "two bands";
+
+  const auto timeOf = [](const QImage &band) {
+    std::vector<Clock::duration> times;
+    for (int i = 0; i < 3; ++i) {
+      const Clock::time_point start = Clock::now();
+      (void)encodePng(band);
+      times.push_back(Clock::now() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[1];
+  };
+  const Clock::duration shadesTime = timeOf(oneBand), blankTime = timeOf(blankBand);
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  constexpr Clock::duration kTwentyMs = std::chrono::milliseconds(20);
+  ASSERT_GT(shadesTime, 3 * kTwentyMs) << "the band is encoded in " << ms(shadesTime) << " ms: too fast to be stopped inside";
+
+  struct Case {
+    const char *name;
+    const QImage &picture;
+    Clock::duration bandTime;  // the encode time of one of its bands
+    Clock::duration raiseAfter;
+    double within;  // the longest delay allowed, to the band's time
+  };
+  // Two bands: the calling thread takes one, a helper of the pool the other (where the
+  // machine has more than one core).
+  const Case cases[] = {
+      {"one band, stopped 20 ms in", oneBand, shadesTime, kTwentyMs, 0.5},
+      {"one band, stopped halfway, while it is deflated", oneBand, shadesTime, shadesTime / 2, 0.5},
+      {"two bands, one on a helper, stopped 20 ms in", twoBands, shadesTime, kTwentyMs, 0.5},
+      {"a blank band, stopped a tenth in, while it is filtered", blankBand, blankTime, blankTime / 10, 0.15},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Clock::duration delay = Clock::duration::max();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::atomic<bool> stop{false};
+      std::atomic<Clock::rep> raisedAt{0};
+      bool stopped = false;
+      std::thread raiser([&] {
+        std::this_thread::sleep_for(c.raiseAfter);
+        raisedAt = Clock::now().time_since_epoch().count();
+        stop = true;
+      });
+      {
+        const TStopScope scope(&stop);
+        try {
+          (void)encodePng(c.picture);
+        } catch (const TWorkStopped &) {
+          stopped = true;
+        }
+      }
+      const Clock::time_point end = Clock::now();
+      raiser.join();
+      const Clock::time_point raised{Clock::duration(raisedAt.load())};
+      if (!stopped && end < raised) continue;  // encoded before the stop came: a faster run
+      ASSERT_TRUE(stopped) << "encoded whole, " << ms(end - raised) << " ms after the stop";
+      delay = std::min(delay, end - raised);
+    }
+    ASSERT_NE(delay, Clock::duration::max()) << "every encoding ended before its stop";
+    EXPECT_LT(ms(delay), c.within * ms(c.bandTime))
+        << "stopped " << ms(delay) << " ms after the stop; the band is encoded in " << ms(c.bandTime) << " ms";
   }
 }
 
