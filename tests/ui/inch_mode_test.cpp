@@ -30,11 +30,15 @@
 #include "exchange/export.h"
 #include "exchange/ui/print_preview_window.h"
 #include "exchange/ui/svg_export_options_dialog.h"
+#include "model/document.h"
 #include "model/pricking_iron.h"
 #include "model/pricking_iron_store.h"
 #include "shell/editor.h"
+#include "shell/editor_ui.h"
 #include "shell/options_dialog.h"
+#include "shell/pricking_iron_file.h"
 #include "shell/tool_panel.h"
+#include "shell/tool_state.h"
 #include "shell/ui/length_adjust_dialog.h"
 #include "shell/ui/move_or_copy_dialog.h"
 #include "shell/ui/number_box.h"
@@ -434,6 +438,62 @@ TEST_F(InchMode, TypedTextsGiveTheirValueOrAreHeldAtTheLimit) {
   typeInto(move->nbDistanceX, QStringLiteral("44"));
   EXPECT_NEAR(move->boxMm(move->nbDistanceX), 1000, 1e-4);
   EXPECT_TRUE(window->lblStatus->text().contains(QStringLiteral("39.370079 in"))) << window->lblStatus->text().toStdString();
+}
+
+// A loop click of the Stitching tool on an outline that does not close: the status line
+// names the place where it opens (or where every way comes back) in the unit shown, with
+// the unit, as the pointer's position is given. Points on the inch grid sit at odd eighths
+// of an inch, which single precision holds a little off (9.525 mm is held as 9.52499962,
+// shown as 9.52 mm); the millimetre points lie off the inch grid.
+TEST_F(InchMode, ALoopClickOnAnOpenOutlineNamesThePlaceInTheUnitShown) {
+  const auto eighths = [](int n) { return float(n * 25.4 / 8.0); };
+  struct Layout {
+    const char *name;
+    std::vector<std::pair<TPointF, TPointF>> lines;
+    TPointF click;
+  };
+  // A square with a tail on its corner and one more line before the tail: every way on from
+  // the tail comes back to the corner.
+  const auto tailed = [](TPointF c) {
+    const TPointF dx(10, 0), dy(0, 10);
+    return std::vector<std::pair<TPointF, TPointF>>{
+        {c, c + dx}, {c + dx, c + dx + dy}, {c + dx + dy, c + dy}, {c + dy, c}, {c - dx, c}, {c - dx - dx, c - dx}};
+  };
+  const TPointF inchCorner(eighths(11), eighths(3));
+  const Layout layouts[] = {
+      {"an L starting free at (5/8, 3/8) in",
+       {{{eighths(5), eighths(3)}, {eighths(13), eighths(3)}}, {{eighths(13), eighths(3)}, {eighths(13), eighths(11)}}},
+       {eighths(9), eighths(3)}},
+      {"an L starting free at (10, 20) mm", {{{10, 20}, {40, 20}}, {{40, 20}, {40, 45}}}, {25, 20}},
+      {"a tail on a square's corner at (1 3/8, 3/8) in", tailed(inchCorner), inchCorner - TPointF(5, 0)},
+  };
+  struct Case {
+    bool inches;
+    int layout;
+    const char *message;
+  };
+  const Case cases[] = {
+      {false, 0, "No closed loop here: the outline is open at (15.88 mm, 9.52 mm)."},
+      {false, 1, "No closed loop here: the outline is open at (10.00 mm, 20.00 mm)."},
+      {false, 2, "No closed loop here: the outline through this shape comes back to (34.92 mm, 9.52 mm) without closing."},
+      {true, 0, "No closed loop here: the outline is open at (5/8 in, 3/8 in)."},
+      {true, 1, "No closed loop here: the outline is open at (0.393701 in, 0.787402 in)."},
+      {true, 2, "No closed loop here: the outline through this shape comes back to (1 3/8 in, 3/8 in) without closing."},
+  };
+  for (const Case &c : cases) {
+    const Layout &layout = layouts[c.layout];
+    SCOPED_TRACE(std::string(layout.name) + (c.inches ? ", inches" : ", millimetres"));
+    if ((editor().options().UnitMode == umIN) != c.inches) chooseUnit(c.inches);
+    editor().doc().clear();
+    for (const auto &[a, b] : layout.lines) addLine(a, b);
+    window->refreshCanvas();
+    chooseTool(TTool::Stitch);
+    editor().ui().endHeldStatusText();
+    window->lblStatus->clear();
+    clickDrawing(layout.click);
+    EXPECT_EQ(window->lblStatus->text().toStdString(), c.message);
+    EXPECT_EQ(editor().tool().FStitchingCount, 0);
+  }
 }
 
 }  // namespace inch_mode_test
