@@ -496,5 +496,100 @@ TEST_F(InchMode, ALoopClickOnAnOpenOutlineNamesThePlaceInTheUnitShown) {
   }
 }
 
+// An iron of 0.3 mm made in millimetres keeps its pitch when it is renamed in inches: the
+// toolbox's pitch box, whose inch range starts at 1/64 in, shows the pitch with as many
+// decimals as reading it back takes, a click into the box and out again changes nothing,
+// and Apply writes the pitch as it was. A pitch typed below 1/64 in is held there, and
+// the status line says so.
+TEST_F(InchMode, AnIronsPitchTheUserDidNotTypeIsKeptWhenTheIronIsAppliedInInches) {
+  chooseTool(TTool::Stitch);
+  auto *open = window->findChild<QPushButton *>(QStringLiteral("btnOpenPrickingToolbox"));
+  ASSERT_TRUE(open && open->isVisible() && open->isEnabled());
+  const auto groups = [this]() -> const TPrickingIronGroups & { return editor().prickingIronFile().groups(); };
+  // Clicked into (the overlay editor of a number box), all of its text replaced by the
+  // typed text, and Return when asked.
+  const auto typeAt = [](QWidget *target, const QString &text, bool enter) {
+    QTest::mouseClick(target, Qt::LeftButton);
+    settle();
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus) return;
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, text);
+    if (enter) QTest::keyClick(focus, Qt::Key_Return);
+    settle();
+  };
+  // Opens the toolbox with its button; `drive` runs on it, then OK closes it.
+  const auto withToolbox = [&](std::function<void(TfrmChangeStitchingHoleType &)> drive) {
+    bool driven = false;
+    whenModal([&](QWidget *modal) {
+      auto *dialog = qobject_cast<TfrmChangeStitchingHoleType *>(modal);
+      if (!dialog) return false;
+      driven = true;
+      drive(*dialog);
+      if (dialog->isVisible()) QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+      if (dialog->isVisible()) dialog->reject();
+      return true;
+    });
+    QTest::mouseClick(open, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(driven);
+  };
+  const auto selectIron = [&groups](TfrmChangeStitchingHoleType &dialog, const QString &name) {
+    QListWidget *list = dialog.lbPrickingIronGroups;
+    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found.front()).center());
+    settle();
+    ASSERT_EQ(dialog.getSelectedGroup(), groups().back().get());
+  };
+
+  // Made in millimetres.
+  withToolbox([&](TfrmChangeStitchingHoleType &dialog) {
+    QTest::mouseClick(dialog.btnCreateNewGroup, Qt::LeftButton);
+    settle();
+    typeAt(dialog.edPrickingIronName, QStringLiteral("Fine"), false);
+    typeAt(dialog.nbPitch1->editor(), QStringLiteral("0.3"), true);
+    QTest::mouseClick(dialog.btnPTB_ApplyChange, Qt::LeftButton);
+  });
+  ASSERT_EQ(groups().back()->PrickingIron->Name, "Fine");
+  ASSERT_EQ(groups().back()->PrickingIron->Pitch, 0.3f);
+
+  // Renamed in inches.
+  chooseUnit(true);
+  withToolbox([&](TfrmChangeStitchingHoleType &dialog) {
+    selectIron(dialog, QStringLiteral("Fine"));
+    const QString shown = dialog.nbPitch1->Text();
+    EXPECT_EQ(shown.toStdString(), "0.011811024");
+    // The text read back in millimetres is the pitch held in single precision.
+    EXPECT_EQ(float(shown.toDouble() * kMmPerInch), 0.3f) << shown.toStdString();
+    EXPECT_DOUBLE_EQ(dialog.nbPitch1->minimum(), 1.0 / 64);
+    // Clicked into and out of again without typing.
+    QTest::mouseClick(dialog.nbPitch1->editor(), Qt::LeftButton);
+    settle();
+    typeAt(dialog.edPrickingIronName, QStringLiteral("Fine 0.3"), false);
+    EXPECT_EQ(dialog.nbPitch1->Text(), shown);
+    QTest::mouseClick(dialog.btnPTB_ApplyChange, Qt::LeftButton);
+    settle();
+  });
+  EXPECT_EQ(groups().back()->PrickingIron->Name, "Fine 0.3");
+  EXPECT_EQ(groups().back()->PrickingIron->Pitch, 0.3f);
+  EXPECT_FALSE(window->lblStatus->text().contains(QStringLiteral("limit"))) << window->lblStatus->text().toStdString();
+
+  // A pitch typed below the box's range is held at its limit, with the message.
+  withToolbox([&](TfrmChangeStitchingHoleType &dialog) {
+    selectIron(dialog, QStringLiteral("Fine 0.3"));
+    editor().ui().endHeldStatusText();
+    typeAt(dialog.nbPitch1->editor(), QStringLiteral("0.01"), true);
+    EXPECT_DOUBLE_EQ(dialog.nbPitch1->Value(), 1.0 / 64);
+    EXPECT_EQ(dialog.nbPitch1->Text().toStdString(), "0.015625");
+    EXPECT_TRUE(window->lblStatus->text().contains(QStringLiteral("held at its limit, 0.015625 in")))
+        << window->lblStatus->text().toStdString();
+    QTest::mouseClick(dialog.btnPTB_ApplyChange, Qt::LeftButton);
+    settle();
+  });
+  EXPECT_EQ(groups().back()->PrickingIron->Pitch, float(kMmPerInch / 64));
+}
+
 }  // namespace inch_mode_test
 }  // namespace quillon
