@@ -518,12 +518,13 @@ TEST_F(InchMode, AnIronsPitchTheUserDidNotTypeIsKeptWhenTheIronIsAppliedInInches
     if (enter) QTest::keyClick(focus, Qt::Key_Return);
     settle();
   };
-  // Opens the toolbox with its button; `drive` runs on it, then OK closes it.
+  // Opens the toolbox with its button; `drive` runs on it, then OK closes it. The events
+  // `drive` lets run reach the offer of the dialog again: it is driven once.
   const auto withToolbox = [&](std::function<void(TfrmChangeStitchingHoleType &)> drive) {
     bool driven = false;
     whenModal([&](QWidget *modal) {
       auto *dialog = qobject_cast<TfrmChangeStitchingHoleType *>(modal);
-      if (!dialog) return false;
+      if (!dialog || driven) return false;
       driven = true;
       drive(*dialog);
       if (dialog->isVisible()) QTest::mouseClick(dialog->Button1, Qt::LeftButton);
@@ -563,7 +564,7 @@ TEST_F(InchMode, AnIronsPitchTheUserDidNotTypeIsKeptWhenTheIronIsAppliedInInches
     EXPECT_EQ(shown.toStdString(), "0.011811024");
     // The text read back in millimetres is the pitch held in single precision.
     EXPECT_EQ(float(shown.toDouble() * kMmPerInch), 0.3f) << shown.toStdString();
-    EXPECT_DOUBLE_EQ(dialog.nbPitch1->minimum(), 1.0 / 64);
+    EXPECT_DOUBLE_EQ(dialog.nbPitch1->Min(), 1.0 / 64);  // the limit of typed pitches
     // Clicked into and out of again without typing.
     QTest::mouseClick(dialog.nbPitch1->editor(), Qt::LeftButton);
     settle();
