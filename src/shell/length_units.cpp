@@ -90,6 +90,11 @@ QString FormatLength(double mm, const TLengthFormatSettings &settings, bool with
   return FormatDecimal(e, settings.InchDecimalDigits) + unit;
 }
 
+QString FormatPoint(double xMm, double yMm, const TLengthFormatSettings &settings) {
+  return QLatin1Char('(') + FormatLength(xMm, settings, true, true) + QStringLiteral(", ") +
+         FormatLength(yMm, settings, true, true) + QLatin1Char(')');
+}
+
 double GetNumberBoxMm(const INumberBox &box, TUnitMode unitMode) {
   double v = box.Value();
   if (box.IsFocused()) {

@@ -25,6 +25,11 @@ double InchToMm(double x);  // x * 25.4
 QString FormatLength(double mm, const TLengthFormatSettings &settings, bool withUnit = true,
                      bool fractionOnly = false);
 
+// A point as the status line gives it, each coordinate in the unit of settings with the
+// unit (hybrid inches without the bracketed decimals): "(31.75 mm, 28.58 mm)",
+// "(1 1/4 in, 1 1/8 in)". Every message that names a place on the drawing uses it.
+QString FormatPoint(double xMm, double yMm, const TLengthFormatSettings &settings);
+
 // The number text forms FormatLength builds on. A negative digit count counts as 0.
 QString FormatDecimal(double value, int digits);
 QString FormatInchFraction(double inches, int denominator);

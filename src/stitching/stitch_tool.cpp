@@ -6,7 +6,6 @@
 
 #include "edit/closed_chains.h"
 #include "edit/shape_geometry.h"
-#include "i18n/phrase_format.h"
 #include "model/draw_palette.h"
 #include "model/intersection.h"
 #include "model/point_helpers.h"
@@ -17,6 +16,8 @@
 #include "shell/command_end.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/length_units.h"
+#include "shell/options.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
 #include "stitching/hole_placement.h"
@@ -47,8 +48,8 @@ void showLoopBreak(TEditor &editor, const TClosedLoop &found) {
     case TLoopBreak::NoWayBack: key = "loopNoWayBack"; break;
     default: return;
   }
-  editor.ui().setStatusText(
-      formatPhrase(editor.tr(QString::fromLatin1(key)), {double(found.At.X), double(found.At.Y)}));
+  editor.ui().setStatusText(editor.tr(QString::fromLatin1(key))
+                                .arg(FormatPoint(found.At.X, found.At.Y, editor.options().LengthFormatSettings)));
 }
 
 // A loop click at the pixel: the one shape under it (active layer) and its closed loop.

@@ -342,10 +342,8 @@ QString statusBarText(const TEditor &editor, float x, float y) {
   if (!pending.isEmpty()) marker += QStringLiteral(";  ") + pending;
 
   const double scale = std::trunc(double(editor.view().FScale) * 100.0) / 100.0;
-  const TLengthFormatSettings &format = lengthFormat(editor);
-  return QStringLiteral("Scale ") + QString::fromStdString(formatGeneral15(scale)) + QStringLiteral(", Pos: (") +
-         FormatLength(pos.X, format, true, true) + QStringLiteral(", ") + FormatLength(pos.Y, format, true, true) +
-         QStringLiteral(")") + marker;
+  return QStringLiteral("Scale ") + QString::fromStdString(formatGeneral15(scale)) + QStringLiteral(", Pos: ") +
+         FormatPoint(pos.X, pos.Y, lengthFormat(editor)) + marker;
 }
 
 void updateStatusBar(TEditor &editor, float x, float y) { editor.ui().setStatusText(statusBarText(editor, x, y)); }

@@ -174,7 +174,7 @@ TEST_F(StitchToolTest, AClickOnAClosedRectanglePricksItsLoop) {
   EXPECT_TRUE(holes().empty());
   EXPECT_EQ(editor.tool().FStitchingCount, 0);
   ASSERT_FALSE(ui.statusTexts.isEmpty());
-  EXPECT_EQ(ui.statusTexts.back(), QStringLiteral("No closed loop here: the outline is open at (0.00, 0.00)."));
+  EXPECT_EQ(ui.statusTexts.back(), QStringLiteral("No closed loop here: the outline is open at (0.00 mm, 0.00 mm)."));
   click({0.0f, 0.0f});
   EXPECT_EQ(editor.tool().FStitchingCount, 1);
   EXPECT_TRUE(holes().empty());

@@ -30,11 +30,15 @@
 #include "exchange/export.h"
 #include "exchange/ui/print_preview_window.h"
 #include "exchange/ui/svg_export_options_dialog.h"
+#include "model/document.h"
 #include "model/pricking_iron.h"
 #include "model/pricking_iron_store.h"
 #include "shell/editor.h"
+#include "shell/editor_ui.h"
 #include "shell/options_dialog.h"
+#include "shell/pricking_iron_file.h"
 #include "shell/tool_panel.h"
+#include "shell/tool_state.h"
 #include "shell/ui/length_adjust_dialog.h"
 #include "shell/ui/move_or_copy_dialog.h"
 #include "shell/ui/number_box.h"
@@ -434,6 +438,158 @@ TEST_F(InchMode, TypedTextsGiveTheirValueOrAreHeldAtTheLimit) {
   typeInto(move->nbDistanceX, QStringLiteral("44"));
   EXPECT_NEAR(move->boxMm(move->nbDistanceX), 1000, 1e-4);
   EXPECT_TRUE(window->lblStatus->text().contains(QStringLiteral("39.370079 in"))) << window->lblStatus->text().toStdString();
+}
+
+// A loop click of the Stitching tool on an outline that does not close: the status line
+// names the place where it opens (or where every way comes back) in the unit shown, with
+// the unit, as the pointer's position is given. Points on the inch grid sit at odd eighths
+// of an inch, which single precision holds a little off (9.525 mm is held as 9.52499962,
+// shown as 9.52 mm); the millimetre points lie off the inch grid.
+TEST_F(InchMode, ALoopClickOnAnOpenOutlineNamesThePlaceInTheUnitShown) {
+  const auto eighths = [](int n) { return float(n * 25.4 / 8.0); };
+  struct Layout {
+    const char *name;
+    std::vector<std::pair<TPointF, TPointF>> lines;
+    TPointF click;
+  };
+  // A square with a tail on its corner and one more line before the tail: every way on from
+  // the tail comes back to the corner.
+  const auto tailed = [](TPointF c) {
+    const TPointF dx(10, 0), dy(0, 10);
+    return std::vector<std::pair<TPointF, TPointF>>{
+        {c, c + dx}, {c + dx, c + dx + dy}, {c + dx + dy, c + dy}, {c + dy, c}, {c - dx, c}, {c - dx - dx, c - dx}};
+  };
+  const TPointF inchCorner(eighths(11), eighths(3));
+  const Layout layouts[] = {
+      {"an L starting free at (5/8, 3/8) in",
+       {{{eighths(5), eighths(3)}, {eighths(13), eighths(3)}}, {{eighths(13), eighths(3)}, {eighths(13), eighths(11)}}},
+       {eighths(9), eighths(3)}},
+      {"an L starting free at (10, 20) mm", {{{10, 20}, {40, 20}}, {{40, 20}, {40, 45}}}, {25, 20}},
+      {"a tail on a square's corner at (1 3/8, 3/8) in", tailed(inchCorner), inchCorner - TPointF(5, 0)},
+  };
+  struct Case {
+    bool inches;
+    int layout;
+    const char *message;
+  };
+  const Case cases[] = {
+      {false, 0, "No closed loop here: the outline is open at (15.88 mm, 9.52 mm)."},
+      {false, 1, "No closed loop here: the outline is open at (10.00 mm, 20.00 mm)."},
+      {false, 2, "No closed loop here: the outline through this shape comes back to (34.92 mm, 9.52 mm) without closing."},
+      {true, 0, "No closed loop here: the outline is open at (5/8 in, 3/8 in)."},
+      {true, 1, "No closed loop here: the outline is open at (0.393701 in, 0.787402 in)."},
+      {true, 2, "No closed loop here: the outline through this shape comes back to (1 3/8 in, 3/8 in) without closing."},
+  };
+  for (const Case &c : cases) {
+    const Layout &layout = layouts[c.layout];
+    SCOPED_TRACE(std::string(layout.name) + (c.inches ? ", inches" : ", millimetres"));
+    if ((editor().options().UnitMode == umIN) != c.inches) chooseUnit(c.inches);
+    editor().doc().clear();
+    for (const auto &[a, b] : layout.lines) addLine(a, b);
+    window->refreshCanvas();
+    chooseTool(TTool::Stitch);
+    editor().ui().endHeldStatusText();
+    window->lblStatus->clear();
+    clickDrawing(layout.click);
+    EXPECT_EQ(window->lblStatus->text().toStdString(), c.message);
+    EXPECT_EQ(editor().tool().FStitchingCount, 0);
+  }
+}
+
+// An iron of 0.3 mm made in millimetres keeps its pitch when it is renamed in inches: the
+// toolbox's pitch box, whose inch range starts at 1/64 in, shows the pitch with as many
+// decimals as reading it back takes, a click into the box and out again changes nothing,
+// and Apply writes the pitch as it was. A pitch typed below 1/64 in is held there, and
+// the status line says so.
+TEST_F(InchMode, AnIronsPitchTheUserDidNotTypeIsKeptWhenTheIronIsAppliedInInches) {
+  chooseTool(TTool::Stitch);
+  auto *open = window->findChild<QPushButton *>(QStringLiteral("btnOpenPrickingToolbox"));
+  ASSERT_TRUE(open && open->isVisible() && open->isEnabled());
+  const auto groups = [this]() -> const TPrickingIronGroups & { return editor().prickingIronFile().groups(); };
+  // Clicked into (the overlay editor of a number box), all of its text replaced by the
+  // typed text, and Return when asked.
+  const auto typeAt = [](QWidget *target, const QString &text, bool enter) {
+    QTest::mouseClick(target, Qt::LeftButton);
+    settle();
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus) return;
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, text);
+    if (enter) QTest::keyClick(focus, Qt::Key_Return);
+    settle();
+  };
+  // Opens the toolbox with its button; `drive` runs on it, then OK closes it. The events
+  // `drive` lets run reach the offer of the dialog again: it is driven once.
+  const auto withToolbox = [&](std::function<void(TfrmChangeStitchingHoleType &)> drive) {
+    bool driven = false;
+    whenModal([&](QWidget *modal) {
+      auto *dialog = qobject_cast<TfrmChangeStitchingHoleType *>(modal);
+      if (!dialog || driven) return false;
+      driven = true;
+      drive(*dialog);
+      if (dialog->isVisible()) QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+      if (dialog->isVisible()) dialog->reject();
+      return true;
+    });
+    QTest::mouseClick(open, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(driven);
+  };
+  const auto selectIron = [&groups](TfrmChangeStitchingHoleType &dialog, const QString &name) {
+    QListWidget *list = dialog.lbPrickingIronGroups;
+    const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found.front()).center());
+    settle();
+    ASSERT_EQ(dialog.getSelectedGroup(), groups().back().get());
+  };
+
+  // Made in millimetres.
+  withToolbox([&](TfrmChangeStitchingHoleType &dialog) {
+    QTest::mouseClick(dialog.btnCreateNewGroup, Qt::LeftButton);
+    settle();
+    typeAt(dialog.edPrickingIronName, QStringLiteral("Fine"), false);
+    typeAt(dialog.nbPitch1->editor(), QStringLiteral("0.3"), true);
+    QTest::mouseClick(dialog.btnPTB_ApplyChange, Qt::LeftButton);
+  });
+  ASSERT_EQ(groups().back()->PrickingIron->Name, "Fine");
+  ASSERT_EQ(groups().back()->PrickingIron->Pitch, 0.3f);
+
+  // Renamed in inches.
+  chooseUnit(true);
+  withToolbox([&](TfrmChangeStitchingHoleType &dialog) {
+    selectIron(dialog, QStringLiteral("Fine"));
+    const QString shown = dialog.nbPitch1->Text();
+    EXPECT_EQ(shown.toStdString(), "0.011811024");
+    // The text read back in millimetres is the pitch held in single precision.
+    EXPECT_EQ(float(shown.toDouble() * kMmPerInch), 0.3f) << shown.toStdString();
+    EXPECT_DOUBLE_EQ(dialog.nbPitch1->Min(), 1.0 / 64);  // the limit of typed pitches
+    // Clicked into and out of again without typing.
+    QTest::mouseClick(dialog.nbPitch1->editor(), Qt::LeftButton);
+    settle();
+    typeAt(dialog.edPrickingIronName, QStringLiteral("Fine 0.3"), false);
+    EXPECT_EQ(dialog.nbPitch1->Text(), shown);
+    QTest::mouseClick(dialog.btnPTB_ApplyChange, Qt::LeftButton);
+    settle();
+  });
+  EXPECT_EQ(groups().back()->PrickingIron->Name, "Fine 0.3");
+  EXPECT_EQ(groups().back()->PrickingIron->Pitch, 0.3f);
+  EXPECT_FALSE(window->lblStatus->text().contains(QStringLiteral("limit"))) << window->lblStatus->text().toStdString();
+
+  // A pitch typed below the box's range is held at its limit, with the message.
+  withToolbox([&](TfrmChangeStitchingHoleType &dialog) {
+    selectIron(dialog, QStringLiteral("Fine 0.3"));
+    editor().ui().endHeldStatusText();
+    typeAt(dialog.nbPitch1->editor(), QStringLiteral("0.01"), true);
+    EXPECT_DOUBLE_EQ(dialog.nbPitch1->Value(), 1.0 / 64);
+    EXPECT_EQ(dialog.nbPitch1->Text().toStdString(), "0.015625");
+    EXPECT_TRUE(window->lblStatus->text().contains(QStringLiteral("held at its limit, 0.015625 in")))
+        << window->lblStatus->text().toStdString();
+    QTest::mouseClick(dialog.btnPTB_ApplyChange, Qt::LeftButton);
+    settle();
+  });
+  EXPECT_EQ(groups().back()->PrickingIron->Pitch, float(kMmPerInch / 64));
 }
 
 }  // namespace inch_mode_test

@@ -12,8 +12,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 
 #include "shell/editor.h"
 #include "shell/expression_parser.h"
@@ -116,6 +118,7 @@ TNumberBox::TNumberBox(QWidget *parent, bool holdsLength) : QDoubleSpinBox(paren
   connect(this, &QDoubleSpinBox::valueChanged, this, [this](double v) {
     if (FHasExact && rounded(FExact) == v) return;
     FHasExact = false;
+    if (FBeyondLimits) reachOutTo(v);
     emit numberChanged(v);
   });
 }
@@ -127,13 +130,41 @@ double TNumberBox::rounded(double v) const {
   return QString::number(v, 'f', decimals()).toDouble();
 }
 
+void TNumberBox::reachOutTo(double v) {
+  const double lo = Min();
+  const double hi = Max();
+  const QSignalBlocker block(this);  // the value is set after the range
+  if (v < lo || v > hi) {
+    FLimitMin = lo;
+    FLimitMax = hi;
+    FBeyondLimits = true;
+    setRange(std::min(lo, v), std::max(hi, v));
+  } else if (FBeyondLimits) {
+    FBeyondLimits = false;
+    setRange(FLimitMin, FLimitMax);
+  }
+}
+
 void TNumberBox::setExactValue(double v) {
-  const double exact = std::clamp(v, minimum(), maximum());
+  const double exact = std::isfinite(v) ? v : std::clamp(v, Min(), Max());
   const bool changed = !FHasExact ? exact != value() : exact != FExact;
+  reachOutTo(exact);
   FExact = exact;
   FHasExact = true;
   setValue(exact);  // shows it; the spin box keeps the rounded value
   if (changed) emit numberChanged(exact);
+}
+
+QString TNumberBox::textFromValue(double v) const {
+  if (!FBeyondLimits || !FHasExact || rounded(FExact) != v) return QDoubleSpinBox::textFromValue(v);
+  const bool inches = FHoldsLength && FLengthUnit == umIN;
+  const auto stored = [inches](double x) { return static_cast<float>(inches ? InchToMm(x) : x); };
+  QString text;
+  for (int digits = std::max(decimals(), 0); digits <= 17; ++digits) {
+    text = locale().toString(FExact, 'f', digits);
+    if (stored(locale().toDouble(text)) == stored(FExact)) break;
+  }
+  return text;
 }
 
 bool TNumberBox::showsItsValue() const { return cleanText() == textFromValue(value()); }
@@ -150,7 +181,7 @@ double TNumberBox::evaluate(const QString &text) const {
 }
 
 void TNumberBox::takeTyped(double v) {
-  const double limit = std::clamp(v, minimum(), maximum());
+  const double limit = std::clamp(v, Min(), Max());
   setExactValue(limit);
   if (limit == v) return;
   if (TEditor *editor = editorOf(this)) {
@@ -209,9 +240,12 @@ void TNumberBox::focusOutEvent(QFocusEvent *event) {
 
 double TNumberBox::Value() const { return FHasExact && rounded(FExact) == value() ? FExact : value(); }
 void TNumberBox::SetValue(double v) { setExactValue(v); }
-double TNumberBox::Min() const { return minimum(); }
-double TNumberBox::Max() const { return maximum(); }
-void TNumberBox::SetRange(double min, double max) { setRange(min, max); }
+double TNumberBox::Min() const { return FBeyondLimits ? FLimitMin : minimum(); }
+double TNumberBox::Max() const { return FBeyondLimits ? FLimitMax : maximum(); }
+void TNumberBox::SetRange(double min, double max) {
+  FBeyondLimits = false;
+  setRange(min, max);
+}
 int TNumberBox::DecimalDigits() const { return decimals(); }
 void TNumberBox::SetDecimalDigits(int digits) { setDecimals(digits); }
 double TNumberBox::Increment() const { return singleStep(); }
@@ -334,10 +368,11 @@ void TGlobalEdit::OnExit(QObject *Sender) {
   if (!field->property(kCancelledProperty).toBool()) {
     try {
       if (QDoubleSpinBox *box = FNumberBox) {
-        if (auto *numberBox = qobject_cast<TNumberBox *>(box))
-          numberBox->takeTyped(numberBox->evaluate(field->text()));
-        else
+        auto *numberBox = qobject_cast<TNumberBox *>(box);
+        if (!numberBox)
           box->setValue(TExpressionParser(QLatin1Char('.'), 2).ParseExpressionToFloat(field->text()));
+        else if (field->text() != numberBox->cleanText())  // the box's own text is nothing typed
+          numberBox->takeTyped(numberBox->evaluate(field->text()));
         if (box->isHidden() && box->parentWidget()) box->show();
       }
     } catch (const EExpressionError &) {

@@ -6,8 +6,10 @@
 // and shows it with its decimal digits: 100/3 shows "33.33" and Value() is 33.333...
 // A length box that shows inches also reads a mixed number ("1 1/2") as its sum. A typed
 // value beyond the range is held at the limit, and the status line of the main window
-// that owns the box names the limit in the unit shown. The wheel steps the box only while
-// the box has the focus (stepByWheelOnlyWithFocus).
+// that owns the box names the limit in the unit shown. A value the program sets is kept
+// as it is, also beyond the range (a 0.3 mm pitch in a box whose inch range starts at
+// 1/64 in): the box then shows it with as many decimals as reading it back needs. The
+// wheel steps the box only while the box has the focus (stepByWheelOnlyWithFocus).
 //
 // TGlobalEdit: the overlay editor through which the user types arithmetic into any hooked
 // number box. A click on the box lays a text field over it; leaving the field (Return, a
@@ -37,7 +39,8 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   // The box's own text field.
   QLineEdit *editor() const { return lineEdit(); }
 
-  // Sets the value exactly (within the range); the box shows it rounded to its digits.
+  // Sets the value exactly; the box shows it rounded to its digits. A value beyond the
+  // range is kept too (the range stays the limit of typed values).
   void setExactValue(double value);
   // Evaluates the typed text as arithmetic and takes the result (takeTyped). The text
   // that shows the current value keeps the value as it is. Throws EExpressionError when
@@ -51,6 +54,10 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   void takeTyped(double value);
   // Whether the text is the shown form of the value (nothing else was typed).
   bool showsItsValue() const;
+  // The value's text: with the box's digits, or, for a value kept beyond the range, with
+  // the fewest more decimals that read back to it in single precision (in millimetres
+  // for a length box).
+  QString textFromValue(double value) const override;
   // A click into the box selects its whole text.
   void setSelectAllOnClick(bool on);
   // Enter as the box's owner receives it (the overlay editor's Return too).
@@ -93,6 +100,13 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
  private:
   // The value as the spin box keeps it: rounded to the box's decimals.
   double rounded(double value) const;
+  // The spin box's range reaches out to a value kept beyond the limits of typed values,
+  // and returns to them once the value lies within them again.
+  void reachOutTo(double value);
+
+  bool FBeyondLimits = false;  // the spin box's range is wider than the limits below
+  double FLimitMin = 0.0;
+  double FLimitMax = 0.0;
 
   bool FHoldsLength;
   TUnitMode FLengthUnit = umMM;
