@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 
 #include "shell/editor.h"
+#include "shell/editor_ui.h"
 #include "shell/expression_parser.h"
 #include "shell/ui/dialog_texts.h"
 #include "tools/status_info.h"
