@@ -31,6 +31,8 @@
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/expression_parser.h"
+#include "shell/length_units.h"
 #include "shell/new_shapes.h"
 #include "shell/project_file.h"
 #include "shell/selection.h"
@@ -795,16 +797,37 @@ QString fontFamilyOf(const TEditor &editor) {
   return QString();
 }
 
-// The size question until it is cancelled (none) or answered with a usable width.
+// The width (millimetres) an answer to the size question gives in inch mode: the answer is
+// read as a length box showing inches reads its text (arithmetic, mixed numbers such as
+// "1 1/2"); 0 when it is not such a text.
+double inchAnswerMm(const QString &answer) {
+  TExpressionParser parser(QLatin1Char('.'), 2);
+  parser.SetMixedNumbers(true);
+  try {
+    return InchToMm(parser.ParseExpressionToFloat(answer.trimmed()));
+  } catch (const EExpressionError &) {
+    return 0.0;
+  }
+}
+
+// The size question until it is cancelled (none) or answered with a usable width, in
+// millimetres. The question shows and takes the width in the unit the user works in: in
+// inch mode it offers the width in inches (with the inch decimals of the length format)
+// and reads the answer as inches; the offer confirmed unchanged keeps the measured width.
 std::optional<float> askImportWidth(TEditor &editor, float width) {
-  const QString initial = QString::fromStdString(formatGeneral15(width));
+  const bool inches = editor.options().UnitMode == umIN;
+  const int inchDigits = editor.options().LengthFormatSettings.InchDecimalDigits;
+  const QString initial = QString::fromStdString(
+      formatGeneral15(inches ? roundHalfAwayFromZero(MmToInch(width), std::clamp(inchDigits, 0, 15)) : width));
+  QString prompt = editor.tr(QStringLiteral("asksizebody"));
+  if (inches) prompt = swapLengthUnit(prompt);
   for (;;) {
-    const std::optional<QString> answer =
-        editor.ui().inputBox(QStringLiteral("asksize"), editor.tr(QStringLiteral("asksize")),
-                             QStringLiteral("asksizebody"), editor.tr(QStringLiteral("asksizebody")), initial);
+    const std::optional<QString> answer = editor.ui().inputBox(
+        QStringLiteral("asksize"), editor.tr(QStringLiteral("asksize")), QStringLiteral("asksizebody"), prompt, initial);
     if (!answer) return std::nullopt;
-    const float size = parseSvgNumber(answer->toStdString());
-    if (size > 0.0f && size <= kSvgImportLargestWidth) return size;
+    if (inches && answer->trimmed() == initial) return width;
+    const double size = inches ? inchAnswerMm(*answer) : parseSvgNumber(answer->toStdString());
+    if (size > 0.0 && size <= kSvgImportLargestWidth) return static_cast<float>(size);
   }
 }
 

@@ -80,7 +80,9 @@ float parseSvgNumber(std::string_view text);
 // (with more, one warning names their count and the first).
 QString invalidTransformWarning(const QString &attribute);
 
-// Reads the SVG text and adds its shapes, asking the size question. Returns the number of
+// Reads the SVG text and adds its shapes, asking the size question (the drawing's width, in
+// the unit the user works in: millimetres, or inches read as a length box reads them, mixed
+// numbers included). Returns the number of
 // shapes added (0 when the file was refused or the question cancelled; nothing is changed
 // then).
 int importSVGText(TEditor &editor, std::string_view svg, bool SplitIntoShapes);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QRegularExpression>
@@ -86,13 +87,53 @@ double applyOperator(char op, double a, double b) {
   return result;
 }
 
-// Every mixed number of the text ("1 1/2": a whole number, blanks, a fraction of two whole
-// numbers; no digit, point, comma or "/" glued to either end) written as a bracketed sum.
-QString mixedNumbersAsSums(const QString &text) {
+// A mixed number ("1 1/2"): a whole number, blanks, a fraction of two whole numbers; no
+// digit, point, comma or "/" glued to either end.
+const QRegularExpression &mixedNumberPattern() {
   static const QRegularExpression mixed(QStringLiteral(R"((?<![0-9.,/])([0-9]+)\s+([0-9]+)/([0-9]+)(?![0-9.,/]))"));
+  return mixed;
+}
+
+// Every mixed number of the text written as a bracketed sum.
+QString mixedNumbersAsSums(const QString &text) {
   QString out = text;
-  out.replace(mixed, QStringLiteral("(\\1+\\2/\\3)"));
+  out.replace(mixedNumberPattern(), QStringLiteral("(\\1+\\2/\\3)"));
   return out;
+}
+
+// Where mixed numbers are read, a blank between two numbers that are not one mixed number
+// ("1/2 1", "0.5 1/2", "1 1/2/2") would join them into another number once the blanks are
+// dropped: such a text is refused. A "-" glued to the number after it and apart from the
+// number before it ("1 -1/2") makes that number negative, so it counts as a number; a "+"
+// gives the same value either way. Characters the reading skips (letters of a unit, a
+// comma) do not part two numbers.
+void refuseBlankBetweenNumbers(const QString &text, QChar decimalSeparator) {
+  std::vector<std::pair<qsizetype, qsizetype>> mixed;
+  for (auto it = mixedNumberPattern().globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    mixed.emplace_back(m.capturedStart(), m.capturedEnd());
+  }
+  const auto inMixed = [&](qsizetype i) {
+    return std::any_of(mixed.begin(), mixed.end(), [i](const auto &span) { return i > span.first && i < span.second; });
+  };
+  const auto isNumberChar = [&](QChar c) { return isAsciiDigit(c) || c == QLatin1Char('.') || c == decimalSeparator; };
+  const auto isPassedOver = [&](QChar c) {
+    return c.isSpace() || (!isNumberChar(c) && !QStringLiteral("^+-*/()").contains(c));
+  };
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (!text[i].isSpace() || inMixed(i)) continue;
+    qsizetype before = i - 1;
+    while (before >= 0 && isPassedOver(text[before])) --before;
+    qsizetype after = i + 1;
+    while (after < n && isPassedOver(text[after])) ++after;
+    if (before < 0 || after >= n || !isNumberChar(text[before])) continue;
+    const bool numberAfter = isNumberChar(text[after]) ||
+                             (text[after] == QLatin1Char('-') && after + 1 < n && isNumberChar(text[after + 1]));
+    if (numberAfter)
+      fail(QStringLiteral("A blank stands between two numbers that do not form a mixed number such as "
+                          "\"1 1/2\": write an operator between them."));
+  }
 }
 
 }  // namespace
@@ -133,6 +174,7 @@ QString TExpressionParser::ParseExpressionToString(const QString &Expression) co
 }
 
 double TExpressionParser::Evaluate(const QString &expression, int depth) const {
+  if (FMixedNumbers) refuseBlankBetweenNumbers(expression, FDecimalSeperator);
   QString text = FMixedNumbers ? mixedNumbersAsSums(expression) : expression;
   text.replace(QLatin1String("--"), QLatin1String("+"));
   QString s;

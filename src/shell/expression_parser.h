@@ -21,7 +21,9 @@
 // With MixedNumbers on (a length box that shows inches), a mixed number - a whole number,
 // blanks, a fraction of two whole numbers, as in "1 1/2" or "3 3/4" - is read as the sum of
 // its whole number and its fraction before the rules above apply: "1 1/2" is 1.5 and
-// "2 3/8+1" is 3.375. Every other text keeps the rules ("1 000" is 1000).
+// "2 3/8+1" is 3.375. A blank between two other numbers ("1/2 1", "0.5 1/2", "1 1/2/2",
+// "1 -1/2", "1 000") is refused rather than read with the blank dropped.
+// Without MixedNumbers blanks are simply dropped ("1 000" is 1000).
 //
 // Every failure throws EExpressionError with a message saying what is wrong: an empty or
 // over-long text, a malformed number, a missing operand or operator, an unmatched

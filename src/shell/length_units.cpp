@@ -210,6 +210,16 @@ void FollowLengthUnit(const std::vector<INumberBox *> &boxes, const TLengthForma
 
 QString LengthUnitText(TUnitMode unit) { return unit == umIN ? QStringLiteral("in") : QStringLiteral("mm"); }
 
+QString swapLengthUnit(const QString &text) {
+  QString out = text;
+  for (qsizetype i = out.indexOf(QStringLiteral("mm")); i >= 0; i = out.indexOf(QStringLiteral("mm"), i + 2)) {
+    const bool letterBefore = i > 0 && out.at(i - 1).isLetter();
+    const bool letterAfter = i + 2 < out.size() && out.at(i + 2).isLetter();
+    if (!letterBefore && !letterAfter) out.replace(i, 2, QStringLiteral("in"));
+  }
+  return out;
+}
+
 void ShowBothUnitsHint(INumberBox &box, const TLengthFormatSettings &settings) {
   const double mm = GetNumberBoxMm(box, settings.UnitMode);
   TLengthFormatSettings other = settings;

@@ -128,6 +128,10 @@ void ConvertNumberBoxesUnit(const std::vector<INumberBox *> &boxes, const TLengt
 void FollowLengthUnit(const std::vector<INumberBox *> &boxes, const TLengthFormatSettings &settings);
 // "in" or "mm".
 QString LengthUnitText(TUnitMode unit);
+// Replaces every "mm" that is not part of a longer word (no letter before or after it) by
+// "in": "Search distance (mm):" reads "Search distance (in):". For the texts that name the
+// unit of a length the user types (labels of length boxes, questions asking for a length).
+QString swapLengthUnit(const QString &text);
 
 // Sets the box's hint to its length in the unit of settings followed by the length in the
 // other unit in brackets: "25.40 mm (1 in (1.000000))".

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <ostream>
@@ -21,6 +22,7 @@
 #include "model/shape_pieces.h"
 #include "shell/command_end.h"
 #include "shell/deletion.h"
+#include "shell/options.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 
@@ -1026,6 +1028,57 @@ TEST_F(SvgImport, TheElementLimitCountsEveryElementBeforeTheFileIsRead) {
       EXPECT_TRUE(messages().isEmpty()) << c.name << ": " << messages().join('|').toStdString();
     }
   }
+}
+
+// The size question in the unit the user works in: a logo 48 mm wide is offered as
+// 48 in millimetres and as 1.889764 in inches, and the answer is read in that unit (in
+// inches as a length box reads it: arithmetic and mixed numbers, a blank between two
+// other numbers refused and asked again), in both modes.
+TEST_F(SvgImport, TheWidthQuestionShowsAndTakesTheUnitShown) {
+  const std::string file = svgFile(R"x(width="48mm" viewBox="0 0 48 20")x",
+                                   R"x(<rect x="0" y="0" width="48" height="20"/><line x1="0" y1="10" x2="48" y2="10"/>)x");
+  struct Case {
+    bool inches;
+    std::vector<const char *> answers;
+    double widthMm;
+  };
+  const Case cases[] = {
+      {false, {"48"}, 48},
+      {false, {"50.8"}, 50.8},
+      {false, {"2"}, 2},
+      {false, {"30mm"}, 30},
+      {false, {"1 1/2"}, 1},  // millimetres keep the first number of the answer
+      {true, {"1.889764"}, 48},  // the offer confirmed: the width as measured
+      {true, {"2"}, 2 * 25.4},
+      {true, {"2 in"}, 2 * 25.4},
+      {true, {"1 1/2"}, 1.5 * 25.4},
+      {true, {"3 3/8"}, 3.375 * 25.4},
+      {true, {"0.375"}, 0.375 * 25.4},
+      {true, {"2 3/8+1"}, 3.375 * 25.4},
+      {true, {"1/2 1", "0", "abc", "1 -1/2", "5/8"}, 0.625 * 25.4},
+  };
+  for (const Case &c : cases) {
+    for (const bool split : {true, false}) {
+      SCOPED_TRACE(std::string(c.inches ? "in " : "mm ") + c.answers.back() + (split ? " split" : " outline"));
+      editor.changeOptions().SetUnitMode(c.inches ? umIN : umMM);
+      clearDocumentShapes(editor);
+      ui.inputPrompts.clear();
+      std::vector<std::optional<QString>> answers;
+      for (const char *a : c.answers) answers.emplace_back(QString::fromUtf8(a));
+      ASSERT_GT(import(file, split, answers), 0);
+      EXPECT_EQ(ui.inputInitials, QStringList(int(c.answers.size()), c.inches ? QStringLiteral("1.889764") : QStringLiteral("48")));
+      EXPECT_EQ(ui.inputPrompts, QStringList(int(c.answers.size()), c.inches ? QStringLiteral("Specify the width of the SVG import in in")
+                                                                           : QStringLiteral("Specify the width of the SVG import in mm")));
+      float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+      for (TQN_Path *shape : shapes()) {
+        const TRectF box = shape->Data().GetBounds();
+        left = std::min(left, box.Left);
+        right = std::max(right, box.Right);
+      }
+      EXPECT_NEAR(right - left, c.widthMm, 2e-5 * c.widthMm);
+    }
+  }
+  editor.changeOptions().SetUnitMode(umMM);
 }
 
 }  // namespace quillon::test

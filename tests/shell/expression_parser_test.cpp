@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <random>
 
 namespace quillon {
@@ -202,31 +204,47 @@ TEST(ExpressionParser, OtherDecimalSeparator) {
   EXPECT_DOUBLE_EQ(parser.ParseExpressionToFloat(QStringLiteral("1.5*2")), 3);
 }
 
-// An inch user's mixed number is its sum with MixedNumbers on; every other text, and every
-// text with it off, reads as before (blanks removed).
+// An inch user's mixed number is its sum with MixedNumbers on, and a blank between two
+// numbers that are no mixed number is refused there rather than dropped; with it off every
+// text reads with its blanks removed.
 TEST(ExpressionParser, MixedNumbersAreSumsWhenAsked) {
+  constexpr double kRefused = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char *text;
-    double mixed;  // with MixedNumbers on
+    double mixed;  // with MixedNumbers on (kRefused: EExpressionError)
     double plain;  // with it off
   };
   const Case cases[] = {
       {"1 1/2", 1.5, 5.5},
       {"3 3/4", 3.75, 8.25},
       {"2 3/8+1", 3.375, 3.875},
+      {"2 3/8 + 1", 3.375, 3.875},
       {"1  1/2", 1.5, 5.5},
       {"1 1/2*2", 3, 11},
       {"-1 1/2", -1.5, -5.5},
       {"10 1/4 + 2 1/2", 12.75, 101.0 / 4 + 21.0 / 2},
       {"(1 1/2)", 1.5, 5.5},
-      {"1 000", 1000, 1000},
-      {"1 1", 11, 11},
+      {"1 1/2 in", 1.5, 5.5},
+      {"1 - 1/2", 0.5, 0.5},
+      {"1 +1/2", 1.5, 1.5},
       {"44", 44, 44},
       {"1/2", 0.5, 0.5},
-      {"1.5 1/2", 0.755, 0.755},
-      {"1 1/2.5", 4.4, 4.4},
-      {"1 1/2/2", 2.75, 2.75},
-      {"3/4 1/2", 3.0 / 41 / 2, 3.0 / 41 / 2},
+      {" 1/2 ", 0.5, 0.5},
+      // A blank between numbers that form no mixed number.
+      {"1/2 1", kRefused, 1.0 / 21},
+      {"3/4 1/2", kRefused, 3.0 / 41 / 2},
+      {"1 1/2/2", kRefused, 2.75},
+      {"1 -1/2", kRefused, 0.5},
+      {"1 1/2.5", kRefused, 4.4},
+      {"0.5 1/2", kRefused, 0.255},
+      {"1.5 1/2", kRefused, 0.755},
+      {"1 000", kRefused, 1000},
+      {"1 1", kRefused, 11},
+      {"1 1 1/2", kRefused, 111.0 / 2},
+      {"1 1/2 3", kRefused, 11.0 / 23},
+      {"1in 1/2", kRefused, 5.5},
+      {"1, 5", kRefused, 1.5},
+      {"2 .5", kRefused, 2.5},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -234,7 +252,16 @@ TEST(ExpressionParser, MixedNumbersAreSumsWhenAsked) {
     EXPECT_FALSE(parser.MixedNumbers());
     EXPECT_NEAR(parser.ParseExpressionToFloat(QString::fromUtf8(c.text)), c.plain, 1e-12);
     parser.SetMixedNumbers(true);
-    EXPECT_NEAR(parser.ParseExpressionToFloat(QString::fromUtf8(c.text)), c.mixed, 1e-12);
+    if (std::isnan(c.mixed)) {
+      try {
+        const double v = parser.ParseExpressionToFloat(QString::fromUtf8(c.text));
+        ADD_FAILURE() << "read as " << v;
+      } catch (const EExpressionError &e) {
+        EXPECT_NE(std::string(e.what()).find("blank"), std::string::npos) << e.what();
+      }
+    } else {
+      EXPECT_NEAR(parser.ParseExpressionToFloat(QString::fromUtf8(c.text)), c.mixed, 1e-12);
+    }
   }
 }
 

@@ -37,8 +37,9 @@ class TScriptedUi : public TEditorUi {
   QStringList boxKeys;
   QStringList boxTexts;
   QStringList savePropositions;
-  // The text each input box started with.
+  // The text each input box started with, and its prompt.
   QStringList inputInitials;
+  QStringList inputPrompts;
   QStringList statusTexts;
   QString caption;
   int canvasRefreshes = 0;
@@ -61,10 +62,11 @@ class TScriptedUi : public TEditorUi {
     yesNoCancelAnswers.pop_front();
     return a;
   }
-  std::optional<QString> inputBox(const QString &captionKey, const QString &, const QString &, const QString &,
+  std::optional<QString> inputBox(const QString &captionKey, const QString &, const QString &, const QString &prompt,
                                   const QString &initial) override {
     boxKeys << captionKey;
     inputInitials << initial;
+    inputPrompts << prompt;
     if (inputAnswers.empty()) return std::nullopt;
     const bool given = inputAnswers.front().has_value();
     const QString value = given ? *inputAnswers.front() : QString();

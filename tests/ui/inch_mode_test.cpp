@@ -8,7 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,8 +36,11 @@
 #include "exchange/ui/print_preview_window.h"
 #include "exchange/ui/svg_export_options_dialog.h"
 #include "model/document.h"
+#include "model/shape.h"
+#include "model/shape_list.h"
 #include "model/pricking_iron.h"
 #include "model/pricking_iron_store.h"
+#include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/options_dialog.h"
@@ -46,6 +54,8 @@
 #include "shell/ui/ribbon_pages.h"
 #include "shell/ui/shape_size_dialog.h"
 #include "stitching/ui/pricking_toolbox.h"
+#include "support/svg_import_dialogs.h"
+#include "support/test_env.h"
 #include "support/typing_window_fixture.h"
 
 namespace quillon {
@@ -84,6 +94,33 @@ class InchMode : public test::TypingWindowFixture {
     QTest::keyClicks(QApplication::focusWidget(), text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
+  }
+
+  // A click on the box lays the overlay editor over it; `text` is typed key by key into
+  // that field, which has the focus, and Return is pressed there.
+  void typeIntoOverlay(TNumberBox *box, const QString &text) {
+    QTest::mouseClick(box->editor(), Qt::LeftButton);
+    settle();
+    ASSERT_NE(GlobalEdit().Edit(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), GlobalEdit().Edit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    EXPECT_EQ(GlobalEdit().Edit()->text(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+  }
+
+  // The status line emptied, then `text` typed into the overlay editor of a click or into
+  // the focused box; returns the status line afterwards.
+  QString typeAfterEmptyingTheStatusLine(TNumberBox *box, const QString &text, bool overlay) {
+    window->lblStatus->clear();
+    editor().ui().endHeldStatusText();
+    if (overlay) {
+      typeIntoOverlay(box, text);
+    } else {
+      typeInto(box, text);
+    }
+    return window->lblStatus->text();
   }
 
   void showRibbonPageOf(QWidget *box) {
@@ -389,7 +426,6 @@ TEST_F(InchMode, TypedTextsGiveTheirValueOrAreHeldAtTheLimit) {
       {true, "nbLineLength1", false, "1 1/2", 1.5, nullptr},
       {true, "nbLineLength1", false, "3 3/4", 3.75, nullptr},
       {true, "nbLineLength1", false, "2 3/8+1", 3.375, nullptr},
-      {true, "nbLineLength1", false, "1 000", 1000, nullptr},
       {true, "nbLineLength1", true, "1 1/2", 1.5, nullptr},
       {true, "nbLineLength1", true, "3 3/4", 3.75, nullptr},
       {true, "nbRectWidth1", false, "44", 1000 / kMmPerInch, "39.370079 in"},
@@ -398,6 +434,7 @@ TEST_F(InchMode, TypedTextsGiveTheirValueOrAreHeldAtTheLimit) {
       {true, "nbLineAngle", false, "1 1/2", 5.5, nullptr},
       {true, "nbLineAngle", false, "400", 360, "360.00"},
       {false, "nbLineLength1", false, "1 1/2", 5.5, nullptr},
+      {false, "nbLineLength1", false, "1 000", 1000, nullptr},  // inches refuse it: see below
       {false, "nbRectWidth1", false, "1200", 1000, "1000.00 mm"},
   };
   for (const Case &c : cases) {
@@ -405,22 +442,8 @@ TEST_F(InchMode, TypedTextsGiveTheirValueOrAreHeldAtTheLimit) {
     if ((editor().options().UnitMode == umIN) != c.inches) chooseUnit(c.inches);
     auto *box = window->findChild<TNumberBox *>(QString::fromLatin1(c.box));
     showRibbonPageOf(box);
-    window->lblStatus->clear();
-    editor().ui().endHeldStatusText();
-    if (c.overlay) {
-      QTest::mouseClick(box->editor(), Qt::LeftButton);
-      settle();
-      ASSERT_NE(GlobalEdit().Edit(), nullptr);
-      ASSERT_EQ(QApplication::focusWidget(), GlobalEdit().Edit());
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.text));
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      settle();
-    } else {
-      typeInto(box, QString::fromUtf8(c.text));
-    }
+    const QString status = typeAfterEmptyingTheStatusLine(box, QString::fromUtf8(c.text), c.overlay);
     EXPECT_NEAR(box->Value(), c.shown, 1e-6);
-    const QString status = window->lblStatus->text();
     if (c.message) {
       EXPECT_TRUE(status.contains(QString::fromUtf8(c.message))) << status.toStdString();
     } else {
@@ -590,6 +613,188 @@ TEST_F(InchMode, AnIronsPitchTheUserDidNotTypeIsKeptWhenTheIronIsAppliedInInches
     settle();
   });
   EXPECT_EQ(groups().back()->PrickingIron->Pitch, float(kMmPerInch / 64));
+}
+
+// A blank between two numbers that form no mixed number, typed into an inch length box:
+// refused with the box's error for a text that is not arithmetic, the value kept; the
+// mixed numbers still read as their sums, and a millimetre box still drops the blank.
+TEST_F(InchMode, ABlankBetweenNumbersThatFormNoMixedNumberIsRefused) {
+  struct Case {
+    bool inches;
+    bool overlay;  // typed into the overlay editor of a click
+    const char *text;
+    double shown;  // the box's value afterwards, in its unit (kept: the value before)
+    bool refused;
+  };
+  constexpr double kBefore = 2.5;  // typed into the box before each case
+  const Case cases[] = {
+      {true, false, "1/2 1", kBefore, true},
+      {true, false, "3/4 1/2", kBefore, true},
+      {true, false, "1 1/2/2", kBefore, true},
+      {true, false, "1 -1/2", kBefore, true},
+      {true, false, "1 1/2.5", kBefore, true},
+      {true, false, "0.5 1/2", kBefore, true},
+      {true, false, "1 000", kBefore, true},
+      {true, true, "1/2 1", kBefore, true},
+      {true, true, "0.5 1/2", kBefore, true},
+      {true, false, "1 1/2", 1.5, false},
+      {true, false, "3 3/4", 3.75, false},
+      {true, false, "2 3/8+1", 3.375, false},
+      {true, false, "2 3/8 + 1", 3.375, false},
+      {true, true, "3 3/8", 3.375, false},
+      {false, false, "1 000", 1000, false},
+      {false, false, "1/2 1", 1.0 / 21, false},
+  };
+  auto *box = window->findChild<TNumberBox *>(QStringLiteral("nbLineLength1"));
+  showRibbonPageOf(box);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"" + (c.inches ? " in" : " mm") + (c.overlay ? " overlay" : ""));
+    if ((editor().options().UnitMode == umIN) != c.inches) chooseUnit(c.inches);
+    typeInto(box, QString::number(kBefore));
+    ASSERT_NEAR(box->Value(), kBefore, 1e-9);
+    const QString status = typeAfterEmptyingTheStatusLine(box, QString::fromUtf8(c.text), c.overlay);
+    EXPECT_NEAR(box->Value(), c.shown, 1e-9);
+    EXPECT_NEAR(editor().panel().nbLineLength1, c.shown * (c.inches ? kMmPerInch : 1.0), 1e-4);
+    // The focused box reports a refused text on the status line; the overlay editor drops
+    // it silently, as it drops any text that is not arithmetic.
+    if (c.refused && !c.overlay) {
+      EXPECT_TRUE(status.startsWith(QStringLiteral("Error in nbLineLength1KeyDown: A blank stands between two numbers")))
+          << status.toStdString();
+    } else {
+      EXPECT_FALSE(status.contains(QStringLiteral("Error"))) << status.toStdString();
+    }
+    if (c.refused) {
+      EXPECT_EQ(box->Text().toStdString(), c.overlay ? "2.500000" : c.text);
+    }
+  }
+}
+
+// The held-at-limit message gives way at the next Enter in any length box, whatever that
+// Enter gives: a value taken, a text refused, a value taken through the overlay editor or
+// in a dialog's box; a value held again says so again.
+TEST_F(InchMode, TheNextEnterInALengthBoxReplacesTheHeldAtLimitMessage) {
+  chooseUnit(true);
+  auto *width = window->findChild<TNumberBox *>(QStringLiteral("nbRectWidth1"));
+  auto *length = window->findChild<TNumberBox *>(QStringLiteral("nbLineLength1"));
+  const QString held = QStringLiteral("39.370079 in");
+  const auto holdWidth = [&] {
+    showRibbonPageOf(width);
+    typeInto(width, QStringLiteral("44"));
+    ASSERT_TRUE(window->lblStatus->text().contains(held)) << window->lblStatus->text().toStdString();
+    ASSERT_TRUE(editor().ui().holdsStatusText());
+  };
+  const auto expectNotHeld = [&](const char *step) {
+    const QString status = window->lblStatus->text();
+    EXPECT_FALSE(status.contains(QStringLiteral("limit"))) << step << ": " << status.toStdString();
+    EXPECT_FALSE(editor().ui().holdsStatusText()) << step;
+  };
+
+  holdWidth();
+  showRibbonPageOf(length);
+  typeInto(length, QStringLiteral("2"));
+  EXPECT_NEAR(length->Value(), 2, 1e-9);
+  expectNotHeld("a value taken");
+
+  holdWidth();
+  showRibbonPageOf(length);
+  typeInto(length, QStringLiteral("1/2 1"));
+  EXPECT_NEAR(length->Value(), 2, 1e-9);
+  expectNotHeld("a text refused");
+  EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Error in "))) << window->lblStatus->text().toStdString();
+
+  holdWidth();
+  showRibbonPageOf(length);
+  typeIntoOverlay(length, QStringLiteral("1 1/2"));
+  EXPECT_NEAR(length->Value(), 1.5, 1e-9);
+  expectNotHeld("a value taken through the overlay editor");
+
+  // The same box again beyond its range: held again, and said again.
+  holdWidth();
+  typeInto(width, QStringLiteral("45"));
+  EXPECT_TRUE(window->lblStatus->text().contains(held)) << window->lblStatus->text().toStdString();
+  EXPECT_TRUE(editor().ui().holdsStatusText());
+
+  auto *move = new TfrmMoveOrCopy(window.get());
+  move->setUnitMode(editor().options());
+  move->show();
+  settle();
+  typeInto(move->nbDistanceX, QStringLiteral("1 1/2"));
+  EXPECT_NEAR(move->boxMm(move->nbDistanceX), 1.5 * kMmPerInch, 1e-4);
+  expectNotHeld("a value taken in Move or copy");
+  move->close();
+}
+
+// File > Import SVG File with a logo 48 mm wide: the width question names the unit shown
+// and offers the width in it; the width typed into its box with real keys is read in that
+// unit (an inch text that is no number is asked again).
+TEST_F(InchMode, TheSvgImportAsksAndTakesTheWidthInTheUnitShown) {
+  const QString file = QDir(test::testDocumentsDir()).filePath(QStringLiteral("logo48.svg"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="48mm" height="20mm" viewBox="0 0 48 20">)"
+            R"(<rect x="0" y="0" width="48" height="20"/><circle cx="24" cy="10" r="6"/></svg>)");
+  }
+  struct Case {
+    bool inches;
+    QStringList typed;  // typed into the width box, one answer per question
+    double widthMm;
+  };
+  const Case cases[] = {
+      {true, {QStringLiteral("2")}, 50.8},
+      {true, {QStringLiteral("1 1/2")}, 38.1},
+      {true, {QStringLiteral("1/2 1"), QStringLiteral("3 3/8")}, 85.725},
+      {false, {QStringLiteral("2")}, 2},
+      {false, {QStringLiteral("50.8")}, 50.8},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE((c.typed.join(QStringLiteral(" / ")) + (c.inches ? QStringLiteral(" in") : QStringLiteral(" mm"))).toStdString());
+    if ((editor().options().UnitMode == umIN) != c.inches) chooseUnit(c.inches);
+    clearDocumentShapes(editor());
+    ASSERT_EQ(editor().doc().PathList().Count(), 0);
+
+    // Each width question gets the next answer, typed into its focused box.
+    QStringList prompts, offers;
+    int asked = 0, waitedForFocus = 0;
+    const QStringList unexpected = test::answerSvgImportDialogs(
+        window.get(), file,
+        [&](QInputDialog &input) {
+          auto *text = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+          if (text == nullptr || !input.isAncestorOf(text)) {
+            if (++waitedForFocus < 500) return;
+            ADD_FAILURE() << "the width box never took the keyboard focus";
+            input.reject();
+            return;
+          }
+          prompts << input.labelText();
+          offers << text->text();
+          if (asked >= c.typed.size()) {
+            ADD_FAILURE() << "asked once more";
+            input.reject();
+            return;
+          }
+          QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClicks(text, c.typed[asked++]);
+          QTest::keyClick(text, Qt::Key_Return);
+        },
+        [this] { window->findAction(QStringLiteral("actImportSVG"))->trigger(); });
+    settle();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(asked, c.typed.size());
+    const QString prompt = c.inches ? QStringLiteral("Specify the width of the SVG import in in")
+                                    : QStringLiteral("Specify the width of the SVG import in mm");
+    EXPECT_EQ(prompts, QStringList(int(c.typed.size()), prompt));
+    EXPECT_EQ(offers, QStringList(int(c.typed.size()), c.inches ? QStringLiteral("1.889764") : QStringLiteral("48")));
+
+    ASSERT_GT(editor().doc().PathList().Count(), 0);
+    float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+    for (const TQN_Path *shape : editor().doc().PathList()) {
+      const TRectF box = shape->Data().GetBounds();
+      left = std::min(left, box.Left);
+      right = std::max(right, box.Right);
+    }
+    EXPECT_NEAR(right - left, c.widthMm, 2e-5 * c.widthMm);
+  }
 }
 
 }  // namespace inch_mode_test

@@ -48,6 +48,7 @@
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
 #include "support/silent_server.h"
+#include "support/svg_import_dialogs.h"
 #include "support/main_window_fixture.h"
 #include "support/next_modal.h"
 #include "support/sample_pictures.h"
@@ -146,43 +147,10 @@ TEST_F(MainWindowTest, TheImportsUngroupHintStaysWhileThePointerMoves) {
             R"(<rect x="10" y="10" width="30" height="20" rx="4"/><rect x="50" y="10" width="30" height="20"/></g></svg>)");
   }
   // The file dialog, the question whether to take the drawing apart (Yes) and the width
-  // (as offered) are answered as they open: the window's own shown dialogs, whatever
-  // another window left modal. The file name is typed into the dialog's name box, as a
-  // user does: selectFile() leaves that box alone once it has the focus. Any other box
-  // (a warning, say) is closed and noted, so that the test fails instead of waiting.
-  QStringList unexpected;
-  const auto fromThisWindow = [this](const QWidget *w) {
-    while (w != nullptr && w != window.get()) w = w->parentWidget();
-    return w != nullptr;
-  };
-  QTimer answers;
-  QObject::connect(&answers, &QTimer::timeout, [&] {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-      if (!w->isVisible() || !fromThisWindow(w)) continue;
-      if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (name == nullptr) {
-          unexpected << QStringLiteral("a file dialog without its name box");
-          dialog->reject();
-          continue;
-        }
-        name->setText(file);
-        static_cast<QDialog *>(dialog)->accept();  // QFileDialog's own accept, public in QDialog
-      } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
-        if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
-          yes->click();
-        } else {
-          unexpected << box->text();
-          box->reject();
-        }
-      } else if (auto *input = qobject_cast<QInputDialog *>(w)) {
-        input->accept();
-      }
-    }
-  });
-  answers.start(10);
-  window->findAction(QStringLiteral("actImportSVG"))->trigger();
-  answers.stop();
+  // (as offered) are answered as they open.
+  const QStringList unexpected = test::answerSvgImportDialogs(
+      window.get(), file, [](QInputDialog &input) { input.accept(); },
+      [this] { window->findAction(QStringLiteral("actImportSVG"))->trigger(); });
   EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QStringLiteral(" | ")).toStdString();
   ASSERT_GT(editor().doc().PathList().Count(), 2);
 

@@ -177,16 +177,6 @@ QString swapMillimetreWords(const QString &text) {
   return out;
 }
 
-QString swapLengthUnit(const QString &text) {
-  QString out = text;
-  for (qsizetype i = out.indexOf(QStringLiteral("mm")); i >= 0; i = out.indexOf(QStringLiteral("mm"), i + 2)) {
-    const bool letterBefore = i > 0 && out.at(i - 1).isLetter();
-    const bool letterAfter = i + 2 < out.size() && out.at(i + 2).isLetter();
-    if (!letterBefore && !letterAfter) out.replace(i, 2, QStringLiteral("in"));
-  }
-  return out;
-}
-
 void fitTextToControl(QWidget *control) {
   auto *label = qobject_cast<QLabel *>(control);
   if (qobject_cast<QGroupBox *>(control) || (label && label->wordWrap())) return;

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "shell/length_units.h"
+
 class QAction;
 class QLabel;
 class QObject;
@@ -63,10 +65,6 @@ void translateForm(QWidget *window, const TTranslation &t);
 // follows a number ("a strip of 1.8 mm", "the 100 mm scale"): that states a fixed size,
 // which reading it in inches would falsify.
 QString swapMillimetreWords(const QString &text);
-
-// Replaces every "mm" that is not part of a longer word (no letter before or after it) by
-// "in": "Search distance (mm):" reads "Search distance (in):".
-QString swapLengthUnit(const QString &text);
 
 // Fits a text control to its text: a label, button or box of a fixed size gets the
 // largest font from its size down to 10 points (up to one point above its "fitTag") that

@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 
 #include "shell/editor.h"
+#include "shell/editor_ui.h"
 #include "shell/expression_parser.h"
 #include "shell/ui/dialog_texts.h"
 #include "tools/status_info.h"
@@ -105,6 +106,13 @@ bool isArithmeticText(const QString &text) {
   });
 }
 
+// The text of the last held-at-limit message, which the next Enter in a length box
+// replaces.
+QString &heldLimitMessage() {
+  static QString text;
+  return text;
+}
+
 }  // namespace
 
 // TNumberBox
@@ -187,8 +195,17 @@ void TNumberBox::takeTyped(double v) {
   if (TEditor *editor = editorOf(this)) {
     QString text = textFromValue(limit);
     if (FHoldsLength) text += QLatin1Char(' ') + LengthUnitText(FLengthUnit);
-    showHeldMessage(*editor, phrase(this, "msgHeldAtLimit").arg(text));
+    heldLimitMessage() = phrase(this, "msgHeldAtLimit").arg(text);
+    showHeldMessage(*editor, heldLimitMessage());
   }
+}
+
+void TNumberBox::replaceHeldLimitMessage() {
+  if (!FHoldsLength) return;
+  TEditor *editor = editorOf(this);
+  if (!editor || heldLimitMessage().isEmpty() || editor->ui().statusText() != heldLimitMessage()) return;
+  endHeldMessage(*editor);
+  editor->ui().setStatusText(QString());
 }
 
 void TNumberBox::setSelectAllOnClick(bool on) {
@@ -218,6 +235,7 @@ QValidator::State TNumberBox::validate(QString &text, int &pos) const {
 
 void TNumberBox::keyPressEvent(QKeyEvent *event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter) replaceHeldLimitMessage();
   if (enter && isSignalConnected(QMetaMethod::fromSignal(&TNumberBox::enterPressed))) {
     event->accept();
     emit enterPressed();
@@ -336,6 +354,7 @@ bool TGlobalEdit::OnKeyDown(QObject *Sender, QKeyEvent *event) {
     case Qt::Key_Enter: {
       // Return commits the field and then counts as Enter in the box.
       QPointer<TNumberBox> box = qobject_cast<TNumberBox *>(FNumberBox.data());
+      if (box) box->replaceHeldLimitMessage();
       leaveField(field);
       if (box) box->pressEnter();
       return true;

@@ -6,10 +6,11 @@
 // and shows it with its decimal digits: 100/3 shows "33.33" and Value() is 33.333...
 // A length box that shows inches also reads a mixed number ("1 1/2") as its sum. A typed
 // value beyond the range is held at the limit, and the status line of the main window
-// that owns the box names the limit in the unit shown. A value the program sets is kept
-// as it is, also beyond the range (a 0.3 mm pitch in a box whose inch range starts at
-// 1/64 in): the box then shows it with as many decimals as reading it back needs. The
-// wheel steps the box only while the box has the focus (stepByWheelOnlyWithFocus).
+// that owns the box names the limit in the unit shown, until the next Enter in a length
+// box. A value the program sets is kept as it is, also beyond the range (a 0.3 mm pitch
+// in a box whose inch range starts at 1/64 in): the box then shows it with as many
+// decimals as reading it back needs. The wheel steps the box only while the box has the
+// focus (stepByWheelOnlyWithFocus).
 //
 // TGlobalEdit: the overlay editor through which the user types arithmetic into any hooked
 // number box. A click on the box lays a text field over it; leaving the field (Return, a
@@ -52,6 +53,10 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   // Takes a value the user typed: held at the range's limit when beyond it, which the
   // status line then names.
   void takeTyped(double value);
+  // Enter in a length box: a held-at-limit message still on the status line gives way (the
+  // line is cleared), so that what this Enter gives - a value taken, held or refused - is
+  // not read as held. Enter in the box and Return in its overlay field call it first.
+  void replaceHeldLimitMessage();
   // Whether the text is the shown form of the value (nothing else was typed).
   bool showsItsValue() const;
   // The value's text: with the box's digits, or, for a value kept beyond the range, with
