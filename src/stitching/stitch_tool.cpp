@@ -40,7 +40,9 @@ constexpr float kIntersectionPullPx = 10.0f;     // a click this near an interse
 // The pricking tab's pitch: the closeness and link distance of a press.
 float pitchBoxValue(const TEditor &editor) { return editor.panel().FixedPitchLen; }
 
-// The status line says why a click on a line, arc or curve found no loop to prick.
+// The status line says why a click on a line, arc or curve found no loop to prick. The
+// message is held, as the pointer's position that the button's release writes would
+// otherwise replace it at once.
 void showLoopBreak(TEditor &editor, const TClosedLoop &found) {
   const char *key = nullptr;
   switch (found.Break) {
@@ -48,8 +50,8 @@ void showLoopBreak(TEditor &editor, const TClosedLoop &found) {
     case TLoopBreak::NoWayBack: key = "loopNoWayBack"; break;
     default: return;
   }
-  editor.ui().setStatusText(editor.tr(QString::fromLatin1(key))
-                                .arg(FormatPoint(found.At.X, found.At.Y, editor.options().LengthFormatSettings)));
+  showHeldMessage(editor, editor.tr(QString::fromLatin1(key))
+                              .arg(FormatPoint(found.At.X, found.At.Y, editor.options().LengthFormatSettings)));
 }
 
 // A loop click at the pixel: the one shape under it (active layer) and its closed loop.

@@ -347,11 +347,15 @@ TEST_F(AutoSaveTest, TheAutoSaveGoesOnlyWhenAnotherDocumentTakesThePlace) {
        },
        12},
   };
+  // Each case edits a minute after the one before: the auto-save of the last case lies
+  // behind the idle time, as it does for a user.
+  double t0 = edit();
   for (const Case &c : cases) {
     for (const bool writing : {false, true}) {
       SCOPED_TRACE(std::string(c.Name) + (writing ? ", the auto-save writing" : ", the auto-save written"));
       if (doc().Count() < 2000) addManyLines();
-      const double t0 = edit();
+      t0 += seconds(60.0);
+      editAt(t0);
       ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
       if (!writing) {
         ASSERT_TRUE(waitForAutoSave(editor));
