@@ -30,6 +30,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/export.h"
@@ -91,22 +92,31 @@ class InchMode : public test::TypingWindowFixture {
     settle();
     ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), text);
+    typeKeyByKey(text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     settle();
   }
 
+  // Each key typed into the focused widget, the window catching up in between as it does
+  // while a user types.
+  static void typeKeyByKey(const QString &text) {
+    for (const QChar c : text) {
+      QTest::keyClicks(QApplication::focusWidget(), QString(c));
+      settle();
+    }
+  }
+
   // A click on the box lays the overlay editor over it; `text` is typed key by key into
-  // that field, which has the focus, and Return is pressed there.
-  void typeIntoOverlay(TNumberBox *box, const QString &text) {
+  // that field, which has the focus, and Return (or `finish`) is pressed there.
+  void typeIntoOverlay(TNumberBox *box, const QString &text, Qt::Key finish = Qt::Key_Return) {
     QTest::mouseClick(box->editor(), Qt::LeftButton);
     settle();
     ASSERT_NE(GlobalEdit().Edit(), nullptr);
     ASSERT_EQ(QApplication::focusWidget(), GlobalEdit().Edit());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), text);
+    typeKeyByKey(text);
     EXPECT_EQ(GlobalEdit().Edit()->text(), text);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), finish);
     settle();
   }
 
@@ -637,6 +647,11 @@ TEST_F(InchMode, ABlankBetweenNumbersThatFormNoMixedNumberIsRefused) {
       {true, false, "1 000", kBefore, true},
       {true, true, "1/2 1", kBefore, true},
       {true, true, "0.5 1/2", kBefore, true},
+      {true, true, "1 1/2.5", kBefore, true},
+      {true, true, "3/4 1/2", kBefore, true},
+      {true, true, "1 -1/2", kBefore, true},
+      {true, true, "2+", kBefore, true},
+      {false, true, "12+", kBefore, true},
       {true, false, "1 1/2", 1.5, false},
       {true, false, "3 3/4", 3.75, false},
       {true, false, "2 3/8+1", 3.375, false},
@@ -645,26 +660,43 @@ TEST_F(InchMode, ABlankBetweenNumbersThatFormNoMixedNumberIsRefused) {
       {false, false, "1 000", 1000, false},
       {false, false, "1/2 1", 1.0 / 21, false},
   };
-  auto *box = window->findChild<TNumberBox *>(QStringLiteral("nbLineLength1"));
-  showRibbonPageOf(box);
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::string("\"") + c.text + "\"" + (c.inches ? " in" : " mm") + (c.overlay ? " overlay" : ""));
-    if ((editor().options().UnitMode == umIN) != c.inches) chooseUnit(c.inches);
-    typeInto(box, QString::number(kBefore));
-    ASSERT_NEAR(box->Value(), kBefore, 1e-9);
-    const QString status = typeAfterEmptyingTheStatusLine(box, QString::fromUtf8(c.text), c.overlay);
-    EXPECT_NEAR(box->Value(), c.shown, 1e-9);
-    EXPECT_NEAR(editor().panel().nbLineLength1, c.shown * (c.inches ? kMmPerInch : 1.0), 1e-4);
-    // The focused box reports a refused text on the status line; the overlay editor drops
-    // it silently, as it drops any text that is not arithmetic.
-    if (c.refused && !c.overlay) {
-      EXPECT_TRUE(status.startsWith(QStringLiteral("Error in nbLineLength1KeyDown: A blank stands between two numbers")))
-          << status.toStdString();
-    } else {
-      EXPECT_FALSE(status.contains(QStringLiteral("Error"))) << status.toStdString();
+  // The line's length box, and the offset's width box, whose every change repaints the
+  // drawing and so brings the ribbon in line with the panel while the user types.
+  const std::pair<const char *, float TPanelValues::*> boxes[] = {{"nbLineLength1", &TPanelValues::nbLineLength1},
+                                                                  {"nbOffsetDist1", &TPanelValues::nbOffsetDist1}};
+  for (const auto &[name, field] : boxes) {
+    SCOPED_TRACE(name);
+    auto *box = window->findChild<TNumberBox *>(QString::fromLatin1(name));
+    showRibbonPageOf(box);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string("\"") + c.text + "\"" + (c.inches ? " in" : " mm") + (c.overlay ? " overlay" : ""));
+      if ((editor().options().UnitMode == umIN) != c.inches) chooseUnit(c.inches);
+      typeInto(box, QString::number(kBefore));
+      ASSERT_NEAR(box->Value(), kBefore, 1e-9);
+      const QString status = typeAfterEmptyingTheStatusLine(box, QString::fromUtf8(c.text), c.overlay);
+      EXPECT_NEAR(box->Value(), c.shown, 1e-9);
+      EXPECT_NEAR(editor().panel().*field, c.shown * (c.inches ? kMmPerInch : 1.0), 1e-4);
+      // The focused box reports a refused text on the status line; the overlay editor drops
+      // it silently, as it drops any text that is not arithmetic.
+      if (c.refused && !c.overlay) {
+        EXPECT_TRUE(status.startsWith(QStringLiteral("Error in nbLineLength1KeyDown: A blank stands between two numbers")))
+            << status.toStdString();
+      } else {
+        EXPECT_FALSE(status.contains(QStringLiteral("Error"))) << status.toStdString();
+      }
+      if (c.refused) {
+        EXPECT_EQ(box->Text().toStdString(), c.overlay ? (c.inches ? "2.500000" : "2.50") : c.text);
+      }
     }
-    if (c.refused) {
-      EXPECT_EQ(box->Text().toStdString(), c.overlay ? "2.500000" : c.text);
+    // Escape in the overlay editor leaves the box and what the tools read as they were,
+    // whatever was typed before it.
+    for (const bool inches : {true, false}) {
+      SCOPED_TRACE(inches ? "Escape in" : "Escape mm");
+      if ((editor().options().UnitMode == umIN) != inches) chooseUnit(inches);
+      typeInto(box, QString::number(kBefore));
+      typeIntoOverlay(box, QStringLiteral("1.5"), Qt::Key_Escape);
+      EXPECT_NEAR(box->Value(), kBefore, 1e-9);
+      EXPECT_NEAR(editor().panel().*field, kBefore * (inches ? kMmPerInch : 1.0), 1e-4);
     }
   }
 }

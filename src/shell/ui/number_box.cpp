@@ -345,11 +345,16 @@ bool TGlobalEdit::OnKeyDown(QObject *Sender, QKeyEvent *event) {
   QLineEdit *field = FEdit;
   if (!field) return false;
   switch (event->key()) {
-    case Qt::Key_Escape:
+    case Qt::Key_Escape: {
+      const bool edited = field->isModified();
       if (FNumberBox) field->setText(FNumberBox->cleanText());
       field->setProperty(kCancelledProperty, true);
+      QPointer<TNumberBox> box = qobject_cast<TNumberBox *>(FNumberBox.data());
       leaveField(field);
+      // Those who read the text as it was typed read the box's own text again.
+      if (box && edited) emit box->typed(box->cleanText());
       return true;
+    }
     case Qt::Key_Return:
     case Qt::Key_Enter: {
       // Return commits the field and then counts as Enter in the box.
@@ -395,7 +400,9 @@ void TGlobalEdit::OnExit(QObject *Sender) {
         if (box->isHidden() && box->parentWidget()) box->show();
       }
     } catch (const EExpressionError &) {
-      // A text that is not an expression leaves the box as it was.
+      // A text that is not an expression leaves the box as it was, and those who read the
+      // text as it was typed read the box's own text again.
+      if (auto *numberBox = qobject_cast<TNumberBox *>(FNumberBox.data())) emit numberBox->typed(numberBox->cleanText());
     }
   }
   field->hide();

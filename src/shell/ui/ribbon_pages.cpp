@@ -147,13 +147,17 @@ void TRibbonPages::bind(TNumberBox *box, float TPanelValues::*field, const char 
   connect(box, &TNumberBox::numberChanged, this, [this, box, store] { store(boxValue(box)); });
   // While a length box is typed into, the tools read its text when it is a number, else
   // its value (the value follows the text at Enter or when the box is left).
+  // The overlay editor gives its text back as the box's own when it is left without a
+  // value (Escape, a refused text): that is the box's exact value.
   connect(box, &TNumberBox::typed, this, [this, box, store](const QString &text) {
     if (UnitConversionDepth > 0 || !box->HoldsLength()) return;
     const std::optional<double> typed = parseDouble(text.trimmed().toStdString());
-    store(typed ? *typed * unitFactor() : boxValue(box));
+    const bool own = !box->hasFocus() && text == box->cleanText();
+    store(typed && !own ? *typed * unitFactor() : boxValue(box));
   });
   FSyncs.push_back([this, box, field] {
-    if (box->hasFocus()) return;
+    // A box being typed into, itself or through the overlay editor over it, shows the text.
+    if (box->hasFocus() || (GlobalEdit().NumberBox() == box && GlobalEdit().Edit())) return;
     // The panel keeps single precision: a box that rounds to it already shows it.
     const double mm = FEditor.panel().*field;
     if (std::fabs(boxValue(box) - mm) <= 1e-6 * std::max(1.0, std::fabs(mm))) return;
