@@ -272,6 +272,15 @@ double turnBetween(TPointF t1, TPointF t2) {
   return std::atan2(cross2(t1, t2), double(t1.X) * t2.X + double(t1.Y) * t2.Y) * kRadToDeg;
 }
 
+// Whether arcs that run on around their circles by `runOn` degrees in all, to meet at a
+// convex corner, stay within half the corner's turn from t1 to t2. The angles come from
+// float points: a run-on of exactly half the turn (a line's copy through the centre of an
+// arc's copy, as at a 60 degree corner with an arc of 6 and a distance of 3) comes out
+// up to 1e-5 degrees over, and still meets.
+bool runsOnWithinHalfTurn(double runOn, TPointF t1, TPointF t2) {
+  return runOn <= std::fabs(turnBetween(t1, t2)) / 2.0 + 1e-3;
+}
+
 // A convex corner whose copies do not meet is rounded as the chain's buffer is: an arc of
 // the distance about the corner, from the end of one copy to the start of the next.
 std::unique_ptr<TQN_Path> roundJoin(TPointF corner, TPointF e, TPointF b, const TOffsetPen &pen) {
@@ -346,7 +355,7 @@ bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, cons
   const bool parting = double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0;
   bool meetsNear = best && calcDistance(best->Point, e) <= limit && calcDistance(best->Point, b) <= limit;
   if (meetsNear && parting)
-    meetsNear = std::max(0.0, arcRunOn(arc, best->Point, !curveFirst)) <= std::fabs(turnBetween(t1, t2)) / 2.0;
+    meetsNear = runsOnWithinHalfTurn(std::max(0.0, arcRunOn(arc, best->Point, !curveFirst)), t1, t2);
   if (!meetsNear) {
     if (!parting) return false;
     bridges.push_back(roundJoin(corner, e, b, pen));
@@ -386,7 +395,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, con
       double runOn = 0.0;
       if (P.isKind(TShapeKind::Arc)) runOn += std::max(0.0, arcRunOn(P, *x, true));
       if (N.isKind(TShapeKind::Arc)) runOn += std::max(0.0, arcRunOn(N, *x, false));
-      meets = runOn <= std::fabs(turnBetween(t1, t2)) / 2.0;
+      meets = runsOnWithinHalfTurn(runOn, t1, t2);
     }
     if (meets) {
       movePieceEnd(P, *x, true);

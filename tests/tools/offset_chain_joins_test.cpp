@@ -637,14 +637,20 @@ std::vector<Chain> smallCornerChains() {
   return out;
 }
 
-// A line and an arc of 6 mm over 40 degrees whose inner copy the corner cuts away.
-std::vector<Chain> swallowedArcChains() {
+// A line and an arc of r over 40 degrees, either way round, alone and followed by a line:
+// the corner cuts the arc's inner copy away (6 mm at 4, 5 and 6 mm), or, at a 60 degree
+// turn and a distance of r / 2, the line's copy runs through the centre of the arc's and
+// the arc runs on around its circle by exactly half the turn.
+std::vector<Chain> swallowedArcChains(double r) {
   std::vector<Chain> out;
-  for (const auto &[turn, sweep] : {std::pair(60.0, 40.0), std::pair(120.0, 40.0), std::pair(120.0, -40.0)}) {
-    const Piece arc = arcLeaving(kCorner, turn, 6, sweep);
-    const std::string name = "line-arc r 6 " + std::to_string(int(turn)) + (sweep > 0 ? " sweep+" : " sweep-");
-    out.push_back({name, {kLineIn, arc}});
-  }
+  for (double turn : {60.0, 120.0})
+    for (double sweep : {40.0, -40.0}) {
+      const Piece arc = arcLeaving(kCorner, turn, r, sweep);
+      std::ostringstream name;
+      name << "line-arc r " << r << " " << int(turn) << (sweep > 0 ? " sweep+" : " sweep-");
+      out.push_back({name.str(), {kLineIn, arc}});
+      out.push_back({name.str() + " then line", {kLineIn, arc, line(arc.at(1), arc.at(1) + arc.tangent(1) * 25)}});
+    }
   return out;
 }
 
@@ -889,7 +895,11 @@ TEST_F(OffsetChainJoinsTest, ClosedChainStartingWithAVanishingArcTakesThePointer
   runTable(smallCornerChains(), {1.0, 3.0, 5.0, 6.0});
 }
 
-TEST_F(OffsetChainJoinsTest, AnArcTheCornerCutsAwayDropsOut) { runTable(swallowedArcChains(), {1.0, 3.0, 4.0, 5.0}); }
+TEST_F(OffsetChainJoinsTest, AnArcTheCornerCutsAwayDropsOut) {
+  runTable(swallowedArcChains(6), {1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+  // 3/8 in and 3/16 in.
+  runTable(swallowedArcChains(9.525), {4.7625});
+}
 
 TEST_F(OffsetChainJoinsTest, ThinOutlinesHaveNoSpikesOrLoops) { runTable(thinOutlineChains(), {1.0, 1.9, 2.0, 3.0, 5.0}); }
 
