@@ -812,10 +812,13 @@ class OffsetChainJoinsTest : public test::EditorTest {
             std::atan2(double(copy.StartPt().Y) - copy.Center().Y, double(copy.StartPt().X) - copy.Center().X) * 180 /
                 std::numbers::pi +
             copy.SweepAngle() / 2;
-        // Its middle as far off as its joints may be (those with a curve, by the curve's
-        // approximation).
+        // Its middle lies half way between its joints: next to a curve, as far off as they
+        // may be by the curve's approximation.
+        const std::size_t n = chain.pieces.size(), at = std::size_t(part.piece);
+        const bool besideCurve =
+            chain.pieces[(at + 1) % n].kind == Kind::Curve || chain.pieces[(at + n - 1) % n].kind == Kind::Curve;
         EXPECT_LE(dist(piece.c + heading(copyMid) * radius, piece.c + heading(mid) * radius),
-                  std::max(kTolerance, part.tolerance))
+                  besideCurve ? std::max(kTolerance, part.tolerance) : kTolerance)
             << what << " runs the other way round";
       } else {
         const std::vector<V> exact = offsetPolyline(piece, sd, 2000);
