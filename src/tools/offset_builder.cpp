@@ -332,7 +332,10 @@ std::vector<TCurveMeet> curveMeetsCircle(const TQN_Path &curve, const TQN_Path &
   const TPointF from = curveFirst ? curve.EndPt() : curve.StartPt();
   const TPointF away = curveFirst ? endTangent(curve) : startTangent(curve) * -1.0f;
   const TPointD far{from.X + away.X * reach, from.Y + away.Y * reach};
-  for (const TPointD &p : segmentCircle(wide(from), far, centre, r, false)) out.push_back({narrow(p), std::nullopt});
+  // The segment's crossings count within 0.008 of its length beyond its ends: only those
+  // ahead of the curve's end lie on the run-on.
+  for (const TPointD &p : segmentCircle(wide(from), far, centre, r, false))
+    if ((p.X - from.X) * away.X + (p.Y - from.Y) * away.Y > 0.0) out.push_back({narrow(p), std::nullopt});
   return out;
 }
 

@@ -689,6 +689,17 @@ std::vector<Chain> arcCurveChains() {
   return out;
 }
 
+// A flap: a straight edge, a corner rounded to 5/8 in and a curve back across, in
+// inches; the curve meets the arc at about 14 degrees.
+Chain flapChain() {
+  const double r = 0.625 * 25.4;
+  const V c{70, 60 - r};
+  return {"closed flap",
+          {line({10, 60}, {70, 60}), arcAbout(c, r, 90, -90),
+           curve(c + V{r, 0}, c + V{r - 5, -20}, {20, 20}, {10, 60})},
+          true};
+}
+
 // ----- the tool -----
 
 enum class Drawn { Forward, Reversed, Mixed };
@@ -906,7 +917,10 @@ TEST_F(OffsetChainJoinsTest, AnArcTheCornerCutsAwayDropsOut) {
 
 TEST_F(OffsetChainJoinsTest, ThinOutlinesHaveNoSpikesOrLoops) { runTable(thinOutlineChains(), {1.0, 1.9, 2.0, 3.0, 5.0}); }
 
-TEST_F(OffsetChainJoinsTest, ArcAndCurveMeetOnTheCrossing) { runTable(arcCurveChains()); }
+TEST_F(OffsetChainJoinsTest, ArcAndCurveMeetOnTheCrossing) {
+  runTable(arcCurveChains());
+  runTable({flapChain()});
+}
 
 
 // A 95 x 40 piece with a thumb cut in its top edge: a circle of 20 mm about the edge's
