@@ -272,6 +272,15 @@ double turnBetween(TPointF t1, TPointF t2) {
   return std::atan2(cross2(t1, t2), double(t1.X) * t2.X + double(t1.Y) * t2.Y) * kRadToDeg;
 }
 
+// Whether arcs that run on around their circles by `runOn` degrees in all, to meet at a
+// convex corner, stay within half the corner's turn from t1 to t2. The angles come from
+// float points: a run-on of exactly half the turn (a line's copy through the centre of an
+// arc's copy, as at a 60 degree corner with an arc of 6 and a distance of 3) comes out
+// up to 1e-5 degrees over, and still meets.
+bool runsOnWithinHalfTurn(double runOn, TPointF t1, TPointF t2) {
+  return runOn <= std::fabs(turnBetween(t1, t2)) / 2.0 + 1e-3;
+}
+
 // A convex corner whose copies do not meet is rounded as the chain's buffer is: an arc of
 // the distance about the corner, from the end of one copy to the start of the next.
 std::unique_ptr<TQN_Path> roundJoin(TPointF corner, TPointF e, TPointF b, const TOffsetPen &pen) {
@@ -284,6 +293,90 @@ std::unique_ptr<TQN_Path> roundJoin(TPointF corner, TPointF e, TPointF b, const 
   auto arc = newOffsetShape(pen);
   arc->drawArcPath(corner, {r, r}, e, b, float(sweep));
   return arc;
+}
+
+// Where the copy of an arc meets the copy of a Bezier next to it: where its circle
+// crosses the curve (`Time`: the time on the curve), or where it crosses the straight
+// run-on of the curve's tangent beyond the end that faces the arc (no time), up to
+// `reach` from that end. `curveFirst`: the curve comes before the arc.
+struct TCurveMeet {
+  TPointF Point;
+  std::optional<float> Time;
+};
+std::vector<TCurveMeet> curveMeetsCircle(const TQN_Path &curve, const TQN_Path &arc, bool curveFirst, double reach) {
+  std::vector<TCurveMeet> out;
+  const TCubicBezier c = cubicOf(curve);
+  const TPointD centre = wide(arc.Center());
+  const double r = arc.Width();
+  // Outside the circle above 0, inside below.
+  const auto side = [&](double t) {
+    const TPointF p = bezierPointAt(c, t);
+    return std::hypot(double(p.X) - centre.X, double(p.Y) - centre.Y) - r;
+  };
+  // Each change of side between 64 steps of time, narrowed down by halving.
+  constexpr int kSteps = 64;
+  for (int i = 0; i < kSteps; ++i) {
+    double lo = double(i) / kSteps, hi = double(i + 1) / kSteps;
+    const bool outsideLo = side(lo) > 0.0;
+    if (outsideLo == (side(hi) > 0.0)) continue;
+    for (int k = 0; k < 40; ++k) {
+      const double mid = (lo + hi) / 2;
+      if ((side(mid) > 0.0) == outsideLo)
+        lo = mid;
+      else
+        hi = mid;
+    }
+    const double t = (lo + hi) / 2;
+    out.push_back({bezierPointAt(c, t), float(t)});
+  }
+  const TPointF from = curveFirst ? curve.EndPt() : curve.StartPt();
+  const TPointF away = curveFirst ? endTangent(curve) : startTangent(curve) * -1.0f;
+  const TPointD far{from.X + away.X * reach, from.Y + away.Y * reach};
+  // The segment's crossings count within 0.008 of its length beyond its ends: only those
+  // ahead of the curve's end lie on the run-on.
+  for (const TPointD &p : segmentCircle(wide(from), far, centre, r, false))
+    if ((p.X - from.X) * away.X + (p.Y - from.Y) * away.Y > 0.0) out.push_back({narrow(p), std::nullopt});
+  return out;
+}
+
+// The copies of an arc and a Bezier meet as those of a line and an arc do, on the
+// crossing nearest the corner within the limit: on the curve both are cut there; on the
+// run-on of the curve's end tangent the arc runs on or is cut back to it and a line
+// carries the curve on. Where the copies part and do not meet so, or the arc would run on
+// around its circle further than half the corner's turn, the corner is rounded as the
+// buffer is. False where they overlap and do not meet.
+bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, const TOffsetPen &pen,
+                     std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+  const bool curveFirst = P.isKind(TShapeKind::Bezier);
+  TQN_Path &curve = curveFirst ? P : N;
+  TQN_Path &arc = curveFirst ? N : P;
+  const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
+  const std::vector<TCurveMeet> meets = curveMeetsCircle(curve, arc, curveFirst, 2.0 * limit);
+  const TCurveMeet *best = nullptr;
+  for (const TCurveMeet &m : meets)
+    if (!best || calcDistance(m.Point, corner) < calcDistance(best->Point, corner)) best = &m;
+  const bool parting = double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0;
+  bool meetsNear = best && calcDistance(best->Point, e) <= limit && calcDistance(best->Point, b) <= limit;
+  if (meetsNear && parting)
+    meetsNear = runsOnWithinHalfTurn(std::max(0.0, arcRunOn(arc, best->Point, !curveFirst)), t1, t2);
+  if (!meetsNear) {
+    if (!parting) return false;
+    bridges.push_back(roundJoin(corner, e, b, pen));
+    return true;
+  }
+  const TPointF x = best->Point;
+  if (best->Time) {
+    TCubicBezier first, second;
+    splitCubicAt(cubicOf(curve), *best->Time, first, second);
+    const TCubicBezier &kept = curveFirst ? first : second;
+    curve.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
+  } else if (curveFirst) {
+    if (calcDistance(e, x) > 1e-4f) bridges.push_back(bridge(e, x, pen));
+  } else if (calcDistance(x, b) > 1e-4f) {
+    bridges.push_back(bridge(x, b, pen));
+  }
+  movePieceEnd(arc, x, !curveFirst);
+  return true;
 }
 
 // Joins the copies P and N of two neighbouring pieces that met at `corner`.
@@ -305,7 +398,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, con
       double runOn = 0.0;
       if (P.isKind(TShapeKind::Arc)) runOn += std::max(0.0, arcRunOn(P, *x, true));
       if (N.isKind(TShapeKind::Arc)) runOn += std::max(0.0, arcRunOn(N, *x, false));
-      meets = runOn <= std::fabs(turnBetween(t1, t2)) / 2.0;
+      meets = runsOnWithinHalfTurn(runOn, t1, t2);
     }
     if (meets) {
       movePieceEnd(P, *x, true);
@@ -317,6 +410,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, con
     }
     return;
   }
+  if (curve && arc && std::fabs(cross) > 0.001 && joinArcAndCurve(P, N, corner, limit, pen, bridges)) return;
   if (!curve || std::fabs(cross) <= 0.05 || calcDistance(e, b) < 0.05f) {
     joinAtTangentCorner(P, N, limit);
     return;

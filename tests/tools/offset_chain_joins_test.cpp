@@ -3,9 +3,10 @@
 // meeting where their parallels cross nearest the corner. Every piece of the copy must lie
 // on its exact parallel (a line is never turned, an arc keeps its circle), neighbouring
 // pieces must meet on the crossing with nothing open between them, and the copy must go
-// to the side of the pointer. Where the parallels do not cross, and at corners with a
-// curve, the gap is bridged with lines along the end tangents. Curves are held to the
-// accuracy of their cubic approximation.
+// to the side of the pointer. Where the parallels do not cross, and at corners of a line
+// or a curve with a curve, the gap is bridged with lines along the end tangents; an arc
+// and a curve meet on the arc's circle. Curves are held to the accuracy of their cubic
+// approximation.
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
@@ -260,6 +261,19 @@ Tolerances tolerances(const Chain &chain, double sd) {
   return {approximation + kTolerance, 2 * (approximation + chord) + kTolerance};
 }
 
+// How far the curve's cubic approximation strays from its exact parallel within 1 mm of
+// a point of that parallel: what moves a crossing there off the exact one.
+double strayNear(const Piece &p, double sd, V x) {
+  const TCubicBezier approx = OffsetBezier({pf(p.p0), pf(p.p1), pf(p.p2), pf(p.p3)}, float(sd));
+  const std::vector<V> exact = offsetPolyline(p, sd, 4000);
+  double worst = 0.0;
+  for (int i = 0; i <= 4000; ++i) {
+    const V q = of(bezierPointAt(approx, i / 4000.0));
+    if (dist(q, x) <= 1.0) worst = std::max(worst, distanceToPolyline(q, exact));
+  }
+  return worst;
+}
+
 double angleOf(V v) { return std::atan2(v.y, v.x) * 180 / std::numbers::pi; }
 double wrap180(double a) {
   while (a > 180) a -= 360;
@@ -326,6 +340,67 @@ Expected expectedOffset(const Chain &chain, double d, double side) {
         // piece that dropped out, half way between their ends.
         join(P.kind == Kind::Line && N.kind == Kind::Line ? (e + b) * 0.5 : e);
         continue;
+      }
+      if (withCurve && (P.kind == Kind::Arc || N.kind == Kind::Arc)) {
+        // An arc and a curve meet as a line and an arc do: where the arc's circle crosses
+        // the curve's exact parallel or the straight run-on of the curve's end tangent,
+        // nearest the corner; where they part, the arc runs on by at most half the turn.
+        const bool curveFirst = P.kind == Kind::Curve;
+        const Piece &arc = curveFirst ? N : P, &cv = curveFirst ? P : N;
+        const double radius = arc.offsetRadius(sd);
+        struct Meet {
+          V x;
+          double tol;
+          bool onRunOn;
+        };
+        std::vector<Meet> meets;
+        // The crossing moves along the circle by a stray across it over the sine of the
+        // angle at which the two cross (the sine is |radial . tangent| there).
+        const auto across = [](double stray, double sine) { return stray / sine + std::max(kTolerance, 4e-6 / sine); };
+        const auto outside = [&](double t) { return dist(cv.offsetAt(t, sd), arc.c) > radius; };
+        for (int i = 0; i < 2000; ++i) {
+          double lo = i / 2000.0, hi = (i + 1) / 2000.0;
+          const bool outLo = outside(lo);
+          if (outLo == outside(hi)) continue;
+          for (int h = 0; h < 60; ++h) {
+            const double mid = (lo + hi) / 2;
+            if (outside(mid) == outLo)
+              lo = mid;
+            else
+              hi = mid;
+          }
+          const V x = cv.offsetAt(lo, sd);
+          // The curve's copy is the parallel only within its approximation.
+          meets.push_back({x, across(strayNear(cv, sd, x), std::fabs(dot(unit(x - arc.c), cv.tangent(lo)))), false});
+        }
+        const V end = curveFirst ? e : b, away = curveFirst ? t1 : t2 * -1.0;
+        for (V x : lineMeetsCircle(end, away, arc.c, radius))
+          if (dot(x - end, away) > 0) meets.push_back({x, across(0.0, std::fabs(dot(unit(x - arc.c), away))), true});
+        const Meet *m = nullptr;
+        for (const Meet &c : meets)
+          if (!m || dist(c.x, corner) < dist(m->x, corner)) m = &c;
+        const bool parting = dot(b - e, t1) > 0;
+        bool onCrossing = m && dist(m->x, e) <= limit && dist(m->x, b) <= limit;
+        if (onCrossing && parting) {
+          const double runOn =
+              curveFirst ? wrap180(angleOf(b - arc.c) - angleOf(m->x - arc.c)) : wrap180(angleOf(m->x - arc.c) - angleOf(e - arc.c));
+          const double turn = std::atan2(cross(t1, t2), dot(t1, t2)) * 180 / std::numbers::pi;
+          onCrossing = std::max(0.0, runOn * (arc.sweep > 0 ? 1 : -1)) <= std::fabs(turn) / 2;
+        }
+        if (onCrossing) {
+          to[k] = from[l] = m->x;
+          toTol[k] = fromTol[l] = m->tol;
+          if (m->onRunOn && dist(m->x, end) > 1e-4) {
+            if (curveFirst) to[k] = e;
+            else from[l] = b;
+            bridges[k].push_back({Kind::Line, -1, curveFirst ? e : m->x, curveFirst ? m->x : b, m->tol});
+          }
+          continue;
+        }
+        if (parting) {
+          bridges[k].push_back({Kind::Arc, -1, e, b, tol, kTolerance, corner});
+          continue;
+        }
       }
       if (withCurve) {
         // A curve's corner is bridged where the tangent lines meet ahead, else both are cut
@@ -562,14 +637,20 @@ std::vector<Chain> smallCornerChains() {
   return out;
 }
 
-// A line and an arc of 6 mm over 40 degrees whose inner copy the corner cuts away.
-std::vector<Chain> swallowedArcChains() {
+// A line and an arc of r over 40 degrees, either way round, alone and followed by a line:
+// the corner cuts the arc's inner copy away (6 mm at 4, 5 and 6 mm), or, at a 60 degree
+// turn and a distance of r / 2, the line's copy runs through the centre of the arc's and
+// the arc runs on around its circle by exactly half the turn.
+std::vector<Chain> swallowedArcChains(double r) {
   std::vector<Chain> out;
-  for (const auto &[turn, sweep] : {std::pair(60.0, 40.0), std::pair(120.0, 40.0), std::pair(120.0, -40.0)}) {
-    const Piece arc = arcLeaving(kCorner, turn, 6, sweep);
-    const std::string name = "line-arc r 6 " + std::to_string(int(turn)) + (sweep > 0 ? " sweep+" : " sweep-");
-    out.push_back({name, {kLineIn, arc}});
-  }
+  for (double turn : {60.0, 120.0})
+    for (double sweep : {40.0, -40.0}) {
+      const Piece arc = arcLeaving(kCorner, turn, r, sweep);
+      std::ostringstream name;
+      name << "line-arc r " << r << " " << int(turn) << (sweep > 0 ? " sweep+" : " sweep-");
+      out.push_back({name.str(), {kLineIn, arc}});
+      out.push_back({name.str() + " then line", {kLineIn, arc, line(arc.at(1), arc.at(1) + arc.tangent(1) * 25)}});
+    }
   return out;
 }
 
@@ -593,6 +674,30 @@ std::vector<Chain> thinOutlineChains() {
                line({0, 8}, {0, 0})},
               true};
   return {thumb, slot, strap};
+}
+
+// An arc of 20 mm over 60 degrees, either way round, and a curve meeting at 45 degrees,
+// both ways along the chain.
+std::vector<Chain> arcCurveChains() {
+  std::vector<Chain> out;
+  for (double turn : {45.0, 135.0})
+    for (double sweep : {60.0, -60.0}) {
+      const std::string name = std::to_string(int(turn)) + (sweep > 0 ? " sweep+" : " sweep-");
+      out.push_back({"arc-curve " + name, {arcArriving(kCorner, 0, 20, sweep), curveLeaving(kCorner, turn)}});
+      out.push_back({"curve-arc " + name, {curveArriving(kCorner, 0), arcLeaving(kCorner, turn, 20, sweep)}});
+    }
+  return out;
+}
+
+// A flap: a straight edge, a corner rounded to 5/8 in and a curve back across, in
+// inches; the curve meets the arc at about 14 degrees.
+Chain flapChain() {
+  const double r = 0.625 * 25.4;
+  const V c{70, 60 - r};
+  return {"closed flap",
+          {line({10, 60}, {70, 60}), arcAbout(c, r, 90, -90),
+           curve(c + V{r, 0}, c + V{r - 5, -20}, {20, 20}, {10, 60})},
+          true};
 }
 
 // ----- the tool -----
@@ -718,7 +823,13 @@ class OffsetChainJoinsTest : public test::EditorTest {
             std::atan2(double(copy.StartPt().Y) - copy.Center().Y, double(copy.StartPt().X) - copy.Center().X) * 180 /
                 std::numbers::pi +
             copy.SweepAngle() / 2;
-        EXPECT_LE(dist(piece.c + heading(copyMid) * radius, piece.c + heading(mid) * radius), kTolerance)
+        // Its middle lies half way between its joints: next to a curve, as far off as they
+        // may be by the curve's approximation.
+        const std::size_t n = chain.pieces.size(), at = std::size_t(part.piece);
+        const bool besideCurve =
+            chain.pieces[(at + 1) % n].kind == Kind::Curve || chain.pieces[(at + n - 1) % n].kind == Kind::Curve;
+        EXPECT_LE(dist(piece.c + heading(copyMid) * radius, piece.c + heading(mid) * radius),
+                  besideCurve ? std::max(kTolerance, part.tolerance) : kTolerance)
             << what << " runs the other way round";
       } else {
         const std::vector<V> exact = offsetPolyline(piece, sd, 2000);
@@ -798,9 +909,18 @@ TEST_F(OffsetChainJoinsTest, ClosedChainStartingWithAVanishingArcTakesThePointer
   runTable(smallCornerChains(), {1.0, 3.0, 5.0, 6.0});
 }
 
-TEST_F(OffsetChainJoinsTest, AnArcTheCornerCutsAwayDropsOut) { runTable(swallowedArcChains(), {1.0, 3.0, 4.0, 5.0}); }
+TEST_F(OffsetChainJoinsTest, AnArcTheCornerCutsAwayDropsOut) {
+  runTable(swallowedArcChains(6), {1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+  // 3/8 in and 3/16 in.
+  runTable(swallowedArcChains(9.525), {4.7625});
+}
 
 TEST_F(OffsetChainJoinsTest, ThinOutlinesHaveNoSpikesOrLoops) { runTable(thinOutlineChains(), {1.0, 1.9, 2.0, 3.0, 5.0}); }
+
+TEST_F(OffsetChainJoinsTest, ArcAndCurveMeetOnTheCrossing) {
+  runTable(arcCurveChains());
+  runTable({flapChain()});
+}
 
 
 // A 95 x 40 piece with a thumb cut in its top edge: a circle of 20 mm about the edge's
