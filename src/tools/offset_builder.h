@@ -6,10 +6,9 @@
 // arc of the distance about the corner where they part and do not), an arc and a Bezier
 // likewise where the circle crosses the curve or the straight run-on of its end tangent,
 // other corners with a Bezier by short bridging lines or by cutting both back to where
-// they cross. A piece whose copy
-// vanishes, comes out turned round or lies inside the chain's buffer drops out. The side follows a direction point: for a closed
-// chain whether it lies inside, for an open one which side of the piece nearest to it it
-// is on.
+// they cross. A piece whose copy vanishes, comes out turned round or lies inside the
+// chain's buffer drops out. The side follows a direction point: for a closed chain
+// whether it lies inside, for an open one which side of the piece nearest to it it is on.
 #include <memory>
 #include <vector>
 
