@@ -134,60 +134,101 @@ void joinAtTangentCorner(TQN_Path &P, TQN_Path &N, float limit) {
   movePieceEnd(N, j, false);
 }
 
-std::vector<TPointF> samplePiece(const TQN_Path &s, int n) {
-  std::vector<TPointF> pts;
+TPointD wide(TPointF p) { return {p.X, p.Y}; }
+TPointF narrow(TPointD p) { return {float(p.X), float(p.Y)}; }
+
+// The point at time u (0 to 1) along the piece: a line and a Bezier by their parameter,
+// an arc by equal steps of its sweep from its start.
+TPointD piecePointAt(const TQN_Path &s, double u) {
   if (s.isKind(TShapeKind::Arc)) {
     const double a0 = std::atan2(double(s.StartPt().Y) - s.Center().Y, double(s.StartPt().X) - s.Center().X);
-    const double sweep = double(s.SweepAngle()) / kRadToDeg;
-    for (int i = 0; i <= n; ++i) {
-      const double a = a0 + sweep * i / n;
-      pts.emplace_back(float(s.Center().X + s.Width() * std::cos(a)), float(s.Center().Y + s.Width() * std::sin(a)));
-    }
-  } else if (s.isKind(TShapeKind::Bezier)) {
-    const TCubicBezier c = cubicOf(s);
-    for (int i = 0; i <= n; ++i) pts.push_back(bezierPointAt(c, double(i) / n));
-  } else {
-    for (int i = 0; i <= n; ++i) pts.push_back(s.StartPt() + (s.EndPt() - s.StartPt()) * (float(i) / n));
+    const double a = a0 + double(s.SweepAngle()) / kRadToDeg * u;
+    return {s.Center().X + s.Width() * std::cos(a), s.Center().Y + s.Width() * std::sin(a)};
   }
+  if (s.isKind(TShapeKind::Bezier))
+    return cubicPointAt(wide(s.StartPt()), wide(s.BezierCp1()), wide(s.BezierCp2()), wide(s.EndPt()), u);
+  const TPointD a = wide(s.StartPt()), b = wide(s.EndPt());
+  return {a.X + (b.X - a.X) * u, a.Y + (b.Y - a.Y) * u};
+}
+
+std::vector<TPointF> samplePiece(const TQN_Path &s, int n) {
+  std::vector<TPointF> pts;
+  for (int i = 0; i <= n; ++i) pts.push_back(narrow(piecePointAt(s, double(i) / n)));
   return pts;
 }
 
-std::optional<TPointF> segmentCrossing(TPointF a1, TPointF a2, TPointF b1, TPointF b2) {
+// Where the segments a1-a2 and b1-b2 cross, as the fractions of each from its start.
+std::optional<std::pair<double, double>> segmentCrossing(TPointF a1, TPointF a2, TPointF b1, TPointF b2) {
   const TPointF r = a2 - a1, q = b2 - b1;
   const double den = cross2(r, q);
   if (std::fabs(den) < 1e-12) return std::nullopt;
   const double t = cross2(b1 - a1, q) / den, u = cross2(b1 - a1, r) / den;
   if (t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0) return std::nullopt;
-  return TPointF(float(a1.X + r.X * t), float(a1.Y + r.Y * t));
+  return std::pair{t, u};
 }
 
-std::optional<TPointF> findJoinCrossing(const TQN_Path &P, const TQN_Path &N) {
-  const std::vector<TPointF> a = samplePiece(P, 40), b = samplePiece(N, 40);
-  std::optional<TPointF> best;
+// Newton's steps from the times u on P and v on N to where the pieces themselves cross.
+// Where two sampled polylines cross lies off a curve by the sag of its chords (some
+// hundredths of a millimetre on a flap's curve): pieces cut there would not meet. The
+// times stay as they were where the steps leave the pieces or do not settle.
+void settleCrossing(const TQN_Path &P, const TQN_Path &N, double &u, double &v) {
+  constexpr double h = 1e-6;
+  const auto slope = [h](const TQN_Path &s, double t) {
+    const TPointD a = piecePointAt(s, t - h), b = piecePointAt(s, t + h);
+    return TPointD{(b.X - a.X) / (2 * h), (b.Y - a.Y) / (2 * h)};
+  };
+  double x = u, y = v;
+  for (int step = 0; step < 20; ++step) {
+    const TPointD p = piecePointAt(P, x), n = piecePointAt(N, y);
+    const double fx = p.X - n.X, fy = p.Y - n.Y;
+    if (std::hypot(fx, fy) < 1e-9) break;
+    // P(x + dx) - N(y + dy) = 0 to first order: a dx - b dy = -f.
+    const TPointD a = slope(P, x), b = slope(N, y);
+    const double det = -a.X * b.Y + a.Y * b.X;
+    if (std::fabs(det) < 1e-12) return;
+    x += (fx * b.Y - fy * b.X) / det;
+    y += (a.Y * fx - a.X * fy) / det;
+    if (x < 0.0 || x > 1.0 || y < 0.0 || y > 1.0) return;
+  }
+  const TPointD p = piecePointAt(P, x), n = piecePointAt(N, y);
+  if (std::hypot(p.X - n.X, p.Y - n.Y) > 1e-5) return;
+  u = x;
+  v = y;
+}
+
+// Where two overlapping copies cross: the crossing of their 40-segment polylines nearest
+// to P's end and N's start together, settled onto the pieces; the time on each.
+struct TJoinCrossing {
+  double TimeP = 0.0, TimeN = 0.0;
+};
+std::optional<TJoinCrossing> findJoinCrossing(const TQN_Path &P, const TQN_Path &N) {
+  constexpr int kSegments = 40;
+  const std::vector<TPointF> a = samplePiece(P, kSegments), b = samplePiece(N, kSegments);
+  std::optional<TJoinCrossing> best;
   float bestSum = 0.0f;
   for (std::size_t i = 0; i + 1 < a.size(); ++i)
     for (std::size_t j = 0; j + 1 < b.size(); ++j)
-      if (const auto x = segmentCrossing(a[i], a[i + 1], b[j], b[j + 1])) {
-        const float sum = calcDistance(*x, P.EndPt()) + calcDistance(*x, N.StartPt());
+      if (const auto f = segmentCrossing(a[i], a[i + 1], b[j], b[j + 1])) {
+        const TPointF x = a[i] + (a[i + 1] - a[i]) * float(f->first);
+        const float sum = calcDistance(x, P.EndPt()) + calcDistance(x, N.StartPt());
         if (!best || sum < bestSum) {
-          best = x;
+          best = TJoinCrossing{(double(i) + f->first) / kSegments, (double(j) + f->second) / kSegments};
           bestSum = sum;
         }
       }
+  if (best) settleCrossing(P, N, best->TimeP, best->TimeN);
   return best;
 }
 
-// The piece cut back to end (atEnd) or start at the point; a Bezier is divided at the
-// time of its point nearest to it.
-void trimPieceAt(TQN_Path &piece, TPointF point, bool atEnd) {
+// The piece cut back to end (atEnd) or start at its point at `time`; a Bezier is divided
+// at that time.
+void trimPieceAt(TQN_Path &piece, double time, bool atEnd) {
   if (!piece.isKind(TShapeKind::Bezier)) {
-    movePieceEnd(piece, point, atEnd);
+    movePieceEnd(piece, narrow(piecePointAt(piece, time)), atEnd);
     return;
   }
-  TPointF nearest;
-  const float t = piece.findNearestBezierT(point, nearest);
   TCubicBezier first, second;
-  splitCubicAt(cubicOf(piece), t, first, second);
+  splitCubicAt(cubicOf(piece), float(time), first, second);
   const TCubicBezier &kept = atEnd ? first : second;
   piece.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
 }
@@ -215,9 +256,6 @@ void bridgeGap(TPointF e, TPointF t1, TPointF b, TPointF t2, float limit, const 
   }
   bridges.push_back(bridge(e, b, pen));
 }
-
-TPointD wide(TPointF p) { return {p.X, p.Y}; }
-TPointF narrow(TPointD p) { return {float(p.X), float(p.Y)}; }
 
 // Where the full lines or circles of two lines or arcs cross: a line stands for its whole
 // line (a segment reaching `reach` beyond both its ends).
@@ -420,9 +458,9 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, con
     bridgeGap(e, t1, b, t2, limit, pen, bridges);
     return;
   }
-  if (const std::optional<TPointF> x = findJoinCrossing(P, N)) {
-    trimPieceAt(P, *x, true);
-    trimPieceAt(N, *x, false);
+  if (const std::optional<TJoinCrossing> x = findJoinCrossing(P, N)) {
+    trimPieceAt(P, x->TimeP, true);
+    trimPieceAt(N, x->TimeN, false);
   } else {
     joinAtTangentCorner(P, N, limit);
   }

@@ -922,6 +922,29 @@ TEST_F(OffsetChainJoinsTest, ArcAndCurveMeetOnTheCrossing) {
   runTable({flapChain()});
 }
 
+// Where copies overlap at a corner with a curve they are cut back to where they cross:
+// both end on the one point, whatever the sag of the chords the crossing is first found
+// on. A flap's straight edge and its curve meet at right angles; open corners of a line
+// or a curve with a curve.
+TEST_F(OffsetChainJoinsTest, CopiesCutBackAtACurveEndOnOnePoint) {
+  std::vector<Chain> chains = curveChains();
+  chains.push_back({"flap edge and curve", {line({10, 60}, {100, 60}), curve({100, 60}, {100, 5}, {10, 5}, {10, 60})}, true});
+  for (const Chain &chain : chains)
+    for (double d : {1.0, 3.0, 5.0})
+      for (double side : {1.0, -1.0})
+        for (Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed}) {
+          SCOPED_TRACE(chain.name + ", drawn " + drawnName(drawn) + ", d = " + std::to_string(d) +
+                       (side > 0 ? ", left" : ", right"));
+          const std::vector<TQN_Path *> copies = offsetAsUser(chain, drawn, 0, side, d);
+          ASSERT_FALSE(copies.empty());
+          for (std::size_t k = 0; k + 1 < copies.size() + (chain.closed ? 1 : 0); ++k) {
+            const TQN_Path &a = *copies[k], &b = *copies[(k + 1) % copies.size()];
+            if (a.isKind(TShapeKind::Arc) || b.isKind(TShapeKind::Arc)) continue;  // rounded corners
+            EXPECT_LE(dist(of(a.EndPt()), of(b.StartPt())), 1e-3) << "after copy " << k;
+          }
+        }
+}
+
 
 // A 95 x 40 piece with a thumb cut in its top edge: a circle of 20 mm about the edge's
 // middle, its lower half kept and the edge cut away between. The two edge parts and the
