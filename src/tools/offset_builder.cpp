@@ -173,7 +173,7 @@ std::optional<std::pair<double, double>> segmentCrossing(TPointF a1, TPointF a2,
 // times stay as they were where the steps leave the pieces or do not settle.
 void settleCrossing(const TQN_Path &P, const TQN_Path &N, double &u, double &v) {
   constexpr double h = 1e-6;
-  const auto slope = [h](const TQN_Path &s, double t) {
+  const auto slope = [](const TQN_Path &s, double t) {
     const TPointD a = piecePointAt(s, t - h), b = piecePointAt(s, t + h);
     return TPointD{(b.X - a.X) / (2 * h), (b.Y - a.Y) / (2 * h)};
   };
