@@ -108,8 +108,9 @@ TEST_F(RadialRepeatFollowTest, ASizeTypedIntoTheDialogReachesEverySection) {
     const bool answered = test::workNextModal<QDialog>(
         [&] { trigger("actEditShapeSize"); },
         [&](QDialog &dialog) {
+          // Under an X server the focus reaches the new dialog a moment after it shows.
+          ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isAncestorOf(QApplication::focusWidget()); }, 30000));
           QWidget *box = QApplication::focusWidget();
-          ASSERT_NE(box, nullptr);
           ASSERT_TRUE(dialog.isAncestorOf(box));
           QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
           QTest::keyClicks(box, QString::fromLatin1(k.Typed));
