@@ -357,10 +357,17 @@ bool TGlobalEdit::OnKeyDown(QObject *Sender, QKeyEvent *event) {
     }
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-      // Return commits the field and then counts as Enter in the box.
+      // Return commits the field and then counts as Enter in the box. The box takes the
+      // focus with its whole text selected, so that the keys typed next go where the
+      // selected text is shown (not to the drawing) until the pointer comes over the
+      // drawing or the user clicks elsewhere.
       QPointer<TNumberBox> box = qobject_cast<TNumberBox *>(FNumberBox.data());
       if (box) box->replaceHeldLimitMessage();
       leaveField(field);
+      if (box && box->isVisible() && box->isEnabled()) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+      }
       if (box) box->pressEnter();
       return true;
     }
