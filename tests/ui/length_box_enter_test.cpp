@@ -1,6 +1,7 @@
 // Enter in the length boxes of the ribbon, typed with real keys in millimetres and in
 // inches: the keys typed after Enter go to the box whose text Enter left selected, not to
-// the drawing.
+// the drawing; and a value past a box's limit, typed again and again, is held at the limit
+// each time, so that what is drawn is what the box shows.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 
 namespace quillon {
 namespace length_box_enter_test {
+
+constexpr double kMmPerInch = 25.4;
 
 class LengthBoxEnter : public test::TypingWindowFixture {
  protected:
@@ -113,6 +116,61 @@ TEST_F(LengthBoxEnter, TheKeysTypedAfterEnterGoToTheBoxWhoseTextIsSelected) {
     // The pointer over the drawing ends the typing; the next case starts afresh.
     movePointerOverDrawing();
     EXPECT_FALSE(takesKeys(b));
+    editor().doc().clear();
+    settle();
+  }
+}
+
+// Rectangle Width typed past its limit two and three times in a row, into the focused box
+// and through the field a click lays over it: each value is held at the limit (1000 mm,
+// 39.370079 in) and the status line says so; the box shows the limit, and the rectangle
+// drawn next is as wide as the limit.
+TEST_F(LengthBoxEnter, EveryValuePastTheLimitIsHeldAndTheRectangleDrawnHasTheLimit) {
+  struct Case {
+    bool inches;
+    bool overlay;
+    std::vector<const char *> typed;
+  };
+  const std::vector<Case> cases = {
+      {true, false, {"44", "50"}},        {true, true, {"44", "50"}},
+      {true, false, {"44", "50", "45"}},  {true, true, {"60", "44 1/2", "50"}},
+      {false, false, {"1200", "1500"}},   {false, true, {"1200", "1500"}},
+      {false, false, {"1200", "1500", "2000"}}, {false, true, {"1001", "1200", "3000/2"}},
+  };
+  for (const Case &c : cases) {
+    std::string trace = std::string(c.inches ? "in" : "mm") + (c.overlay ? " overlay:" : " focused:");
+    for (const char *typed : c.typed) trace += std::string(" \"") + typed + "\"";
+    SCOPED_TRACE(trace);
+    if ((editor().options().UnitMode == umIN) != c.inches) chooseUnit(c.inches);
+    chooseTool(TTool::Rect);
+    TNumberBox *width = window->ribbon()->nbRectWidth1;
+    const QString limitText = c.inches ? QStringLiteral("39.370079 in") : QStringLiteral("1000.00 mm");
+    const double limit = c.inches ? 1000 / kMmPerInch : 1000;
+    for (const char *typed : c.typed) {
+      SCOPED_TRACE(typed);
+      if (c.overlay)
+        typeIntoOverlay(width, QString::fromUtf8(typed));
+      else
+        typeIntoFocusedBox(width, QString::fromUtf8(typed));
+      EXPECT_NEAR(width->Value(), limit, 1e-6);  // the inch range ends at 39.370079
+      EXPECT_EQ(width->editor()->text(), width->textFromValue(width->value()));
+      EXPECT_TRUE(window->lblStatus->text().contains(limitText)) << window->lblStatus->text().toStdString();
+    }
+    EXPECT_TRUE(window->ribbon()->chkRectWidth->isChecked());
+
+    // Two clicks on the drawing: the rectangle from the first.
+    movePointerOverDrawing();
+    const int before = editor().doc().PathList().Count();
+    clickDrawing({10, 10});
+    clickDrawing({20, 30});
+    ASSERT_GT(editor().doc().PathList().Count(), before);
+    float left = 1e9f, right = -1e9f;
+    for (int i = before; i < editor().doc().PathList().Count(); ++i)
+      for (const TPointF p : {editor().doc().PathList()[i]->StartPt(), editor().doc().PathList()[i]->EndPt()}) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+      }
+    EXPECT_NEAR(right - left, 1000.0, 1e-3);
     editor().doc().clear();
     settle();
   }

@@ -190,8 +190,12 @@ double TNumberBox::evaluate(const QString &text) const {
 
 void TNumberBox::takeTyped(double v) {
   const double limit = std::clamp(v, Min(), Max());
+  const bool keeps = Value() == limit;
   setExactValue(limit);
   if (limit == v) return;
+  // The text typed past the limit was read while it was typed (typed): a box that already
+  // held the limit tells the value again, so that those readers take the limit too.
+  if (keeps) emit numberChanged(limit);
   if (TEditor *editor = editorOf(this)) {
     QString text = textFromValue(limit);
     if (FHoldsLength) text += QLatin1Char(' ') + LengthUnitText(FLengthUnit);

@@ -51,7 +51,8 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   // box that shows inches). Throws EExpressionError.
   double evaluate(const QString &text) const;
   // Takes a value the user typed: held at the range's limit when beyond it, which the
-  // status line then names.
+  // status line then names. Held at a limit the box already holds, the value is told again
+  // (numberChanged), since the text typed past it was read as it was typed.
   void takeTyped(double value);
   // Enter in a length box: a held-at-limit message still on the status line gives way (the
   // line is cleared), so that what this Enter gives - a value taken, held or refused - is
@@ -91,7 +92,8 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   // Enter or Return in the box; the owner evaluates the text (evaluateText) and acts on it.
   // While nobody is connected, Enter works as in any spin box.
   void enterPressed();
-  // The exact value changed (typed, stepped, set or converted).
+  // The exact value changed (typed, stepped, set or converted), or a typed value was held
+  // at the limit the box holds already.
   void numberChanged(double value);
   // The user changed the text by typing, into the box or into the overlay editor laid over
   // it; `text` is the text typed so far.
