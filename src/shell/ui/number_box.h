@@ -10,7 +10,7 @@
 // box. A value the program sets is kept as it is, also beyond the range (a 0.3 mm pitch
 // in a box whose inch range starts at 1/64 in): the box then shows it with as many
 // decimals as reading it back needs. The wheel steps the box only while the box has the
-// focus (stepByWheelOnlyWithFocus).
+// focus (turnChoicesByWheelOnlyWithFocus).
 //
 // TGlobalEdit: the overlay editor through which the user types arithmetic into any hooked
 // number box. A click on the box lays a text field over it; leaving the field (Return, a
@@ -25,7 +25,6 @@
 
 #include "shell/length_units.h"
 
-class QAbstractSpinBox;
 class QKeyEvent;
 
 namespace quillon {
@@ -171,10 +170,12 @@ void evaluateOnEnter(TNumberBox *box, QWidget *reportTo, std::function<void()> a
 // Gives every box of the list the overlay editor on click. Hooking a box again does nothing.
 void HookNumberBoxes(const QList<QDoubleSpinBox *> &boxes);
 
-// The wheel steps the box only while the box has the focus. Over a box without the focus
-// the wheel passes on to the widgets that hold it, so a scrolling column or panel scrolls
-// and the box keeps its value; nor does the wheel give the box the focus any more. Every
-// TNumberBox is made so; a plain spin box is given it by this call.
-void stepByWheelOnlyWithFocus(QAbstractSpinBox *box);
+// The wheel turns a choice - a combo box, a slider, a spin box (every number box among
+// them) - only while the choice has the focus. Over a choice without the focus the wheel
+// passes on to the widgets that hold it, so a scrolling column or panel scrolls and the
+// choice keeps its value; nor does the wheel give a choice the focus. Scroll bars and every
+// other widget (the drawing, the STL preview) take the wheel as before. One event filter on
+// the application does it; the first call installs it, later calls do nothing.
+void turnChoicesByWheelOnlyWithFocus();
 
 }  // namespace quillon
