@@ -405,8 +405,9 @@ QList<TShownText> visibleTexts(QWidget *window) {
 }
 
 // The accept button of every dialog shows the phrase of its own key in every language,
-// not that of another dialog's button of the same name (the thread picker's and the
-// toolbox's "OK" read "Save STL..." when the STL export's key came through the name).
+// not that of another dialog's button of the same name (the thread picker's, the toolbox's
+// and Edit Line Settings' "OK" read "Save STL..." when the STL export's key came through
+// the name).
 TEST_F(LanguageTest, EveryAcceptButtonShowsItsOwnPhrase) {
   TEditor &ed = editor();
   struct Case {
@@ -421,6 +422,7 @@ TEST_F(LanguageTest, EveryAcceptButtonShowsItsOwnPhrase) {
       {[&] { return new TfrmSTLExportOptions(window.get()); }, "btnOK", "btnOK"},
       {[&] { return new TfrmJigsaw(window.get()); }, "btnJIGSAW_OK", "btnJIGSAW_OK"},
       {[&] { return new TfrmDiceCup(window.get()); }, "btnDC_OK", "btnDC_OK"},
+      {[&] { return new TfrmEditPallet(window.get()); }, "btnOK", "commonOK"},
   };
   for (const QString code : {"en", "ja", "zh-cn", "ru"}) {
     window->applyLanguage(code);
