@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPoint>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 #include <QStringList>
@@ -75,7 +76,7 @@ class TypingWindowFixture : public MainWindowFixture {
 
   // Edit > Options, the unit's radio button clicked, OK clicked; the window is active again.
   void chooseUnit(bool inches) {
-    QTimer::singleShot(0, window.get(), [this, inches] {
+    QTimer::singleShot(0, window.get(), [inches] {
       auto *form = qobject_cast<TfrmOptions *>(QApplication::activeModalWidget());
       ASSERT_NE(form, nullptr);
       // On the radio button's circle: a click beyond its text does not take.

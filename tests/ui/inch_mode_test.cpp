@@ -281,7 +281,7 @@ TEST_F(InchMode, EveryLengthBoxShowsAndTakesTheUnitShown) {
   auto *preview = dynamic_cast<TfrmPreview *>(window->findChild<QDialog *>(QStringLiteral("frmPreview")));
   ASSERT_NE(preview, nullptr);
   rows.push_back({"nbTileOverlapLen",
-                  [this, preview] {
+                  [preview] {
                     preview->showOptions();
                     preview->show();
                     settle();

@@ -4,6 +4,7 @@
 // each time, so that what is drawn is what the box shows.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
