@@ -121,6 +121,10 @@ TIronGroupsRead readPrickingIronGroups(const TJson &root, TPrickingIronGroups &g
   return result;
 }
 
+QString prickingIronKindWord(const std::string &blade, const QString &langId) {
+  return QString::fromStdString(kindWord(blade, langId == QLatin1String("ja")));
+}
+
 void translatePrickingIronNames(TPrickingIronGroups &groups, const QString &langId) {
   const bool japanese = langId == QLatin1String("ja");
   for (const auto &group : groups) {

@@ -55,6 +55,11 @@ struct TIronGroupsRead {
 };
 TIronGroupsRead readPrickingIronGroups(const TJson &root, TPrickingIronGroups &groups);
 
+// The kind word of a blade letter ("D", "F", "L", "R") in the language: "菱目",
+// "ヨーロッパ目", "平目", "丸目" for "ja", else "Diamond", "French", "Flat", "Round" (the
+// words the built-in groups' names begin with); empty for another letter.
+QString prickingIronKindWord(const std::string &blade, const QString &langId);
+
 // Rewrites the kind word of every group's iron name for the language: for "ja" the first
 // "Diamond", "French", "Flat" and "Round" become "菱目 ", "ヨーロッパ目 ", "平目 " and "丸目 ";
 // for any other language the first Japanese kind words become "Diamond ", "French ",

@@ -66,22 +66,6 @@ constexpr double kMmPerInch = 25.4;
 
 class InchMode : public test::TypingWindowFixture {
  protected:
-  // Edit > Options, the unit's radio button clicked, OK clicked.
-  void chooseUnit(bool inches) {
-    QTimer::singleShot(0, window.get(), [this, inches] {
-      auto *form = qobject_cast<TfrmOptions *>(QApplication::activeModalWidget());
-      ASSERT_NE(form, nullptr);
-      // On the radio button's circle: a click beyond its text does not take.
-      QRadioButton *unit = inches ? form->rbUnitModeImperial : form->rbUnitModeMetrics;
-      QTest::mouseClick(unit, Qt::LeftButton, Qt::NoModifier, QPoint(8, unit->height() / 2));
-      auto *buttons = form->findChild<QDialogButtonBox *>();
-      QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    window->findAction(QStringLiteral("actOpenOptions"))->trigger();
-    settle();
-    ASSERT_EQ(editor().options().UnitMode, inches ? umIN : umMM);
-  }
-
   // The box takes the keyboard focus (as Tab gives it), its text is replaced by `text`
   // typed key by key into the focused widget, and Enter is pressed there.
   void typeInto(TNumberBox *box, const QString &text) {
@@ -94,29 +78,6 @@ class InchMode : public test::TypingWindowFixture {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     typeKeyByKey(text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    settle();
-  }
-
-  // Each key typed into the focused widget, the window catching up in between as it does
-  // while a user types.
-  static void typeKeyByKey(const QString &text) {
-    for (const QChar c : text) {
-      QTest::keyClicks(QApplication::focusWidget(), QString(c));
-      settle();
-    }
-  }
-
-  // A click on the box lays the overlay editor over it; `text` is typed key by key into
-  // that field, which has the focus, and Return (or `finish`) is pressed there.
-  void typeIntoOverlay(TNumberBox *box, const QString &text, Qt::Key finish = Qt::Key_Return) {
-    QTest::mouseClick(box->editor(), Qt::LeftButton);
-    settle();
-    ASSERT_NE(GlobalEdit().Edit(), nullptr);
-    ASSERT_EQ(QApplication::focusWidget(), GlobalEdit().Edit());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    typeKeyByKey(text);
-    EXPECT_EQ(GlobalEdit().Edit()->text(), text);
-    QTest::keyClick(QApplication::focusWidget(), finish);
     settle();
   }
 
@@ -320,7 +281,7 @@ TEST_F(InchMode, EveryLengthBoxShowsAndTakesTheUnitShown) {
   auto *preview = dynamic_cast<TfrmPreview *>(window->findChild<QDialog *>(QStringLiteral("frmPreview")));
   ASSERT_NE(preview, nullptr);
   rows.push_back({"nbTileOverlapLen",
-                  [this, preview] {
+                  [preview] {
                     preview->showOptions();
                     preview->show();
                     settle();

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QMenuBar>
@@ -275,6 +276,40 @@ TEST_F(LanguageTest, PrickingIronNamesFollowTheLanguageAndComeBack) {
   EXPECT_EQ(after, before);
 }
 
+// The iron toolbox's Kind box names the kinds as the built-in irons in the list beside it
+// are named in the interface's language: Japanese words in Japanese, English words in every
+// other language; each built-in iron's name begins with the kind its Kind box shows.
+TEST_F(LanguageTest, TheToolboxKindsAreNamedAsTheBuiltInIronsInTheInterfacesLanguage) {
+  const QStringList english = {"Diamond", "French", "Flat", "Round"};
+  const QStringList japanese = {"菱目", "ヨーロッパ目", "平目", "丸目"};
+  for (const QString code : {"en", "ja", "de", "ru", "zh-cn"}) {
+    SCOPED_TRACE(code.toStdString());
+    window->applyLanguage(code);
+    TfrmChangeStitchingHoleType dialog(editor(), window.get());
+    dialog.fillList();
+    dialog.show();
+    settle();
+    QStringList kinds;
+    for (int i = 0; i < dialog.cmbStitchingHoleType->count(); ++i) kinds << dialog.cmbStitchingHoleType->itemText(i);
+    EXPECT_EQ(kinds, code == QLatin1String("ja") ? japanese : english) << kinds.join(QStringLiteral(", ")).toStdString();
+
+    int builtIn = 0;
+    for (int row = 0; row < dialog.lbPrickingIronGroups->count(); ++row) {
+      dialog.lbPrickingIronGroups->setCurrentRow(row);
+      settle();
+      const TPrickingIronGroup *group = dialog.getSelectedGroup();
+      ASSERT_NE(group, nullptr);
+      if (!group->IsSystemGroup) continue;
+      ++builtIn;
+      const QString name = QString::fromStdString(group->PrickingIron->Name);
+      EXPECT_TRUE(name.startsWith(dialog.cmbStitchingHoleType->currentText() + QLatin1Char(' ')))
+          << name.toStdString() << " shows the kind " << dialog.cmbStitchingHoleType->currentText().toStdString();
+    }
+    EXPECT_EQ(builtIn, 20);
+    dialog.hide();
+  }
+}
+
 TEST_F(LanguageTest, ImportRebuildsTheMenuAndKeepsTheTextsOnCancelOrFailure) {
   window->applyLanguage(QStringLiteral("de"));
   const QString file = window->miFile->title();
@@ -371,8 +406,9 @@ QList<TShownText> visibleTexts(QWidget *window) {
 }
 
 // The accept button of every dialog shows the phrase of its own key in every language,
-// not that of another dialog's button of the same name (the thread picker's and the
-// toolbox's "OK" read "Save STL..." when the STL export's key came through the name).
+// not that of another dialog's button of the same name (the thread picker's, the toolbox's
+// and Edit Line Settings' "OK" read "Save STL..." when the STL export's key came through
+// the name).
 TEST_F(LanguageTest, EveryAcceptButtonShowsItsOwnPhrase) {
   TEditor &ed = editor();
   struct Case {
@@ -387,6 +423,7 @@ TEST_F(LanguageTest, EveryAcceptButtonShowsItsOwnPhrase) {
       {[&] { return new TfrmSTLExportOptions(window.get()); }, "btnOK", "btnOK"},
       {[&] { return new TfrmJigsaw(window.get()); }, "btnJIGSAW_OK", "btnJIGSAW_OK"},
       {[&] { return new TfrmDiceCup(window.get()); }, "btnDC_OK", "btnDC_OK"},
+      {[&] { return new TfrmEditPallet(window.get()); }, "btnOK", "commonOK"},
   };
   for (const QString code : {"en", "ja", "zh-cn", "ru"}) {
     window->applyLanguage(code);

@@ -25,6 +25,7 @@
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 #include "shell/ui/dialog_texts.h"
+#include "shell/ui/language_ui.h"
 
 namespace quillon {
 
@@ -135,6 +136,8 @@ TfrmEditPallet::TfrmEditPallet(QWidget *parent) : QDialog(parent) {
   pbExample->setFixedSize(240, 210);
 
   btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
+  // The button's name is the STL export's key ("Save STL..."): its caption is the common OK.
+  btnOK->setProperty(kPhraseKeyProperty, QStringLiteral("commonOK"));
   btnOK->setDefault(true);
   btnCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
   btnDefault = named(new QPushButton(QStringLiteral("Default"), this), "btnDefault");

@@ -187,6 +187,8 @@ TfrmQuil::TfrmQuil(const QStringList &args, QWidget *parent) : QMainWindow(paren
   // A document opened or recovered at start-up was fitted into a drawing box without a
   // size; it is fitted again once the box has its size.
   FViewAllOnShow = FEditor->doc().PathList().Count() > 0;
+  // The wheel turns the choices of every window only while they have the focus.
+  turnChoicesByWheelOnlyWithFocus();
 
   auto *central = new QWidget(this);
   central->setObjectName(QStringLiteral("pnlBase"));

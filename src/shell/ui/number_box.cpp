@@ -1,6 +1,8 @@
 #include "shell/ui/number_box.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -80,22 +83,39 @@ class TSelectAllOnClick : public QObject {
   QDoubleSpinBox *FBox;
 };
 
-// Lets the wheel through to the box only while the box has the focus; otherwise the wheel
-// event is left unaccepted, and the toolkit offers it to the box's parents in turn.
-class TWheelOnlyWithFocus : public QObject {
+// The choices the wheel turns only while they have the focus: combo boxes, sliders and spin
+// boxes. Scroll bars keep the wheel: they scroll the columns.
+bool isWheelChoice(const QObject *o) {
+  return qobject_cast<const QComboBox *>(o) || qobject_cast<const QAbstractSpinBox *>(o) ||
+         (qobject_cast<const QAbstractSlider *>(o) && !qobject_cast<const QScrollBar *>(o));
+}
+
+// A choice that takes the focus from the wheel (Qt::WheelFocus, the default of combo boxes
+// and spin boxes) takes it from clicks and Tab only: the toolkit gives the focus before the
+// wheel event arrives, so the filter below would find the choice focused.
+void keepFocusFromWheel(QWidget *w) {
+  if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+}
+
+// Watches the whole application: lets the wheel through to a choice only while the choice
+// has the focus; otherwise the wheel event is left unaccepted, and the toolkit offers it to
+// the choice's parents in turn. Every choice is given its focus rule as it is polished.
+class TChoiceWheelFilter : public QObject {
  public:
-  explicit TWheelOnlyWithFocus(QAbstractSpinBox *box) : QObject(box), FBox(box) {}
+  using QObject::QObject;
 
   bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Polish) {
+      if (isWheelChoice(watched)) keepFocusFromWheel(static_cast<QWidget *>(watched));
+      return false;
+    }
+    if (event->type() != QEvent::Wheel || !isWheelChoice(watched)) return false;
+    const auto *choice = static_cast<const QWidget *>(watched);
     const QWidget *focus = QApplication::focusWidget();
-    if (focus && (focus == FBox || FBox->isAncestorOf(focus))) return false;
+    if (focus && (focus == choice || choice->isAncestorOf(focus))) return false;
     event->ignore();
     return true;
   }
-
- private:
-  QAbstractSpinBox *FBox;
 };
 
 // The characters arithmetic may be typed with: digits, the operators, parentheses, blanks
@@ -120,7 +140,7 @@ QString &heldLimitMessage() {
 TNumberBox::TNumberBox(QWidget *parent, bool holdsLength) : QDoubleSpinBox(parent), FHoldsLength(holdsLength) {
   setLocale(QLocale::c());
   setGroupSeparatorShown(false);
-  stepByWheelOnlyWithFocus(this);
+  turnChoicesByWheelOnlyWithFocus();
   connect(lineEdit(), &QLineEdit::textEdited, this, &TNumberBox::typed);
   // A stepped or typed value that the exact one no longer rounds to replaces it.
   connect(this, &QDoubleSpinBox::valueChanged, this, [this](double v) {
@@ -190,8 +210,12 @@ double TNumberBox::evaluate(const QString &text) const {
 
 void TNumberBox::takeTyped(double v) {
   const double limit = std::clamp(v, Min(), Max());
+  const bool keeps = Value() == limit;
   setExactValue(limit);
   if (limit == v) return;
+  // The text typed past the limit was read while it was typed (typed): a box that already
+  // held the limit tells the value again, so that those readers take the limit too.
+  if (keeps) emit numberChanged(limit);
   if (TEditor *editor = editorOf(this)) {
     QString text = textFromValue(limit);
     if (FHoldsLength) text += QLatin1Char(' ') + LengthUnitText(FLengthUnit);
@@ -357,10 +381,17 @@ bool TGlobalEdit::OnKeyDown(QObject *Sender, QKeyEvent *event) {
     }
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-      // Return commits the field and then counts as Enter in the box.
+      // Return commits the field and then counts as Enter in the box. The box takes the
+      // focus with its whole text selected, so that the keys typed next go where the
+      // selected text is shown (not to the drawing) until the pointer comes over the
+      // drawing or the user clicks elsewhere.
       QPointer<TNumberBox> box = qobject_cast<TNumberBox *>(FNumberBox.data());
       if (box) box->replaceHeldLimitMessage();
       leaveField(field);
+      if (box && box->isVisible() && box->isEnabled()) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+      }
       if (box) box->pressEnter();
       return true;
     }
@@ -425,11 +456,14 @@ void HookNumberBoxes(const QList<QDoubleSpinBox *> &boxes) {
   }
 }
 
-void stepByWheelOnlyWithFocus(QAbstractSpinBox *box) {
-  // A spin box takes the focus from the wheel by default (Qt::WheelFocus), which the
-  // toolkit gives before the event arrives.
-  if (box->focusPolicy() == Qt::WheelFocus) box->setFocusPolicy(Qt::StrongFocus);
-  box->installEventFilter(new TWheelOnlyWithFocus(box));
+void turnChoicesByWheelOnlyWithFocus() {
+  static QPointer<QObject> filter;
+  if (filter || !qApp) return;
+  filter = new TChoiceWheelFilter(qApp);
+  qApp->installEventFilter(filter);
+  // Choices polished before the filter came: given their focus rule now.
+  for (QWidget *w : QApplication::allWidgets())
+    if (isWheelChoice(w)) keepFocusFromWheel(w);
 }
 
 }  // namespace quillon

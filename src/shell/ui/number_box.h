@@ -10,7 +10,7 @@
 // box. A value the program sets is kept as it is, also beyond the range (a 0.3 mm pitch
 // in a box whose inch range starts at 1/64 in): the box then shows it with as many
 // decimals as reading it back needs. The wheel steps the box only while the box has the
-// focus (stepByWheelOnlyWithFocus).
+// focus (turnChoicesByWheelOnlyWithFocus).
 //
 // TGlobalEdit: the overlay editor through which the user types arithmetic into any hooked
 // number box. A click on the box lays a text field over it; leaving the field (Return, a
@@ -25,7 +25,6 @@
 
 #include "shell/length_units.h"
 
-class QAbstractSpinBox;
 class QKeyEvent;
 
 namespace quillon {
@@ -51,7 +50,8 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   // box that shows inches). Throws EExpressionError.
   double evaluate(const QString &text) const;
   // Takes a value the user typed: held at the range's limit when beyond it, which the
-  // status line then names.
+  // status line then names. Held at a limit the box already holds, the value is told again
+  // (numberChanged), since the text typed past it was read as it was typed.
   void takeTyped(double value);
   // Enter in a length box: a held-at-limit message still on the status line gives way (the
   // line is cleared), so that what this Enter gives - a value taken, held or refused - is
@@ -91,7 +91,8 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   // Enter or Return in the box; the owner evaluates the text (evaluateText) and acts on it.
   // While nobody is connected, Enter works as in any spin box.
   void enterPressed();
-  // The exact value changed (typed, stepped, set or converted).
+  // The exact value changed (typed, stepped, set or converted), or a typed value was held
+  // at the limit the box holds already.
   void numberChanged(double value);
   // The user changed the text by typing, into the box or into the overlay editor laid over
   // it; `text` is the text typed so far.
@@ -169,10 +170,12 @@ void evaluateOnEnter(TNumberBox *box, QWidget *reportTo, std::function<void()> a
 // Gives every box of the list the overlay editor on click. Hooking a box again does nothing.
 void HookNumberBoxes(const QList<QDoubleSpinBox *> &boxes);
 
-// The wheel steps the box only while the box has the focus. Over a box without the focus
-// the wheel passes on to the widgets that hold it, so a scrolling column or panel scrolls
-// and the box keeps its value; nor does the wheel give the box the focus any more. Every
-// TNumberBox is made so; a plain spin box is given it by this call.
-void stepByWheelOnlyWithFocus(QAbstractSpinBox *box);
+// The wheel turns a choice - a combo box, a slider, a spin box (every number box among
+// them) - only while the choice has the focus. Over a choice without the focus the wheel
+// passes on to the widgets that hold it, so a scrolling column or panel scrolls and the
+// choice keeps its value; nor does the wheel give a choice the focus. Scroll bars and every
+// other widget (the drawing, the STL preview) take the wheel as before. One event filter on
+// the application does it; the first call installs it, later calls do nothing.
+void turnChoicesByWheelOnlyWithFocus();
 
 }  // namespace quillon

@@ -96,7 +96,6 @@ TfrmOptions::TfrmOptions(QWidget *parent) : QDialog(parent) {
   lblOP_GuaranteedUndoSteps =
       named(new QLabel(phrase(this, "lblOP_GuaranteedUndoSteps"), editGroup), "lblOP_GuaranteedUndoSteps");
   nbOP_GuaranteedUndoSteps = numberBox(new QDoubleSpinBox(editGroup), "nbOP_GuaranteedUndoSteps", kGuaranteedUndoSteps, 0);
-  stepByWheelOnlyWithFocus(nbOP_GuaranteedUndoSteps);
   editLayout->addRow(lblOP_GuaranteedUndoSteps, nbOP_GuaranteedUndoSteps);
   chkOP_ReverseZoomDirection =
       named(new QCheckBox(phrase(this, "chkOP_ReverseZoomDirection"), editGroup), "chkOP_ReverseZoomDirection");

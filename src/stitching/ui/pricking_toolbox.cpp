@@ -122,8 +122,10 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(TEditor &editor, QWidge
   auto *props = new QGridLayout(pnlProperties);
   const auto label = [&](const char *name) { return named(new QLabel(phrase(this, name), pnlProperties), name); };
   cmbStitchingHoleType = named(new QComboBox(pnlProperties), "cmbStitchingHoleType");
-  cmbStitchingHoleType->addItems({QStringLiteral("菱目 (Diamond Shape)"), QStringLiteral("ヨーロッパ目 (French Style)"),
-                                  QStringLiteral("平目 (Flat)"), QStringLiteral("丸目 (Round)")});
+  // The kinds in blade index order, named as the built-in irons are in the interface's
+  // language.
+  for (int i = 0; !BladeIndexToType(i).empty(); ++i)
+    cmbStitchingHoleType->addItem(prickingIronKindWord(BladeIndexToType(i), FEditor.language().id()));
   cmbStitchingHoleType->setCurrentIndex(-1);
   nbWidth1 = addBox("nbWidth1", 0, 10, 1, 2, true);
   nbHeight1 = addBox("nbHeight1", 0.1, 10, 2, 2, true);
