@@ -125,9 +125,14 @@ TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float R
       redrawLine(*line, line->StartPt(), T);
     line->resetBoundary();
   }
-  // Each line's records come before the next line's go, as the arc's come last.
+  // Each line's records come before the next line's go, as the arc's come last. A line cut
+  // down to no length leaves the drawing: its ends coincide, or they are one point once the
+  // command's end has rounded them to 0.0001 mm, as the document stores and reads them (two
+  // cuts meeting on one point of a line leave its ends a float's rounding apart, which may
+  // straddle a half of the 0.01 mm grid).
   for (TQN_Path *line : {line1, line2}) {
-    if (isSamePoint(line->StartPt(), line->EndPt(), 0.0f)) {
+    if (isCoincident(line->StartPt(), line->EndPt()) ||
+        isSamePoint(roundPoint4(line->StartPt()), roundPoint4(line->EndPt()), 0.0f)) {
       editor.doc().remove(line);
     } else {
       edit.dropRecords(line);

@@ -17,8 +17,8 @@ void applyMentori(TEditor &editor);
 // The rounding itself; `corner` is the crossing of the two lines. Lines within 0.5 degree
 // of an axis are straightened first. The new ARC (pen of the vertical line when there is
 // one, else of line1) joins both lines, which are cut back to the tangent points; a line
-// reduced to a point is removed. One undo step; the selection is cleared. Returns the
-// arc, or null when the lines are parallel.
+// reduced to a point (as its ends are stored, rounded to 0.0001 mm) is removed. One undo
+// step; the selection is cleared. Returns the arc, or null when the lines are parallel.
 TQN_Path *filletLines(TEditor &editor, TQN_Path *line1, TQN_Path *line2, float radius, TPointF corner);
 
 // Both LINEs, with unit directions equal or opposite (after rounding to 0.01).

@@ -184,7 +184,7 @@ TPointF bisectorDirection(TPointF a, TPointF b) {
 }
 
 void placeChainHole(TChainDistribution &run, TPointF position, TPointF direction, float spacing) {
-  if (TQN_Path *found = run.Placer.findHoleNear(position, spacing / 2.0f)) {
+  if (TQN_Path *found = run.Placer.findHoleToTake(position, spacing)) {
     run.LastHit = found;
     run.Tally.found(found);
     return;

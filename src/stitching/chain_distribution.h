@@ -64,10 +64,10 @@ struct TChainDistribution {
   TQN_Path *LastHit = nullptr;   // the hole found at the latest position, if any
 };
 
-// One hole position: a hole of the active layer closer than spacing / 2 is taken as it
-// is (no new hole, no link); otherwise a hole turned along `direction` is made, linked
-// after the run's previous hole (or, as the run's first, to the tool's last hole by
-// linkToLastStitch) and added to the document.
+// One hole position: a hole of the active layer found there (THolePlacer::findHoleToTake
+// at the spacing) is taken as it is (no new hole, no link); otherwise a hole turned along
+// `direction` is made, linked after the run's previous hole (or, as the run's first, to
+// the tool's last hole by linkToLastStitch) and added to the document.
 void placeChainHole(TChainDistribution &run, TPointF position, TPointF direction, float spacing);
 // The end of a run: an open chain that ended on a hole found in place has its last made
 // hole link forward to it (when that has no next hole yet); a closed chain links its

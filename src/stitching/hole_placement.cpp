@@ -1,5 +1,6 @@
 #include "stitching/hole_placement.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "model/draw_palette.h"
@@ -26,6 +27,7 @@ THoleFinder::THoleFinder(const TEditor &editor) : THoleFinder(editor, {-kInfinit
 THoleFinder::THoleFinder(const TEditor &editor, const TRectF &area) : FGrid(kHoleCellSize), FArea(area) {
   for (TQN_Path *shape : editor.doc().PathList())
     if (shape->isKind(TShapeKind::Hole) && shape->FLayerID == editor.activeLayer()) addHole(shape);
+  FListedAtStart = FHoles.size();
 }
 
 bool THoleFinder::isNearArea(TPointF c) const {
@@ -50,22 +52,29 @@ void THoleFinder::listEveryHole() const {
   FArea = {-kInfinity, -kInfinity, kInfinity, kInfinity};
 }
 
-TQN_Path *THoleFinder::findHoleNear(TPointF p, float distance) const {
-  const bool withinArea = p.X - distance >= FArea.Left && p.X + distance <= FArea.Right &&
-                          p.Y - distance >= FArea.Top && p.Y + distance <= FArea.Bottom;
+TQN_Path *THoleFinder::nearestHole(TPointF p, float listed, float added) const {
+  const float reach = std::max(listed, added);
+  const bool withinArea = p.X - reach >= FArea.Left && p.X + reach <= FArea.Right && p.Y - reach >= FArea.Top &&
+                          p.Y + reach <= FArea.Bottom;
   if (!withinArea) listEveryHole();
-  FGrid.query(TRectF(p, p), distance, FCandidates);
+  FGrid.query(TRectF(p, p), reach, FCandidates);
   TQN_Path *best = nullptr;
-  float bestDistance = distance;
+  float bestDistance = reach;
   for (const int i : FCandidates) {
     TQN_Path *hole = FHoles[static_cast<std::size_t>(i)];
     const float d = calcDistance(hole->Center(), p);
-    if (d < bestDistance) {
+    if (d < bestDistance && d < (static_cast<std::size_t>(i) < FListedAtStart ? listed : added)) {
       best = hole;
       bestDistance = d;
     }
   }
   return best;
+}
+
+TQN_Path *THoleFinder::findHoleNear(TPointF p, float distance) const { return nearestHole(p, distance, distance); }
+
+TQN_Path *THoleFinder::findHoleToTake(TPointF p, float spacing) const {
+  return nearestHole(p, spacing * 0.75f, spacing / 2.0f);
 }
 
 THolePlacer::THolePlacer(TEditor &editor) : FEditor(editor), FIron(prickingIron(editor)), FFinder(editor) {}

@@ -4,7 +4,12 @@
 //
 // A position already holds a hole when a hole of the active layer has its centre closer
 // than a distance (half the pitch, as a rule) to it; visibility of layers and line types
-// and the zoom play no part, so a placement gives the same holes whatever the view.
+// and the zoom play no part, so a placement gives the same holes whatever the view. A
+// placing run that lays holes at a spacing takes a hole that was there before it from
+// three quarters of that spacing (findHoleToTake): a run along holes already pricked
+// takes them, and none of its new holes comes closer than that to one of them, as half
+// the spacing would let a position just past half way between two holes get a hole of
+// its own, its slit overlapping theirs. Its own holes it takes from half the spacing.
 // THoleFinder answers that from a grid of the centres, so placing hundreds of holes in a
 // drawing of thousands stays quick. A finder made for work within an area (a loop being
 // pricked) lists only the holes near that area, so that its cost does not grow with the
@@ -33,12 +38,20 @@ class THoleFinder {
   // Of the holes whose centre lies closer than `distance` to p, the nearest (the earlier
   // in the document on ties); none when there is none.
   TQN_Path *findHoleNear(TPointF p, float distance) const;
+  // The hole a run laying holes `spacing` apart takes at p instead of making one: of the
+  // holes listed when the finder was made whose centre lies closer than three quarters of
+  // the spacing, and of those placed since closer than half of it, the nearest (the
+  // earlier on ties); none when there is none.
+  TQN_Path *findHoleToTake(TPointF p, float spacing) const;
   // A hole placed since the finder was made; found from now on.
   void addHole(TQN_Path *hole);
 
  private:
   // Whether a centre lies near enough to the area to be listed from the start.
   bool isNearArea(TPointF centre) const;
+  // Of the holes listed at the start closer than `listed` to p and of those added since
+  // closer than `added`, the nearest (the earlier on ties).
+  TQN_Path *nearestHole(TPointF p, float listed, float added) const;
   // Lists the holes not listed yet; the area is then everywhere.
   void listEveryHole() const;
 
@@ -47,6 +60,7 @@ class THoleFinder {
   mutable TRectGrid FGrid;
   mutable TRectF FArea;
   std::vector<TQN_Path *> FHoles;  // in document order, then as added; grid items by index
+  std::size_t FListedAtStart = 0;  // the holes of the layer when the finder was made
   mutable std::vector<int> FCandidates;
 };
 
@@ -62,6 +76,7 @@ class THolePlacer {
   bool Ready() const { return FIron != nullptr; }
   TEditor &editor() const { return FEditor; }
   TQN_Path *findHoleNear(TPointF p, float distance) const { return FFinder.findHoleNear(p, distance); }
+  TQN_Path *findHoleToTake(TPointF p, float spacing) const { return FFinder.findHoleToTake(p, spacing); }
 
   // A new hole, not yet in the document: the stitching-hole line type and colour, the
   // document's next ID, made with the iron in use and the tool's "Reverse" at the centre,

@@ -187,7 +187,7 @@ float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Pat
     }
 
     if (placing) {
-      if (TQN_Path *found = placer.findHoleNear(centre, Pitch / 2.0f)) {
+      if (TQN_Path *found = placer.findHoleToTake(centre, Pitch)) {
         if (tally) tally->found(found);
       } else {
         float rotation = 0.0f;

@@ -40,10 +40,10 @@ float stepHolesAlongRoute(THolePlacer &placer, const std::vector<TQN_Path *> &Ro
 // Walks around a closed loop from Start until a centre falls between two centres already
 // walked. The first step heads for the crossing pointing most directly away from the
 // drawing's origin, each later one away from the previous centre. With Trial false a
-// hole is made at every centre that holds none, each linked to the one before (the first
-// by linkToLastStitch) and the last to the first. Count receives the number of centres
-// (the last one may fall on the first hole again); `tally`, when given, the holes a
-// placing walk made and the loop's holes. Returns the distance between Start and the last
+// hole is made at every centre that holds none (THolePlacer::findHoleToTake at the
+// pitch), each linked to the one before (the first by linkToLastStitch) and the last to
+// the first. Count receives the number of centres (the last one may fall on the first
+// hole again); `tally`, when given, the holes a placing walk made and the loop's holes. Returns the distance between Start and the last
 // centre. A walk that does not close within twice the loop's length stops with "Endless
 // loop error".
 float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Path *> &Loop, TPointF Start,

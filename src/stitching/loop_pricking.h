@@ -20,7 +20,7 @@ struct TLoopPricking {
 };
 
 // Where a pricking of the loop at this pitch looks for holes: the loop's bounds grown by
-// the pitch (its look-ups reach about half a pitch from the loop). For THolePlacer.
+// the pitch (its look-ups reach three quarters of a pitch from the loop at most). For THolePlacer.
 TRectF loopPrickingArea(const std::vector<TQN_Path *> &loop, float pitch);
 
 // Lays the holes on the placer's editor's active layer, starting the walk at `start`.

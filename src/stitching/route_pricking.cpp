@@ -231,7 +231,7 @@ TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network
     TPointF point = search.BestPoints[k];
     if (autoPitch && options.ForceFitLastPrick && k + 1 == n && calcDistance(point, clicked) < B / 2.0f)
       point = clicked;
-    if (placer.findHoleNear(point, B / 2.0f)) continue;
+    if (placer.findHoleToTake(point, B)) continue;
     float rotation = 0.0f;
     unitDirectionAndAngle({0.0f, 0.0f}, search.BestDirections[k], rotation);
     std::unique_ptr<TQN_Path> hole = placer.newHole(point, rotation);

@@ -2,18 +2,28 @@
 // selection of lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "automation/mcp_routes.h"
 #include "edit/corner_rounding.h"
 #include "model/point_helpers.h"
 #include "shell/command_end.h"
+#include "shell/options.h"
+#include "shell/project_file.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "shell/view_transform.h"
 #include "support/editor_fixture.h"
+#include "support/near_points.h"
+#include "tools/pointer.h"
+#include "tools/tool_change.h"
 
 namespace quillon {
 namespace {
@@ -243,6 +253,108 @@ TEST_F(EditorTest, ExtendOrTrimMovesTheNearerEnds) {
   // They meet now: nothing more happens.
   actExtendOrTrimLinesExecute(editor);
   EXPECT_EQ(undoStates(), before + 1);
+}
+
+// A slot rounded fully at its ends with the corner tool's range selection: the radius is
+// half the slot's narrow size, so the two roundings at each end cut its short side to
+// nothing. That side leaves the drawing; no line of no length stays to be saved and then
+// dropped by the next opening, so the document opened again holds the very shapes that
+// were saved. In millimetres and at odd eighths of an inch (where a cut end lies on a half
+// of the 0.01 mm grid), the slot lying and standing, drawn from either corner.
+TEST_F(EditorTest, ASlotRoundedFullyAtItsEndsKeepsNoLineOfNoLength) {
+  constexpr double kInch = 25.4;
+  struct Slot {
+    const char *name;
+    bool inches;
+    double left, top, width, height;  // mm; the radius is half the smaller size
+  };
+  const Slot cases[] = {
+      {"1 3/4 x 1/4 in at (1/8, 1/2) in", true, 0.125 * kInch, 0.5 * kInch, 1.75 * kInch, 0.25 * kInch},
+      {"1 3/4 x 1/4 in at (5/8, 1 1/8) in", true, 0.625 * kInch, 1.125 * kInch, 1.75 * kInch, 0.25 * kInch},
+      {"1 3/4 x 1/4 in at (1 1/8, 1 3/8) in", true, 1.125 * kInch, 1.375 * kInch, 1.75 * kInch, 0.25 * kInch},
+      {"2 1/8 x 3/8 in at (7/8, 1 1/8) in", true, 0.875 * kInch, 1.125 * kInch, 2.125 * kInch, 0.375 * kInch},
+      {"45 x 6 mm at (12, 20) mm", false, 12.0, 20.0, 45.0, 6.0},
+      {"40 x 7 mm at (10.5, 15.5) mm", false, 10.5, 15.5, 40.0, 7.0},
+      {"44.45 x 6.35 mm at (3.175, 12.7) mm", false, 3.175, 12.7, 44.45, 6.35},
+      {"1/4 x 1 3/4 in at (1/2, 1/8) in", true, 0.5 * kInch, 0.125 * kInch, 0.25 * kInch, 1.75 * kInch},
+      {"6 x 45 mm at (20, 12) mm", false, 20.0, 12.0, 6.0, 45.0},
+  };
+  editor.view().FScale = 10.0f;
+  editor.view().FOffset = {0.0f, 0.0f};
+  editor.view().FBoxWidth = 1000.0f;
+  editor.view().FBoxHeight = 800.0f;
+  editor.display().FShowGrid = false;
+  const auto px = [&](double x, double y) { return realToVirtual(editor.view(), {float(x), float(y)}); };
+  const auto click = [&](TPointF p) {
+    pointerMove(editor, 0, p.X, p.Y);
+    pointerDown(editor, TMouseButton::Left, 0, p.X, p.Y);
+    pointerUp(editor, TMouseButton::Left, 0, p.X, p.Y);
+  };
+  const auto drag = [&](TPointF from, TPointF to) {
+    const int steps = std::max(1, int(std::hypot(to.X - from.X, to.Y - from.Y) / 2.0f));
+    pointerDown(editor, TMouseButton::Left, 0, from.X, from.Y);
+    for (int i = 1; i <= steps; ++i) {
+      const float f = float(i) / float(steps);
+      pointerMove(editor, 0, from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f);
+    }
+    pointerUp(editor, TMouseButton::Left, 0, to.X, to.Y);
+  };
+  for (const Slot &s : cases)
+    for (const bool fromTopLeft : {true, false}) {
+      SCOPED_TRACE(testing::Message() << s.name << (fromTopLeft ? ", drawn from top-left" : ", drawn from bottom-right"));
+      editor.doc().clear();
+      editor.changeOptions().SetUnitMode(s.inches ? umIN : umMM);
+      const double r = std::min(s.width, s.height) / 2.0, straight = std::max(s.width, s.height) - 2.0 * r;
+      // The centres of the two end circles.
+      const bool wide = s.width > s.height;
+      const TPointF ends[] = {{float(s.left + r), float(s.top + r)},
+                              {float(wide ? s.left + s.width - r : s.left + r), float(wide ? s.top + r : s.top + s.height - r)}};
+      sbToolsClick(editor, TTool::Rect);
+      const TPointF tl = px(s.left, s.top), br = px(s.left + s.width, s.top + s.height);
+      click(fromTopLeft ? tl : br);
+      click(fromTopLeft ? br : tl);
+      ASSERT_EQ(doc().Count(), 4);
+      sbToolsClick(editor, TTool::Mentori);
+      editor.panel().nbR = float(r);
+      drag(px(s.left - 5.0, s.top - 5.0), px(s.left + s.width + 5.0, s.top + s.height + 5.0));
+
+      // The two long sides, cut back by the radius at both ends, and four quarter circles,
+      // two about each end circle's centre.
+      int lines = 0, arcs = 0, atEnds[2] = {0, 0};
+      for (const TQN_Path *shape : doc()) {
+        if (shape->isKind(TShapeKind::Line)) {
+          ++lines;
+          const float length = calcDistance(shape->StartPt(), shape->EndPt());
+          EXPECT_FALSE(isSamePoint(shape->StartPt(), shape->EndPt(), 0.0f))
+              << "a line of " << length << " mm at (" << shape->StartPt().X << ", " << shape->StartPt().Y << ")";
+          EXPECT_NEAR(length, straight, 1e-3);
+        }
+        if (shape->isKind(TShapeKind::Arc)) {
+          ++arcs;
+          EXPECT_NEAR(shape->Width(), r, 1e-4);
+          EXPECT_NEAR(std::fabs(shape->SweepAngle()), 90.0, 1e-2);
+          for (int e = 0; e < 2; ++e) atEnds[e] += calcDistance(shape->Center(), ends[e]) < 1e-3f ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(lines, 2);
+      EXPECT_EQ(arcs, 4);
+      EXPECT_EQ(atEnds[0], 2);
+      EXPECT_EQ(atEnds[1], 2);
+
+      // Saved and opened again: the same shapes, end for end.
+      const QByteArray bytes = projectFileBytes(editor);
+      const std::unique_ptr<TProjectContent> opened =
+          readProjectContent(editor, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+      ASSERT_TRUE(opened);
+      const TShapeList &reread = opened->Document->PathList();
+      EXPECT_EQ(reread.Count(), doc().Count());
+      if (reread.Count() != doc().Count()) continue;
+      for (int i = 0; i < doc().Count(); ++i) {
+        EXPECT_EQ(reread[i]->FShapeType, doc()[i]->FShapeType) << i;
+        EXPECT_TRUE(test::pointNear(reread[i]->StartPt(), doc()[i]->StartPt())) << i;
+        EXPECT_TRUE(test::pointNear(reread[i]->EndPt(), doc()[i]->EndPt())) << i;
+      }
+    }
 }
 
 }  // namespace
