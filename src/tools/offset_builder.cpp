@@ -794,6 +794,19 @@ struct TDropCheck {
   const TChainNearness &Nearness;
 };
 
+// A point of the piece's copy at the signed distance sd as the exact parallel has it: on
+// a curve, the parallel's point off the curve's point nearest to it; on a line or an arc
+// (whose copies are exact) the point itself.
+TPointD onExactParallel(TPointD q, const TQN_Path &piece, float sd) {
+  if (!piece.isKind(TShapeKind::Bezier)) return q;
+  const TCubicBezier c = cubicOf(piece);
+  const double t = nearestCubicTime(c, q);
+  const TPointD p = piecePointAt(piece, t);
+  const TPointF dv = BezierDerivative(c, float(t));
+  const double len = std::hypot(double(dv.X), double(dv.Y));
+  return len > 1e-9 ? TPointD{p.X + sd * dv.Y / len, p.Y - sd * dv.X / len} : q;
+}
+
 // Whether the copy of the piece at the signed distance sd lies inside the chain's buffer:
 // every one of 16 points along it, its ends left aside (a joint lies on the neighbour's
 // copy, at the distance), comes nearer to the chain than |sd| by more than 1e-3 of it.
@@ -803,20 +816,33 @@ bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, 
   constexpr int kSamples = 16;
   const float distance = std::fabs(sd);
   const double inside = double(distance) * (1.0 - 1e-3);
-  const bool curve = piece.isKind(TShapeKind::Bezier);
-  const TCubicBezier c = curve ? cubicOf(piece) : TCubicBezier{};
-  for (int k = 0; k < kSamples; ++k) {
-    TPointD q = piecePointAt(copy, (k + 0.5) / kSamples);
-    if (curve) {
-      const double t = nearestCubicTime(c, q);
-      const TPointD p = piecePointAt(piece, t);
-      const TPointF dv = BezierDerivative(c, float(t));
-      const double len = std::hypot(double(dv.X), double(dv.Y));
-      if (len > 1e-9) q = {p.X + sd * dv.Y / len, p.Y - sd * dv.X / len};
-    }
-    if (nearness.distance(q, distance) >= inside) return false;
-  }
+  for (int k = 0; k < kSamples; ++k)
+    if (nearness.distance(onExactParallel(piecePointAt(copy, (k + 0.5) / kSamples), piece, sd), distance) >= inside)
+      return false;
   return true;
+}
+
+// An open chain's copy starts (atStart) or ends where the exact offset does: the first or
+// last copy next to end pieces that dropped out, where its end lies inside their buffer,
+// is cut back to where it leaves the buffer, found in 64 steps and narrowed by halving.
+void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness) {
+  const float distance = std::fabs(sd);
+  const double inside = double(distance) - 1e-4;
+  const auto away = [&](double u) {
+    return nearness.distance(onExactParallel(piecePointAt(copy, atStart ? u : 1.0 - u), piece, sd), distance);
+  };
+  if (away(0.0) >= inside) return;
+  constexpr int kSteps = 64;
+  int k = 1;
+  while (k <= kSteps && away(double(k) / kSteps) < inside) ++k;
+  if (k > kSteps) return;
+  double lo = double(k - 1) / kSteps, hi = double(k) / kSteps;
+  for (int i = 0; i < 50; ++i) {
+    const double mid = (lo + hi) / 2.0;
+    if (away(mid) < inside) lo = mid;
+    else hi = mid;
+  }
+  trimPieceAt(copy, atStart ? hi : 1.0 - hi, !atStart);
 }
 
 // Of the flagged copies (positions in `live`), those to drop together: none next to
@@ -1034,7 +1060,12 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     if (dropped.empty()) break;
     for (auto k = dropped.rbegin(); k != dropped.rend(); ++k) live.erase(live.begin() + std::ptrdiff_t(*k));
   }
-  return joinCopies(pieces, live, distance, s, closed, pen, nullptr, nullptr);
+  std::vector<std::unique_ptr<TQN_Path>> copies = joinCopies(pieces, live, distance, s, closed, pen, nullptr, nullptr);
+  if (!closed && !live.empty()) {
+    if (live.front() != 0) trimOpenEnd(*copies.front(), *pieces[live.front()], true, distance * s, nearness);
+    if (live.back() + 1 != pieces.size()) trimOpenEnd(*copies.back(), *pieces[live.back()], false, distance * s, nearness);
+  }
+  return copies;
 }
 
 }  // namespace quillon

@@ -290,12 +290,37 @@ std::vector<V> chainPolyline(const Chain &chain) {
   return pts;
 }
 
+// The exact parallel of the piece between the points `from` and `to` on it, by a fraction
+// from 0 to 1: a line's straight, an arc's round its circle the way of its sweep, a
+// curve's from the time of the one to that of the other.
+std::function<V(double)> exactBetween(const Piece &p, V from, V to, double sd) {
+  if (p.kind == Kind::Arc) {
+    const double a = angleOf(from - p.c);
+    double span = wrap180(angleOf(to - p.c) - a);
+    if ((span > 0) != (p.sweep > 0)) span += p.sweep > 0 ? 360 : -360;
+    return [p, a, span, sd](double u) { return p.c + heading(a + span * u) * p.offsetRadius(sd); };
+  }
+  if (p.kind == Kind::Curve) {
+    const std::vector<V> exact = offsetPolyline(p, sd, 2000);
+    const auto timeOf = [&](V x) {
+      std::size_t best = 0;
+      for (std::size_t i = 1; i < exact.size(); ++i)
+        if (dist(exact[i], x) < dist(exact[best], x)) best = i;
+      return double(best) / 2000;
+    };
+    const double t0 = timeOf(from), t1 = timeOf(to);
+    return [p, t0, t1, sd](double u) { return p.offsetAt(t0 + (t1 - t0) * u, sd); };
+  }
+  return [from, to](double u) { return from + (to - from) * u; };
+}
+
 // The exact offset: each piece's exact parallel, neighbours meeting where their lines or
 // circles cross nearest the corner (an arc runs on around its circle by at most half the
 // corner's turn); where the parallels part and do not meet so, the corner is rounded as
 // the chain's buffer is, by an arc of the distance about it. A piece whose parallel
 // vanishes (an arc no larger than the distance), comes out cut back past its far end, or
-// lies inside the buffer drops out, and its neighbours meet instead.
+// lies inside the buffer drops out, and its neighbours meet instead; the copy of an open
+// chain whose end pieces dropped starts or ends where it leaves their buffer.
 Expected expectedOffset(const Chain &chain, double d, double side) {
   const double sd = d * side, limit = 10 * d;
   const Tolerances tols = tolerances(chain, sd);
@@ -461,25 +486,7 @@ Expected expectedOffset(const Chain &chain, double d, double side) {
     // A piece whose exact parallel between its joints lies inside the buffer all along
     // (16 points, its ends left aside) drops out.
     for (std::size_t k = 0; k < m && !drop; ++k) {
-      const Piece &p = chain.pieces[live[k]];
-      std::function<V(double)> along = [&](double u) { return from[k] + (to[k] - from[k]) * u; };
-      if (p.kind == Kind::Arc) {
-        const double a = angleOf(from[k] - p.c);
-        double span = wrap180(angleOf(to[k] - p.c) - a);
-        if ((span > 0) != (p.sweep > 0)) span += p.sweep > 0 ? 360 : -360;
-        along = [&, a, span](double u) { return p.c + heading(a + span * u) * p.offsetRadius(sd); };
-      } else if (p.kind == Kind::Curve) {
-        // The times of the joints on the exact parallel.
-        const std::vector<V> exact = offsetPolyline(p, sd, 2000);
-        const auto timeOf = [&](V x) {
-          std::size_t best = 0;
-          for (std::size_t i = 1; i < exact.size(); ++i)
-            if (dist(exact[i], x) < dist(exact[best], x)) best = i;
-          return double(best) / 2000;
-        };
-        const double t0 = timeOf(from[k]), t1 = timeOf(to[k]);
-        along = [&, t0, t1](double u) { return p.offsetAt(t0 + (t1 - t0) * u, sd); };
-      }
+      const std::function<V(double)> along = exactBetween(chain.pieces[live[k]], from[k], to[k], sd);
       bool inside = true;
       for (int i = 0; i < 16 && inside; ++i) inside = distanceToPolyline(along((i + 0.5) / 16), polyline) < d * (1 - 1e-3);
       if (inside) drop = k;
@@ -487,6 +494,25 @@ Expected expectedOffset(const Chain &chain, double d, double side) {
     if (drop) {
       live.erase(live.begin() + std::ptrdiff_t(*drop));
       continue;
+    }
+    // An open chain whose end pieces dropped out: the copy next to them starts (ends)
+    // where it leaves their buffer, found in 64 steps and narrowed by halving.
+    if (!chain.closed && m > 0) {
+      const auto trim = [&](std::size_t k, bool atStart) {
+        const std::function<V(double)> along = exactBetween(chain.pieces[live[k]], from[k], to[k], sd);
+        const auto away = [&](double u) { return distanceToPolyline(along(atStart ? u : 1 - u), polyline); };
+        const double inside = d - 1e-4;
+        if (away(0) >= inside) return;
+        int i = 1;
+        while (i <= 64 && away(i / 64.0) < inside) ++i;
+        if (i > 64) return;
+        double lo = (i - 1) / 64.0, hi = i / 64.0;
+        for (int j = 0; j < 50; ++j) (away((lo + hi) / 2) < inside ? lo : hi) = (lo + hi) / 2;
+        (atStart ? from[k] : to[k]) = along(atStart ? hi : 1 - hi);
+        (atStart ? fromTol[k] : toTol[k]) = 1e-3;
+      };
+      if (live.front() != 0) trim(0, true);
+      if (live.back() + 1 != n) trim(m - 1, false);
     }
     Expected out;
     for (std::size_t k = 0; k < m; ++k) {
@@ -727,6 +753,7 @@ Chain flapChain() {
 bool exactOffsetExists(const Chain &chain, double side, double d);
 bool curveCrossesTheChain(const Chain &chain);
 std::vector<Chain> curvedOutlineChains();
+Chain zigzagChain();
 extern const std::vector<double> kCurveDistances;
 
 enum class Drawn { Forward, Reversed, Mixed };
@@ -936,11 +963,14 @@ class OffsetChainJoinsTest : public test::EditorTest {
   void expectOnTheExactOffset(const Chain &chain, Drawn drawn, std::size_t clicked, double side, double d,
                               const std::vector<TQN_Path *> &copies);
 
-  // Each curved outline (only the closed ones with `closedOnly`) offset from piece 0 at
-  // each distance to either side, drawn either way; `check` sees the copies, never empty.
+  // Each curved outline and the zigzag (only the closed outlines with `closedOnly`) offset
+  // from piece 0 at each distance to either side, drawn either way; `check` sees the
+  // copies, never empty.
   template <typename Check>
   void forEachCurvedOffset(bool closedOnly, Check check) {
-    for (const Chain &chain : curvedOutlineChains()) {
+    std::vector<Chain> chains = curvedOutlineChains();
+    chains.push_back(zigzagChain());
+    for (const Chain &chain : chains) {
       if (closedOnly && !chain.closed) continue;
       for (double d : kCurveDistances)
         for (double side : {1.0, -1.0})
@@ -1307,7 +1337,8 @@ TEST_F(OffsetChainJoinsTest, CopiesOfCurvesDoNotVanish) {
 // Every point of a curved outline's copy lies at the distance from the outline within
 // 0.01 mm wherever its nearest point of the outline lies inside a piece (farther, never
 // nearer, where a corner is carried round), on a strongly curved flap, an ellipse or a
-// sheath at 3/8 in as at 0.5 mm: each curve's copy is as many cubics as that takes.
+// sheath at 3/8 in as at 0.5 mm: each curve's copy is as many cubics as that takes. The
+// zigzag's copy starts and ends where it leaves the buffer of end lines that dropped out.
 TEST_F(OffsetChainJoinsTest, CopiesOfCurvesLieOnTheExactParallel) {
   forEachCurvedOffset(false, [&](const Chain &chain, double d, double side, const std::vector<TQN_Path *> &copies) {
     const CopyErrors e = copyErrors(chain, copies, d, side);
