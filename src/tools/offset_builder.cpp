@@ -809,17 +809,22 @@ TPointD onExactParallel(TPointD q, const TQN_Path &piece, float sd) {
 
 // Whether the copy of the piece at the signed distance sd lies inside the chain's buffer:
 // every one of 16 points along it, its ends left aside (a joint lies on the neighbour's
-// copy, at the distance), comes nearer to the chain than |sd| by more than 1e-3 of it.
+// copy, at the distance) unless it is an end of an open chain's copy (`openStart`,
+// `openEnd`), comes nearer to the chain than |sd| by more than 1e-3 of it.
 // A curve's copy is measured on the exact parallel: each point is moved to the parallel's
 // point off the nearest point of the curve, so that the cubic's own stray decides nothing.
-bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, const TChainNearness &nearness) {
+bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, const TChainNearness &nearness,
+                         bool openStart, bool openEnd) {
   constexpr int kSamples = 16;
   const float distance = std::fabs(sd);
   const double inside = double(distance) * (1.0 - 1e-3);
+  const auto outside = [&](double u) {
+    return nearness.distance(onExactParallel(piecePointAt(copy, u), piece, sd), distance) >= inside;
+  };
   for (int k = 0; k < kSamples; ++k)
-    if (nearness.distance(onExactParallel(piecePointAt(copy, (k + 0.5) / kSamples), piece, sd), distance) >= inside)
-      return false;
-  return true;
+    if (outside((k + 0.5) / kSamples)) return false;
+  // An end of an open chain's copy joins nothing: there it is measured too.
+  return !(openStart && outside(0.0)) && !(openEnd && outside(1.0));
 }
 
 // An open chain's copy starts (atStart) or ends where the exact offset does: the first or
@@ -899,7 +904,8 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
       // or where a neighbour's copy crosses it further on.
       std::vector<bool> inside(offsets.size());
       for (std::size_t i = 0; i < offsets.size(); ++i)
-        inside[i] = liesInsideTheBuffer(*offsets[i], *pieces[live[i]], distance * s, check->Nearness);
+        inside[i] = liesInsideTheBuffer(*offsets[i], *pieces[live[i]], distance * s, check->Nearness,
+                                        !closed && i == 0, !closed && i + 1 == offsets.size());
       for (std::size_t i = 0; i < offsets.size(); ++i)
         if (inside[i]) flagged.push_back(i);
     }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -484,11 +485,14 @@ Expected expectedOffset(const Chain &chain, double d, double side) {
       }
     }
     // A piece whose exact parallel between its joints lies inside the buffer all along
-    // (16 points, its ends left aside) drops out.
+    // (16 points, its ends left aside but for the ends of an open chain) drops out.
     for (std::size_t k = 0; k < m && !drop; ++k) {
       const std::function<V(double)> along = exactBetween(chain.pieces[live[k]], from[k], to[k], sd);
       bool inside = true;
       for (int i = 0; i < 16 && inside; ++i) inside = distanceToPolyline(along((i + 0.5) / 16), polyline) < d * (1 - 1e-3);
+      // An end of an open chain's copy joins nothing: there it is measured too.
+      if (inside && !chain.closed && k == 0) inside = distanceToPolyline(along(0), polyline) < d * (1 - 1e-3);
+      if (inside && !chain.closed && k + 1 == m) inside = distanceToPolyline(along(1), polyline) < d * (1 - 1e-3);
       if (inside) drop = k;
     }
     if (drop) {
@@ -1358,6 +1362,121 @@ TEST_F(OffsetChainJoinsTest, ClosedCopiesOfCurvesAreOneSimpleRing) {
     }
     expectOnTheBuffersBoundary(chain, 0, side, d, copies, 0.01);
   });
+}
+
+// The pieces of a chain, to repeat a case: kind, points (an arc: centre, radius, start, sweep).
+std::string describe(const Chain &chain) {
+  std::ostringstream out;
+  for (const Piece &p : chain.pieces) {
+    if (p.kind == Kind::Arc)
+      out << "A(" << p.c.x << "," << p.c.y << " r" << p.r << " " << p.a0 << " " << p.sweep << ") ";
+    else if (p.kind == Kind::Line)
+      out << "L(" << p.p0.x << "," << p.p0.y << " " << p.p3.x << "," << p.p3.y << ") ";
+    else
+      out << "B(" << p.p0.x << "," << p.p0.y << " " << p.p1.x << "," << p.p1.y << " " << p.p2.x << "," << p.p2.y << " "
+          << p.p3.x << "," << p.p3.y << ") ";
+  }
+  return out.str();
+}
+
+// Random closed outlines round a centre (seed 20261216), corners 8 mm apart or more: from
+// each to the next a line, an arc of 20 to 60 degrees or a curve bulging either way,
+// offset at random distances from 0.5 to 4 mm to either side, drawn either way; random
+// open corners of two pieces. No copy vanishes: every one has points on the pointer's side.
+TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
+  std::mt19937 rng(20261216);
+  std::uniform_real_distribution<double> unitDist(0.0, 1.0);
+  const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unitDist(rng); };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<double> angles;
+    for (int i = 0, count = 3 + int(rng() % 6); i < count; ++i) angles.push_back(between(0, 360));
+    std::sort(angles.begin(), angles.end());
+    std::vector<V> corners;
+    for (double a : angles) {
+      const V c = V{50, 50} + heading(a) * between(25, 40);
+      // Corners at least 8 mm apart, the last from the first too.
+      if (corners.empty() || (dist(c, corners.back()) >= 8 && dist(c, corners.front()) >= 8)) corners.push_back(c);
+    }
+    const int n = int(corners.size());
+    Chain chain{"random outline " + std::to_string(round), {}, true};
+    for (int i = 0; i < n; ++i) {
+      const V a = corners[std::size_t(i)], b = corners[std::size_t((i + 1) % n)];
+      const V along = b - a, across = V{along.y, -along.x} * (1.0 / std::hypot(along.x, along.y));
+      const int kind = int(rng() % 3);
+      if (kind == 0) {
+        chain.pieces.push_back(line(a, b));
+      } else if (kind == 1) {
+        const double bulge = between(-0.15, 0.15) * dist(a, b);
+        chain.pieces.push_back(curve(a, a + along * between(0.2, 0.45) + across * bulge,
+                                     a + along * between(0.55, 0.8) + across * between(-0.15, 0.15) * dist(a, b), b));
+      } else {
+        // An arc from a to b through a sweep of 20 to 60 degrees either way.
+        const double sweep = between(20, 60) * (rng() % 2 ? 1 : -1), half = sweep / 2 * std::numbers::pi / 180;
+        const double r = dist(a, b) / (2 * std::sin(std::fabs(half)));
+        const V mid = (a + b) * 0.5, toCentre = across * (r * std::cos(half));
+        // Of the two centres at that radius, the one about which the sweep takes a to b.
+        Piece arc = arcAbout(mid + toCentre, r, angleOf(a - (mid + toCentre)), sweep);
+        if (dist(arc.at(1), b) > 1e-6) arc = arcAbout(mid - toCentre, r, angleOf(a - (mid - toCentre)), sweep);
+        chain.pieces.push_back(arc);
+      }
+    }
+    if (chain.pieces.size() < 3) continue;
+    if (dist(chain.pieces.back().at(1), chain.pieces.front().at(0)) > 1e-6) continue;
+    {
+      // Outlines that cross themselves, or whose inner offset at 6 mm is empty or parts in
+      // two, are left aside.
+      JoinsGeosCheck geos;
+      std::vector<V> ring = chainPolyline(chain);
+      ring.push_back(ring.front());
+      if (!geos.simple(geos.lineString(ring))) continue;
+      ring.pop_back();
+      const GEOSGeometry *inner = geos.buffer(geos.polygon(ring), -6.0);
+      if (geos.empty(inner) || geos.parts(inner) != 1) continue;
+    }
+    for (double side : {1.0, -1.0}) {
+      const double d = between(0.5, 4.0);
+      const Drawn drawn = rng() % 2 ? Drawn::Forward : Drawn::Reversed;
+      SCOPED_TRACE(caseName(chain, drawn, d, side, 0) + ": " + describe(chain));
+      const std::vector<TQN_Path *> copies = offsetAsUser(chain, drawn, 0, side, d);
+      EXPECT_FALSE(copies.empty()) << "no copy";
+      EXPECT_GT(copyErrors(chain, copies, d, side).onSide, 0) << "no point of the copy on the pointer's side";
+    }
+  }
+  // Random open corners: a line, an arc or a curve 15 to 40 mm long, and another leaving
+  // its end at a turn of up to 150 degrees either way.
+  const auto pieceLeaving = [&](V start, double h) {
+    const double length = between(15, 40);
+    const int kind = int(rng() % 3);
+    if (kind == 0) return line(start, start + heading(h) * length);
+    if (kind == 1) {
+      const double sweep = between(20, 90) * (rng() % 2 ? 1 : -1);
+      return arcLeaving(start, h, length / (std::fabs(sweep) * std::numbers::pi / 180), sweep);
+    }
+    const double bend = between(-60, 60);
+    const V a = start + heading(h) * (length / 3), b = a + heading(h + bend / 2) * (length / 3);
+    return curve(start, a, b, b + heading(h + bend) * (length / 3));
+  };
+  for (int round = 0; round < 300; ++round) {
+    const Piece first = pieceLeaving({50, 50}, between(0, 360));
+    const V t = first.tangent(1);
+    const Piece second = pieceLeaving(first.at(1), angleOf(t) + between(-150, 150));
+    const Chain chain{"random corner " + std::to_string(round), {first, second}, false};
+    const double d = between(0.5, 6.0), side = rng() % 2 ? 1.0 : -1.0;
+    const std::size_t clicked = rng() % 2;
+    // Only where some point inside a piece's exact parallel on that side lies outside the
+    // buffer: else the offset on that side is empty (or only the ends of the chain).
+    const std::vector<V> polyline = chainPolyline(chain);
+    bool exists = false;
+    for (const Piece &p : chain.pieces)
+      for (int i = 1; i < 200 && !exists; ++i)
+        exists = (p.kind != Kind::Arc || p.offsetRadius(d * side) > 0) &&
+                 distanceToPolyline(p.offsetAt(i / 200.0, d * side), polyline) >= d * (1 - 1e-4);
+    if (!exists) continue;
+    SCOPED_TRACE(caseName(chain, Drawn::Forward, d, side, clicked) + ": " + describe(chain));
+    const std::vector<TQN_Path *> copies = offsetAsUser(chain, Drawn::Forward, clicked, side, d);
+    EXPECT_FALSE(copies.empty()) << "no copy";
+    EXPECT_GT(copyErrors(chain, copies, d, side).onSide, 0) << "no point of the copy on the pointer's side";
+  }
 }
 
 }  // namespace offset_chain_joins_test
