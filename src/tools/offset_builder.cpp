@@ -157,6 +157,119 @@ std::vector<TPointF> samplePiece(const TQN_Path &s, int n) {
   return pts;
 }
 
+// The time of the cubic's point nearest to p: the nearest of 24 equal steps of time,
+// then a golden-section search between that step's neighbours.
+double nearestCubicTime(const TCubicBezier &c, TPointD p) {
+  const TPointD p0 = wide(c.P0), p1 = wide(c.P1), p2 = wide(c.P2), p3 = wide(c.P3);
+  const auto away = [&](double t) {
+    const TPointD q = cubicPointAt(p0, p1, p2, p3, t);
+    return (q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y);
+  };
+  constexpr int kSteps = 24;
+  int best = 0;
+  double bestAway = away(0.0);
+  for (int i = 1; i <= kSteps; ++i)
+    if (const double a = away(double(i) / kSteps); a < bestAway) {
+      best = i;
+      bestAway = a;
+    }
+  double lo = std::max(0.0, double(best - 1) / kSteps), hi = std::min(1.0, double(best + 1) / kSteps);
+  constexpr double kGolden = 0.6180339887498949;
+  double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+  double f1 = away(x1), f2 = away(x2);
+  for (int k = 0; k < 40; ++k) {
+    if (f1 < f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - kGolden * (hi - lo);
+      f1 = away(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + kGolden * (hi - lo);
+      f2 = away(x2);
+    }
+  }
+  const double t = (lo + hi) / 2.0;
+  return away(t) <= bestAway ? t : double(best) / kSteps;
+}
+
+// How far p lies from the piece (a line, an arc of its Width as radius, or a Bezier).
+double distanceToPiece(const TQN_Path &piece, TPointD p) {
+  if (piece.isKind(TShapeKind::Arc)) {
+    const TPointD c = wide(piece.Center());
+    const double r = piece.Width(), sweep = piece.SweepAngle();
+    const double start = std::atan2(double(piece.StartPt().Y) - c.Y, double(piece.StartPt().X) - c.X);
+    // The angle from the start to the point, counted in the sweep's direction.
+    double along = (std::atan2(p.Y - c.Y, p.X - c.X) - start) * kRadToDeg;
+    if (sweep < 0.0) along = -along;
+    along = std::fmod(along, 360.0);
+    if (along < 0.0) along += 360.0;
+    if (along <= std::fabs(sweep)) return std::fabs(std::hypot(p.X - c.X, p.Y - c.Y) - r);
+    const double end = start + sweep / kRadToDeg;
+    const TPointD a{c.X + r * std::cos(start), c.Y + r * std::sin(start)};
+    const TPointD b{c.X + r * std::cos(end), c.Y + r * std::sin(end)};
+    return std::min(std::hypot(p.X - a.X, p.Y - a.Y), std::hypot(p.X - b.X, p.Y - b.Y));
+  }
+  if (piece.isKind(TShapeKind::Bezier)) {
+    const TPointD q = piecePointAt(piece, nearestCubicTime(cubicOf(piece), p));
+    return std::hypot(q.X - p.X, q.Y - p.Y);
+  }
+  const TPointD a = wide(piece.StartPt()), b = wide(piece.EndPt());
+  const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
+  const double f = len2 > 0.0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(p.X - a.X - dx * f, p.Y - a.Y - dy * f);
+}
+
+// How near a point comes to the chain: each piece with its bounding box, so that only
+// the pieces whose box lies nearer than what was found so far are measured.
+class TChainNearness {
+ public:
+  explicit TChainNearness(const std::vector<const TQN_Path *> &pieces) {
+    for (const TQN_Path *piece : pieces) {
+      TBox box{piece, std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+               std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+      const auto take = [&box](TPointF q, double grow) {
+        box.MinX = std::min(box.MinX, double(q.X) - grow);
+        box.MinY = std::min(box.MinY, double(q.Y) - grow);
+        box.MaxX = std::max(box.MaxX, double(q.X) + grow);
+        box.MaxY = std::max(box.MaxY, double(q.Y) + grow);
+      };
+      if (piece->isKind(TShapeKind::Arc)) {
+        take(piece->Center(), piece->Width());
+      } else {
+        take(piece->StartPt(), 0.0);
+        take(piece->EndPt(), 0.0);
+        if (piece->isKind(TShapeKind::Bezier)) {
+          take(piece->BezierCp1(), 0.0);
+          take(piece->BezierCp2(), 0.0);
+        }
+      }
+      boxes_.push_back(box);
+    }
+  }
+
+  // How far p lies from the nearest piece; `within` where no piece comes nearer than that.
+  double distance(TPointD p, double within) const {
+    double best = within;
+    for (const TBox &b : boxes_) {
+      const double dx = std::max({b.MinX - p.X, 0.0, p.X - b.MaxX}), dy = std::max({b.MinY - p.Y, 0.0, p.Y - b.MaxY});
+      if (dx >= best || dy >= best || dx * dx + dy * dy >= best * best) continue;
+      best = std::min(best, distanceToPiece(*b.Piece, p));
+    }
+    return best;
+  }
+
+ private:
+  struct TBox {
+    const TQN_Path *Piece;
+    double MinX, MinY, MaxX, MaxY;
+  };
+  std::vector<TBox> boxes_;
+};
+
 // Where the segments a1-a2 and b1-b2 cross, as the fractions of each from its start.
 std::optional<std::pair<double, double>> segmentCrossing(TPointF a1, TPointF a2, TPointF b1, TPointF b2) {
   const TPointF r = a2 - a1, q = b2 - b1;
@@ -333,6 +446,39 @@ std::unique_ptr<TQN_Path> roundJoin(TPointF corner, TPointF e, TPointF b, const 
   return arc;
 }
 
+// A corner where the chain turns back on itself (the dip of a heart: the pieces meet with
+// opposite tangents). Where the copies cross behind the corner (they overlap there) both
+// are cut back to the crossing; else they part on either side of the corner, and an arc
+// of the distance about it carries the copy round ahead of it, through corner + d t1, as
+// the chain's buffer does. False where the pieces do not turn back.
+bool joinAtReversal(TQN_Path &P, TQN_Path &N, TPointF corner, float distance, const TOffsetPen &pen,
+                    std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+  const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
+  if (double(t1.X) * t2.X + double(t1.Y) * t2.Y > -0.998) return false;
+  if (const std::optional<TJoinCrossing> x = findJoinCrossing(P, N)) {
+    const TPointD at = piecePointAt(P, x->TimeP);
+    if ((at.X - corner.X) * t1.X + (at.Y - corner.Y) * t1.Y < 0.0) {
+      trimPieceAt(P, x->TimeP, true);
+      trimPieceAt(N, x->TimeN, false);
+      return true;
+    }
+  }
+  const double a0 = std::atan2(double(e.Y) - corner.Y, double(e.X) - corner.X);
+  const double a1 = std::atan2(double(b.Y) - corner.Y, double(b.X) - corner.X);
+  const double ahead = std::atan2(double(t1.Y), double(t1.X));
+  const auto turn = [](double a) {
+    a = std::fmod(a * kRadToDeg, 360.0);
+    return a < 0.0 ? a + 360.0 : a;
+  };
+  // The sweep from e to b that passes the point ahead of the corner.
+  const double round = turn(a1 - a0);
+  const double sweep = turn(ahead - a0) <= round ? round : round - 360.0;
+  auto arc = newOffsetShape(pen);
+  arc->drawArcPath(corner, {distance, distance}, e, b, float(sweep));
+  bridges.push_back(std::move(arc));
+  return true;
+}
+
 // Where the copy of an arc meets the copy of a Bezier next to it: where its circle
 // crosses the curve (`Time`: the time on the curve), or where it crosses the straight
 // run-on of the curve's tangent beyond the end that faces the arc (no time), up to
@@ -408,9 +554,21 @@ bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, cons
     splitCubicAt(cubicOf(curve), *best->Time, first, second);
     const TCubicBezier &kept = curveFirst ? first : second;
     curve.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
+  } else if (calcDistance(curveFirst ? e : b, x) < 0.1f) {
+    // A run-on shorter than the weld of curve ends (0.1 mm) is the curve's own: the cubic
+    // runs on beyond its end (de Casteljau past time 1, or before 0) by as much and is set
+    // onto the point, so that no stub of a line is left behind when the ends are welded.
+    const TCubicBezier c = cubicOf(curve);
+    const TPointF slope = BezierDerivative(c, curveFirst ? 1.0f : 0.0f);
+    const float step = calcDistance(curveFirst ? e : b, x) / std::max(length(slope), 1e-6f);
+    TCubicBezier first, second;
+    splitCubicAt(c, curveFirst ? 1.0f + step : -step, first, second);
+    const TCubicBezier &kept = curveFirst ? first : second;
+    curve.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
+    movePieceEnd(curve, x, curveFirst);
   } else if (curveFirst) {
-    if (calcDistance(e, x) > 1e-4f) bridges.push_back(bridge(e, x, pen));
-  } else if (calcDistance(x, b) > 1e-4f) {
+    bridges.push_back(bridge(e, x, pen));
+  } else {
     bridges.push_back(bridge(x, b, pen));
   }
   movePieceEnd(arc, x, !curveFirst);
@@ -418,7 +576,8 @@ bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, cons
 }
 
 // Joins the copies P and N of two neighbouring pieces that met at `corner`.
-void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, const TOffsetPen &pen,
+// `reversal`: the pieces meet at `corner` itself, where a turn back on the chain is a dip.
+void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, bool reversal, const TOffsetPen &pen,
                       std::vector<std::unique_ptr<TQN_Path>> &bridges) {
   const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
   const double cross = double(t1.X) * -t2.Y + double(t1.Y) * t2.X;
@@ -448,6 +607,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, con
     }
     return;
   }
+  if (reversal && std::fabs(cross) <= 0.05 && joinAtReversal(P, N, corner, limit / 10.0f, pen, bridges)) return;
   if (curve && arc && std::fabs(cross) > 0.001 && joinArcAndCurve(P, N, corner, limit, pen, bridges)) return;
   if (!curve || std::fabs(cross) <= 0.05 || calcDistance(e, b) < 0.05f) {
     joinAtTangentCorner(P, N, limit);
@@ -496,8 +656,9 @@ TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
   }
   TPointF foot, direction;
   if (piece.isKind(TShapeKind::Bezier)) {
-    const float t = piece.findNearestBezierT(p, foot);
-    direction = BezierDerivative(cubicOf(piece), t);
+    const double t = nearestCubicTime(cubicOf(piece), wide(p));
+    foot = narrow(piecePointAt(piece, t));
+    direction = BezierDerivative(cubicOf(piece), float(t));
     if (length(direction) < 1e-9f) direction = piece.EndPt() - piece.StartPt();
   } else {
     const TPointF a = piece.StartPt(), dv = piece.EndPt() - a;
@@ -614,13 +775,6 @@ std::vector<const TQN_Path *> orientPieces(const std::vector<TQN_Path *> &pieces
   return out;
 }
 
-// How far the point lies from the nearest piece of the chain.
-float distanceToChain(const std::vector<const TQN_Path *> &pieces, TPointF p) {
-  float nearest = std::numeric_limits<float>::max();
-  for (const TQN_Path *piece : pieces) nearest = std::min(nearest, pieceSide(*piece, p).Distance);
-  return nearest;
-}
-
 // Whether a joined copy still runs the way its uncut copy ran: a line not turned round,
 // an arc with a sweep of the same sign.
 bool runsAsBefore(const TQN_Path &joined, const TQN_Path &uncut) {
@@ -635,14 +789,87 @@ bool runsAsBefore(const TQN_Path &joined, const TQN_Path &uncut) {
   return true;
 }
 
+// What the drops are decided on.
+struct TDropCheck {
+  const TChainNearness &Nearness;
+};
+
+// A point of the piece's copy at the signed distance sd as the exact parallel has it: on
+// a curve, the parallel's point off the curve's point nearest to it; on a line or an arc
+// (whose copies are exact) the point itself.
+TPointD onExactParallel(TPointD q, const TQN_Path &piece, float sd) {
+  if (!piece.isKind(TShapeKind::Bezier)) return q;
+  const TCubicBezier c = cubicOf(piece);
+  const double t = nearestCubicTime(c, q);
+  const TPointD p = piecePointAt(piece, t);
+  const TPointF dv = BezierDerivative(c, float(t));
+  const double len = std::hypot(double(dv.X), double(dv.Y));
+  return len > 1e-9 ? TPointD{p.X + sd * dv.Y / len, p.Y - sd * dv.X / len} : q;
+}
+
+// Whether the copy of the piece at the signed distance sd lies inside the chain's buffer:
+// every one of 16 points along it, its ends left aside (a joint lies on the neighbour's
+// copy, at the distance) unless it is an end of an open chain's copy (`openStart`,
+// `openEnd`), comes nearer to the chain than |sd| by more than 1e-3 of it.
+// A curve's copy is measured on the exact parallel: each point is moved to the parallel's
+// point off the nearest point of the curve, so that the cubic's own stray decides nothing.
+bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, const TChainNearness &nearness,
+                         bool openStart, bool openEnd) {
+  constexpr int kSamples = 16;
+  const float distance = std::fabs(sd);
+  const double inside = double(distance) * (1.0 - 1e-3);
+  const auto outside = [&](double u) {
+    return nearness.distance(onExactParallel(piecePointAt(copy, u), piece, sd), distance) >= inside;
+  };
+  for (int k = 0; k < kSamples; ++k)
+    if (outside((k + 0.5) / kSamples)) return false;
+  // An end of an open chain's copy joins nothing: there it is measured too.
+  return !(openStart && outside(0.0)) && !(openEnd && outside(1.0));
+}
+
+// An open chain's copy starts (atStart) or ends where the exact offset does: the first or
+// last copy next to end pieces that dropped out, where its end lies inside their buffer,
+// is cut back to where it leaves the buffer, found in 64 steps and narrowed by halving.
+void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness) {
+  const float distance = std::fabs(sd);
+  const double inside = double(distance) - 1e-4;
+  const auto away = [&](double u) {
+    return nearness.distance(onExactParallel(piecePointAt(copy, atStart ? u : 1.0 - u), piece, sd), distance);
+  };
+  if (away(0.0) >= inside) return;
+  constexpr int kSteps = 64;
+  int k = 1;
+  while (k <= kSteps && away(double(k) / kSteps) < inside) ++k;
+  if (k > kSteps) return;
+  double lo = double(k - 1) / kSteps, hi = double(k) / kSteps;
+  for (int i = 0; i < 50; ++i) {
+    const double mid = (lo + hi) / 2.0;
+    if (away(mid) < inside) lo = mid;
+    else hi = mid;
+  }
+  trimPieceAt(copy, atStart ? hi : 1.0 - hi, !atStart);
+}
+
+// Of the flagged copies (positions in `live`), those to drop together: none next to
+// another dropped one, so that every join they change has one dropped piece between.
+std::vector<std::size_t> spacedOut(const std::vector<std::size_t> &flagged, std::size_t liveCount, bool closed) {
+  std::vector<std::size_t> out;
+  for (const std::size_t k : flagged) {
+    if (!out.empty() && k - out.back() < 2) continue;
+    if (closed && !out.empty() && k + 1 == liveCount && out.front() == 0) continue;
+    out.push_back(k);
+  }
+  return out;
+}
+
 // One pass of the joins over the copies of the pieces `live` (indices into `pieces`):
 // the copies in chain order, each followed by the bridging shapes of its join with the
-// next. `dropped` gets the index of a piece whose joined copy turned round or lies
-// inside the chain's buffer, if any.
+// next. With `nearness`, `dropped` gets the positions in `live` of the copies to drop:
+// those the joins turned round, else those inside the chain's buffer; of neighbours, one.
 std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Path *> &pieces,
                                                   const std::vector<std::size_t> &live, float distance, float s,
-                                                  bool closed, const TOffsetPen &pen,
-                                                  std::optional<std::size_t> *dropped) {
+                                                  bool closed, const TOffsetPen &pen, const TDropCheck *check,
+                                                  std::vector<std::size_t> *dropped) {
   std::vector<std::unique_ptr<TQN_Path>> offsets, uncut;
   TOffsetPen probePen = pen;
   probePen.IdSource = nullptr;
@@ -650,7 +877,7 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     const TQN_Path *piece = pieces[i];
     const float d = distance * s * (piece->isKind(TShapeKind::Arc) && piece->SweepAngle() < 0.0f ? -1.0f : 1.0f);
     offsets.push_back(offsetChainPiece(*piece, d, pen));
-    if (dropped) uncut.push_back(offsetChainPiece(*piece, d, probePen));
+    if (check) uncut.push_back(offsetChainPiece(*piece, d, probePen));
   }
   const float limit = 10.0f * distance;
   std::vector<std::vector<std::unique_ptr<TQN_Path>>> bridges(offsets.size());
@@ -665,14 +892,24 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     // their copies would.
     const bool adjacent = live[next] == (live[i] + 1) % pieces.size();
     joinOffsetPieces(*offsets[i], *offsets[next],
-                     adjacent ? corner : (offsets[i]->EndPt() + offsets[next]->StartPt()) * 0.5f, limit, pen,
-                     bridges[i]);
+                     adjacent ? corner : (offsets[i]->EndPt() + offsets[next]->StartPt()) * 0.5f, limit, adjacent,
+                     pen, bridges[i]);
   }
-  if (dropped) {
-    for (std::size_t i = 0; i < offsets.size() && !*dropped; ++i)
-      if (!runsAsBefore(*offsets[i], *uncut[i])) *dropped = live[i];
-    for (std::size_t i = 0; i < offsets.size() && !*dropped; ++i)
-      if (distanceToChain(pieces, outlineMidpoint(*offsets[i])) < 0.9f * distance) *dropped = live[i];
+  if (check && dropped) {
+    std::vector<std::size_t> flagged;
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+      if (!runsAsBefore(*offsets[i], *uncut[i])) flagged.push_back(i);
+    if (flagged.empty()) {
+      // A part of a curve cut for its copy drops by itself: where the parallel turns back,
+      // or where a neighbour's copy crosses it further on.
+      std::vector<bool> inside(offsets.size());
+      for (std::size_t i = 0; i < offsets.size(); ++i)
+        inside[i] = liesInsideTheBuffer(*offsets[i], *pieces[live[i]], distance * s, check->Nearness,
+                                        !closed && i == 0, !closed && i + 1 == offsets.size());
+      for (std::size_t i = 0; i < offsets.size(); ++i)
+        if (inside[i]) flagged.push_back(i);
+    }
+    *dropped = spacedOut(flagged, offsets.size(), closed);
   }
   std::vector<std::unique_ptr<TQN_Path>> result;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
@@ -680,6 +917,69 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     for (auto &b : bridges[i]) result.push_back(std::move(b));
   }
   return result;
+}
+
+// How far the cubic copy of the curve at the signed distance strays from the exact
+// parallel: at 16 times along it, how far its point lies off the distance from the curve
+// (measured first against the parallel's point at the same time, which is never nearer).
+double copyStray(const TCubicBezier &c, float sd) {
+  const TCubicBezier copy = OffsetBezier(c, sd);
+  const TPointD p0 = wide(c.P0), p1 = wide(c.P1), p2 = wide(c.P2), p3 = wide(c.P3);
+  double worst = 0.0;
+  for (int k = 1; k < 16; ++k) {
+    const double t = k / 16.0;
+    const TPointD q = wide(bezierPointAt(copy, t)), p = cubicPointAt(p0, p1, p2, p3, t);
+    const double mt = 1.0 - t;
+    const TPointD dv{3 * mt * mt * (p1.X - p0.X) + 6 * mt * t * (p2.X - p1.X) + 3 * t * t * (p3.X - p2.X),
+                     3 * mt * mt * (p1.Y - p0.Y) + 6 * mt * t * (p2.Y - p1.Y) + 3 * t * t * (p3.Y - p2.Y)};
+    const double len = std::hypot(dv.X, dv.Y);
+    if (len > 1e-12) {
+      const TPointD exact{p.X + sd * dv.Y / len, p.Y - sd * dv.X / len};
+      const double off = std::hypot(q.X - exact.X, q.Y - exact.Y);
+      if (off <= worst) continue;
+    }
+    const TPointD foot = cubicPointAt(p0, p1, p2, p3, nearestCubicTime(c, q));
+    worst = std::max(worst, std::fabs(std::hypot(q.X - foot.X, q.Y - foot.Y) - std::fabs(double(sd))));
+  }
+  return worst;
+}
+
+// The curve cut in halves, and halves again, until each part's copy at the signed distance
+// lies within 0.005 mm of the exact parallel, or the part is shorter than 0.05 mm or an
+// eighth cut (256 parts): near a point where the curve bends tighter than the distance
+// the parallel turns back, and the parts there lie in the buffer and drop out.
+void splitForCopies(const TCubicBezier &c, float sd, int depth, std::vector<TCubicBezier> &parts) {
+  if (depth >= 8 || calcDistance(c.P0, c.P3) + calcDistance(c.P0, c.P1) + calcDistance(c.P2, c.P3) < 0.05f ||
+      copyStray(c, sd) <= 0.005) {
+    parts.push_back(c);
+    return;
+  }
+  TCubicBezier first, second;
+  splitCubicAt(c, 0.5f, first, second);
+  splitForCopies(first, sd, depth + 1, parts);
+  splitForCopies(second, sd, depth + 1, parts);
+}
+
+// The chain with each curve cut into the parts its copy needs to stay on the exact
+// parallel at the signed distance; the parts are kept in `owned`.
+std::vector<const TQN_Path *> splitCurvesForCopies(const std::vector<const TQN_Path *> &pieces, float sd,
+                                                   std::vector<std::unique_ptr<TQN_Path>> &owned) {
+  std::vector<const TQN_Path *> out;
+  for (const TQN_Path *piece : pieces) {
+    std::vector<TCubicBezier> parts;
+    if (piece->isKind(TShapeKind::Bezier)) splitForCopies(cubicOf(*piece), sd, 0, parts);
+    if (parts.size() <= 1) {
+      out.push_back(piece);
+      continue;
+    }
+    for (const TCubicBezier &c : parts) {
+      auto part = std::make_unique<TQN_Path>(piece->FPalletIndex, piece->FColor, piece->FThickness, piece->FDash, -1);
+      part->drawBezierPath(c.P0, c.P1, c.P2, c.P3);
+      out.push_back(part.get());
+      owned.push_back(std::move(part));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -745,8 +1045,9 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
                                                    TPointF directionPoint, bool closed, const TOffsetPen &pen) {
   if (drawn.empty()) return {};
   std::vector<std::unique_ptr<TQN_Path>> turned;
-  const std::vector<const TQN_Path *> pieces = orientPieces(drawn, closed, turned);
-  const float s = chooseSide(pieces, distance, directionPoint, closed, pen);
+  const std::vector<const TQN_Path *> oriented = orientPieces(drawn, closed, turned);
+  const float s = chooseSide(oriented, distance, directionPoint, closed, pen);
+  const std::vector<const TQN_Path *> pieces = splitCurvesForCopies(oriented, distance * s, turned);
   // Pieces without a copy drop out; so, one at a time, does a piece whose copy the joins
   // turn round (cut back past its far end) or that lies inside the chain's buffer at
   // the distance: the exact offset has no part there, and its neighbours meet instead.
@@ -757,13 +1058,20 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     const float d = distance * s * (pieces[i]->isKind(TShapeKind::Arc) && pieces[i]->SweepAngle() < 0.0f ? -1.0f : 1.0f);
     if (offsetChainPiece(*pieces[i], d, probePen)) live.push_back(i);
   }
+  const TChainNearness nearness(pieces);
+  const TDropCheck check{nearness};
   for (;;) {
-    std::optional<std::size_t> dropped;
-    joinCopies(pieces, live, distance, s, closed, probePen, &dropped);
-    if (!dropped) break;
-    live.erase(std::find(live.begin(), live.end(), *dropped));
+    std::vector<std::size_t> dropped;
+    joinCopies(pieces, live, distance, s, closed, probePen, &check, &dropped);
+    if (dropped.empty()) break;
+    for (auto k = dropped.rbegin(); k != dropped.rend(); ++k) live.erase(live.begin() + std::ptrdiff_t(*k));
   }
-  return joinCopies(pieces, live, distance, s, closed, pen, nullptr);
+  std::vector<std::unique_ptr<TQN_Path>> copies = joinCopies(pieces, live, distance, s, closed, pen, nullptr, nullptr);
+  if (!closed && !live.empty()) {
+    if (live.front() != 0) trimOpenEnd(*copies.front(), *pieces[live.front()], true, distance * s, nearness);
+    if (live.back() + 1 != pieces.size()) trimOpenEnd(*copies.back(), *pieces[live.back()], false, distance * s, nearness);
+  }
+  return copies;
 }
 
 }  // namespace quillon

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -289,12 +291,37 @@ std::vector<V> chainPolyline(const Chain &chain) {
   return pts;
 }
 
+// The exact parallel of the piece between the points `from` and `to` on it, by a fraction
+// from 0 to 1: a line's straight, an arc's round its circle the way of its sweep, a
+// curve's from the time of the one to that of the other.
+std::function<V(double)> exactBetween(const Piece &p, V from, V to, double sd) {
+  if (p.kind == Kind::Arc) {
+    const double a = angleOf(from - p.c);
+    double span = wrap180(angleOf(to - p.c) - a);
+    if ((span > 0) != (p.sweep > 0)) span += p.sweep > 0 ? 360 : -360;
+    return [p, a, span, sd](double u) { return p.c + heading(a + span * u) * p.offsetRadius(sd); };
+  }
+  if (p.kind == Kind::Curve) {
+    const std::vector<V> exact = offsetPolyline(p, sd, 2000);
+    const auto timeOf = [&](V x) {
+      std::size_t best = 0;
+      for (std::size_t i = 1; i < exact.size(); ++i)
+        if (dist(exact[i], x) < dist(exact[best], x)) best = i;
+      return double(best) / 2000;
+    };
+    const double t0 = timeOf(from), t1 = timeOf(to);
+    return [p, t0, t1, sd](double u) { return p.offsetAt(t0 + (t1 - t0) * u, sd); };
+  }
+  return [from, to](double u) { return from + (to - from) * u; };
+}
+
 // The exact offset: each piece's exact parallel, neighbours meeting where their lines or
 // circles cross nearest the corner (an arc runs on around its circle by at most half the
 // corner's turn); where the parallels part and do not meet so, the corner is rounded as
 // the chain's buffer is, by an arc of the distance about it. A piece whose parallel
 // vanishes (an arc no larger than the distance), comes out cut back past its far end, or
-// lies inside the buffer drops out, and its neighbours meet instead.
+// lies inside the buffer drops out, and its neighbours meet instead; the copy of an open
+// chain whose end pieces dropped starts or ends where it leaves their buffer.
 Expected expectedOffset(const Chain &chain, double d, double side) {
   const double sd = d * side, limit = 10 * d;
   const Tolerances tols = tolerances(chain, sd);
@@ -457,22 +484,39 @@ Expected expectedOffset(const Chain &chain, double d, double side) {
           drop = k;
       }
     }
+    // A piece whose exact parallel between its joints lies inside the buffer all along
+    // (16 points, its ends left aside but for the ends of an open chain) drops out.
     for (std::size_t k = 0; k < m && !drop; ++k) {
-      const Piece &p = chain.pieces[live[k]];
-      V mid = (from[k] + to[k]) * 0.5;
-      if (p.kind == Kind::Arc) {
-        const double a = angleOf(from[k] - p.c);
-        double span = wrap180(angleOf(to[k] - p.c) - a);
-        if ((span > 0) != (p.sweep > 0)) span += p.sweep > 0 ? 360 : -360;
-        mid = p.c + heading(a + span / 2) * p.offsetRadius(sd);
-      } else if (p.kind == Kind::Curve) {
-        mid = p.offsetAt(0.5, sd);
-      }
-      if (distanceToPolyline(mid, polyline) < 0.9 * d) drop = k;
+      const std::function<V(double)> along = exactBetween(chain.pieces[live[k]], from[k], to[k], sd);
+      bool inside = true;
+      for (int i = 0; i < 16 && inside; ++i) inside = distanceToPolyline(along((i + 0.5) / 16), polyline) < d * (1 - 1e-3);
+      // An end of an open chain's copy joins nothing: there it is measured too.
+      if (inside && !chain.closed && k == 0) inside = distanceToPolyline(along(0), polyline) < d * (1 - 1e-3);
+      if (inside && !chain.closed && k + 1 == m) inside = distanceToPolyline(along(1), polyline) < d * (1 - 1e-3);
+      if (inside) drop = k;
     }
     if (drop) {
       live.erase(live.begin() + std::ptrdiff_t(*drop));
       continue;
+    }
+    // An open chain whose end pieces dropped out: the copy next to them starts (ends)
+    // where it leaves their buffer, found in 64 steps and narrowed by halving.
+    if (!chain.closed && m > 0) {
+      const auto trim = [&](std::size_t k, bool atStart) {
+        const std::function<V(double)> along = exactBetween(chain.pieces[live[k]], from[k], to[k], sd);
+        const auto away = [&](double u) { return distanceToPolyline(along(atStart ? u : 1 - u), polyline); };
+        const double inside = d - 1e-4;
+        if (away(0) >= inside) return;
+        int i = 1;
+        while (i <= 64 && away(i / 64.0) < inside) ++i;
+        if (i > 64) return;
+        double lo = (i - 1) / 64.0, hi = i / 64.0;
+        for (int j = 0; j < 50; ++j) (away((lo + hi) / 2) < inside ? lo : hi) = (lo + hi) / 2;
+        (atStart ? from[k] : to[k]) = along(atStart ? hi : 1 - hi);
+        (atStart ? fromTol[k] : toTol[k]) = 1e-3;
+      };
+      if (live.front() != 0) trim(0, true);
+      if (live.back() + 1 != n) trim(m - 1, false);
     }
     Expected out;
     for (std::size_t k = 0; k < m; ++k) {
@@ -520,6 +564,8 @@ class JoinsGeosCheck {
   bool intersects(const GEOSGeometry *a, const GEOSGeometry *b) { return GEOSIntersects_r(h_, a, b) == 1; }
   bool contains(const GEOSGeometry *a, const GEOSGeometry *b) { return GEOSContains_r(h_, a, b) == 1; }
   bool simple(const GEOSGeometry *g) { return GEOSisSimple_r(h_, g) == 1; }
+  int parts(const GEOSGeometry *g) { return GEOSGetNumGeometries_r(h_, g); }
+  bool empty(const GEOSGeometry *g) { return GEOSisEmpty_r(h_, g) == 1; }
 
  private:
   GEOSGeometry *keep(GEOSGeometry *g) {
@@ -545,6 +591,12 @@ void appendCopyPoints(const TQN_Path &s, std::vector<V> &pts) {
     const TCubicBezier b{s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()};
     for (int i = 0; i <= kSteps; ++i) pts.push_back(of(bezierPointAt(b, double(i) / kSteps)));
   }
+}
+
+// Where an arc copy ends, on its circle through its sweep.
+V arcEnd(const TQN_Path &s) {
+  const V c = of(s.Center());
+  return c + heading(angleOf(of(s.StartPt()) - c) + s.SweepAngle()) * s.Width();
 }
 
 // ----- the chains -----
@@ -702,7 +754,14 @@ Chain flapChain() {
 
 // ----- the tool -----
 
+bool exactOffsetExists(const Chain &chain, double side, double d);
+bool curveCrossesTheChain(const Chain &chain);
+std::vector<Chain> curvedOutlineChains();
+Chain zigzagChain();
+extern const std::vector<double> kCurveDistances;
+
 enum class Drawn { Forward, Reversed, Mixed };
+std::string caseName(const Chain &chain, Drawn drawn, double d, double side, std::size_t clicked);
 const char *drawnName(Drawn d) { return d == Drawn::Forward ? "forward" : d == Drawn::Reversed ? "reversed" : "mixed"; }
 
 class OffsetChainJoinsTest : public test::EditorTest {
@@ -738,12 +797,31 @@ class OffsetChainJoinsTest : public test::EditorTest {
 
   // The copy against the exact offset; a failure names the case and how far off it is.
   void expectExactOffset(const Chain &chain, const Expected &expected, Drawn drawn, std::size_t clicked, double side,
-                         double d, const std::vector<TQN_Path *> &copies) {
+                         double d, const std::vector<TQN_Path *> &made) {
     std::ostringstream label;
     label << chain.name << ", drawn " << drawnName(drawn) << ", d = " << d << ", pointer "
           << (side > 0 ? "left" : "right") << " of piece " << clicked;
     SCOPED_TRACE(label.str());
     const double sd = d * side;
+    // A curve's copy may be several cubics, one after another on one tangent: each such run
+    // stands for one copy, from the start of its first cubic to the end of its last.
+    std::vector<std::vector<TQN_Path *>> runs;
+    for (TQN_Path *c : made) {
+      if (!runs.empty() && c->isKind(TShapeKind::Bezier) && runs.back().back()->isKind(TShapeKind::Bezier)) {
+        const TQN_Path &last = *runs.back().back();
+        const V t1 = unit(of(last.EndPt()) - of(last.BezierCp2())), t2 = unit(of(c->BezierCp1()) - of(c->StartPt()));
+        if (dist(of(last.EndPt()), of(c->StartPt())) <= 1e-3 && dist(t1, t2) <= 1e-3) {
+          runs.back().push_back(c);
+          continue;
+        }
+      }
+      runs.push_back({c});
+    }
+    std::vector<TQN_Path *> copies, lasts;
+    for (const auto &run : runs) {
+      copies.push_back(run.front());
+      lasts.push_back(run.back());
+    }
     ASSERT_EQ(copies.size(), expected.parts.size());
 
     // Nothing open between neighbours: the copies follow each other end to start, as
@@ -757,7 +835,7 @@ class OffsetChainJoinsTest : public test::EditorTest {
     double gapTol = kTolerance;
     for (const Expected::Part &part : expected.parts) gapTol = std::max(gapTol, part.tolerance);
     for (std::size_t k = 0; k + 1 < copies.size() + (chain.closed ? 1 : 0); ++k) {
-      const double gap = dist(drawnEnd(*copies[k], true), drawnEnd(*copies[(k + 1) % copies.size()], false));
+      const double gap = dist(drawnEnd(*lasts[k], true), drawnEnd(*copies[(k + 1) % copies.size()], false));
       EXPECT_LE(gap, gapTol) << "gap after copy " << k;
     }
 
@@ -771,7 +849,7 @@ class OffsetChainJoinsTest : public test::EditorTest {
       double bestOff = 0.0;
       for (std::size_t k = 0; k < copies.size(); ++k) {
         if (used[k] || !copies[k]->isKind(kind)) continue;
-        const V s = of(copies[k]->StartPt()), e = of(copies[k]->EndPt());
+        const V s = of(copies[k]->StartPt()), e = of(lasts[k]->EndPt());
         double off = std::min(std::max(dist(s, part.from), dist(e, part.to)),
                               std::max(dist(s, part.to), dist(e, part.from)));
         // Two arcs may share both ends (a lens): the centre tells them apart.
@@ -833,21 +911,24 @@ class OffsetChainJoinsTest : public test::EditorTest {
             << what << " runs the other way round";
       } else {
         const std::vector<V> exact = offsetPolyline(piece, sd, 2000);
-        const TCubicBezier c{copy.StartPt(), copy.BezierCp1(), copy.BezierCp2(), copy.EndPt()};
         double worst = 0.0;
-        for (int i = 0; i <= 40; ++i)
-          worst = std::max(worst, distanceToPolyline(of(bezierPointAt(c, i / 40.0)), exact));
+        for (const TQN_Path *member : runs[std::size_t(best)]) {
+          const TCubicBezier c{member->StartPt(), member->BezierCp1(), member->BezierCp2(), member->EndPt()};
+          for (int i = 0; i <= 40; ++i)
+            worst = std::max(worst, distanceToPolyline(of(bezierPointAt(c, i / 40.0)), exact));
+        }
         EXPECT_LE(worst, part.shapeTolerance) << what << " strays from its parallel";
       }
     }
-    if (chain.closed && !copies.empty()) expectOnTheBuffersBoundary(chain, clicked, side, d, copies);
+    if (chain.closed && !made.empty()) expectOnTheBuffersBoundary(chain, clicked, side, d, made);
   }
 
   // A closed chain's copy against GEOS's buffer of the densified chain: no point of it
   // closer to the chain than the distance (no loop into the buffer, no crossing lines),
   // one ring that does not cross itself, inside the chain when the pointer is.
+  // `slack`: how much nearer a point may come (below 0: the curves' cubic approximation).
   void expectOnTheBuffersBoundary(const Chain &chain, std::size_t clicked, double side, double d,
-                                  const std::vector<TQN_Path *> &copies) {
+                                  const std::vector<TQN_Path *> &copies, double slack = -1.0) {
     JoinsGeosCheck geos;
     const std::vector<V> densified = chainPolyline(chain);
     GEOSGeometry *chainLine = geos.lineString(densified);
@@ -864,7 +945,7 @@ class OffsetChainJoinsTest : public test::EditorTest {
     closedRing.push_back(ring.front());
     GEOSGeometry *ringLine = geos.lineString(closedRing);
     // Lines and arcs within 0.01 mm, curves within their approximation.
-    const double slack = std::max(0.01, tolerances(chain, d * side).curve);
+    if (slack < 0.0) slack = std::max(0.01, tolerances(chain, d * side).curve);
     EXPECT_FALSE(geos.intersects(ringLine, geos.buffer(chainLine, d - slack)))
         << "the copy comes closer to the chain than the distance";
     if (!geos.simple(ringLine)) {
@@ -881,14 +962,54 @@ class OffsetChainJoinsTest : public test::EditorTest {
       EXPECT_TRUE(geos.contains(ringArea, chainArea)) << "the copy is not around the chain";
   }
 
+  // Not empty; every point at the distance where its nearest point of the chain lies inside
+  // a piece, never nearer elsewhere, on the pointer's side.
+  void expectOnTheExactOffset(const Chain &chain, Drawn drawn, std::size_t clicked, double side, double d,
+                              const std::vector<TQN_Path *> &copies);
+
+  // Each curved outline and the zigzag (only the closed outlines with `closedOnly`) offset
+  // from piece 0 at each distance to either side, drawn either way; `check` sees the
+  // copies, never empty.
+  template <typename Check>
+  void forEachCurvedOffset(bool closedOnly, Check check) {
+    std::vector<Chain> chains = curvedOutlineChains();
+    chains.push_back(zigzagChain());
+    for (const Chain &chain : chains) {
+      if (closedOnly && !chain.closed) continue;
+      for (double d : kCurveDistances)
+        for (double side : {1.0, -1.0})
+          for (Drawn drawn : {Drawn::Forward, Drawn::Reversed}) {
+            SCOPED_TRACE(caseName(chain, drawn, d, side, 0));
+            const std::vector<TQN_Path *> copies = offsetAsUser(chain, drawn, 0, side, d);
+            ASSERT_FALSE(copies.empty());
+            check(chain, d, side, copies);
+          }
+    }
+  }
+
+  void expectACopyOnThePointersSide(const Chain &chain, Drawn drawn, std::size_t clicked, double side, double d,
+                                    const std::vector<TQN_Path *> &copies);
+
   void runTable(const std::vector<Chain> &chains, const std::vector<double> &distances = {1.0, 3.0, 5.0}) {
     for (const Chain &chain : chains)
       for (double d : distances)
         for (double side : {1.0, -1.0}) {
           const Expected expected = expectedOffset(chain, d, side);
           for (Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed})
-            for (std::size_t clicked : {std::size_t(0), chain.pieces.size() - 1})
-              expectExactOffset(chain, expected, drawn, clicked, side, d, offsetAsUser(chain, drawn, clicked, side, d));
+            for (std::size_t clicked : {std::size_t(0), chain.pieces.size() - 1}) {
+              const std::vector<TQN_Path *> copies = offsetAsUser(chain, drawn, clicked, side, d);
+              if (expected.parts.empty() && exactOffsetExists(chain, side, d))
+                // Where the model above drops every piece of a closed chain that has an
+                // offset, the copy is held to the exact offset's invariants instead.
+                expectOnTheExactOffset(chain, drawn, clicked, side, d, copies);
+              else if (curveCrossesTheChain(chain))
+                // A curve that the chain's arc turns back across (an arc-curve corner of 135
+                // degrees): the copies run through the chain's own crossing, where no model of
+                // joins describes the offset. The copy must be there, on the pointer's side.
+                expectACopyOnThePointersSide(chain, drawn, clicked, side, d, copies);
+              else
+                expectExactOffset(chain, expected, drawn, clicked, side, d, copies);
+            }
         }
   }
 };
@@ -999,6 +1120,362 @@ TEST_F(OffsetChainJoinsTest, ThumbCutOffsetMeetsOnTheCrossings) {
     }
     EXPECT_EQ(lines, 2);
     EXPECT_EQ(arcs, 1);
+  }
+}
+
+// ----- curves: copies on the exact parallel, none vanishing -----
+
+// Outlines whose curves bow, cross their own parallels' reach, or meet head on: two
+// arches; a heart of two cubics, the same cut into four, and a heart of two half circles
+// and two curves (its dip a corner of opposite tangents); flaps; an ellipse of four
+// cubics; a knife sheath of two cubics to a tip.
+std::vector<Chain> curvedOutlineChains() {
+  const Piece heartRight = curve({50, 30}, {50, -5}, {110, 20}, {50, 90});
+  const Piece heartLeft = curve({50, 90}, {-10, 20}, {50, -5}, {50, 30});
+  const auto halves = [](const Piece &p) {
+    const V a = (p.p0 + p.p1) * 0.5, b = (p.p1 + p.p2) * 0.5, c = (p.p2 + p.p3) * 0.5;
+    const V ab = (a + b) * 0.5, bc = (b + c) * 0.5, m = (ab + bc) * 0.5;
+    return std::vector<Piece>{curve(p.p0, a, ab, m), curve(m, bc, c, p.p3)};
+  };
+  Chain fourCubics{"heart of four cubics", halves(heartRight), true};
+  for (const Piece &p : halves(heartLeft)) fourCubics.pieces.push_back(p);
+  constexpr double k = 0.5522847498;
+  const V o{50, 50};
+  const double a = 30, b = 20;
+  Chain ellipse{"ellipse of four cubics",
+                {curve(o + V{a, 0}, o + V{a, b * k}, o + V{a * k, b}, o + V{0, b}),
+                 curve(o + V{0, b}, o + V{-a * k, b}, o + V{-a, b * k}, o + V{-a, 0}),
+                 curve(o + V{-a, 0}, o + V{-a, -b * k}, o + V{-a * k, -b}, o + V{0, -b}),
+                 curve(o + V{0, -b}, o + V{a * k, -b}, o + V{a, -b * k}, o + V{a, 0})},
+                true};
+  return {{"two arches", {curve({-24, 0}, {-16, 8}, {-8, 8}, {0, 0}), curve({0, 0}, {8, 8}, {16, 8}, {24, 0})}},
+          {"heart of two cubics", {heartRight, heartLeft}, true},
+          fourCubics,
+          {"heart of half circles and curves",
+           {arcAbout({35, 30}, 15, 180, 180), arcAbout({65, 30}, 15, 180, 180),
+            curve({80, 30}, {80, 50}, {60, 60}, {50, 75}), curve({50, 75}, {40, 60}, {20, 50}, {20, 30})},
+           true},
+          flapChain(),
+          {"flap edge and curve", {line({10, 60}, {100, 60}), curve({100, 60}, {100, 5}, {10, 5}, {10, 60})}, true},
+          ellipse,
+          {"sheath to a tip",
+           {curve({20, 0}, {10, 50}, {25, 95}, {40, 120}), curve({40, 120}, {55, 95}, {70, 50}, {60, 0}),
+            line({60, 0}, {20, 0})},
+           true}};
+}
+
+// An open zigzag of 12 lines 2 mm apart and 3 mm high: each line's copy on the side of
+// the peaks lies within 0.9 d of its neighbours.
+Chain zigzagChain() {
+  Chain zigzag{"zigzag", {}, false};
+  for (int i = 0; i < 12; ++i)
+    zigzag.pieces.push_back(line({2.0 * i, i % 2 == 0 ? 0.0 : 3.0}, {2.0 * (i + 1), i % 2 == 0 ? 3.0 : 0.0}));
+  return zigzag;
+}
+
+// From 0.5 mm to 1/2 in, with 1/16, 3/16 and 3/8 in.
+const std::vector<double> kCurveDistances{0.5, 1.5875, 3.0, 4.7625, 9.525, 12.7};
+
+// The point of the exact chain nearest to q: how far, and whether it lies inside a piece
+// (a joint where neighbours run on with one tangent counts as inside).
+struct ChainFoot {
+  double distance = std::numeric_limits<double>::max();
+  bool inside = false;
+  double side = 0.0;  // the sign of q's side of the piece there: +1 left
+};
+ChainFoot nearestOnChain(const Chain &chain, V q) {
+  ChainFoot best;
+  const std::size_t n = chain.pieces.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Piece &p = chain.pieces[i];
+    double t = 0.0;
+    if (p.kind == Kind::Line) {
+      t = std::clamp(dot(q - p.p0, p.p3 - p.p0) / dot(p.p3 - p.p0, p.p3 - p.p0), 0.0, 1.0);
+    } else if (p.kind == Kind::Arc) {
+      double along = wrap180(angleOf(q - p.c) - p.a0) * (p.sweep > 0 ? 1 : -1);
+      if (along < 0) along += 360;
+      if (along <= std::fabs(p.sweep)) t = along / std::fabs(p.sweep);
+      else t = dist(q, p.at(0)) < dist(q, p.at(1)) ? 0.0 : 1.0;
+    } else {
+      constexpr int kSteps = 128;
+      int k = 0;
+      for (int j = 1; j <= kSteps; ++j)
+        if (dist(p.at(double(j) / kSteps), q) < dist(p.at(double(k) / kSteps), q)) k = j;
+      double lo = std::max(0.0, (k - 1.0) / kSteps), hi = std::min(1.0, (k + 1.0) / kSteps);
+      for (int j = 0; j < 50; ++j) {
+        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+        if (dist(p.at(m1), q) < dist(p.at(m2), q)) hi = m2;
+        else lo = m1;
+      }
+      t = (lo + hi) / 2;
+    }
+    const double at = dist(p.at(t), q);
+    if (at >= best.distance) continue;
+    best.distance = at;
+    best.side = cross(p.tangent(t), q - p.at(t)) < 0 ? 1.0 : -1.0;
+    bool inside = t > 1e-7 && t < 1 - 1e-7;
+    const bool first = i == 0, last = i + 1 == n;
+    if (t <= 1e-7 && (chain.closed || !first)) {
+      const Piece &prev = chain.pieces[(i + n - 1) % n];
+      inside = dist(prev.tangent(1), p.tangent(0)) < 1e-6;
+    } else if (t >= 1 - 1e-7 && (chain.closed || !last)) {
+      const Piece &next = chain.pieces[(i + 1) % n];
+      inside = dist(next.tangent(0), p.tangent(1)) < 1e-6;
+    }
+    best.inside = inside;
+  }
+  return best;
+}
+
+// Points along the copies: 8 along a line, 24 along a cubic, one to every 2 degrees of an arc.
+std::vector<V> copyPoints(const std::vector<TQN_Path *> &copies) {
+  std::vector<V> pts;
+  for (const TQN_Path *c : copies) {
+    if (c->isKind(TShapeKind::Arc)) {
+      const int steps = std::max(8, int(std::fabs(c->SweepAngle()) / 2));
+      const V centre = of(c->Center());
+      const double a = angleOf(of(c->StartPt()) - centre);
+      for (int i = 0; i <= steps; ++i) pts.push_back(centre + heading(a + c->SweepAngle() * i / steps) * c->Width());
+      continue;
+    }
+    const TCubicBezier b{c->StartPt(), c->isKind(TShapeKind::Bezier) ? c->BezierCp1() : c->StartPt(),
+                         c->isKind(TShapeKind::Bezier) ? c->BezierCp2() : c->EndPt(), c->EndPt()};
+    const int steps = c->isKind(TShapeKind::Bezier) ? 24 : 8;
+    for (int i = 0; i <= steps; ++i) pts.push_back(of(bezierPointAt(b, double(i) / steps)));
+  }
+  return pts;
+}
+
+// The worst distance error of the copy: where a point's nearest point of the chain lies
+// inside a piece, how far it is from the distance; elsewhere (a corner the copy is carried
+// round by a mitre, a bridge or an arc) only how much nearer than the distance it comes.
+// `wrongSide` counts points inside a piece's reach on the other side than `side`.
+struct CopyErrors {
+  double worst = 0.0;
+  V at{};
+  int wrongSide = 0, onSide = 0;  // points on the pointer's side; on the other, at the distance
+};
+CopyErrors copyErrors(const Chain &chain, const std::vector<TQN_Path *> &copies, double d, double side) {
+  CopyErrors out;
+  for (V q : copyPoints(copies)) {
+    const ChainFoot f = nearestOnChain(chain, q);
+    const double err = f.inside ? std::fabs(f.distance - d) : std::max(0.0, d - f.distance);
+    if (err > out.worst) {
+      out.worst = err;
+      out.at = q;
+    }
+    if (f.side == side) ++out.onSide;
+    else if (f.inside && std::fabs(f.distance - d) < 0.05) ++out.wrongSide;
+  }
+  return out;
+}
+
+std::string caseName(const Chain &chain, Drawn drawn, double d, double side, std::size_t clicked) {
+  std::ostringstream label;
+  label << chain.name << ", drawn " << drawnName(drawn) << ", d = " << d << ", pointer "
+        << (side > 0 ? "left" : "right") << " of piece " << clicked;
+  return label.str();
+}
+
+// Whether a closed chain has an offset at the distance on the side: when GEOS's buffer of
+// its area at the distance, inward or outward as the side goes, is not empty. (Of an open
+// chain the model above tells.)
+bool exactOffsetExists(const Chain &chain, double side, double d) {
+  if (!chain.closed) return false;
+  const Piece &p = chain.pieces[0];
+  JoinsGeosCheck geos;
+  GEOSGeometry *area = geos.polygon(chainPolyline(chain));
+  const bool inward = geos.contains(area, geos.point(p.at(0.5) + p.normal(0.5) * (1.5 * side)));
+  return !inward || !geos.empty(geos.buffer(area, -d));
+}
+
+// Whether the chain has a curve and crosses itself.
+bool curveCrossesTheChain(const Chain &chain) {
+  if (std::none_of(chain.pieces.begin(), chain.pieces.end(), [](const Piece &p) { return p.kind == Kind::Curve; }))
+    return false;
+  JoinsGeosCheck geos;
+  std::vector<V> pts;
+  for (const Piece &p : chain.pieces)
+    for (int i = pts.empty() ? 0 : 1; i <= 400; ++i) pts.push_back(p.at(i / 400.0));
+  return !geos.simple(geos.lineString(pts));
+}
+
+void OffsetChainJoinsTest::expectACopyOnThePointersSide(const Chain &chain, Drawn drawn, std::size_t clicked,
+                                                        double side, double d, const std::vector<TQN_Path *> &copies) {
+  SCOPED_TRACE(caseName(chain, drawn, d, side, clicked));
+  ASSERT_FALSE(copies.empty()) << "no copy";
+  EXPECT_GT(copyErrors(chain, copies, d, side).onSide, 0) << "no point of the copy on the pointer's side";
+}
+
+void OffsetChainJoinsTest::expectOnTheExactOffset(const Chain &chain, Drawn drawn, std::size_t clicked, double side,
+                                                  double d, const std::vector<TQN_Path *> &copies) {
+  SCOPED_TRACE(caseName(chain, drawn, d, side, clicked));
+  ASSERT_FALSE(copies.empty()) << "no copy where the exact offset has points";
+  const CopyErrors e = copyErrors(chain, copies, d, side);
+  EXPECT_LE(e.worst, 0.01) << "at (" << e.at.x << ", " << e.at.y << ")";
+  EXPECT_GT(e.onSide, 0) << "no point of the copy on the pointer's side";
+  EXPECT_EQ(e.wrongSide, 0) << "points of the copy at the distance on the other side";
+  if (chain.closed) expectOnTheBuffersBoundary(chain, clicked, side, d, copies, 0.01);
+}
+
+// A copy of a curved outline or a zigzag is made at every distance, on either side,
+// whichever way it was drawn: nothing vanishes where the exact offset has points on the
+// pointer's side, and nothing of it lies at the distance on the other side.
+TEST_F(OffsetChainJoinsTest, CopiesOfCurvesDoNotVanish) {
+  std::vector<Chain> chains = curvedOutlineChains();
+  chains.push_back(zigzagChain());
+  for (const Chain &chain : chains)
+    for (double d : kCurveDistances)
+      for (double side : {1.0, -1.0})
+        for (Drawn drawn : {Drawn::Forward, Drawn::Reversed})
+          for (std::size_t clicked : {std::size_t(0), chain.pieces.size() - 1}) {
+            SCOPED_TRACE(caseName(chain, drawn, d, side, clicked));
+            const std::vector<TQN_Path *> copies = offsetAsUser(chain, drawn, clicked, side, d);
+            ASSERT_FALSE(copies.empty());
+            const CopyErrors e = copyErrors(chain, copies, d, side);
+            EXPECT_GT(e.onSide, 0) << "no point of the copy at the distance on the pointer's side";
+            EXPECT_EQ(e.wrongSide, 0) << "points of the copy on the other side";
+          }
+}
+
+// Every point of a curved outline's copy lies at the distance from the outline within
+// 0.01 mm wherever its nearest point of the outline lies inside a piece (farther, never
+// nearer, where a corner is carried round), on a strongly curved flap, an ellipse or a
+// sheath at 3/8 in as at 0.5 mm: each curve's copy is as many cubics as that takes. The
+// zigzag's copy starts and ends where it leaves the buffer of end lines that dropped out.
+TEST_F(OffsetChainJoinsTest, CopiesOfCurvesLieOnTheExactParallel) {
+  forEachCurvedOffset(false, [&](const Chain &chain, double d, double side, const std::vector<TQN_Path *> &copies) {
+    const CopyErrors e = copyErrors(chain, copies, d, side);
+    EXPECT_LE(e.worst, 0.01) << "at (" << e.at.x << ", " << e.at.y << ")";
+  });
+}
+
+// Closed outlines' copies follow each other end to start and make one ring that does not
+// cross itself, inside the outline when the pointer is and around it when not: at a
+// heart's dip the inner copy turns round the dip on an arc of the distance and the outer
+// copies are cut where they cross.
+TEST_F(OffsetChainJoinsTest, ClosedCopiesOfCurvesAreOneSimpleRing) {
+  forEachCurvedOffset(true, [&](const Chain &chain, double d, double side, const std::vector<TQN_Path *> &copies) {
+    for (std::size_t k = 0; k < copies.size(); ++k) {
+      const V end = copies[k]->isKind(TShapeKind::Arc) ? arcEnd(*copies[k]) : of(copies[k]->EndPt());
+      EXPECT_LE(dist(end, of(copies[(k + 1) % copies.size()]->StartPt())), 1e-3) << "gap after copy " << k;
+    }
+    expectOnTheBuffersBoundary(chain, 0, side, d, copies, 0.01);
+  });
+}
+
+// The pieces of a chain, to repeat a case: kind, points (an arc: centre, radius, start, sweep).
+std::string describe(const Chain &chain) {
+  std::ostringstream out;
+  for (const Piece &p : chain.pieces) {
+    if (p.kind == Kind::Arc)
+      out << "A(" << p.c.x << "," << p.c.y << " r" << p.r << " " << p.a0 << " " << p.sweep << ") ";
+    else if (p.kind == Kind::Line)
+      out << "L(" << p.p0.x << "," << p.p0.y << " " << p.p3.x << "," << p.p3.y << ") ";
+    else
+      out << "B(" << p.p0.x << "," << p.p0.y << " " << p.p1.x << "," << p.p1.y << " " << p.p2.x << "," << p.p2.y << " "
+          << p.p3.x << "," << p.p3.y << ") ";
+  }
+  return out.str();
+}
+
+// Random closed outlines round a centre (seed 20261216), corners 8 mm apart or more: from
+// each to the next a line, an arc of 20 to 60 degrees or a curve bulging either way,
+// offset at random distances from 0.5 to 4 mm to either side, drawn either way; random
+// open corners of two pieces. No copy vanishes: every one has points on the pointer's side.
+TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
+  std::mt19937 rng(20261216);
+  std::uniform_real_distribution<double> unitDist(0.0, 1.0);
+  const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unitDist(rng); };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<double> angles;
+    for (int i = 0, count = 3 + int(rng() % 6); i < count; ++i) angles.push_back(between(0, 360));
+    std::sort(angles.begin(), angles.end());
+    std::vector<V> corners;
+    for (double a : angles) {
+      const V c = V{50, 50} + heading(a) * between(25, 40);
+      // Corners at least 8 mm apart, the last from the first too.
+      if (corners.empty() || (dist(c, corners.back()) >= 8 && dist(c, corners.front()) >= 8)) corners.push_back(c);
+    }
+    const int n = int(corners.size());
+    Chain chain{"random outline " + std::to_string(round), {}, true};
+    for (int i = 0; i < n; ++i) {
+      const V a = corners[std::size_t(i)], b = corners[std::size_t((i + 1) % n)];
+      const V along = b - a, across = V{along.y, -along.x} * (1.0 / std::hypot(along.x, along.y));
+      const int kind = int(rng() % 3);
+      if (kind == 0) {
+        chain.pieces.push_back(line(a, b));
+      } else if (kind == 1) {
+        const double bulge = between(-0.15, 0.15) * dist(a, b);
+        chain.pieces.push_back(curve(a, a + along * between(0.2, 0.45) + across * bulge,
+                                     a + along * between(0.55, 0.8) + across * between(-0.15, 0.15) * dist(a, b), b));
+      } else {
+        // An arc from a to b through a sweep of 20 to 60 degrees either way.
+        const double sweep = between(20, 60) * (rng() % 2 ? 1 : -1), half = sweep / 2 * std::numbers::pi / 180;
+        const double r = dist(a, b) / (2 * std::sin(std::fabs(half)));
+        const V mid = (a + b) * 0.5, toCentre = across * (r * std::cos(half));
+        // Of the two centres at that radius, the one about which the sweep takes a to b.
+        Piece arc = arcAbout(mid + toCentre, r, angleOf(a - (mid + toCentre)), sweep);
+        if (dist(arc.at(1), b) > 1e-6) arc = arcAbout(mid - toCentre, r, angleOf(a - (mid - toCentre)), sweep);
+        chain.pieces.push_back(arc);
+      }
+    }
+    if (chain.pieces.size() < 3) continue;
+    if (dist(chain.pieces.back().at(1), chain.pieces.front().at(0)) > 1e-6) continue;
+    {
+      // Outlines that cross themselves, or whose inner offset at 6 mm is empty or parts in
+      // two, are left aside.
+      JoinsGeosCheck geos;
+      std::vector<V> ring = chainPolyline(chain);
+      ring.push_back(ring.front());
+      if (!geos.simple(geos.lineString(ring))) continue;
+      ring.pop_back();
+      const GEOSGeometry *inner = geos.buffer(geos.polygon(ring), -6.0);
+      if (geos.empty(inner) || geos.parts(inner) != 1) continue;
+    }
+    for (double side : {1.0, -1.0}) {
+      const double d = between(0.5, 4.0);
+      const Drawn drawn = rng() % 2 ? Drawn::Forward : Drawn::Reversed;
+      SCOPED_TRACE(caseName(chain, drawn, d, side, 0) + ": " + describe(chain));
+      const std::vector<TQN_Path *> copies = offsetAsUser(chain, drawn, 0, side, d);
+      EXPECT_FALSE(copies.empty()) << "no copy";
+      EXPECT_GT(copyErrors(chain, copies, d, side).onSide, 0) << "no point of the copy on the pointer's side";
+    }
+  }
+  // Random open corners: a line, an arc or a curve 15 to 40 mm long, and another leaving
+  // its end at a turn of up to 150 degrees either way.
+  const auto pieceLeaving = [&](V start, double h) {
+    const double length = between(15, 40);
+    const int kind = int(rng() % 3);
+    if (kind == 0) return line(start, start + heading(h) * length);
+    if (kind == 1) {
+      const double sweep = between(20, 90) * (rng() % 2 ? 1 : -1);
+      return arcLeaving(start, h, length / (std::fabs(sweep) * std::numbers::pi / 180), sweep);
+    }
+    const double bend = between(-60, 60);
+    const V a = start + heading(h) * (length / 3), b = a + heading(h + bend / 2) * (length / 3);
+    return curve(start, a, b, b + heading(h + bend) * (length / 3));
+  };
+  for (int round = 0; round < 300; ++round) {
+    const Piece first = pieceLeaving({50, 50}, between(0, 360));
+    const V t = first.tangent(1);
+    const Piece second = pieceLeaving(first.at(1), angleOf(t) + between(-150, 150));
+    const Chain chain{"random corner " + std::to_string(round), {first, second}, false};
+    const double d = between(0.5, 6.0), side = rng() % 2 ? 1.0 : -1.0;
+    const std::size_t clicked = rng() % 2;
+    // Only where some point inside a piece's exact parallel on that side lies outside the
+    // buffer: else the offset on that side is empty (or only the ends of the chain).
+    const std::vector<V> polyline = chainPolyline(chain);
+    bool exists = false;
+    for (const Piece &p : chain.pieces)
+      for (int i = 1; i < 200 && !exists; ++i)
+        exists = (p.kind != Kind::Arc || p.offsetRadius(d * side) > 0) &&
+                 distanceToPolyline(p.offsetAt(i / 200.0, d * side), polyline) >= d * (1 - 1e-4);
+    if (!exists) continue;
+    SCOPED_TRACE(caseName(chain, Drawn::Forward, d, side, clicked) + ": " + describe(chain));
+    const std::vector<TQN_Path *> copies = offsetAsUser(chain, Drawn::Forward, clicked, side, d);
+    EXPECT_FALSE(copies.empty()) << "no copy";
+    EXPECT_GT(copyErrors(chain, copies, d, side).onSide, 0) << "no point of the copy on the pointer's side";
   }
 }
 

@@ -1,0 +1,96 @@
+// The offset of a whole chain, as the Offset tool's preview makes it on every pointer
+// move and POST /shapes/offset/smart makes it once: a circle of radius 60 drawn as 200
+// cubics, offset 3 mm inward; an open zigzag of 200 lines 2 mm apart and 3 mm high,
+// offset 3 mm on its valley side; a closed chain of 49 lines, arcs and curves round a
+// circle of radius 50, offset 3 mm outward.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "model/shape.h"
+#include "tools/offset_builder.h"
+
+namespace {
+
+using namespace quillon;
+
+TPointF onCircle(double r, double a) { return {float(r * std::cos(a)), float(r * std::sin(a))}; }
+
+std::unique_ptr<TQN_Path> newPiece() { return std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1); }
+
+// A circle of radius 60 as 200 cubics, each with the handles of a circular arc.
+std::vector<std::unique_ptr<TQN_Path>> circleOfCubics() {
+  std::vector<std::unique_ptr<TQN_Path>> out;
+  constexpr int kPieces = 200;
+  const double step = 2.0 * std::numbers::pi / kPieces, r = 60.0, handle = r * 4.0 / 3.0 * std::tan(step / 4.0);
+  for (int i = 0; i < kPieces; ++i) {
+    const double a = step * i, b = step * (i + 1);
+    auto s = newPiece();
+    s->drawBezierPath(onCircle(r, a), onCircle(r, a) + TPointF(float(-std::sin(a) * handle), float(std::cos(a) * handle)),
+                      onCircle(r, b) - TPointF(float(-std::sin(b) * handle), float(std::cos(b) * handle)),
+                      onCircle(r, b));
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+// An open zigzag of 200 lines: (0,0)-(2,3)-(4,0)-...
+std::vector<std::unique_ptr<TQN_Path>> zigzag() {
+  std::vector<std::unique_ptr<TQN_Path>> out;
+  for (int i = 0; i < 200; ++i) {
+    auto s = newPiece();
+    s->drawLinePath({2.0f * float(i), i % 2 == 0 ? 0.0f : 3.0f}, {2.0f * float(i + 1), i % 2 == 0 ? 3.0f : 0.0f});
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+// 49 pieces round a circle of radius 50, in turn a chord, an arc of the circle and a
+// curve bulging 4 mm outward: corners of every kind, convex and concave.
+std::vector<std::unique_ptr<TQN_Path>> mixedChain() {
+  std::vector<std::unique_ptr<TQN_Path>> out;
+  constexpr int kPieces = 49;
+  const double step = 2.0 * std::numbers::pi / kPieces, r = 50.0;
+  for (int i = 0; i < kPieces; ++i) {
+    const double a = step * i, b = step * (i + 1);
+    const TPointF from = onCircle(r, a), to = onCircle(r, b);
+    auto s = newPiece();
+    if (i % 3 == 0) {
+      s->drawLinePath(from, to);
+    } else if (i % 3 == 1) {
+      s->drawArcPath({0.0f, 0.0f}, {float(r), float(r)}, from, to, float(step * 180.0 / std::numbers::pi));
+    } else {
+      const TPointF out1 = onCircle(r + 4.0, a + step / 3.0), out2 = onCircle(r + 4.0, a + 2.0 * step / 3.0);
+      s->drawBezierPath(from, out1, out2, to);
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+void offsetOnce(benchmark::State &state, const std::vector<std::unique_ptr<TQN_Path>> &owned, TPointF pointer,
+                bool closed) {
+  std::vector<TQN_Path *> chain;
+  for (const auto &s : owned) chain.push_back(s.get());
+  const TOffsetPen pen;
+  std::size_t made = 0;
+  for (auto _ : state) {
+    const std::vector<std::unique_ptr<TQN_Path>> copies = offsetChain(chain, 3.0f, pointer, closed, pen);
+    made = copies.size();
+    benchmark::DoNotOptimize(copies.data());
+  }
+  state.counters["shapes"] = double(made);
+}
+
+void BM_OffsetChain200Cubics(benchmark::State &state) { offsetOnce(state, circleOfCubics(), {0.0f, 0.0f}, true); }
+void BM_OffsetChainZigzag200Lines(benchmark::State &state) { offsetOnce(state, zigzag(), {3.0f, -1.0f}, false); }
+void BM_OffsetChainMixed49(benchmark::State &state) { offsetOnce(state, mixedChain(), {0.0f, 80.0f}, true); }
+
+}  // namespace
+
+BENCHMARK(BM_OffsetChain200Cubics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetChainZigzag200Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetChainMixed49)->Unit(benchmark::kMillisecond);
