@@ -10,6 +10,8 @@
 #include <numbers>
 #include <random>
 #include <set>
+#include <sstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -525,30 +527,44 @@ TEST_F(RouteNetworkTest, ShorterWayFoundLaterReplacesTheFirst) {
   EXPECT_TRUE(std::any_of(net.Joints().begin(), net.Joints().end(), [&](const auto &j) { return j->FPath == arc; }));
 }
 
-TEST_F(RouteNetworkTest, WayOfLengthZeroLeavesAVertexUnreached) {
-  // A DOT's outline has no straight segments, so a joint along it has length 0. Its end
-  // is set to (0,0), where a line starts.
+// A DOT's outline has no straight segments, so a joint along it has length 0: a vertex
+// reached over it is reached, at the distance of the vertex it came from. Here the search
+// starts on a dot's outline at (51,50); the dot's end is set to (0,0), where the ways on
+// begin: a half circle of radius 5 to (10,0), found first, and two lines over (5,1), found
+// later and shorter. The shorter way queues the half circle's far end at (0,0) again; (0,0)
+// keeps its way of 0 and every way back ends at the start.
+TEST_F(RouteNetworkTest, AVertexReachedThroughAWayOfLengthZeroIsReached) {
   TQN_Path *dot = newShape([](TQN_Path &s) {
     s.drawDotPath({50, 50}, 1.0f);
     s.setEndPt({0, 0});
   });
-  TQN_Path *l = line({0, 0}, {0, 10});
+  newShape([](TQN_Path &s) { s.drawArcPath({5, 0}, {5, 5}, {0, 0}, {10, 0}, 180); });
+  TQN_Path *up = line({0, 0}, {5, 1});
+  TQN_Path *down = line({5, 1}, {10, 0});
   TVertexNetwork net(doc, intersections);
-  ASSERT_TRUE(net.dpConnect({51, 50}, {0, 10}));  // (51,50) lies on the dot's outline
+  ASSERT_TRUE(net.dpConnect({51, 50}, {10, 0}));  // (51,50) lies on the dot's outline
 
-  TRouteVertex *origin = net.GetVertex({0, 0});
+  const TRouteVertex *origin = net.GetVertex({0, 0});
   ASSERT_NE(origin, nullptr);
   EXPECT_EQ(origin->FMinDist, 0.0f);
   ASSERT_NE(origin->FMinDistJoint, nullptr);
   EXPECT_EQ(origin->FMinDistJoint->FPath, dot);
-  EXPECT_FLOAT_EQ(net.EndVertex()->FMinDist, 10.0f);
+  EXPECT_EQ(origin->FMinDistFromVertex, net.StartVertex());
+  EXPECT_FLOAT_EQ(net.EndVertex()->FMinDist, 10.2f);
+  EXPECT_EQ(net.getActualPathList(net.EndVertex()), (std::vector<TQN_Path *>{down, up, dot}));
 
-  // Met again (from (0,10) along the line), it counts as unreached and takes that way.
-  net.addToQueue(net.EndVertex(), nullptr, {51, 50});
-  net.dpProcessQueue({51, 50});
-  EXPECT_FLOAT_EQ(origin->FMinDist, 20.0f);
-  EXPECT_EQ(origin->FMinDistJoint->FPath, l);
-  EXPECT_EQ(origin->FMinDistFromVertex, net.EndVertex());
+  // Met again from (10,0) along the line, (0,0) still keeps its way: 20 is no shorter than 0.
+  TQN_Path *l = line({0, 0}, {0, 10});
+  TVertexNetwork again(doc, intersections);
+  ASSERT_TRUE(again.dpConnect({51, 50}, {0, 10}));
+  const std::size_t steps = again.Steps();
+  again.addToQueue(again.EndVertex(), nullptr, {51, 50});
+  again.dpProcessQueue({51, 50});
+  const TRouteVertex *o = again.GetVertex({0, 0});
+  EXPECT_EQ(o->FMinDist, 0.0f);
+  EXPECT_EQ(o->FMinDistJoint->FPath, dot);
+  EXPECT_EQ(again.EndVertex()->FMinDistJoint->FPath, l);
+  EXPECT_EQ(again.Steps(), steps + 1);  // one pair taken, nothing queued again
 }
 
 TEST_F(RouteNetworkTest, QuarterOfAClosedOutline) {
@@ -970,6 +986,193 @@ TEST_F(RouteNetworkTest, RecordsInAnyOrderGiveTheSameNetwork) {
     EXPECT_EQ(mixed[i]->FMinDist, listed[i]->FMinDist) << "vertex " << i;
   }
   EXPECT_EQ(wayBack(mixed.EndVertex()), wayBack(listed.EndVertex()));
+}
+
+
+// ---- Drawings whose ends lie about the closeness apart ----
+
+// The ends of every shape of a drawing in groups: two ends closer than 0.05 are in one
+// group, and so are their groups (found pair by pair, with no network).
+class TEndGroups {
+ public:
+  explicit TEndGroups(const TShapeList &shapes) {
+    for (const TQN_Path *s : shapes) {
+      FPoints.push_back(s->StartPt());
+      FPoints.push_back(s->EndPt());
+    }
+    for (std::size_t i = 0; i < FPoints.size(); ++i) FGroup.push_back(i);
+    for (std::size_t i = 0; i < FPoints.size(); ++i)
+      for (std::size_t j = i + 1; j < FPoints.size(); ++j)
+        if (calcDistance(FPoints[i], FPoints[j]) < 0.05f) FGroup[root(j)] = root(i);
+  }
+  // Whether a point closer than 0.05 to `a` and one closer than 0.05 to `b` are in one group.
+  bool together(TPointF a, TPointF b) {
+    for (std::size_t i = 0; i < FPoints.size(); ++i)
+      for (std::size_t j = 0; j < FPoints.size(); ++j)
+        if (calcDistance(a, FPoints[i]) < 0.05f && calcDistance(b, FPoints[j]) < 0.05f && root(i) == root(j))
+          return true;
+    return false;
+  }
+
+ private:
+  std::size_t root(std::size_t i) {
+    while (FGroup[i] != i) i = FGroup[i] = FGroup[FGroup[i]];
+    return i;
+  }
+  std::vector<TPointF> FPoints;
+  std::vector<std::size_t> FGroup;
+};
+
+// What the searches gave and what the walks back from their vertices showed.
+struct TWaysBackFound {
+  int Searches = 0, Reached = 0;  // searches run, vertices with a way back
+  std::vector<std::string> Faults;
+};
+
+// Walks back from every vertex with a way and holds what a way back must be: it reaches
+// the start without meeting a vertex twice (within as many steps as there are vertices);
+// each piece (as the ruler and route pricking take it) starts where the way stands or at
+// another end of the same group, and the last ends at the start's group; the length is
+// no shorter than the straight distance less the jumps from one joint's point to the
+// next one's (each joint is at least as long as the chord between its points, or where it
+// takes a whole shape's length, between the shape's ends; so the joints and the jumps add
+// up to at least the straight distance).
+void checkWaysBack(const TVertexNetwork &net, TPointF from, TEndGroups &groups, TWaysBackFound &found) {
+  const auto fault = [&](const TRouteVertex *v, const std::string &what) {
+    std::ostringstream text;
+    text << "from (" << from.X << ", " << from.Y << ") to (" << v->FPoint.X << ", " << v->FPoint.Y << "): " << what;
+    found.Faults.push_back(text.str());
+  };
+  for (int i = 0; i < net.Count(); ++i) {
+    const TRouteVertex *v = net[i];
+    if (v == net.StartVertex() || v->FMinDistJoint == nullptr) continue;
+    ++found.Reached;
+    std::set<const TRouteVertex *> passed;
+    TPointF at = v->FPoint, atJoint = v->FPoint;
+    double jumps = 0.0;
+    const TRouteVertex *w = v;
+    for (; w != nullptr && w != net.StartVertex() && w->FMinDistJoint != nullptr; w = w->FMinDistFromVertex) {
+      if (!passed.insert(w).second || passed.size() > static_cast<std::size_t>(net.Count())) break;
+      const TJointInfo &J = *w->FMinDistJoint;
+      // The joint's point at w (the one nearer where the way stands if the network puts
+      // neither there) and the one at its other end.
+      const bool zeroHere = net.GetVertex(J.FPoints[0].FPoint) == w ||
+                            (net.GetVertex(J.FPoints[1].FPoint) != w &&
+                             calcDistance(at, J.FPoints[0].FPoint) <= calcDistance(at, J.FPoints[1].FPoint));
+      const TPointF here = J.FPoints[zeroHere ? 0 : 1].FPoint, there = J.FPoints[zeroHere ? 1 : 0].FPoint;
+      // The piece runs the way that puts its ends nearer the joint's points.
+      const std::unique_ptr<TQN_Path> piece = J.getActualPath();
+      const TPointF a = piece->StartPt(), b = piece->EndPt();
+      const bool forward = calcDistance(here, a) + calcDistance(there, b) <= calcDistance(here, b) + calcDistance(there, a);
+      const TPointF entry = forward ? a : b, exit = forward ? b : a;
+      if (!groups.together(at, entry))
+        fault(v, "a piece starts " + std::to_string(calcDistance(at, entry)) + " away, at another group");
+      at = exit;
+      // The chord the joint's length is at least: between the joint's points, or between
+      // the piece's ends where it is the length of the whole shape.
+      const bool chordOfPoints = calcDistance(here, there) <= J.FLength + 1e-4f;
+      jumps += calcDistance(atJoint, chordOfPoints ? here : entry);
+      atJoint = chordOfPoints ? there : exit;
+    }
+    if (w != net.StartVertex()) {
+      fault(v, w != nullptr && passed.count(w) != 0 ? "the way back meets a vertex twice" : "the way back stops short");
+      continue;
+    }
+    if (!groups.together(at, from)) fault(v, "the last piece ends " + std::to_string(calcDistance(at, from)) + " away");
+    jumps += calcDistance(atJoint, from);
+    const double straight = calcDistance(from, v->FPoint) - jumps;
+    // Lengths are added rounded to 0.01.
+    if (double(v->FMinDist) < straight - 0.005 * double(passed.size()) - 1e-4)
+      fault(v, "length " + std::to_string(v->FMinDist) + " below the straight distance less the jumps, " +
+                   std::to_string(straight));
+  }
+}
+
+// A search ends: each pair it takes from the queue follows a first arrival at a vertex or
+// its distance falling by 0.01 or more, and each such change queues at most a pair per
+// joint; a network of this size never needs more than this many.
+std::size_t stepBound(const TVertexNetwork &net) {
+  return static_cast<std::size_t>(net.Count() + 1) * (net.Joints().size() + 1) * 4;
+}
+
+// Random drawings near the closeness (seed 20261216): four to eight joins, each (but the
+// first) 1-20 mm from an earlier one and joined to it by a line, with a few more lines
+// between joins 1-20 mm apart; at a join each line's end lies 0.04-0.06 from another's.
+// At some joins a stub of 0.04-0.06 runs from an end to another end (or to a new point),
+// at others an arc of radius 0.16 over 20-359 degrees leaves an end. From an end at the first join, at the
+// last and at one between to an end at another join: every way back reaches its start,
+// its pieces meet, its length is not below the straight distance, and every search ends.
+TEST_F(RouteNetworkTest, WaysBackOverRandomDrawingsNearTheCloseness) {
+  constexpr unsigned kSeed = 20261216;
+  std::mt19937 random(kSeed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * unit(random); };
+  const auto towards = [&](TPointF p, float length) {
+    const float a = uniform(0.0f, 2.0f * std::numbers::pi_v<float>);
+    return TPointF{p.X + length * std::cos(a), p.Y + length * std::sin(a)};
+  };
+  TWaysBackFound found;
+  for (int drawing = 0; drawing < 300; ++drawing) {
+    document.clear();
+    std::vector<TPointF> centres{{50.0f, 50.0f}};
+    const int joins = 4 + static_cast<int>(random() % 5);
+    while (static_cast<int>(centres.size()) < joins)
+      centres.push_back(towards(centres[random() % centres.size()], uniform(1.0f, 20.0f)));
+    // A join's first end is its centre, each further one 0.04-0.06 from an earlier one.
+    std::vector<std::vector<TPointF>> ends(centres.size());
+    const auto endAt = [&](std::size_t k) {
+      const TPointF p = ends[k].empty() ? centres[k] : towards(ends[k][random() % ends[k].size()], uniform(0.04f, 0.06f));
+      ends[k].push_back(p);
+      return p;
+    };
+    const auto join = [&](std::size_t a, std::size_t b) { line(endAt(a), endAt(b)); };
+    for (std::size_t k = 1; k < centres.size(); ++k) {
+      std::size_t nearest = 0;
+      for (std::size_t j = 1; j < k; ++j)
+        if (calcDistance(centres[j], centres[k]) < calcDistance(centres[nearest], centres[k])) nearest = j;
+      join(nearest, k);
+    }
+    for (int extra = 0; extra < 3; ++extra) {
+      const std::size_t a = random() % centres.size(), b = random() % centres.size();
+      const float d = calcDistance(centres[a], centres[b]);
+      if (d >= 1.0f && d <= 20.0f) join(a, b);
+    }
+    for (std::size_t k = 0; k < 3 * centres.size(); ++k) {
+      std::vector<TPointF> &here = ends[k % centres.size()];
+      const TPointF e = here[random() % here.size()];
+      const float what = unit(random);
+      if (what < 0.5f) {
+        // A stub from one end to another 0.04-0.06 away, or to a new point that far.
+        std::vector<TPointF> apart;
+        for (const TPointF f : here)
+          if (calcDistance(e, f) >= 0.04f && calcDistance(e, f) <= 0.06f) apart.push_back(f);
+        const TPointF f = apart.empty() ? towards(e, uniform(0.04f, 0.06f)) : apart[random() % apart.size()];
+        line(e, f);
+        if (apart.empty()) here.push_back(f);
+      } else if (what < 0.65f) {
+        const float r = 0.16f, a = uniform(0.0f, 2.0f * std::numbers::pi_v<float>);
+        const float sweep = uniform(20.0f, 359.0f) * (unit(random) < 0.5f ? 1.0f : -1.0f);
+        const TPointF c{e.X - r * std::cos(a), e.Y - r * std::sin(a)};
+        const float b = a + sweep * std::numbers::pi_v<float> / 180.0f;
+        newShape([&](TQN_Path &s) { s.drawArcPath(c, {r, r}, e, {c.X + r * std::cos(b), c.Y + r * std::sin(b)}, sweep); });
+      }
+    }
+    TEndGroups groups(doc);
+    const std::size_t last = centres.size() - 1;
+    for (std::size_t from = 0; from <= last; ++from) {
+      const std::size_t to = (from + 1 + random() % last) % centres.size();
+      const TPointF start = ends[from][random() % ends[from].size()], goal = ends[to][random() % ends[to].size()];
+      TVertexNetwork net(doc, intersections);
+      if (!net.dpConnect(start, goal)) continue;
+      ++found.Searches;
+      ASSERT_LE(net.Steps(), stepBound(net)) << "drawing " << drawing;
+      checkWaysBack(net, start, groups, found);
+    }
+  }
+  EXPECT_GT(found.Searches, 500);
+  EXPECT_GT(found.Reached, 10000);
+  for (std::size_t i = 0; i < found.Faults.size() && i < 10; ++i) ADD_FAILURE() << found.Faults[i];
+  EXPECT_EQ(found.Faults.size(), 0u);
 }
 
 }  // namespace
