@@ -17,6 +17,7 @@
 
 #include "model/document.h"
 #include "model/intersection.h"
+#include "model/intersection_finders.h"
 #include "model/model_test_util.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
@@ -225,6 +226,32 @@ TEST_F(RouteNetworkTest, ACornerWhosePointsRoundApartIsOneVertex) {
       EXPECT_EQ(net.getActualPathList(net.EndVertex()), std::vector<TQN_Path *>{sides[static_cast<std::size_t>(i)]});
       EXPECT_EQ(net.GetVertex(sides[static_cast<std::size_t>(i)]->StartPt()), net.GetVertex(corners[i]));
     }
+}
+
+// The points closer than 0.05 to one another, directly or through others, are one vertex
+// whatever order they come in: a chain of points 0.04 apart (its ends 0.12 apart) with one
+// 0.049 beside it are one; a point 0.051 beyond its end is another. In every order the
+// points make two vertices, numbered in the list as they stand, each found from its points.
+TEST_F(RouteNetworkTest, AVertexIsOneClusterOfPointsWhateverOrderTheyComeIn) {
+  std::vector<TPointF> points{{0.0f, 0.0f}, {0.04f, 0.0f}, {0.08f, 0.0f}, {0.12f, 0.0f}, {0.04f, 0.049f}, {0.171f, 0.0f}};
+  std::vector<std::size_t> order{0, 1, 2, 3, 4, 5};
+  int orders = 0;
+  do {
+    SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2] << order[3] << order[4] << order[5]);
+    TVertexNetwork net(doc, intersections);
+    for (const std::size_t i : order) {
+      const TRouteVertex *joined = net.joinVertex(points[i]);
+      ASSERT_EQ(net.GetVertex(points[i]), joined);
+    }
+    ASSERT_EQ(net.Count(), 2);
+    const TRouteVertex *chain = net.GetVertex(points[0]);
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(net.GetVertex(points[i]), chain);
+    EXPECT_NE(net.GetVertex(points[5]), chain);
+    EXPECT_EQ(chain->FPointsHere.size(), 5u);
+    for (int i = 0; i < net.Count(); ++i) EXPECT_EQ(net[i]->FOrder, static_cast<std::size_t>(i));
+    ++orders;
+  } while (std::next_permutation(order.begin(), order.end()));
+  EXPECT_EQ(orders, 720);
 }
 
 TEST_F(RouteNetworkTest, StartAndGoalOnTheSamePointAfterRoundingGiveNoNetwork) {
@@ -1173,6 +1200,89 @@ TEST_F(RouteNetworkTest, WaysBackOverRandomDrawingsNearTheCloseness) {
   EXPECT_GT(found.Reached, 10000);
   for (std::size_t i = 0; i < found.Faults.size() && i < 10; ++i) ADD_FAILURE() << found.Faults[i];
   EXPECT_EQ(found.Faults.size(), 0u);
+}
+
+// Drawings the random ones above found at fault before: a loop of lines whose ends miss
+// each other by 0.04-0.06, joined at one corner by a stub of 0.052; and seven lines whose
+// ends lie 0.04-0.06 apart about (50, 50), one of them a stub of 0.050 there. The ways back
+// from their goals (and from every other vertex) passed a vertex twice.
+TEST_F(RouteNetworkTest, WaysBackOverStubsBetweenEndsNearTheClosenessEndAtTheirStart) {
+  struct Case {
+    const char *name;
+    TPointF start, goal;
+    std::vector<std::pair<TPointF, TPointF>> lines;
+  };
+  const Case cases[] = {
+      {"a loop with a stub at a corner",
+       {50.0f, 50.0f},
+       {59.1483688f, 48.2451401f},
+       {{{50.0f, 50.0f}, {53.6090088f, 31.529562f}},
+        {{59.1483688f, 48.2451401f}, {53.5720329f, 31.5507736f}},
+        {{53.5304031f, 31.5488205f}, {59.1101418f, 48.2440643f}},
+        {{59.1410255f, 48.2044258f}, {53.5498314f, 31.5039616f}},
+        {{53.5498314f, 31.5039616f}, {53.5720329f, 31.5507736f}}}},
+      {"seven lines about a point",
+       {59.4168663f, 49.8478088f},
+       {49.9525337f, 49.976326f},
+       {{{50.0f, 50.0f}, {46.6198349f, 51.4710922f}},
+        {{49.9525337f, 49.976326f}, {48.1927986f, 34.7047424f}},
+        {{49.9636726f, 50.0252953f}, {57.0199738f, 66.5119476f}},
+        {{49.9525795f, 49.9352531f}, {59.4168663f, 49.8478088f}},
+        {{57.0326805f, 66.4734955f}, {46.5927048f, 51.4795494f}},
+        {{48.2268105f, 34.6756477f}, {49.9608383f, 49.9867401f}},
+        {{49.9636726f, 50.0252953f}, {49.9525337f, 49.976326f}}}},
+  };
+  for (const Case &c : cases)
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (reversed ? ", lines drawn backwards" : ""));
+      document.clear();
+      for (const auto &[a, b] : c.lines) reversed ? line(b, a) : line(a, b);
+      TEndGroups groups(doc);
+      TVertexNetwork net(doc, intersections);
+      ASSERT_TRUE(net.dpConnect(c.start, c.goal));
+      ASSERT_NE(net.EndVertex()->FMinDistJoint, nullptr);
+      EXPECT_LE(net.Steps(), stepBound(net));
+      EXPECT_GE(net.EndVertex()->FMinDist, calcDistance(c.start, c.goal) - 0.1f);
+      TWaysBackFound found;
+      checkWaysBack(net, c.start, groups, found);
+      EXPECT_GE(found.Reached, 2);
+      for (const std::string &fault : found.Faults) ADD_FAILURE() << fault;
+    }
+}
+
+// Four lines and an arc of radius 0.16 over 343 degrees whose ends lie 0.047 apart, with
+// the records of every pair that crosses, searched from a point beside the arc to the far
+// end of the lines: joints along the arc from points it cannot place there have lengths of
+// 0, and the search went on without end. It ends within the bound, and the way back from
+// every vertex reaches the start without meeting a vertex twice.
+TEST_F(RouteNetworkTest, ASearchFromBesideATinyArcAmongCrossingsEnds) {
+  line({50.0f, 50.0f}, {45.0503426f, 42.5335541f});
+  newShape([](TQN_Path &s) {
+    s.drawArcPath({45.1906853f, 42.6103897f}, {0.16f, 0.16f}, {45.0503426f, 42.5335541f}, {45.0792198f, 42.4956055f},
+                  -342.85968f);
+  });
+  line({43.3665581f, 45.2706566f}, {61.6011047f, 53.0124435f});
+  line({61.5694466f, 53.0449905f}, {79.8730698f, 60.9254303f});
+  line({69.825676f, 68.5221405f}, {45.0043793f, 42.569397f});
+  std::vector<TIntersection *> records;
+  for (int i = 0; i < doc.Count(); ++i)
+    for (int j = i + 1; j < doc.Count(); ++j)
+      for (TIntersection *r : IntersectShapes(doc[i], doc[j])) records.push_back(r);
+  document.addIntersections(records);
+  ASSERT_GE(intersections.Count(), 6);
+
+  const TPointF start{45.1340408f, 42.5432549f}, goal{79.8730698f, 60.9254303f};
+  TVertexNetwork net(doc, intersections);
+  ASSERT_TRUE(net.dpConnect(start, goal));
+  EXPECT_LE(net.Steps(), stepBound(net));
+  ASSERT_NE(net.EndVertex()->FMinDistJoint, nullptr);
+  EXPECT_GE(net.EndVertex()->FMinDist, calcDistance(start, goal));
+  for (int i = 0; i < net.Count(); ++i) {
+    std::set<const TRouteVertex *> passed;
+    const TRouteVertex *w = net[i];
+    while (w != nullptr && w != net.StartVertex() && passed.insert(w).second) w = w->FMinDistFromVertex;
+    EXPECT_EQ(w, net.StartVertex()) << "vertex " << i << " at " << net[i]->FPoint.X << ", " << net[i]->FPoint.Y;
+  }
 }
 
 }  // namespace
