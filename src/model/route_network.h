@@ -137,10 +137,10 @@ class TVertexNetwork {
 
   // The steps of dpConnect.
   // Builds outward from pt: a joint along each shape that meets pt (listed at the vertex
-  // joinVertex gives for pt), then the same from
-  // each joint's far end, depth first (with a work stack, so long chains of shapes do
-  // not exhaust the call stack). A joint stops at goalPt when goalPt lies on an
-  // intersection of its shape, and at the first intersection of its shape on the way.
+  // joinVertex gives for pt), then the same from each joint's far end, depth first (with
+  // a work stack, so long chains of shapes do not exhaust the call stack). A joint stops
+  // at goalPt when goalPt lies on an intersection of its shape, and at the first
+  // intersection of its shape on the way.
   void dpConnectAddJoints(TPointF pt, TPointF goalPt);
   // Queues the vertex at the other end of each joint of AVertex, with the joint, but not
   // along excludeJoint (or a joint of its shape between the same points), not to a vertex
@@ -205,6 +205,7 @@ class TVertexNetwork {
   Lookups &lookups();
   void appendJoint(TRouteVertex *V, std::unique_ptr<TJointInfo> J);
   void listJoint(TJointInfo *J);
+  void mergeVertex(TRouteVertex *keep, TRouteVertex *gone);
 
   std::deque<TRouteQueuePair> FVertexQueue;
   std::set<std::pair<const TRouteVertex *, const TJointInfo *>> FQueued;
@@ -213,8 +214,6 @@ class TVertexNetwork {
   std::vector<std::unique_ptr<TJointInfo>> FJoints;
   std::map<TJointCell, std::vector<TJointInfo *>> FJointCells;
   std::vector<std::unique_ptr<TRouteVertex>> FVertices;
-  void mergeVertex(TRouteVertex *keep, TRouteVertex *gone);
-
   // Every point of a vertex with its vertex, by the point's 1 mm cell (kFarOut as for
   // joints).
   struct TPointHere {
