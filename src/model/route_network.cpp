@@ -266,8 +266,8 @@ TRouteVertex *TVertexNetwork::GetVertex(TPointF Pt) const {
   forCellsNear(Pt, kFarOut, [&](std::int64_t x, std::int64_t y) {
     const auto listed = FVertexCells.find({x, y});
     if (listed == FVertexCells.end()) return;
-    for (TRouteVertex *v : listed->second)
-      if ((first == nullptr || v->FOrder < first->FOrder) && closer(Pt, v->FMadeAt)) first = v;
+    for (const TPointHere &here : listed->second)
+      if ((first == nullptr || here.V->FOrder < first->FOrder) && closer(Pt, here.P)) first = here.V;
   });
   return first;
 }
@@ -276,12 +276,70 @@ TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
   auto v = std::make_unique<TRouteVertex>();
   v->FPoint = {round2(Pt.X), round2(Pt.Y)};
   v->FMadeAt = Pt;
+  v->FPointsHere.push_back(Pt);
   v->FOrder = FVertices.size();
   TRouteVertex *raw = v.get();
   FVertices.push_back(std::move(v));
   // A point that is not a number is no vertex's point.
-  if (isFinite(Pt)) FVertexCells[cellKeyOf(Pt, kFarOut)].push_back(raw);
+  if (isFinite(Pt)) FVertexCells[cellKeyOf(Pt, kFarOut)].push_back({Pt, raw});
   return raw;
+}
+
+TRouteVertex *TVertexNetwork::joinVertex(TPointF Pt) {
+  if (!isFinite(Pt)) return addVertex(Pt);
+  // The vertices with a point closer than 0.05 to Pt, and whether Pt is one of their points.
+  std::vector<TRouteVertex *> near;
+  bool known = false;
+  forCellsNear(Pt, kFarOut, [&](std::int64_t x, std::int64_t y) {
+    const auto listed = FVertexCells.find({x, y});
+    if (listed == FVertexCells.end()) return;
+    for (const TPointHere &here : listed->second) {
+      if (!closer(Pt, here.P)) continue;
+      known = known || here.P.exactlyEquals(Pt);
+      if (std::find(near.begin(), near.end(), here.V) == near.end()) near.push_back(here.V);
+    }
+  });
+  if (near.empty()) return addVertex(Pt);
+  std::sort(near.begin(), near.end(), [](const TRouteVertex *a, const TRouteVertex *b) { return a->FOrder < b->FOrder; });
+  TRouteVertex *keep = near.front();
+  // The latest first, so that erasing one leaves the places of the others as they are.
+  for (std::size_t i = near.size() - 1; i > 0; --i) mergeVertex(keep, near[i]);
+  if (!known) {
+    keep->FPointsHere.push_back(Pt);
+    FVertexCells[cellKeyOf(Pt, kFarOut)].push_back({Pt, keep});
+  }
+  return keep;
+}
+
+void TVertexNetwork::mergeVertex(TRouteVertex *keep, TRouteVertex *gone) {
+  for (const TPointF p : gone->FPointsHere) {
+    keep->FPointsHere.push_back(p);
+    for (TPointHere &here : FVertexCells[cellKeyOf(p, kFarOut)])
+      if (here.V == gone) here.V = keep;
+  }
+  for (TJointInfo *J : gone->FJoints)
+    if (std::find(keep->FJoints.begin(), keep->FJoints.end(), J) == keep->FJoints.end()) keep->FJoints.push_back(J);
+  // A way found before (the search state lasts until the next dpConnect) leads to `keep`.
+  for (const auto &v : FVertices) {
+    if (v->FMinDistFromVertex != gone) continue;
+    v->FMinDistFromVertex = v.get() == keep ? nullptr : keep;
+    if (v.get() == keep) v->FMinDistJoint = nullptr;
+  }
+  if (FStartVertex == gone) FStartVertex = keep;
+  if (FEndVertex == gone) FEndVertex = keep;
+  const std::size_t at = gone->FOrder;
+  FVertices.erase(FVertices.begin() + static_cast<std::ptrdiff_t>(at));
+  for (std::size_t i = at; i < FVertices.size(); ++i) FVertices[i]->FOrder = i;
+}
+
+TRouteVertex *TVertexNetwork::otherEnd(const TJointInfo *J, const TRouteVertex *V) const {
+  TRouteVertex *a = GetVertex(J->FPoints[0].FPoint), *b = GetVertex(J->FPoints[1].FPoint);
+  if (a == b) return nullptr;
+  if (a == V) return b;
+  if (b == V) return a;
+  // V holds J without being at either of its points (a vertex made by addVertex alone):
+  // the end nearer V's point is V's.
+  return GetVertex(J->getOpponent(V->FPoint));
 }
 
 void TVertexNetwork::appendJoint(TRouteVertex *V, std::unique_ptr<TJointInfo> J) {
@@ -529,7 +587,7 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
   // there and the ways on still to try. A way that makes a new joint continues from the
   // joint's far end before the next way of the frame, as a recursive walk would.
   struct Frame {
-    TRouteVertex *V = nullptr;
+    TPointF P;
     std::vector<TConnectionPointInfo> Cps;
     std::vector<TWayOn> Ways;
     std::size_t Next = 0;
@@ -546,8 +604,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
 
   const auto visit = [this](TPointF p) {
     Frame f;
-    f.V = GetVertex(p);
-    if (f.V == nullptr) f.V = addVertex(p);
+    f.P = p;
+    joinVertex(p);
     f.Cps = searchEdgeAndIntersections(p);
     f.Ways = waysOn(f.Cps, p);
     return f;
@@ -563,7 +621,8 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     }
     const TWayOn way = f.Ways[f.Next++];
     const TConnectionPointInfo cp = f.Cps[way.Cp];
-    TRouteVertex *V = f.V;
+    // The vertex of the frame's point now: a later visit may have merged it into another.
+    TRouteVertex *V = GetVertex(f.P);
 
     TPointF toPt = way.ToPt;
     if (hasIntersectionGoal(way.S, cp.FPoint, toPt, goalPt)) toPt = goalPt;  // stop at the goal
@@ -593,15 +652,15 @@ void TVertexNetwork::checkJoints() {
 
 void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint) {
   if (AVertex == nullptr) return;
+  const TRouteVertex *excluded = GetVertex(excludePoint);
   for (TJointInfo *J : AVertex->FJoints) {
     if (J == excludeJoint) continue;
-    const TPointF O = J->getOpponent(AVertex->FPoint);
-    if (closer(O, excludePoint)) continue;  // the start is never queued
     if (excludeJoint != nullptr && J->hasPoint(J->FPath, excludeJoint->FPoints[0].FPoint) &&
         J->hasPoint(J->FPath, excludeJoint->FPoints[1].FPoint))
       continue;
-    TRouteVertex *W = GetVertex(O);
-    if (W == nullptr) continue;
+    TRouteVertex *W = otherEnd(J, AVertex);
+    if (W == nullptr || W == AVertex) continue;  // no way: both points are one vertex
+    if (W == excluded) continue;  // the start is never queued
     if (!FQueued.insert({W, J}).second) continue;  // the queue holds the pair already
     FVertexQueue.push_back({W, J});
   }
@@ -612,14 +671,16 @@ void TVertexNetwork::dpProcessQueue(TPointF excludePoint) {
     const TRouteQueuePair pair = FVertexQueue.front();
     FVertexQueue.pop_front();
     FQueued.erase({pair.Vertex, pair.Joint});
+    ++FSteps;
     TRouteVertex *V = pair.Vertex;
     TJointInfo *J = pair.Joint;
-    TRouteVertex *W = GetVertex(J->getOpponent(V->FPoint));  // V is reached from W
-    if (W == nullptr) continue;
+    TRouteVertex *W = otherEnd(J, V);  // V is reached from W
+    if (W == nullptr || W == V || !W->FReached) continue;
 
     const float a = round2(V->FMinDist + J->FLength);
     const float b = round2(W->FMinDist + J->FLength);
-    if (V->FMinDist == 0.0f) {
+    if (!V->FReached) {
+      V->FReached = true;
       V->FMinDist = W->FMinDist + J->FLength;
       V->FMinDistJoint = J;
       V->FMinDistFromVertex = W;
@@ -647,6 +708,12 @@ bool TVertexNetwork::dpConnect(TPointF rp1, TPointF rp2) {
   if (E == nullptr) return false;
   FEndVertex = E;
   FStartVertex = GetVertex(rp1);
+  for (const auto &v : FVertices) {
+    v->FReached = v.get() == FStartVertex;
+    v->FMinDist = 0.0f;
+    v->FMinDistJoint = nullptr;
+    v->FMinDistFromVertex = nullptr;
+  }
   addToQueue(FStartVertex, nullptr, rp1);
   dpProcessQueue(rp1);
   return true;

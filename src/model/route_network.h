@@ -10,10 +10,13 @@
 // the end vertex and asks each one for the piece of shape it covers.
 //
 // Points are millimetres; "closer than 0.05" is a straight distance below 0.05. The
-// network has one closeness for points: a point closer than 0.05 to the point a vertex was
-// made for is that vertex, whichever way the two round to 0.01 (an end rounded to 0.0001
-// at a command's end and a record made before may fall on either side of a 0.005 step),
-// just as a joint has a point closer than 0.05 to either of its own.
+// network has one closeness for points: the points the walk visits that lie closer than
+// 0.05 to one another, directly or through others of them, are one vertex, whatever order
+// they are visited in and whichever way they round to 0.01 (an end rounded to 0.0001 at a
+// command's end and a record made before may fall on either side of a 0.005 step); just
+// as a joint has a point closer than 0.05 to either of its own. A joint whose two points
+// are one vertex (a stub shorter than that, or a whole closed outline from a point round
+// to itself) stays in the network but is no step of the search.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -85,8 +88,12 @@ class TRouteVertex {
 
   TPointF FPoint;                     // stored rounded to two decimals
   TPointF FMadeAt;                    // the point it was made for, as given
+  // The points it stands for, FMadeAt first, each once: a point closer than 0.05 to one
+  // of them is this vertex.
+  std::vector<TPointF> FPointsHere;
   std::vector<TJointInfo *> FJoints;  // the joints that end here (not owned)
-  float FMinDist = 0.0f;              // best known distance from the start; 0: unreached
+  bool FReached = false;              // the search has given it a distance (the start: 0)
+  float FMinDist = 0.0f;              // best known distance from the start, once reached
   TJointInfo *FMinDistJoint = nullptr;
   TRouteVertex *FMinDistFromVertex = nullptr;
   std::size_t FOrder = 0;  // position among the network's vertices
@@ -111,21 +118,38 @@ class TVertexNetwork {
 
   // Builds the network from rp1 and runs the search. False when rp2 is closer than 0.05 to
   // rp1 (one vertex), or when no vertex lies at rp2 after building (then no search runs).
+  // The search starts afresh: only the start vertex is reached, at 0.
   bool dpConnect(TPointF rp1, TPointF rp2);
 
-  // The first vertex (creation order) made for a point closer than 0.05 to Pt, or null.
+  // The vertex with a point closer than 0.05 to Pt (the first in creation order when
+  // several have one), or null.
   TRouteVertex *GetVertex(TPointF Pt) const;
-  // A new vertex for Pt, stored rounded to two decimals (halves away from zero), appended;
-  // GetVertex finds it unless a vertex made before lies closer than 0.05.
+  // A new vertex for Pt alone, stored rounded to two decimals (halves away from zero),
+  // appended; GetVertex finds it unless a vertex made before has a point closer than 0.05.
   TRouteVertex *addVertex(TPointF Pt);
+  // The vertex Pt is one of: a new one when no vertex has a point closer than 0.05 to Pt;
+  // otherwise the first made of those that have, with Pt added to its points and the
+  // others merged into it (their points and joints; they leave the list, and what pointed
+  // at them points at it).
+  TRouteVertex *joinVertex(TPointF Pt);
+  // The vertex at J's other end from V, or null when both of J's points are one vertex.
+  TRouteVertex *otherEnd(const TJointInfo *J, const TRouteVertex *V) const;
 
   // The steps of dpConnect.
-  // Builds outward from pt: a joint along each shape that meets pt, then the same from
-  // each joint's far end, depth first (with a work stack, so long chains of shapes do
-  // not exhaust the call stack). A joint stops at goalPt when goalPt lies on an
-  // intersection of its shape, and at the first intersection of its shape on the way.
+  // Builds outward from pt: a joint along each shape that meets pt (listed at the vertex
+  // joinVertex gives for pt), then the same from each joint's far end, depth first (with
+  // a work stack, so long chains of shapes do not exhaust the call stack). A joint stops
+  // at goalPt when goalPt lies on an intersection of its shape, and at the first
+  // intersection of its shape on the way.
   void dpConnectAddJoints(TPointF pt, TPointF goalPt);
+  // Queues the vertex at the other end of each joint of AVertex, with the joint, but not
+  // along excludeJoint (or a joint of its shape between the same points), not to a vertex
+  // at excludePoint, and not along a joint whose points are one vertex.
   void addToQueue(TRouteVertex *AVertex, const TJointInfo *excludeJoint, TPointF excludePoint);
+  // Takes pairs from the queue until it is empty: a vertex that is not reached, or whose
+  // distance rounded to 0.01 falls, through the joint from its other end takes that way
+  // and queues its neighbours. Distances only fall by 0.01 or more and joints are never
+  // shorter than 0, so the queue empties.
   void dpProcessQueue(TPointF excludePoint);
   // The connection points at Pt (new, owned by the caller): ends of shapes and
   // intersection records closer than 0.05; failing both, shapes whose outline passes
@@ -163,6 +187,8 @@ class TVertexNetwork {
   TRouteVertex *Items(int i) const { return (*this)[i]; }
 
   const std::deque<TRouteQueuePair> &VertexQueue() const { return FVertexQueue; }
+  // The queue pairs the searches of this network have taken so far.
+  std::size_t Steps() const { return FSteps; }
   // Every joint in creation order, owned by the network.
   const std::vector<std::unique_ptr<TJointInfo>> &Joints() const { return FJoints; }
   TRouteVertex *StartVertex() const { return FStartVertex; }
@@ -179,6 +205,7 @@ class TVertexNetwork {
   Lookups &lookups();
   void appendJoint(TRouteVertex *V, std::unique_ptr<TJointInfo> J);
   void listJoint(TJointInfo *J);
+  void mergeVertex(TRouteVertex *keep, TRouteVertex *gone);
 
   std::deque<TRouteQueuePair> FVertexQueue;
   std::set<std::pair<const TRouteVertex *, const TJointInfo *>> FQueued;
@@ -187,12 +214,17 @@ class TVertexNetwork {
   std::vector<std::unique_ptr<TJointInfo>> FJoints;
   std::map<TJointCell, std::vector<TJointInfo *>> FJointCells;
   std::vector<std::unique_ptr<TRouteVertex>> FVertices;
-  // The vertices by the 1 mm cell of the point they were made for (kFarOut as for joints),
-  // in creation order.
-  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<TRouteVertex *>> FVertexCells;
+  // Every point of a vertex with its vertex, by the point's 1 mm cell (kFarOut as for
+  // joints).
+  struct TPointHere {
+    TPointF P;
+    TRouteVertex *V;
+  };
+  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<TPointHere>> FVertexCells;
   TRouteVertex *FStartVertex = nullptr;
   TRouteVertex *FEndVertex = nullptr;
   std::unique_ptr<Lookups> FLookups;
+  std::size_t FSteps = 0;
 };
 
 }  // namespace quillon

@@ -10,11 +10,14 @@
 #include <numbers>
 #include <random>
 #include <set>
+#include <sstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "model/document.h"
 #include "model/intersection.h"
+#include "model/intersection_finders.h"
 #include "model/model_test_util.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
@@ -223,6 +226,32 @@ TEST_F(RouteNetworkTest, ACornerWhosePointsRoundApartIsOneVertex) {
       EXPECT_EQ(net.getActualPathList(net.EndVertex()), std::vector<TQN_Path *>{sides[static_cast<std::size_t>(i)]});
       EXPECT_EQ(net.GetVertex(sides[static_cast<std::size_t>(i)]->StartPt()), net.GetVertex(corners[i]));
     }
+}
+
+// The points closer than 0.05 to one another, directly or through others, are one vertex
+// whatever order they come in: a chain of points 0.04 apart (its ends 0.12 apart) with one
+// 0.049 beside it are one; a point 0.051 beyond its end is another. In every order the
+// points make two vertices, numbered in the list as they stand, each found from its points.
+TEST_F(RouteNetworkTest, AVertexIsOneClusterOfPointsWhateverOrderTheyComeIn) {
+  std::vector<TPointF> points{{0.0f, 0.0f}, {0.04f, 0.0f}, {0.08f, 0.0f}, {0.12f, 0.0f}, {0.04f, 0.049f}, {0.171f, 0.0f}};
+  std::vector<std::size_t> order{0, 1, 2, 3, 4, 5};
+  int orders = 0;
+  do {
+    SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2] << order[3] << order[4] << order[5]);
+    TVertexNetwork net(doc, intersections);
+    for (const std::size_t i : order) {
+      const TRouteVertex *joined = net.joinVertex(points[i]);
+      ASSERT_EQ(net.GetVertex(points[i]), joined);
+    }
+    ASSERT_EQ(net.Count(), 2);
+    const TRouteVertex *chain = net.GetVertex(points[0]);
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(net.GetVertex(points[i]), chain);
+    EXPECT_NE(net.GetVertex(points[5]), chain);
+    EXPECT_EQ(chain->FPointsHere.size(), 5u);
+    for (int i = 0; i < net.Count(); ++i) EXPECT_EQ(net[i]->FOrder, static_cast<std::size_t>(i));
+    ++orders;
+  } while (std::next_permutation(order.begin(), order.end()));
+  EXPECT_EQ(orders, 720);
 }
 
 TEST_F(RouteNetworkTest, StartAndGoalOnTheSamePointAfterRoundingGiveNoNetwork) {
@@ -525,30 +554,44 @@ TEST_F(RouteNetworkTest, ShorterWayFoundLaterReplacesTheFirst) {
   EXPECT_TRUE(std::any_of(net.Joints().begin(), net.Joints().end(), [&](const auto &j) { return j->FPath == arc; }));
 }
 
-TEST_F(RouteNetworkTest, WayOfLengthZeroLeavesAVertexUnreached) {
-  // A DOT's outline has no straight segments, so a joint along it has length 0. Its end
-  // is set to (0,0), where a line starts.
+// A DOT's outline has no straight segments, so a joint along it has length 0: a vertex
+// reached over it is reached, at the distance of the vertex it came from. Here the search
+// starts on a dot's outline at (51,50); the dot's end is set to (0,0), where the ways on
+// begin: a half circle of radius 5 to (10,0), found first, and two lines over (5,1), found
+// later and shorter. The shorter way queues the half circle's far end at (0,0) again; (0,0)
+// keeps its way of 0 and every way back ends at the start.
+TEST_F(RouteNetworkTest, AVertexReachedThroughAWayOfLengthZeroIsReached) {
   TQN_Path *dot = newShape([](TQN_Path &s) {
     s.drawDotPath({50, 50}, 1.0f);
     s.setEndPt({0, 0});
   });
-  TQN_Path *l = line({0, 0}, {0, 10});
+  newShape([](TQN_Path &s) { s.drawArcPath({5, 0}, {5, 5}, {0, 0}, {10, 0}, 180); });
+  TQN_Path *up = line({0, 0}, {5, 1});
+  TQN_Path *down = line({5, 1}, {10, 0});
   TVertexNetwork net(doc, intersections);
-  ASSERT_TRUE(net.dpConnect({51, 50}, {0, 10}));  // (51,50) lies on the dot's outline
+  ASSERT_TRUE(net.dpConnect({51, 50}, {10, 0}));  // (51,50) lies on the dot's outline
 
-  TRouteVertex *origin = net.GetVertex({0, 0});
+  const TRouteVertex *origin = net.GetVertex({0, 0});
   ASSERT_NE(origin, nullptr);
   EXPECT_EQ(origin->FMinDist, 0.0f);
   ASSERT_NE(origin->FMinDistJoint, nullptr);
   EXPECT_EQ(origin->FMinDistJoint->FPath, dot);
-  EXPECT_FLOAT_EQ(net.EndVertex()->FMinDist, 10.0f);
+  EXPECT_EQ(origin->FMinDistFromVertex, net.StartVertex());
+  EXPECT_FLOAT_EQ(net.EndVertex()->FMinDist, 10.2f);
+  EXPECT_EQ(net.getActualPathList(net.EndVertex()), (std::vector<TQN_Path *>{down, up, dot}));
 
-  // Met again (from (0,10) along the line), it counts as unreached and takes that way.
-  net.addToQueue(net.EndVertex(), nullptr, {51, 50});
-  net.dpProcessQueue({51, 50});
-  EXPECT_FLOAT_EQ(origin->FMinDist, 20.0f);
-  EXPECT_EQ(origin->FMinDistJoint->FPath, l);
-  EXPECT_EQ(origin->FMinDistFromVertex, net.EndVertex());
+  // Met again from (10,0) along the line, (0,0) still keeps its way: 20 is no shorter than 0.
+  TQN_Path *l = line({0, 0}, {0, 10});
+  TVertexNetwork again(doc, intersections);
+  ASSERT_TRUE(again.dpConnect({51, 50}, {0, 10}));
+  const std::size_t steps = again.Steps();
+  again.addToQueue(again.EndVertex(), nullptr, {51, 50});
+  again.dpProcessQueue({51, 50});
+  const TRouteVertex *o = again.GetVertex({0, 0});
+  EXPECT_EQ(o->FMinDist, 0.0f);
+  EXPECT_EQ(o->FMinDistJoint->FPath, dot);
+  EXPECT_EQ(again.EndVertex()->FMinDistJoint->FPath, l);
+  EXPECT_EQ(again.Steps(), steps + 1);  // one pair taken, nothing queued again
 }
 
 TEST_F(RouteNetworkTest, QuarterOfAClosedOutline) {
@@ -970,6 +1013,276 @@ TEST_F(RouteNetworkTest, RecordsInAnyOrderGiveTheSameNetwork) {
     EXPECT_EQ(mixed[i]->FMinDist, listed[i]->FMinDist) << "vertex " << i;
   }
   EXPECT_EQ(wayBack(mixed.EndVertex()), wayBack(listed.EndVertex()));
+}
+
+
+// ---- Drawings whose ends lie about the closeness apart ----
+
+// The ends of every shape of a drawing in groups: two ends closer than 0.05 are in one
+// group, and so are their groups (found pair by pair, with no network).
+class TEndGroups {
+ public:
+  explicit TEndGroups(const TShapeList &shapes) {
+    for (const TQN_Path *s : shapes) {
+      FPoints.push_back(s->StartPt());
+      FPoints.push_back(s->EndPt());
+    }
+    for (std::size_t i = 0; i < FPoints.size(); ++i) FGroup.push_back(i);
+    for (std::size_t i = 0; i < FPoints.size(); ++i)
+      for (std::size_t j = i + 1; j < FPoints.size(); ++j)
+        if (calcDistance(FPoints[i], FPoints[j]) < 0.05f) FGroup[root(j)] = root(i);
+  }
+  // Whether a point closer than 0.05 to `a` and one closer than 0.05 to `b` are in one group.
+  bool together(TPointF a, TPointF b) {
+    for (std::size_t i = 0; i < FPoints.size(); ++i)
+      for (std::size_t j = 0; j < FPoints.size(); ++j)
+        if (calcDistance(a, FPoints[i]) < 0.05f && calcDistance(b, FPoints[j]) < 0.05f && root(i) == root(j))
+          return true;
+    return false;
+  }
+
+ private:
+  std::size_t root(std::size_t i) {
+    while (FGroup[i] != i) i = FGroup[i] = FGroup[FGroup[i]];
+    return i;
+  }
+  std::vector<TPointF> FPoints;
+  std::vector<std::size_t> FGroup;
+};
+
+// What the searches gave and what the walks back from their vertices showed.
+struct TWaysBackFound {
+  int Searches = 0, Reached = 0;  // searches run, vertices with a way back
+  std::vector<std::string> Faults;
+};
+
+// Walks back from every vertex with a way and holds what a way back must be: it reaches
+// the start without meeting a vertex twice (within as many steps as there are vertices);
+// each piece (as the ruler and route pricking take it) starts where the way stands or at
+// another end of the same group, and the last ends at the start's group; the length is
+// no shorter than the straight distance less the jumps from one joint's point to the
+// next one's (each joint is at least as long as the chord between its points, or where it
+// takes a whole shape's length, between the shape's ends; so the joints and the jumps add
+// up to at least the straight distance).
+void checkWaysBack(const TVertexNetwork &net, TPointF from, TEndGroups &groups, TWaysBackFound &found) {
+  const auto fault = [&](const TRouteVertex *v, const std::string &what) {
+    std::ostringstream text;
+    text << "from (" << from.X << ", " << from.Y << ") to (" << v->FPoint.X << ", " << v->FPoint.Y << "): " << what;
+    found.Faults.push_back(text.str());
+  };
+  for (int i = 0; i < net.Count(); ++i) {
+    const TRouteVertex *v = net[i];
+    if (v == net.StartVertex() || v->FMinDistJoint == nullptr) continue;
+    ++found.Reached;
+    std::set<const TRouteVertex *> passed;
+    TPointF at = v->FPoint, atJoint = v->FPoint;
+    double jumps = 0.0;
+    const TRouteVertex *w = v;
+    for (; w != nullptr && w != net.StartVertex() && w->FMinDistJoint != nullptr; w = w->FMinDistFromVertex) {
+      if (!passed.insert(w).second || passed.size() > static_cast<std::size_t>(net.Count())) break;
+      const TJointInfo &J = *w->FMinDistJoint;
+      // The joint's point at w (the one nearer where the way stands if the network puts
+      // neither there) and the one at its other end.
+      const bool zeroHere = net.GetVertex(J.FPoints[0].FPoint) == w ||
+                            (net.GetVertex(J.FPoints[1].FPoint) != w &&
+                             calcDistance(at, J.FPoints[0].FPoint) <= calcDistance(at, J.FPoints[1].FPoint));
+      const TPointF here = J.FPoints[zeroHere ? 0 : 1].FPoint, there = J.FPoints[zeroHere ? 1 : 0].FPoint;
+      // The piece runs the way that puts its ends nearer the joint's points.
+      const std::unique_ptr<TQN_Path> piece = J.getActualPath();
+      const TPointF a = piece->StartPt(), b = piece->EndPt();
+      const bool forward = calcDistance(here, a) + calcDistance(there, b) <= calcDistance(here, b) + calcDistance(there, a);
+      const TPointF entry = forward ? a : b, exit = forward ? b : a;
+      if (!groups.together(at, entry))
+        fault(v, "a piece starts " + std::to_string(calcDistance(at, entry)) + " away, at another group");
+      at = exit;
+      // The chord the joint's length is at least: between the joint's points, or between
+      // the piece's ends where it is the length of the whole shape.
+      const bool chordOfPoints = calcDistance(here, there) <= J.FLength + 1e-4f;
+      jumps += calcDistance(atJoint, chordOfPoints ? here : entry);
+      atJoint = chordOfPoints ? there : exit;
+    }
+    if (w != net.StartVertex()) {
+      fault(v, w != nullptr && passed.count(w) != 0 ? "the way back meets a vertex twice" : "the way back stops short");
+      continue;
+    }
+    if (!groups.together(at, from)) fault(v, "the last piece ends " + std::to_string(calcDistance(at, from)) + " away");
+    jumps += calcDistance(atJoint, from);
+    const double straight = calcDistance(from, v->FPoint) - jumps;
+    // Lengths are added rounded to 0.01.
+    if (double(v->FMinDist) < straight - 0.005 * double(passed.size()) - 1e-4)
+      fault(v, "length " + std::to_string(v->FMinDist) + " below the straight distance less the jumps, " +
+                   std::to_string(straight));
+  }
+}
+
+// A search ends: each pair it takes from the queue follows a first arrival at a vertex or
+// its distance falling by 0.01 or more, and each such change queues at most a pair per
+// joint; a network of this size never needs more than this many.
+std::size_t stepBound(const TVertexNetwork &net) {
+  return static_cast<std::size_t>(net.Count() + 1) * (net.Joints().size() + 1) * 4;
+}
+
+// Random drawings near the closeness (seed 20261216): four to eight joins, each (but the
+// first) 1-20 mm from an earlier one and joined to it by a line, with a few more lines
+// between joins 1-20 mm apart; at a join each line's end lies 0.04-0.06 from another's.
+// At some joins a stub of 0.04-0.06 runs from an end to another end (or to a new point),
+// at others an arc of radius 0.16 over 20-359 degrees leaves an end. From an end at the first join, at the
+// last and at one between to an end at another join: every way back reaches its start,
+// its pieces meet, its length is not below the straight distance, and every search ends.
+TEST_F(RouteNetworkTest, WaysBackOverRandomDrawingsNearTheCloseness) {
+  constexpr unsigned kSeed = 20261216;
+  std::mt19937 random(kSeed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * unit(random); };
+  const auto towards = [&](TPointF p, float length) {
+    const float a = uniform(0.0f, 2.0f * std::numbers::pi_v<float>);
+    return TPointF{p.X + length * std::cos(a), p.Y + length * std::sin(a)};
+  };
+  TWaysBackFound found;
+  for (int drawing = 0; drawing < 300; ++drawing) {
+    document.clear();
+    std::vector<TPointF> centres{{50.0f, 50.0f}};
+    const int joins = 4 + static_cast<int>(random() % 5);
+    while (static_cast<int>(centres.size()) < joins)
+      centres.push_back(towards(centres[random() % centres.size()], uniform(1.0f, 20.0f)));
+    // A join's first end is its centre, each further one 0.04-0.06 from an earlier one.
+    std::vector<std::vector<TPointF>> ends(centres.size());
+    const auto endAt = [&](std::size_t k) {
+      const TPointF p = ends[k].empty() ? centres[k] : towards(ends[k][random() % ends[k].size()], uniform(0.04f, 0.06f));
+      ends[k].push_back(p);
+      return p;
+    };
+    const auto join = [&](std::size_t a, std::size_t b) { line(endAt(a), endAt(b)); };
+    for (std::size_t k = 1; k < centres.size(); ++k) {
+      std::size_t nearest = 0;
+      for (std::size_t j = 1; j < k; ++j)
+        if (calcDistance(centres[j], centres[k]) < calcDistance(centres[nearest], centres[k])) nearest = j;
+      join(nearest, k);
+    }
+    for (int extra = 0; extra < 3; ++extra) {
+      const std::size_t a = random() % centres.size(), b = random() % centres.size();
+      const float d = calcDistance(centres[a], centres[b]);
+      if (d >= 1.0f && d <= 20.0f) join(a, b);
+    }
+    for (std::size_t k = 0; k < 3 * centres.size(); ++k) {
+      std::vector<TPointF> &here = ends[k % centres.size()];
+      const TPointF e = here[random() % here.size()];
+      const float what = unit(random);
+      if (what < 0.5f) {
+        // A stub from one end to another 0.04-0.06 away, or to a new point that far.
+        std::vector<TPointF> apart;
+        for (const TPointF f : here)
+          if (calcDistance(e, f) >= 0.04f && calcDistance(e, f) <= 0.06f) apart.push_back(f);
+        const TPointF f = apart.empty() ? towards(e, uniform(0.04f, 0.06f)) : apart[random() % apart.size()];
+        line(e, f);
+        if (apart.empty()) here.push_back(f);
+      } else if (what < 0.65f) {
+        const float r = 0.16f, a = uniform(0.0f, 2.0f * std::numbers::pi_v<float>);
+        const float sweep = uniform(20.0f, 359.0f) * (unit(random) < 0.5f ? 1.0f : -1.0f);
+        const TPointF c{e.X - r * std::cos(a), e.Y - r * std::sin(a)};
+        const float b = a + sweep * std::numbers::pi_v<float> / 180.0f;
+        newShape([&](TQN_Path &s) { s.drawArcPath(c, {r, r}, e, {c.X + r * std::cos(b), c.Y + r * std::sin(b)}, sweep); });
+      }
+    }
+    TEndGroups groups(doc);
+    const std::size_t last = centres.size() - 1;
+    for (std::size_t from = 0; from <= last; ++from) {
+      const std::size_t to = (from + 1 + random() % last) % centres.size();
+      const TPointF start = ends[from][random() % ends[from].size()], goal = ends[to][random() % ends[to].size()];
+      TVertexNetwork net(doc, intersections);
+      if (!net.dpConnect(start, goal)) continue;
+      ++found.Searches;
+      ASSERT_LE(net.Steps(), stepBound(net)) << "drawing " << drawing;
+      checkWaysBack(net, start, groups, found);
+    }
+  }
+  EXPECT_GT(found.Searches, 500);
+  EXPECT_GT(found.Reached, 10000);
+  for (std::size_t i = 0; i < found.Faults.size() && i < 10; ++i) ADD_FAILURE() << found.Faults[i];
+  EXPECT_EQ(found.Faults.size(), 0u);
+}
+
+// Drawings the random ones above found at fault before: a loop of lines whose ends miss
+// each other by 0.04-0.06, joined at one corner by a stub of 0.052; and seven lines whose
+// ends lie 0.04-0.06 apart about (50, 50), one of them a stub of 0.050 there. The ways back
+// from their goals (and from every other vertex) passed a vertex twice.
+TEST_F(RouteNetworkTest, WaysBackOverStubsBetweenEndsNearTheClosenessEndAtTheirStart) {
+  struct Case {
+    const char *name;
+    TPointF start, goal;
+    std::vector<std::pair<TPointF, TPointF>> lines;
+  };
+  const Case cases[] = {
+      {"a loop with a stub at a corner",
+       {50.0f, 50.0f},
+       {59.1483688f, 48.2451401f},
+       {{{50.0f, 50.0f}, {53.6090088f, 31.529562f}},
+        {{59.1483688f, 48.2451401f}, {53.5720329f, 31.5507736f}},
+        {{53.5304031f, 31.5488205f}, {59.1101418f, 48.2440643f}},
+        {{59.1410255f, 48.2044258f}, {53.5498314f, 31.5039616f}},
+        {{53.5498314f, 31.5039616f}, {53.5720329f, 31.5507736f}}}},
+      {"seven lines about a point",
+       {59.4168663f, 49.8478088f},
+       {49.9525337f, 49.976326f},
+       {{{50.0f, 50.0f}, {46.6198349f, 51.4710922f}},
+        {{49.9525337f, 49.976326f}, {48.1927986f, 34.7047424f}},
+        {{49.9636726f, 50.0252953f}, {57.0199738f, 66.5119476f}},
+        {{49.9525795f, 49.9352531f}, {59.4168663f, 49.8478088f}},
+        {{57.0326805f, 66.4734955f}, {46.5927048f, 51.4795494f}},
+        {{48.2268105f, 34.6756477f}, {49.9608383f, 49.9867401f}},
+        {{49.9636726f, 50.0252953f}, {49.9525337f, 49.976326f}}}},
+  };
+  for (const Case &c : cases)
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (reversed ? ", lines drawn backwards" : ""));
+      document.clear();
+      for (const auto &[a, b] : c.lines) reversed ? line(b, a) : line(a, b);
+      TEndGroups groups(doc);
+      TVertexNetwork net(doc, intersections);
+      ASSERT_TRUE(net.dpConnect(c.start, c.goal));
+      ASSERT_NE(net.EndVertex()->FMinDistJoint, nullptr);
+      EXPECT_LE(net.Steps(), stepBound(net));
+      EXPECT_GE(net.EndVertex()->FMinDist, calcDistance(c.start, c.goal) - 0.1f);
+      TWaysBackFound found;
+      checkWaysBack(net, c.start, groups, found);
+      EXPECT_GE(found.Reached, 2);
+      for (const std::string &fault : found.Faults) ADD_FAILURE() << fault;
+    }
+}
+
+// Four lines and an arc of radius 0.16 over 343 degrees whose ends lie 0.047 apart, with
+// the records of every pair that crosses, searched from a point beside the arc to the far
+// end of the lines: joints along the arc from points it cannot place there have lengths of
+// 0, and the search went on without end. It ends within the bound, and the way back from
+// every vertex reaches the start without meeting a vertex twice.
+TEST_F(RouteNetworkTest, ASearchFromBesideATinyArcAmongCrossingsEnds) {
+  line({50.0f, 50.0f}, {45.0503426f, 42.5335541f});
+  newShape([](TQN_Path &s) {
+    s.drawArcPath({45.1906853f, 42.6103897f}, {0.16f, 0.16f}, {45.0503426f, 42.5335541f}, {45.0792198f, 42.4956055f},
+                  -342.85968f);
+  });
+  line({43.3665581f, 45.2706566f}, {61.6011047f, 53.0124435f});
+  line({61.5694466f, 53.0449905f}, {79.8730698f, 60.9254303f});
+  line({69.825676f, 68.5221405f}, {45.0043793f, 42.569397f});
+  std::vector<TIntersection *> records;
+  for (int i = 0; i < doc.Count(); ++i)
+    for (int j = i + 1; j < doc.Count(); ++j)
+      for (TIntersection *r : IntersectShapes(doc[i], doc[j])) records.push_back(r);
+  document.addIntersections(records);
+  ASSERT_GE(intersections.Count(), 6);
+
+  const TPointF start{45.1340408f, 42.5432549f}, goal{79.8730698f, 60.9254303f};
+  TVertexNetwork net(doc, intersections);
+  ASSERT_TRUE(net.dpConnect(start, goal));
+  EXPECT_LE(net.Steps(), stepBound(net));
+  ASSERT_NE(net.EndVertex()->FMinDistJoint, nullptr);
+  EXPECT_GE(net.EndVertex()->FMinDist, calcDistance(start, goal));
+  for (int i = 0; i < net.Count(); ++i) {
+    std::set<const TRouteVertex *> passed;
+    const TRouteVertex *w = net[i];
+    while (w != nullptr && w != net.StartVertex() && passed.insert(w).second) w = w->FMinDistFromVertex;
+    EXPECT_EQ(w, net.StartVertex()) << "vertex " << i << " at " << net[i]->FPoint.X << ", " << net[i]->FPoint.Y;
+  }
 }
 
 }  // namespace
