@@ -360,11 +360,12 @@ std::string mcpOffsetSmart(TEditor &editor, const TMcpRequest &request) {
     std::vector<TQN_Path *> sorted;
     if (sortChain(shapes, sorted, reversed, {std::nanf(""), std::nanf("")})) chain = sorted;
   }
-  std::vector<std::unique_ptr<TQN_Path>> pieces = offsetChain(chain, distance, dir, closed, offsetPen(editor, true));
-  // Pieces pair with chain entries by position for their line type; bridging lines beyond
-  // the chain's length take the last entry's.
-  for (std::size_t i = 0; i < pieces.size(); ++i)
-    applyLineType(editor, *pieces[i], lineType.value_or(chain[std::min(i, chain.size() - 1)]->FPalletIndex));
+  // Each copy takes the line type of the piece it copies (a bridging line, the piece's
+  // before the join).
+  std::vector<int> sourceLineTypes;
+  std::vector<std::unique_ptr<TQN_Path>> pieces =
+      offsetChain(chain, distance, dir, closed, offsetPen(editor, true), &sourceLineTypes);
+  for (std::size_t i = 0; i < pieces.size(); ++i) applyLineType(editor, *pieces[i], lineType.value_or(sourceLineTypes[i]));
   const std::vector<int> created = addOffsetCopies(editor, pieces, *layer);
   return R"({"ok":true,"createdIds":)" + idList(created) + "}";
 }

@@ -869,7 +869,8 @@ std::vector<std::size_t> spacedOut(const std::vector<std::size_t> &flagged, std:
 std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Path *> &pieces,
                                                   const std::vector<std::size_t> &live, float distance, float s,
                                                   bool closed, const TOffsetPen &pen, const TDropCheck *check,
-                                                  std::vector<std::size_t> *dropped) {
+                                                  std::vector<std::size_t> *dropped,
+                                                  std::vector<int> *sourceLineTypes = nullptr) {
   std::vector<std::unique_ptr<TQN_Path>> offsets, uncut;
   TOffsetPen probePen = pen;
   probePen.IdSource = nullptr;
@@ -913,6 +914,7 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
   }
   std::vector<std::unique_ptr<TQN_Path>> result;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
+    if (sourceLineTypes) sourceLineTypes->insert(sourceLineTypes->end(), 1 + bridges[i].size(), pieces[live[i]]->FPalletIndex);
     result.push_back(std::move(offsets[i]));
     for (auto &b : bridges[i]) result.push_back(std::move(b));
   }
@@ -1042,7 +1044,9 @@ std::unique_ptr<TQN_Path> offsetChainPiece(const TQN_Path &piece, float d, const
 }
 
 std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *> &drawn, float distance,
-                                                   TPointF directionPoint, bool closed, const TOffsetPen &pen) {
+                                                   TPointF directionPoint, bool closed, const TOffsetPen &pen,
+                                                   std::vector<int> *sourceLineTypes) {
+  if (sourceLineTypes) sourceLineTypes->clear();
   if (drawn.empty()) return {};
   std::vector<std::unique_ptr<TQN_Path>> turned;
   const std::vector<const TQN_Path *> oriented = orientPieces(drawn, closed, turned);
@@ -1066,7 +1070,8 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     if (dropped.empty()) break;
     for (auto k = dropped.rbegin(); k != dropped.rend(); ++k) live.erase(live.begin() + std::ptrdiff_t(*k));
   }
-  std::vector<std::unique_ptr<TQN_Path>> copies = joinCopies(pieces, live, distance, s, closed, pen, nullptr, nullptr);
+  std::vector<std::unique_ptr<TQN_Path>> copies =
+      joinCopies(pieces, live, distance, s, closed, pen, nullptr, nullptr, sourceLineTypes);
   if (!closed && !live.empty()) {
     if (live.front() != 0) trimOpenEnd(*copies.front(), *pieces[live.front()], true, distance * s, nearness);
     if (live.back() + 1 != pieces.size()) trimOpenEnd(*copies.back(), *pieces[live.back()], false, distance * s, nearness);

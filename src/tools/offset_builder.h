@@ -37,9 +37,13 @@ std::unique_ptr<TQN_Path> newOffsetShape(const TOffsetPen &pen);
 // `pieces` run in order, each ending where the next starts (closed: the last ends at the
 // first's start). Returns new shapes in chain order (each offset piece followed by the
 // bridging lines of its join with the next); the pieces are not changed. A piece whose
-// copy would have no length or no radius drops out and its neighbours are joined.
+// copy would have no length or no radius drops out and its neighbours are joined. With
+// `sourceLineTypes`, it receives for each new shape the line type (palette index) of the
+// piece it copies or follows: a curve's copy may be several shapes and a dropped piece
+// none, so the shapes do not pair with the pieces by position.
 std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *> &pieces, float distance,
-                                                   TPointF directionPoint, bool closed, const TOffsetPen &pen);
+                                                   TPointF directionPoint, bool closed, const TOffsetPen &pen,
+                                                   std::vector<int> *sourceLineTypes = nullptr);
 
 // One piece offset by a signed distance (a positive distance moves an arc outward); none
 // for other kinds, a line without length or an arc whose radius would not stay above 0.

@@ -5,6 +5,7 @@
 #include "automation/mcp_routes.h"
 #include "model/point_helpers.h"
 #include "shell/command_end.h"
+#include "shell/deletion.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
 
@@ -129,6 +130,38 @@ TEST_F(McpConstructTest, SmartOffsetChamferMirrorAndCentreLine) {
   EXPECT_EQ(doc().Count(), before + 5);
   ok("/center_line", R"({"x1":0,"y1":60,"x2":40,"y2":60,"lengthMm":4,"divisions":4,"drawEdges":false})");
   EXPECT_EQ(doc().Count(), before + 8);
+}
+
+// A smart offset's copies keep the line type of the piece each copies, although a strongly
+// bent curve's copy is several shapes: a flap of a line, a curve and a line, each of its
+// own line type, offset inward and outward.
+TEST_F(McpConstructTest, SmartOffsetCopiesTakeTheLineTypeOfTheirOwnPiece) {
+  for (const float side : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(side);
+    clearDocumentShapes(editor);
+    TQN_Path *edge = addLine({0, 0}, {40, 0}, 0, 2);
+    auto curve = std::make_unique<TQN_Path>(4, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
+    curve->drawBezierPath({40, 0}, {70, 0}, {70, 40}, {40, 40});
+    TQN_Path *flap = editor.doc().add(std::move(curve), 0);
+    TQN_Path *back = addLine({40, 40}, {0, 40}, 0, 6);
+    const int before = doc().Count();
+    ok("/shapes/offset/smart", R"({"shapeIds":[)" + id(edge) + "," + id(flap) + "," + id(back) +
+                                   R"(],"directionPoint":{"x":20,"y":)" + std::to_string(20 + side * 30) +
+                                   R"(},"distanceMm":3})");
+    int curveCopies = 0;
+    for (int i = before; i < doc().Count(); ++i) {
+      const TQN_Path &made = *doc()[i];
+      const TPointF mid = (made.StartPt() + made.EndPt()) * 0.5f;
+      if (made.isKind(TShapeKind::Bezier)) {
+        ++curveCopies;
+        EXPECT_EQ(made.FPalletIndex, 4);
+      } else if (made.isKind(TShapeKind::Line) && mid.X < 35.0f) {
+        // The copies of the two straight edges, 3 mm off y = 0 and y = 40.
+        EXPECT_EQ(made.FPalletIndex, mid.Y < 20.0f ? 2 : 6) << mid.X << ", " << mid.Y;
+      }
+    }
+    EXPECT_GE(curveCopies, 2);
+  }
 }
 
 // A centre line of many divisions is one undo step (one snapshot after the last tick),
