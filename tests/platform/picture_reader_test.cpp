@@ -317,6 +317,36 @@ QImage sampleGrainyScene(int w, int h) {
   return image;
 }
 
+// Lines of small text with hidden noise where the writer samples a band of it for its
+// packing: the band's first 32 KB of image data and the 256 KB about its middle; its last
+// 32 KB are text. ISA-L packs the noise a little smaller than zlib and the text far larger.
+QImage textUnderHiddenNoiseAtTopAndMiddle(int w, int h) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    painter.setFont(font);
+    for (int y = 12, line = 0; y < h + 12; y += 15, ++line)
+      painter.drawText(4, y, QStringLiteral("%1. Stitch the strap 3 mm from its edge with holes 4 mm apart, then burnish the "
+                                            "edge of piece %2 of the belt, wet, with the slicker.")
+                                 .arg(line)
+                                 .arg(line * 7 % 40));
+  }
+  const qsizetype stride = qsizetype(w) * 4 + 1, size = stride * h;
+  std::minstd_rand noise(9);
+  const auto hideNoise = [&](qsizetype from, qsizetype to) {
+    for (qsizetype y = from / stride; y <= to / stride; ++y) {
+      auto *line = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
+      for (int x = 0; x < w; ++x) line[x] = quint32(noise()) & 0xFFFFFFu;
+    }
+  };
+  hideNoise(0, qsizetype(32) << 10);
+  hideNoise((size - (qsizetype(256) << 10)) / 2, (size + (qsizetype(256) << 10)) / 2);
+  return image;
+}
+
 // Every kind of picture is stored at most 5 % larger than Qt's PNG writer makes it at its
 // default level, and comes back pixel for pixel; a picture of less than a band's rows
 // (4 MB of image data) is written in one piece, a larger one in bands. Real pictures
@@ -325,7 +355,8 @@ QImage sampleGrainyScene(int w, int h) {
 // must be packed as its text or lines need, not as the paper between them.
 // Under rows of hidden noise, each kind is stored no larger than zlib alone packs it (the
 // bound: that size to Qt's, rounded up to 0.5 %): the noise, alike under every packing,
-// must not choose the packing of the band's rest.
+// must not choose the packing of the band's rest, also where it fills two of the three
+// pieces the packing is chosen on and the third holds text.
 TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
   struct Case {
     const char *name;
@@ -358,6 +389,7 @@ TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
       {"grainy scene under hidden noise", underHiddenNoise(sampleGrainyScene(1200, 900)), 0.94},
       {"PDF page under hidden noise", underHiddenNoise(samplePdfPage(1200, 900)), 1.055},
       {"page of text under hidden noise", underHiddenNoise(sampleTextPage(1200, 900)), 0.985},
+      {"text under hidden noise at the band's top and middle", textUnderHiddenNoiseAtTopAndMiddle(1000, 1000), 0.88},
       {"pattern sheet under hidden noise", underHiddenNoise(samplePatternSheet(1200, 900)), 1.04},
       {"blank page under hidden noise", underHiddenNoise(sampleBlankPage(1200, 900)), 1.0},
       {"flat colours under hidden noise", underHiddenNoise(sampleFlatColours(1200, 900, QImage::Format_ARGB32, QColor(240, 235, 220))), 0.99},
