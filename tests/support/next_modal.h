@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -39,7 +40,11 @@ bool workNextModal(const std::function<void()> &open, const std::function<void(W
     worked = true;
     if (waited.hasExpired(deadline.count()))
       ADD_FAILURE() << "the modal window opened only after " << waited.elapsed() << " ms";
+    const QPointer<W> workedOn = window;
     work(*window);
+    // A work that ended on a failed assertion may leave the window open: it is closed, so
+    // that the step returns and the test fails rather than waits for ever.
+    if (::testing::Test::HasFatalFailure() && workedOn && workedOn->isVisible()) workedOn->close();
   });
   poll.start();
   open();
