@@ -39,6 +39,13 @@ enum : uchar { kFilterNone = 0, kFilterSub = 1, kFilterUp = 2, kFilterAverage = 
 constexpr int kColourRgb = 2;
 constexpr int kColourRgba = 6;
 
+// The writer's progress hook (setPngProgressHook).
+std::function<void(const TPngBandProgress &)> progressHook;
+
+void reportProgress(int first, int rows, qint64 bytes) {
+  if (progressHook) progressHook(TPngBandProgress{first, rows, bytes});
+}
+
 std::runtime_error damaged(const char *what) { return std::runtime_error(std::string("the PNG picture ") + what); }
 
 quint32 bigEndian32(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
@@ -482,6 +489,7 @@ void filterBand(const QImage &image, int first, int rows, int bpp, uchar *out) {
     filtered[0] = bestFilter(current.data(), prior, length, bpp);
     filterRow(filtered[0], current.data(), prior, length, bpp, filtered + 1);
     std::swap(previous, current);
+    reportProgress(first, r + 1, 0);
   }
 }
 
@@ -679,12 +687,14 @@ TDeflatedBand deflateBand(const QImage &image, int first, int rows, int bpp, boo
     zs.avail_in = uInt(kDeflatePiece);
     if (deflate(&zs, Z_NO_FLUSH) != Z_OK || zs.avail_in != 0 || zs.avail_out == 0)
       throw std::runtime_error("zlib cannot compress the picture");
+    reportProgress(first, rows, size - left + kDeflatePiece);
   }
   throwIfStopRequested();
   zs.avail_in = uInt(left);
   const int ret = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
   if ((last && ret != Z_STREAM_END) || (!last && ret != Z_OK) || zs.avail_in != 0 || zs.avail_out == 0)
     throw std::runtime_error("zlib cannot compress the picture");
+  reportProgress(first, rows, size);
   band.Data.resize(band.Data.size() - qsizetype(zs.avail_out));
   return band;
 }
@@ -746,6 +756,8 @@ void decodeBands(QImage &image, QByteArrayView stream, const std::vector<TBand> 
 }
 
 }  // namespace
+
+void setPngProgressHook(std::function<void(const TPngBandProgress &)> hook) { progressHook = std::move(hook); }
 
 bool isPng(QByteArrayView bytes) {
   return bytes.size() >= kSignatureSize && std::memcmp(bytes.data(), kSignature, std::size_t(kSignatureSize)) == 0;

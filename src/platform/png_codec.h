@@ -16,6 +16,7 @@
 #include <QByteArrayView>
 #include <QImage>
 
+#include <functional>
 #include <optional>
 
 namespace quillon {
@@ -28,6 +29,19 @@ namespace quillon {
 // image data) is written without the band chunk. Throws std::runtime_error when the
 // picture cannot be encoded.
 QByteArray encodePng(const QImage &image);
+
+// How far the writer has come with one band (the band that starts at FirstRow): the rows
+// it has filtered and the bytes of those it has handed to zlib.
+struct TPngBandProgress {
+  int FirstRow = 0;
+  int RowsFiltered = 0;
+  qint64 BytesDeflated = 0;
+};
+// Sets the function the writer calls on the band's thread after each row it filters and
+// each part it deflates with zlib (empty: none, as by default), so that a test raises a
+// stop at a known point of the work and counts what is done after it. Set it only while no
+// picture is being encoded.
+void setPngProgressHook(std::function<void(const TPngBandProgress &)> hook);
 
 // The layout of a PNG file as its chunks give it, checked before anything is inflated.
 struct TPngLayout {

@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cstdint>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -25,6 +27,7 @@
 
 #include "automation/mcp_request.h"
 #include "automation/mcp_test_util.h"
+#include "support/event_deadline.h"
 #include "support/test_env.h"
 
 namespace quillon::test {
@@ -186,6 +189,9 @@ std::string chunked(const std::string &body, std::size_t piece) {
 
 class McpRawRequestTest : public McpServerTest {
  protected:
+  // A connection kept for a next request is not closed for waiting while a test runs: a
+  // close seen is the server's answer to what was sent.
+  McpRawRequestTest() { serverLimits.IdleMilliseconds = 30 * 60 * 1000; }
   // The request line, the Host header, further header lines (each ending in CR LF), the
   // blank line and the bytes after it.
   std::string request(const std::string &line, const std::string &headers = {}, const std::string &after = {}) {
@@ -196,7 +202,7 @@ class McpRawRequestTest : public McpServerTest {
     return servingEvents([&] {
       TRawConnection connection(port);
       connection.send(bytes);
-      return connection.readReply(10s);
+      return connection.readReply(kEventDeadline);
     });
   }
 };
@@ -238,9 +244,9 @@ TEST_F(McpRawRequestTest, RequestsWithoutLengthOrWithoutBodyGetAClearReplyAtOnce
       TRawConnection connection(port);
       connection.send(request(c.line, c.headers, c.after));
       if (c.finishSending) connection.finishSending();
-      // Well within the server's time for a head or a body: no waiting for either.
-      std::string r = connection.readReply(3s);
-      return std::pair{r, connection.readUntilClosed(c.closes ? 3s : 300ms).empty() && connection.closed()};
+      // A reply that waited for the server's time for a head or a body would be 408.
+      std::string r = connection.readReply(kEventDeadline);
+      return std::pair{r, connection.readUntilClosed(c.closes ? kEventDeadline : 300ms).empty() && connection.closed()};
     });
     EXPECT_EQ(rawStatus(reply), c.status) << reply;
     EXPECT_EQ(rawBody(reply).rfind(c.reply, 0), 0u) << reply;
@@ -282,8 +288,8 @@ TEST_F(McpRawRequestTest, AmbiguousFramingIsRefusedBeforeTheBody) {
     const auto [reply, closed] = servingEvents([&] {
       TRawConnection connection(port);
       connection.send(request("POST /shapes/line HTTP/1.1", c.headers, c.after));
-      std::string r = connection.readReply(10s);
-      return std::pair{r, c.reply ? connection.readUntilClosed(10s).empty() && connection.closed() : false};
+      std::string r = connection.readReply(kEventDeadline);
+      return std::pair{r, c.reply ? connection.readUntilClosed(kEventDeadline).empty() && connection.closed() : false};
     });
     EXPECT_EQ(rawStatus(reply), c.status) << reply;
     if (c.reply) {
@@ -336,8 +342,8 @@ TEST_F(McpRawRequestTest, MethodsInAnyCaseAndUnknownMethodsReachTheRouteTable) {
     connection.send("g");
     std::this_thread::sleep_for(50ms);
     connection.send(request("et /paths HTTP/1.1") + request("Foo /paths HTTP/1.1"));
-    std::string one = connection.readReply(10s);
-    return std::pair{one, connection.readReply(10s)};
+    std::string one = connection.readReply(kEventDeadline);
+    return std::pair{one, connection.readReply(kEventDeadline)};
   });
   EXPECT_EQ(rawStatus(first), 200) << first;
   EXPECT_EQ(rawBody(first), R"({"paths":[],"count":0})");
@@ -359,8 +365,8 @@ TEST_F(McpRawRequestTest, AMalformedHeadIsAnsweredOnceAndTheConnectionCloses) {
     const auto [sent, closed] = servingEvents([&] {
       TRawConnection connection(port);
       connection.send(head);
-      // Well within the server's wait for a next request on a kept connection.
-      std::string all = connection.readUntilClosed(3s);
+      // A kept connection is not closed for waiting within the test (the fixture's limit).
+      std::string all = connection.readUntilClosed(kEventDeadline);
       return std::pair{all, connection.closed()};
     });
     EXPECT_EQ(rawStatus(sent), 400) << sent;
@@ -424,8 +430,13 @@ TEST_F(McpRawRequestTest, RepliesSentFromTheirTextAreTheSameBytes) {
     return servingEvents([&] {
       TRawConnection connection(server.Port());
       connection.send(head + "\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n" + length + "\r\n" + body);
-      // A reply to HEAD names the length of a body it does not send.
-      return connection.readReply(head.rfind("HEAD", 0) == 0 ? 500ms : 10s);
+      if (head.rfind("HEAD", 0) != 0) return connection.readReply(kEventDeadline);
+      // A reply to HEAD names the length of a body it does not send: it ends where the reply
+      // to a request sent after it on the connection starts.
+      connection.send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+                      "\r\nConnection: close\r\n\r\n");
+      const std::string both = connection.readUntilClosed(kEventDeadline);
+      return both.substr(0, both.find("HTTP/1.1 ", 1));
     });
   };
   const std::string ruler = R"({"x1":1,"y1":2,"x2":11,"y2":9})";
@@ -470,52 +481,65 @@ class McpSlowClientTest : public McpRawRequestTest {
   McpSlowClientTest() { serverLimits.HeadMilliseconds = serverLimits.BodyMilliseconds = 1500; }
 };
 
-// Eight clients that send their headers a line at a time ("slowloris") hold no thread
-// another client needs, and each is cut off with 408 when its time for the head is up,
-// long before it would have finished.
-TEST_F(McpSlowClientTest, SlowHeadersAreCutOffAndHoldNoOtherClient) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  static constexpr std::chrono::seconds kTrickle{10};
-  struct TSlow {
-    std::string Reply;
-    Clock::time_point ClosedAt;
-  };
-  std::vector<std::future<TSlow>> slow;
+// Eight clients that send their headers a line at a time ("slowloris"), each on a
+// connection of its own that trickles a header line every 200 ms until the server closes it
+// or `until` holds (the test's deadline at the latest).
+std::vector<std::future<std::string>> trickleHeaders(int port, const std::function<bool()> &until) {
+  std::vector<std::future<std::string>> slow;
   for (int k = 0; k < 8; ++k)
-    slow.push_back(std::async(std::launch::async, [this, k, start] {
+    slow.push_back(std::async(std::launch::async, [port, k, until] {
       TRawConnection connection(port);
       connection.send("POST /shapes/line HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n");
-      while (Clock::now() - start < kTrickle && !connection.closed()) {
+      const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
+      while (!connection.closed() && !until() && std::chrono::steady_clock::now() < deadline) {
         connection.send("X-Slow-" + std::to_string(k) + ": 1\r\n");
         std::this_thread::sleep_for(200ms);
       }
-      TSlow result;
-      result.ClosedAt = Clock::now();
-      result.Reply = connection.readUntilClosed(1s);
-      return result;
+      // What the server sent once it closed the connection; "open" while it holds it.
+      return connection.closed() ? connection.readUntilClosed(kEventDeadline) : std::string("open");
     }));
-  // Let them start trickling.
-  std::this_thread::sleep_for(300ms);
+  return slow;
+}
 
-  const TMcpResponse other = call("POST", "/shapes/line", kLine);
-  const Clock::time_point answeredAt = Clock::now();
-  EXPECT_EQ(other.status, 200);
+// Each is cut off with 408 when its time for the head is up, long before it would have
+// finished (it trickles on until the test's deadline).
+TEST_F(McpSlowClientTest, SlowHeadersAreCutOff) {
+  std::vector<std::future<std::string>> slow = trickleHeaders(port, [] { return false; });
   for (auto &future : slow) {
-    const TSlow s = future.get();
-    EXPECT_GT(s.ClosedAt, answeredAt) << "the other client waited for a slow one";
-    EXPECT_LT(s.ClosedAt - start, kTrickle) << "a slow client was never cut off";
-    EXPECT_EQ(rawStatus(s.Reply), 408) << s.Reply;
-    EXPECT_EQ(rawBody(s.Reply), R"({"error":"request timed out"})");
+    const std::string reply = future.get();
+    EXPECT_EQ(rawStatus(reply), 408) << reply;
+    EXPECT_EQ(rawBody(reply), R"({"error":"request timed out"})");
   }
+  EXPECT_EQ(doc().Count(), 0);
+}
+
+// While they trickle they hold no thread another client needs: it is served while each of
+// them is still held (on a server whose time for a head outlasts the test).
+TEST_F(McpRawRequestTest, SlowHeadersHoldNoOtherClient) {
+  TMcpLimits patient = serverLimits;
+  patient.HeadMilliseconds = 30 * 60 * 1000;
+  const std::unique_ptr<TQNMCPServer> other =
+      createEditorMcpServer(editor, 0, std::make_shared<TMcpHandOff>(), patient);
+  other->Start();
+  std::atomic<bool> served{false};
+  std::vector<std::future<std::string>> slow = trickleHeaders(other->Port(), [&] { return served.load(); });
+  const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
+  while (other->Connections().Held < 8 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(other->Connections().Held, 8);
+  const TMcpResponse r = mcpCallServingEvents(other->Port(), "POST", "/shapes/line", kLine);
+  served = true;
+  EXPECT_EQ(r.status, 200) << r.body;
+  for (auto &future : slow) EXPECT_EQ(future.get(), "open") << "a slow client was cut off before the other was served";
   EXPECT_EQ(doc().Count(), 1);
+  other->Stop();
 }
 
 TEST_F(McpSlowClientTest, ABodyThatStopsComingIsCutOff) {
   TRawConnection connection(port);
   const std::string body = kLine;
   connection.send(request("POST /shapes/line HTTP/1.1", "Content-Length: 100\r\n", body.substr(0, 10)));
-  const std::string reply = connection.readUntilClosed(10s);
+  const std::string reply = connection.readUntilClosed(kEventDeadline);
   EXPECT_EQ(rawStatus(reply), 408) << reply;
   EXPECT_EQ(rawBody(reply), R"({"error":"request timed out"})");
   EXPECT_TRUE(connection.closed());
@@ -527,29 +551,36 @@ TEST_F(McpSlowClientTest, ABodyThatStopsComingIsCutOff) {
 // ones is not given a fresh full time when its turn comes.
 class McpQueuedClientTest : public McpRawRequestTest {
  protected:
-  McpQueuedClientTest() { serverLimits.Threads = 1; serverLimits.HeadMilliseconds = 1000; }
+  static constexpr std::chrono::milliseconds kHead{20000};
+  McpQueuedClientTest() {
+    serverLimits.Threads = 1;
+    serverLimits.HeadMilliseconds = int(kHead.count());
+    serverLimits.BodyMilliseconds = 30 * 60 * 1000;
+  }
 };
 
 TEST_F(McpQueuedClientTest, TheTimeForTheHeadRunsFromTheAccept) {
-  using Clock = std::chrono::steady_clock;
-  // Request lines without the rest of their heads. The first holds the one thread until its
-  // time is up; the second waits behind it.
-  const std::string line = "GET / HTTP/1.1\r\n";
-  auto first = std::async(std::launch::async, [&] {
-    TRawConnection connection(port);
-    connection.send(line);
-    return connection.readReply(5s);
-  });
-  std::this_thread::sleep_for(200ms);
+  // The first holds the one thread while its body is awaited; the second, a request line
+  // without the rest of its head, waits behind it until its whole time for the head has
+  // passed since its accept.
+  TRawConnection first(port);
+  first.send(request("POST /shapes/line HTTP/1.1", "Connection: close\r\nContent-Length: " +
+                                                       std::to_string(std::string(kLine).size()) + "\r\n"));
+  ASSERT_TRUE(connectionsSettle(1, 0));
   TRawConnection second(port);
-  const Clock::time_point connected = Clock::now();
-  second.send(line);
-  const std::string reply = second.readReply(5s);
-  const Clock::time_point answeredAt = Clock::now();
+  second.send("GET / HTTP/1.1\r\n");
+  ASSERT_TRUE(connectionsSettle(2, 1));
+  std::this_thread::sleep_for(kHead);
+  // Once the first is answered, the thread takes the second and refuses it at once, where a
+  // fresh time of its own would keep it waiting as long again (far beyond the wait below).
+  const std::string firstReply = servingEvents([&] {
+    first.send(kLine);
+    return first.readReply(kEventDeadline);
+  });
+  EXPECT_EQ(rawStatus(firstReply), 200) << firstReply;
+  const std::string reply = second.readReply(kHead / 2);
   EXPECT_EQ(rawStatus(reply), 408) << reply;
-  // Its own second, not the first's rest and then a second of its own.
-  EXPECT_LT(answeredAt - connected, 1500ms);
-  EXPECT_EQ(rawStatus(first.get()), 408);
+  EXPECT_EQ(doc().Count(), 1);
 }
 
 // When the cap is reached, the connection that has waited longest for its client's request
@@ -559,6 +590,8 @@ class McpConnectionCapTest : public McpServerTest {
   McpConnectionCapTest() {
     serverLimits.Threads = 2;
     serverLimits.MaxConnections = 3;
+    // No head runs out of time within the test: a connection closed is the room made.
+    serverLimits.HeadMilliseconds = 30 * 60 * 1000;
   }
 };
 
@@ -573,7 +606,7 @@ TEST_F(McpConnectionCapTest, TheIdleConnectionThatWaitedLongestMakesRoom) {
   const TMcpResponse r = call("POST", "/shapes/line", kLine);
   EXPECT_EQ(r.status, 200) << r.body;
   EXPECT_EQ(doc().Count(), 1);
-  EXPECT_EQ(idle[0]->readUntilClosed(1s), "");
+  EXPECT_EQ(idle[0]->readUntilClosed(kEventDeadline), "");
   EXPECT_TRUE(idle[0]->closed());
   EXPECT_FALSE(idle[1]->closed());
   EXPECT_FALSE(idle[2]->closed());
@@ -597,19 +630,19 @@ TEST_F(McpBusyConnectionsTest, OnlyWhileEveryConnectionIsAnsweredIsOneRefused) {
     answered.back()->send(request);
   }
   // This thread serves no events: the requests wait for the editor.
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
   while (handOff->waitingCount() < kAnswered && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(1ms);
   ASSERT_EQ(handOff->waitingCount(), kAnswered);
 
   TRawConnection extra(port);
-  const std::string refused = extra.readUntilClosed(3s);
+  const std::string refused = extra.readUntilClosed(kEventDeadline);
   EXPECT_EQ(rawStatus(refused), 503) << refused;
   EXPECT_EQ(rawBody(refused), R"({"error":"too many connections"})");
   EXPECT_TRUE(extra.closed());
 
   for (const auto &connection : answered) {
-    const std::string reply = servingEvents([&] { return connection->readReply(10s); });
+    const std::string reply = servingEvents([&] { return connection->readReply(kEventDeadline); });
     EXPECT_EQ(rawStatus(reply), 200) << reply;
   }
   EXPECT_EQ(doc().Count(), kAnswered);
@@ -652,7 +685,7 @@ TEST_F(McpSlowConnectionsTest, ANormalClientIsServedWhileManySlowConnectionsAreO
   const int closedCount = kSlow - (cap - 1);
   for (int k = 0; k < kSlow; ++k) {
     if (k < closedCount) {
-      slow[std::size_t(k)]->readUntilClosed(30s);
+      slow[std::size_t(k)]->readUntilClosed(kEventDeadline);
       EXPECT_TRUE(slow[std::size_t(k)]->closed()) << k;
     } else {
       EXPECT_FALSE(slow[std::size_t(k)]->closed()) << k;
@@ -735,7 +768,7 @@ TEST_F(McpServerTest, RequestsFromManyConnectionsRunOneAtATime) {
 TEST_F(McpServerTest, StopFailsRequestsWaitingForTheUiThread) {
   auto reply =
       std::async(std::launch::async, [this] { return mcpClientCall(port, "POST", "/shapes/line", kLine, {}); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
   while (handOff->waitingCount() == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(handOff->waitingCount(), 1);
@@ -743,7 +776,7 @@ TEST_F(McpServerTest, StopFailsRequestsWaitingForTheUiThread) {
   // This thread serves no events while the server stops (Stop runs on a helper thread so
   // that a deadlock shows as a failure; the events are served afterwards to end it).
   auto stopping = std::async(std::launch::async, [this] { server->Stop(); });
-  const bool stopped = stopping.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const bool stopped = stopping.wait_for(kEventDeadline) == std::future_status::ready;
   EXPECT_TRUE(stopped) << "Stop waited for the UI thread";
   while (stopping.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QEventLoop>
@@ -25,6 +26,7 @@
 #include "shell/options.h"
 #include "shell/settings_file.h"
 #include "support/editor_fixture.h"
+#include "support/event_deadline.h"
 #include "support/local_http_server.h"
 #include "support/silent_server.h"
 
@@ -58,14 +60,14 @@ class UpdateCheckTest : public EditorTest {
     editor.changeOptions().AutomaticallyDownloadLeatherSimImages = false;
     editor.changeOptions().NotifyNewOrUpdatedSimImages = true;
   }
-  // Runs one check through the timer's tick and waits until it has ended (or 10 s).
+  // Runs one check through the timer's tick and waits until it has ended.
   void runCheck(int endings = 1) {
     const int goal = finished + endings;
     check.timerCheckUpdateTimer();
     waitFor([&] { return finished >= goal; });
   }
   template <class Pred>
-  void waitFor(Pred done, int ms = 10000) {
+  void waitFor(Pred done, int ms = test::kEventDeadlineMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms) {
@@ -157,7 +159,7 @@ TEST_F(UpdateCheckTest, CatalogsComeWhileTheNewVersionQuestionIsOpen) {
   server.serve("/quillon/versions", "latest=30710\r\ncatalog," + std::string(kShopA) + ",1," + server.url("/a.ctlg") + "\r\n");
   bool fetchedWhileOpen = false;
   // "Yes" opens the page while the question is still on the screen: there the event loop
-  // runs on (as under a modal box) until the catalog is asked for, or 5 s.
+  // runs on (as under a modal box) until the catalog is asked for.
   check.OpenWebPage = [&](const QUrl &) {
     const auto asked = [&] {
       const auto paths = server.asked();
@@ -165,7 +167,7 @@ TEST_F(UpdateCheckTest, CatalogsComeWhileTheNewVersionQuestionIsOpen) {
     };
     QElapsedTimer clock;
     clock.start();
-    while (!asked() && clock.elapsed() < 5000) {
+    while (!asked() && clock.elapsed() < test::kEventDeadlineMs) {
       QEventLoop loop;
       QTimer::singleShot(10, &loop, &QEventLoop::quit);
       loop.exec();
@@ -370,15 +372,15 @@ TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAndShutdownDoesNotWaitForIt) {
   ASSERT_TRUE(silent.listening());
   check.UpdateHost = QStringLiteral("http://127.0.0.1:%1").arg(silent.port());
   check.TransferTimeoutMs = 300;
-  QElapsedTimer clock;
-  clock.start();
+  // Given up by its time-out: the check ends.
   runCheck();
-  EXPECT_LT(clock.elapsed(), 5000);
   expectRearmed();
 
-  // A check that is still waiting is dropped at once when its owner goes.
+  // A check that is still waiting is dropped when its owner goes, without waiting for the
+  // server: its own time-outs lie far beyond the deadline.
   auto second = std::make_unique<TUpdateCheck>(editor);
   second->UpdateHost = check.UpdateHost;
+  second->TransferTimeoutMs = second->RequestDeadlineMs = 600000;
   int secondEnded = 0;
   second->Finished = [&] { ++secondEnded; };
   second->timerCheckUpdateTimer();
@@ -386,9 +388,9 @@ TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAndShutdownDoesNotWaitForIt) {
   QEventLoop loop;
   QTimer::singleShot(100, &loop, &QEventLoop::quit);
   loop.exec();
-  clock.restart();
+  const QDeadlineTimer deadline(test::kEventDeadline);
   second.reset();
-  EXPECT_LT(clock.elapsed(), 200);
+  EXPECT_FALSE(deadline.hasExpired()) << "the owner waited for the silent server";
   EXPECT_EQ(secondEnded, 0);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/json_items.h"
 #include "platform/number_text.h"
 #include "platform/task_pool.h"
+#include "support/thread_cpu_time.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -383,8 +383,8 @@ std::vector<std::string> keysOfOneStdHash(std::size_t count) {
 // An object of 20,000 keys the standard string hash gives one value, some given twice
 // (once far apart, once side by side), read by the reader's own pass and by the library's
 // parser (after a number below double's range, which the reader's own pass declines):
-// read within a generous bound, as an object of ordinary keys is, and to the value the
-// library's own builder makes.
+// read within a generous bound of processor time, as an object of ordinary keys is, and to
+// the value the library's own builder makes.
 TEST(JsonTextTest, ObjectOfKeysOfOneHashIsReadInTimeAndWhole) {
   const std::vector<std::string> keys = keysOfOneStdHash(20000);
 #if defined(__GLIBCXX__)
@@ -406,10 +406,9 @@ TEST(JsonTextTest, ObjectOfKeysOfOneHashIsReadInTimeAndWhole) {
   EXPECT_EQ(expected.at(keys[24]), -49);  // given at 24 and after 49
   const std::string texts[] = {object, "[1e-400," + object + "]"};
   for (const std::string &text : texts) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = test::threadCpuSeconds();
     const TJson value = parseJsonText(text);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took.count(), 0.5) << text.substr(0, 20);
+    EXPECT_LT(test::threadCpuSeconds() - start, 0.5) << "seconds of processor time, " << text.substr(0, 20);
     EXPECT_EQ(value.is_array() ? value.at(1) : value, expected) << text.substr(0, 20);
   }
 }

@@ -16,13 +16,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/png_codec.h"
@@ -317,6 +317,36 @@ QImage sampleGrainyScene(int w, int h) {
   return image;
 }
 
+// Lines of small text with hidden noise where the writer samples a band of it for its
+// packing: the band's first 32 KB of image data and the 256 KB about its middle; its last
+// 32 KB are text. ISA-L packs the noise a little smaller than zlib and the text far larger.
+QImage textUnderHiddenNoiseAtTopAndMiddle(int w, int h) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    painter.setFont(font);
+    for (int y = 12, line = 0; y < h + 12; y += 15, ++line)
+      painter.drawText(4, y, QStringLiteral("%1. Stitch the strap 3 mm from its edge with holes 4 mm apart, then burnish the "
+                                            "edge of piece %2 of the belt, wet, with the slicker.")
+                                 .arg(line)
+                                 .arg(line * 7 % 40));
+  }
+  const qsizetype stride = qsizetype(w) * 4 + 1, size = stride * h;
+  std::minstd_rand noise(9);
+  const auto hideNoise = [&](qsizetype from, qsizetype to) {
+    for (qsizetype y = from / stride; y <= to / stride; ++y) {
+      auto *line = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
+      for (int x = 0; x < w; ++x) line[x] = quint32(noise()) & 0xFFFFFFu;
+    }
+  };
+  hideNoise(0, qsizetype(32) << 10);
+  hideNoise((size - (qsizetype(256) << 10)) / 2, (size + (qsizetype(256) << 10)) / 2);
+  return image;
+}
+
 // Every kind of picture is stored at most 5 % larger than Qt's PNG writer makes it at its
 // default level, and comes back pixel for pixel; a picture of less than a band's rows
 // (4 MB of image data) is written in one piece, a larger one in bands. Real pictures
@@ -325,7 +355,8 @@ QImage sampleGrainyScene(int w, int h) {
 // must be packed as its text or lines need, not as the paper between them.
 // Under rows of hidden noise, each kind is stored no larger than zlib alone packs it (the
 // bound: that size to Qt's, rounded up to 0.5 %): the noise, alike under every packing,
-// must not choose the packing of the band's rest.
+// must not choose the packing of the band's rest, also where it fills two of the three
+// pieces the packing is chosen on and the third holds text.
 TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
   struct Case {
     const char *name;
@@ -358,6 +389,7 @@ TEST(PngCodec, PicturesAreStoredNoLargerThanQtsWriterMakesThem) {
       {"grainy scene under hidden noise", underHiddenNoise(sampleGrainyScene(1200, 900)), 0.94},
       {"PDF page under hidden noise", underHiddenNoise(samplePdfPage(1200, 900)), 1.055},
       {"page of text under hidden noise", underHiddenNoise(sampleTextPage(1200, 900)), 0.985},
+      {"text under hidden noise at the band's top and middle", textUnderHiddenNoiseAtTopAndMiddle(1000, 1000), 0.88},
       {"pattern sheet under hidden noise", underHiddenNoise(samplePatternSheet(1200, 900)), 1.04},
       {"blank page under hidden noise", underHiddenNoise(sampleBlankPage(1200, 900)), 1.0},
       {"flat colours under hidden noise", underHiddenNoise(sampleFlatColours(1200, 900, QImage::Format_ARGB32, QColor(240, 235, 220))), 0.99},
@@ -395,83 +427,80 @@ QImage smoothShadesForTheStop(int w, int h) {
 }
 
 // A stop raised inside the encoding of a band ends it long before the band would have been
-// encoded: the writer looks at the flag between rows (while it filters them) and between the
-// megabytes it deflates, and the pool's helpers that encode bands look at the caller's flag.
-// Each band's own encode time is measured here, in the same run (the median of three), and
-// the stop must come within a part of it; the smallest delay of three stops counts, so that
-// one stall of a loaded machine does not decide (a run that ended before its stop came
-// does not count). A blank band deflates in a moment: its
-// time is nearly all filtering.
+// encoded: the writer looks at the flag every 64 rows while it filters them and before each
+// megabyte it deflates, and the pool's helpers that encode bands look at the caller's flag.
+// The stop is raised from the writer's own progress at a known point of one band's work,
+// and what each band does after it is counted in rows and bytes, whatever the machine's
+// speed: at most 64 rows filtered and one megabyte deflated.
 TEST(PngCodec, AStopRaisedInsideABandEndsTheEncodingLongBeforeTheBandWouldEnd) {
-  using Clock = std::chrono::steady_clock;
   constexpr int kWidth = 1600;
   const int bandRows = int((qsizetype(4) << 20) / (kWidth * 3 + 1));  // one band of RGB rows
+  const qint64 bandBytes = qint64(bandRows) * (kWidth * 3 + 1);
   const QImage twoBands = smoothShadesForTheStop(kWidth, 2 * bandRows);
   const QImage oneBand = twoBands.copy(0, 0, kWidth, bandRows);
   const QImage blankBand = sampleBlankPage(kWidth, bandRows);
   ASSERT_EQ(encodePng(oneBand).mid(37, 4), "IDAT") << "one band";
   ASSERT_EQ(encodePng(twoBands).mid(37, 4), "qnBD") << "two bands";
 
-  const auto timeOf = [](const QImage &band) {
-    std::vector<Clock::duration> times;
-    for (int i = 0; i < 3; ++i) {
-      const Clock::time_point start = Clock::now();
-      (void)encodePng(band);
-      times.push_back(Clock::now() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
-  };
-  const Clock::duration shadesTime = timeOf(oneBand), blankTime = timeOf(blankBand);
-  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-  constexpr Clock::duration kTwentyMs = std::chrono::milliseconds(20);
-  ASSERT_GT(shadesTime, 3 * kTwentyMs) << "the band is encoded in " << ms(shadesTime) << " ms: too fast to be stopped inside";
-
+  constexpr int kRowsLookedAt = 64;
+  constexpr qint64 kBytesLookedAt = qint64(1) << 20;
   struct Case {
     const char *name;
     const QImage &picture;
-    Clock::duration bandTime;  // the encode time of one of its bands
-    Clock::duration raiseAfter;
-    double within;  // the longest delay allowed, to the band's time
+    int band;   // the first row of the band whose progress raises the stop
+    int atRow;  // raised once this many of its rows are filtered; 0: at its first deflated part
   };
   // Two bands: the calling thread takes one, a helper of the pool the other (where the
   // machine has more than one core).
   const Case cases[] = {
-      {"one band, stopped 20 ms in", oneBand, shadesTime, kTwentyMs, 0.5},
-      {"one band, stopped halfway, while it is deflated", oneBand, shadesTime, shadesTime / 2, 0.5},
-      {"two bands, one on a helper, stopped 20 ms in", twoBands, shadesTime, kTwentyMs, 0.5},
-      {"a blank band, stopped a tenth in, while it is filtered", blankBand, blankTime, blankTime / 10, 0.15},
+      {"one band, stopped while it is filtered", oneBand, 0, 100},
+      {"one band, stopped while it is deflated", oneBand, 0, 0},
+      {"two bands, stopped while the first is filtered", twoBands, 0, 100},
+      {"two bands, stopped while the second is filtered", twoBands, bandRows, 100},
+      {"two bands, stopped while the second is deflated", twoBands, bandRows, 0},
+      {"a blank band, stopped while it is filtered", blankBand, 0, 100},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    Clock::duration delay = Clock::duration::max();
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      std::atomic<bool> stop{false};
-      std::atomic<Clock::rep> raisedAt{0};
-      bool stopped = false;
-      std::thread raiser([&] {
-        std::this_thread::sleep_for(c.raiseAfter);
-        raisedAt = Clock::now().time_since_epoch().count();
-        stop = true;
-      });
-      {
-        const TStopScope scope(&stop);
-        try {
-          (void)encodePng(c.picture);
-        } catch (const TWorkStopped &) {
-          stopped = true;
-        }
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    // Each band's progress as last reported before the stop was seen, and as last reported.
+    std::map<int, TPngBandProgress> before, last;
+    setPngProgressHook([&](const TPngBandProgress &p) {
+      const std::lock_guard<std::mutex> guard(lock);
+      last[p.FirstRow] = p;
+      if (stop) return;
+      before[p.FirstRow] = p;
+      if (p.FirstRow == c.band && (c.atRow > 0 ? p.RowsFiltered == c.atRow : p.BytesDeflated > 0)) stop = true;
+    });
+    const struct TUnhook {
+      ~TUnhook() { setPngProgressHook({}); }
+    } unhook;
+    bool stopped = false;
+    {
+      const TStopScope scope(&stop);
+      try {
+        (void)encodePng(c.picture);
+      } catch (const TWorkStopped &) {
+        stopped = true;
       }
-      const Clock::time_point end = Clock::now();
-      raiser.join();
-      const Clock::time_point raised{Clock::duration(raisedAt.load())};
-      if (!stopped && end < raised) continue;  // encoded before the stop came: a faster run
-      ASSERT_TRUE(stopped) << "encoded whole, " << ms(end - raised) << " ms after the stop";
-      delay = std::min(delay, end - raised);
     }
-    ASSERT_NE(delay, Clock::duration::max()) << "every encoding ended before its stop";
-    EXPECT_LT(ms(delay), c.within * ms(c.bandTime))
-        << "stopped " << ms(delay) << " ms after the stop; the band is encoded in " << ms(c.bandTime) << " ms";
+    ASSERT_TRUE(stop) << "the stop was never raised";
+    EXPECT_TRUE(stopped) << "encoded whole";
+    const TPngBandProgress &raised = before[c.band];
+    EXPECT_EQ(raised.RowsFiltered, c.atRow > 0 ? c.atRow : bandRows);
+    if (c.atRow == 0) {
+      EXPECT_LT(raised.BytesDeflated, bandBytes);
+    }
+    for (const auto &[band, end] : last) {
+      SCOPED_TRACE(band);
+      const TPngBandProgress &from = before[band];
+      EXPECT_LE(end.RowsFiltered - from.RowsFiltered, kRowsLookedAt) << "rows filtered after the stop";
+      EXPECT_LE(end.BytesDeflated - from.BytesDeflated, kBytesLookedAt) << "bytes deflated after the stop";
+    }
+    // The band that raised it went no further than that, long before its end.
+    const TPngBandProgress &end = last[c.band];
+    EXPECT_LT(c.atRow > 0 ? qint64(end.RowsFiltered) : end.BytesDeflated, c.atRow > 0 ? qint64(bandRows) : bandBytes);
   }
 }
 

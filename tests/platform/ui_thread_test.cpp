@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/event_deadline.h"
+
 namespace quillon {
 namespace {
 
@@ -19,7 +21,7 @@ using namespace std::chrono_literals;
 
 // Processes UI events until done() holds; fails the test when that takes longer than
 // the deadline, but keeps serving events so a slow worker cannot dead-lock the join.
-void spinUntil(const std::function<bool()> &done, std::chrono::milliseconds deadline = 5000ms) {
+void spinUntil(const std::function<bool()> &done, std::chrono::milliseconds deadline = test::kEventDeadline) {
   const auto start = std::chrono::steady_clock::now();
   bool reported = false;
   while (!done()) {

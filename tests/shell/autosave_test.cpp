@@ -30,6 +30,7 @@
 #include "tools/status_info.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "support/event_deadline.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
 
@@ -254,7 +255,7 @@ TEST_F(AutoSaveTest, TheEventLoopFinishesTheWrite) {
   const double t0 = edit();
   ui.statusTexts.clear();
   ASSERT_TRUE(autoSaveTick(editor, t0 + seconds(3.0)));
-  const QDeadlineTimer deadline(10000);
+  const QDeadlineTimer deadline(test::kEventDeadline);
   while (editor.autoSave().writing() && !deadline.hasExpired()) {
     QCoreApplication::processEvents();
     QThread::msleep(1);

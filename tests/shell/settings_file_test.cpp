@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "support/editor_fixture.h"
 #include "support/scripted_ui.h"
 #include "support/test_env.h"
+#include "support/thread_cpu_time.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -532,28 +532,29 @@ class HostileSettingsTest : public test::EditorTest {
   }
 
   // Pricks a 31 mm line in one go with the automatic pitch and the uniform walk, as the
-  // stitching tool's two clicks do; the holes it made and the time it took.
-  std::pair<std::size_t, std::chrono::duration<double>> stitchLine() {
+  // stitching tool's two clicks do; the holes it made and the processor time it took.
+  std::pair<std::size_t, double> stitchLine() {
     editor.doc().clear();
     sbToolsClick(editor, TTool::Stitch);
     editor.panel().PitchMode = TPitchMode::Auto;
     editor.panel().CornerModeIndex = 2;
     editor.panel().FixedPitchLen = 4.0f;
     addLine({0, 0}, {31, 0});
-    const auto start = std::chrono::steady_clock::now();
+    const double start = test::threadCpuSeconds();
     stitchBetweenPoints(editor, {0, 0}, {31, 0});
-    const auto took = std::chrono::steady_clock::now() - start;
+    const double took = test::threadCpuSeconds() - start;
     std::size_t holes = 0;
     for (const TQN_Path *shape : doc())
       if (shape->isKind(TShapeKind::Hole)) ++holes;
     return {holes, took};
   }
 
-  // The stitching after a load ends, and in well under a second (a hang shows as a timeout).
+  // The stitching after a load ends, and in well under a second of processor time (a hang
+  // shows as a timeout).
   void expectStitchingEnds(const QByteArray &text) {
     const auto [holes, took] = stitchLine();
     EXPECT_GT(holes, 1u) << text.constData();
-    EXPECT_LT(took.count(), 1.0) << text.constData();
+    EXPECT_LT(took, 1.0) << text.constData();
   }
 };
 

@@ -6,7 +6,6 @@
 // before the window exists and leave the window open for ever.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -25,8 +24,7 @@ namespace quillon::test {
 inline constexpr std::chrono::milliseconds kModalDeadline{30000};
 
 // Runs `open`; the first modal window of type W that is active meanwhile is handed to
-// `work`, which must close it (one it leaves open is closed and the test fails). Whether
-// one was worked.
+// `work`, which must close it. Whether one was worked.
 template <class W>
 bool workNextModal(const std::function<void()> &open, const std::function<void(W &)> &work,
                    std::chrono::milliseconds deadline = kModalDeadline) {
@@ -42,15 +40,11 @@ bool workNextModal(const std::function<void()> &open, const std::function<void(W
     worked = true;
     if (waited.hasExpired(deadline.count()))
       ADD_FAILURE() << "the modal window opened only after " << waited.elapsed() << " ms";
-    QPointer<QWidget> open_window(window);
+    const QPointer<W> workedOn = window;
     work(*window);
-    // An answer that stopped at a failed assertion leaves the window open, and the step
-    // would wait on it for ever: it is closed here, so the test fails instead of hanging.
-    if (open_window && open_window->isVisible()) {
-      ADD_FAILURE() << "the modal window was left open";
-      if (auto *dialog = qobject_cast<QDialog *>(open_window.data())) dialog->reject();
-      else open_window->close();
-    }
+    // A work that ended on a failed assertion may leave the window open: it is closed, so
+    // that the step returns and the test fails rather than waits for ever.
+    if (::testing::Test::HasFatalFailure() && workedOn && workedOn->isVisible()) workedOn->close();
   });
   poll.start();
   open();

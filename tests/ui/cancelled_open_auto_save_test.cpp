@@ -21,6 +21,7 @@
 #include "shell/ui/main_window.h"
 #include "support/canvas_input.h"
 #include "support/dialog_answers.h"
+#include "support/event_deadline.h"
 #include "support/main_window_fixture.h"
 #include "support/menu_clicks.h"
 
@@ -117,7 +118,7 @@ TEST_P(CancelledOpenAutoSave, TheNextStartAfterAHardEndOffersTheDrawing) {
     EXPECT_EQ(answers.boxes.size(), 1u);
   }
   // A write running at the question comes to its end, as the event loop brings it.
-  EXPECT_TRUE(QTest::qWaitFor([this] { return !editor().autoSave().writing(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !editor().autoSave().writing(); }, test::kEventDeadlineMs));
 
   // The drawing stays, changed and untitled, and so does its auto-save file.
   EXPECT_EQ(cancelledOpenLines(editor()), drawn);

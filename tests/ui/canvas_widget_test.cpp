@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "model/shape.h"
@@ -14,6 +15,7 @@
 #include "render/ui/ruler_widget.h"
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
+#include "support/event_deadline.h"
 #include "support/test_env.h"
 
 namespace quillon {
@@ -69,6 +71,7 @@ TEST(CanvasWidget, AFrameChangesNothingOfTheEditorAndAPannedGridSettles) {
   ASSERT_NE(canvas, nullptr);
   window.show();
   // The layout settles (the drawing box takes its size) before the frames below.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test::kEventDeadlineMs));
   QElapsedTimer settling;
   settling.start();
   while (settling.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -97,17 +100,23 @@ TEST(CanvasWidget, AFrameChangesNothingOfTheEditorAndAPannedGridSettles) {
   window.refreshCanvas();
   EXPECT_GE(shape->ID(), 0);
 
-  // A pan: the frame shows the cached grid shifted; 140 ms later it is drawn afresh.
+  // A pan: the frame shows the cached grid shifted; 140 ms later it is drawn afresh. The
+  // frames before settle first: a redraw they asked for is due within the wait, and the
+  // frame it asks for is painted by the turn after it.
   TGridCache &grid = canvas->canvasState().Grid;
-  while (settling.elapsed() < 600) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  settling.restart();
+  while (settling.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QCoreApplication::processEvents();
   const int rebuilds = grid.RebuildCount;
+  // Started before the pan, so that the time it shows at the redraw is never shorter than
+  // the redraw's own wait, however the machine stalls.
+  QElapsedTimer waited;
+  waited.start();
   editor.view().FOffset = {40.5f, 20.5f};
   canvas->grab();
   EXPECT_TRUE(grid.stretched());
   EXPECT_EQ(grid.RebuildCount, rebuilds);
-  QElapsedTimer waited;
-  waited.start();
-  while (grid.RebuildCount == rebuilds && waited.elapsed() < 5000)
+  while (grid.RebuildCount == rebuilds && waited.elapsed() < test::kEventDeadlineMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(grid.RebuildCount, rebuilds + 1);
   EXPECT_GE(waited.elapsed(), 100);

@@ -12,6 +12,7 @@
 #include "shell/editor.h"
 #include "shell/ui/main_window.h"
 #include "shell/ui/ribbon_pages.h"
+#include "support/event_deadline.h"
 #include "support/next_modal.h"
 
 namespace quillon {
@@ -25,7 +26,7 @@ TEST(FreshInstallPrecision, TheFirstIdleMomentGivesDimensionsTwoDecimals) {
   EXPECT_TRUE(asked);
   ASSERT_NE(window, nullptr);
   window->show();
-  QTest::qWait(20);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->editor().panel().DimPrecision == 2; }, test::kEventDeadlineMs));
   EXPECT_EQ(window->editor().panel().DimPrecision, 2);
   EXPECT_EQ(window->ribbon()->nbDMS_Precision->Value(), 2.0);
   EXPECT_EQ(dimensionLengthText(window->editor(), 115.0), QStringLiteral("115.00 mm"));

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -47,6 +48,8 @@
 #include "shell/undo.h"
 #include "shell/ui/canvas_widget.h"
 #include "shell/ui/main_window.h"
+#include "library/update_check.h"
+#include "support/event_deadline.h"
 #include "support/silent_server.h"
 #include "support/svg_import_dialogs.h"
 #include "support/main_window_fixture.h"
@@ -164,11 +167,14 @@ TEST_F(MainWindowTest, TheImportsUngroupHintStaysWhileThePointerMoves) {
   };
   QElapsedTimer clock;
   clock.start();
-  // The import was made long enough ago for the auto-save's next tick (within a second).
+  // The import was made long enough ago for the auto-save's next tick (within a second);
+  // the pointer moves on until it has saved, and a while after.
   TShapeList &doc = editor().doc().PathList();
   const double savedBefore = doc.LastSavedTime;
   doc.LastOperatedTime -= 10.0 / 86400.0;
-  for (int step = 0; clock.elapsed() < 3000; ++step) movePointer(step);
+  int step = 0;
+  while (doc.LastSavedTime <= savedBefore && clock.elapsed() < test::kEventDeadlineMs) movePointer(step++);
+  for (const int last = step + 20; step < last; ++step) movePointer(step);
   EXPECT_GT(doc.LastSavedTime, savedBefore);
   EXPECT_EQ(status->text(), hint);
 
@@ -694,7 +700,7 @@ TEST_F(MainWindowTest, AnEditAndACloseDuringALongSaveLeaveOneCompleteFile) {
   ASSERT_TRUE(saveProject(editor()));
   QElapsedTimer waited;
   waited.start();
-  while (answer.isActive() && waited.elapsed() < 5000) settle();
+  while (answer.isActive() && waited.elapsed() < test::kEventDeadlineMs) settle();
   EXPECT_TRUE(editedWhileBusy);
   EXPECT_TRUE(closedWhileBusy);
   EXPECT_EQ(asked, editor().tr(QStringLiteral("SaveProject?")));
@@ -852,16 +858,18 @@ TEST(MainWindow, ClosesAtOnceWhileTheUpdateCheckWaitsOnASilentServer) {
   ASSERT_NE(timer, nullptr);
   EXPECT_TRUE(timer->isActive());  // armed by the download option
   EXPECT_EQ(timer->interval(), 3000);
+  // The request's time-outs far beyond the deadline below: a close that waited on the
+  // network would wait for them.
+  for (QObject *child : window->findChildren<QObject *>())
+    if (auto *check = dynamic_cast<TUpdateCheck *>(child)) check->TransferTimeoutMs = check->RequestDeadlineMs = 600000;
   timer->start(0);
   for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_FALSE(timer->isActive());  // the check runs
 
-  QElapsedTimer clock;
-  clock.start();
+  const QDeadlineTimer deadline(test::kEventDeadline);
   window->close();
   window.reset();
-  // Far below the request's 30 s time-out: nothing waited on the network.
-  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_FALSE(deadline.hasExpired()) << "the close waited on the network";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "shell/ui/main_window.h"
 #include "shell/view_transform.h"
 #include "support/canvas_input.h"
+#include "support/event_deadline.h"
 #include "support/main_window_fixture.h"
 #include "support/next_modal.h"
 
@@ -108,10 +109,14 @@ TEST_F(RadialRepeatFollowTest, ASizeTypedIntoTheDialogReachesEverySection) {
     const bool answered = test::workNextModal<QDialog>(
         [&] { trigger("actEditShapeSize"); },
         [&](QDialog &dialog) {
-          // Under an X server the focus reaches the new dialog a moment after it shows.
-          ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isAncestorOf(QApplication::focusWidget()); }, 30000));
+          // An X server gives the dialog the keyboard a moment after it shows.
+          const auto inDialog = [&] { return QApplication::focusWidget() && dialog.isAncestorOf(QApplication::focusWidget()); };
+          if (!QTest::qWaitFor(inDialog, test::kEventDeadlineMs)) {
+            ADD_FAILURE() << "the dialog never took the keyboard";
+            dialog.reject();
+            return;
+          }
           QWidget *box = QApplication::focusWidget();
-          ASSERT_TRUE(dialog.isAncestorOf(box));
           QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
           QTest::keyClicks(box, QString::fromLatin1(k.Typed));
           QTest::keyClick(box, Qt::Key_Return);

@@ -34,6 +34,7 @@
 #include "shell/ui/number_box.h"
 #include "shell/ui/ribbon_pages.h"
 #include "shell/view_transform.h"
+#include "support/event_deadline.h"
 #include "support/test_env.h"
 
 namespace quillon {
@@ -405,7 +406,7 @@ TEST(RibbonUnits, TheFirstIdleMomentSetsThePrecisionWithoutActivation) {
     EXPECT_EQ(window.editor().panel().DimPrecision, 1);
     window.installEventFilter(&noActivation);
     window.show();
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.editor().panel().DimPrecision == 2; }, test::kEventDeadlineMs));
     EXPECT_EQ(window.editor().panel().DimPrecision, 2);
     EXPECT_EQ(window.ribbon()->nbDMS_Precision->Value(), 2.0);
     window.hide();

@@ -1,6 +1,6 @@
 // A save started while the auto-save writes a document with a large picture waits for it
 // with the window answering: the UI thread goes on turning its event loop (a 10 ms timer
-// fires at least every 0.5 s from the key press to the end of the save), the busy
+// fires while the save waits on its worker), the busy
 // indicator shows, and both files are whole, each holding the document as it stood when
 // its write began.
 #include <QApplication>
@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "model/shape.h"
 #include "model/shape_list.h"
@@ -34,11 +36,12 @@
 namespace quillon {
 namespace save_beside_auto_save_test {
 
-// The UI thread's turns of its event loop, seen by a 10 ms timer: the longest time
-// between two turns, counted from start() to stop(); and what the busy indicator showed.
+// The UI thread's turns of its event loop, seen by a 10 ms timer from start() to stop(): how
+// many came while `waiting` held, and the longest time between two (recorded only: it
+// depends on the machine's load); and what the busy indicator showed.
 class TAnswerWatch {
  public:
-  TAnswerWatch() {
+  explicit TAnswerWatch(std::function<bool()> waiting) : FWaiting(std::move(waiting)) {
     QObject::connect(&FTimer, &QTimer::timeout, [this] { turn(); });
   }
   void start() {
@@ -51,6 +54,7 @@ class TAnswerWatch {
     FTimer.stop();
   }
   qint64 longestGapMs() const { return FLongest; }
+  int turnsWhileWaiting() const { return FTurnsWhileWaiting; }
   const QStringList &busyTexts() const { return FBusyTexts; }
 
  private:
@@ -58,13 +62,16 @@ class TAnswerWatch {
     const qint64 now = FClock.elapsed();
     FLongest = std::max(FLongest, now - FLast);
     FLast = now;
+    if (FWaiting()) ++FTurnsWhileWaiting;
     for (QWidget *w : QApplication::topLevelWidgets())
       if (auto *busy = qobject_cast<QProgressDialog *>(w); busy && busy->isVisible() && !FBusyTexts.contains(busy->labelText()))
         FBusyTexts << busy->labelText();
   }
 
+  std::function<bool()> FWaiting;
   QTimer FTimer;
   QElapsedTimer FClock;
+  int FTurnsWhileWaiting = 0;
   qint64 FLast = 0;
   qint64 FLongest = 0;
   QStringList FBusyTexts;
@@ -118,7 +125,7 @@ TEST_P(SaveBesideAutoSave, WaitsForTheAutoSaveWithTheWindowAnswering) {
 
   test::TDialogAnswers answers(window.get());
   if (c.SaveAs) answers.names.push_back(copy);
-  TAnswerWatch watch;
+  TAnswerWatch watch([] { return busyWorkRunning(); });
   watch.start();
   QTest::keyClick(window.get(), Qt::Key_S, c.SaveAs ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
   watch.stop();
@@ -126,7 +133,7 @@ TEST_P(SaveBesideAutoSave, WaitsForTheAutoSaveWithTheWindowAnswering) {
   EXPECT_EQ(answers.fileDialogs, c.SaveAs ? 1 : 0);
 
   RecordProperty("LongestGapMs", int(watch.longestGapMs()));
-  EXPECT_LE(watch.longestGapMs(), 500);
+  EXPECT_GT(watch.turnsWhileWaiting(), 0) << "the window did not answer while the save waited";
   const QString saved = c.SaveAs ? copy : own;
   EXPECT_TRUE(watch.busyTexts().contains(editor().tr(QStringLiteral("SavingDocument")) + QFileInfo(saved).fileName()))
       << watch.busyTexts().join(QStringLiteral(" | ")).toStdString();

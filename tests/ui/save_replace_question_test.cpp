@@ -35,6 +35,7 @@
 #include "stl/stl_export.h"
 #include "stl/ui/stl_export_dialog.h"
 #include "support/dialog_answers.h"
+#include "support/event_deadline.h"
 #include "support/main_window_fixture.h"
 
 namespace quillon {
@@ -160,7 +161,7 @@ TEST_P(SaveReplaceQuestion, AsksBeforeReplacingTheFileWritten) {
     QElapsedTimer waited;
     waited.start();
     while (c.Answer != QMessageBox::No && bytesOf(written) == (c.Exists ? kOldBytes : QByteArray()) &&
-           waited.elapsed() < 5000)
+           waited.elapsed() < test::kEventDeadlineMs)
       QTest::qWait(20);
 
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join(QStringLiteral(" | ")).toStdString();

@@ -14,6 +14,7 @@
 
 #include "shell/editor.h"
 #include "shell/ui/main_window.h"
+#include "support/event_deadline.h"
 #include "support/settle.h"
 #include "support/test_env.h"
 
@@ -94,7 +95,10 @@ TEST_F(SideBarPinTest, UnpinnedPanelsGiveWayToTheCalloutTab) {
   enterCallout();
   expectPanelsShown(true, __LINE__);
   EXPECT_NE(window->pnlRight2->graphicsEffect(), nullptr);
-  QTest::qWait(400);
+  // The fades end, and with them the effects.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !window->pnlRight2->graphicsEffect() && !window->pnlRight->graphicsEffect(); },
+      test::kEventDeadlineMs));
   EXPECT_EQ(window->pnlRight2->graphicsEffect(), nullptr);
   EXPECT_EQ(window->pnlRight->graphicsEffect(), nullptr);
   moveOverDrawing({140, 100});

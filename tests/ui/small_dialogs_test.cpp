@@ -49,6 +49,7 @@
 #include "shell/ui/project_memo.h"
 #include "shell/ui/ribbon_pages.h"
 #include "shell/ui/shape_size_dialog.h"
+#include "support/event_deadline.h"
 #include "support/next_modal.h"
 #include "support/recording_starter.h"
 #include "tools/document_commands.h"
@@ -478,7 +479,7 @@ TEST_F(WindowCommands, TheMemoTakesPastesFromAnXOwnerThatAnswersOnce) {
     QProcess ask;
     ask.start(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
                       QStringLiteral("TARGETS")});
-    ask.waitForFinished(5000);
+    ask.waitForFinished(test::kEventDeadlineMs);
     return ask.readAllStandardOutput().contains("UTF8_STRING");
   };
   QPlainTextEdit *box = typeIntoMemo(*window);
@@ -498,14 +499,14 @@ TEST_F(WindowCommands, TheMemoTakesPastesFromAnXOwnerThatAnswersOnce) {
     owner.closeWriteChannel();
     QElapsedTimer waited;
     waited.start();
-    while (!offered() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!offered() && waited.elapsed() < test::kEventDeadlineMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
     settle();
     box->paste();
     const qsizetype arrived = std::min<qsizetype>(text.size(), kLongestMemo - kept);
     EXPECT_TRUE(sameText(box->toPlainText(), QString(kept, QLatin1Char('k')) + text.left(arrived)));
     EXPECT_EQ(window->lblStatus->text() == memoCutNotice(editor()), arrived < text.size());
     // The owner was asked for the text and has ended.
-    EXPECT_TRUE(owner.waitForFinished(5000));
+    EXPECT_TRUE(owner.waitForFinished(test::kEventDeadlineMs));
     if (owner.state() != QProcess::NotRunning) {
       owner.kill();
       owner.waitForFinished();
@@ -638,7 +639,8 @@ TEST_F(WindowCommands, ANewWindowStartsTheProgramWithAnInstanceIdBehindTheOverla
   EXPECT_EQ(TLaunchHUD::cover()->parentWidget(), window.get());
   EXPECT_EQ(TLaunchHUD::cover()->geometry(), window->rect());
   EXPECT_NE(QApplication::overrideCursor(), nullptr);
-  while (TLaunchHUD::IsShown() && shown.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (TLaunchHUD::IsShown() && shown.elapsed() < test::kEventDeadlineMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_FALSE(TLaunchHUD::IsShown());
   EXPECT_GE(shown.elapsed(), 500);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -652,7 +654,8 @@ TEST_F(WindowCommands, ANewWindowStartsTheProgramWithAnInstanceIdBehindTheOverla
   starter.Starts = false;
   action("actOpenNewWindow")->trigger();
   shown.restart();
-  while (TLaunchHUD::IsShown() && shown.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (TLaunchHUD::IsShown() && shown.elapsed() < test::kEventDeadlineMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_FALSE(TLaunchHUD::IsShown());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

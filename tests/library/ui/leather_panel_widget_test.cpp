@@ -27,6 +27,7 @@
 #include "library/ui/catalog_item.h"
 #include "platform/json_text.h"
 #include "support/editor_fixture.h"
+#include "support/event_deadline.h"
 #include "support/test_env.h"
 
 namespace quillon {
@@ -227,7 +228,7 @@ TEST_F(LeatherPanelWidgetTest, SwatchPicturesComeFromThePoolWithoutLoadingTheLea
   };
   QElapsedTimer clock;
   clock.start();
-  while (centreOf(2) != 0xFF101010u && clock.elapsed() < 10000) {
+  while (centreOf(2) != 0xFF101010u && clock.elapsed() < test::kEventDeadlineMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(1);
   }

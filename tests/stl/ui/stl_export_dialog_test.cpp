@@ -22,6 +22,7 @@
 #include "stl/ui/stl_export_dialog.h"
 #include "support/editor_fixture.h"
 #include "stl/shell_checks.h"
+#include "support/event_deadline.h"
 #include "support/test_env.h"
 
 namespace quillon::test {
@@ -177,7 +178,7 @@ TEST_F(STLExportDialog, ASelectionWithoutClosedShapesIsReportedAndTheDialogClose
   for (int i : {1, 2, 3}) doc().Items()[std::size_t(i)]->SetSelected(false);  // one line: no outline
   open();
   EXPECT_EQ(dialog.lblStatus->text(), QStringLiteral("Preview: no closed shapes"));
-  QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), test::kEventDeadlineMs);
   EXPECT_EQ(messages, QStringList{QStringLiteral("stl_msg_no_closed_shapes")});
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
