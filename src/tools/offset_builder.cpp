@@ -577,8 +577,10 @@ bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, cons
 
 // Joins the copies P and N of two neighbouring pieces that met at `corner`.
 // `reversal`: the pieces meet at `corner` itself, where a turn back on the chain is a dip.
-void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, bool reversal, const TOffsetPen &pen,
-                      std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+// `roundAbout`: the point of the chain a round corner between lines and arcs goes about
+// (across pieces that dropped out, where they lie, not half way between the copies).
+void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbout, float limit, bool reversal,
+                      const TOffsetPen &pen, std::vector<std::unique_ptr<TQN_Path>> &bridges) {
   const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
   const double cross = double(t1.X) * -t2.Y + double(t1.Y) * t2.X;
   const bool curve = P.isKind(TShapeKind::Bezier) || N.isKind(TShapeKind::Bezier);
@@ -601,7 +603,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, boo
       movePieceEnd(P, *x, true);
       movePieceEnd(N, *x, false);
     } else if (parting) {
-      bridges.push_back(roundJoin(corner, e, b, pen));
+      bridges.push_back(roundJoin(roundAbout, e, b, pen));
     } else {
       bridges.push_back(bridge(e, b, pen));
     }
@@ -890,11 +892,11 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     }
     const TPointF corner = (pieces[live[i]]->EndPt() + pieces[live[next]]->StartPt()) * 0.5f;
     // Neighbours in the chain meet where their pieces meet; across a dropped piece, where
-    // their copies would.
+    // their copies would, and round the chain's corner where the dropped pieces lie.
     const bool adjacent = live[next] == (live[i] + 1) % pieces.size();
     joinOffsetPieces(*offsets[i], *offsets[next],
-                     adjacent ? corner : (offsets[i]->EndPt() + offsets[next]->StartPt()) * 0.5f, limit, adjacent,
-                     pen, bridges[i]);
+                     adjacent ? corner : (offsets[i]->EndPt() + offsets[next]->StartPt()) * 0.5f, corner, limit,
+                     adjacent, pen, bridges[i]);
   }
   if (check && dropped) {
     std::vector<std::size_t> flagged;

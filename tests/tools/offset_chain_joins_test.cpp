@@ -1479,5 +1479,43 @@ TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
   }
 }
 
+// An arc of 6.46 mm over 120 degrees, a 0.05 mm arc that turns the other way, and a line
+// leaving it at a sharp turn, offset 2 mm on the side where the short arc's copy drops
+// out and the corner is convex: the copies of the long arc and the line are rounded by an
+// arc of 2 mm about the short arc, so every point of the copy lies 2 mm from the chain,
+// give or take the short arc's length (the buffer rounds about each of its ends).
+TEST_F(OffsetChainJoinsTest, ARoundCornerAcrossADroppedPieceGoesAboutTheChain) {
+  struct Case {
+    double sweep, shortRadius, shortTurn, lineTurn, side;
+  };
+  const Case cases[] = {{-120, 1, -1, 120, 1},     {-120, 0.05, -1, -150, 1}, {120, 0.05, 1, 150, -1},
+                        {-120, 0.025, -1, -90, 1}, {-120, 0.2, -1, 150, 1},   {120, 0.5, 1, -120, -1}};
+  const double d = 2.0;
+  for (const Case &c : cases) {
+    const Piece arc = arcArriving(kCorner, 0, 6.46, c.sweep);
+    const Piece bend = arcLeaving(kCorner, 0, c.shortRadius, c.shortTurn * 0.05 / c.shortRadius * 180 / std::numbers::pi);
+    const Piece out = line(bend.at(1), bend.at(1) + heading(angleOf(bend.tangent(1)) + c.lineTurn) * 20);
+    const Chain chain{"arc, 0.05 mm arc of " + std::to_string(c.shortRadius) + ", line", {arc, bend, out}, false};
+    const std::vector<V> polyline = chainPolyline(chain);
+    for (Drawn drawn : {Drawn::Forward, Drawn::Reversed}) {
+      SCOPED_TRACE(caseName(chain, drawn, d, c.side, 0) + " turn " + std::to_string(c.lineTurn));
+      const std::vector<TQN_Path *> copies = offsetAsUser(chain, drawn, 0, c.side, d);
+      ASSERT_FALSE(copies.empty());
+      double nearest = 1e9, farthest = 0.0;
+      for (const TQN_Path *s : copies) {
+        std::vector<V> pts;
+        appendCopyPoints(*s, pts);
+        for (V p : pts) {
+          const double x = distanceToPolyline(p, polyline);
+          nearest = std::min(nearest, x);
+          farthest = std::max(farthest, x);
+        }
+      }
+      EXPECT_NEAR(nearest, d, 0.05) << "the copy comes nearer the chain than the distance";
+      EXPECT_NEAR(farthest, d, 0.05) << "the copy strays from the chain's buffer";
+    }
+  }
+}
+
 }  // namespace offset_chain_joins_test
 }  // namespace quillon
