@@ -47,6 +47,25 @@ TQN_Path *soleContinuation(const TShapeList &doc, const std::deque<TQN_Path *> &
   return count == 1 ? found : nullptr;
 }
 
+
+// The end of another shape that p already meets (within 1e-4 mm), the nearest; none when
+// p meets no end. Such an end is joined: welding it onto a farther end would pull it off
+// its joint (a short piece of an offset copy would shrink to nothing).
+const TQN_Path *jointAt(const TShapeList &doc, const TQN_Path *s, TPointF p, TPointF &partnerEnd) {
+  const TQN_Path *found = nullptr;
+  float best = 1e-4f;
+  for (const TQN_Path *t : doc) {
+    if (t == s) continue;
+    for (TPointF q : {t->StartPt(), t->EndPt()})
+      if (const float d = calcDistance(p, q); d <= best) {
+        best = d;
+        found = t;
+        partnerEnd = q;
+      }
+  }
+  return found;
+}
+
 }  // namespace
 
 void weldCurveEnds(TEditor &editor) {
@@ -55,12 +74,27 @@ void weldCurveEnds(TEditor &editor) {
     if (!s->isKind(TShapeKind::Arc) && !s->isKind(TShapeKind::Bezier)) continue;
     TPointF st = s->StartPt(), ep = s->EndPt();
     bool moved = false;
+    // A joined end only settles exactly onto its own joint's curve or arc end.
+    bool free[2] = {true, true};
+    TPointF *ends[2] = {&st, &ep};
+    for (int k = 0; k < 2; ++k) {
+      TPointF partnerEnd;
+      const TQN_Path *partner = jointAt(doc, s, *ends[k], partnerEnd);
+      if (!partner) continue;
+      free[k] = false;
+      if (!partner->isKind(TShapeKind::Line)) moved = weldTo(*ends[k], partnerEnd) || moved;
+    }
+    const bool startFree = free[0], endFree = free[1];
     for (TQN_Path *t : doc) {
       if (t == s || t->isKind(TShapeKind::Line)) continue;
-      if (!weldTo(st, t->StartPt())) moved = weldTo(st, t->EndPt()) || moved;
-      else moved = true;
-      if (!weldTo(ep, t->EndPt())) moved = weldTo(ep, t->StartPt()) || moved;
-      else moved = true;
+      if (startFree) {
+        if (!weldTo(st, t->StartPt())) moved = weldTo(st, t->EndPt()) || moved;
+        else moved = true;
+      }
+      if (endFree) {
+        if (!weldTo(ep, t->EndPt())) moved = weldTo(ep, t->StartPt()) || moved;
+        else moved = true;
+      }
     }
     if (!moved) continue;
     editor.modify(s, [&](TQN_Path &shape) {

@@ -352,22 +352,21 @@ std::unique_ptr<TQN_Path> bridge(TPointF a, TPointF b, const TOffsetPen &pen) {
   return line;
 }
 
-// The gap between the end e of a piece and the start b of the next bridged with lines:
+// The gap between the end e of a piece and the start b of the next bridged with lines
 // along the two end tangents to the corner where they cross, when that lies ahead of e
-// and within the limit of both ends, else one line straight across.
-void bridgeGap(TPointF e, TPointF t1, TPointF b, TPointF t2, float limit, const TOffsetPen &pen,
+// and behind b, within the limit of both. False (nothing made) where it does not.
+bool bridgeGap(TPointF e, TPointF t1, TPointF b, TPointF t2, float limit, const TOffsetPen &pen,
                std::vector<std::unique_ptr<TQN_Path>> &bridges) {
   const double den = cross2(t1, t2);
-  const double u = den == 0.0 ? -1.0 : cross2(b - e, t2) / den;
-  if (u >= 0.0) {
-    const TPointF c(float(e.X + t1.X * u), float(e.Y + t1.Y * u));
-    if (calcDistance(c, e) <= limit && calcDistance(c, b) <= limit) {
-      if (calcDistance(e, c) > 1e-4f) bridges.push_back(bridge(e, c, pen));
-      if (calcDistance(c, b) > 1e-4f) bridges.push_back(bridge(c, b, pen));
-      return;
-    }
-  }
-  bridges.push_back(bridge(e, b, pen));
+  if (den == 0.0) return false;
+  const double u = cross2(b - e, t2) / den;
+  if (u < 0.0) return false;
+  const TPointF c(float(e.X + t1.X * u), float(e.Y + t1.Y * u));
+  if (double(c.X - b.X) * t2.X + double(c.Y - b.Y) * t2.Y > 0.0) return false;
+  if (calcDistance(c, e) > limit || calcDistance(c, b) > limit) return false;
+  if (calcDistance(e, c) > 1e-4f) bridges.push_back(bridge(e, c, pen));
+  if (calcDistance(c, b) > 1e-4f) bridges.push_back(bridge(c, b, pen));
+  return true;
 }
 
 // Where the full lines or circles of two lines or arcs cross: a line stands for its whole
@@ -611,13 +610,24 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
   }
   if (reversal && std::fabs(cross) <= 0.05 && joinAtReversal(P, N, corner, limit / 10.0f, pen, bridges)) return;
   if (curve && arc && std::fabs(cross) > 0.001 && joinArcAndCurve(P, N, corner, limit, pen, bridges)) return;
-  if (!curve || std::fabs(cross) <= 0.05 || calcDistance(e, b) < 0.05f) {
+  if (!curve || calcDistance(e, b) < 0.05f) {
     joinAtTangentCorner(P, N, limit);
     return;
   }
-  const double u = cross2(b - e, t2) / cross2(t1, t2);
-  if (u >= 0.0) {
-    bridgeGap(e, t1, b, t2, limit, pen, bridges);
+  // A curve's copy parting from its neighbour's (a convex corner) is bridged along the
+  // tangents to where they cross; where they cross behind one of the copies or beyond
+  // the limit, the corner is rounded as the buffer is: a straight line across would come
+  // nearer the corner than the distance. Copies that overlap are cut where they cross.
+  if (double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0) {
+    if (std::fabs(cross) > 0.05 && bridgeGap(e, t1, b, t2, limit, pen, bridges)) return;
+    // Rounded about the chain's corner where both copies end at the distance from it;
+    // across dropped pieces that lie farther apart, one line straight across.
+    const float distance = limit / 10.0f;
+    if (std::fabs(calcDistance(e, roundAbout) - distance) <= 0.01f * distance &&
+        std::fabs(calcDistance(b, roundAbout) - distance) <= 0.01f * distance)
+      bridges.push_back(roundJoin(roundAbout, e, b, pen));
+    else
+      bridges.push_back(bridge(e, b, pen));
     return;
   }
   if (const std::optional<TJoinCrossing> x = findJoinCrossing(P, N)) {
@@ -777,9 +787,114 @@ std::vector<const TQN_Path *> orientPieces(const std::vector<TQN_Path *> &pieces
   return out;
 }
 
+std::unique_ptr<TQN_Path> pieceBetween(const TQN_Path &s, double t0, double t1, const TOffsetPen &pen);
+void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness);
+
+// Whether joining the copies P and N (which part) across pieces that dropped out would
+// come nearer the chain than the distance: the join is tried on copies of
+// them, and P's run-on to the new joint, N's from it and the bridges are measured at 10
+// points each. (A mitre across an arc the distance swallows runs through the arc's buffer.)
+bool joinAcrossADropComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, float limit,
+                                const TOffsetPen &pen, const TChainNearness &nearness) {
+  const TPointF e = P.EndPt(), b = N.StartPt();
+  TOffsetPen probe = pen;
+  probe.IdSource = nullptr;
+  const std::unique_ptr<TQN_Path> p = pieceBetween(P, 0.0, 1.0, probe), n = pieceBetween(N, 0.0, 1.0, probe);
+  std::vector<std::unique_ptr<TQN_Path>> made;
+  joinOffsetPieces(*p, *n, (e + b) * 0.5f, corner, limit, false, probe, made);
+  const float distance = limit / 10.0f;
+  const double nearest = double(distance) * (1.0 - 1e-3);
+  const auto nearer = [&](TPointD q) { return nearness.distance(q, distance) < nearest; };
+  for (int k = 1; k <= 10; ++k) {
+    const double f = k / 10.0;
+    const TPointF x = p->EndPt(), y = n->StartPt();
+    if (nearer({e.X + (x.X - e.X) * f, e.Y + (x.Y - e.Y) * f}) || nearer({y.X + (b.X - y.X) * f, y.Y + (b.Y - y.Y) * f}))
+      return true;
+    for (const auto &m : made)
+      if (nearer(piecePointAt(*m, f))) return true;
+  }
+  return false;
+}
+
+// Across pieces that dropped out (their copies lie inside the chain's buffer, or the
+// distance swallows an arc offset toward its centre), the copy goes round the corners of
+// the dropped stretch as the buffer does: from e an arc of the distance about the first
+// corner to where it meets the like circle about the next, on the copy's side, and so on
+// about the last corner to b. False (nothing made) where two corners in a row lie more
+// than twice the distance apart or the arcs would come nearer the chain than the distance.
+bool roundAboutTheDroppedCorners(TPointF e, TPointF b, const std::vector<TPointF> &corners, float distance,
+                                 float side, const TChainNearness &nearness, const TOffsetPen &pen,
+                                 std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+  std::vector<TPointF> centres, through{e};
+  for (const TPointF c : corners) {
+    if (!centres.empty()) {
+      const TPointF v = centres.back();
+      const double dx = double(c.X) - v.X, dy = double(c.Y) - v.Y, apart = std::hypot(dx, dy);
+      if (apart < 1e-6) continue;
+      if (apart > 2.0 * distance) return false;
+      // Of the two points where the circles meet, the one on the copy's side (the screen's
+      // left of the way from v to c for a copy at a positive distance), unless it lies
+      // inside the buffer and the other lies farther out (a short piece that turns against
+      // the corner: the edge goes round the other way).
+      const double h = std::sqrt(std::max(0.0, double(distance) * distance - apart * apart / 4.0)) * side;
+      const TPointD mid{(double(v.X) + c.X) / 2.0, (double(v.Y) + c.Y) / 2.0};
+      const TPointD onSide{mid.X + dy / apart * h, mid.Y - dx / apart * h}, across{mid.X - dy / apart * h, mid.Y + dx / apart * h};
+      const double inside = double(distance) * (1.0 - 1e-3);
+      const double nearOnSide = nearness.distance(onSide, distance);
+      const bool turn = nearOnSide < inside && nearness.distance(across, distance) > nearOnSide;
+      through.push_back(narrow(turn ? across : onSide));
+    }
+    centres.push_back(c);
+  }
+  through.push_back(b);
+  std::vector<std::unique_ptr<TQN_Path>> arcs;
+  for (std::size_t k = 0; k < centres.size(); ++k)
+    if (calcDistance(through[k], through[k + 1]) > 1e-4f) arcs.push_back(roundJoin(centres[k], through[k], through[k + 1], pen));
+  // They must keep the distance from the whole chain: where the stretch is not short, the
+  // circles about its corners run through the buffer of the pieces between.
+  const double inside = double(distance) * (1.0 - 1e-3);
+  for (const auto &arc : arcs)
+    for (int k = 1; k < 8; ++k)
+      if (nearness.distance(piecePointAt(*arc, k / 8.0), distance) < inside) return false;
+  for (auto &arc : arcs) bridges.push_back(std::move(arc));
+  return true;
+}
+
+// Copies across dropped pieces that do not meet well otherwise: each is cut back to where
+// it leaves the chain's buffer, and where both cut ends then lie at the distance from one
+// corner of the dropped stretch (a notch the copy goes round), an arc about that corner
+// joins them. False (the copies unchanged) where no corner does.
+bool roundAboutOneDroppedCorner(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N, const TQN_Path &pieceN,
+                                const std::vector<TPointF> &corners, float sd, const TChainNearness &nearness,
+                                const TOffsetPen &pen, std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+  TOffsetPen probe = pen;
+  probe.IdSource = nullptr;
+  const std::unique_ptr<TQN_Path> p = pieceBetween(P, 0.0, 1.0, probe), n = pieceBetween(N, 0.0, 1.0, probe);
+  trimOpenEnd(*p, pieceP, false, sd, nearness);
+  trimOpenEnd(*n, pieceN, true, sd, nearness);
+  const float distance = std::fabs(sd), slack = 1e-3f * distance + 1e-4f;
+  for (const TPointF c : corners) {
+    if (std::fabs(calcDistance(p->EndPt(), c) - distance) > slack ||
+        std::fabs(calcDistance(n->StartPt(), c) - distance) > slack)
+      continue;
+    auto arc = roundJoin(c, p->EndPt(), n->StartPt(), pen);
+    bool keeps = true;
+    for (int k = 1; k < 8 && keeps; ++k)
+      keeps = nearness.distance(piecePointAt(*arc, k / 8.0), distance) >= double(distance) * (1.0 - 1e-3);
+    if (!keeps) continue;
+    trimOpenEnd(P, pieceP, false, sd, nearness);
+    trimOpenEnd(N, pieceN, true, sd, nearness);
+    bridges.push_back(std::move(arc));
+    return true;
+  }
+  return false;
+}
+
 // Whether a joined copy still runs the way its uncut copy ran: a line not turned round,
-// an arc with a sweep of the same sign.
+// an arc with a sweep of the same sign, a curve not cut back to where its ends meet.
 bool runsAsBefore(const TQN_Path &joined, const TQN_Path &uncut) {
+  if (joined.isKind(TShapeKind::Bezier))
+    return calcDistance(joined.StartPt(), joined.EndPt()) >= std::min(1e-3f, 0.5f * calcDistance(uncut.StartPt(), uncut.EndPt()));
   if (joined.isKind(TShapeKind::Arc)) {
     const float a = joined.SweepAngle(), b = uncut.SweepAngle();
     return std::fabs(a) > 1e-4f && (a > 0.0f) == (b > 0.0f) && std::fabs(a) <= 360.0f + 1e-3f;
@@ -852,15 +967,22 @@ void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, 
   trimPieceAt(copy, atStart ? hi : 1.0 - hi, !atStart);
 }
 
-// Of the flagged copies (positions in `live`), those to drop together: none next to
-// another dropped one, so that every join they change has one dropped piece between.
-std::vector<std::size_t> spacedOut(const std::vector<std::size_t> &flagged, std::size_t liveCount, bool closed) {
+// Of the flagged copies (positions in `live`, in order), those to drop together: none
+// next to another dropped one, so that every join they change has one dropped piece
+// between. The `preferred` ones are taken first.
+std::vector<std::size_t> spacedOut(const std::vector<std::size_t> &flagged, const std::vector<bool> &preferred,
+                                   std::size_t liveCount, bool closed) {
   std::vector<std::size_t> out;
-  for (const std::size_t k : flagged) {
-    if (!out.empty() && k - out.back() < 2) continue;
-    if (closed && !out.empty() && k + 1 == liveCount && out.front() == 0) continue;
-    out.push_back(k);
-  }
+  const auto apart = [&](std::size_t a, std::size_t b) {
+    const std::size_t gap = a > b ? a - b : b - a;
+    return gap >= 2 && (!closed || liveCount - gap >= 2);
+  };
+  for (const bool first : {true, false})
+    for (std::size_t f = 0; f < flagged.size(); ++f)
+      if (preferred[f] == first &&
+          std::all_of(out.begin(), out.end(), [&](std::size_t k) { return apart(k, flagged[f]); }))
+        out.push_back(flagged[f]);
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -880,7 +1002,7 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     const TQN_Path *piece = pieces[i];
     const float d = distance * s * (piece->isKind(TShapeKind::Arc) && piece->SweepAngle() < 0.0f ? -1.0f : 1.0f);
     offsets.push_back(offsetChainPiece(*piece, d, pen));
-    if (check) uncut.push_back(offsetChainPiece(*piece, d, probePen));
+    if (check && dropped) uncut.push_back(offsetChainPiece(*piece, d, probePen));
   }
   const float limit = 10.0f * distance;
   std::vector<std::vector<std::unique_ptr<TQN_Path>>> bridges(offsets.size());
@@ -894,6 +1016,24 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     // Neighbours in the chain meet where their pieces meet; across a dropped piece, where
     // their copies would, and round the chain's corner where the dropped pieces lie.
     const bool adjacent = live[next] == (live[i] + 1) % pieces.size();
+    if (!adjacent && check) {
+      // Across dropped pieces: where the copies part and joining them straight would run
+      // through the buffer of the dropped stretch, or where they overlap and never cross,
+      // the copy goes round the stretch's corners instead.
+      const TQN_Path &P = *offsets[i], &N = *offsets[next];
+      const TPointF t1 = endTangent(P);
+      const bool parting =
+          double(N.StartPt().X - P.EndPt().X) * t1.X + double(N.StartPt().Y - P.EndPt().Y) * t1.Y > 0.0;
+      if (parting ? joinAcrossADropComesNearer(P, N, corner, limit, pen, check->Nearness)
+                  : !findJoinCrossing(P, N)) {
+        std::vector<TPointF> corners;
+        for (std::size_t k = live[i]; k != live[next]; k = (k + 1) % pieces.size()) corners.push_back(pieces[k]->EndPt());
+        if (roundAboutTheDroppedCorners(P.EndPt(), N.StartPt(), corners, distance, s, check->Nearness, pen, bridges[i])) continue;
+        if (roundAboutOneDroppedCorner(*offsets[i], *pieces[live[i]], *offsets[next], *pieces[live[next]],
+                                                   corners, distance * s, check->Nearness, pen, bridges[i]))
+          continue;
+      }
+    }
     joinOffsetPieces(*offsets[i], *offsets[next],
                      adjacent ? corner : (offsets[i]->EndPt() + offsets[next]->StartPt()) * 0.5f, corner, limit,
                      adjacent, pen, bridges[i]);
@@ -902,17 +1042,22 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     std::vector<std::size_t> flagged;
     for (std::size_t i = 0; i < offsets.size(); ++i)
       if (!runsAsBefore(*offsets[i], *uncut[i])) flagged.push_back(i);
-    if (flagged.empty()) {
-      // A part of a curve cut for its copy drops by itself: where the parallel turns back,
-      // or where a neighbour's copy crosses it further on.
-      std::vector<bool> inside(offsets.size());
-      for (std::size_t i = 0; i < offsets.size(); ++i)
-        inside[i] = liesInsideTheBuffer(*offsets[i], *pieces[live[i]], distance * s, check->Nearness,
-                                        !closed && i == 0, !closed && i + 1 == offsets.size());
-      for (std::size_t i = 0; i < offsets.size(); ++i)
-        if (inside[i]) flagged.push_back(i);
-    }
-    *dropped = spacedOut(flagged, offsets.size(), closed);
+    // A part of a curve cut for its copy drops by itself: where the parallel turns back,
+    // or where a neighbour's copy crosses it further on. Of neighbours that both lie
+    // inside, a curve's copy that does so before any join goes first: joined to its
+    // neighbour it may have cut that back to where it lies inside the buffer too.
+    std::vector<bool> preferred(flagged.size(), false);
+    if (flagged.empty())
+      for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const bool openStart = !closed && i == 0, openEnd = !closed && i + 1 == offsets.size();
+        if (!liesInsideTheBuffer(*offsets[i], *pieces[live[i]], distance * s, check->Nearness, openStart, openEnd))
+          continue;
+        flagged.push_back(i);
+        preferred.push_back(!pieces[live[i]]->isKind(TShapeKind::Line) &&
+                            liesInsideTheBuffer(*uncut[i], *pieces[live[i]], distance * s, check->Nearness, openStart,
+                                                openEnd));
+      }
+    *dropped = spacedOut(flagged, preferred, offsets.size(), closed);
   }
   std::vector<std::unique_ptr<TQN_Path>> result;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
@@ -984,6 +1129,191 @@ std::vector<const TQN_Path *> splitCurvesForCopies(const std::vector<const TQN_P
     }
   }
   return out;
+}
+
+// The part of the piece from time t0 to t1 as a new shape with the pen.
+std::unique_ptr<TQN_Path> pieceBetween(const TQN_Path &s, double t0, double t1, const TOffsetPen &pen) {
+  auto part = newOffsetShape(pen);
+  const TPointF a = narrow(piecePointAt(s, t0)), b = narrow(piecePointAt(s, t1));
+  if (s.isKind(TShapeKind::Arc)) {
+    part->drawArcPath(s.Center(), {s.Width(), s.Height()}, a, b, float(double(s.SweepAngle()) * (t1 - t0)));
+  } else if (s.isKind(TShapeKind::Bezier)) {
+    TCubicBezier head, mid, rest;
+    splitCubicAt(cubicOf(s), float(t1), head, rest);
+    splitCubicAt(head, t1 > 0.0 ? float(t0 / t1) : 0.0f, rest, mid);
+    part->drawBezierPath(mid.P0, mid.P1, mid.P2, mid.P3);
+  } else {
+    part->drawLinePath(a, b);
+  }
+  return part;
+}
+
+// The copies, one after another, cut where they cross each other; of the stretches
+// between those crossings the ones that come nearer to the chain than the distance
+// (a loop where a curve's parallel turns back, or copies that run on past each other
+// across pieces that dropped out) are left out, and the rest follow each other through
+// the crossings. Unchanged where nothing crosses.
+void cutLoopsInsideTheBuffer(std::vector<std::unique_ptr<TQN_Path>> &copies, std::vector<int> *sourceLineTypes,
+                             bool closed, float distance, const TChainNearness &nearness, const TOffsetPen &pen) {
+  const std::size_t m = copies.size();
+  if (m == 0) return;
+  // Each copy as a polyline: a line in one step, an arc in steps of 4 degrees, a curve in 32.
+  struct TStep {
+    TPointF A, B;
+    double From, To;  // places along the copies: the copy's index plus the time on it
+    float MinX, MaxX;
+  };
+  std::vector<TStep> steps;
+  for (std::size_t i = 0; i < m; ++i) {
+    const TQN_Path &s = *copies[i];
+    const int n = s.isKind(TShapeKind::Line) ? 1
+                  : s.isKind(TShapeKind::Arc) ? std::max(4, int(std::fabs(s.SweepAngle()) / 4.0f))
+                                               : 32;
+    TPointF prev = narrow(piecePointAt(s, 0.0));
+    for (int k = 1; k <= n; ++k) {
+      const TPointF p = narrow(piecePointAt(s, double(k) / n));
+      steps.push_back({prev, p, double(i) + double(k - 1) / n, double(i) + double(k) / n, std::min(prev.X, p.X),
+                       std::max(prev.X, p.X)});
+      prev = p;
+    }
+  }
+  // Crossings of steps that do not follow each other, found by a sweep along x.
+  struct TCross {
+    double At[2];
+  };
+  std::vector<TCross> crossings;
+  std::vector<std::size_t> order(steps.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return steps[a].MinX < steps[b].MinX; });
+  const std::size_t count = steps.size();
+  for (std::size_t x = 0; x < count; ++x) {
+    const TStep &a = steps[order[x]];
+    for (std::size_t y = x + 1; y < count && steps[order[y]].MinX <= a.MaxX; ++y) {
+      std::size_t i = order[x], j = order[y];
+      if (i > j) std::swap(i, j);
+      if (j - i <= 1 || (closed && i == 0 && j + 1 == count)) continue;
+      const auto f = segmentCrossing(steps[i].A, steps[i].B, steps[j].A, steps[j].B);
+      if (!f) continue;
+      double at[2] = {steps[i].From + (steps[i].To - steps[i].From) * f->first,
+                      steps[j].From + (steps[j].To - steps[j].From) * f->second};
+      // Settled onto the copies themselves.
+      std::size_t si = std::min(std::size_t(at[0]), m - 1), sj = std::min(std::size_t(at[1]), m - 1);
+      double u = at[0] - double(si), v = at[1] - double(sj);
+      settleCrossing(*copies[si], *copies[sj], u, v);
+      at[0] = double(si) + u;
+      at[1] = double(sj) + v;
+      // A crossing at a point where two steps meet is found twice.
+      const bool seen = std::any_of(crossings.begin(), crossings.end(), [&](const TCross &c) {
+        return std::fabs(c.At[0] - at[0]) < 1e-7 && std::fabs(c.At[1] - at[1]) < 1e-7;
+      });
+      if (!seen) crossings.push_back({{at[0], at[1]}});
+      if (crossings.size() > 4096) return;
+    }
+  }
+  if (crossings.empty()) return;
+
+  // The cuts in order along the copies; each stretch runs from one cut to the next.
+  struct TCut {
+    double At;
+    std::size_t Crossing;
+  };
+  std::vector<TCut> cuts;
+  for (std::size_t c = 0; c < crossings.size(); ++c)
+    for (double at : crossings[c].At) cuts.push_back({at, c});
+  std::sort(cuts.begin(), cuts.end(), [](const TCut &a, const TCut &b) { return a.At < b.At; });
+  struct TStretch {
+    double From, To;
+    std::optional<std::size_t> EndCut;  // the cut it ends at; none at an open chain's end
+    bool Kept = false, Taken = false;
+  };
+  std::vector<TStretch> stretches;
+  std::vector<std::size_t> startingAt(cuts.size());  // the stretch that starts at each cut
+  if (!closed) stretches.push_back({0.0, cuts.front().At, 0});
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    startingAt[k] = stretches.size();
+    if (k + 1 < cuts.size()) stretches.push_back({cuts[k].At, cuts[k + 1].At, k + 1});
+    else if (closed) stretches.push_back({cuts[k].At, cuts.front().At + double(m), 0});
+    else stretches.push_back({cuts[k].At, double(m), std::nullopt});
+  }
+  const auto pointAt = [&](double at) {
+    at = std::fmod(at, double(m));
+    const std::size_t i = std::min(std::size_t(at), m - 1);
+    return piecePointAt(*copies[i], at - double(i));
+  };
+  // A stretch is kept when none of 9 points along it comes nearer to the chain than the
+  // distance, give or take a curve copy's stray from its exact parallel.
+  const double nearest = double(distance) - 0.006;
+  for (TStretch &s : stretches) {
+    s.Kept = true;
+    for (int k = 1; k <= 9 && s.Kept; ++k)
+      s.Kept = nearness.distance(pointAt(s.From + (s.To - s.From) * k / 10.0), distance) >= nearest;
+  }
+  // The kept stretches in the order they follow each other through the crossings: where
+  // one ends at a crossing, the copy goes on along the other way through it. A run that
+  // neither closes on itself nor reaches the copy's end (one that leads into a stretch
+  // left out, as the near side of a curve's parallel where it turns back) is left out.
+  std::vector<std::size_t> other(cuts.size());
+  for (std::size_t k = 0; k < cuts.size(); ++k)
+    for (std::size_t j = 0; j < cuts.size(); ++j)
+      if (j != k && cuts[j].Crossing == cuts[k].Crossing) other[k] = j;
+  struct TPart {
+    std::size_t Copy;
+    double From, To;
+  };
+  std::vector<TPart> parts;
+  for (std::size_t first = 0; first < stretches.size(); ++first) {
+    if (!stretches[first].Kept || stretches[first].Taken) continue;
+    std::vector<std::size_t> run;
+    bool whole = false;
+    for (std::size_t k = first;;) {
+      stretches[k].Taken = true;
+      run.push_back(k);
+      if (!stretches[k].EndCut) {
+        whole = true;
+        break;
+      }
+      const std::size_t next = startingAt[other[*stretches[k].EndCut]];
+      if (next == first) {
+        whole = true;
+        break;
+      }
+      if (!stretches[next].Kept || stretches[next].Taken) break;
+      k = next;
+    }
+    if (!whole) continue;
+    // A ring shorter than the weld of curve ends (0.1 mm round) is no line to cut or
+    // stitch: the tip of a curve's parallel where it turns back within float precision.
+    if (stretches[run.back()].EndCut) {
+      double around = 0.0;
+      for (const std::size_t k : run) {
+        TPointD prev = pointAt(stretches[k].From);
+        for (int j = 1; j <= 16; ++j) {
+          const TPointD q = pointAt(stretches[k].From + (stretches[k].To - stretches[k].From) * j / 16.0);
+          around += std::hypot(q.X - prev.X, q.Y - prev.Y);
+          prev = q;
+        }
+      }
+      if (around < 0.1) continue;
+    }
+    for (const std::size_t k : run)
+      for (auto i = std::size_t(stretches[k].From); double(i) < stretches[k].To; ++i) {
+        const double t0 = std::max(stretches[k].From - double(i), 0.0), t1 = std::min(stretches[k].To - double(i), 1.0);
+        if (t1 - t0 > 1e-9) parts.push_back({i % m, t0, t1});
+      }
+  }
+  // Where nothing is left (a chain that crosses itself has no such offset), the copies
+  // stay as they are: something to see and undo beats nothing.
+  if (parts.empty()) return;
+  std::vector<std::unique_ptr<TQN_Path>> out(parts.size());
+  std::vector<int> types;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    if (parts[p].From > 0.0 || parts[p].To < 1.0) out[p] = pieceBetween(*copies[parts[p].Copy], parts[p].From, parts[p].To, pen);
+    if (sourceLineTypes) types.push_back((*sourceLineTypes)[parts[p].Copy]);
+  }
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    if (!out[p]) out[p] = std::move(copies[parts[p].Copy]);
+  copies = std::move(out);
+  if (sourceLineTypes) *sourceLineTypes = std::move(types);
 }
 
 }  // namespace
@@ -1073,11 +1403,12 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     for (auto k = dropped.rbegin(); k != dropped.rend(); ++k) live.erase(live.begin() + std::ptrdiff_t(*k));
   }
   std::vector<std::unique_ptr<TQN_Path>> copies =
-      joinCopies(pieces, live, distance, s, closed, pen, nullptr, nullptr, sourceLineTypes);
+      joinCopies(pieces, live, distance, s, closed, pen, &check, nullptr, sourceLineTypes);
   if (!closed && !live.empty()) {
     if (live.front() != 0) trimOpenEnd(*copies.front(), *pieces[live.front()], true, distance * s, nearness);
     if (live.back() + 1 != pieces.size()) trimOpenEnd(*copies.back(), *pieces[live.back()], false, distance * s, nearness);
   }
+  cutLoopsInsideTheBuffer(copies, sourceLineTypes, closed, distance, nearness, pen);
   return copies;
 }
 

@@ -7,8 +7,10 @@
 // likewise where the circle crosses the curve or the straight run-on of its end tangent,
 // other corners with a Bezier by short bridging lines or by cutting both back to where
 // they cross. A piece whose copy vanishes, comes out turned round or lies inside the
-// chain's buffer drops out. The side follows a direction point: for a closed chain
-// whether it lies inside, for an open one which side of the piece nearest to it it is on.
+// chain's buffer drops out, and the copy goes round the corners it leaves; where copies
+// still cross each other, the loops that come nearer the chain than the distance are cut
+// off. The side follows a direction point: for a closed chain whether it lies inside, for
+// an open one which side of the piece nearest to it it is on.
 #include <memory>
 #include <vector>
 

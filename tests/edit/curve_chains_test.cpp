@@ -35,6 +35,26 @@ TEST_F(CurveChainsTest, CurveEndsWeldOntoOtherCurvesNeverOntoLines) {
   EXPECT_TRUE(doc()[2]->StartPt().exactlyEquals({20, 10.03f}));  // LINEs are never welded
 }
 
+// A short piece joined at both ends (the tip of an offset copy between two curves) keeps
+// its ends: each already meets a neighbour's end, so neither is pulled onto the other
+// neighbour's end within 0.1 mm, and the neighbours keep theirs.
+TEST_F(CurveChainsTest, JoinedEndsStayOnTheirJoints) {
+  TQN_Path *before = addBezier({0, 0}, {3, -2}, {6, -2}, {10, 0});
+  TQN_Path *tip = addBezier({10, 0}, {10.05f, 0.02f}, {10.03f, 0.06f}, {10.06f, 0.05f});
+  TQN_Path *after = addArc({10.06f, 10.05f}, 10, {10.06f, 0.05f}, {20.06f, 10.05f}, 90);
+  const TPointF tipStart = tip->StartPt(), tipEnd = tip->EndPt();
+  weldCurveEnds(editor);
+  EXPECT_TRUE(tip->StartPt().exactlyEquals(tipStart));
+  EXPECT_TRUE(tip->EndPt().exactlyEquals(tipEnd));
+  EXPECT_TRUE(before->EndPt().exactlyEquals(tipStart));
+  EXPECT_TRUE(after->StartPt().exactlyEquals(tipEnd));
+  // An end 5e-5 mm off its neighbour's settles exactly onto it.
+  TQN_Path *near = addBezier({30, 0}, {33, -2}, {36, -2}, {40, 0});
+  TQN_Path *next = addBezier({40.00005f, 0}, {43, 2}, {46, 2}, {50, 0});
+  weldCurveEnds(editor);
+  EXPECT_TRUE(near->EndPt().exactlyEquals(next->StartPt()));
+}
+
 TEST_F(CurveChainsTest, ChainRunsRoundALoopAndStopsAtABranch) {
   const std::vector<TQN_Path *> sides = rectangle({0, 0});
   for (TQN_Path *side : sides) {

@@ -760,6 +760,19 @@ std::vector<Chain> curvedOutlineChains();
 Chain zigzagChain();
 extern const std::vector<double> kCurveDistances;
 
+// Whether a piece's part of the model's copy comes nearer the chain than the distance
+// (by more than 0.01 mm) at any of 50 points along it.
+bool modelComesNearer(const Chain &chain, const Expected &expected, double sd) {
+  const std::vector<V> polyline = chainPolyline(chain);
+  for (const Expected::Part &part : expected.parts) {
+    if (part.piece < 0) continue;
+    const auto at = exactBetween(chain.pieces[std::size_t(part.piece)], part.from, part.to, sd);
+    for (int i = 1; i < 50; ++i)
+      if (distanceToPolyline(at(i / 50.0), polyline) < std::fabs(sd) - 0.01) return true;
+  }
+  return false;
+}
+
 enum class Drawn { Forward, Reversed, Mixed };
 std::string caseName(const Chain &chain, Drawn drawn, double d, double side, std::size_t clicked);
 const char *drawnName(Drawn d) { return d == Drawn::Forward ? "forward" : d == Drawn::Reversed ? "reversed" : "mixed"; }
@@ -1007,6 +1020,11 @@ class OffsetChainJoinsTest : public test::EditorTest {
                 // degrees): the copies run through the chain's own crossing, where no model of
                 // joins describes the offset. The copy must be there, on the pointer's side.
                 expectACopyOnThePointersSide(chain, drawn, clicked, side, d, copies);
+              else if (modelComesNearer(chain, expected, d * side))
+                // Where the model's copies of the pieces run on past each other, into the
+                // buffer of the chain (two curves at a tight corner cross again further on),
+                // the copy is held to the exact offset's invariants too.
+                expectOnTheExactOffset(chain, drawn, clicked, side, d, copies);
               else
                 expectExactOffset(chain, expected, drawn, clicked, side, d, copies);
             }
@@ -1382,7 +1400,10 @@ std::string describe(const Chain &chain) {
 // Random closed outlines round a centre (seed 20261216), corners 8 mm apart or more: from
 // each to the next a line, an arc of 20 to 60 degrees or a curve bulging either way,
 // offset at random distances from 0.5 to 4 mm to either side, drawn either way; random
-// open corners of two pieces. No copy vanishes: every one has points on the pointer's side.
+// open corners of two pieces. Each copy holds the exact offset's invariants: it is there,
+// on the pointer's side and not on the other, every point at the distance within 0.01 mm
+// where its nearest point of the chain lies inside a piece and never nearer elsewhere; a
+// closed outline's copy is one ring that does not cross itself, on the buffer's edge.
 TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
   std::mt19937 rng(20261216);
   std::uniform_real_distribution<double> unitDist(0.0, 1.0);
@@ -1438,8 +1459,7 @@ TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
       const Drawn drawn = rng() % 2 ? Drawn::Forward : Drawn::Reversed;
       SCOPED_TRACE(caseName(chain, drawn, d, side, 0) + ": " + describe(chain));
       const std::vector<TQN_Path *> copies = offsetAsUser(chain, drawn, 0, side, d);
-      EXPECT_FALSE(copies.empty()) << "no copy";
-      EXPECT_GT(copyErrors(chain, copies, d, side).onSide, 0) << "no point of the copy on the pointer's side";
+      expectOnTheExactOffset(chain, drawn, 0, side, d, copies);
     }
   }
   // Random open corners: a line, an arc or a curve 15 to 40 mm long, and another leaving
@@ -1463,6 +1483,9 @@ TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
     const Chain chain{"random corner " + std::to_string(round), {first, second}, false};
     const double d = between(0.5, 6.0), side = rng() % 2 ? 1.0 : -1.0;
     const std::size_t clicked = rng() % 2;
+    // Corners whose second piece runs back across the first are left aside: the sides of
+    // such a chain swap where it crosses itself.
+    if (JoinsGeosCheck geos; !geos.simple(geos.lineString(chainPolyline(chain)))) continue;
     // Only where some point inside a piece's exact parallel on that side lies outside the
     // buffer: else the offset on that side is empty (or only the ends of the chain).
     const std::vector<V> polyline = chainPolyline(chain);
@@ -1474,8 +1497,7 @@ TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
     if (!exists) continue;
     SCOPED_TRACE(caseName(chain, Drawn::Forward, d, side, clicked) + ": " + describe(chain));
     const std::vector<TQN_Path *> copies = offsetAsUser(chain, Drawn::Forward, clicked, side, d);
-    EXPECT_FALSE(copies.empty()) << "no copy";
-    EXPECT_GT(copyErrors(chain, copies, d, side).onSide, 0) << "no point of the copy on the pointer's side";
+    expectOnTheExactOffset(chain, Drawn::Forward, clicked, side, d, copies);
   }
 }
 
@@ -1515,6 +1537,26 @@ TEST_F(OffsetChainJoinsTest, ARoundCornerAcrossADroppedPieceGoesAboutTheChain) {
       EXPECT_NEAR(farthest, d, 0.05) << "the copy strays from the chain's buffer";
     }
   }
+}
+
+// A curve meeting a line or another curve at a sharp convex corner (turns of 150 to 170
+// degrees, where the tangents meet beyond the limit or behind the next copy's start),
+// offset round the outside of the corner: the copies keep the distance round it, never a
+// straight line across it, at 3 mm and 1/8 in, drawn either way.
+TEST_F(OffsetChainJoinsTest, SharpCornersWithACurveKeepTheDistance) {
+  const Piece in = curve(kCorner - V{30, 0}, kCorner - V{20, 4}, kCorner - V{10, 0}, kCorner);
+  for (double turn : {150.0, 160.0, 165.0, 170.0, 175.0})
+    for (const bool toCurve : {false, true}) {
+      // A curve leaving that bends on away from the first piece, 15 mm long.
+      const V a = kCorner + heading(turn) * 5, b = a + heading(turn - 10) * 5;
+      const Piece out = toCurve ? curve(kCorner, a, b, b + heading(turn - 20) * 5) : line(kCorner, kCorner + heading(turn) * 20);
+      const Chain chain{std::string(toCurve ? "curve-curve " : "curve-line ") + std::to_string(int(turn)), {in, out}};
+      JoinsGeosCheck geos;
+      ASSERT_TRUE(geos.simple(geos.lineString(chainPolyline(chain)))) << chain.name;
+      for (double d : {3.0, 3.175})
+        for (Drawn drawn : {Drawn::Forward, Drawn::Reversed})
+          expectOnTheExactOffset(chain, drawn, 0, 1.0, d, offsetAsUser(chain, drawn, 0, 1.0, d));
+    }
 }
 
 }  // namespace offset_chain_joins_test
