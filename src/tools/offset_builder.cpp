@@ -445,6 +445,17 @@ std::unique_ptr<TQN_Path> roundJoin(TPointF corner, TPointF e, TPointF b, const 
   return arc;
 }
 
+// A convex corner rounded about the chain's corner where both copies end at the distance
+// from it; across dropped pieces whose copies end farther apart, one line straight across.
+void roundOrBridge(TPointF roundAbout, TPointF e, TPointF b, float distance, const TOffsetPen &pen,
+                   std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+  if (std::fabs(calcDistance(e, roundAbout) - distance) <= 0.01f * distance &&
+      std::fabs(calcDistance(b, roundAbout) - distance) <= 0.01f * distance)
+    bridges.push_back(roundJoin(roundAbout, e, b, pen));
+  else
+    bridges.push_back(bridge(e, b, pen));
+}
+
 // A corner where the chain turns back on itself (the dip of a heart: the pieces meet with
 // opposite tangents). Where the copies cross behind the corner (they overlap there) both
 // are cut back to the crossing; else they part on either side of the corner, and an arc
@@ -527,8 +538,8 @@ std::vector<TCurveMeet> curveMeetsCircle(const TQN_Path &curve, const TQN_Path &
 // run-on of the curve's end tangent the arc runs on or is cut back to it and a line
 // carries the curve on. Where the copies part and do not meet so, or the arc would run on
 // around its circle further than half the corner's turn, the corner is rounded as the
-// buffer is. False where they overlap and do not meet.
-bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, const TOffsetPen &pen,
+// buffer is, about `roundAbout`. False where they overlap and do not meet.
+bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbout, float limit, const TOffsetPen &pen,
                      std::vector<std::unique_ptr<TQN_Path>> &bridges) {
   const bool curveFirst = P.isKind(TShapeKind::Bezier);
   TQN_Path &curve = curveFirst ? P : N;
@@ -544,7 +555,7 @@ bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, float limit, cons
     meetsNear = runsOnWithinHalfTurn(std::max(0.0, arcRunOn(arc, best->Point, !curveFirst)), t1, t2);
   if (!meetsNear) {
     if (!parting) return false;
-    bridges.push_back(roundJoin(corner, e, b, pen));
+    roundOrBridge(roundAbout, e, b, limit / 10.0f, pen, bridges);
     return true;
   }
   const TPointF x = best->Point;
@@ -609,7 +620,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
     return;
   }
   if (reversal && std::fabs(cross) <= 0.05 && joinAtReversal(P, N, corner, limit / 10.0f, pen, bridges)) return;
-  if (curve && arc && std::fabs(cross) > 0.001 && joinArcAndCurve(P, N, corner, limit, pen, bridges)) return;
+  if (curve && arc && std::fabs(cross) > 0.001 && joinArcAndCurve(P, N, corner, roundAbout, limit, pen, bridges)) return;
   if (!curve || calcDistance(e, b) < 0.05f) {
     joinAtTangentCorner(P, N, limit);
     return;
@@ -619,15 +630,8 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
   // the limit, the corner is rounded as the buffer is: a straight line across would come
   // nearer the corner than the distance. Copies that overlap are cut where they cross.
   if (double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0) {
-    if (std::fabs(cross) > 0.05 && bridgeGap(e, t1, b, t2, limit, pen, bridges)) return;
-    // Rounded about the chain's corner where both copies end at the distance from it;
-    // across dropped pieces that lie farther apart, one line straight across.
-    const float distance = limit / 10.0f;
-    if (std::fabs(calcDistance(e, roundAbout) - distance) <= 0.01f * distance &&
-        std::fabs(calcDistance(b, roundAbout) - distance) <= 0.01f * distance)
-      bridges.push_back(roundJoin(roundAbout, e, b, pen));
-    else
-      bridges.push_back(bridge(e, b, pen));
+    if (std::fabs(cross) <= 0.05 || !bridgeGap(e, t1, b, t2, limit, pen, bridges))
+      roundOrBridge(roundAbout, e, b, limit / 10.0f, pen, bridges);
     return;
   }
   if (const std::optional<TJoinCrossing> x = findJoinCrossing(P, N)) {
@@ -1281,19 +1285,21 @@ void cutLoopsInsideTheBuffer(std::vector<std::unique_ptr<TQN_Path>> &copies, std
       k = next;
     }
     if (!whole) continue;
-    // A ring shorter than the weld of curve ends (0.1 mm round) is no line to cut or
-    // stitch: the tip of a curve's parallel where it turns back within float precision.
+    // A ring shorter than the weld of curve ends (0.1 mm round) or closing less than
+    // 0.01 mm² is no line to cut or stitch: the tip of a curve's parallel where it turns
+    // back within float precision, or a sliver between two copies that nearly touch.
     if (stretches[run.back()].EndCut) {
-      double around = 0.0;
+      double around = 0.0, area = 0.0;
       for (const std::size_t k : run) {
         TPointD prev = pointAt(stretches[k].From);
         for (int j = 1; j <= 16; ++j) {
           const TPointD q = pointAt(stretches[k].From + (stretches[k].To - stretches[k].From) * j / 16.0);
           around += std::hypot(q.X - prev.X, q.Y - prev.Y);
+          area += prev.X * q.Y - q.X * prev.Y;
           prev = q;
         }
       }
-      if (around < 0.1) continue;
+      if (around < 0.1 || std::fabs(area) / 2.0 < 0.01) continue;
     }
     for (const std::size_t k : run)
       for (auto i = std::size_t(stretches[k].From); double(i) < stretches[k].To; ++i) {

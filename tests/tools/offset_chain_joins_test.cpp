@@ -1333,7 +1333,10 @@ void OffsetChainJoinsTest::expectOnTheExactOffset(const Chain &chain, Drawn draw
   EXPECT_LE(e.worst, 0.01) << "at (" << e.at.x << ", " << e.at.y << ")";
   EXPECT_GT(e.onSide, 0) << "no point of the copy on the pointer's side";
   EXPECT_EQ(e.wrongSide, 0) << "points of the copy at the distance on the other side";
-  if (chain.closed) expectOnTheBuffersBoundary(chain, clicked, side, d, copies, 0.01);
+  // GEOS first smooths out the chain's shallow concave bends by up to 1 % of the distance
+  // (its buffer's input simplification), so its buffer may reach that much farther; the
+  // copy's own distance is held to 0.01 mm above.
+  if (chain.closed) expectOnTheBuffersBoundary(chain, clicked, side, d, copies, 0.01 + 0.01 * d);
 }
 
 // A copy of a curved outline or a zigzag is made at every distance, on either side,
@@ -1513,11 +1516,18 @@ TEST_F(OffsetChainJoinsTest, ARoundCornerAcrossADroppedPieceGoesAboutTheChain) {
   const Case cases[] = {{-120, 1, -1, 120, 1},     {-120, 0.05, -1, -150, 1}, {120, 0.05, 1, 150, -1},
                         {-120, 0.025, -1, -90, 1}, {-120, 0.2, -1, 150, 1},   {120, 0.5, 1, -120, -1}};
   const double d = 2.0;
-  for (const Case &c : cases) {
+  for (const Case &c : cases)
+    for (const bool toCurve : {false, true}) {
     const Piece arc = arcArriving(kCorner, 0, 6.46, c.sweep);
     const Piece bend = arcLeaving(kCorner, 0, c.shortRadius, c.shortTurn * 0.05 / c.shortRadius * 180 / std::numbers::pi);
-    const Piece out = line(bend.at(1), bend.at(1) + heading(angleOf(bend.tangent(1)) + c.lineTurn) * 20);
-    const Chain chain{"arc, 0.05 mm arc of " + std::to_string(c.shortRadius) + ", line", {arc, bend, out}, false};
+    // A line leaving the short arc, or a curve leaving it the same way and bending gently.
+    const V from = bend.at(1);
+    const double h = angleOf(bend.tangent(1)) + c.lineTurn, bendBy = c.lineTurn > 0 ? -10.0 : 10.0;
+    const Piece out = toCurve ? curve(from, from + heading(h) * 7, from + heading(h) * 7 + heading(h + bendBy) * 7,
+                                      from + heading(h) * 7 + heading(h + bendBy) * 7 + heading(h + 2 * bendBy) * 6)
+                              : line(from, from + heading(h) * 20);
+    const Chain chain{"arc, 0.05 mm arc of " + std::to_string(c.shortRadius) + (toCurve ? ", curve" : ", line"),
+                      {arc, bend, out}, false};
     const std::vector<V> polyline = chainPolyline(chain);
     for (Drawn drawn : {Drawn::Forward, Drawn::Reversed}) {
       SCOPED_TRACE(caseName(chain, drawn, d, c.side, 0) + " turn " + std::to_string(c.lineTurn));
@@ -1537,6 +1547,19 @@ TEST_F(OffsetChainJoinsTest, ARoundCornerAcrossADroppedPieceGoesAboutTheChain) {
       EXPECT_NEAR(farthest, d, 0.05) << "the copy strays from the chain's buffer";
     }
   }
+}
+
+// An outline whose arc and curve copies nearly touch inside it at 0.567 mm: they cross
+// twice 0.4 mm apart, and the sliver between is no second ring of the copy.
+TEST_F(OffsetChainJoinsTest, CopiesThatNearlyTouchMakeNoSliverRing) {
+  const Piece arc = arcAbout({138.32, 50.9994}, 66.3476, 162.452, 42.4056);
+  const Chain chain{"outline whose copies nearly touch",
+                    {line({87.543, 51.3581}, {75.0598, 71.0039}), arc,
+                     curve(arc.at(1), {78.4865, 28.6622}, {72.9515, 35.6265}, {73.4034, 39.451}),
+                     curve({73.4034, 39.451}, {77.294, 43.168}, {81.6023, 47.4925}, {87.543, 51.3581})},
+                    true};
+  for (Drawn drawn : {Drawn::Forward, Drawn::Reversed})
+    expectOnTheExactOffset(chain, drawn, 0, -1.0, 0.567138, offsetAsUser(chain, drawn, 0, -1.0, 0.567138));
 }
 
 // A curve meeting a line or another curve at a sharp convex corner (turns of 150 to 170
