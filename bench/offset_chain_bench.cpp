@@ -2,7 +2,9 @@
 // move and POST /shapes/offset/smart makes it once: a circle of radius 60 drawn as 200
 // cubics, offset 3 mm inward; an open zigzag of 200 lines 2 mm apart and 3 mm high,
 // offset 3 mm on its valley side; a closed chain of 49 lines, arcs and curves round a
-// circle of radius 50, offset 3 mm outward.
+// circle of radius 50, offset 3 mm outward; a heart of two cubics 57 mm wide at 3/16 in,
+// inside and out, and at 3 in inside, the value the width box holds a moment while
+// "3/16" is typed (the preview follows every key).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -71,14 +73,25 @@ std::vector<std::unique_ptr<TQN_Path>> mixedChain() {
   return out;
 }
 
+// The heart of two cubics, in inches as drawn on the 1/8 in grid, in millimetres.
+std::vector<std::unique_ptr<TQN_Path>> heart() {
+  const auto in = [](double x, double y) { return TPointF(float(x * 25.4), float(y * 25.4)); };
+  std::vector<std::unique_ptr<TQN_Path>> out;
+  out.push_back(newPiece());
+  out.back()->drawBezierPath(in(7, 3.25), in(7, 1.75), in(9.25, 2.75), in(7, 5.5));
+  out.push_back(newPiece());
+  out.back()->drawBezierPath(in(7, 5.5), in(4.75, 2.75), in(7, 1.75), in(7, 3.25));
+  return out;
+}
+
 void offsetOnce(benchmark::State &state, const std::vector<std::unique_ptr<TQN_Path>> &owned, TPointF pointer,
-                bool closed) {
+                bool closed, float distance = 3.0f) {
   std::vector<TQN_Path *> chain;
   for (const auto &s : owned) chain.push_back(s.get());
   const TOffsetPen pen;
   std::size_t made = 0;
   for (auto _ : state) {
-    const std::vector<std::unique_ptr<TQN_Path>> copies = offsetChain(chain, 3.0f, pointer, closed, pen);
+    const std::vector<std::unique_ptr<TQN_Path>> copies = offsetChain(chain, distance, pointer, closed, pen);
     made = copies.size();
     benchmark::DoNotOptimize(copies.data());
   }
@@ -88,9 +101,15 @@ void offsetOnce(benchmark::State &state, const std::vector<std::unique_ptr<TQN_P
 void BM_OffsetChain200Cubics(benchmark::State &state) { offsetOnce(state, circleOfCubics(), {0.0f, 0.0f}, true); }
 void BM_OffsetChainZigzag200Lines(benchmark::State &state) { offsetOnce(state, zigzag(), {3.0f, -1.0f}, false); }
 void BM_OffsetChainMixed49(benchmark::State &state) { offsetOnce(state, mixedChain(), {0.0f, 80.0f}, true); }
+// Argument: the distance in thousandths of an inch; 0 or 1: the pointer inside or outside.
+void BM_OffsetHeart(benchmark::State &state) {
+  const TPointF pointer = state.range(1) == 0 ? TPointF(177.8f, 100.0f) : TPointF(177.8f, 30.0f);
+  offsetOnce(state, heart(), pointer, true, float(state.range(0)) * 0.0254f);
+}
 
 }  // namespace
 
 BENCHMARK(BM_OffsetChain200Cubics)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetChainZigzag200Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetChainMixed49)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetHeart)->Args({188, 0})->Args({188, 1})->Args({3000, 0})->Args({3000, 1})->Unit(benchmark::kMillisecond);

@@ -252,17 +252,26 @@ class TChainNearness {
   }
 
   // How far p lies from the nearest piece; `within` where no piece comes nearer than that.
-  double distance(TPointD p, double within) const {
+  double distance(TPointD p, double within) const { return distance(p, within, 0.0); }
+  // Whether p lies at least `atLeast` from every piece: the measure stops at the first
+  // piece that comes nearer (with a large distance nearly every piece's box is in reach).
+  bool keeps(TPointD p, double atLeast) const { return distance(p, atLeast, atLeast) >= atLeast; }
+
+ private:
+  double distance(TPointD p, double within, double enough) const {
     double best = within;
     for (const TBox &b : boxes_) {
       const double dx = std::max({b.MinX - p.X, 0.0, p.X - b.MaxX}), dy = std::max({b.MinY - p.Y, 0.0, p.Y - b.MaxY});
       if (dx >= best || dy >= best || dx * dx + dy * dy >= best * best) continue;
+      // An end of the piece already nearer than asked settles it without the search.
+      const TPointF a = b.Piece->StartPt(), z = b.Piece->EndPt();
+      if (std::min(std::hypot(p.X - a.X, p.Y - a.Y), std::hypot(p.X - z.X, p.Y - z.Y)) < enough) return 0.0;
       best = std::min(best, distanceToPiece(*b.Piece, p));
+      if (best < enough) break;
     }
     return best;
   }
 
- private:
   struct TBox {
     const TQN_Path *Piece;
     double MinX, MinY, MaxX, MaxY;
@@ -808,7 +817,7 @@ bool joinAcrossADropComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF co
   joinOffsetPieces(*p, *n, (e + b) * 0.5f, corner, limit, false, probe, made);
   const float distance = limit / 10.0f;
   const double nearest = double(distance) * (1.0 - 1e-3);
-  const auto nearer = [&](TPointD q) { return nearness.distance(q, distance) < nearest; };
+  const auto nearer = [&](TPointD q) { return !nearness.keeps(q, nearest); };
   for (int k = 1; k <= 10; ++k) {
     const double f = k / 10.0;
     const TPointF x = p->EndPt(), y = n->StartPt();
@@ -859,7 +868,7 @@ bool roundAboutTheDroppedCorners(TPointF e, TPointF b, const std::vector<TPointF
   const double inside = double(distance) * (1.0 - 1e-3);
   for (const auto &arc : arcs)
     for (int k = 1; k < 8; ++k)
-      if (nearness.distance(piecePointAt(*arc, k / 8.0), distance) < inside) return false;
+      if (!nearness.keeps(piecePointAt(*arc, k / 8.0), inside)) return false;
   for (auto &arc : arcs) bridges.push_back(std::move(arc));
   return true;
 }
@@ -884,7 +893,7 @@ bool roundAboutOneDroppedCorner(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N
     auto arc = roundJoin(c, p->EndPt(), n->StartPt(), pen);
     bool keeps = true;
     for (int k = 1; k < 8 && keeps; ++k)
-      keeps = nearness.distance(piecePointAt(*arc, k / 8.0), distance) >= double(distance) * (1.0 - 1e-3);
+      keeps = nearness.keeps(piecePointAt(*arc, k / 8.0), double(distance) * (1.0 - 1e-3));
     if (!keeps) continue;
     trimOpenEnd(P, pieceP, false, sd, nearness);
     trimOpenEnd(N, pieceN, true, sd, nearness);
@@ -940,7 +949,7 @@ bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, 
   const float distance = std::fabs(sd);
   const double inside = double(distance) * (1.0 - 1e-3);
   const auto outside = [&](double u) {
-    return nearness.distance(onExactParallel(piecePointAt(copy, u), piece, sd), distance) >= inside;
+    return nearness.keeps(onExactParallel(piecePointAt(copy, u), piece, sd), inside);
   };
   for (int k = 0; k < kSamples; ++k)
     if (outside((k + 0.5) / kSamples)) return false;
@@ -954,18 +963,18 @@ bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, 
 void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness) {
   const float distance = std::fabs(sd);
   const double inside = double(distance) - 1e-4;
-  const auto away = [&](double u) {
-    return nearness.distance(onExactParallel(piecePointAt(copy, atStart ? u : 1.0 - u), piece, sd), distance);
+  const auto out = [&](double u) {
+    return nearness.keeps(onExactParallel(piecePointAt(copy, atStart ? u : 1.0 - u), piece, sd), inside);
   };
-  if (away(0.0) >= inside) return;
+  if (out(0.0)) return;
   constexpr int kSteps = 64;
   int k = 1;
-  while (k <= kSteps && away(double(k) / kSteps) < inside) ++k;
+  while (k <= kSteps && !out(double(k) / kSteps)) ++k;
   if (k > kSteps) return;
   double lo = double(k - 1) / kSteps, hi = double(k) / kSteps;
   for (int i = 0; i < 50; ++i) {
     const double mid = (lo + hi) / 2.0;
-    if (away(mid) < inside) lo = mid;
+    if (!out(mid)) lo = mid;
     else hi = mid;
   }
   trimPieceAt(copy, atStart ? hi : 1.0 - hi, !atStart);
@@ -1020,10 +1029,12 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     // Neighbours in the chain meet where their pieces meet; across a dropped piece, where
     // their copies would, and round the chain's corner where the dropped pieces lie.
     const bool adjacent = live[next] == (live[i] + 1) % pieces.size();
-    if (!adjacent && check) {
+    if (!adjacent && check && !dropped) {
       // Across dropped pieces: where the copies part and joining them straight would run
       // through the buffer of the dropped stretch, or where they overlap and never cross,
-      // the copy goes round the stretch's corners instead.
+      // the copy goes round the stretch's corners instead. Only in the joins that are
+      // kept: these measures against the whole chain are too slow to repeat on every
+      // pass that decides the drops, and the plain joins decide those as well.
       const TQN_Path &P = *offsets[i], &N = *offsets[next];
       const TPointF t1 = endTangent(P);
       const bool parting =
@@ -1250,7 +1261,7 @@ void cutLoopsInsideTheBuffer(std::vector<std::unique_ptr<TQN_Path>> &copies, std
   for (TStretch &s : stretches) {
     s.Kept = true;
     for (int k = 1; k <= 9 && s.Kept; ++k)
-      s.Kept = nearness.distance(pointAt(s.From + (s.To - s.From) * k / 10.0), distance) >= nearest;
+      s.Kept = nearness.keeps(pointAt(s.From + (s.To - s.From) * k / 10.0), nearest);
   }
   // The kept stretches in the order they follow each other through the crossings: where
   // one ends at a crossing, the copy goes on along the other way through it. A run that
