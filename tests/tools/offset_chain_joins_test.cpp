@@ -1505,10 +1505,10 @@ TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
 }
 
 // An arc of 6.46 mm over 120 degrees, a 0.05 mm arc that turns the other way, and a line
-// leaving it at a sharp turn, offset 2 mm on the side where the short arc's copy drops
-// out and the corner is convex: the copies of the long arc and the line are rounded by an
-// arc of 2 mm about the short arc, so every point of the copy lies 2 mm from the chain,
-// give or take the short arc's length (the buffer rounds about each of its ends).
+// or a curve leaving it at a sharp turn, offset 2 mm on the side where the short arc's
+// copy drops out and the corner is convex: the copies of the long arc and the line or
+// curve are rounded by arcs of 2 mm about the short arc, so every point of the copy lies
+// 2 mm from the chain, give or take the short arc's length.
 TEST_F(OffsetChainJoinsTest, ARoundCornerAcrossADroppedPieceGoesAboutTheChain) {
   struct Case {
     double sweep, shortRadius, shortTurn, lineTurn, side;
@@ -1518,35 +1518,35 @@ TEST_F(OffsetChainJoinsTest, ARoundCornerAcrossADroppedPieceGoesAboutTheChain) {
   const double d = 2.0;
   for (const Case &c : cases)
     for (const bool toCurve : {false, true}) {
-    const Piece arc = arcArriving(kCorner, 0, 6.46, c.sweep);
-    const Piece bend = arcLeaving(kCorner, 0, c.shortRadius, c.shortTurn * 0.05 / c.shortRadius * 180 / std::numbers::pi);
-    // A line leaving the short arc, or a curve leaving it the same way and bending gently.
-    const V from = bend.at(1);
-    const double h = angleOf(bend.tangent(1)) + c.lineTurn, bendBy = c.lineTurn > 0 ? -10.0 : 10.0;
-    const Piece out = toCurve ? curve(from, from + heading(h) * 7, from + heading(h) * 7 + heading(h + bendBy) * 7,
-                                      from + heading(h) * 7 + heading(h + bendBy) * 7 + heading(h + 2 * bendBy) * 6)
-                              : line(from, from + heading(h) * 20);
-    const Chain chain{"arc, 0.05 mm arc of " + std::to_string(c.shortRadius) + (toCurve ? ", curve" : ", line"),
-                      {arc, bend, out}, false};
-    const std::vector<V> polyline = chainPolyline(chain);
-    for (Drawn drawn : {Drawn::Forward, Drawn::Reversed}) {
-      SCOPED_TRACE(caseName(chain, drawn, d, c.side, 0) + " turn " + std::to_string(c.lineTurn));
-      const std::vector<TQN_Path *> copies = offsetAsUser(chain, drawn, 0, c.side, d);
-      ASSERT_FALSE(copies.empty());
-      double nearest = 1e9, farthest = 0.0;
-      for (const TQN_Path *s : copies) {
-        std::vector<V> pts;
-        appendCopyPoints(*s, pts);
-        for (V p : pts) {
-          const double x = distanceToPolyline(p, polyline);
-          nearest = std::min(nearest, x);
-          farthest = std::max(farthest, x);
+      const Piece arc = arcArriving(kCorner, 0, 6.46, c.sweep);
+      const Piece bend = arcLeaving(kCorner, 0, c.shortRadius, c.shortTurn * 0.05 / c.shortRadius * 180 / std::numbers::pi);
+      // A line leaving the short arc, or a curve leaving it the same way and bending gently.
+      const V from = bend.at(1);
+      const double h = angleOf(bend.tangent(1)) + c.lineTurn, bendBy = c.lineTurn > 0 ? -10.0 : 10.0;
+      const Piece out = toCurve ? curve(from, from + heading(h) * 7, from + heading(h) * 7 + heading(h + bendBy) * 7,
+                                        from + heading(h) * 7 + heading(h + bendBy) * 7 + heading(h + 2 * bendBy) * 6)
+                                : line(from, from + heading(h) * 20);
+      const Chain chain{"arc, 0.05 mm arc of " + std::to_string(c.shortRadius) + (toCurve ? ", curve" : ", line"),
+                        {arc, bend, out}, false};
+      const std::vector<V> polyline = chainPolyline(chain);
+      for (Drawn drawn : {Drawn::Forward, Drawn::Reversed}) {
+        SCOPED_TRACE(caseName(chain, drawn, d, c.side, 0) + " turn " + std::to_string(c.lineTurn));
+        const std::vector<TQN_Path *> copies = offsetAsUser(chain, drawn, 0, c.side, d);
+        ASSERT_FALSE(copies.empty());
+        double nearest = 1e9, farthest = 0.0;
+        for (const TQN_Path *s : copies) {
+          std::vector<V> pts;
+          appendCopyPoints(*s, pts);
+          for (V p : pts) {
+            const double x = distanceToPolyline(p, polyline);
+            nearest = std::min(nearest, x);
+            farthest = std::max(farthest, x);
+          }
         }
+        EXPECT_NEAR(nearest, d, 0.05) << "the copy comes nearer the chain than the distance";
+        EXPECT_NEAR(farthest, d, 0.05) << "the copy strays from the chain's buffer";
       }
-      EXPECT_NEAR(nearest, d, 0.05) << "the copy comes nearer the chain than the distance";
-      EXPECT_NEAR(farthest, d, 0.05) << "the copy strays from the chain's buffer";
     }
-  }
 }
 
 // An outline whose arc and curve copies nearly touch inside it at 0.567 mm: they cross
@@ -1562,7 +1562,7 @@ TEST_F(OffsetChainJoinsTest, CopiesThatNearlyTouchMakeNoSliverRing) {
     expectOnTheExactOffset(chain, drawn, 0, -1.0, 0.567138, offsetAsUser(chain, drawn, 0, -1.0, 0.567138));
 }
 
-// A curve meeting a line or another curve at a sharp convex corner (turns of 150 to 170
+// A curve meeting a line or another curve at a sharp convex corner (turns of 150 to 175
 // degrees, where the tangents meet beyond the limit or behind the next copy's start),
 // offset round the outside of the corner: the copies keep the distance round it, never a
 // straight line across it, at 3 mm and 1/8 in, drawn either way.
