@@ -1062,6 +1062,23 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     // inside, a curve's copy that does so before any join goes first: joined to its
     // neighbour it may have cut that back to where it lies inside the buffer too.
     std::vector<bool> preferred(flagged.size(), false);
+    // A copy turned round by its join with a curve's copy that lies inside the buffer
+    // before any join: that curve goes first (else both may go, and with them the copy).
+    const std::size_t turned = flagged.size();
+    for (std::size_t f = 0; f < turned; ++f)
+      for (const int step : {-1, 1}) {
+        const std::size_t i = flagged[f];
+        if (!closed && ((step < 0 && i == 0) || (step > 0 && i + 1 == offsets.size()))) continue;
+        const std::size_t j = step < 0 ? (i + offsets.size() - 1) % offsets.size() : (i + 1) % offsets.size();
+        if (j == i || !pieces[live[j]]->isKind(TShapeKind::Bezier) ||
+            std::find(flagged.begin(), flagged.end(), j) != flagged.end())
+          continue;
+        if (liesInsideTheBuffer(*uncut[j], *pieces[live[j]], distance * s, check->Nearness, !closed && j == 0,
+                                !closed && j + 1 == offsets.size())) {
+          flagged.push_back(j);
+          preferred.push_back(true);
+        }
+      }
     if (flagged.empty())
       for (std::size_t i = 0; i < offsets.size(); ++i) {
         const bool openStart = !closed && i == 0, openEnd = !closed && i + 1 == offsets.size();

@@ -1562,6 +1562,19 @@ TEST_F(OffsetChainJoinsTest, CopiesThatNearlyTouchMakeNoSliverRing) {
     expectOnTheExactOffset(chain, drawn, 0, -1.0, 0.567138, offsetAsUser(chain, drawn, 0, -1.0, 0.567138));
 }
 
+// A line and a curve forming a narrow V, offset 5.38 mm into it: the copy is the part of
+// the line's copy near the V's open end, out of reach of the curve. The curve's copy
+// lies in the buffer and turns the line's copy round where they are joined: the curve
+// goes, and the line's copy stays, cut where it comes within the distance of the curve.
+TEST_F(OffsetChainJoinsTest, ANarrowVKeepsTheCopyNearItsOpenEnd) {
+  const Chain chain{"narrow V",
+                    {line({50, 50}, {37.7578, 18.7989}),
+                     curve({37.7578, 18.7989}, {45.3772, 23.1845}, {50.1618, 30.5599}, {51.0608, 39.3053})}};
+  for (Drawn drawn : {Drawn::Forward, Drawn::Reversed})
+    for (std::size_t clicked : {std::size_t(0), std::size_t(1)})
+      expectOnTheExactOffset(chain, drawn, clicked, -1.0, 5.37923, offsetAsUser(chain, drawn, clicked, -1.0, 5.37923));
+}
+
 // A curve meeting a line or another curve at a sharp convex corner (turns of 150 to 175
 // degrees, where the tangents meet beyond the limit or behind the next copy's start),
 // offset round the outside of the corner: the copies keep the distance round it, never a
