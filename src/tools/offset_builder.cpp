@@ -890,31 +890,57 @@ bool roundAboutOneDroppedCorner(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N
     if (std::fabs(calcDistance(p->EndPt(), c) - distance) > slack ||
         std::fabs(calcDistance(n->StartPt(), c) - distance) > slack)
       continue;
-    auto arc = roundJoin(c, p->EndPt(), n->StartPt(), pen);
+    const auto arc = roundJoin(c, p->EndPt(), n->StartPt(), probe);
     bool keeps = true;
     for (int k = 1; k < 8 && keeps; ++k)
       keeps = nearness.keeps(piecePointAt(*arc, k / 8.0), double(distance) * (1.0 - 1e-3));
     if (!keeps) continue;
     trimOpenEnd(P, pieceP, false, sd, nearness);
     trimOpenEnd(N, pieceN, true, sd, nearness);
-    bridges.push_back(std::move(arc));
+    // A curve's copy cut back lies within its cubic's stray of the distance: its end goes
+    // onto the arc's circle, so that the arc meets it there.
+    const auto ontoTheCircle = [&](TQN_Path &copy, bool atEnd) {
+      const TPointF q = atEnd ? copy.EndPt() : copy.StartPt();
+      const float away = calcDistance(q, c);
+      if (copy.isKind(TShapeKind::Bezier) && away > 0.0f) movePieceEnd(copy, c + (q - c) * (distance / away), atEnd);
+    };
+    ontoTheCircle(P, true);
+    ontoTheCircle(N, false);
+    bridges.push_back(roundJoin(c, P.EndPt(), N.StartPt(), pen));
     return true;
   }
   return false;
 }
 
-// Whether a joined copy still runs the way its uncut copy ran: a line not turned round,
-// an arc with a sweep of the same sign, a curve not cut back to where its ends meet.
-bool runsAsBefore(const TQN_Path &joined, const TQN_Path &uncut) {
+// Whether a joined copy still runs the way its uncut copy ran: a line or an arc not
+// turned round, a curve not cut back to where its ends meet. One join may cut a copy back
+// past its far end and the next carry it on beyond that: such an arc counts as turned
+// round, and so does such a line next to a curve (`nextToACurve`), whose end the join
+// would move that far (bending it off its parallel). Between lines and arcs such a line
+// is the mitre of a convex corner beyond a concave one, and keeps the distance.
+bool runsAsBefore(const TQN_Path &joined, const TQN_Path &uncut, bool nextToACurve) {
   if (joined.isKind(TShapeKind::Bezier))
     return calcDistance(joined.StartPt(), joined.EndPt()) >= std::min(1e-3f, 0.5f * calcDistance(uncut.StartPt(), uncut.EndPt()));
   if (joined.isKind(TShapeKind::Arc)) {
     const float a = joined.SweepAngle(), b = uncut.SweepAngle();
-    return std::fabs(a) > 1e-4f && (a > 0.0f) == (b > 0.0f) && std::fabs(a) <= 360.0f + 1e-3f;
+    if (std::fabs(a) <= 1e-4f || (a > 0.0f) != (b > 0.0f) || std::fabs(a) > 360.0f + 1e-3f) return false;
+    if (std::fabs(b) >= 360.0f) return true;
+    // A point's angle from the uncut start along the sweep, the part of the circle the
+    // uncut copy leaves out split between before its start and beyond its end.
+    const double lowest = -(360.0 - std::fabs(double(b))) / 2.0;
+    const auto along = [&](TPointF p) {
+      double f = double(angleChange(uncut, uncut.StartPt(), p)) * (b > 0.0f ? 1.0 : -1.0);
+      if (f < lowest) f += 360.0;
+      if (f >= lowest + 360.0) f -= 360.0;
+      return f;
+    };
+    return along(joined.StartPt()) < std::fabs(double(b)) && along(joined.EndPt()) > 0.0;
   }
   if (joined.isKind(TShapeKind::Line)) {
-    const TPointF d = joined.EndPt() - joined.StartPt(), d0 = uncut.EndPt() - uncut.StartPt();
-    return double(d.X) * d0.X + double(d.Y) * d0.Y > 0.0;
+    const TPointF d0 = uncut.EndPt() - uncut.StartPt();
+    const auto ahead = [&](TPointF from, TPointF to) { return double(to.X - from.X) * d0.X + double(to.Y - from.Y) * d0.Y > 0.0; };
+    return ahead(joined.StartPt(), joined.EndPt()) &&
+           (!nextToACurve || (ahead(joined.StartPt(), uncut.EndPt()) && ahead(uncut.StartPt(), joined.EndPt())));
   }
   return true;
 }
@@ -958,8 +984,9 @@ bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, 
 }
 
 // An open chain's copy starts (atStart) or ends where the exact offset does: the first or
-// last copy next to end pieces that dropped out, where its end lies inside their buffer,
-// is cut back to where it leaves the buffer, found in 64 steps and narrowed by halving.
+// last copy, where its free end lies inside the chain's buffer (next to end pieces that
+// dropped out, or near another piece of the chain), is cut back to where it leaves the
+// buffer, found in 64 steps and narrowed by halving.
 void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness) {
   const float distance = std::fabs(sd);
   const double inside = double(distance) - 1e-4;
@@ -1029,18 +1056,20 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     // Neighbours in the chain meet where their pieces meet; across a dropped piece, where
     // their copies would, and round the chain's corner where the dropped pieces lie.
     const bool adjacent = live[next] == (live[i] + 1) % pieces.size();
-    if (!adjacent && check && !dropped) {
+    if (!adjacent && check) {
       // Across dropped pieces: where the copies part and joining them straight would run
       // through the buffer of the dropped stretch, or where they overlap and never cross,
-      // the copy goes round the stretch's corners instead. Only in the joins that are
-      // kept: these measures against the whole chain are too slow to repeat on every
-      // pass that decides the drops, and the plain joins decide those as well.
+      // the copy goes round the stretch's corners instead. These measures against the
+      // whole chain are too slow to repeat on every pass that decides the drops: there
+      // parting copies get the plain join, and overlapping ones none (the plain join
+      // would carry them on to where their tangents cross and turn one round).
       const TQN_Path &P = *offsets[i], &N = *offsets[next];
       const TPointF t1 = endTangent(P);
       const bool parting =
           double(N.StartPt().X - P.EndPt().X) * t1.X + double(N.StartPt().Y - P.EndPt().Y) * t1.Y > 0.0;
-      if (parting ? joinAcrossADropComesNearer(P, N, corner, limit, pen, check->Nearness)
+      if (parting ? !dropped && joinAcrossADropComesNearer(P, N, corner, limit, pen, check->Nearness)
                   : !findJoinCrossing(P, N)) {
+        if (dropped) continue;
         std::vector<TPointF> corners;
         for (std::size_t k = live[i]; k != live[next]; k = (k + 1) % pieces.size()) corners.push_back(pieces[k]->EndPt());
         if (roundAboutTheDroppedCorners(P.EndPt(), N.StartPt(), corners, distance, s, check->Nearness, pen, bridges[i])) continue;
@@ -1055,8 +1084,13 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
   }
   if (check && dropped) {
     std::vector<std::size_t> flagged;
-    for (std::size_t i = 0; i < offsets.size(); ++i)
-      if (!runsAsBefore(*offsets[i], *uncut[i])) flagged.push_back(i);
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      const bool firstOpen = !closed && i == 0, lastOpen = !closed && i + 1 == offsets.size();
+      const bool nextToACurve =
+          (!firstOpen && pieces[live[(i + offsets.size() - 1) % offsets.size()]]->isKind(TShapeKind::Bezier)) ||
+          (!lastOpen && pieces[live[(i + 1) % offsets.size()]]->isKind(TShapeKind::Bezier));
+      if (!runsAsBefore(*offsets[i], *uncut[i], nextToACurve)) flagged.push_back(i);
+    }
     // A part of a curve cut for its copy drops by itself: where the parallel turns back,
     // or where a neighbour's copy crosses it further on. Of neighbours that both lie
     // inside, a curve's copy that does so before any join goes first: joined to its
@@ -1439,8 +1473,8 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   std::vector<std::unique_ptr<TQN_Path>> copies =
       joinCopies(pieces, live, distance, s, closed, pen, &check, nullptr, sourceLineTypes);
   if (!closed && !live.empty()) {
-    if (live.front() != 0) trimOpenEnd(*copies.front(), *pieces[live.front()], true, distance * s, nearness);
-    if (live.back() + 1 != pieces.size()) trimOpenEnd(*copies.back(), *pieces[live.back()], false, distance * s, nearness);
+    trimOpenEnd(*copies.front(), *pieces[live.front()], true, distance * s, nearness);
+    trimOpenEnd(*copies.back(), *pieces[live.back()], false, distance * s, nearness);
   }
   cutLoopsInsideTheBuffer(copies, sourceLineTypes, closed, distance, nearness, pen);
   return copies;

@@ -773,6 +773,27 @@ bool modelComesNearer(const Chain &chain, const Expected &expected, double sd) {
   return false;
 }
 
+// The point of the exact chain nearest to q: how far, and whether it lies inside a piece
+// (a joint where neighbours run on with one tangent counts as inside). With `onlySide`
+// (+1 or -1), only the points of the chain that q lies on that side of.
+struct ChainFoot {
+  double distance = std::numeric_limits<double>::max();
+  bool inside = false;
+  double side = 0.0;  // the sign of q's side of the piece there: +1 left
+};
+ChainFoot nearestOnChain(const Chain &chain, V q, double onlySide = 0.0);
+
+// Where the user points to offset the chain: 1.5 mm from the middle of the piece `clicked`
+// on the side asked for, nearer where another piece passes nearer than that (a narrow
+// spike), so that the pointer stays on that side.
+V pointerBeside(const Chain &chain, std::size_t clicked, double side) {
+  const Piece &p = chain.pieces[clicked];
+  double away = 1.5;
+  while (away > 0.01 && nearestOnChain(chain, p.at(0.5) + p.normal(0.5) * (away * side)).distance < away - 1e-6)
+    away /= 2;
+  return p.at(0.5) + p.normal(0.5) * (away * side);
+}
+
 enum class Drawn { Forward, Reversed, Mixed };
 std::string caseName(const Chain &chain, Drawn drawn, double d, double side, std::size_t clicked);
 const char *drawnName(Drawn d) { return d == Drawn::Forward ? "forward" : d == Drawn::Reversed ? "reversed" : "mixed"; }
@@ -790,16 +811,15 @@ class OffsetChainJoinsTest : public test::EditorTest {
     editor.doc().add(std::move(s), 0)->SetSelected(true);
   }
 
-  // The chain drawn as asked, selected; the pointer 1.5 mm from the middle of the piece
-  // `clicked` on the side asked for; the tool's copies at distance d.
+  // The chain drawn as asked, selected; the pointer beside the piece `clicked` on the side
+  // asked for; the tool's copies at distance d.
   std::vector<TQN_Path *> offsetAsUser(const Chain &chain, Drawn drawn, std::size_t clicked, double side, double d) {
     editor.doc().clear();
     std::vector<Piece> pieces = chain.pieces;
     if (drawn == Drawn::Reversed) std::reverse(pieces.begin(), pieces.end());
     for (std::size_t i = 0; i < pieces.size(); ++i)
       addPiece(drawn == Drawn::Forward || (drawn == Drawn::Mixed && i % 2 == 0) ? pieces[i] : pieces[i].reversed());
-    const Piece &p = chain.pieces[clicked];
-    editor.pointer().FLastMousePos = realToVirtual(editor.view(), pf(p.at(0.5) + p.normal(0.5) * (1.5 * side)));
+    editor.pointer().FLastMousePos = realToVirtual(editor.view(), pf(pointerBeside(chain, clicked, side)));
     editor.panel().nbOffsetDist1 = float(d);
     const int before = doc().Count();
     runOffsetTool(editor);
@@ -965,9 +985,8 @@ class OffsetChainJoinsTest : public test::EditorTest {
       ADD_FAILURE() << "the copy crosses itself";
       return;
     }
-    const Piece &p = chain.pieces[clicked];
     GEOSGeometry *chainArea = geos.polygon(densified);
-    const bool pointerInside = geos.contains(chainArea, geos.point(p.at(0.5) + p.normal(0.5) * (1.5 * side)));
+    const bool pointerInside = geos.contains(chainArea, geos.point(pointerBeside(chain, clicked, side)));
     GEOSGeometry *ringArea = geos.polygon(ring);
     if (pointerInside)
       EXPECT_TRUE(geos.contains(chainArea, ringArea)) << "the copy is not inside the chain";
@@ -1194,14 +1213,7 @@ Chain zigzagChain() {
 // From 0.5 mm to 1/2 in, with 1/16, 3/16 and 3/8 in.
 const std::vector<double> kCurveDistances{0.5, 1.5875, 3.0, 4.7625, 9.525, 12.7};
 
-// The point of the exact chain nearest to q: how far, and whether it lies inside a piece
-// (a joint where neighbours run on with one tangent counts as inside).
-struct ChainFoot {
-  double distance = std::numeric_limits<double>::max();
-  bool inside = false;
-  double side = 0.0;  // the sign of q's side of the piece there: +1 left
-};
-ChainFoot nearestOnChain(const Chain &chain, V q) {
+ChainFoot nearestOnChain(const Chain &chain, V q, double onlySide) {
   ChainFoot best;
   const std::size_t n = chain.pieces.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -1228,9 +1240,10 @@ ChainFoot nearestOnChain(const Chain &chain, V q) {
       t = (lo + hi) / 2;
     }
     const double at = dist(p.at(t), q);
-    if (at >= best.distance) continue;
+    const double sideHere = cross(p.tangent(t), q - p.at(t)) < 0 ? 1.0 : -1.0;
+    if (at >= best.distance || (onlySide != 0.0 && sideHere != onlySide)) continue;
     best.distance = at;
-    best.side = cross(p.tangent(t), q - p.at(t)) < 0 ? 1.0 : -1.0;
+    best.side = sideHere;
     bool inside = t > 1e-7 && t < 1 - 1e-7;
     const bool first = i == 0, last = i + 1 == n;
     if (t <= 1e-7 && (chain.closed || !first)) {
@@ -1267,7 +1280,9 @@ std::vector<V> copyPoints(const std::vector<TQN_Path *> &copies) {
 // The worst distance error of the copy: where a point's nearest point of the chain lies
 // inside a piece, how far it is from the distance; elsewhere (a corner the copy is carried
 // round by a mitre, a bridge or an arc) only how much nearer than the distance it comes.
-// `wrongSide` counts points inside a piece's reach on the other side than `side`.
+// `wrongSide` counts points inside a piece's reach on the other side than `side`, at the
+// distance from it; a point just as far from the chain on `side` is where the copy meets
+// the other side's buffer (an open chain's copy cut back where its end runs into it).
 struct CopyErrors {
   double worst = 0.0;
   V at{};
@@ -1283,7 +1298,8 @@ CopyErrors copyErrors(const Chain &chain, const std::vector<TQN_Path *> &copies,
       out.at = q;
     }
     if (f.side == side) ++out.onSide;
-    else if (f.inside && std::fabs(f.distance - d) < 0.05) ++out.wrongSide;
+    else if (f.inside && std::fabs(f.distance - d) < 0.05 && std::fabs(nearestOnChain(chain, q, side).distance - d) > 0.01)
+      ++out.wrongSide;
   }
   return out;
 }
@@ -1300,10 +1316,9 @@ std::string caseName(const Chain &chain, Drawn drawn, double d, double side, std
 // chain the model above tells.)
 bool exactOffsetExists(const Chain &chain, double side, double d) {
   if (!chain.closed) return false;
-  const Piece &p = chain.pieces[0];
   JoinsGeosCheck geos;
   GEOSGeometry *area = geos.polygon(chainPolyline(chain));
-  const bool inward = geos.contains(area, geos.point(p.at(0.5) + p.normal(0.5) * (1.5 * side)));
+  const bool inward = geos.contains(area, geos.point(pointerBeside(chain, 0, side)));
   return !inward || !geos.empty(geos.buffer(area, -d));
 }
 
@@ -1501,6 +1516,88 @@ TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
     SCOPED_TRACE(caseName(chain, Drawn::Forward, d, side, clicked) + ": " + describe(chain));
     const std::vector<TQN_Path *> copies = offsetAsUser(chain, Drawn::Forward, clicked, side, d);
     expectOnTheExactOffset(chain, Drawn::Forward, clicked, side, d, copies);
+  }
+}
+
+// A chain as `describe` writes it.
+Chain chainFromDescription(const std::string &name, const std::string &text, bool closed) {
+  Chain chain{name, {}, closed};
+  for (std::size_t at = text.find('('); at != std::string::npos; at = text.find('(', at)) {
+    const char kind = text[at - 1];
+    const std::size_t end = text.find(')', at);
+    std::string numbers = text.substr(at + 1, end - at - 1);
+    std::replace(numbers.begin(), numbers.end(), ',', ' ');
+    std::replace(numbers.begin(), numbers.end(), 'r', ' ');
+    std::istringstream in(numbers);
+    std::vector<double> v;
+    for (double x = 0; in >> x;) v.push_back(x);
+    if (kind == 'A') chain.pieces.push_back(arcAbout({v[0], v[1]}, v[2], v[3], v[4]));
+    else if (kind == 'L') chain.pieces.push_back(line({v[0], v[1]}, {v[2], v[3]}));
+    else chain.pieces.push_back(curve({v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}));
+    at = end;
+  }
+  return chain;
+}
+
+// Outlines and open corners of the kinds the random chains above turn up where a copy
+// went wrong, held to the same invariants: narrow spikes whose one side's copy lies wholly
+// in the other side's buffer, next to a curve or an arc (a join cut the copy back past its
+// far end and the next carried it on beyond); a notch rounded across dropped pieces where
+// a curve's cut copy ends off the arc's circle; open corners whose copy's free end runs
+// into the other piece's buffer; and outlines where the pointer beside a piece lies near
+// another one, or the copy touches the other side's buffer.
+TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
+  struct Case {
+    const char *name, *chain;
+    bool closed;
+    Drawn drawn;
+    std::size_t clicked;
+    double side, d;
+  };
+  const Case cases[] = {
+      {"spike between an arc and a line beside a curve",
+       "B(81.1797,60.2936 77.7519,63.4329 74.4516,68.2996 70.5453,69.4732) A(54.7624,91.9151 r27.4361 -54.8821 "
+       "22.2702) L(77.873,77.1285 19.4182,59.3564) L(19.4182,59.3564 12.5683,44.0169) L(12.5683,44.0169 "
+       "81.0283,26.2567) B(81.0283,26.2567 82.3645,30.2993 78.9663,33.9684 80.7047,39.5563) A(89.8778,29.2094 "
+       "r13.8277 131.559 -37.7367) B(88.9561,43.0063 85.6769,48.5893 82.9731,52.4131 81.1797,60.2936)",
+       true, Drawn::Reversed, 0, -1.0, 3.27107},
+      {"spike of two lines beside a curve",
+       "B(39.7657,86.3391 37.4927,77.3929 22.818,71.771 18.103,64.0648) L(18.103,64.0648 22.7249,57.3385) "
+       "L(22.7249,57.3385 13.2636,59.4334) A(63.9298,73.3009 r52.5297 -164.693 57.3504) L(48.2716,23.1592 "
+       "63.6922,27.2673) L(63.6922,27.2673 39.7657,86.3391)",
+       true, Drawn::Reversed, 0, 1.0, 3.53487},
+      {"notch of curves across a dropped arc",
+       "A(73.5109,61.0326 r12.0044 60.7483 55.1073) B(68.2758,71.8352 47.5523,66.9776 29.542,62.9312 "
+       "16.5401,66.1119) B(16.5401,66.1119 19.9015,64.1428 20.0933,62.0133 22.7304,59.2199) B(22.7304,59.2199 "
+       "25.762,49.387 40.7095,36.0923 44.0827,24.4184) B(44.0827,24.4184 56.0053,32.0965 62.1601,60.7055 "
+       "79.3768,71.5061)",
+       true, Drawn::Reversed, 0, -1.0, 3.92633},
+      {"outline with a spike 1.2 mm across beside the pointer",
+       "L(64.95,86.5823 53.5811,76.4095) L(53.5811,76.4095 29.1204,76.1471) B(29.1204,76.1471 16.7861,59.0085 "
+       "24.4952,43.3309 14.4036,33.1644) B(14.4036,33.1644 36.7199,50.137 54.2242,73.6365 64.95,86.5823)",
+       true, Drawn::Forward, 0, -1.0, 2.16021},
+      {"outline with a tip of curves turned back",
+       "A(36.7837,48.1041 r32.3378 69.3304 54.4707) B(18.7938,74.9759 24.7097,63.1935 26.4592,53.1396 "
+       "23.886,37.0056) B(23.886,37.0056 26.5534,53.8272 44.3773,65.9273 48.1982,78.3603)",
+       true, Drawn::Reversed, 0, 1.0, 1.40019},
+      {"arcs whose free end comes 1.3 mm from the other",
+       "A(55.9176,35.0824 r16.0485 111.638 76.4458) A(-14.0263,77.147 r69.9021 -39.3494 29.6125)", false,
+       Drawn::Forward, 0, 1.0, 1.363},
+      {"two curves, the second turning back sharply", "B(50,50 46.1866,46.1798 41.0213,44.6131 35.7282,45.6711) B(35.7282,45.6711 "
+       "40.5177,50.0716 46.8001,51.7549 53.1481,50.3387)", false, Drawn::Forward, 0, -1.0, 4.89479},
+      {"two arcs, the second turning back sharply", "A(40.4964,66.505 r19.0456 -60.0666 -81.9708) A(35.8606,28.9532 r27.8432 111.888 -79.069)",
+       false, Drawn::Forward, 0, -1.0, 4.2329},
+      {"an arc and a curve turning back sharply", "A(28.3916,50.5111 r21.6145 -1.35485 -67.9293) B(36.0373,30.294 "
+       "38.7804,35.457 42.7317,39.7661 47.6382,42.9453)", false, Drawn::Forward, 1, 1.0, 5.69692},
+      {"two arcs turning back", "A(33.8945,73.8855 r28.8081 -56.009 75.7257) A(74.1817,65.1831 r22.6439 "
+       "125.558 80.9818)", false, Drawn::Forward, 1, 1.0, 5.13446},
+      {"a curve and an arc turning back", "B(50,50 60.0728,52.7171 67.6895,59.8466 71.0657,69.718) A(101.345,14.5699 "
+       "r62.9139 118.769 36.3934)", false, Drawn::Forward, 1, 1.0, 5.27559},
+  };
+  for (const Case &c : cases) {
+    const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
+    const std::vector<TQN_Path *> copies = offsetAsUser(chain, c.drawn, c.clicked, c.side, c.d);
+    expectOnTheExactOffset(chain, c.drawn, c.clicked, c.side, c.d, copies);
   }
 }
 
