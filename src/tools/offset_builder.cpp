@@ -127,9 +127,20 @@ void joinAtTangentCorner(TQN_Path &P, TQN_Path &N, float limit) {
     const TPointF c = tangentCrossing(e, t1, b, t2);
     if (calcDistance(c, e) <= limit) k = c;
   }
+  // The joint stays on an arc's circle, else on a line's own line: a copy moved off it
+  // would no longer keep the distance.
+  const auto ontoLine = [](const TQN_Path &line, TPointF q) {
+    const TPointF a = line.StartPt(), dv = line.EndPt() - line.StartPt();
+    const double len2 = double(dv.X) * dv.X + double(dv.Y) * dv.Y;
+    if (len2 < 1e-12) return q;
+    const double u = (double(q.X - a.X) * dv.X + double(q.Y - a.Y) * dv.Y) / len2;
+    return TPointF(float(a.X + dv.X * u), float(a.Y + dv.Y * u));
+  };
   TPointF j = k;
   if (N.isKind(TShapeKind::Arc)) j = N.Center() + unitOr10(k - N.Center()) * N.Width();
   else if (P.isKind(TShapeKind::Arc)) j = P.Center() + unitOr10(k - P.Center()) * P.Width();
+  else if (N.isKind(TShapeKind::Line)) j = ontoLine(N, k);
+  else if (P.isKind(TShapeKind::Line)) j = ontoLine(P, k);
   movePieceEnd(P, j, true);
   movePieceEnd(N, j, false);
 }
@@ -885,10 +896,14 @@ bool roundAboutOneDroppedCorner(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N
   const std::unique_ptr<TQN_Path> p = pieceBetween(P, 0.0, 1.0, probe), n = pieceBetween(N, 0.0, 1.0, probe);
   trimOpenEnd(*p, pieceP, false, sd, nearness);
   trimOpenEnd(*n, pieceN, true, sd, nearness);
+  // A cut end lies at the distance within 1e-3 of it, and a curve's within its cubic's
+  // stray from the exact parallel as well (0.006 mm).
   const float distance = std::fabs(sd), slack = 1e-3f * distance + 1e-4f;
+  const float slackP = slack + (P.isKind(TShapeKind::Bezier) ? 0.006f : 0.0f);
+  const float slackN = slack + (N.isKind(TShapeKind::Bezier) ? 0.006f : 0.0f);
   for (const TPointF c : corners) {
-    if (std::fabs(calcDistance(p->EndPt(), c) - distance) > slack ||
-        std::fabs(calcDistance(n->StartPt(), c) - distance) > slack)
+    if (std::fabs(calcDistance(p->EndPt(), c) - distance) > slackP ||
+        std::fabs(calcDistance(n->StartPt(), c) - distance) > slackN)
       continue;
     const auto arc = roundJoin(c, p->EndPt(), n->StartPt(), probe);
     bool keeps = true;
@@ -1472,11 +1487,18 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   }
   std::vector<std::unique_ptr<TQN_Path>> copies =
       joinCopies(pieces, live, distance, s, closed, pen, &check, nullptr, sourceLineTypes);
-  if (!closed && !live.empty()) {
-    trimOpenEnd(*copies.front(), *pieces[live.front()], true, distance * s, nearness);
-    trimOpenEnd(*copies.back(), *pieces[live.back()], false, distance * s, nearness);
-  }
+  // An open chain's free ends are cut back out of the buffer after the loops: a copy that
+  // runs on into the buffer may first cross another copy there, and so cut that one out
+  // of it too. Only an end the loops left where it was.
+  const TPointF firstStart = copies.empty() ? TPointF() : copies.front()->StartPt();
+  const TPointF lastEnd = copies.empty() ? TPointF() : copies.back()->EndPt();
   cutLoopsInsideTheBuffer(copies, sourceLineTypes, closed, distance, nearness, pen);
+  if (!closed && !live.empty() && !copies.empty()) {
+    if (calcDistance(copies.front()->StartPt(), firstStart) < 1e-4f)
+      trimOpenEnd(*copies.front(), *pieces[live.front()], true, distance * s, nearness);
+    if (calcDistance(copies.back()->EndPt(), lastEnd) < 1e-4f)
+      trimOpenEnd(*copies.back(), *pieces[live.back()], false, distance * s, nearness);
+  }
   return copies;
 }
 

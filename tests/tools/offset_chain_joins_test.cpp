@@ -565,6 +565,15 @@ class JoinsGeosCheck {
   bool contains(const GEOSGeometry *a, const GEOSGeometry *b) { return GEOSContains_r(h_, a, b) == 1; }
   bool simple(const GEOSGeometry *g) { return GEOSisSimple_r(h_, g) == 1; }
   int parts(const GEOSGeometry *g) { return GEOSGetNumGeometries_r(h_, g); }
+  // The parts of the geometry whose area is `area` or more.
+  int partsOfAtLeast(const GEOSGeometry *g, double area) {
+    int count = 0;
+    for (int i = 0; i < parts(g); ++i) {
+      double a = 0.0;
+      if (GEOSArea_r(h_, GEOSGetGeometryN_r(h_, g, i), &a) == 1 && a >= area) ++count;
+    }
+    return count;
+  }
   bool empty(const GEOSGeometry *g) { return GEOSisEmpty_r(h_, g) == 1; }
 
  private:
@@ -958,40 +967,69 @@ class OffsetChainJoinsTest : public test::EditorTest {
 
   // A closed chain's copy against GEOS's buffer of the densified chain: no point of it
   // closer to the chain than the distance (no loop into the buffer, no crossing lines),
-  // one ring that does not cross itself, inside the chain when the pointer is.
+  // rings that do not cross themselves: outside the chain one ring around it; inside one
+  // ring in each part of the buffer's inner edge (a waist narrower than twice the distance
+  // parts it), each inside the chain. The copies follow each other round each ring.
   // `slack`: how much nearer a point may come (below 0: the curves' cubic approximation).
   void expectOnTheBuffersBoundary(const Chain &chain, std::size_t clicked, double side, double d,
                                   const std::vector<TQN_Path *> &copies, double slack = -1.0) {
     JoinsGeosCheck geos;
     const std::vector<V> densified = chainPolyline(chain);
     GEOSGeometry *chainLine = geos.lineString(densified);
-    std::vector<V> ring;
+    // The copies in rings, each followed by the one that starts where it ends (within
+    // 0.002 mm), in whatever order they were made.
+    std::vector<std::vector<V>> pieces;
     for (const TQN_Path *c : copies) {
-      std::vector<V> pts;
-      appendCopyPoints(*c, pts);
-      // Neighbours meet within float precision: a joint drawn twice is one point.
-      for (V p : pts)
-        if (ring.empty() || dist(ring.back(), p) > 1e-3) ring.push_back(p);
+      pieces.emplace_back();
+      appendCopyPoints(*c, pieces.back());
     }
-    if (ring.size() > 1 && dist(ring.back(), ring.front()) <= 1e-3) ring.pop_back();
-    std::vector<V> closedRing = ring;
-    closedRing.push_back(ring.front());
-    GEOSGeometry *ringLine = geos.lineString(closedRing);
-    // Lines and arcs within 0.01 mm, curves within their approximation.
-    if (slack < 0.0) slack = std::max(0.01, tolerances(chain, d * side).curve);
-    EXPECT_FALSE(geos.intersects(ringLine, geos.buffer(chainLine, d - slack)))
-        << "the copy comes closer to the chain than the distance";
-    if (!geos.simple(ringLine)) {
-      ADD_FAILURE() << "the copy crosses itself";
-      return;
+    std::vector<bool> used(pieces.size(), false);
+    std::vector<std::vector<V>> rings;
+    for (std::size_t first = 0; first < pieces.size(); ++first) {
+      if (used[first]) continue;
+      rings.emplace_back();
+      for (std::size_t k = first; k < pieces.size();) {
+        used[k] = true;
+        // Neighbours meet within float precision: a joint drawn twice is one point.
+        for (V p : pieces[k])
+          if (rings.back().empty() || dist(rings.back().back(), p) > 1e-3) rings.back().push_back(p);
+        std::size_t next = pieces.size();
+        for (std::size_t j = 0; j < pieces.size() && next == pieces.size(); ++j)
+          if (!used[j] && dist(pieces[j].front(), pieces[k].back()) <= 0.002) next = j;
+        k = next;
+      }
     }
     GEOSGeometry *chainArea = geos.polygon(densified);
     const bool pointerInside = geos.contains(chainArea, geos.point(pointerBeside(chain, clicked, side)));
-    GEOSGeometry *ringArea = geos.polygon(ring);
-    if (pointerInside)
-      EXPECT_TRUE(geos.contains(chainArea, ringArea)) << "the copy is not inside the chain";
-    else
-      EXPECT_TRUE(geos.contains(ringArea, chainArea)) << "the copy is not around the chain";
+    if (pointerInside) {
+      // A ring closing less than 0.01 mm² is left out as a sliver; GEOS's parts near that
+      // size may come or go with its approximation of the chain.
+      const GEOSGeometry *inner = geos.buffer(chainArea, -d);
+      EXPECT_GE(int(rings.size()), geos.partsOfAtLeast(inner, 0.05)) << "fewer rings than the buffer's parts";
+      EXPECT_LE(int(rings.size()), geos.partsOfAtLeast(inner, 0.001)) << "more rings than the buffer's parts";
+    } else {
+      EXPECT_EQ(rings.size(), 1u) << "rings around the chain";
+    }
+    // Lines and arcs within 0.01 mm, curves within their approximation.
+    if (slack < 0.0) slack = std::max(0.01, tolerances(chain, d * side).curve);
+    for (std::vector<V> &ring : rings) {
+      EXPECT_LE(dist(ring.back(), ring.front()), 0.002) << "the copy does not close";
+      if (ring.size() > 1 && dist(ring.back(), ring.front()) <= 1e-3) ring.pop_back();
+      std::vector<V> closedRing = ring;
+      closedRing.push_back(ring.front());
+      GEOSGeometry *ringLine = geos.lineString(closedRing);
+      EXPECT_FALSE(geos.intersects(ringLine, geos.buffer(chainLine, d - slack)))
+          << "the copy comes closer to the chain than the distance";
+      if (!geos.simple(ringLine)) {
+        ADD_FAILURE() << "the copy crosses itself";
+        return;
+      }
+      GEOSGeometry *ringArea = geos.polygon(ring);
+      if (pointerInside)
+        EXPECT_TRUE(geos.contains(chainArea, ringArea)) << "the copy is not inside the chain";
+      else
+        EXPECT_TRUE(geos.contains(ringArea, chainArea)) << "the copy is not around the chain";
+    }
   }
 
   // Not empty; every point at the distance where its nearest point of the chain lies inside
@@ -1542,10 +1580,12 @@ Chain chainFromDescription(const std::string &name, const std::string &text, boo
 // Outlines and open corners of the kinds the random chains above turn up where a copy
 // went wrong, held to the same invariants: narrow spikes whose one side's copy lies wholly
 // in the other side's buffer, next to a curve or an arc (a join cut the copy back past its
-// far end and the next carried it on beyond); a notch rounded across dropped pieces where
-// a curve's cut copy ends off the arc's circle; open corners whose copy's free end runs
-// into the other piece's buffer; and outlines where the pointer beside a piece lies near
-// another one, or the copy touches the other side's buffer.
+// far end and the next carried it on beyond), or whose line's copy a join moved off its
+// line; notches rounded across dropped pieces where a curve's cut copy ends off the arc's
+// circle; open corners whose copy's free end runs into the other piece's buffer, or whose
+// other copy passes the free end nearer than the distance; outlines where the pointer
+// beside a piece lies near another one, where the copy touches the other side's buffer,
+// or whose inner copy parts in two rings at a narrow waist.
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1593,6 +1633,38 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
        "125.558 80.9818)", false, Drawn::Forward, 1, 1.0, 5.13446},
       {"a curve and an arc turning back", "B(50,50 60.0728,52.7171 67.6895,59.8466 71.0657,69.718) A(101.345,14.5699 "
        "r62.9139 118.769 36.3934)", false, Drawn::Forward, 1, 1.0, 5.27559},
+      {"notch between a curve's tight end and an arc",
+       "L(84.1989,59.1963 66.9068,69.4792) L(66.9068,69.4792 67.8288,78.6231) B(67.8288,78.6231 62.1828,77.0498 "
+       "56.6797,79.3993 54.074,77.3946) A(44.4938,70.1601 r12.005 37.0587 52.0472) A(21.7966,94.2539 r25.882 "
+       "-27.8484 -53.1831) L(25.8314,68.6883 84.1989,59.1963)",
+       true, Drawn::Forward, 0, -1.0, 3.83501},
+      {"spike of curves with a notch", "B(41.7612,82.951 42.9013,63.1774 41.1566,35.0119 29.83,17.0941) B(29.83,17.0941 "
+       "33.7266,20.7296 32.9183,24.1936 37.5854,27.8599) B(37.5854,27.8599 42.1598,29.3306 49.7545,22.6103 "
+       "54.4725,23.2482) L(54.4725,23.2482 82.1662,29.1491) L(82.1662,29.1491 41.7612,82.951)",
+       true, Drawn::Forward, 0, -1.0, 1.3843},
+      {"spike between a curve and a line", "L(83.8228,50.6393 50.6639,75.8476) B(50.6639,75.8476 41.4057,73.066 "
+       "28.0217,74.7245 20.3186,68.654) L(20.3186,68.654 32.7102,30.9525) B(32.7102,30.9525 32.2351,27.8876 "
+       "30.0523,23.6192 27.2883,21.8971) L(27.2883,21.8971 83.8228,50.6393)",
+       true, Drawn::Forward, 0, -1.0, 1.68899},
+      {"lines and curves with a spike of a line and a curve", "L(75.1268,50.3378 78.5384,58.7809) B(78.5384,58.7809 "
+       "79.0832,61.7116 80.7602,67.5487 83.2215,72.2785) L(83.2215,72.2785 38.6585,15.7791) L(38.6585,15.7791 "
+       "53.3747,22.7818) B(53.3747,22.7818 60.5776,23.0316 70.6097,27.8645 79.4656,28.359) B(79.4656,28.359 "
+       "78.3496,31.5837 76.3963,36.363 73.7831,39.0414) A(63.4545,45.9981 r12.453 -33.9617 54.3564)",
+       true, Drawn::Forward, 0, -1.0, 3.24916},
+      {"outline with a waist that parts the inner copy in two", "A(57.8732,84.1426 r21.6097 171.071 24.637) "
+       "A(0.262705,21.2538 r67.8837 57.1653 -48.9789) L(67.4547,30.92 80.3908,49.7359) B(80.3908,49.7359 "
+       "67.5705,58.1097 52.4399,66.4094 36.5254,87.4968)",
+       true, Drawn::Forward, 0, -1.0, 2.51468},
+      {"a line and a curve whose free end comes near the line", "L(50,50 56.1577,73.5455) B(56.1577,73.5455 "
+       "52.0386,69.4038 49.6297,64.0823 49.2358,58.2543)", false, Drawn::Forward, 0, -1.0, 1.56614},
+      {"a curve and an arc whose free end comes near the curve", "B(50,50 38.7963,49.6144 27.7082,51.2654 "
+       "17.1029,54.8984) A(32.5981,37.9032 r22.9987 132.357 -67.008)", false, Drawn::Forward, 0, 1.0, 4.89877},
+      {"two arcs whose free end comes near the other, 2.5 mm",
+       "A(50,160.5 r114.5 -105.186 30.3786) A(52.884,74.45 r36.5114 -42.0423 -86.7713)", false, Drawn::Forward, 0, 1.0,
+       2.5},
+      {"two arcs whose free end comes near the other, 1/8 in",
+       "A(50,160.5 r114.5 -105.186 30.3786) A(52.884,74.45 r36.5114 -42.0423 -86.7713)", false, Drawn::Forward, 0, 1.0,
+       3.175},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
