@@ -814,26 +814,37 @@ std::vector<const TQN_Path *> orientPieces(const std::vector<TQN_Path *> &pieces
 std::unique_ptr<TQN_Path> pieceBetween(const TQN_Path &s, double t0, double t1, const TOffsetPen &pen);
 void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness);
 
-// Whether joining the copies P and N (which part) across pieces that dropped out would
-// come nearer the chain than the distance: the join is tried on copies of
-// them, and P's run-on to the new joint, N's from it and the bridges are measured at 10
-// points each. (A mitre across an arc the distance swallows runs through the arc's buffer.)
-bool joinAcrossADropComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, float limit,
-                                const TOffsetPen &pen, const TChainNearness &nearness) {
+// Whether joining the copies P and N (which part) at the chain's `corner` would come
+// nearer the chain than the distance: the join is tried on copies of them, and P's run-on
+// to the new joint, N's from it and the bridges are measured at 10 points each. (A mitre
+// across an arc the distance swallows runs through the arc's buffer; the mitre of a
+// sharp corner may reach across to the chain's far side.) `adjacent`: the pieces meet at
+// the corner, no piece between them dropped out.
+bool joinComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool adjacent, float limit,
+                     const TOffsetPen &pen, const TChainNearness &nearness) {
   const TPointF e = P.EndPt(), b = N.StartPt();
   TOffsetPen probe = pen;
   probe.IdSource = nullptr;
   const std::unique_ptr<TQN_Path> p = pieceBetween(P, 0.0, 1.0, probe), n = pieceBetween(N, 0.0, 1.0, probe);
   std::vector<std::unique_ptr<TQN_Path>> made;
-  joinOffsetPieces(*p, *n, (e + b) * 0.5f, corner, limit, false, probe, made);
+  joinOffsetPieces(*p, *n, adjacent ? corner : (e + b) * 0.5f, corner, limit, adjacent, probe, made);
   const float distance = limit / 10.0f;
   const double nearest = double(distance) * (1.0 - 1e-3);
   const auto nearer = [&](TPointD q) { return !nearness.keeps(q, nearest); };
+  // A run-on from `from` to `to`: along an arc's circle, else straight.
+  const auto runOn = [](const TQN_Path &s, TPointF from, TPointF to, double f) -> TPointD {
+    if (s.isKind(TShapeKind::Arc)) {
+      const TPointF c = s.Center();
+      const double a0 = std::atan2(double(from.Y) - c.Y, double(from.X) - c.X),
+                   a1 = std::atan2(double(to.Y) - c.Y, double(to.X) - c.X);
+      const double turn = std::remainder(a1 - a0, 2.0 * std::numbers::pi), r = calcDistance(from, c), a = a0 + turn * f;
+      return {c.X + r * std::cos(a), c.Y + r * std::sin(a)};
+    }
+    return {from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f};
+  };
   for (int k = 1; k <= 10; ++k) {
     const double f = k / 10.0;
-    const TPointF x = p->EndPt(), y = n->StartPt();
-    if (nearer({e.X + (x.X - e.X) * f, e.Y + (x.Y - e.Y) * f}) || nearer({y.X + (b.X - y.X) * f, y.Y + (b.Y - y.Y) * f}))
-      return true;
+    if (nearer(runOn(*p, e, p->EndPt(), f)) || nearer(runOn(*n, b, n->StartPt(), f))) return true;
     for (const auto &m : made)
       if (nearer(piecePointAt(*m, f))) return true;
   }
@@ -1082,7 +1093,7 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
       const TPointF t1 = endTangent(P);
       const bool parting =
           double(N.StartPt().X - P.EndPt().X) * t1.X + double(N.StartPt().Y - P.EndPt().Y) * t1.Y > 0.0;
-      if (parting ? !dropped && joinAcrossADropComesNearer(P, N, corner, limit, pen, check->Nearness)
+      if (parting ? !dropped && joinComesNearer(P, N, corner, false, limit, pen, check->Nearness)
                   : !findJoinCrossing(P, N)) {
         if (dropped) continue;
         std::vector<TPointF> corners;
@@ -1091,6 +1102,22 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
         if (roundAboutOneDroppedCorner(*offsets[i], *pieces[live[i]], *offsets[next], *pieces[live[next]],
                                                    corners, distance * s, check->Nearness, pen, bridges[i]))
           continue;
+      }
+    }
+    if (adjacent && check && !dropped) {
+      // Where the copies part at a sharp corner (a turn of more than 120 degrees), the
+      // long mitre or bridge along their tangents may reach across into the buffer of the
+      // chain's far side: the corner is rounded as the buffer is. Only in the joins that
+      // are kept, as above.
+      const TQN_Path &P = *offsets[i], &N = *offsets[next];
+      const TPointF t1 = endTangent(P), t2 = startTangent(N), e = P.EndPt(), b = N.StartPt();
+      const bool parting = double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0;
+      const bool sharp = double(t1.X) * t2.X + double(t1.Y) * t2.Y < -0.5;
+      if (parting && sharp && std::fabs(calcDistance(e, corner) - distance) <= 0.01f * distance &&
+          std::fabs(calcDistance(b, corner) - distance) <= 0.01f * distance &&
+          joinComesNearer(P, N, corner, true, limit, pen, check->Nearness)) {
+        bridges[i].push_back(roundJoin(corner, e, b, pen));
+        continue;
       }
     }
     joinOffsetPieces(*offsets[i], *offsets[next],

@@ -1586,6 +1586,9 @@ Chain chainFromDescription(const std::string &name, const std::string &text, boo
 // other copy passes the free end nearer than the distance; outlines where the pointer
 // beside a piece lies near another one, where the copy touches the other side's buffer,
 // or whose inner copy parts in two rings at a narrow waist.
+constexpr const char *kNotchOfLinesAndACurve =
+    "L(10,10 80,10) L(80,10 80,60) L(80,60 45,25) B(45,25 52,40 20,62 10,60) L(10,60 10,10)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1665,6 +1668,11 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       {"two arcs whose free end comes near the other, 1/8 in",
        "A(50,160.5 r114.5 -105.186 30.3786) A(52.884,74.45 r36.5114 -42.0423 -86.7713)", false, Drawn::Forward, 0, 1.0,
        3.175},
+      // The mitre of the 20 degree notch would reach across to the curve's copy.
+      {"lines and a curve with a 20 degree notch, 3 mm", kNotchOfLinesAndACurve, true, Drawn::Forward, 0, -1.0, 3.0},
+      {"lines and a curve with a 20 degree notch, 3/16 in", kNotchOfLinesAndACurve, true, Drawn::Reversed, 0, -1.0,
+       4.7625},
+      {"lines and a curve with a 20 degree notch, 1 mm", kNotchOfLinesAndACurve, true, Drawn::Forward, 0, -1.0, 1.0},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
