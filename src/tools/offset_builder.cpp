@@ -605,6 +605,29 @@ bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbou
   return true;
 }
 
+// Overlapping copies of a curve and a line that do not cross as they stand may cross on
+// the line's run-on within the limit (a short line's copy ends before the curve's copy
+// reaches it): the curve is cut there, on itself, and the line moved along its own line
+// to that point. (Moving a curve's end far along its tangent would bend its copy off the
+// parallel.) False where they do not cross there either.
+bool cutOnALinesRunOn(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &pen) {
+  const bool lineFirst = P.isKind(TShapeKind::Line);
+  TQN_Path &line = lineFirst ? P : N, &curve = lineFirst ? N : P;
+  if (!line.isKind(TShapeKind::Line) || !curve.isKind(TShapeKind::Bezier)) return false;
+  TOffsetPen probe = pen;
+  probe.IdSource = nullptr;
+  const TPointF a = line.StartPt(), z = line.EndPt(), t = unitOr10(z - a);
+  const std::unique_ptr<TQN_Path> runOn = bridge(a - t * limit, z + t * limit, probe);
+  const std::optional<TJoinCrossing> x = lineFirst ? findJoinCrossing(*runOn, curve) : findJoinCrossing(curve, *runOn);
+  if (!x) return false;
+  const double time = lineFirst ? x->TimeN : x->TimeP;
+  const TPointF at = narrow(piecePointAt(*runOn, lineFirst ? x->TimeP : x->TimeN));
+  trimPieceAt(curve, time, !lineFirst);
+  movePieceEnd(curve, at, !lineFirst);
+  movePieceEnd(line, at, lineFirst);
+  return true;
+}
+
 // Joins the copies P and N of two neighbouring pieces that met at `corner`.
 // `reversal`: the pieces meet at `corner` itself, where a turn back on the chain is a dip.
 // `roundAbout`: the point of the chain a round corner between lines and arcs goes about
@@ -657,7 +680,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
   if (const std::optional<TJoinCrossing> x = findJoinCrossing(P, N)) {
     trimPieceAt(P, x->TimeP, true);
     trimPieceAt(N, x->TimeN, false);
-  } else {
+  } else if (!cutOnALinesRunOn(P, N, limit, pen)) {
     joinAtTangentCorner(P, N, limit);
   }
 }

@@ -1586,6 +1586,10 @@ Chain chainFromDescription(const std::string &name, const std::string &text, boo
 // other copy passes the free end nearer than the distance; outlines where the pointer
 // beside a piece lies near another one, where the copy touches the other side's buffer,
 // or whose inner copy parts in two rings at a narrow waist.
+constexpr const char *kSpikeOfACurveAndAShortLine =
+    "A(50.1972,26.0894 r42.86 35.3834 21.8033) L(73.4232,62.1108 50.1559,84.4165) B(50.1559,84.4165 45.2162,80.0724 "
+    "42.0781,74.3983 37.6659,71.9357) L(37.6659,71.9357 22.0653,48.1426) L(22.0653,48.1426 13.4313,46.5091) "
+    "B(13.4313,46.5091 40.4903,39.45 68.2113,49.0553 85.1408,50.9073)";
 constexpr const char *kNotchOfLinesAndACurve =
     "L(10,10 80,10) L(80,10 80,60) L(80,60 45,25) B(45,25 52,40 20,62 10,60) L(10,60 10,10)";
 
@@ -1673,6 +1677,9 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       {"lines and a curve with a 20 degree notch, 3/16 in", kNotchOfLinesAndACurve, true, Drawn::Reversed, 0, -1.0,
        4.7625},
       {"lines and a curve with a 20 degree notch, 1 mm", kNotchOfLinesAndACurve, true, Drawn::Forward, 0, -1.0, 1.0},
+      // The curve's copy passes the short line's copy beyond its end, crossing only its run-on.
+      {"spike of a curve and a short line, 1.8 mm", kSpikeOfACurveAndAShortLine, true, Drawn::Reversed, 0, -1.0, 1.81356},
+      {"spike of a curve and a short line, 1/16 in", kSpikeOfACurveAndAShortLine, true, Drawn::Forward, 0, -1.0, 1.5875},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
