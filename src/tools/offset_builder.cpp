@@ -1392,7 +1392,22 @@ void cutLoopsInsideTheBuffer(std::vector<std::unique_ptr<TQN_Path>> &copies, std
     double From, To;
   };
   std::vector<TPart> parts;
-  for (std::size_t first = 0; first < stretches.size(); ++first) {
+  // Runs start from the longest stretches: a small loop of short stretches where several
+  // crossings lie close together (the tip of a curve's parallel turning back across a
+  // neighbour's copy) takes no stretch the long run needs.
+  std::vector<std::size_t> byLength(stretches.size());
+  std::vector<double> lengths(stretches.size(), 0.0);
+  for (std::size_t k = 0; k < stretches.size(); ++k) {
+    byLength[k] = k;
+    TPointD prev = pointAt(stretches[k].From);
+    for (int j = 1; j <= 8; ++j) {
+      const TPointD q = pointAt(stretches[k].From + (stretches[k].To - stretches[k].From) * j / 8.0);
+      lengths[k] += std::hypot(q.X - prev.X, q.Y - prev.Y);
+      prev = q;
+    }
+  }
+  std::stable_sort(byLength.begin(), byLength.end(), [&](std::size_t a, std::size_t b) { return lengths[a] > lengths[b]; });
+  for (const std::size_t first : byLength) {
     if (!stretches[first].Kept || stretches[first].Taken) continue;
     std::vector<std::size_t> run;
     bool whole = false;
@@ -1403,13 +1418,17 @@ void cutLoopsInsideTheBuffer(std::vector<std::unique_ptr<TQN_Path>> &copies, std
         whole = true;
         break;
       }
-      const std::size_t next = startingAt[other[*stretches[k].EndCut]];
-      if (next == first) {
+      // Through the crossing the run goes on along the other way; where that is left out,
+      // straight on along its own. Back at its first stretch either way, it closes.
+      const std::size_t across = startingAt[other[*stretches[k].EndCut]], straight = startingAt[*stretches[k].EndCut];
+      if (across == first || straight == first) {
         whole = true;
         break;
       }
-      if (!stretches[next].Kept || stretches[next].Taken) break;
-      k = next;
+      const auto open = [&](std::size_t s) { return stretches[s].Kept && !stretches[s].Taken; };
+      if (open(across)) k = across;
+      else if (open(straight)) k = straight;
+      else break;
     }
     if (!whole) continue;
     // A ring shorter than the weld of curve ends (0.1 mm round) or closing less than

@@ -575,6 +575,10 @@ class JoinsGeosCheck {
     return count;
   }
   bool empty(const GEOSGeometry *g) { return GEOSisEmpty_r(h_, g) == 1; }
+  double area(const GEOSGeometry *g) {
+    double a = 0.0;
+    return GEOSArea_r(h_, g, &a) == 1 ? a : 0.0;
+  }
 
  private:
   GEOSGeometry *keep(GEOSGeometry *g) {
@@ -1010,6 +1014,20 @@ class OffsetChainJoinsTest : public test::EditorTest {
     } else {
       EXPECT_EQ(rings.size(), 1u) << "rings around the chain";
     }
+    // The rings enclose the buffer's area, give or take the corners the copy mitres where
+    // the buffer is round (a 20 degree notch's mitre inside takes some 5 d² off it): a ring
+    // that encloses less than half of it lost the copy.
+    double enclosed = 0.0;
+    for (const std::vector<V> &ring : rings) {
+      double twice = 0.0;
+      for (std::size_t i = 0; i < ring.size(); ++i) {
+        const V a = ring[i], b = ring[(i + 1) % ring.size()];
+        twice += a.x * b.y - b.x * a.y;
+      }
+      enclosed += std::fabs(twice) / 2.0;
+    }
+    const double buffered = geos.area(geos.buffer(chainArea, pointerInside ? -d : d));
+    EXPECT_GE(enclosed, 0.5 * buffered) << "the rings do not enclose the buffer's area";
     // Lines and arcs within 0.01 mm, curves within their approximation.
     if (slack < 0.0) slack = std::max(0.01, tolerances(chain, d * side).curve);
     for (std::vector<V> &ring : rings) {
@@ -1590,6 +1608,9 @@ constexpr const char *kSpikeOfACurveAndAShortLine =
     "A(50.1972,26.0894 r42.86 35.3834 21.8033) L(73.4232,62.1108 50.1559,84.4165) B(50.1559,84.4165 45.2162,80.0724 "
     "42.0781,74.3983 37.6659,71.9357) L(37.6659,71.9357 22.0653,48.1426) L(22.0653,48.1426 13.4313,46.5091) "
     "B(13.4313,46.5091 40.4903,39.45 68.2113,49.0553 85.1408,50.9073)";
+constexpr const char *kHornOfACurveAndAnArc =
+    "A(10.6791,51.878 r12.8526 42.4858 -51.4038) L(23.3763,49.8856 17.4824,40.8813) B(17.4824,40.8813 38.1707,32.7616 "
+    "45.4376,34.0334 61.7275,19.2525) A(0.925673,-0.366935 r63.8889 17.8837 54.5977)";
 constexpr const char *kNotchOfLinesAndACurve =
     "L(10,10 80,10) L(80,10 80,60) L(80,60 45,25) B(45,25 52,40 20,62 10,60) L(10,60 10,10)";
 
@@ -1680,6 +1701,10 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       // The curve's copy passes the short line's copy beyond its end, crossing only its run-on.
       {"spike of a curve and a short line, 1.8 mm", kSpikeOfACurveAndAShortLine, true, Drawn::Reversed, 0, -1.0, 1.81356},
       {"spike of a curve and a short line, 1/16 in", kSpikeOfACurveAndAShortLine, true, Drawn::Forward, 0, -1.0, 1.5875},
+      // The curve's parallel turns back across the arc's copy: three crossings within a
+      // millimetre, and the ring is the long way round, not the knot between them.
+      {"horn whose curve's parallel turns back, 3.5 mm", kHornOfACurveAndAnArc, true, Drawn::Forward, 0, -1.0, 3.50047},
+      {"horn whose curve's parallel turns back, 1/8 in", kHornOfACurveAndAnArc, true, Drawn::Reversed, 0, -1.0, 3.175},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
