@@ -106,8 +106,23 @@ void movePieceEnd(TQN_Path &piece, TPointF j, bool atEnd) {
     if (atEnd) piece.drawLinePath(piece.StartPt(), j);
     else piece.drawLinePath(j, piece.EndPt());
   } else if (piece.isKind(TShapeKind::Bezier)) {
-    if (atEnd) piece.drawBezierPath(piece.StartPt(), piece.BezierCp1(), piece.BezierCp2() + (j - piece.EndPt()), j);
-    else piece.drawBezierPath(j, piece.BezierCp1() + (j - piece.StartPt()), piece.BezierCp2(), piece.EndPt());
+    // The part of the move along the end's tangent slides the end along the curve itself
+    // (cut back, or run on by de Casteljau, up to a quarter of its time); only the rest
+    // shifts the end with its control point. Shifting it by the whole move would bend the
+    // copy off its parallel over its whole length.
+    TCubicBezier c = cubicOf(piece);
+    const TPointF slope = BezierDerivative(c, atEnd ? 1.0f : 0.0f), from = atEnd ? c.P3 : c.P0;
+    const double speed2 = double(slope.X) * slope.X + double(slope.Y) * slope.Y;
+    if (speed2 > 1e-12) {
+      const double dt = (double(j.X - from.X) * slope.X + double(j.Y - from.Y) * slope.Y) / speed2;
+      if (std::fabs(dt) <= 0.25) {
+        TCubicBezier first, second;
+        splitCubicAt(c, float(atEnd ? 1.0 + dt : dt), first, second);
+        c = atEnd ? first : second;
+      }
+    }
+    if (atEnd) piece.drawBezierPath(c.P0, c.P1, c.P2 + (j - c.P3), j);
+    else piece.drawBezierPath(j, c.P1 + (j - c.P0), c.P2, c.P3);
   } else if (piece.isKind(TShapeKind::Arc)) {
     if (atEnd) moveArcEnd(piece, j);
     else moveArcStart(piece, j);

@@ -1611,6 +1611,10 @@ constexpr const char *kSpikeOfACurveAndAShortLine =
 constexpr const char *kHornOfACurveAndAnArc =
     "A(10.6791,51.878 r12.8526 42.4858 -51.4038) L(23.3763,49.8856 17.4824,40.8813) B(17.4824,40.8813 38.1707,32.7616 "
     "45.4376,34.0334 61.7275,19.2525) A(0.925673,-0.366935 r63.8889 17.8837 54.5977)";
+constexpr const char *kFiveCurves =
+    "B(28.72,66.0788 27.6693,61.7417 26.023,57.6587 22.3718,54.9632) B(22.3718,54.9632 19.8665,53.0484 13.6254,53.4859 "
+    "10.5121,52.3892) B(10.5121,52.3892 14.7268,39.5614 20.6972,28.0759 29.9147,20.3248) B(29.9147,20.3248 32.5099,20.7581 "
+    "36.2841,23.1953 38.162,24.173) B(38.162,24.173 35.6519,42.6882 35.1915,52.5388 28.72,66.0788)";
 constexpr const char *kNotchOfLinesAndACurve =
     "L(10,10 80,10) L(80,10 80,60) L(80,60 45,25) B(45,25 52,40 20,62 10,60) L(10,60 10,10)";
 
@@ -1705,6 +1709,10 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       // millimetre, and the ring is the long way round, not the knot between them.
       {"horn whose curve's parallel turns back, 3.5 mm", kHornOfACurveAndAnArc, true, Drawn::Forward, 0, -1.0, 3.50047},
       {"horn whose curve's parallel turns back, 1/8 in", kHornOfACurveAndAnArc, true, Drawn::Reversed, 0, -1.0, 3.175},
+      // Two curves' copies whose ends lie 0.05 mm apart meet on the curves, not by bending
+      // their ends over.
+      {"five curves with a shallow notch, 2.9 mm", kFiveCurves, true, Drawn::Reversed, 0, -1.0, 2.93638},
+      {"five curves with a shallow notch, 1/8 in", kFiveCurves, true, Drawn::Forward, 0, -1.0, 3.175},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
