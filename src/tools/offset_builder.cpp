@@ -135,7 +135,10 @@ TPointF tangentCrossing(TPointF e, TPointF t1, TPointF b, TPointF t2) {
   return {float(e.X + t1.X * u), float(e.Y + t1.Y * u)};
 }
 
-void joinAtTangentCorner(TQN_Path &P, TQN_Path &N, float limit) {
+std::unique_ptr<TQN_Path> bridge(TPointF a, TPointF b, const TOffsetPen &pen);
+
+void joinAtTangentCorner(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &pen,
+                         std::vector<std::unique_ptr<TQN_Path>> &bridges) {
   const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
   TPointF k = (e + b) * 0.5f;
   if (std::fabs(cross2(t1, t2)) > 0.001) {
@@ -156,8 +159,18 @@ void joinAtTangentCorner(TQN_Path &P, TQN_Path &N, float limit) {
   else if (P.isKind(TShapeKind::Arc)) j = P.Center() + unitOr10(k - P.Center()) * P.Width();
   else if (N.isKind(TShapeKind::Line)) j = ontoLine(N, k);
   else if (P.isKind(TShapeKind::Line)) j = ontoLine(P, k);
-  movePieceEnd(P, j, true);
-  movePieceEnd(N, j, false);
+  // A curve's end that would run on farther than the weld (0.1 mm) to the joint stays
+  // where it is, and a line along its tangent carries it there: moved that far it would
+  // bend off its parallel. (An end cut back is moved: a copy turned round by its join
+  // shows so that it drops out.)
+  const bool carryP = P.isKind(TShapeKind::Bezier) && calcDistance(e, j) > 0.1f &&
+                      double(j.X - e.X) * t1.X + double(j.Y - e.Y) * t1.Y > 0.0;
+  const bool carryN = N.isKind(TShapeKind::Bezier) && calcDistance(b, j) > 0.1f &&
+                      double(b.X - j.X) * t2.X + double(b.Y - j.Y) * t2.Y > 0.0;
+  if (carryP) bridges.push_back(bridge(P.EndPt(), j, pen));
+  else movePieceEnd(P, j, true);
+  if (carryN) bridges.push_back(bridge(j, N.StartPt(), pen));
+  else movePieceEnd(N, j, false);
 }
 
 TPointD wide(TPointF p) { return {p.X, p.Y}; }
@@ -680,7 +693,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
   if (reversal && std::fabs(cross) <= 0.05 && joinAtReversal(P, N, corner, limit / 10.0f, pen, bridges)) return;
   if (curve && arc && std::fabs(cross) > 0.001 && joinArcAndCurve(P, N, corner, roundAbout, limit, pen, bridges)) return;
   if (!curve || calcDistance(e, b) < 0.05f) {
-    joinAtTangentCorner(P, N, limit);
+    joinAtTangentCorner(P, N, limit, pen, bridges);
     return;
   }
   // A curve's copy parting from its neighbour's (a convex corner) is bridged along the
@@ -696,7 +709,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
     trimPieceAt(P, x->TimeP, true);
     trimPieceAt(N, x->TimeN, false);
   } else if (!cutOnALinesRunOn(P, N, limit, pen)) {
-    joinAtTangentCorner(P, N, limit);
+    joinAtTangentCorner(P, N, limit, pen, bridges);
   }
 }
 

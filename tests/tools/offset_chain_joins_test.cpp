@@ -1344,11 +1344,26 @@ struct CopyErrors {
   V at{};
   int wrongSide = 0, onSide = 0;  // points on the pointer's side; on the other, at the distance
 };
+// Whether q lies where a corner's join goes: ahead of the end of the piece before the
+// corner and behind the start of the one after it, within the join limit (ten times the
+// distance). A mitre or a bridge there may pass nearer another piece than the corner and
+// still be farther than the distance from all of them.
+bool inACornersJoin(const Chain &chain, V q, double d) {
+  const std::size_t n = chain.pieces.size();
+  for (std::size_t i = 0; i < (chain.closed ? n : n - 1); ++i) {
+    const Piece &before = chain.pieces[i], &after = chain.pieces[(i + 1) % n];
+    const V c = before.at(1);
+    if (dist(q, c) <= 10 * d && dot(q - c, before.tangent(1)) >= 0 && dot(q - c, after.tangent(0)) <= 0) return true;
+  }
+  return false;
+}
+
 CopyErrors copyErrors(const Chain &chain, const std::vector<TQN_Path *> &copies, double d, double side) {
   CopyErrors out;
   for (V q : copyPoints(copies)) {
     const ChainFoot f = nearestOnChain(chain, q);
-    const double err = f.inside ? std::fabs(f.distance - d) : std::max(0.0, d - f.distance);
+    const bool exact = f.inside && !(f.distance > d && inACornersJoin(chain, q, d));
+    const double err = exact ? std::fabs(f.distance - d) : std::max(0.0, d - f.distance);
     if (err > out.worst) {
       out.worst = err;
       out.at = q;
@@ -1615,6 +1630,10 @@ constexpr const char *kFiveCurves =
     "B(28.72,66.0788 27.6693,61.7417 26.023,57.6587 22.3718,54.9632) B(22.3718,54.9632 19.8665,53.0484 13.6254,53.4859 "
     "10.5121,52.3892) B(10.5121,52.3892 14.7268,39.5614 20.6972,28.0759 29.9147,20.3248) B(29.9147,20.3248 32.5099,20.7581 "
     "36.2841,23.1953 38.162,24.173) B(38.162,24.173 35.6519,42.6882 35.1915,52.5388 28.72,66.0788)";
+constexpr const char *kCurveAndLineAcrossAnArc =
+    "L(86.3446,50.7038 80.5775,70.3189) L(80.5775,70.3189 70.5673,64.316) A(86.8225,57.4332 r17.6523 157.051 -34.9129) "
+    "B(77.4321,72.3806 59.1618,64.2395 49.5973,33.7884 25.0898,22.6525) L(25.0898,22.6525 41.5762,12.4243) "
+    "L(41.5762,12.4243 71.1404,35.7675) B(71.1404,35.7675 75.5922,40.9077 78.7576,46.4945 86.3446,50.7038)";
 constexpr const char *kNotchOfLinesAndACurve =
     "L(10,10 80,10) L(80,10 80,60) L(80,60 45,25) B(45,25 52,40 20,62 10,60) L(10,60 10,10)";
 
@@ -1713,6 +1732,9 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       // their ends over.
       {"five curves with a shallow notch, 2.9 mm", kFiveCurves, true, Drawn::Reversed, 0, -1.0, 2.93638},
       {"five curves with a shallow notch, 1/8 in", kFiveCurves, true, Drawn::Forward, 0, -1.0, 3.175},
+      // Across a dropped arc the curve's copy and the line's meet where their tangents
+      // cross, 28 mm on: a line carries the curve there.
+      {"curve and line across a dropped arc", kCurveAndLineAcrossAnArc, true, Drawn::Reversed, 0, 1.0, 2.87111},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
