@@ -1496,6 +1496,60 @@ void cutLoopsInsideTheBuffer(std::vector<std::unique_ptr<TQN_Path>> &copies, std
   if (sourceLineTypes) *sourceLineTypes = std::move(types);
 }
 
+// Where an open chain's copy passes through the chain's buffer with no other copy to
+// cross there (a piece turning back beside the free end of another), that stretch is cut
+// out: the copy parts where it enters and leaves the buffer. Each copy is walked in 64
+// steps, where a dip of a curve copy's stray from its parallel (0.006 mm) is no entry,
+// and each edge narrowed by halving.
+void cutOutOfTheBuffer(std::vector<std::unique_ptr<TQN_Path>> &copies, std::vector<int> *sourceLineTypes,
+                       float distance, const TChainNearness &nearness, const TOffsetPen &pen) {
+  const auto nearer = [&](const TQN_Path &c, double t, double than) { return !nearness.keeps(piecePointAt(c, t), than); };
+  const auto near = [&](const TQN_Path &c, double t) { return nearer(c, t, double(distance) - 0.006); };
+  std::vector<std::vector<std::pair<double, double>>> keptOf(copies.size());
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const TQN_Path &c = *copies[i];
+    constexpr int kSteps = 64;
+    std::vector<std::pair<double, double>> &kept = keptOf[i];
+    bool in = near(c, 0.0);
+    double from = 0.0;
+    for (int k = 1; k <= kSteps; ++k) {
+      const double t = double(k) / kSteps;
+      if (near(c, t) == in) continue;
+      // The edge itself is where the copy comes nearer than the distance: outward from
+      // the step the walk found, to where it is not.
+      const double exact = double(distance) - 1e-4;
+      double lo = t - 1.0 / kSteps, hi = t;
+      if (!in)
+        while (lo > 0.0 && nearer(c, lo, exact)) lo = std::max(0.0, lo - 1.0 / kSteps);
+      else
+        while (hi < 1.0 && nearer(c, hi, exact)) hi = std::min(1.0, hi + 1.0 / kSteps);
+      for (int h = 0; h < 40; ++h) {
+        const double mid = (lo + hi) / 2.0;
+        (nearer(c, mid, exact) == in ? lo : hi) = mid;
+      }
+      if (!in) kept.emplace_back(from, lo);
+      else from = hi;
+      in = !in;
+    }
+    if (!in) kept.emplace_back(from, 1.0);
+    std::erase_if(kept, [](const std::pair<double, double> &k) { return k.second - k.first < 1e-6; });
+  }
+  // Where nothing would be left, the copies stay as they are, as where loops are cut.
+  if (std::all_of(keptOf.begin(), keptOf.end(), [](const auto &k) { return k.empty(); })) return;
+  std::vector<std::unique_ptr<TQN_Path>> out;
+  std::vector<int> types;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const std::vector<std::pair<double, double>> &kept = keptOf[i];
+    const bool whole = kept.size() == 1 && kept.front().first == 0.0 && kept.front().second == 1.0;
+    for (const auto &[t0, t1] : kept) {
+      out.push_back(whole ? std::move(copies[i]) : pieceBetween(*copies[i], t0, t1, pen));
+      if (sourceLineTypes) types.push_back((*sourceLineTypes)[i]);
+    }
+  }
+  copies = std::move(out);
+  if (sourceLineTypes) *sourceLineTypes = std::move(types);
+}
+
 }  // namespace
 
 std::unique_ptr<TQN_Path> newOffsetShape(const TOffsetPen &pen) {
@@ -1595,6 +1649,7 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
       trimOpenEnd(*copies.front(), *pieces[live.front()], true, distance * s, nearness);
     if (calcDistance(copies.back()->EndPt(), lastEnd) < 1e-4f)
       trimOpenEnd(*copies.back(), *pieces[live.back()], false, distance * s, nearness);
+    cutOutOfTheBuffer(copies, sourceLineTypes, distance, nearness, pen);
   }
   return copies;
 }

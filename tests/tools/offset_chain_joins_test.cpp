@@ -1735,6 +1735,14 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       // Across a dropped arc the curve's copy and the line's meet where their tangents
       // cross, 28 mm on: a line carries the curve there.
       {"curve and line across a dropped arc", kCurveAndLineAcrossAnArc, true, Drawn::Reversed, 0, 1.0, 2.87111},
+      // An open corner turning back sharply: the first piece's copy passes the second
+      // piece's free end nearer than the distance and is cut out of its buffer there.
+      {"arc and a line turning back past its start", "A(66.9557,52.418 r17.1273 -171.884 83.575) L(67.4612,35.2982 "
+       "54.4389,45.6835)", false, Drawn::Forward, 0, -1.0, 2.02499},
+      {"two arcs, the second turning back past the first's start", "A(41.8745,66.2128 r18.135 -63.381 -76.7228) "
+       "A(32.48,35.3042 r19.7994 103.193 -51.6301)", false, Drawn::Forward, 0, 1.0, 1.41149},
+      {"an arc and a curve turning back past its start", "A(18.5208,51.5583 r31.5178 -2.83399 -62.1709) "
+       "B(31.8383,22.9924 34.2765,34.441 38.2188,45.4624 43.5949,55.8601)", false, Drawn::Forward, 1, 1.0, 4.21397},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
