@@ -1111,7 +1111,8 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
                                                   const std::vector<std::size_t> &live, float distance, float s,
                                                   bool closed, const TOffsetPen &pen, const TDropCheck *check,
                                                   std::vector<std::size_t> *dropped,
-                                                  std::vector<int> *sourceLineTypes = nullptr) {
+                                                  std::vector<int> *sourceLineTypes = nullptr,
+                                                  std::vector<std::size_t> *turnedRound = nullptr) {
   std::vector<std::unique_ptr<TQN_Path>> offsets, uncut;
   TOffsetPen probePen = pen;
   probePen.IdSource = nullptr;
@@ -1119,7 +1120,7 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     const TQN_Path *piece = pieces[i];
     const float d = distance * s * (piece->isKind(TShapeKind::Arc) && piece->SweepAngle() < 0.0f ? -1.0f : 1.0f);
     offsets.push_back(offsetChainPiece(*piece, d, pen));
-    if (check && dropped) uncut.push_back(offsetChainPiece(*piece, d, probePen));
+    if (check && (dropped || turnedRound)) uncut.push_back(offsetChainPiece(*piece, d, probePen));
   }
   const float limit = 10.0f * distance;
   std::vector<std::vector<std::unique_ptr<TQN_Path>>> bridges(offsets.size());
@@ -1218,6 +1219,10 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
       }
     *dropped = spacedOut(flagged, preferred, offsets.size(), closed);
   }
+  if (check && turnedRound)
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+      if (!offsets[i]->isKind(TShapeKind::Bezier) && !runsAsBefore(*offsets[i], *uncut[i], false))
+        turnedRound->push_back(i);
   std::vector<std::unique_ptr<TQN_Path>> result;
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     if (sourceLineTypes) sourceLineTypes->insert(sourceLineTypes->end(), 1 + bridges[i].size(), pieces[live[i]]->FPalletIndex);
@@ -1631,10 +1636,19 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   const TChainNearness nearness(pieces);
   const TDropCheck check{nearness};
   for (;;) {
-    std::vector<std::size_t> dropped;
-    joinCopies(pieces, live, distance, s, closed, probePen, &check, &dropped);
-    if (dropped.empty()) break;
-    for (auto k = dropped.rbegin(); k != dropped.rend(); ++k) live.erase(live.begin() + std::ptrdiff_t(*k));
+    for (;;) {
+      std::vector<std::size_t> dropped;
+      joinCopies(pieces, live, distance, s, closed, probePen, &check, &dropped);
+      if (dropped.empty()) break;
+      for (auto k = dropped.rbegin(); k != dropped.rend(); ++k) live.erase(live.begin() + std::ptrdiff_t(*k));
+    }
+    // The joins the passes above leave out (across dropped pieces, measured against the
+    // whole chain) may yet turn a line's or an arc's copy round: that piece drops too, and
+    // the passes go on without it.
+    std::vector<std::size_t> turnedRound;
+    joinCopies(pieces, live, distance, s, closed, probePen, &check, nullptr, nullptr, &turnedRound);
+    if (turnedRound.empty()) break;
+    live.erase(live.begin() + std::ptrdiff_t(turnedRound.front()));
   }
   std::vector<std::unique_ptr<TQN_Path>> copies =
       joinCopies(pieces, live, distance, s, closed, pen, &check, nullptr, sourceLineTypes);

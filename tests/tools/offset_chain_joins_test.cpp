@@ -1743,6 +1743,13 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
        "A(32.48,35.3042 r19.7994 103.193 -51.6301)", false, Drawn::Forward, 0, 1.0, 1.41149},
       {"an arc and a curve turning back past its start", "A(18.5208,51.5583 r31.5178 -2.83399 -62.1709) "
        "B(31.8383,22.9924 34.2765,34.441 38.2188,45.4624 43.5949,55.8601)", false, Drawn::Forward, 1, 1.0, 4.21397},
+      // Outside a narrow notch of a curve and a line, the line's copy would be turned round
+      // by its join across the dropped curve: it drops as well.
+      {"narrow notch of a curve and a line, outside", "B(83.2296,67.5656 82.0313,69.5718 76.9415,70.3876 75.4518,71.7544) "
+       "B(75.4518,71.7544 60.8697,74.8436 43.2297,74.6238 27.5313,81.5615) B(27.5313,81.5615 16.8509,62.4798 27.6378,52.8993 "
+       "18.0006,31.4159) B(18.0006,31.4159 21.0706,32.9387 23.5818,33.9614 25.6268,34.5421) L(25.6268,34.5421 19.4173,28.2383) "
+       "L(19.4173,28.2383 46.8322,24.8944) A(51.3975,16.865 r9.23652 119.621 -58.7919) B(55.8995,24.9301 59.6327,43.193 "
+       "72.6108,54.8408 83.2296,67.5656)", true, Drawn::Reversed, 0, 1.0, 2.64882},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
