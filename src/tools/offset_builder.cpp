@@ -1458,7 +1458,12 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     }
     // The joins the passes above leave out (across dropped pieces, measured against the
     // whole chain) may yet turn a line's or an arc's copy round: that piece drops too, and
-    // the passes go on without it.
+    // the passes go on without it. Where no piece dropped between two others there are
+    // no such joins.
+    bool across = false;
+    for (std::size_t k = 0; k + 1 < live.size() || (closed && k < live.size() && live.size() > 1); ++k)
+      across = across || live[(k + 1) % live.size()] != (live[k] + 1) % pieces.size();
+    if (!across) break;
     std::vector<std::size_t> turnedRound;
     joinCopies(pieces, live, distance, s, closed, probePen, &check, nullptr, nullptr, &turnedRound);
     if (turnedRound.empty()) break;
