@@ -428,15 +428,8 @@ bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbou
     curve.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
   } else if (calcDistance(curveFirst ? e : b, x) < 0.1f) {
     // A run-on shorter than the weld of curve ends (0.1 mm) is the curve's own: the cubic
-    // runs on beyond its end (de Casteljau past time 1, or before 0) by as much and is set
-    // onto the point, so that no stub of a line is left behind when the ends are welded.
-    const TCubicBezier c = cubicOf(curve);
-    const TPointF slope = BezierDerivative(c, curveFirst ? 1.0f : 0.0f);
-    const float step = calcDistance(curveFirst ? e : b, x) / std::max(length(slope), 1e-6f);
-    TCubicBezier first, second;
-    splitCubicAt(c, curveFirst ? 1.0f + step : -step, first, second);
-    const TCubicBezier &kept = curveFirst ? first : second;
-    curve.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
+    // runs on to the point (as far as its time allows, the rest shifted), so that no stub
+    // of a line is left behind when the ends are welded.
     movePieceEnd(curve, x, curveFirst);
   } else if (curveFirst) {
     bridges.push_back(bridge(e, x, pen));
@@ -498,7 +491,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
       movePieceEnd(P, *x, true);
       movePieceEnd(N, *x, false);
     } else if (parting) {
-      bridges.push_back(roundJoin(roundAbout, e, b, pen));
+      roundOrBridge(roundAbout, e, b, limit / 10.0f, pen, bridges);
     } else {
       bridges.push_back(bridge(e, b, pen));
     }
@@ -720,44 +713,62 @@ bool joinComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool 
 // distance swallows an arc offset toward its centre), the copy goes round the corners of
 // the dropped stretch as the buffer does: from e an arc of the distance about the first
 // corner to where it meets the like circle about the next, on the copy's side, and so on
-// about the last corner to b. False (nothing made) where two corners in a row lie more
-// than twice the distance apart or the arcs would come nearer the chain than the distance.
+// about the last corner to b. Where that fails, it goes about the corners as far along as
+// each circle reaches and leaves out those between (the far side of a spike, whose
+// circles lie inside the buffer). False (nothing made) where two corners in a row lie
+// more than twice the distance apart or the arcs would come nearer the chain than the
+// distance.
 bool roundAboutTheDroppedCorners(TPointF e, TPointF b, const std::vector<TPointF> &corners, float distance,
                                  float side, const TChainNearness &nearness, const TOffsetPen &pen,
                                  std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  std::vector<TPointF> centres, through{e};
-  for (const TPointF c : corners) {
-    if (!centres.empty()) {
-      const TPointF v = centres.back();
-      const double dx = double(c.X) - v.X, dy = double(c.Y) - v.Y, apart = std::hypot(dx, dy);
-      if (apart < 1e-6) continue;
-      if (apart > 2.0 * distance) return false;
-      // Of the two points where the circles meet, the one on the copy's side (the screen's
-      // left of the way from v to c for a copy at a positive distance), unless it lies
-      // inside the buffer and the other lies farther out (a short piece that turns against
-      // the corner: the edge goes round the other way).
-      const double h = std::sqrt(std::max(0.0, double(distance) * distance - apart * apart / 4.0)) * side;
-      const TPointD mid{(double(v.X) + c.X) / 2.0, (double(v.Y) + c.Y) / 2.0};
-      const TPointD onSide{mid.X + dy / apart * h, mid.Y - dx / apart * h}, across{mid.X - dy / apart * h, mid.Y + dx / apart * h};
-      const double inside = double(distance) * (1.0 - 1e-3);
-      const double nearOnSide = nearness.distance(onSide, distance);
-      const bool turn = nearOnSide < inside && nearness.distance(across, distance) > nearOnSide;
-      through.push_back(narrow(turn ? across : onSide));
+  const auto roundAbout = [&](const std::vector<TPointF> &about) {
+    std::vector<TPointF> centres, through{e};
+    for (const TPointF c : about) {
+      if (!centres.empty()) {
+        const TPointF v = centres.back();
+        const double dx = double(c.X) - v.X, dy = double(c.Y) - v.Y, apart = std::hypot(dx, dy);
+        if (apart < 1e-6) continue;
+        if (apart > 2.0 * distance) return false;
+        // Of the two points where the circles meet, the one on the copy's side (the
+        // screen's left of the way from v to c for a copy at a positive distance), unless
+        // it lies inside the buffer and the other lies farther out (a short piece that
+        // turns against the corner: the edge goes round the other way).
+        const double h = std::sqrt(std::max(0.0, double(distance) * distance - apart * apart / 4.0)) * side;
+        const TPointD mid{(double(v.X) + c.X) / 2.0, (double(v.Y) + c.Y) / 2.0};
+        const TPointD onSide{mid.X + dy / apart * h, mid.Y - dx / apart * h}, across{mid.X - dy / apart * h, mid.Y + dx / apart * h};
+        const double inside = double(distance) * (1.0 - 1e-3);
+        const double nearOnSide = nearness.distance(onSide, distance);
+        const bool turn = nearOnSide < inside && nearness.distance(across, distance) > nearOnSide;
+        through.push_back(narrow(turn ? across : onSide));
+      }
+      centres.push_back(c);
     }
-    centres.push_back(c);
+    through.push_back(b);
+    std::vector<std::unique_ptr<TQN_Path>> arcs;
+    for (std::size_t k = 0; k < centres.size(); ++k)
+      if (calcDistance(through[k], through[k + 1]) > 1e-4f) arcs.push_back(roundJoin(centres[k], through[k], through[k + 1], pen));
+    // They must keep the distance from the whole chain: where the stretch is not short,
+    // the circles about its corners run through the buffer of the pieces between.
+    const double inside = double(distance) * (1.0 - 1e-3);
+    for (const auto &arc : arcs)
+      for (int k = 1; k < 8; ++k)
+        if (!nearness.keeps(piecePointAt(*arc, k / 8.0), inside)) return false;
+    for (auto &arc : arcs) bridges.push_back(std::move(arc));
+    return true;
+  };
+  if (roundAbout(corners)) return true;
+  std::vector<TPointF> reaching{corners.front()};
+  for (std::size_t k = 0; k + 1 < corners.size();) {
+    std::size_t far = k + 1;
+    for (std::size_t j = corners.size() - 1; j > k + 1; --j)
+      if (calcDistance(corners[k], corners[j]) <= 2.0f * distance) {
+        far = j;
+        break;
+      }
+    reaching.push_back(corners[far]);
+    k = far;
   }
-  through.push_back(b);
-  std::vector<std::unique_ptr<TQN_Path>> arcs;
-  for (std::size_t k = 0; k < centres.size(); ++k)
-    if (calcDistance(through[k], through[k + 1]) > 1e-4f) arcs.push_back(roundJoin(centres[k], through[k], through[k + 1], pen));
-  // They must keep the distance from the whole chain: where the stretch is not short, the
-  // circles about its corners run through the buffer of the pieces between.
-  const double inside = double(distance) * (1.0 - 1e-3);
-  for (const auto &arc : arcs)
-    for (int k = 1; k < 8; ++k)
-      if (!nearness.keeps(piecePointAt(*arc, k / 8.0), inside)) return false;
-  for (auto &arc : arcs) bridges.push_back(std::move(arc));
-  return true;
+  return reaching.size() < corners.size() && roundAbout(reaching);
 }
 
 // Copies across dropped pieces that do not meet well otherwise: each is cut back to where

@@ -575,6 +575,11 @@ class JoinsGeosCheck {
     return count;
   }
   bool empty(const GEOSGeometry *g) { return GEOSisEmpty_r(h_, g) == 1; }
+  // The least distance between the two geometries (below 0 where GEOS fails).
+  double distanceBetween(const GEOSGeometry *a, const GEOSGeometry *b) {
+    double d = -1.0;
+    return GEOSDistance_r(h_, a, b, &d) == 1 ? d : -1.0;
+  }
   double area(const GEOSGeometry *g) {
     double a = 0.0;
     return GEOSArea_r(h_, g, &a) == 1 ? a : 0.0;
@@ -1036,7 +1041,10 @@ class OffsetChainJoinsTest : public test::EditorTest {
       std::vector<V> closedRing = ring;
       closedRing.push_back(ring.front());
       GEOSGeometry *ringLine = geos.lineString(closedRing);
-      EXPECT_FALSE(geos.intersects(ringLine, geos.buffer(chainLine, d - slack)))
+      // Measured as the distance between the lines: GEOS's buffer first simplifies the line
+      // it buffers by a hundredth of its width, and where the chain bends tight its edge
+      // may lie that much nearer the copy than the distance.
+      EXPECT_GE(geos.distanceBetween(ringLine, chainLine), d - slack)
           << "the copy comes closer to the chain than the distance";
       if (!geos.simple(ringLine)) {
         ADD_FAILURE() << "the copy crosses itself";
@@ -1637,6 +1645,17 @@ constexpr const char *kCurveAndLineAcrossAnArc =
 constexpr const char *kNotchOfLinesAndACurve =
     "L(10,10 80,10) L(80,10 80,60) L(80,60 45,25) B(45,25 52,40 20,62 10,60) L(10,60 10,10)";
 
+// A curve and an arc meeting in a spike that points into a notch of the outline.
+constexpr const char *kSpikeIntoANotch =
+    "B(46.8551,80.1365 42.144,71.5157 27.6788,63.8143 14.3363,56.1081) A(15.066,44.4314 r11.6996 93.5758 -44.9773) "
+    "B(22.8033,53.2071 21.4967,51.388 17.8164,50.0756 15.3607,50.149) L(15.3607,50.149 24.4099,48.3976) "
+    "A(89.8311,125.836 r101.374 -130.192 33.8653) B(78.6603,25.0795 73.0543,43.2827 53.3634,61.026 46.8551,80.1365)";
+// A curve leaving an arc that bends, near its start, about as tight as 3.3 mm.
+constexpr const char *kCurveAsTightAsTheDistance =
+    "L(71.5697,73.7778 39.602,84.1812) L(39.602,84.1812 27.4374,82.033) B(27.4374,82.033 23.5435,76.3841 16.3217,68.6568 "
+    "12.727,60.3711) A(30.9243,57.4506 r18.4302 170.882 39.7213) B(15.0612,48.0679 16.36,45.5545 21.2849,43.7529 "
+    "23.9588,42.2748) L(23.9588,42.2748 71.5697,73.7778)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1750,6 +1769,16 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
        "18.0006,31.4159) B(18.0006,31.4159 21.0706,32.9387 23.5818,33.9614 25.6268,34.5421) L(25.6268,34.5421 19.4173,28.2383) "
        "L(19.4173,28.2383 46.8322,24.8944) A(51.3975,16.865 r9.23652 119.621 -58.7919) B(55.8995,24.9301 59.6327,43.193 "
        "72.6108,54.8408 83.2296,67.5656)", true, Drawn::Reversed, 0, 1.0, 2.64882},
+      // Inside, the copy goes round the tip of a spike and the next corner of the notch
+      // behind it, leaving out the spike's far end, whose circle lies in the buffer.
+      {"spike into a notch, inside, 3.3 mm", kSpikeIntoANotch, true, Drawn::Forward, 0, -1.0, 3.27916},
+      {"spike into a notch, inside, 1/8 in", kSpikeIntoANotch, true, Drawn::Forward, 0, -1.0, 3.175},
+      // The curve's copy next to the arc's ends where it bends about as tight as the
+      // distance: it runs on to the arc's copy without being carried far past its end.
+      {"curve bending as tight as the distance beside an arc, 3.3 mm", kCurveAsTightAsTheDistance, true,
+       Drawn::Reversed, 0, -1.0, 3.30155},
+      {"curve bending as tight as the distance beside an arc, 1/8 in", kCurveAsTightAsTheDistance, true,
+       Drawn::Forward, 0, -1.0, 3.175},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
