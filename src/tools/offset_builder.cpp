@@ -784,15 +784,29 @@ bool roundAboutOneDroppedCorner(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N
   trimOpenEnd(*p, pieceP, false, sd, nearness);
   trimOpenEnd(*n, pieceN, true, sd, nearness);
   // A cut end lies at the distance within 1e-3 of it, and a curve's within its cubic's
-  // stray from the exact parallel as well (0.006 mm).
+  // stray from the exact parallel as well (0.006 mm). A curve's copy that lies wholly
+  // inside the buffer is not cut: where the parallel nears a cusp (the curve bends about
+  // as tight as the distance) it keeps within 0.01 mm inside the corner's circle, and its
+  // end goes out onto it.
   const float distance = std::fabs(sd), slack = 1e-3f * distance + 1e-4f;
   const float slackP = slack + (P.isKind(TShapeKind::Bezier) ? 0.006f : 0.0f);
   const float slackN = slack + (N.isKind(TShapeKind::Bezier) ? 0.006f : 0.0f);
+  const auto atTheDistance = [&](TPointF q, TPointF c, float within, bool curve) {
+    const float off = calcDistance(q, c) - distance;
+    return off <= within && -off <= within + (curve ? 0.01f : 0.0f);
+  };
   for (const TPointF c : corners) {
-    if (std::fabs(calcDistance(p->EndPt(), c) - distance) > slackP ||
-        std::fabs(calcDistance(n->StartPt(), c) - distance) > slackN)
+    if (!atTheDistance(p->EndPt(), c, slackP, P.isKind(TShapeKind::Bezier)) ||
+        !atTheDistance(n->StartPt(), c, slackN, N.isKind(TShapeKind::Bezier)))
       continue;
-    const auto arc = roundJoin(c, p->EndPt(), n->StartPt(), probe);
+    const auto onCircle = [&](TPointF q, float r) {
+      const float away = calcDistance(q, c);
+      return away > 0.0f ? c + (q - c) * (r / away) : q;
+    };
+    const auto onTheCircle = [&](TPointF q) { return onCircle(q, distance); };
+    // The arc is tried at the ends' mean distance, or the distance where they lie nearer.
+    const float r = std::max(distance, (calcDistance(p->EndPt(), c) + calcDistance(n->StartPt(), c)) / 2.0f);
+    const auto arc = roundJoin(c, onCircle(p->EndPt(), r), onCircle(n->StartPt(), r), probe);
     bool keeps = true;
     for (int k = 1; k < 8 && keeps; ++k)
       keeps = nearness.keeps(piecePointAt(*arc, k / 8.0), double(distance) * (1.0 - 1e-3));
@@ -802,9 +816,7 @@ bool roundAboutOneDroppedCorner(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N
     // A curve's copy cut back lies within its cubic's stray of the distance: its end goes
     // onto the arc's circle, so that the arc meets it there.
     const auto ontoTheCircle = [&](TQN_Path &copy, bool atEnd) {
-      const TPointF q = atEnd ? copy.EndPt() : copy.StartPt();
-      const float away = calcDistance(q, c);
-      if (copy.isKind(TShapeKind::Bezier) && away > 0.0f) movePieceEnd(copy, c + (q - c) * (distance / away), atEnd);
+      if (copy.isKind(TShapeKind::Bezier)) movePieceEnd(copy, onTheCircle(atEnd ? copy.EndPt() : copy.StartPt()), atEnd);
     };
     ontoTheCircle(P, true);
     ontoTheCircle(N, false);

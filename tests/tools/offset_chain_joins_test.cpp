@@ -1583,6 +1583,9 @@ TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
     // Corners whose second piece runs back across the first are left aside: the sides of
     // such a chain swap where it crosses itself.
     if (JoinsGeosCheck geos; !geos.simple(geos.lineString(chainPolyline(chain)))) continue;
+    // Nor those whose free ends lie within 0.5 mm of each other in x and in y: the offset
+    // tool takes such a chain for a closed one.
+    if (const V gap = second.at(1) - first.at(0); std::fabs(gap.x) <= 0.5 && std::fabs(gap.y) <= 0.5) continue;
     // Only where some point inside a piece's exact parallel on that side lies outside the
     // buffer: else the offset on that side is empty (or only the ends of the chain).
     const std::vector<V> polyline = chainPolyline(chain);
@@ -1655,6 +1658,22 @@ constexpr const char *kCurveAsTightAsTheDistance =
     "L(71.5697,73.7778 39.602,84.1812) L(39.602,84.1812 27.4374,82.033) B(27.4374,82.033 23.5435,76.3841 16.3217,68.6568 "
     "12.727,60.3711) A(30.9243,57.4506 r18.4302 170.882 39.7213) B(15.0612,48.0679 16.36,45.5545 21.2849,43.7529 "
     "23.9588,42.2748) L(23.9588,42.2748 71.5697,73.7778)";
+
+// Curves whose ends next to a corner bend about as tight as the distance on the copy's
+// side: there the parallel nears a cusp and lies just inside the corner's circle. The
+// second outline, scaled by 3.175 / 2.40687, is the first at 1/8 in.
+constexpr const char *kArcBesideATightCurveEnd =
+    "A(-11.3987,97.1951 r52.187 -15.9777 -46.4813) L(12.7316,50.922 28.1256,19.7575) L(28.1256,19.7575 41.1827,25.6348) "
+    "A(67.8983,63.9224 r46.6868 -124.906 38.8486) B(71.1085,17.346 73.0774,18.2041 74.645,23.3009 76.9966,23.9654) "
+    "A(56.608,30.9938 r21.566 -19.0202 44.1345) L(76.1352,40.1469 38.7722,82.83)";
+constexpr const char *kSpikeOfTightCurveEnds =
+    "B(61.809,83.638 56.9817,80.8048 46.9735,76.2836 40.5917,76.1815) B(40.5917,76.1815 32.2155,75.7904 23.0612,71.9856 "
+    "16.9476,71.4918) B(16.9476,71.4918 18.6638,68.4227 22.9809,67.6004 23.7142,65.7173) B(23.7142,65.7173 47.2455,67.3605 "
+    "56.7042,45.7306 80.3996,47.0126) L(80.3996,47.0126 61.809,83.638)";
+constexpr const char *kSpikeOfTightCurveEndsScaled =
+    "B(81.5348,110.33 75.1669,106.593 61.9647,100.629 53.5462,100.494) B(53.5462,100.494 42.4968,99.9782 30.421,94.9591 "
+    "22.3563,94.3077) B(22.3563,94.3077 24.6202,90.2592 30.315,89.1744 31.2824,86.6904) B(31.2824,86.6904 62.3235,88.858 "
+    "74.8008,60.3251 106.058,62.0162) L(106.058,62.0162 81.5348,110.33)";
 
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
@@ -1779,6 +1798,13 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
        Drawn::Reversed, 0, -1.0, 3.30155},
       {"curve bending as tight as the distance beside an arc, 1/8 in", kCurveAsTightAsTheDistance, true,
        Drawn::Forward, 0, -1.0, 3.175},
+      // Across the dropped tight end the copy goes round the corner's circle from the
+      // copy's end just inside it, not along a mitre that cuts into it.
+      {"arc beside a curve's tight end, outside, forward", kArcBesideATightCurveEnd, true, Drawn::Forward, 0, 1.0, 2.91653},
+      {"arc beside a curve's tight end, outside, reversed", kArcBesideATightCurveEnd, true, Drawn::Reversed, 0, 1.0,
+       2.91653},
+      {"spike of curves' tight ends, 2.4 mm", kSpikeOfTightCurveEnds, true, Drawn::Forward, 0, 1.0, 2.40687},
+      {"spike of curves' tight ends, 1/8 in", kSpikeOfTightCurveEndsScaled, true, Drawn::Reversed, 0, 1.0, 3.175},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
