@@ -669,6 +669,51 @@ std::vector<const TQN_Path *> orientPieces(const std::vector<TQN_Path *> &pieces
   return out;
 }
 
+// The run-on of a line or a Bezier beyond its end (atEnd) or before its start: a line's
+// along itself by `reach`, a Bezier's its own cubic by de Casteljau over a quarter of its
+// time (as far as moving its end slides it). None for an arc.
+std::unique_ptr<TQN_Path> runOnOf(const TQN_Path &s, bool atEnd, float reach, const TOffsetPen &pen) {
+  if (s.isKind(TShapeKind::Line)) {
+    const TPointF t = atEnd ? endTangent(s) : startTangent(s);
+    return atEnd ? bridge(s.EndPt(), s.EndPt() + t * reach, pen) : bridge(s.StartPt() - t * reach, s.StartPt(), pen);
+  }
+  if (!s.isKind(TShapeKind::Bezier)) return nullptr;
+  TCubicBezier longer, rest, before, on;
+  splitCubicAt(cubicOf(s), atEnd ? 1.25f : -0.25f, longer, rest);
+  const TCubicBezier &grown = atEnd ? longer : rest;
+  splitCubicAt(grown, atEnd ? 0.8f : 0.2f, before, on);
+  const TCubicBezier &part = atEnd ? on : before;
+  auto runOn = newOffsetShape(pen);
+  runOn->drawBezierPath(part.P0, part.P1, part.P2, part.P3);
+  return runOn;
+}
+
+// Across dropped pieces a copy may end just short of the other copy, where the parts of
+// its curve beyond the crossing dropped inside the buffer: where the copies do not cross
+// as they stand but the run-on of one crosses the other, it runs on to there and the
+// other is cut there; either way round. Only a copy whose piece goes on smoothly into the
+// dropped stretch (`smoothP`, `smoothN`) runs on: beyond a corner of the chain its run-on
+// is no part of the parallel. False (nothing changed) where the copies cross or neither
+// run-on does.
+bool meetOnARunOn(TQN_Path &P, TQN_Path &N, bool smoothP, bool smoothN, float reach, const TOffsetPen &pen) {
+  if ((!smoothP && !smoothN) || findJoinCrossing(P, N)) return false;
+  TOffsetPen probe = pen;
+  probe.IdSource = nullptr;
+  if (const std::unique_ptr<TQN_Path> on = smoothP ? runOnOf(P, true, reach, probe) : nullptr)
+    if (const std::optional<TJoinCrossing> x = findJoinCrossing(*on, N)) {
+      movePieceEnd(P, narrow(piecePointAt(*on, x->TimeP)), true);
+      trimPieceAt(N, x->TimeN, false);
+      return true;
+    }
+  if (const std::unique_ptr<TQN_Path> on = smoothN ? runOnOf(N, false, reach, probe) : nullptr)
+    if (const std::optional<TJoinCrossing> x = findJoinCrossing(P, *on)) {
+      trimPieceAt(P, x->TimeP, true);
+      movePieceEnd(N, narrow(piecePointAt(*on, x->TimeN)), false);
+      return true;
+    }
+  return false;
+}
+
 std::unique_ptr<TQN_Path> pieceBetween(const TQN_Path &s, double t0, double t1, const TOffsetPen &pen);
 void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness);
 
@@ -972,12 +1017,22 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     // their copies would, and round the chain's corner where the dropped pieces lie.
     const bool adjacent = live[next] == (live[i] + 1) % pieces.size();
     if (!adjacent && check) {
-      // Across dropped pieces: where the copies part and joining them straight would run
-      // through the buffer of the dropped stretch, or where they overlap and never cross,
-      // the copy goes round the stretch's corners instead. These measures against the
-      // whole chain are too slow to repeat on every pass that decides the drops: there
-      // parting copies get the plain join, and overlapping ones none (the plain join
-      // would carry them on to where their tangents cross and turn one round).
+      // Across dropped pieces, in the joins that are kept: a copy that runs on along its
+      // own curve into the other copy meets it there. Whether a piece goes on into the
+      // next without a corner (within about a degree):
+      const auto smooth = [&](std::size_t a, std::size_t b) {
+        const TPointF t1 = endTangent(*pieces[a]), t2 = startTangent(*pieces[b]);
+        return double(t1.X) * t2.X + double(t1.Y) * t2.Y > 0.9998;
+      };
+      if (!dropped && meetOnARunOn(*offsets[i], *offsets[next], smooth(live[i], (live[i] + 1) % pieces.size()),
+                                   smooth((live[next] + pieces.size() - 1) % pieces.size(), live[next]), distance, pen))
+        continue;
+      // Else, where the copies part and joining them straight would run through the
+      // buffer of the dropped stretch, or where they overlap and never cross, the copy
+      // goes round the stretch's corners instead. These measures against the whole chain
+      // are too slow to repeat on every pass that decides the drops: there parting copies
+      // get the plain join, and overlapping ones none (the plain join would carry them on
+      // to where their tangents cross and turn one round).
       const TQN_Path &P = *offsets[i], &N = *offsets[next];
       const TPointF t1 = endTangent(P);
       const bool parting =

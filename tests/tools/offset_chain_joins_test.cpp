@@ -1675,6 +1675,22 @@ constexpr const char *kSpikeOfTightCurveEndsScaled =
     "22.3563,94.3077) B(22.3563,94.3077 24.6202,90.2592 30.315,89.1744 31.2824,86.6904) B(31.2824,86.6904 62.3235,88.858 "
     "74.8008,60.3251 106.058,62.0162) L(106.058,62.0162 81.5348,110.33)";
 
+// Narrow spikes whose inner copies cross just beyond where one curve's kept part ends:
+// the parts of that curve beyond it drop. Each second outline is the first scaled for
+// 1/8 in and 5/32 in.
+constexpr const char *kSpikeOfALineAndCurves =
+    "L(60.4213,79.3057 40.4872,76.6344) B(40.4872,76.6344 55.2404,67.428 63.2476,42.7909 68.791,33.4425) "
+    "B(68.791,33.4425 65.2067,52.0653 58.8286,68.8564 60.4213,79.3057)";
+constexpr const char *kSpikeOfALineAndCurvesScaled =
+    "L(69.9336,91.791 46.8612,88.6992) B(46.8612,88.6992 63.937,78.0434 73.2048,49.5276 79.621,38.7074) "
+    "B(79.621,38.7074 75.4724,60.2621 68.0901,79.6967 69.9336,91.791)";
+constexpr const char *kSpikeOfThreeCurves =
+    "B(77.0454,78.1818 65.4175,81.4436 47.3828,82.9304 36.0236,85.0481) B(36.0236,85.0481 31.7967,76.7079 "
+    "31.4991,69.215 23.246,58.9944) B(23.246,58.9944 37.014,72.3588 66.0348,69.8825 77.0454,78.1818)";
+constexpr const char *kSpikeOfThreeCurvesScaled =
+    "B(79.3435,80.5138 67.3688,83.8729 48.7961,85.404 37.0981,87.5849) B(37.0981,87.5849 32.7451,78.9959 "
+    "32.4386,71.2795 23.9394,60.7541) B(23.9394,60.7541 38.118,74.5171 68.0045,71.9669 79.3435,80.5138)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1805,6 +1821,11 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
        2.91653},
       {"spike of curves' tight ends, 2.4 mm", kSpikeOfTightCurveEnds, true, Drawn::Forward, 0, 1.0, 2.40687},
       {"spike of curves' tight ends, 1/8 in", kSpikeOfTightCurveEndsScaled, true, Drawn::Reversed, 0, 1.0, 3.175},
+      // Inside, the curve's kept copy runs on along its own cubic to the other copy.
+      {"spike of a line and curves, inside, 2.7 mm", kSpikeOfALineAndCurves, true, Drawn::Forward, 0, -1.0, 2.74314},
+      {"spike of a line and curves, inside, 1/8 in", kSpikeOfALineAndCurvesScaled, true, Drawn::Forward, 0, -1.0, 3.175},
+      {"spike of three curves, inside, 3.9 mm", kSpikeOfThreeCurves, true, Drawn::Reversed, 0, -1.0, 3.8538},
+      {"spike of three curves, inside, 5/32 in", kSpikeOfThreeCurvesScaled, true, Drawn::Reversed, 0, -1.0, 3.96875},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
