@@ -465,12 +465,64 @@ bool cutOnALinesRunOn(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &p
   return true;
 }
 
+// Overlapping copies that do not cross may yet touch: N's far end lies on P, or within
+// 0.01 mm of it (a piece shorter than the distance beside a concave corner), or P's start
+// on N. They are cut where they come nearest each other, and a line spans what gap is
+// left. A copy cut down to a point there drops out. False where they come no nearer (a
+// wider gap spanned would come nearer the chain than the distance).
+bool meetWhereTheyTouch(TQN_Path &P, TQN_Path &N, const TOffsetPen &pen,
+                        std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+  constexpr int kSteps = 48;
+  const std::vector<TPointF> a = samplePiece(P, kSteps), b = samplePiece(N, kSteps);
+  int bi = 0, bj = 0;
+  float best = calcDistance(a[0], b[0]);
+  for (int i = 0; i <= kSteps; ++i)
+    for (int j = 0; j <= kSteps; ++j)
+      if (const float g = calcDistance(a[std::size_t(i)], b[std::size_t(j)]); g < best) {
+        best = g;
+        bi = i;
+        bj = j;
+      }
+  // Each time settled in turn by a golden-section search within a step either side.
+  double u = double(bi) / kSteps, v = double(bj) / kSteps;
+  const auto gap = [&](double tu, double tv) {
+    const TPointD p = piecePointAt(P, tu), q = piecePointAt(N, tv);
+    return std::hypot(p.X - q.X, p.Y - q.Y);
+  };
+  const auto settle = [&](double &t, const auto &f) {
+    constexpr double kGolden = 0.6180339887498949;
+    double lo = std::max(0.0, t - 1.0 / kSteps), hi = std::min(1.0, t + 1.0 / kSteps);
+    for (int k = 0; k < 40; ++k) {
+      const double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+      if (f(x1) < f(x2)) hi = x2;
+      else lo = x1;
+    }
+    if (f((lo + hi) / 2.0) < f(t)) t = (lo + hi) / 2.0;
+  };
+  for (int round = 0; round < 6; ++round) {
+    settle(u, [&](double t) { return gap(t, v); });
+    settle(v, [&](double t) { return gap(u, t); });
+  }
+  // Where they come nearest at P's end or N's start, they would cross on a run-on: that
+  // join is left to the run-ons.
+  if (gap(u, v) > 0.01 || u > 1.0 - 1e-6 || v < 1e-6) return false;
+  trimPieceAt(P, u, true);
+  trimPieceAt(N, v, false);
+  if (calcDistance(P.EndPt(), N.StartPt()) > 1e-4f) bridges.push_back(bridge(P.EndPt(), N.StartPt(), pen));
+  return true;
+}
+
 // Joins the copies P and N of two neighbouring pieces that met at `corner`.
 // `reversal`: the pieces meet at `corner` itself, where a turn back on the chain is a dip.
 // `roundAbout`: the point of the chain a round corner between lines and arcs goes about
 // (across pieces that dropped out, where they lie, not half way between the copies).
+// `nearness` (across dropped pieces): of the crossings of lines' and arcs' copies, those
+// that keep the distance from the chain are taken first. A line's copy may cross a large
+// arc's copy twice a few millimetres apart, and the crossing nearer the dropped stretch
+// lies inside its buffer.
 void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbout, float limit, bool reversal,
-                      const TOffsetPen &pen, std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+                      const TOffsetPen &pen, std::vector<std::unique_ptr<TQN_Path>> &bridges,
+                      const TChainNearness *nearness = nullptr) {
   const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
   const double cross = double(t1.X) * -t2.Y + double(t1.Y) * t2.X;
   const bool curve = P.isKind(TShapeKind::Bezier) || N.isKind(TShapeKind::Bezier);
@@ -480,7 +532,14 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
     // it, to the crossing nearest the corner. Where the copies part (a convex corner)
     // and do not meet near enough, or an arc would have to run on around its circle
     // further than half the corner's turn, the corner is rounded as the buffer is.
-    const std::optional<TPointF> x = nearestOf(carrierCrossings(P, N, 2.0 * limit), corner);
+    std::vector<TPointD> crossings = carrierCrossings(P, N, 2.0 * limit);
+    if (nearness) {
+      std::vector<TPointD> keeping;
+      for (const TPointD &q : crossings)
+        if (nearness->keeps(q, double(limit / 10.0f) * (1.0 - 1e-3))) keeping.push_back(q);
+      if (!keeping.empty()) crossings = std::move(keeping);
+    }
+    const std::optional<TPointF> x = nearestOf(crossings, corner);
     const bool parting = double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0;
     bool meets = x && calcDistance(*x, e) <= limit && calcDistance(*x, b) <= limit;
     if (meets && parting && arc) {
@@ -517,7 +576,7 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
   if (const std::optional<TJoinCrossing> x = findJoinCrossing(P, N)) {
     trimPieceAt(P, x->TimeP, true);
     trimPieceAt(N, x->TimeN, false);
-  } else if (!cutOnALinesRunOn(P, N, limit, pen)) {
+  } else if (!meetWhereTheyTouch(P, N, pen, bridges) && !cutOnALinesRunOn(P, N, limit, pen)) {
     joinAtTangentCorner(P, N, limit, pen, bridges);
   }
 }
@@ -528,6 +587,9 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
 struct TPieceSide {
   float Distance = 0.0f;
   float Side = -1.0f;
+  // The piece's point nearest to p lies inside it, not at an end (where the side would
+  // be taken across a corner).
+  bool FootInside = false;
 };
 
 TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
@@ -546,6 +608,7 @@ TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
     out.Distance = along <= std::fabs(sweep)
                        ? float(std::fabs(fromCentre - r))
                        : std::min(calcDistance(p, piece.StartPt()), calcDistance(p, piece.EndPt()));
+    out.FootInside = along > 0.0 && along < std::fabs(sweep);
     const bool outside = fromCentre > r;
     out.Side = outside == (sweep >= 0.0f) ? 1.0f : -1.0f;
     return out;
@@ -553,6 +616,7 @@ TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
   TPointF foot, direction;
   if (piece.isKind(TShapeKind::Bezier)) {
     const double t = nearestCubicTime(cubicOf(piece), wide(p));
+    out.FootInside = t > 1e-6 && t < 1.0 - 1e-6;
     foot = narrow(piecePointAt(piece, t));
     direction = BezierDerivative(cubicOf(piece), float(t));
     if (length(direction) < 1e-9f) direction = piece.EndPt() - piece.StartPt();
@@ -561,6 +625,7 @@ TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
     const double len2 = double(dv.X) * dv.X + double(dv.Y) * dv.Y;
     const double along = double(p.X - a.X) * dv.X + double(p.Y - a.Y) * dv.Y;
     const double f = len2 > 0.0 ? std::clamp(along / len2, 0.0, 1.0) : 0.0;
+    out.FootInside = f > 0.0 && f < 1.0;
     foot = TPointF(float(a.X + dv.X * f), float(a.Y + dv.Y * f));
     direction = dv;
   }
@@ -731,7 +796,8 @@ bool joinComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool 
   probe.IdSource = nullptr;
   const std::unique_ptr<TQN_Path> p = pieceBetween(P, 0.0, 1.0, probe), n = pieceBetween(N, 0.0, 1.0, probe);
   std::vector<std::unique_ptr<TQN_Path>> made;
-  joinOffsetPieces(*p, *n, adjacent ? corner : (e + b) * 0.5f, corner, limit, adjacent, probe, made);
+  joinOffsetPieces(*p, *n, adjacent ? corner : (e + b) * 0.5f, corner, limit, adjacent, probe, made,
+                   adjacent ? nullptr : &nearness);
   const float distance = limit / 10.0f;
   const double nearest = double(distance) * (1.0 - 1e-3);
   const auto nearer = [&](TPointD q) { return !nearness.keeps(q, nearest); };
@@ -934,8 +1000,21 @@ bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, 
   constexpr int kSamples = 16;
   const float distance = std::fabs(sd);
   const double inside = double(distance) * (1.0 - 1e-3);
+  // A point at the distance from another piece, straight off a point inside it, but on
+  // the side its copy does not go to, lies on the far side of that piece: where a narrow
+  // spike closes to a cusp, the copy of one side runs along the outer copy of the other.
+  const float side = sd > 0.0f ? 1.0f : -1.0f;
+  const auto behindAnother = [&](TPointD q) {
+    for (const TQN_Path *other : nearness.piecesInReach(q, double(distance) * (1.0 + 1e-3))) {
+      if (other == &piece) continue;
+      const TPieceSide at = pieceSide(*other, narrow(q));
+      if (at.FootInside && at.Distance <= distance * (1.0f + 1e-3f) && at.Side != side) return true;
+    }
+    return false;
+  };
   const auto outside = [&](double u) {
-    return nearness.keeps(onExactParallel(piecePointAt(copy, u), piece, sd), inside);
+    const TPointD q = onExactParallel(piecePointAt(copy, u), piece, sd);
+    return nearness.keeps(q, inside) && !behindAnother(q);
   };
   for (int k = 0; k < kSamples; ++k)
     if (outside((k + 0.5) / kSamples)) return false;
@@ -1067,7 +1146,8 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
     }
     joinOffsetPieces(*offsets[i], *offsets[next],
                      adjacent ? corner : (offsets[i]->EndPt() + offsets[next]->StartPt()) * 0.5f, corner, limit,
-                     adjacent, pen, bridges[i]);
+                     adjacent, pen, bridges[i],
+                     adjacent || !check ? nullptr : &check->Nearness);
   }
   if (check && dropped) {
     std::vector<std::size_t> flagged;

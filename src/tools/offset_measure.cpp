@@ -134,6 +134,15 @@ double TChainNearness::distance(TPointD p, double within, double enough) const {
   return best;
 }
 
+std::vector<const TQN_Path *> TChainNearness::piecesInReach(TPointD p, double reach) const {
+  std::vector<const TQN_Path *> out;
+  for (const TBox &b : boxes_) {
+    const double dx = std::max({b.MinX - p.X, 0.0, p.X - b.MaxX}), dy = std::max({b.MinY - p.Y, 0.0, p.Y - b.MaxY});
+    if (dx * dx + dy * dy < reach * reach) out.push_back(b.Piece);
+  }
+  return out;
+}
+
 // Where the segments a1-a2 and b1-b2 cross, as the fractions of each from its start.
 std::optional<std::pair<double, double>> segmentCrossing(TPointF a1, TPointF a2, TPointF b1, TPointF b2) {
   const TPointF r = a2 - a1, q = b2 - b1;

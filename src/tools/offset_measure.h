@@ -46,6 +46,8 @@ class TChainNearness {
   // Whether p lies at least `atLeast` from every piece: the measure stops at the first
   // piece that comes nearer (with a large distance nearly every piece's box is in reach).
   bool keeps(TPointD p, double atLeast) const { return distance(p, atLeast, atLeast) >= atLeast; }
+  // The pieces whose bounding box lies nearer to p than `reach`.
+  std::vector<const TQN_Path *> piecesInReach(TPointD p, double reach) const;
 
  private:
   double distance(TPointD p, double within, double enough) const;

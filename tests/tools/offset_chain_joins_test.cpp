@@ -1691,6 +1691,40 @@ constexpr const char *kSpikeOfThreeCurvesScaled =
     "B(79.3435,80.5138 67.3688,83.8729 48.7961,85.404 37.0981,87.5849) B(37.0981,87.5849 32.7451,78.9959 "
     "32.4386,71.2795 23.9394,60.7541) B(23.9394,60.7541 38.118,74.5171 68.0045,71.9669 79.3435,80.5138)";
 
+// A spike of a curve and a line closing to a cusp: the inner copy of the curve's last
+// part runs along the line's outer copy, at the distance from the chain but beyond the
+// line. The second outline is the first scaled for 5/32 in.
+constexpr const char *kCuspOfACurveAndALine =
+    "B(81.4972,54.2868 75.1677,66.0756 70.6248,69.2323 69.3884,82.7323) B(69.3884,82.7323 53.3777,76.8289 42.1333,76.3376 "
+    "27.723,61.8637) B(27.723,61.8637 21.6852,63.7812 17.7355,63.03 13.4277,65.8571) L(13.4277,65.8571 24.8783,58.2696) "
+    "L(24.8783,58.2696 22.0368,48.545) L(22.0368,48.545 81.8849,36.7358) L(81.8849,36.7358 81.4972,54.2868)";
+constexpr const char *kCuspOfACurveAndALineScaled =
+    "B(90.193,60.0792 83.1881,73.1259 78.1605,76.6194 76.7921,91.5598) B(76.7921,91.5598 59.0731,85.0265 46.6289,84.4828 "
+    "30.681,68.4646) B(30.681,68.4646 23.999,70.5867 19.6279,69.7553 14.8604,72.8841) L(14.8604,72.8841 27.5328,64.487) "
+    "L(27.5328,64.487 24.3881,53.7248) L(24.3881,53.7248 90.622,40.6555) L(90.622,40.6555 90.193,60.0792)";
+
+// A line beside a large arc across a small arc that drops: their copies cross twice,
+// 11 mm apart, and the crossing next to the small arc lies inside its buffer. The second
+// outline is the first scaled for 1/8 in.
+constexpr const char *kLineAlongALargeArc =
+    "A(63.3052,88.4374 r10.0175 -70.0911 -58.9461) L(56.9959,80.6564 12.3598,53.5458) L(12.3598,53.5458 13.679,33.5468) "
+    "A(128.5,-46.7117 r140.09 145.047 -28.8775)";
+constexpr const char *kLineAlongALargeArcScaled =
+    "A(67.0465,93.6641 r10.6095 -70.0911 -58.9461) L(60.3644,85.4232 13.0903,56.7104) L(13.0903,56.7104 14.4874,35.5294) "
+    "A(136.094,-49.4724 r148.369 145.047 -28.8775)";
+
+// Inside a concave corner between two curves, the first part of the second curve is
+// shorter than the distance: its copy ends on the first curve's copy without crossing
+// it. The second outline is the first scaled for 1/8 in.
+constexpr const char *kShortPartAtAConcaveCorner =
+    "A(62.45,73.0459 r57.5664 -150.046 27.2812) B(31.2957,24.6383 43.4708,24.3994 54.639,18.441 63.3399,17.3503) "
+    "B(63.3399,17.3503 63.4064,21.1918 66.7522,24.1764 68.004,28.2895) B(68.004,28.2895 53.1962,40.2329 34.1817,37.8234 "
+    "12.5731,44.3026)";
+constexpr const char *kShortPartAtAConcaveCornerScaled =
+    "A(57.1992,66.9042 r52.7262 -150.046 27.2812) B(28.6644,22.5667 39.8158,22.3479 50.045,16.8905 58.0143,15.8915) "
+    "B(58.0143,15.8915 58.0752,19.41 61.1397,22.1436 62.2862,25.9109) B(62.2862,25.9109 48.7235,36.8501 31.3077,34.6432 "
+    "11.516,40.5776)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1826,6 +1860,20 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       {"spike of a line and curves, inside, 1/8 in", kSpikeOfALineAndCurvesScaled, true, Drawn::Forward, 0, -1.0, 3.175},
       {"spike of three curves, inside, 3.9 mm", kSpikeOfThreeCurves, true, Drawn::Reversed, 0, -1.0, 3.8538},
       {"spike of three curves, inside, 5/32 in", kSpikeOfThreeCurvesScaled, true, Drawn::Reversed, 0, -1.0, 3.96875},
+      // Inside, the whole cusp drops: the copy joins the curve's copy to the line's
+      // beyond it.
+      {"cusp of a curve and a line, inside, 3.6 mm", kCuspOfACurveAndALine, true, Drawn::Forward, 0, -1.0, 3.58611},
+      {"cusp of a curve and a line, inside, 5/32 in", kCuspOfACurveAndALineScaled, true, Drawn::Reversed, 0, -1.0,
+       3.96875},
+      // Inside, the line's copy and the large arc's meet at their crossing away from the
+      // dropped arc.
+      {"line along a large arc, inside, 3 mm", kLineAlongALargeArc, true, Drawn::Forward, 0, -1.0, 2.99787},
+      {"line along a large arc, inside, 1/8 in", kLineAlongALargeArcScaled, true, Drawn::Reversed, 0, -1.0, 3.175},
+      // The copies that touch meet there, and the short part's copy drops.
+      {"short part at a concave corner, inside, 3.5 mm", kShortPartAtAConcaveCorner, true, Drawn::Forward, 0, -1.0,
+       3.46646},
+      {"short part at a concave corner, inside, 1/8 in", kShortPartAtAConcaveCornerScaled, true, Drawn::Reversed, 0,
+       -1.0, 3.175},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
