@@ -1368,6 +1368,32 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     if (turnedRound.empty()) break;
     live.erase(live.begin() + std::ptrdiff_t(turnedRound.front()));
   }
+  // Every piece of an open chain may drop (a sharp turn whose copies would meet only
+  // beyond the pieces' ends) while a stretch of some copy next to a free end still lies
+  // outside the buffer: those stretches are the copy.
+  if (!closed && live.empty()) {
+    const auto copyOf = [&](const TQN_Path &piece, const TOffsetPen &with) {
+      const float d = distance * s * (piece.isKind(TShapeKind::Arc) && piece.SweepAngle() < 0.0f ? -1.0f : 1.0f);
+      return offsetChainPiece(piece, d, with);
+    };
+    // Measured as the cutting below walks each copy: 64 steps, a curve copy's stray from
+    // its parallel (0.006 mm) allowed.
+    const bool outside = std::any_of(pieces.begin(), pieces.end(), [&](const TQN_Path *piece) {
+      const std::unique_ptr<TQN_Path> copy = copyOf(*piece, probePen);
+      for (int k = 0; copy && k <= 64; ++k)
+        if (nearness.keeps(piecePointAt(*copy, k / 64.0), double(distance) - 0.006)) return true;
+      return false;
+    });
+    if (!outside) return {};
+    std::vector<std::unique_ptr<TQN_Path>> copies;
+    for (const TQN_Path *piece : pieces)
+      if (std::unique_ptr<TQN_Path> copy = copyOf(*piece, pen)) {
+        copies.push_back(std::move(copy));
+        if (sourceLineTypes) sourceLineTypes->push_back(piece->FPalletIndex);
+      }
+    cutOutOfTheBuffer(copies, sourceLineTypes, distance, nearness, pen);
+    return copies;
+  }
   std::vector<std::unique_ptr<TQN_Path>> copies =
       joinCopies(pieces, live, distance, s, closed, pen, &check, nullptr, sourceLineTypes);
   // An open chain's free ends are cut back out of the buffer after the loops: a copy that

@@ -1869,6 +1869,13 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       // dropped arc.
       {"line along a large arc, inside, 3 mm", kLineAlongALargeArc, true, Drawn::Forward, 0, -1.0, 2.99787},
       {"line along a large arc, inside, 1/8 in", kLineAlongALargeArcScaled, true, Drawn::Reversed, 0, -1.0, 3.175},
+      // Inside a sharp open corner whose copies would meet only beyond both lines' ends,
+      // both lines drop: what is left is the stretch of the first copy next to its free
+      // end that lies outside the buffer.
+      {"sharp open corner of short lines, inside, 5.8 mm", "L(50,50 42.4867,70.0749) L(42.4867,70.0749 57.815,57.5256)",
+       false, Drawn::Forward, 1, 1.0, 5.81503},
+      {"sharp open corner of short lines, inside, 7/32 in", "L(47.7749,47.7749 40.596,66.9565) L(40.596,66.9565 "
+       "55.2422,54.9657)", false, Drawn::Forward, 1, 1.0, 5.55625},
       // The copies that touch meet there, and the short part's copy drops.
       {"short part at a concave corner, inside, 3.5 mm", kShortPartAtAConcaveCorner, true, Drawn::Forward, 0, -1.0,
        3.46646},
