@@ -907,24 +907,48 @@ bool roundAboutOneDroppedCorner(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N
     const float off = calcDistance(q, c) - distance;
     return off <= within && -off <= within + (curve ? 0.01f : 0.0f);
   };
+  // A curve's copy whose end lies outside the corner's circle (the dropped piece next to
+  // it left a short stretch of its copy outside the buffer) runs on along its own cubic,
+  // by at most a quarter of its time, to the circle: how far along its end tangent.
+  const auto runOnToTheCircle = [&](const TQN_Path &copy, bool atEnd, TPointF c) -> std::optional<TPointF> {
+    if (!copy.isKind(TShapeKind::Bezier)) return std::nullopt;
+    const TPointF q = atEnd ? copy.EndPt() : copy.StartPt();
+    const TPointF t = atEnd ? endTangent(copy) : -startTangent(copy);
+    // |q + s t - c| = distance for the least s > 0, where q lies outside the circle.
+    const double bx = double(q.X) - c.X, by = double(q.Y) - c.Y;
+    const double half = bx * t.X + by * t.Y, rest = bx * bx + by * by - double(distance) * distance;
+    const double disc = half * half - rest;
+    if (rest <= 0.0 || half >= 0.0 || disc < 0.0) return std::nullopt;
+    const double along = -half - std::sqrt(disc);
+    const TCubicBezier cubic = cubicOf(copy);
+    const TPointF slope = BezierDerivative(cubic, atEnd ? 1.0f : 0.0f);
+    if (along > 0.25 * double(length(slope))) return std::nullopt;
+    return TPointF(float(q.X + t.X * along), float(q.Y + t.Y * along));
+  };
   for (const TPointF c : corners) {
-    if (!atTheDistance(p->EndPt(), c, slackP, P.isKind(TShapeKind::Bezier)) ||
-        !atTheDistance(n->StartPt(), c, slackN, N.isKind(TShapeKind::Bezier)))
-      continue;
+    const std::optional<TPointF> onP = atTheDistance(p->EndPt(), c, slackP, P.isKind(TShapeKind::Bezier))
+                                           ? std::optional<TPointF>(p->EndPt())
+                                           : runOnToTheCircle(*p, true, c);
+    const std::optional<TPointF> onN = atTheDistance(n->StartPt(), c, slackN, N.isKind(TShapeKind::Bezier))
+                                           ? std::optional<TPointF>(n->StartPt())
+                                           : runOnToTheCircle(*n, false, c);
+    if (!onP || !onN) continue;
     const auto onCircle = [&](TPointF q, float r) {
       const float away = calcDistance(q, c);
       return away > 0.0f ? c + (q - c) * (r / away) : q;
     };
     const auto onTheCircle = [&](TPointF q) { return onCircle(q, distance); };
     // The arc is tried at the ends' mean distance, or the distance where they lie nearer.
-    const float r = std::max(distance, (calcDistance(p->EndPt(), c) + calcDistance(n->StartPt(), c)) / 2.0f);
-    const auto arc = roundJoin(c, onCircle(p->EndPt(), r), onCircle(n->StartPt(), r), probe);
+    const float r = std::max(distance, (calcDistance(*onP, c) + calcDistance(*onN, c)) / 2.0f);
+    const auto arc = roundJoin(c, onCircle(*onP, r), onCircle(*onN, r), probe);
     bool keeps = true;
     for (int k = 1; k < 8 && keeps; ++k)
       keeps = nearness.keeps(piecePointAt(*arc, k / 8.0), double(distance) * (1.0 - 1e-3));
     if (!keeps) continue;
     trimOpenEnd(P, pieceP, false, sd, nearness);
     trimOpenEnd(N, pieceN, true, sd, nearness);
+    if (calcDistance(*onP, P.EndPt()) > 0.0f) movePieceEnd(P, *onP, true);
+    if (calcDistance(*onN, N.StartPt()) > 0.0f) movePieceEnd(N, *onN, false);
     // A curve's copy cut back lies within its cubic's stray of the distance: its end goes
     // onto the arc's circle, so that the arc meets it there.
     const auto ontoTheCircle = [&](TQN_Path &copy, bool atEnd) {

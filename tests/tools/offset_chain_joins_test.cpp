@@ -1725,6 +1725,20 @@ constexpr const char *kShortPartAtAConcaveCornerScaled =
     "B(58.0143,15.8915 58.0752,19.41 61.1397,22.1436 62.2862,25.9109) B(62.2862,25.9109 48.7235,36.8501 31.3077,34.6432 "
     "11.516,40.5776)";
 
+// A narrow spike of a line and a curve: the curve's first part drops, though the end of
+// its copy lies just outside the circle about the spike's inner corner. The second
+// outline is the first scaled for 1/8 in.
+constexpr const char *kSpikeBesideACorner =
+    "L(89.5695,51.8831 63.8412,79.0669) B(63.8412,79.0669 56.1633,76.3917 41.4918,73.9024 34.1657,73.3318) "
+    "B(34.1657,73.3318 33.9527,45.239 49.6112,33.5791 44.1623,10.8476) L(44.1623,10.8476 49.6255,24.1919) "
+    "B(49.6255,24.1919 52.1595,21.3519 56.1878,20.6932 58.5828,17.7617) B(58.5828,17.7617 64.8537,24.7685 "
+    "78.0167,37.106 87.3009,44.0766) L(87.3009,44.0766 89.5695,51.8831)";
+constexpr const char *kSpikeBesideACornerScaled =
+    "L(99.328,57.5357 70.7966,87.6812) B(70.7966,87.6812 62.2822,84.7145 46.0123,81.954 37.888,81.3212) "
+    "B(37.888,81.3212 37.6518,50.1677 55.0163,37.2375 48.9737,12.0294) L(48.9737,12.0294 55.0321,26.8276) "
+    "B(55.0321,26.8276 57.8422,23.6782 62.3094,22.9477 64.9653,19.6968) B(64.9653,19.6968 71.9194,27.467 "
+    "86.5165,41.1487 96.8122,48.8787) L(96.8122,48.8787 99.328,57.5357)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1869,6 +1883,10 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       // dropped arc.
       {"line along a large arc, inside, 3 mm", kLineAlongALargeArc, true, Drawn::Forward, 0, -1.0, 2.99787},
       {"line along a large arc, inside, 1/8 in", kLineAlongALargeArcScaled, true, Drawn::Reversed, 0, -1.0, 3.175},
+      // Inside, the copy goes round the spike's inner corner, and the next curve's copy
+      // runs back along its own cubic to that circle.
+      {"spike beside a corner, inside, 2.9 mm", kSpikeBesideACorner, true, Drawn::Reversed, 0, -1.0, 2.86307},
+      {"spike beside a corner, inside, 1/8 in", kSpikeBesideACornerScaled, true, Drawn::Reversed, 0, -1.0, 3.175},
       // Inside a sharp open corner whose copies would meet only beyond both lines' ends,
       // both lines drop: what is left is the stretch of the first copy next to its free
       // end that lies outside the buffer.
