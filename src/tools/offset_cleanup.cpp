@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/bezier.h"
+#include "model/point_helpers.h"
 #include "model/shape.h"
 #include "tools/offset_measure.h"
 
@@ -31,6 +32,47 @@ std::unique_ptr<TQN_Path> pieceBetween(const TQN_Path &s, double t0, double t1, 
   }
   return part;
 }
+
+// Where a curve's parallel has a cusp, its parts may be cut down to specks that close on
+// themselves between two cut ends of one copy: consecutive copies that start and end at
+// one point (within 1e-4 mm), longer than 1e-3 mm but shorter together than the weld of
+// curve ends (0.1 mm), where leaving them out leaves no gap (the copies before and after
+// meet). They are left out: the ring would cross itself there.
+namespace {
+
+void leaveOutSpeckKnots(std::vector<std::unique_ptr<TQN_Path>> &copies, std::vector<int> *sourceLineTypes) {
+  const auto lengthOf = [](const TQN_Path &s) {
+    double len = 0.0;
+    TPointD prev = piecePointAt(s, 0.0);
+    for (int k = 1; k <= 8; ++k) {
+      const TPointD q = piecePointAt(s, k / 8.0);
+      len += std::hypot(q.X - prev.X, q.Y - prev.Y);
+      prev = q;
+    }
+    return len;
+  };
+  for (std::size_t i = 0; i < copies.size();) {
+    std::size_t found = 0;
+    double len = 0.0;
+    for (std::size_t j = i; j < copies.size() && j - i + 2 < copies.size(); ++j) {
+      len += lengthOf(*copies[j]);
+      if (len >= 0.1) break;
+      const bool closes = calcDistance(copies[i]->StartPt(), copies[j]->EndPt()) < 1e-4f;
+      const TPointF before = copies[(i + copies.size() - 1) % copies.size()]->EndPt();
+      const TPointF after = copies[(j + 1) % copies.size()]->StartPt();
+      if (closes && len > 1e-3 && calcDistance(before, after) < 1e-4f) found = j - i + 1;
+    }
+    if (found == 0) {
+      ++i;
+      continue;
+    }
+    copies.erase(copies.begin() + std::ptrdiff_t(i), copies.begin() + std::ptrdiff_t(i + found));
+    if (sourceLineTypes)
+      sourceLineTypes->erase(sourceLineTypes->begin() + std::ptrdiff_t(i), sourceLineTypes->begin() + std::ptrdiff_t(i + found));
+  }
+}
+
+}  // namespace
 
 // The copies, one after another, cut where they cross each other; of the stretches
 // between those crossings the ones that come nearer to the chain than the distance
@@ -219,6 +261,7 @@ void cutLoopsInsideTheBuffer(std::vector<std::unique_ptr<TQN_Path>> &copies, std
     if (!out[p]) out[p] = std::move(copies[parts[p].Copy]);
   copies = std::move(out);
   if (sourceLineTypes) *sourceLineTypes = std::move(types);
+  leaveOutSpeckKnots(copies, sourceLineTypes);
 }
 
 // Where an open chain's copy passes through the chain's buffer with no other copy to

@@ -1739,6 +1739,18 @@ constexpr const char *kSpikeBesideACornerScaled =
     "B(55.0321,26.8276 57.8422,23.6782 62.3094,22.9477 64.9653,19.6968) B(64.9653,19.6968 71.9194,27.467 "
     "86.5165,41.1487 96.8122,48.8787) L(96.8122,48.8787 99.328,57.5357)";
 
+// A curve whose start bends tighter than the distance beside a sharp corner: the parts
+// of its copy at the parallel's cusp are cut down to specks that close on themselves.
+// The second outline is the first scaled for 1/8 in.
+constexpr const char *kCuspOfACurvesParallel =
+    "L(81.7984,52.9749 29.1484,82.5432) A(53.7822,52.9195 r38.5278 129.745 50.5559) L(15.255,52.7169 76.1348,21.7665) "
+    "B(76.1348,21.7665 74.4349,23.4806 74.4315,28.1363 73.0373,31.3802) B(73.0373,31.3802 73.9038,33.973 72.0441,37.3216 "
+    "72.8295,39.7164) L(72.8295,39.7164 81.7984,52.9749)";
+constexpr const char *kCuspOfACurvesParallelScaled =
+    "L(75.664,49.0021 26.9624,76.353) A(49.7489,48.9509 r35.6384 129.745 50.5559) L(14.111,48.7634 70.4251,20.1341) "
+    "B(70.4251,20.1341 68.8527,21.7197 68.8496,26.0262 67.5599,29.0269) B(67.5599,29.0269 68.3615,31.4252 66.6412,34.5227 "
+    "67.3677,36.7379) L(67.3677,36.7379 75.664,49.0021)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1887,6 +1899,9 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       // runs back along its own cubic to that circle.
       {"spike beside a corner, inside, 2.9 mm", kSpikeBesideACorner, true, Drawn::Reversed, 0, -1.0, 2.86307},
       {"spike beside a corner, inside, 1/8 in", kSpikeBesideACornerScaled, true, Drawn::Reversed, 0, -1.0, 3.175},
+      // Outside, the specks are left out and the ring does not cross itself.
+      {"cusp of a curve's parallel, outside, 3.4 mm", kCuspOfACurvesParallel, true, Drawn::Forward, 0, 1.0, 3.43239},
+      {"cusp of a curve's parallel, outside, 1/8 in", kCuspOfACurvesParallelScaled, true, Drawn::Forward, 0, 1.0, 3.175},
       // Inside a sharp open corner whose copies would meet only beyond both lines' ends,
       // both lines drop: what is left is the stretch of the first copy next to its free
       // end that lies outside the buffer.
