@@ -1153,15 +1153,30 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
       }
     }
     if (adjacent && check && !dropped) {
-      // Where the copies part at a sharp corner (a turn of more than 120 degrees), the
-      // long mitre or bridge along their tangents may reach across into the buffer of the
-      // chain's far side: the corner is rounded as the buffer is. Only in the joins that
-      // are kept, as above.
+      // Where the copies part at a sharp corner (a turn of more than 120 degrees), or
+      // where the mitre reaches another piece's buffer, the long mitre or bridge along
+      // their tangents may reach across into the buffer of the chain's far side: the
+      // corner is rounded as the buffer is. Only in the joins that are kept, as above.
       const TQN_Path &P = *offsets[i], &N = *offsets[next];
       const TPointF t1 = endTangent(P), t2 = startTangent(N), e = P.EndPt(), b = N.StartPt();
       const bool parting = double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0;
       const bool sharp = double(t1.X) * t2.X + double(t1.Y) * t2.Y < -0.5;
-      if (parting && sharp && std::fabs(calcDistance(e, corner) - distance) <= 0.01f * distance &&
+      // At a blunter corner beside a narrow neck, the mitre may reach across the neck: its
+      // tip or the middle of either leg comes nearer than the distance to a piece other
+      // than the two that meet.
+      const auto mitreReachesAcross = [&] {
+        if (std::fabs(cross2(t1, t2)) <= 1e-9) return false;
+        const TPointF k = tangentCrossing(e, t1, b, t2);
+        if (double(k.X - e.X) * t1.X + double(k.Y - e.Y) * t1.Y <= 0.0) return false;
+        const double nearest = double(distance) * (1.0 - 1e-3);
+        for (const TPointF q : {k, (e + k) * 0.5f, (k + b) * 0.5f})
+          for (const TQN_Path *other : check->Nearness.piecesInReach(wide(q), nearest))
+            if (other != pieces[live[i]] && other != pieces[live[next]] && distanceToPiece(*other, wide(q)) < nearest)
+              return true;
+        return false;
+      };
+      if (parting && (sharp || mitreReachesAcross()) &&
+          std::fabs(calcDistance(e, corner) - distance) <= 0.01f * distance &&
           std::fabs(calcDistance(b, corner) - distance) <= 0.01f * distance &&
           joinComesNearer(P, N, corner, true, limit, pen, check->Nearness)) {
         bridges[i].push_back(roundJoin(corner, e, b, pen));

@@ -1751,6 +1751,18 @@ constexpr const char *kCuspOfACurvesParallelScaled =
     "B(70.4251,20.1341 68.8527,21.7197 68.8496,26.0262 67.5599,29.0269) B(67.5599,29.0269 68.3615,31.4252 66.6412,34.5227 "
     "67.3677,36.7379) L(67.3677,36.7379 75.664,49.0021)";
 
+// A spike joined to the rest of the outline by a neck a little wider than twice the
+// distance, with a corner of 76 degrees at the neck. The second outline is the first
+// scaled for 1/16 in.
+constexpr const char *kSpikeBehindANeck =
+    "B(61.6466,78.8429 71.225,59.4862 59.5189,37.5084 70.3107,16.8166) B(70.3107,16.8166 71.9016,22.6761 71.3277,25.0744 "
+    "69.1889,30.6307) B(69.1889,30.6307 71.8246,32.4863 77.0162,35.3385 78.6014,37.7099) A(21.1957,38.1083 r57.4071 "
+    "-0.397668 45.5979)";
+constexpr const char *kSpikeBehindANeckScaled =
+    "B(63.3514,81.0232 73.1947,61.1312 61.1648,38.5457 72.2551,17.2816) B(72.2551,17.2816 73.89,23.3032 73.3002,25.7678 "
+    "71.1022,31.4778) B(71.1022,31.4778 73.8108,33.3847 79.146,36.3158 80.775,38.7527) A(21.7818,39.1621 r58.9946 "
+    "-0.397668 45.5979)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1902,6 +1914,10 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       // Outside, the specks are left out and the ring does not cross itself.
       {"cusp of a curve's parallel, outside, 3.4 mm", kCuspOfACurvesParallel, true, Drawn::Forward, 0, 1.0, 3.43239},
       {"cusp of a curve's parallel, outside, 1/8 in", kCuspOfACurvesParallelScaled, true, Drawn::Forward, 0, 1.0, 3.175},
+      // Inside, the corner at the neck is rounded: its mitre would reach across the neck
+      // and part the copy into two rings.
+      {"spike behind a neck, inside, 1.5 mm", kSpikeBehindANeck, true, Drawn::Forward, 0, -1.0, 1.54478},
+      {"spike behind a neck, inside, 1/16 in", kSpikeBehindANeckScaled, true, Drawn::Reversed, 0, -1.0, 1.5875},
       // Inside a sharp open corner whose copies would meet only beyond both lines' ends,
       // both lines drop: what is left is the stretch of the first copy next to its free
       // end that lies outside the buffer.
