@@ -1163,7 +1163,8 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
       const bool sharp = double(t1.X) * t2.X + double(t1.Y) * t2.Y < -0.5;
       // At a blunter corner beside a narrow neck, the mitre may reach across the neck: its
       // tip or the middle of either leg comes nearer than the distance to a piece other
-      // than the two that meet.
+      // than the two that meet and their neighbours (a neighbour's buffer is reached
+      // without any neck, as where an arc's copy meets its neighbour's nearly tangent).
       const auto mitreReachesAcross = [&] {
         if (std::fabs(cross2(t1, t2)) <= 1e-9) return false;
         const TPointF k = tangentCrossing(e, t1, b, t2);
@@ -1171,7 +1172,9 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
         const double nearest = double(distance) * (1.0 - 1e-3);
         for (const TPointF q : {k, (e + k) * 0.5f, (k + b) * 0.5f})
           for (const TQN_Path *other : check->Nearness.piecesInReach(wide(q), nearest))
-            if (other != pieces[live[i]] && other != pieces[live[next]] && distanceToPiece(*other, wide(q)) < nearest)
+            if (other != pieces[live[i]] && other != pieces[live[next]] &&
+                other != pieces[(live[i] + pieces.size() - 1) % pieces.size()] &&
+                other != pieces[(live[next] + 1) % pieces.size()] && distanceToPiece(*other, wide(q)) < nearest)
               return true;
         return false;
       };

@@ -1763,6 +1763,18 @@ constexpr const char *kSpikeBehindANeckScaled =
     "71.1022,31.4778) B(71.1022,31.4778 73.8108,33.3847 79.146,36.3158 80.775,38.7527) A(21.7818,39.1621 r58.9946 "
     "-0.397668 45.5979)";
 
+// Arcs and a line where the mitre at the line reaches only the buffer of the arc before
+// the one it joins: that corner is no neck, and its mitre stays. The second outline is
+// the first scaled for 1/16 in.
+constexpr const char *kArcsBeforeALine =
+    "B(50.8974,78.7047 48.337,79.7826 43.8327,83.9603 41.1041,85.5368) A(51.9412,69.4789 r19.3727 124.015 26.5046) "
+    "A(-18.9826,64.2566 r56.0373 15.2677 -58.8633) A(20.869,36.7403 r11.149 -86.2356 56.6158) L(30.5611,31.23 "
+    "57.4496,10.9131) A(82.2739,2.25056 r26.2923 160.763 -49.3624) A(-45.0316,7.94891 r119.201 9.06525 27.3467)";
+constexpr const char *kArcsBeforeALineScaled =
+    "B(46.0817,71.258 43.7635,72.2339 39.6854,76.0163 37.215,77.4437) A(47.0267,62.9051 r17.5397 124.015 26.5046) "
+    "A(-17.1865,58.1769 r50.7353 15.2677 -58.8633) A(18.8945,33.2641 r10.0941 -86.2356 56.6158) L(27.6695,28.2751 "
+    "52.0139,9.88055) A(74.4895,2.03762 r23.8046 160.763 -49.3624) A(-40.7709,7.19682 r107.923 9.06525 27.3467)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1918,6 +1930,8 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       // and part the copy into two rings.
       {"spike behind a neck, inside, 1.5 mm", kSpikeBehindANeck, true, Drawn::Forward, 0, -1.0, 1.54478},
       {"spike behind a neck, inside, 1/16 in", kSpikeBehindANeckScaled, true, Drawn::Reversed, 0, -1.0, 1.5875},
+      {"arcs before a line, inside, 1.75 mm", kArcsBeforeALine, true, Drawn::Forward, 0, -1.0, 1.7534},
+      {"arcs before a line, inside, 1/16 in", kArcsBeforeALineScaled, true, Drawn::Forward, 0, -1.0, 1.5875},
       // Inside a sharp open corner whose copies would meet only beyond both lines' ends,
       // both lines drop: what is left is the stretch of the first copy next to its free
       // end that lies outside the buffer.
