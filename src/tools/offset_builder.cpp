@@ -1178,9 +1178,8 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
               return true;
         return false;
       };
-      if (parting && (sharp || mitreReachesAcross()) &&
-          std::fabs(calcDistance(e, corner) - distance) <= 0.01f * distance &&
-          std::fabs(calcDistance(b, corner) - distance) <= 0.01f * distance &&
+      if (parting && std::fabs(calcDistance(e, corner) - distance) <= 0.01f * distance &&
+          std::fabs(calcDistance(b, corner) - distance) <= 0.01f * distance && (sharp || mitreReachesAcross()) &&
           joinComesNearer(P, N, corner, true, limit, pen, check->Nearness)) {
         bridges[i].push_back(roundJoin(corner, e, b, pen));
         continue;

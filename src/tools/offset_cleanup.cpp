@@ -33,13 +33,13 @@ std::unique_ptr<TQN_Path> pieceBetween(const TQN_Path &s, double t0, double t1, 
   return part;
 }
 
+namespace {
+
 // Where a curve's parallel has a cusp, its parts may be cut down to specks that close on
 // themselves between two cut ends of one copy: consecutive copies that start and end at
 // one point (within 1e-4 mm), longer than 1e-3 mm but shorter together than the weld of
 // curve ends (0.1 mm), where leaving them out leaves no gap (the copies before and after
 // meet). They are left out: the ring would cross itself there.
-namespace {
-
 void leaveOutSpeckKnots(std::vector<std::unique_ptr<TQN_Path>> &copies, std::vector<int> *sourceLineTypes) {
   const auto lengthOf = [](const TQN_Path &s) {
     double len = 0.0;
