@@ -962,6 +962,30 @@ bool roundAboutOneDroppedCorner(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N
   return false;
 }
 
+// Copies across dropped pieces that come together where they leave the chain's buffer:
+// each is cut back to where it leaves it, and a line joins the cut ends where it keeps
+// the distance (a spike's copies that near each other along its root without crossing,
+// the dropped piece's buffer between them). False (the copies unchanged) where it does
+// not.
+bool meetOutsideTheBuffer(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N, const TQN_Path &pieceN, float sd,
+                          const TChainNearness &nearness, const TOffsetPen &pen,
+                          std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+  TOffsetPen probe = pen;
+  probe.IdSource = nullptr;
+  const std::unique_ptr<TQN_Path> p = pieceBetween(P, 0.0, 1.0, probe), n = pieceBetween(N, 0.0, 1.0, probe);
+  trimOpenEnd(*p, pieceP, false, sd, nearness);
+  trimOpenEnd(*n, pieceN, true, sd, nearness);
+  if (findJoinCrossing(*p, *n)) return false;
+  const std::unique_ptr<TQN_Path> across = bridge(p->EndPt(), n->StartPt(), probe);
+  const double inside = double(std::fabs(sd)) * (1.0 - 1e-3);
+  for (int k = 1; k < 8; ++k)
+    if (!nearness.keeps(piecePointAt(*across, k / 8.0), inside)) return false;
+  trimOpenEnd(P, pieceP, false, sd, nearness);
+  trimOpenEnd(N, pieceN, true, sd, nearness);
+  if (calcDistance(P.EndPt(), N.StartPt()) > 1e-4f) bridges.push_back(bridge(P.EndPt(), N.StartPt(), pen));
+  return true;
+}
+
 // Whether a joined copy still runs the way its uncut copy ran: a line or an arc not
 // turned round, a curve not cut back to where its ends meet. One join may cut a copy back
 // past its far end and the next carry it on beyond that: such an arc counts as turned
@@ -1149,6 +1173,9 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
         if (roundAboutTheDroppedCorners(P.EndPt(), N.StartPt(), corners, distance, s, check->Nearness, pen, bridges[i])) continue;
         if (roundAboutOneDroppedCorner(*offsets[i], *pieces[live[i]], *offsets[next], *pieces[live[next]],
                                                    corners, distance * s, check->Nearness, pen, bridges[i]))
+          continue;
+        if (meetOutsideTheBuffer(*offsets[i], *pieces[live[i]], *offsets[next], *pieces[live[next]], distance * s,
+                                 check->Nearness, pen, bridges[i]))
           continue;
       }
     }

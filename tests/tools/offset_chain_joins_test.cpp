@@ -1775,6 +1775,18 @@ constexpr const char *kArcsBeforeALineScaled =
     "A(-17.1865,58.1769 r50.7353 15.2677 -58.8633) A(18.8945,33.2641 r10.0941 -86.2356 56.6158) L(27.6695,28.2751 "
     "52.0139,9.88055) A(74.4895,2.03762 r23.8046 160.763 -49.3624) A(-40.7709,7.19682 r107.923 9.06525 27.3467)";
 
+// A spike whose curve drops while the copies of the curve before it and of the line
+// after it come together along its root without crossing. The second outline is the first
+// scaled for 3/32 in.
+constexpr const char *kSpikeRoot =
+    "B(24.9433,75.0221 18.733,64.1268 21.4585,59.5588 18.5421,48.6835) B(18.5421,48.6835 27.4935,45.6105 "
+    "38.9235,37.8502 46.4563,24.6883) B(46.4563,24.6883 50.5354,22.6178 53.1874,17.8058 58.8867,12.3892) "
+    "L(58.8867,12.3892 24.9433,75.0221)";
+constexpr const char *kSpikeRootScaled =
+    "B(23.5115,70.7158 17.6577,60.4459 20.2268,56.1401 17.4778,45.889) B(17.4778,45.889 25.9153,42.9924 "
+    "36.6892,35.6776 43.7897,23.2712) B(43.7897,23.2712 47.6346,21.3195 50.1344,16.7837 55.5065,11.678) "
+    "L(55.5065,11.678 23.5115,70.7158)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1932,6 +1944,8 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       {"spike behind a neck, inside, 1/16 in", kSpikeBehindANeckScaled, true, Drawn::Reversed, 0, -1.0, 1.5875},
       {"arcs before a line, inside, 1.75 mm", kArcsBeforeALine, true, Drawn::Forward, 0, -1.0, 1.7534},
       {"arcs before a line, inside, 1/16 in", kArcsBeforeALineScaled, true, Drawn::Forward, 0, -1.0, 1.5875},
+      {"root of a spike, inside, 2.53 mm", kSpikeRoot, true, Drawn::Forward, 0, -1.0, 2.52626},
+      {"root of a spike, inside, 3/32 in", kSpikeRootScaled, true, Drawn::Forward, 0, -1.0, 2.38125},
       // Inside a sharp open corner whose copies would meet only beyond both lines' ends,
       // both lines drop: what is left is the stretch of the first copy next to its free
       // end that lies outside the buffer.
