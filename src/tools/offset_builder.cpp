@@ -1423,14 +1423,11 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
       if (dropped.empty()) break;
       for (auto k = dropped.rbegin(); k != dropped.rend(); ++k) live.erase(live.begin() + std::ptrdiff_t(*k));
     }
-    // The joins the passes above leave out (across dropped pieces, measured against the
-    // whole chain) may yet turn a line's or an arc's copy round: that piece drops too, and
-    // the passes go on without it. Where no piece dropped between two others there are
-    // no such joins.
-    bool across = false;
-    for (std::size_t k = 0; k + 1 < live.size() || (closed && k < live.size() && live.size() > 1); ++k)
-      across = across || live[(k + 1) % live.size()] != (live[k] + 1) % pieces.size();
-    if (!across) break;
+    // The joins the passes above leave out (across dropped pieces, and the rounding of
+    // corners whose mitre would reach too far, measured against the whole chain) may yet
+    // turn a line's or an arc's copy round: that piece drops too, and the passes go on
+    // without it. (A sharp corner rounded next to a short line: the line's copy then runs
+    // back from the arc to where it meets its other neighbour's copy.)
     std::vector<std::size_t> turnedRound;
     joinCopies(pieces, live, distance, s, closed, probePen, &check, nullptr, nullptr, &turnedRound);
     if (turnedRound.empty()) break;

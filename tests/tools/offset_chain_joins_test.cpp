@@ -1786,6 +1786,28 @@ constexpr const char *kSpikeRootScaled =
     "B(23.5115,70.7158 17.6577,60.4459 20.2268,56.1401 17.4778,45.889) B(17.4778,45.889 25.9153,42.9924 "
     "36.6892,35.6776 43.7897,23.2712) B(43.7897,23.2712 47.6346,21.3195 50.1344,16.7837 55.5065,11.678) "
     "L(55.5065,11.678 23.5115,70.7158)";
+// Sharp corners rounded beside a short line: the line's copy would run back from the
+// arc to where it meets the copy beyond. The second outline of each is scaled for 1/8 in.
+constexpr const char *kRoundedTipBesideANotch =
+    "L(61.4341,73.675 53.6171,89.2088) L(53.6171,89.2088 52.7711,80.2999) L(52.7711,80.2999 "
+    "49.6635,88.47) L(49.6635,88.47 18.4172,64.8488) L(18.4172,64.8488 56.0009,15.3562) A(76.6737,9.84019 "
+    "r21.396 165.06 -33.7983) A(70.3223,46.6028 r22.0869 -110.567 22.8104) B(71.1868,24.5328 "
+    "73.8139,36.8432 59.8115,51.9381 61.4341,73.675)";
+constexpr const char *kRoundedTipBesideANotchScaled =
+    "L(54.4568,65.3074 47.5276,79.077) L(47.5276,79.077 46.7777,71.1799) L(46.7777,71.1799 "
+    "44.023,78.4221) L(44.023,78.4221 16.3255,57.4837) L(16.3255,57.4837 49.6406,13.6121) "
+    "A(67.9655,8.7226 r18.966 165.06 -33.7983) A(62.3355,41.3099 r19.5784 -110.567 22.8104) "
+    "B(63.1018,21.7465 65.4305,32.6588 53.0185,46.0393 54.4568,65.3074)";
+constexpr const char *kRoundedCornerBeforeASpike =
+    "L(73.2412,66.4541 77.396,73.666) A(54.5847,128.75 r59.6203 -67.5046 -52.9698) B(24.348,77.3658 "
+    "22.4534,61.3552 20.0746,40.5964 25.9262,25.4589) A(41.3559,37.3816 r19.4994 -142.306 47.8762) "
+    "B(39.8496,17.9405 50.4142,22.5639 58.2082,25.3901 65.9746,28.2917) A(33.9063,54.1709 r41.2081 "
+    "-38.9037 56.2459)";
+constexpr const char *kRoundedCornerBeforeASpikeScaled =
+    "L(68.7484,62.3776 72.6483,69.1472) A(51.2363,120.852 r55.963 -67.5046 -52.9698) B(22.8544,72.62 "
+    "21.0761,57.5915 18.8432,38.1061 24.3358,23.8972) A(38.819,35.0885 r18.3033 -142.306 47.8762) "
+    "B(37.4051,16.84 47.3217,21.1798 54.6376,23.8326 61.9276,26.5562) A(31.8264,50.8479 r38.6803 -38.9037 "
+    "56.2459)";
 
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
@@ -1946,6 +1968,10 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       {"arcs before a line, inside, 1/16 in", kArcsBeforeALineScaled, true, Drawn::Forward, 0, -1.0, 1.5875},
       {"root of a spike, inside, 2.53 mm", kSpikeRoot, true, Drawn::Forward, 0, -1.0, 2.52626},
       {"root of a spike, inside, 3/32 in", kSpikeRootScaled, true, Drawn::Forward, 0, -1.0, 2.38125},
+      {"rounded tip beside a notch, inside, 3.58 mm", kRoundedTipBesideANotch, true, Drawn::Reversed, 0, -1.0, 3.5818},
+      {"rounded tip beside a notch, inside, 1/8 in", kRoundedTipBesideANotchScaled, true, Drawn::Reversed, 0, -1.0, 3.175},
+      {"rounded corner before a spike, inside, 3.38 mm", kRoundedCornerBeforeASpike, true, Drawn::Forward, 0, -1.0, 3.38249},
+      {"rounded corner before a spike, inside, 1/8 in", kRoundedCornerBeforeASpikeScaled, true, Drawn::Forward, 0, -1.0, 3.175},
       // Inside a sharp open corner whose copies would meet only beyond both lines' ends,
       // both lines drop: what is left is the stretch of the first copy next to its free
       // end that lies outside the buffer.
