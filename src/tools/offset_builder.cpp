@@ -499,9 +499,13 @@ bool meetWhereTheyTouch(TQN_Path &P, TQN_Path &N, const TOffsetPen &pen,
     }
     if (f((lo + hi) / 2.0) < f(t)) t = (lo + hi) / 2.0;
   };
-  for (int round = 0; round < 6; ++round) {
+  // In turn until the gap stops shrinking: where one copy's end lies on the other, each
+  // settling moves only a little toward it (at most 50 rounds).
+  for (int round = 0; round < 50; ++round) {
+    const double before = gap(u, v);
     settle(u, [&](double t) { return gap(t, v); });
     settle(v, [&](double t) { return gap(u, t); });
+    if (before - gap(u, v) < 1e-7) break;
   }
   // Where they come nearest at P's end or N's start, they would cross on a run-on: that
   // join is left to the run-ons.

@@ -1809,6 +1809,16 @@ constexpr const char *kRoundedCornerBeforeASpikeScaled =
     "B(37.4051,16.84 47.3217,21.1798 54.6376,23.8326 61.9276,26.5562) A(31.8264,50.8479 r38.6803 -38.9037 "
     "56.2459)";
 
+// A sharp spike of two curves where the copy of the last part before the tip starts on
+// the copy beyond it: that part lies wholly inside the buffer. The second outline is the
+// first scaled for 1/8 in.
+constexpr const char *kCurveSpikeStartingOnTheOtherCopy =
+    "B(82.1494,59.9564 60.0369,62.1392 46.9461,71.2572 26.9077,75.8023) B(26.9077,75.8023 42.332,62.7304 "
+    "44.8014,24.2071 53.1554,10.3488) L(53.1554,10.3488 82.1494,59.9564)";
+constexpr const char *kCurveSpikeStartingOnTheOtherCopyScaled =
+    "B(102.594,74.8777 74.9782,77.6037 58.6295,88.9909 33.6042,94.6672) B(33.6042,94.6672 52.8671,78.3421 "
+    "55.9511,30.2315 66.3841,12.9243) L(66.3841,12.9243 102.594,74.8777)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1972,6 +1982,8 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       {"rounded tip beside a notch, inside, 1/8 in", kRoundedTipBesideANotchScaled, true, Drawn::Reversed, 0, -1.0, 3.175},
       {"rounded corner before a spike, inside, 3.38 mm", kRoundedCornerBeforeASpike, true, Drawn::Forward, 0, -1.0, 3.38249},
       {"rounded corner before a spike, inside, 1/8 in", kRoundedCornerBeforeASpikeScaled, true, Drawn::Forward, 0, -1.0, 3.175},
+      {"curve spike, inside, 2.54 mm", kCurveSpikeStartingOnTheOtherCopy, true, Drawn::Reversed, 0, -1.0, 2.5423},
+      {"curve spike, inside, 1/8 in", kCurveSpikeStartingOnTheOtherCopyScaled, true, Drawn::Reversed, 0, -1.0, 3.175},
       // Inside a sharp open corner whose copies would meet only beyond both lines' ends,
       // both lines drop: what is left is the stretch of the first copy next to its free
       // end that lies outside the buffer.
