@@ -1077,15 +1077,17 @@ bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, 
 // An open chain's copy starts (atStart) or ends where the exact offset does: the first or
 // last copy, where its free end lies inside the chain's buffer (next to end pieces that
 // dropped out, or near another piece of the chain), is cut back to where it leaves the
-// buffer, found in 64 steps and narrowed by halving.
+// buffer, found in 64 steps and narrowed by halving. An end that lies only on the buffer's
+// edge, the copy going in within the first step, counts as inside: at the tip of a spike
+// that closes to a cusp, a side's copy starts at the distance from the other side too.
 void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness) {
   const float distance = std::fabs(sd);
   const double inside = double(distance) - 1e-4;
   const auto out = [&](double u) {
     return nearness.keeps(onExactParallel(piecePointAt(copy, atStart ? u : 1.0 - u), piece, sd), inside);
   };
-  if (out(0.0)) return;
   constexpr int kSteps = 64;
+  if (out(0.0) && out(1.0 / kSteps)) return;
   int k = 1;
   while (k <= kSteps && !out(double(k) / kSteps)) ++k;
   if (k > kSteps) return;

@@ -1819,6 +1819,18 @@ constexpr const char *kCurveSpikeStartingOnTheOtherCopyScaled =
     "B(102.594,74.8777 74.9782,77.6037 58.6295,88.9909 33.6042,94.6672) B(33.6042,94.6672 52.8671,78.3421 "
     "55.9511,30.2315 66.3841,12.9243) L(66.3841,12.9243 102.594,74.8777)";
 
+// A narrow spike of a line and a curve that closes to a cusp: the curve's copy starts on
+// the buffer's edge at the tip and goes in at once. The second outline is the first scaled
+// for 1/32 in.
+constexpr const char *kCuspSpikeOfALineAndACurve =
+    "A(96.6212,108.032 r48.2836 -118.111 -22.4141) L(59.3511,77.3358 61.7945,87.6201) B(61.7945,87.6201 "
+    "56.3537,65.4497 33.2422,41.126 23.8568,26.5018) B(23.8568,26.5018 45.0549,42.3486 62.8667,55.7028 "
+    "73.8711,65.4437)";
+constexpr const char *kCuspSpikeOfALineAndACurveScaled =
+    "A(125.61,140.445 r62.7701 -118.111 -22.4141) L(77.1582,100.539 80.3347,113.909) B(80.3347,113.909 "
+    "73.2615,85.0866 43.2158,53.465 31.0145,34.4531) B(31.0145,34.4531 58.5727,55.0544 81.7286,72.4153 "
+    "96.0346,85.0788)";
+
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
   struct Case {
     const char *name, *chain;
@@ -1984,6 +1996,10 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       {"rounded corner before a spike, inside, 1/8 in", kRoundedCornerBeforeASpikeScaled, true, Drawn::Forward, 0, -1.0, 3.175},
       {"curve spike, inside, 2.54 mm", kCurveSpikeStartingOnTheOtherCopy, true, Drawn::Reversed, 0, -1.0, 2.5423},
       {"curve spike, inside, 1/8 in", kCurveSpikeStartingOnTheOtherCopyScaled, true, Drawn::Reversed, 0, -1.0, 3.175},
+      {"cusp spike of a line and a curve, inside, 0.61 mm", kCuspSpikeOfALineAndACurve, true, Drawn::Forward, 0, -1.0,
+       0.610563},
+      {"cusp spike of a line and a curve, inside, 1/32 in", kCuspSpikeOfALineAndACurveScaled, true, Drawn::Forward, 0,
+       -1.0, 0.79375},
       // Inside a sharp open corner whose copies would meet only beyond both lines' ends,
       // both lines drop: what is left is the stretch of the first copy next to its free
       // end that lies outside the buffer.
