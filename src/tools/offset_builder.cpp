@@ -831,12 +831,23 @@ bool joinComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool 
 // corner to where it meets the like circle about the next, on the copy's side, and so on
 // about the last corner to b. Where that fails, it goes about the corners as far along as
 // each circle reaches and leaves out those between (the far side of a spike, whose
-// circles lie inside the buffer). False (nothing made) where two corners in a row lie
-// more than twice the distance apart or the arcs would come nearer the chain than the
-// distance.
+// circles lie inside the buffer), or, along a row of narrow teeth, about the tips only.
+// False (nothing made) where two corners in a row lie more than twice the distance apart
+// or the arcs would come nearer the chain than the distance.
 bool roundAboutTheDroppedCorners(TPointF e, TPointF b, const std::vector<TPointF> &corners, float distance,
                                  float side, const TChainNearness &nearness, const TOffsetPen &pen,
                                  std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+  // The arcs are taken where they keep the distance from the whole chain: where the
+  // stretch is not short, the circles about its corners run through the buffer of the
+  // pieces between.
+  const auto take = [&](std::vector<std::unique_ptr<TQN_Path>> &arcs) {
+    const double inside = double(distance) * (1.0 - 1e-3);
+    for (const auto &arc : arcs)
+      for (int k = 1; k < 8; ++k)
+        if (!nearness.keeps(piecePointAt(*arc, k / 8.0), inside)) return false;
+    for (auto &arc : arcs) bridges.push_back(std::move(arc));
+    return true;
+  };
   const auto roundAbout = [&](const std::vector<TPointF> &about) {
     std::vector<TPointF> centres, through{e};
     for (const TPointF c : about) {
@@ -863,14 +874,7 @@ bool roundAboutTheDroppedCorners(TPointF e, TPointF b, const std::vector<TPointF
     std::vector<std::unique_ptr<TQN_Path>> arcs;
     for (std::size_t k = 0; k < centres.size(); ++k)
       if (calcDistance(through[k], through[k + 1]) > 1e-4f) arcs.push_back(roundJoin(centres[k], through[k], through[k + 1], pen));
-    // They must keep the distance from the whole chain: where the stretch is not short,
-    // the circles about its corners run through the buffer of the pieces between.
-    const double inside = double(distance) * (1.0 - 1e-3);
-    for (const auto &arc : arcs)
-      for (int k = 1; k < 8; ++k)
-        if (!nearness.keeps(piecePointAt(*arc, k / 8.0), inside)) return false;
-    for (auto &arc : arcs) bridges.push_back(std::move(arc));
-    return true;
+    return take(arcs);
   };
   if (roundAbout(corners)) return true;
   std::vector<TPointF> reaching{corners.front()};
@@ -884,7 +888,42 @@ bool roundAboutTheDroppedCorners(TPointF e, TPointF b, const std::vector<TPointF
     reaching.push_back(corners[far]);
     k = far;
   }
-  return reaching.size() < corners.size() && roundAbout(reaching);
+  if (reaching.size() < corners.size() && roundAbout(reaching)) return true;
+  // A row of teeth narrower than twice the distance: only the circles about the tips on
+  // the copy's side make the buffer's edge. From e the copy goes round the first corner to
+  // where its circle first meets the circle about a later corner within twice the
+  // distance (going round the way the copy turns: as the angle grows for a copy at a
+  // positive distance), then round that corner, and so on to the last, then on to b.
+  std::vector<std::unique_ptr<TQN_Path>> arcs;
+  TPointF p = e;
+  for (std::size_t k = 0; k + 1 < corners.size();) {
+    const TPointF v = corners[k];
+    const double from = std::atan2(double(p.Y) - v.Y, double(p.X) - v.X);
+    std::size_t next = 0;
+    double least = 0.0;
+    TPointF meet;
+    for (std::size_t j = k + 1; j < corners.size(); ++j) {
+      const double dx = double(corners[j].X) - v.X, dy = double(corners[j].Y) - v.Y, apart = std::hypot(dx, dy);
+      if (apart < 1e-6 || apart > 2.0 * distance) continue;
+      const double h = std::sqrt(std::max(0.0, double(distance) * distance - apart * apart / 4.0)) * side;
+      const TPointD q{(double(v.X) + corners[j].X) / 2.0 + dy / apart * h,
+                      (double(v.Y) + corners[j].Y) / 2.0 - dx / apart * h};
+      double turn = (std::atan2(q.Y - v.Y, q.X - v.X) - from) * side;
+      turn -= 2.0 * std::numbers::pi * std::floor(turn / (2.0 * std::numbers::pi));
+      if (turn > 2.0 * std::numbers::pi - 1e-9) turn = 0.0;
+      if (next == 0 || turn <= least) {
+        next = j;
+        least = turn;
+        meet = narrow(q);
+      }
+    }
+    if (next == 0) return false;
+    if (calcDistance(p, meet) > 1e-4f) arcs.push_back(roundJoin(v, p, meet, pen));
+    p = meet;
+    k = next;
+  }
+  if (calcDistance(p, b) > 1e-4f) arcs.push_back(roundJoin(corners.back(), p, b, pen));
+  return take(arcs);
 }
 
 // Copies across dropped pieces that do not meet well otherwise: each is cut back to where
