@@ -1494,7 +1494,23 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
         if (nearness.keeps(piecePointAt(*copy, k / 64.0), double(distance) - 0.006)) return true;
       return false;
     });
-    if (!outside) return {};
+    if (!outside) {
+      // No copy has a point outside the buffer: a row of teeth narrower than twice the
+      // distance, whose every line's copy lies between the teeth. The buffer's edge on this
+      // side is the circles about one row of corners: the copy goes round them from the
+      // point of the first corner's circle straight behind the chain's start to the one
+      // straight ahead of its end, as across dropped pieces.
+      const TQN_Path &first = *pieces.front(), &last = *pieces.back();
+      std::vector<TPointF> corners{first.StartPt()};
+      for (const TQN_Path *piece : pieces) corners.push_back(piece->EndPt());
+      std::vector<std::unique_ptr<TQN_Path>> arcs;
+      if (!roundAboutTheDroppedCorners(first.StartPt() - startTangent(first) * distance,
+                                       last.EndPt() + endTangent(last) * distance, corners, distance, s, nearness,
+                                       pen, arcs))
+        return {};
+      if (sourceLineTypes) sourceLineTypes->assign(arcs.size(), first.FPalletIndex);
+      return arcs;
+    }
     std::vector<std::unique_ptr<TQN_Path>> copies;
     for (const TQN_Path *piece : pieces)
       if (std::unique_ptr<TQN_Path> copy = copyOf(*piece, pen)) {

@@ -1831,10 +1831,10 @@ constexpr const char *kCuspSpikeOfALineAndACurveScaled =
     "73.2615,85.0866 43.2158,53.465 31.0145,34.4531) B(31.0145,34.4531 58.5727,55.0544 81.7286,72.4153 "
     "96.0346,85.0788)";
 
-// An open zigzag of 40 lines 0.4 mm apart and 8 mm high: on the side of one row of tips,
-// teeth narrower than twice the distance. Only the end lines' copies lie outside the
-// buffer; between them the copy goes round each tip, one run from the first line's copy to
-// the last's, every point of it at the distance from the zigzag.
+// An open zigzag of 40 lines 0.4 mm apart and 8 mm high: teeth narrower than twice the
+// distance. On the one side only the end lines' copies lie outside the buffer, on the
+// other none. Between them, or from behind the start to ahead of the end, the copy goes
+// round each tip on that side, one run, every point of it at the distance from the zigzag.
 TEST_F(OffsetChainJoinsTest, NarrowTeethAreGoneRoundAtTheirTips) {
   std::ostringstream text;
   for (int i = 0; i < 40; ++i)
@@ -1842,11 +1842,13 @@ TEST_F(OffsetChainJoinsTest, NarrowTeethAreGoneRoundAtTheirTips) {
   const Chain chain = chainFromDescription("narrow teeth", text.str(), false);
   const struct {
     Drawn drawn;
-    double d;
-  } cases[] = {{Drawn::Forward, 3.0}, {Drawn::Reversed, 3.0}, {Drawn::Forward, 3.175}, {Drawn::Reversed, 3.175}};
+    double side, d;
+  } cases[] = {{Drawn::Forward, -1.0, 3.0},  {Drawn::Reversed, -1.0, 3.0},  {Drawn::Forward, -1.0, 3.175},
+               {Drawn::Reversed, -1.0, 3.175}, {Drawn::Forward, 1.0, 3.0},  {Drawn::Reversed, 1.0, 3.0},
+               {Drawn::Forward, 1.0, 3.175},  {Drawn::Reversed, 1.0, 3.175}};
   for (const auto &c : cases) {
-    SCOPED_TRACE(caseName(chain, c.drawn, c.d, -1.0, 5));
-    const std::vector<TQN_Path *> copies = offsetAsUser(chain, c.drawn, 5, -1.0, c.d);
+    SCOPED_TRACE(caseName(chain, c.drawn, c.d, c.side, 5));
+    const std::vector<TQN_Path *> copies = offsetAsUser(chain, c.drawn, 5, c.side, c.d);
     ASSERT_FALSE(copies.empty());
     std::vector<std::vector<V>> runs;
     for (const TQN_Path *copy : copies) {
@@ -1865,8 +1867,8 @@ TEST_F(OffsetChainJoinsTest, NarrowTeethAreGoneRoundAtTheirTips) {
       }
     }
     EXPECT_LE(worst, 0.01);
-    EXPECT_LT(left, -c.d + 0.5) << "the copy does not reach the first line";
-    EXPECT_GT(right, 16.0 + c.d - 0.5) << "the copy does not reach the last line";
+    EXPECT_LT(left, 0.0) << "the copy does not reach the first line";
+    EXPECT_GT(right, 16.0) << "the copy does not reach the last line";
   }
 }
 
