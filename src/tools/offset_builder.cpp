@@ -671,13 +671,36 @@ float chooseSide(const std::vector<const TQN_Path *> &pieces, float distance, TP
     return clip::PointInPolygon(probe, polygon) == inside ? 1.0f : -1.0f;
   }
   std::optional<TPieceSide> nearest;
-  for (const TQN_Path *piece : pieces) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const TQN_Path *piece = pieces[i];
     if (!piece->isKind(TShapeKind::Line) && !piece->isKind(TShapeKind::Arc) && !piece->isKind(TShapeKind::Bezier))
       continue;
     const TPieceSide side = pieceSide(*piece, dir);
-    if (!nearest || side.Distance < nearest->Distance) nearest = side;
+    if (!nearest || side.Distance < nearest->Distance) {
+      nearest = side;
+      at = i;
+    }
   }
-  return nearest ? nearest->Side : 1.0f;
+  if (!nearest) return 1.0f;
+  // Nearest to a corner between two pieces (beyond a tooth's tip, say), the side of the one
+  // piece's line says nothing: the point lies on a side of the chain where it lies on that
+  // side of both pieces' lines through the corner, else on the side away from the turn.
+  if (!nearest->FootInside) {
+    const TQN_Path &piece = *pieces[at];
+    const bool atEnd = calcDistance(dir, piece.EndPt()) <= calcDistance(dir, piece.StartPt());
+    const std::size_t other = atEnd ? at + 1 : at - 1;
+    if (atEnd ? other < pieces.size() : at > 0) {
+      const TQN_Path &into = atEnd ? piece : *pieces[other], &outOf = atEnd ? *pieces[other] : piece;
+      const TPointF corner = into.EndPt(), t1 = endTangent(into), t2 = startTangent(outOf), rel = dir - corner;
+      const auto sideOf = [](TPointF t, TPointF v) { return double(v.X) * t.Y - double(v.Y) * t.X > 0.0 ? 1.0f : -1.0f; };
+      if (calcDistance(corner, outOf.StartPt()) < 1e-3f && std::fabs(cross2(t1, t2)) > 1e-6) {
+        const float s1 = sideOf(t1, rel), s2 = sideOf(t2, rel);
+        return s1 == s2 ? s1 : -sideOf(t1, t2);
+      }
+    }
+  }
+  return nearest->Side;
 }
 
 // The pieces, each running the way its ends meet its neighbours: a piece shorter than

@@ -832,12 +832,17 @@ class OffsetChainJoinsTest : public test::EditorTest {
   // The chain drawn as asked, selected; the pointer beside the piece `clicked` on the side
   // asked for; the tool's copies at distance d.
   std::vector<TQN_Path *> offsetAsUser(const Chain &chain, Drawn drawn, std::size_t clicked, double side, double d) {
+    return offsetAsUserAt(chain, drawn, pointerBeside(chain, clicked, side), d);
+  }
+
+  // The same with the pointer at `pointer`.
+  std::vector<TQN_Path *> offsetAsUserAt(const Chain &chain, Drawn drawn, V pointer, double d) {
     editor.doc().clear();
     std::vector<Piece> pieces = chain.pieces;
     if (drawn == Drawn::Reversed) std::reverse(pieces.begin(), pieces.end());
     for (std::size_t i = 0; i < pieces.size(); ++i)
       addPiece(drawn == Drawn::Forward || (drawn == Drawn::Mixed && i % 2 == 0) ? pieces[i] : pieces[i].reversed());
-    editor.pointer().FLastMousePos = realToVirtual(editor.view(), pf(pointerBeside(chain, clicked, side)));
+    editor.pointer().FLastMousePos = realToVirtual(editor.view(), pf(pointer));
     editor.panel().nbOffsetDist1 = float(d);
     const int before = doc().Count();
     runOffsetTool(editor);
@@ -1870,6 +1875,35 @@ TEST_F(OffsetChainJoinsTest, NarrowTeethAreGoneRoundAtTheirTips) {
     EXPECT_LT(left, 0.0) << "the copy does not reach the first line";
     EXPECT_GT(right, 16.0) << "the copy does not reach the last line";
   }
+}
+
+// With the pointer beyond the row of tips on either side, anywhere along the teeth, the
+// copy runs along the teeth on that side: nearest to a tip, the side is taken across the
+// corner there, not from one line's side alone.
+TEST_F(OffsetChainJoinsTest, PointerBeyondNarrowTeethPicksItsSide) {
+  std::ostringstream text;
+  for (int i = 0; i < 40; ++i)
+    text << "L(" << i * 0.4 << ',' << (i % 2 ? 8 : 0) << ' ' << (i + 1) * 0.4 << ',' << (i % 2 ? 0 : 8) << ") ";
+  const Chain chain = chainFromDescription("narrow teeth", text.str(), false);
+  for (const double above : {1.0, -1.0})
+    for (int k = 0; k <= 20; ++k) {
+      const V pointer{2.0 + k * 0.61, above > 0 ? -2.5 : 10.5};
+      SCOPED_TRACE("pointer at (" + std::to_string(pointer.x) + ", " + std::to_string(pointer.y) + ")");
+      const std::vector<TQN_Path *> copies = offsetAsUserAt(chain, Drawn::Forward, pointer, 3.0);
+      ASSERT_FALSE(copies.empty());
+      for (const TQN_Path *copy : copies) {
+        std::vector<V> pts;
+        appendCopyPoints(*copy, pts);
+        for (const V p : pts) {
+          if (p.x < 0.0 || p.x > 16.0) continue;  // round the end lines
+          if (above > 0) {
+            EXPECT_LT(p.y, 0.0) << "a copy below the row of tips at the top";
+          } else {
+            EXPECT_GT(p.y, 8.0) << "a copy above the row of tips at the bottom";
+          }
+        }
+      }
+    }
 }
 
 TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
