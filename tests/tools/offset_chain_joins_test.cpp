@@ -1836,15 +1836,20 @@ constexpr const char *kCuspSpikeOfALineAndACurveScaled =
     "73.2615,85.0866 43.2158,53.465 31.0145,34.4531) B(31.0145,34.4531 58.5727,55.0544 81.7286,72.4153 "
     "96.0346,85.0788)";
 
+// An open zigzag of 40 lines 0.4 mm apart and 8 mm high, from (0, 0) to (16, 0).
+Chain narrowTeethChain() {
+  std::ostringstream text;
+  for (int i = 0; i < 40; ++i)
+    text << "L(" << i * 0.4 << ',' << (i % 2 ? 8 : 0) << ' ' << (i + 1) * 0.4 << ',' << (i % 2 ? 0 : 8) << ") ";
+  return chainFromDescription("narrow teeth", text.str(), false);
+}
+
 // An open zigzag of 40 lines 0.4 mm apart and 8 mm high: teeth narrower than twice the
 // distance. On the one side only the end lines' copies lie outside the buffer, on the
 // other none. Between them, or from behind the start to ahead of the end, the copy goes
 // round each tip on that side, one run, every point of it at the distance from the zigzag.
 TEST_F(OffsetChainJoinsTest, NarrowTeethAreGoneRoundAtTheirTips) {
-  std::ostringstream text;
-  for (int i = 0; i < 40; ++i)
-    text << "L(" << i * 0.4 << ',' << (i % 2 ? 8 : 0) << ' ' << (i + 1) * 0.4 << ',' << (i % 2 ? 0 : 8) << ") ";
-  const Chain chain = chainFromDescription("narrow teeth", text.str(), false);
+  const Chain chain = narrowTeethChain();
   const struct {
     Drawn drawn;
     double side, d;
@@ -1881,10 +1886,7 @@ TEST_F(OffsetChainJoinsTest, NarrowTeethAreGoneRoundAtTheirTips) {
 // copy runs along the teeth on that side: nearest to a tip, the side is taken across the
 // corner there, not from one line's side alone.
 TEST_F(OffsetChainJoinsTest, PointerBeyondNarrowTeethPicksItsSide) {
-  std::ostringstream text;
-  for (int i = 0; i < 40; ++i)
-    text << "L(" << i * 0.4 << ',' << (i % 2 ? 8 : 0) << ' ' << (i + 1) * 0.4 << ',' << (i % 2 ? 0 : 8) << ") ";
-  const Chain chain = chainFromDescription("narrow teeth", text.str(), false);
+  const Chain chain = narrowTeethChain();
   for (const double above : {1.0, -1.0})
     for (int k = 0; k <= 20; ++k) {
       const V pointer{2.0 + k * 0.61, above > 0 ? -2.5 : 10.5};
