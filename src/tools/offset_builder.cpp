@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -810,14 +811,14 @@ bool meetOnARunOn(TQN_Path &P, TQN_Path &N, bool smoothP, bool smoothN, float re
 
 void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness);
 
-// Whether joining the copies P and N (which part) at the chain's `corner` would come
-// nearer the chain than the distance: the join is tried on copies of them, and P's run-on
-// to the new joint, N's from it and the bridges are measured at 10 points each. (A mitre
-// across an arc the distance swallows runs through the arc's buffer; the mitre of a
-// sharp corner may reach across to the chain's far side.) `adjacent`: the pieces meet at
-// the corner, no piece between them dropped out.
-bool joinComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool adjacent, float limit,
-                     const TOffsetPen &pen, const TChainNearness &nearness) {
+// The path a join of the copies P and N (which part) at the chain's `corner` would take,
+// tried on copies of them: P's run-on from its end to the new joint, the bridges, and N's
+// run-on from the joint to its start, at `steps` equal steps each (a run-on along an
+// arc's circle, else straight). `withEnds`: with the point each part starts from and N's
+// start (they stay where they are), else without. `adjacent`: the pieces meet at the
+// corner, no piece between them dropped out.
+std::vector<TPointD> joinPath(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool adjacent, float limit,
+                              const TOffsetPen &pen, const TChainNearness &nearness, int steps, bool withEnds) {
   const TPointF e = P.EndPt(), b = N.StartPt();
   TOffsetPen probe = pen;
   probe.IdSource = nullptr;
@@ -825,10 +826,6 @@ bool joinComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool 
   std::vector<std::unique_ptr<TQN_Path>> made;
   joinOffsetPieces(*p, *n, adjacent ? corner : (e + b) * 0.5f, corner, limit, adjacent, probe, made,
                    adjacent ? nullptr : &nearness);
-  const float distance = limit / 10.0f;
-  const double nearest = double(distance) * (1.0 - 1e-3);
-  const auto nearer = [&](TPointD q) { return !nearness.keeps(q, nearest); };
-  // A run-on from `from` to `to`: along an arc's circle, else straight.
   const auto runOn = [](const TQN_Path &s, TPointF from, TPointF to, double f) -> TPointD {
     if (s.isKind(TShapeKind::Arc)) {
       const TPointF c = s.Center();
@@ -839,11 +836,65 @@ bool joinComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool 
     }
     return {from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f};
   };
-  for (int k = 1; k <= 10; ++k) {
-    const double f = k / 10.0;
-    if (nearer(runOn(*p, e, p->EndPt(), f)) || nearer(runOn(*n, b, n->StartPt(), f))) return true;
-    for (const auto &m : made)
-      if (nearer(piecePointAt(*m, f))) return true;
+  std::vector<TPointD> path;
+  const int first = withEnds ? 0 : 1;
+  for (int k = first; k <= steps; ++k) path.push_back(runOn(*p, e, p->EndPt(), double(k) / steps));
+  for (const auto &m : made)
+    for (int k = first; k <= steps; ++k) path.push_back(piecePointAt(*m, double(k) / steps));
+  for (int k = steps; k >= first; --k) path.push_back(runOn(*n, b, n->StartPt(), double(k) / steps));
+  return path;
+}
+
+// Whether joining the copies P and N (which part) at the chain's `corner` would come
+// nearer the chain than the distance, measured at 10 points of each part of the join's
+// path. (A mitre across an arc the distance swallows runs through the arc's buffer; the
+// mitre of a sharp corner may reach across to the chain's far side.)
+bool joinComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool adjacent, float limit,
+                     const TOffsetPen &pen, const TChainNearness &nearness) {
+  const double nearest = double(limit / 10.0f) * (1.0 - 1e-3);
+  const std::vector<TPointD> path = joinPath(P, N, corner, adjacent, limit, pen, nearness, 10, false);
+  return std::any_of(path.begin(), path.end(), [&](TPointD q) { return !nearness.keeps(q, nearest); });
+}
+
+// A copy as a polyline of 33 points with its box, to measure a join's path against.
+struct TSampledCopy {
+  std::vector<TPointD> Points;
+  double MinX = 0.0, MinY = 0.0, MaxX = 0.0, MaxY = 0.0;
+
+  explicit TSampledCopy(const TQN_Path &copy) {
+    for (const TPointF q : samplePiece(copy, 32)) Points.push_back(wide(q));
+    MinX = MaxX = Points.front().X;
+    MinY = MaxY = Points.front().Y;
+    for (const TPointD &q : Points)
+      MinX = std::min(MinX, q.X), MinY = std::min(MinY, q.Y), MaxX = std::max(MaxX, q.X), MaxY = std::max(MaxY, q.Y);
+  }
+};
+
+// Whether the path crosses one of the copies or comes within `near` of it. Only the
+// segments whose boxes come that near are measured.
+bool pathMeetsACopy(const std::vector<TPointD> &path, const std::vector<const TSampledCopy *> &copies, double near) {
+  const auto boxesMeet = [near](TPointD a1, TPointD a2, double minX, double minY, double maxX, double maxY) {
+    return std::min(a1.X, a2.X) <= maxX + near && minX <= std::max(a1.X, a2.X) + near &&
+           std::min(a1.Y, a2.Y) <= maxY + near && minY <= std::max(a1.Y, a2.Y) + near;
+  };
+  const auto fromSegment2 = [](TPointD q, TPointD a, TPointD b) {
+    const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
+    const double u = len2 > 0.0 ? std::clamp(((q.X - a.X) * dx + (q.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0.0;
+    const double x = q.X - a.X - dx * u, y = q.Y - a.Y - dy * u;
+    return x * x + y * y;
+  };
+  const double near2 = near * near;
+  for (const TSampledCopy *copy : copies) {
+    const std::vector<TPointD> &line = copy->Points;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      if (!boxesMeet(path[i], path[i + 1], copy->MinX, copy->MinY, copy->MaxX, copy->MaxY)) continue;
+      for (std::size_t j = 0; j + 1 < line.size(); ++j)
+        if (boxesMeet(path[i], path[i + 1], std::min(line[j].X, line[j + 1].X), std::min(line[j].Y, line[j + 1].Y),
+                      std::max(line[j].X, line[j + 1].X), std::max(line[j].Y, line[j + 1].Y)) &&
+            (segmentCrossing(narrow(path[i]), narrow(path[i + 1]), narrow(line[j]), narrow(line[j + 1])) ||
+             fromSegment2(path[i], line[j], line[j + 1]) < near2 || fromSegment2(line[j], path[i], path[i + 1]) < near2))
+          return true;
+    }
   }
   return false;
 }
@@ -1202,7 +1253,14 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
   }
   const float limit = 10.0f * distance;
   std::vector<std::vector<std::unique_ptr<TQN_Path>>> bridges(offsets.size());
+  // Which copy each live piece has, and the copies sampled as the joins leave them.
+  std::unordered_map<const TQN_Path *, std::size_t> copyOfPiece;
+  for (std::size_t k = 0; k < live.size(); ++k) copyOfPiece.emplace(pieces[live[k]], k);
+  std::vector<std::vector<TSampledCopy>> sampled(offsets.size());
   for (std::size_t i = 0; i < offsets.size(); ++i) {
+    // The last join moved the ends of this copy and the one before.
+    sampled[i].clear();
+    if (i > 0) sampled[i - 1].clear();
     std::size_t next = i + 1;
     if (next == offsets.size()) {
       if (!closed || offsets.size() < 2) break;
@@ -1273,9 +1331,42 @@ std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Pa
               return true;
         return false;
       };
+      // Where the mitre or the run-ons cross another copy or pass within 0.1 mm of it, they
+      // would shut a pocket of the copy's side off as a ring of its own, or pinch it in two
+      // there; the buffer's round corner leaves it whole. Not where the round meets that
+      // copy too (it passes by the joint's own ends): the loop cutter sorts that out.
+      // Against the copies of the pieces in reach of the join's path as they stand, with
+      // their bridges.
+      const auto mitreCrossesACopy = [&] {
+        if (calcDistance(e, b) < 1e-3f) return false;
+        const std::vector<TPointD> path = joinPath(P, N, corner, true, limit, pen, check->Nearness, 16, true);
+        double minX = path[0].X, maxX = minX, minY = path[0].Y, maxY = minY;
+        for (const TPointD &q : path) {
+          minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
+          minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
+        }
+        const double reach = std::hypot(maxX - minX, maxY - minY) / 2.0 + 1.5 * double(distance);
+        std::vector<const TSampledCopy *> copies;
+        for (const TQN_Path *other : check->Nearness.piecesInReach({(minX + maxX) / 2.0, (minY + maxY) / 2.0}, reach))
+          if (const auto at = copyOfPiece.find(other);
+              at != copyOfPiece.end() && at->second != i && at->second != next) {
+            std::vector<TSampledCopy> &cached = sampled[at->second];
+            if (cached.empty()) {
+              cached.emplace_back(*offsets[at->second]);
+              for (const auto &bridge : bridges[at->second]) cached.emplace_back(*bridge);
+            }
+            for (const TSampledCopy &c : cached) copies.push_back(&c);
+          }
+        if (!pathMeetsACopy(path, copies, 0.1)) return false;
+        const std::unique_ptr<TQN_Path> round = roundJoin(corner, e, b, probePen);
+        std::vector<TPointD> around;
+        for (int k = 0; k <= 16; ++k) around.push_back(piecePointAt(*round, k / 16.0));
+        return !pathMeetsACopy(around, copies, 0.1);
+      };
       if (parting && std::fabs(calcDistance(e, corner) - distance) <= 0.01f * distance &&
-          std::fabs(calcDistance(b, corner) - distance) <= 0.01f * distance && (sharp || mitreReachesAcross()) &&
-          joinComesNearer(P, N, corner, true, limit, pen, check->Nearness)) {
+          std::fabs(calcDistance(b, corner) - distance) <= 0.01f * distance &&
+          (((sharp || mitreReachesAcross()) && joinComesNearer(P, N, corner, true, limit, pen, check->Nearness)) ||
+           mitreCrossesACopy())) {
         bridges[i].push_back(roundJoin(corner, e, b, pen));
         continue;
       }

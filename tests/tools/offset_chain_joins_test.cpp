@@ -1836,6 +1836,43 @@ constexpr const char *kCuspSpikeOfALineAndACurveScaled =
     "73.2615,85.0866 43.2158,53.465 31.0145,34.4531) B(31.0145,34.4531 58.5727,55.0544 81.7286,72.4153 "
     "96.0346,85.0788)";
 
+// Outside, the mitre of a corner beside a notch, where an arc's copy runs back round its
+// circle to meet a curve's, would reach across the notch's mouth and shut a pocket of it
+// off as a ring of its own. The second outline is the first scaled for 3/32 in.
+constexpr const char *kMitreAcrossANotchMouth =
+    "A(140.144,90.4173 r112.861 -172.84 28.6482) A(42.7259,9.03163 r16.4447 69.014 -58.5744) "
+    "B(58.8984,12.0114 61.574,12.7206 65.273,14.4576 66.8868,16.9163) L(66.8868,16.9163 82.5083,28.4558) "
+    "L(82.5083,28.4558 75.6528,33.7963) A(79.2303,24.2483 r10.1962 110.54 -57.3026) B(85.3327,32.4167 "
+    "86.8414,37.8742 86.0842,43.5048 86.8206,46.7425) A(87.6393,121.274 r74.5356 -90.6293 -52.3067)";
+constexpr const char *kMitreAcrossANotchMouthScaled =
+    "A(152.992,98.7068 r123.208 -172.84 28.6482) A(46.643,9.85965 r17.9524 69.014 -58.5744) B(64.2982,13.1126 "
+    "67.2191,13.8868 71.2573,15.7831 73.019,18.4672) L(73.019,18.4672 90.0727,31.0646) L(90.0727,31.0646 "
+    "82.5887,36.8948) A(86.4942,26.4714 r11.131 110.54 -57.3026) B(93.156,35.3887 94.8031,41.3465 "
+    "93.9764,47.4933 94.7804,51.0279) A(95.6741,132.392 r81.3691 -90.6293 -52.3067)";
+
+// Inside, the mitre of two arcs' copies would end 0.05 mm short of a third arc's copy and
+// pinch the copy in two there. The second outline is the first scaled for 1/8 in.
+constexpr const char *kMitreTipBesideACopy =
+    "A(111.593,-31.7606 r92.6543 107.282 40.5233) A(34.3209,29.869 r12.3166 -95.2932 55.4634) "
+    "A(55.4773,55.4153 r35.4225 -109.283 47.349) B(72.143,24.1582 76.1059,27.1942 78.3501,31.5289 "
+    "82.5701,32.9673) A(28.2477,48.3113 r56.4479 -15.7729 24.3302)";
+constexpr const char *kMitreTipBesideACopyScaled =
+    "A(120.48,-34.29 r100.033 107.282 40.5233) A(37.0542,32.2477 r13.2975 -95.2932 55.4634) A(59.8954,59.8285 "
+    "r38.2435 -109.283 47.349) B(77.8883,26.0821 82.1668,29.3599 84.5898,34.0398 89.1458,35.5928) "
+    "A(30.4973,52.1587 r60.9433 -15.7729 24.3302)";
+
+// Inside, next to a narrow spike, a corner's mitre would pass 0.04 mm from another copy,
+// and the copy would part there into the main ring and a lens. The second outline is the
+// first scaled for 1/16 in.
+constexpr const char *kMitreBesideASpike =
+    "A(21.1102,59.0343 r10.7386 -158.772 54.0167) A(55.7874,52.0623 r37.5675 -174.788 38.8953) A(40.25,38.681 "
+    "r17.1401 -131.859 56.0608) L(44.4551,22.0647 51.582,17.1345) B(51.582,17.1345 45.1722,31.9803 "
+    "32.8583,45.767 11.1003,55.1461)";
+constexpr const char *kMitreBesideASpikeScaled =
+    "A(27.2567,76.223 r13.8653 -158.772 54.0167) A(72.0307,67.221 r48.5058 -174.788 38.8953) "
+    "A(51.9694,49.9435 r22.1307 -131.859 56.0608) L(57.3989,28.4892 66.6009,22.1235) B(66.6009,22.1235 "
+    "58.3248,41.2918 42.4255,59.0927 14.3323,71.2027)";
+
 // An open zigzag of 40 lines 0.4 mm apart and 8 mm high, from (0, 0) to (16, 0).
 Chain narrowTeethChain() {
   std::ostringstream text;
@@ -2089,6 +2126,15 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
        3.46646},
       {"short part at a concave corner, inside, 1/8 in", kShortPartAtAConcaveCornerScaled, true, Drawn::Reversed, 0,
        -1.0, 3.175},
+      // Where a mitre would cut the copy's side off from itself, the corner is rounded.
+      {"mitre across a notch's mouth, outside, 2.18 mm", kMitreAcrossANotchMouth, true, Drawn::Reversed, 0, 1.0,
+       2.18127},
+      {"mitre across a notch's mouth, outside, 3/32 in", kMitreAcrossANotchMouthScaled, true, Drawn::Reversed, 0, 1.0,
+       2.38125},
+      {"mitre tip beside another copy, inside, 2.94 mm", kMitreTipBesideACopy, true, Drawn::Forward, 0, -1.0, 2.9408},
+      {"mitre tip beside another copy, inside, 1/8 in", kMitreTipBesideACopyScaled, true, Drawn::Forward, 0, -1.0, 3.175},
+      {"mitre beside a spike, inside, 1.23 mm", kMitreBesideASpike, true, Drawn::Forward, 0, -1.0, 1.22951},
+      {"mitre beside a spike, inside, 1/16 in", kMitreBesideASpikeScaled, true, Drawn::Forward, 0, -1.0, 1.5875},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
