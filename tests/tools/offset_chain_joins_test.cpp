@@ -562,7 +562,8 @@ class JoinsGeosCheck {
   GEOSGeometry *point(V p) { return keep(GEOSGeom_createPointFromXY_r(h_, p.x, p.y)); }
   GEOSGeometry *buffer(const GEOSGeometry *g, double d) { return keep(GEOSBuffer_r(h_, g, d, 32)); }
   bool intersects(const GEOSGeometry *a, const GEOSGeometry *b) { return GEOSIntersects_r(h_, a, b) == 1; }
-  bool contains(const GEOSGeometry *a, const GEOSGeometry *b) { return GEOSContains_r(h_, a, b) == 1; }
+  // False where either is missing (GEOS makes no ring of fewer than four points).
+  bool contains(const GEOSGeometry *a, const GEOSGeometry *b) { return a && b && GEOSContains_r(h_, a, b) == 1; }
   bool simple(const GEOSGeometry *g) { return GEOSisSimple_r(h_, g) == 1; }
   int parts(const GEOSGeometry *g) { return GEOSGetNumGeometries_r(h_, g); }
   // The parts of the geometry whose area is `area` or more.
