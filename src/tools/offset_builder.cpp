@@ -1,8 +1,6 @@
 #include "tools/offset_builder.h"
 
 #include <algorithm>
-#include <array>
-#include <limits>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -16,12 +14,11 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
-#include "platform/clip.h"
 #include "shell/editor.h"
-#include "stitching/chain_distribution.h"
 #include "tools/draw_tools.h"
 #include "tools/offset_cleanup.h"
 #include "tools/offset_measure.h"
+#include "tools/offset_side.h"
 
 namespace quillon {
 
@@ -29,56 +26,9 @@ namespace {
 
 using namespace offset_measure;
 using namespace offset_cleanup;
+using namespace offset_side;
 
 float length(TPointF v) { return float(std::hypot(double(v.X), double(v.Y))); }
-
-TPointF unitOr10(TPointF v) {
-  const float len = length(v);
-  return len < 1e-9f ? TPointF(1.0f, 0.0f) : TPointF(v.X / len, v.Y / len);
-}
-
-// The unit direction of travel at the piece's start or end.
-TPointF tangentAt(const TQN_Path &s, bool atStart) {
-  if (s.isKind(TShapeKind::Bezier))
-    return atStart ? unitOr10(s.BezierCp1() - s.StartPt()) : unitOr10(s.EndPt() - s.BezierCp2());
-  if (s.isKind(TShapeKind::Arc)) {
-    const TPointF r = unitOr10((atStart ? s.StartPt() : s.EndPt()) - s.Center());
-    // A positive sweep runs toward growing angles (cos a, sin a), so it travels along r turned to (-r.y, r.x).
-    return s.SweepAngle() >= 0.0f ? TPointF(-r.Y, r.X) : TPointF(r.Y, -r.X);
-  }
-  return unitOr10(s.EndPt() - s.StartPt());
-}
-TPointF startTangent(const TQN_Path &s) { return tangentAt(s, true); }
-TPointF endTangent(const TQN_Path &s) { return tangentAt(s, false); }
-
-std::vector<TPointF> chainOutlinePolygon(const std::vector<const TQN_Path *> &pieces) {
-  std::vector<TPointF> polygon;
-  for (const TQN_Path *piece : pieces) {
-    for (const TRectF &seg : piece->getIntervals(false)) {
-      const TPointF st(seg.Left, seg.Top), ed(seg.Right, seg.Bottom);
-      if (polygon.empty() || calcDistance(polygon.back(), st) > 1e-6f) polygon.push_back(st);
-      polygon.push_back(ed);
-    }
-  }
-  return polygon;
-}
-
-TPointF outlineMidpoint(const TQN_Path &piece) {
-  const std::vector<TRectF> segs = piece.getIntervals(false);
-  double total = 0.0;
-  for (const TRectF &s : segs) total += std::hypot(double(s.Right) - s.Left, double(s.Bottom) - s.Top);
-  if (total < 1e-9) return piece.StartPt();
-  double run = 0.0;
-  for (const TRectF &s : segs) {
-    const double len = std::hypot(double(s.Right) - s.Left, double(s.Bottom) - s.Top);
-    if (run + len >= total / 2.0 && len > 0.0) {
-      const double f = (total / 2.0 - run) / len;
-      return {float(s.Left + (s.Right - s.Left) * f), float(s.Top + (s.Bottom - s.Top) * f)};
-    }
-    run += len;
-  }
-  return piece.EndPt();
-}
 
 void redrawArc(TQN_Path &arc, TPointF st, TPointF ep, float sweep) {
   arc.drawArcPath(arc.Center(), {arc.Width(), arc.Height()}, st, ep, sweep);
@@ -584,184 +534,6 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
   } else if (!meetWhereTheyTouch(P, N, pen, bridges) && !cutOnALinesRunOn(P, N, limit, pen)) {
     joinAtTangentCorner(P, N, limit, pen, bridges);
   }
-}
-
-// How far the point lies from the piece, and on which side of it: +1 on the side a copy
-// at a positive chain distance goes to (left of the direction of travel as seen on the
-// screen; outward for an arc of positive sweep), else -1.
-struct TPieceSide {
-  float Distance = 0.0f;
-  float Side = -1.0f;
-  // The piece's point nearest to p lies inside it, not at an end (where the side would
-  // be taken across a corner).
-  bool FootInside = false;
-};
-
-TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
-  TPieceSide out;
-  if (piece.isKind(TShapeKind::Arc)) {
-    const TPointF c = piece.Center();
-    const double r = piece.Width(), fromCentre = std::hypot(double(p.X) - c.X, double(p.Y) - c.Y);
-    const float sweep = piece.SweepAngle();
-    // The angle from the start to the point, counted in the sweep's direction.
-    double along = (std::atan2(double(p.Y) - c.Y, double(p.X) - c.X) -
-                    std::atan2(double(piece.StartPt().Y) - c.Y, double(piece.StartPt().X) - c.X)) *
-                   kRadToDeg;
-    if (sweep < 0.0f) along = -along;
-    along = std::fmod(along, 360.0);
-    if (along < 0.0) along += 360.0;
-    out.Distance = along <= std::fabs(sweep)
-                       ? float(std::fabs(fromCentre - r))
-                       : std::min(calcDistance(p, piece.StartPt()), calcDistance(p, piece.EndPt()));
-    out.FootInside = along > 0.0 && along < std::fabs(sweep);
-    const bool outside = fromCentre > r;
-    out.Side = outside == (sweep >= 0.0f) ? 1.0f : -1.0f;
-    return out;
-  }
-  TPointF foot, direction;
-  if (piece.isKind(TShapeKind::Bezier)) {
-    const double t = nearestCubicTime(cubicOf(piece), wide(p));
-    out.FootInside = t > 1e-6 && t < 1.0 - 1e-6;
-    foot = narrow(piecePointAt(piece, t));
-    direction = BezierDerivative(cubicOf(piece), float(t));
-    if (length(direction) < 1e-9f) direction = piece.EndPt() - piece.StartPt();
-  } else {
-    const TPointF a = piece.StartPt(), dv = piece.EndPt() - a;
-    const double len2 = double(dv.X) * dv.X + double(dv.Y) * dv.Y;
-    const double along = double(p.X - a.X) * dv.X + double(p.Y - a.Y) * dv.Y;
-    const double f = len2 > 0.0 ? std::clamp(along / len2, 0.0, 1.0) : 0.0;
-    out.FootInside = f > 0.0 && f < 1.0;
-    foot = TPointF(float(a.X + dv.X * f), float(a.Y + dv.Y * f));
-    direction = dv;
-  }
-  out.Distance = calcDistance(p, foot);
-  // The left normal (d.y, -d.x), as the copies of lines and curves take it.
-  const TPointF rel = p - foot;
-  out.Side = double(rel.X) * direction.Y - double(rel.Y) * direction.X > 0.0 ? 1.0f : -1.0f;
-  return out;
-}
-
-// +1 or -1: the side of the copy, from the direction point. A closed chain is offset
-// toward the inside when the point lies inside it: the test copy is made of the longest
-// piece that has one (an arc no larger than the distance has none); an open chain is
-// offset to the side of the point relative to the piece nearest to it.
-float chooseSide(const std::vector<const TQN_Path *> &pieces, float distance, TPointF dir, bool closed,
-                 const TOffsetPen &pen) {
-  if (closed && pieces.size() >= 2) {
-    const std::vector<TPointF> polygon = chainOutlinePolygon(pieces);
-    if (polygon.size() <= 2) return 1.0f;
-    const bool inside = clip::PointInPolygon(dir, polygon);
-    TOffsetPen probePen = pen;
-    probePen.IdSource = nullptr;  // the test copy is thrown away: it takes no ID
-    const TQN_Path *tested = nullptr;
-    std::unique_ptr<TQN_Path> test;
-    float longest = 0.0f;
-    for (const TQN_Path *piece : pieces) {
-      const float d = piece->isKind(TShapeKind::Arc) && piece->SweepAngle() < 0.0f ? -distance : distance;
-      std::unique_ptr<TQN_Path> copy = offsetChainPiece(*piece, d, probePen);
-      const float len = shapeOutlineLength(*piece);
-      if (copy && (!tested || len > longest)) {
-        tested = piece;
-        test = std::move(copy);
-        longest = len;
-      }
-    }
-    if (!test) return 1.0f;
-    const TPointF m1 = outlineMidpoint(*tested), m2 = outlineMidpoint(*test);
-    const TPointF probe = m1 + (m2 - m1) * 0.25f;
-    return clip::PointInPolygon(probe, polygon) == inside ? 1.0f : -1.0f;
-  }
-  std::optional<TPieceSide> nearest;
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const TQN_Path *piece = pieces[i];
-    if (!piece->isKind(TShapeKind::Line) && !piece->isKind(TShapeKind::Arc) && !piece->isKind(TShapeKind::Bezier))
-      continue;
-    const TPieceSide side = pieceSide(*piece, dir);
-    if (!nearest || side.Distance < nearest->Distance) {
-      nearest = side;
-      at = i;
-    }
-  }
-  if (!nearest) return 1.0f;
-  // Nearest to a corner between two pieces (beyond a tooth's tip, say), the side of the one
-  // piece's line says nothing: the point lies on a side of the chain where it lies on that
-  // side of both pieces' lines through the corner, else on the side away from the turn.
-  if (!nearest->FootInside) {
-    const TQN_Path &piece = *pieces[at];
-    const bool atEnd = calcDistance(dir, piece.EndPt()) <= calcDistance(dir, piece.StartPt());
-    const std::size_t other = atEnd ? at + 1 : at - 1;
-    if (atEnd ? other < pieces.size() : at > 0) {
-      const TQN_Path &into = atEnd ? piece : *pieces[other], &outOf = atEnd ? *pieces[other] : piece;
-      const TPointF corner = into.EndPt(), t1 = endTangent(into), t2 = startTangent(outOf), rel = dir - corner;
-      const auto sideOf = [](TPointF t, TPointF v) { return double(v.X) * t.Y - double(v.Y) * t.X > 0.0 ? 1.0f : -1.0f; };
-      if (calcDistance(corner, outOf.StartPt()) < 1e-3f && std::fabs(cross2(t1, t2)) > 1e-6) {
-        const float s1 = sideOf(t1, rel), s2 = sideOf(t2, rel);
-        return s1 == s2 ? s1 : -sideOf(t1, t2);
-      }
-    }
-  }
-  return nearest->Side;
-}
-
-// The pieces, each running the way its ends meet its neighbours: a piece shorter than
-// the sorter's tolerance may come drawn against the chain. Of the two ways of each piece
-// the ones that leave the least open between neighbours win (a turned piece counts
-// 1e-4 mm, so that a chain that fits as drawn stays as drawn); turned pieces are copies
-// kept in `turned`.
-std::vector<const TQN_Path *> orientPieces(const std::vector<TQN_Path *> &pieces, bool closed,
-                                           std::vector<std::unique_ptr<TQN_Path>> &turned) {
-  const std::size_t n = pieces.size();
-  std::vector<std::unique_ptr<TQN_Path>> copies(n);
-  std::vector<std::array<const TQN_Path *, 2>> way(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    copies[i] = reversedShapeCopy(*pieces[i]);
-    way[i] = {pieces[i], copies[i] ? copies[i].get() : pieces[i]};
-  }
-  constexpr double kTurnCost = 1e-4;
-  const auto link = [&](std::size_t i, int a, std::size_t j, int b) {
-    return double(calcDistance(way[i][std::size_t(a)]->EndPt(), way[j][std::size_t(b)]->StartPt()));
-  };
-  double bestCost = 0.0;
-  std::vector<int> best;
-  for (int first : {0, 1}) {
-    if (first == 1 && !copies[0]) continue;
-    // cost[k][w]: the least cost of pieces 0..k with piece k running way w.
-    std::vector<std::array<double, 2>> cost(n);
-    std::vector<std::array<int, 2>> from(n);
-    const double inf = std::numeric_limits<double>::infinity();
-    cost[0] = {first == 0 ? 0.0 : inf, first == 1 ? kTurnCost : inf};
-    for (std::size_t k = 1; k < n; ++k)
-      for (int w : {0, 1}) {
-        cost[k][std::size_t(w)] = inf;
-        if (w == 1 && !copies[k]) continue;
-        for (int v : {0, 1}) {
-          const double c = cost[k - 1][std::size_t(v)] + link(k - 1, v, k, w) + (w == 1 ? kTurnCost : 0.0);
-          if (c < cost[k][std::size_t(w)]) {
-            cost[k][std::size_t(w)] = c;
-            from[k][std::size_t(w)] = v;
-          }
-        }
-      }
-    for (int w : {0, 1}) {
-      const double c = cost[n - 1][std::size_t(w)] + (closed ? link(n - 1, w, 0, first) : 0.0);
-      if (!(c < inf) || (!best.empty() && c >= bestCost)) continue;
-      bestCost = c;
-      best.assign(n, 0);
-      best[n - 1] = w;
-      for (std::size_t k = n - 1; k > 0; --k) best[k - 1] = from[k][std::size_t(best[k])];
-    }
-  }
-  std::vector<const TQN_Path *> out;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (best[i] == 1) {
-      out.push_back(copies[i].get());
-      turned.push_back(std::move(copies[i]));
-    } else {
-      out.push_back(pieces[i]);
-    }
-  }
-  return out;
 }
 
 // The run-on of a line or a Bezier beyond its end (atEnd) or before its start: a line's

@@ -8,6 +8,30 @@
 
 namespace quillon::offset_measure {
 
+TPointF unitOr10(TPointF v) {
+  const float len = float(std::hypot(double(v.X), double(v.Y)));
+  return len < 1e-9f ? TPointF(1.0f, 0.0f) : TPointF(v.X / len, v.Y / len);
+}
+
+namespace {
+
+// The unit direction of travel at the piece's start or end.
+TPointF tangentAt(const TQN_Path &s, bool atStart) {
+  if (s.isKind(TShapeKind::Bezier))
+    return atStart ? unitOr10(s.BezierCp1() - s.StartPt()) : unitOr10(s.EndPt() - s.BezierCp2());
+  if (s.isKind(TShapeKind::Arc)) {
+    const TPointF r = unitOr10((atStart ? s.StartPt() : s.EndPt()) - s.Center());
+    // A positive sweep runs toward growing angles (cos a, sin a), so it travels along r turned to (-r.y, r.x).
+    return s.SweepAngle() >= 0.0f ? TPointF(-r.Y, r.X) : TPointF(r.Y, -r.X);
+  }
+  return unitOr10(s.EndPt() - s.StartPt());
+}
+
+}  // namespace
+
+TPointF startTangent(const TQN_Path &s) { return tangentAt(s, true); }
+TPointF endTangent(const TQN_Path &s) { return tangentAt(s, false); }
+
 TCubicBezier cubicOf(const TQN_Path &s) { return {s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()}; }
 
 // The point at time u (0 to 1) along the piece: a line and a Bezier by their parameter,

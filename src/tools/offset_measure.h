@@ -22,6 +22,12 @@ inline double cross2(TPointF a, TPointF b) { return double(a.X) * b.Y - double(a
 inline TPointD wide(TPointF p) { return {p.X, p.Y}; }
 inline TPointF narrow(TPointD p) { return {float(p.X), float(p.Y)}; }
 
+// The unit vector along v; (1, 0) for one without length.
+TPointF unitOr10(TPointF v);
+// The unit direction of travel at the piece's start or end.
+TPointF startTangent(const TQN_Path &s);
+TPointF endTangent(const TQN_Path &s);
+
 // A Bezier piece's control polygon.
 TCubicBezier cubicOf(const TQN_Path &s);
 

@@ -1,0 +1,46 @@
+#pragma once
+// How an offset chain is read before its pieces are copied: which way each piece runs
+// (a short piece may come drawn against its neighbours) and to which side of the chain
+// the copy goes, from the direction point.
+#include <memory>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "tools/offset_builder.h"
+
+namespace quillon {
+
+class TQN_Path;
+
+namespace offset_side {
+
+// How far the point lies from the piece, and on which side of it: +1 on the side a copy
+// at a positive chain distance goes to (left of the direction of travel as seen on the
+// screen; outward for an arc of positive sweep), else -1.
+struct TPieceSide {
+  float Distance = 0.0f;
+  float Side = -1.0f;
+  // The piece's point nearest to p lies inside it, not at an end (where the side would
+  // be taken across a corner).
+  bool FootInside = false;
+};
+
+TPieceSide pieceSide(const TQN_Path &piece, TPointF p);
+
+// +1 or -1: the side of the copy, from the direction point. A closed chain is offset
+// toward the inside when the point lies inside it: the test copy is made of the longest
+// piece that has one (an arc no larger than the distance has none); an open chain is
+// offset to the side of the point relative to the piece nearest to it.
+float chooseSide(const std::vector<const TQN_Path *> &pieces, float distance, TPointF dir, bool closed,
+                 const TOffsetPen &pen);
+
+// The pieces, each running the way its ends meet its neighbours: a piece shorter than
+// the sorter's tolerance may come drawn against the chain. Of the two ways of each piece
+// the ones that leave the least open between neighbours win (a turned piece counts
+// 1e-4 mm, so that a chain that fits as drawn stays as drawn); turned pieces are copies
+// kept in `turned`.
+std::vector<const TQN_Path *> orientPieces(const std::vector<TQN_Path *> &pieces, bool closed,
+                                           std::vector<std::unique_ptr<TQN_Path>> &turned);
+
+}  // namespace offset_side
+}  // namespace quillon
