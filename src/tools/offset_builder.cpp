@@ -649,13 +649,6 @@ bool pathMeetsACopy(const std::vector<TPointD> &path, const std::vector<const TS
     return std::min(a1.X, a2.X) <= maxX + near && minX <= std::max(a1.X, a2.X) + near &&
            std::min(a1.Y, a2.Y) <= maxY + near && minY <= std::max(a1.Y, a2.Y) + near;
   };
-  const auto fromSegment2 = [](TPointD q, TPointD a, TPointD b) {
-    const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
-    const double u = len2 > 0.0 ? std::clamp(((q.X - a.X) * dx + (q.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0.0;
-    const double x = q.X - a.X - dx * u, y = q.Y - a.Y - dy * u;
-    return x * x + y * y;
-  };
-  const double near2 = near * near;
   for (const TSampledCopy *copy : copies) {
     const std::vector<TPointD> &line = copy->Points;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -664,7 +657,8 @@ bool pathMeetsACopy(const std::vector<TPointD> &path, const std::vector<const TS
         if (boxesMeet(path[i], path[i + 1], std::min(line[j].X, line[j + 1].X), std::min(line[j].Y, line[j + 1].Y),
                       std::max(line[j].X, line[j + 1].X), std::max(line[j].Y, line[j + 1].Y)) &&
             (segmentCrossing(narrow(path[i]), narrow(path[i + 1]), narrow(line[j]), narrow(line[j + 1])) ||
-             fromSegment2(path[i], line[j], line[j + 1]) < near2 || fromSegment2(line[j], path[i], path[i + 1]) < near2))
+             distanceToSegment(path[i], line[j], line[j + 1]) < near ||
+             distanceToSegment(line[j], path[i], path[i + 1]) < near))
           return true;
     }
   }

@@ -114,7 +114,10 @@ double distanceToPiece(const TQN_Path &piece, TPointD p) {
     const TPointD q = piecePointAt(piece, nearestCubicTime(cubicOf(piece), p));
     return std::hypot(q.X - p.X, q.Y - p.Y);
   }
-  const TPointD a = wide(piece.StartPt()), b = wide(piece.EndPt());
+  return distanceToSegment(p, wide(piece.StartPt()), wide(piece.EndPt()));
+}
+
+double distanceToSegment(TPointD p, TPointD a, TPointD b) {
   const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
   const double f = len2 > 0.0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0.0;
   return std::hypot(p.X - a.X - dx * f, p.Y - a.Y - dy * f);

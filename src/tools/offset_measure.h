@@ -65,6 +65,8 @@ class TChainNearness {
   std::vector<TBox> boxes_;
 };
 
+// How far p lies from the segment a-b.
+double distanceToSegment(TPointD p, TPointD a, TPointD b);
 // Where the segments a1-a2 and b1-b2 cross, as the fractions of each from its start.
 std::optional<std::pair<double, double>> segmentCrossing(TPointF a1, TPointF a2, TPointF b1, TPointF b2);
 // Newton's steps from the times u on P and v on N to where the pieces themselves cross;
