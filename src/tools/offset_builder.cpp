@@ -254,8 +254,20 @@ std::unique_ptr<TQN_Path> roundJoin(TPointF corner, TPointF e, TPointF b, const 
   double sweep = (a1 - a0) * kRadToDeg;
   while (sweep > 180.0) sweep -= 360.0;
   while (sweep < -180.0) sweep += 360.0;
-  const float r = (calcDistance(e, corner) + calcDistance(b, corner)) * 0.5f;
+  const double re = calcDistance(e, corner), rb = calcDistance(b, corner);
   auto arc = newOffsetShape(pen);
+  if (std::fabs(re - rb) > 1e-4 && std::fabs(sweep) <= 90.0) {
+    // The ends lie at different distances from the corner (copies that end a hair off the
+    // distance): an arc of one radius would start or end beside them and leave a seam.
+    // A cubic from end to end that leaves each along its circle keeps both ends, and
+    // lies within 3e-4 of the radius between them for a quarter turn or less.
+    const double k = 4.0 / 3.0 * std::tan(sweep / kRadToDeg / 4.0);
+    const TPointF ue = (e - corner) * float(1.0 / re), ub = (b - corner) * float(1.0 / rb);
+    const TPointF te(-ue.Y, ue.X), tb(-ub.Y, ub.X);
+    arc->drawBezierPath(e, e + te * float(k * re), b - tb * float(k * rb), b);
+    return arc;
+  }
+  const float r = float((re + rb) * 0.5);
   arc->drawArcPath(corner, {r, r}, e, b, float(sweep));
   return arc;
 }
@@ -467,6 +479,29 @@ bool meetWhereTheyTouch(TQN_Path &P, TQN_Path &N, const TOffsetPen &pen,
   return true;
 }
 
+// Copies that part where one's tangent runs on across the other's line (across dropped
+// pieces, a line's copy N may start beside P's end and run back across P's tangent): the
+// joint goes where the tangents cross, on the line, as at a tangent corner. The line's
+// other end may yet run on at the next join; where it does not, the line is turned round
+// and drops. Either way round. False (nothing changed) where they do not cross so within
+// the limit.
+bool meetOnATangent(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &pen,
+                    std::vector<std::unique_ptr<TQN_Path>> &bridges) {
+  const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
+  if (std::fabs(cross2(t1, t2)) > 0.001) {
+    const TPointF k = tangentCrossing(e, t1, b, t2);
+    const double alongP = double(k.X - e.X) * t1.X + double(k.Y - e.Y) * t1.Y;
+    const double alongN = double(k.X - b.X) * t2.X + double(k.Y - b.Y) * t2.Y;
+    const bool near = calcDistance(k, e) <= limit && calcDistance(k, b) <= limit;
+    if (near && ((alongP > 0.0 && alongN > 0.0 && N.isKind(TShapeKind::Line)) ||
+                 (alongP < 0.0 && alongN < 0.0 && P.isKind(TShapeKind::Line)))) {
+      joinAtTangentCorner(P, N, limit, pen, bridges);
+      return true;
+    }
+  }
+  return false;
+}
+
 // Joins the copies P and N of two neighbouring pieces that met at `corner`.
 // `reversal`: the pieces meet at `corner` itself, where a turn back on the chain is a dip.
 // `roundAbout`: the point of the chain a round corner between lines and arcs goes about
@@ -520,11 +555,15 @@ void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbo
     return;
   }
   // A curve's copy parting from its neighbour's (a convex corner) is bridged along the
-  // tangents to where they cross; where they cross behind one of the copies or beyond
-  // the limit, the corner is rounded as the buffer is: a straight line across would come
-  // nearer the corner than the distance. Copies that overlap are cut where they cross.
+  // tangents to where they cross; where they cross on a line's copy (ahead of its start
+  // or behind its end), the line is cut there; where they cross behind one of the copies
+  // otherwise or beyond the limit, the corner is rounded as the buffer is: a straight line
+  // across would come nearer the corner than the distance (and one from P's end back to a
+  // line's start beyond the crossing would run through the buffer). Copies that overlap
+  // are cut where they cross.
   if (double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0) {
-    if (std::fabs(cross) <= 0.05 || !bridgeGap(e, t1, b, t2, limit, pen, bridges))
+    if (std::fabs(cross) <= 0.05 ||
+        (!bridgeGap(e, t1, b, t2, limit, pen, bridges) && !meetOnATangent(P, N, limit, pen, bridges)))
       roundOrBridge(roundAbout, e, b, limit / 10.0f, pen, bridges);
     return;
   }
@@ -934,12 +973,15 @@ bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, 
   // A point at the distance from another piece, straight off a point inside it, but on
   // the side its copy does not go to, lies on the far side of that piece: where a narrow
   // spike closes to a cusp, the copy of one side runs along the outer copy of the other.
+  // So does a point beyond the piece's end (where its copy ran on to a join) that lies
+  // nearer to another piece, on that side of it, than to its own piece.
   const float side = sd > 0.0f ? 1.0f : -1.0f;
   const auto behindAnother = [&](TPointD q) {
-    for (const TQN_Path *other : nearness.piecesInReach(q, double(distance) * (1.0 + 1e-3))) {
+    const float within = std::max(distance, float(distanceToPiece(piece, q))) * (1.0f + 1e-3f);
+    for (const TQN_Path *other : nearness.piecesInReach(q, double(within))) {
       if (other == &piece) continue;
       const TPieceSide at = pieceSide(*other, narrow(q));
-      if (at.FootInside && at.Distance <= distance * (1.0f + 1e-3f) && at.Side != side) return true;
+      if (at.FootInside && at.Distance <= within && at.Side != side) return true;
     }
     return false;
   };

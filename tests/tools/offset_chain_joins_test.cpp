@@ -1874,6 +1874,46 @@ constexpr const char *kMitreBesideASpikeScaled =
     "A(51.9694,49.9435 r22.1307 -131.859 56.0608) L(57.3989,28.4892 66.6009,22.1235) B(66.6009,22.1235 "
     "58.3248,41.2918 42.4255,59.0927 14.3323,71.2027)";
 
+// Inside, across dropped parts of a curve next to a corner, two copies end 0.004 mm apart
+// at distances from the part's end that differ by as much: the round corner between them
+// must keep both ends, else the copy parts there into rings that do not close. The second
+// outline is the first scaled for 3/16 in.
+constexpr const char *kRoundCornerBetweenUnevenEnds =
+    "L(78.4183,67.3496 59.3164,74.074) B(59.3164,74.074 51.6262,68.3645 33.8408,64.2794 24.996,65.679) "
+    "A(90.0005,115.612 r81.9691 -142.47 49.7755) B(86.1468,33.734 84.6585,38.4896 82.0074,40.2028 "
+    "80.2174,42.8076) L(80.2174,42.8076 78.4183,67.3496)";
+constexpr const char *kRoundCornerBetweenUnevenEndsScaled =
+    "L(93.5497,80.3452 70.7619,88.3671) B(70.7619,88.3671 61.5878,81.5559 40.3706,76.6826 "
+    "29.8192,78.3522) A(107.367,137.92 r97.7856 -142.47 49.7755) B(102.769,40.2432 100.994,45.9164 "
+    "97.8313,47.9602 95.6959,51.0676) L(95.6959,51.0676 93.5497,80.3452)";
+
+// Inside, a spike of two lines narrower than twice the distance beside a curve: once the
+// near line's copy drops, the curve's tangent crosses the far line's copy beyond its
+// start. A bridge from the curve's copy to that start would run down the spike through
+// the outline. The second outline is the first scaled for 1/8 in.
+constexpr const char *kCurveTangentAcrossASpikesLine =
+    "A(83.3732,97.3227 r31.6452 -85.9911 -46.2265) L(62.1093,73.8863 62.1218,85.9171) L(62.1218,85.9171 "
+    "58.5268,76.3005) B(58.5268,76.3005 55.0432,76.4137 51.6403,78.2062 48.4409,80.0118) "
+    "B(48.4409,80.0118 43.3766,67.0247 28.8794,59.7197 22.4048,50.4781) L(22.4048,50.4781 43.89,12.0631) "
+    "A(3.44449,86.5076 r84.7221 -61.4849 47.306)";
+constexpr const char *kCurveTangentAcrossASpikesLineScaled =
+    "A(92.4202,107.883 r35.0791 -85.9911 -46.2265) L(68.8489,81.9038 68.8628,95.2401) L(68.8628,95.2401 "
+    "64.8777,84.58) B(64.8777,84.58 61.016,84.7055 57.2439,86.6925 53.6973,88.694) B(53.6973,88.694 "
+    "48.0835,74.2977 32.0132,66.2 24.836,55.9556) L(24.836,55.9556 48.6526,13.3721) A(3.81826,95.8947 "
+    "r93.9155 -61.4849 47.306)";
+
+// Inside, a spike between a small arc and a curve, narrower than the distance: the arc's
+// copy, run on past its end to meet its neighbour's, lies beyond the curve, outside the
+// outline, and must drop. The second outline is the first scaled for 3/32 in.
+constexpr const char *kRunOnBeyondASpike =
+    "A(71.6277,73.1873 r12.8549 -83.9072 46.9659) B(81.902,65.4616 65.1218,55.1212 34.069,47.3856 "
+    "24.1903,37.3844) L(24.1903,37.3844 45.0975,15.5618) L(45.0975,15.5618 76.0741,23.9341) "
+    "A(36.9154,38.9906 r41.9535 -21.0318 51.7243)";
+constexpr const char *kRunOnBeyondASpikeScaled =
+    "A(80.4685,82.2206 r14.4415 -83.9072 46.9659) B(92.0109,73.5413 73.1596,61.9247 38.274,53.2343 "
+    "27.176,41.9987) L(27.176,41.9987 50.6638,17.4825) L(50.6638,17.4825 85.4637,26.8882) "
+    "A(41.4718,43.8031 r47.1317 -21.0318 51.7243)";
+
 // An open zigzag of 40 lines 0.4 mm apart and 8 mm high, from (0, 0) to (16, 0).
 Chain narrowTeethChain() {
   std::ostringstream text;
@@ -2136,6 +2176,17 @@ TEST_F(OffsetChainJoinsTest, SpikesNotchesAndFreeEndsKeepTheExactOffset) {
       {"mitre tip beside another copy, inside, 1/8 in", kMitreTipBesideACopyScaled, true, Drawn::Forward, 0, -1.0, 3.175},
       {"mitre beside a spike, inside, 1.23 mm", kMitreBesideASpike, true, Drawn::Forward, 0, -1.0, 1.22951},
       {"mitre beside a spike, inside, 1/16 in", kMitreBesideASpikeScaled, true, Drawn::Forward, 0, -1.0, 1.5875},
+      // Across dropped pieces beside spikes, the joins keep the copy whole and inside.
+      {"round corner between uneven ends, inside, 3.99 mm", kRoundCornerBetweenUnevenEnds, true, Drawn::Reversed, 0,
+       -1.0, 3.99218},
+      {"round corner between uneven ends, inside, 3/16 in", kRoundCornerBetweenUnevenEndsScaled, true, Drawn::Reversed,
+       0, -1.0, 4.7625},
+      {"curve's tangent across a spike's line, inside, 2.86 mm", kCurveTangentAcrossASpikesLine, true, Drawn::Reversed, 0,
+       -1.0, 2.8642},
+      {"curve's tangent across a spike's line, inside, 1/8 in", kCurveTangentAcrossASpikesLineScaled, true,
+       Drawn::Reversed, 0, -1.0, 3.175},
+      {"run-on beyond a spike, inside, 2.12 mm", kRunOnBeyondASpike, true, Drawn::Reversed, 0, -1.0, 2.11963},
+      {"run-on beyond a spike, inside, 3/32 in", kRunOnBeyondASpikeScaled, true, Drawn::Reversed, 0, -1.0, 2.38125},
   };
   for (const Case &c : cases) {
     const Chain chain = chainFromDescription(c.name, c.chain, c.closed);
