@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 
 #include "edit/closed_chains.h"
 #include "model/draw_palette.h"
@@ -84,17 +85,21 @@ void weldCurveEnds(TEditor &editor) {
       free[k] = false;
       if (!partner->isKind(TShapeKind::Line)) moved = weldTo(*ends[k], partnerEnd) || moved;
     }
-    const bool startFree = free[0], endFree = free[1];
-    for (TQN_Path *t : doc) {
-      if (t == s || t->isKind(TShapeKind::Line)) continue;
-      if (startFree) {
-        if (!weldTo(st, t->StartPt())) moved = weldTo(st, t->EndPt()) || moved;
-        else moved = true;
+    // A free end welds onto the nearest end of another curve or arc within 0.1.
+    for (int k = 0; k < 2; ++k) {
+      if (!free[k]) continue;
+      const TPointF from = *ends[k];
+      std::optional<TPointF> nearest;
+      float best = 0.1f;
+      for (const TQN_Path *t : doc) {
+        if (t == s || t->isKind(TShapeKind::Line)) continue;
+        for (TPointF q : {t->StartPt(), t->EndPt()})
+          if (const float d = calcDistance(from, q); d < best) {
+            best = d;
+            nearest = q;
+          }
       }
-      if (endFree) {
-        if (!weldTo(ep, t->EndPt())) moved = weldTo(ep, t->StartPt()) || moved;
-        else moved = true;
-      }
+      if (nearest) moved = weldTo(*ends[k], *nearest) || moved;
     }
     if (!moved) continue;
     editor.modify(s, [&](TQN_Path &shape) {

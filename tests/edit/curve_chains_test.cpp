@@ -35,6 +35,19 @@ TEST_F(CurveChainsTest, CurveEndsWeldOntoOtherCurvesNeverOntoLines) {
   EXPECT_TRUE(doc()[2]->StartPt().exactlyEquals({20, 10.03f}));  // LINEs are never welded
 }
 
+// Of several curve ends within 0.1 of a free end, the end welds onto the nearest: where
+// the ends of an offset copy lie close together at a cusp, welding onto whichever came
+// last would pull the end 0.09 away, past the piece it meets.
+TEST_F(CurveChainsTest, AFreeEndWeldsOntoTheNearestEnd) {
+  TQN_Path *first = addBezier({0, 0}, {3, -2}, {6, -2}, {10, 0});
+  TQN_Path *near = addBezier({10.005f, 0}, {13, 2}, {16, 2}, {20, 0});
+  TQN_Path *far = addBezier({10.09f, 8}, {10.09f, 6}, {10.09f, 3}, {10.09f, 0});
+  weldCurveEnds(editor);
+  EXPECT_TRUE(first->EndPt().exactlyEquals({10.005f, 0}));
+  EXPECT_TRUE(near->StartPt().exactlyEquals({10.005f, 0}));
+  EXPECT_TRUE(far->EndPt().exactlyEquals({10.005f, 0}));
+}
+
 // A short piece joined at both ends (the tip of an offset copy between two curves) keeps
 // its ends: each already meets a neighbour's end, so neither is pulled onto the other
 // neighbour's end within 0.1 mm, and the neighbours keep theirs.
