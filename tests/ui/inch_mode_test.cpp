@@ -637,16 +637,17 @@ TEST_F(InchMode, ABlankBetweenNumbersThatFormNoMixedNumberIsRefused) {
       const QString status = typeAfterEmptyingTheStatusLine(box, QString::fromUtf8(c.text), c.overlay);
       EXPECT_NEAR(box->Value(), c.shown, 1e-9);
       EXPECT_NEAR(editor().panel().*field, c.shown * (c.inches ? kMmPerInch : 1.0), 1e-4);
-      // The focused box reports a refused text on the status line; the overlay editor drops
-      // it silently, as it drops any text that is not arithmetic.
-      if (c.refused && !c.overlay) {
-        EXPECT_TRUE(status.startsWith(QStringLiteral("Error in nbLineLength1KeyDown: A blank stands between two numbers")))
+      // A refused text is reported on the status line, typed into the focused box or into
+      // the overlay editor, whose Return counts as Enter in the box; the box, left after
+      // Enter, shows its value again.
+      if (c.refused) {
+        const bool blank = std::string(c.text).find('+') == std::string::npos;
+        EXPECT_TRUE(status.startsWith(blank ? QStringLiteral("Error in nbLineLength1KeyDown: A blank stands between two numbers")
+                                            : QStringLiteral("Error in nbLineLength1KeyDown: ")))
             << status.toStdString();
+        EXPECT_EQ(box->Text().toStdString(), c.inches ? "2.500000" : "2.50");
       } else {
         EXPECT_FALSE(status.contains(QStringLiteral("Error"))) << status.toStdString();
-      }
-      if (c.refused) {
-        EXPECT_EQ(box->Text().toStdString(), c.overlay ? (c.inches ? "2.500000" : "2.50") : c.text);
       }
     }
     // Escape in the overlay editor leaves the box and what the tools read as they were,

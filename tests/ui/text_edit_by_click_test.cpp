@@ -146,7 +146,11 @@ TEST_F(EditTextByClick, EachRotationEnteredInTheBoxIsAnUndoStepAndIsAutoSaved) {
   EXPECT_EQ(undoSteps(), turned + 1);
   EXPECT_FLOAT_EQ(autoSavedRotation(), 41.0f);
 
-  typeKeys(QStringLiteral("10"));  // Enter left the box's text selected
+  // Enter left the box to the drawing: a click into it again, and the next angle typed.
+  clickInto(ribbon().nbTextRotation);
+  ASSERT_EQ(QApplication::focusWidget(), ribbon().nbTextRotation);
+  pressKey(Qt::Key_A, Qt::ControlModifier);
+  typeKeys(QStringLiteral("10"));
   pressKey(Qt::Key_Return);
   EXPECT_FLOAT_EQ(firstText()->Rotation(), 10.0f);
   EXPECT_EQ(undoSteps(), turned + 2);

@@ -149,7 +149,9 @@ TEST_F(TypedArithmeticPricking, BoxesReachedWithTabTakeTheValueOfTheTypedExpress
     EXPECT_NEAR(box->Value(), c.value, 1e-9);
     EXPECT_EQ(box->cleanText(), QString::fromLatin1(c.shown));
     EXPECT_NEAR(c.read(editor()), c.value, 1e-5);
-    EXPECT_EQ(QApplication::focusWidget(), focused);  // Enter leaves the focus in the box
+    // Enter leaves the box to the drawing: no focus, no selected text.
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(box->editor()->selectedText().isEmpty());
   }
 
   // A text that is not arithmetic keeps the value and is reported on the status line, as

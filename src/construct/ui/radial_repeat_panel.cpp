@@ -93,15 +93,13 @@ TRadialRepeatPanel::TRadialRepeatPanel(TEditor &editor, QWidget *page) : QObject
       readGuides();
     });
   });
-  // Typed arithmetic on Enter ("360/7"); a click selects the whole text.
+  // Typed arithmetic on Enter ("360/7"), which then leaves the box to the drawing; a click
+  // selects the whole text.
   for (TNumberBox *box : {nbMandala_NumSections, nbMandala_Rotation, nbMandala_circle_factor}) {
     box->setSelectAllOnClick(true);
-    connect(box, &TNumberBox::enterPressed, this, [this, box] {
-      change("nbLineLength1KeyDown", [&] {
-        box->evaluateText();
-        box->selectAll();
-      });
-    });
+    box->setLeavesOnEnter(true);
+    connect(box, &TNumberBox::enterPressed, this,
+            [this, box] { change("nbLineLength1KeyDown", [&] { box->evaluateText(); }); });
   }
   // A whole number of sections.
   connect(nbMandala_NumSections, &TNumberBox::numberChanged, this, [this](double n) {

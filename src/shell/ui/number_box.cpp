@@ -262,10 +262,41 @@ void TNumberBox::keyPressEvent(QKeyEvent *event) {
   if (enter) replaceHeldLimitMessage();
   if (enter && isSignalConnected(QMetaMethod::fromSignal(&TNumberBox::enterPressed))) {
     event->accept();
-    emit enterPressed();
+    pressEnter();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape && FLeavesOnEnter) {
+    // The typing is dropped and the box left; Escape then goes on to the window as before.
+    leave();
+    event->ignore();
     return;
   }
   QDoubleSpinBox::keyPressEvent(event);
+}
+
+void TNumberBox::pressEnter() {
+  const QPointer<TNumberBox> self(this);
+  if (isSignalConnected(QMetaMethod::fromSignal(&TNumberBox::enterPressed))) {
+    emit enterPressed();
+  } else {
+    try {
+      evaluateText();
+    } catch (const EExpressionError &) {
+      // Nobody to tell: the box keeps its value and shows it again.
+      lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
+    }
+  }
+  if (self && FLeavesOnEnter) leave();
+}
+
+void TNumberBox::leave() {
+  // A text the owner refused (or Escape dropped) shows the value kept again, and those
+  // who read the text as it was typed read the box's own text.
+  const bool restore = !showsItsValue();
+  if (restore) lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
+  lineEdit()->deselect();
+  if (hasFocus()) clearFocus();
+  if (restore) emit typed(cleanText());
 }
 
 void TNumberBox::focusOutEvent(QFocusEvent *event) {
@@ -381,18 +412,27 @@ bool TGlobalEdit::OnKeyDown(QObject *Sender, QKeyEvent *event) {
     }
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-      // Return commits the field and then counts as Enter in the box. The box takes the
-      // focus with its whole text selected, so that the keys typed next go where the
-      // selected text is shown (not to the drawing) until the pointer comes over the
-      // drawing or the user clicks elsewhere.
       QPointer<TNumberBox> box = qobject_cast<TNumberBox *>(FNumberBox.data());
-      if (box) box->replaceHeldLimitMessage();
+      if (!box) {
+        leaveField(field);  // a plain spin box takes the field's value as it is left
+        return true;
+      }
+      // Return counts as Enter in the box with the field's text typed into it: the box's
+      // owner evaluates it and tells of a text it refuses as for a text typed into the
+      // box itself. A box of the ribbon or the side panels is left after that, so that
+      // the keys typed next reach the drawing; a dialog's box takes the focus with its
+      // whole text selected.
+      box->replaceHeldLimitMessage();
+      const QString text = field->text();
+      field->setProperty(kCancelledProperty, true);  // the box reads the text itself
       leaveField(field);
-      if (box && box->isVisible() && box->isEnabled()) {
+      if (!box) return true;
+      if (text != box->cleanText()) box->editor()->setText(text);
+      if (!box->leavesOnEnter() && box->isVisible() && box->isEnabled()) {
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
       }
-      if (box) box->pressEnter();
+      box->pressEnter();
       return true;
     }
     default:
@@ -436,6 +476,10 @@ void TGlobalEdit::OnExit(QObject *Sender) {
       if (auto *numberBox = qobject_cast<TNumberBox *>(FNumberBox.data())) emit numberBox->typed(numberBox->cleanText());
     }
   }
+  // The click that opened the field may have selected the box's text under it: a box left
+  // without the focus shows none.
+  if (QDoubleSpinBox *box = FNumberBox; box && !box->hasFocus())
+    if (auto *text = box->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) text->deselect();
   field->hide();
   if (FEdit == field) FEdit = nullptr;
   field->deleteLater();

@@ -13,9 +13,10 @@
 // focus (turnChoicesByWheelOnlyWithFocus).
 //
 // TGlobalEdit: the overlay editor through which the user types arithmetic into any hooked
-// number box. A click on the box lays a text field over it; leaving the field (Return, a
-// click elsewhere) evaluates its text and gives the result to the box, Escape leaves the
-// box as it was, and a text that is not a valid expression is dropped silently.
+// number box. A click on the box lays a text field over it; Return counts as Enter in the
+// box with the field's text, leaving the field otherwise (a click elsewhere) evaluates its
+// text and gives the result to the box, Escape leaves the box as it was. A text that is
+// not a valid expression leaves the box's value; on Return the box's owner reports it.
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QList>
@@ -65,8 +66,16 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   QString textFromValue(double value) const override;
   // A click into the box selects its whole text.
   void setSelectAllOnClick(bool on);
-  // Enter as the box's owner receives it (the overlay editor's Return too).
-  void pressEnter() { emit enterPressed(); }
+  // A box of the main window's ribbon or side panels: Enter (in the box or in the overlay
+  // editor over it) takes what was typed and leaves the box, and so does Escape, which
+  // puts the box's text back. The box then has no keyboard focus and shows no selected
+  // text, so that the keys typed next and the wheel reach the drawing as if the box had
+  // never been clicked. A box of a dialog keeps the focus for more typing.
+  void setLeavesOnEnter(bool on) { FLeavesOnEnter = on; }
+  bool leavesOnEnter() const { return FLeavesOnEnter; }
+  // Enter as the box's owner receives it (the overlay editor's Return too); a box nobody
+  // handles Enter for evaluates its text itself. Then a box that leaves on Enter leaves.
+  void pressEnter();
 
   double Value() const override;
   void SetValue(double value) override;
@@ -106,6 +115,9 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
  private:
   // The value as the spin box keeps it: rounded to the box's decimals.
   double rounded(double value) const;
+  // Leaving after Enter or Escape (setLeavesOnEnter): a text not taken gives way to the
+  // value's, the focus and the selection go.
+  void leave();
   // The spin box's range reaches out to a value kept beyond the limits of typed values,
   // and returns to them once the value lies within them again.
   void reachOutTo(double value);
@@ -119,6 +131,7 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   int FUpdateDepth = 0;
   double FExact = 0.0;
   bool FHasExact = false;
+  bool FLeavesOnEnter = false;
   QPointer<QObject> FSelectAllFilter;  // while a click selects the whole text
 };
 
@@ -141,7 +154,8 @@ class TGlobalEdit {
   // of a length box that shows inches.
   QLineEdit *setNumberBox(QDoubleSpinBox *nb);
   // Keys of the field: Escape restores the box's text, marks the field cancelled and
-  // leaves it; Return and Enter leave it. True when the key was consumed.
+  // leaves it; Return and Enter leave it and press Enter in the box with the field's text
+  // (TNumberBox::pressEnter). True when the key was consumed.
   bool OnKeyDown(QObject *Sender, QKeyEvent *event);
   // Leaving the field: unless cancelled its text is evaluated and a valid result becomes
   // the box's value. The field is hidden and freed on the next turn of the event loop.

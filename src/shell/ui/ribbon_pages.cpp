@@ -121,6 +121,7 @@ TNumberBox *TRibbonPages::numberBox(QWidget *parent, const char *name, double mi
   box->setButtonSymbols(QAbstractSpinBox::NoButtons);
   box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000000.00")) + 12);
   box->setSelectAllOnClick(true);
+  box->setLeavesOnEnter(true);
   FNumberBoxes << box;
   if (length) FLengthBoxes << box;
   return box;
@@ -202,7 +203,6 @@ void TRibbonPages::onEnter(TNumberBox *box, const char *handler, std::function<v
   connect(box, &TNumberBox::enterPressed, this, [this, box, handler, apply] {
     runGuarded(handler, [&] {
       box->evaluateText();
-      box->selectAll();
       if (apply) apply();
     });
   });

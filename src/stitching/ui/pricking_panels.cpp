@@ -111,16 +111,13 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
   rows->addGroup({chkReduceOneBlade});
   rows->addGroup({chkShowStitchPattern, chkShowEvenStitches, chkShowOddStitches});
   HookNumberBoxes({nbFixedPitchLen1, nbNumOfStitchingHoles, nbCornerAngle});
-  // Enter evaluates the arithmetic typed into the box (reached with Tab, where no overlay
-  // editor lies over it) as in the other boxes of the ribbon; a text that is not
-  // arithmetic keeps the value and is reported on the status line.
+  // Enter evaluates the arithmetic typed into the box (or into the overlay editor over it)
+  // as in the other boxes of the ribbon and leaves the box to the drawing; a text that is
+  // not arithmetic keeps the value and is reported on the status line.
   for (TNumberBox *box : {nbFixedPitchLen1, nbNumOfStitchingHoles, nbCornerAngle}) {
-    connect(box, &TNumberBox::enterPressed, this, [this, box] {
-      change("nbLineLength1KeyDown", [&] {
-        box->evaluateText();
-        box->selectAll();
-      });
-    });
+    box->setLeavesOnEnter(true);
+    connect(box, &TNumberBox::enterPressed, this,
+            [this, box] { change("nbLineLength1KeyDown", [&] { box->evaluateText(); }); });
   }
 
   connect(chkInverted, &QCheckBox::toggled, this,
