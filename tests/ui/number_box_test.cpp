@@ -147,17 +147,28 @@ TEST_F(NumberBoxOverlay, FocusLossCommitsAndAnotherClickFinishesTheField) {
   EXPECT_EQ(visibleOverlays(), 1);
 }
 
+// The field takes the characters the box itself takes: digits, the operators, brackets,
+// the decimal point and comma, letters (of SQRT and units); blanks only in a length box
+// that shows inches; nothing else.
 TEST_F(NumberBoxOverlay, AcceptsOnlyArithmeticCharacters) {
-  QLineEdit *field = GlobalEdit().setNumberBox(first);
-  field->clear();
   const std::pair<Qt::Key, const char *> keys[] = {
-      {Qt::Key_1, "1"},     {Qt::Key_ParenLeft, "("}, {Qt::Key_Plus, "+"},        {Qt::Key_AsciiCircum, "^"},
-      {Qt::Key_2, "2"},     {Qt::Key_A, "a"},         {Qt::Key_Asterisk, "*"},    {Qt::Key_Comma, ","},
-      {Qt::Key_Period, "."}, {Qt::Key_5, "5"},        {Qt::Key_ParenRight, ")"},  {Qt::Key_Slash, "/"},
-      {Qt::Key_Minus, "-"}, {Qt::Key_3, "3"},
+      {Qt::Key_ParenLeft, "("}, {Qt::Key_1, "1"},         {Qt::Key_Plus, "+"},        {Qt::Key_AsciiCircum, "^"},
+      {Qt::Key_2, "2"},         {Qt::Key_Space, " "},     {Qt::Key_Asterisk, "*"},    {Qt::Key_Comma, ","},
+      {Qt::Key_Period, "."},    {Qt::Key_5, "5"},         {Qt::Key_ParenRight, ")"},  {Qt::Key_Slash, "/"},
+      {Qt::Key_Minus, "-"},     {Qt::Key_3, "3"},         {Qt::Key_Semicolon, ";"},   {Qt::Key_Dollar, "$"},
+      {Qt::Key_Equal, "="},     {Qt::Key_M, "m"},         {Qt::Key_Percent, "%"},
   };
-  for (const auto &[key, text] : keys) press(field, key, QString::fromLatin1(text));
-  EXPECT_EQ(field->text().toStdString(), "1+2*.5/-3");
+  for (const bool inches : {false, true}) {
+    SCOPED_TRACE(inches ? "inches" : "mm");
+    first->SetLengthUnit(inches ? umIN : umMM);
+    QLineEdit *field = GlobalEdit().setNumberBox(first);
+    field->clear();
+    for (const auto &[key, text] : keys) press(field, key, QString::fromLatin1(text));
+    EXPECT_EQ(field->text().toStdString(), inches ? "(1+^2 *,.5)/-3m" : "(1+^2*,.5)/-3m");
+    press(field, Qt::Key_Escape);
+    flushDeletes();
+  }
+  first->SetLengthUnit(umMM);
 }
 
 TEST(NumberBox, ServesTheUnitRules) {

@@ -117,12 +117,16 @@ TEST(SmallDialogs, TheShapeSizeDialogEvaluatesAndClosesWithOkOnEnter) {
   EXPECT_DOUBLE_EQ(dialog.nbArcRadius->Value(), 50.8);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FALSE(dialog.isVisible());
-  // A text that is not arithmetic keeps the value and still closes with OK.
+  // A text that is not arithmetic is refused in an error box: the box keeps its value and
+  // the dialog stays open.
   dialog.setResult(QDialog::Rejected);
   dialog.show();
-  typeAndEnter(dialog.nbArcAngle, QStringLiteral("SQRT(2.5)"));
+  const QString error =
+      test::nextMessageBoxText([&] { typeAndEnter(dialog.nbArcAngle, QStringLiteral("SQRT(2.5)")); });
+  EXPECT_FALSE(error.isEmpty());
   EXPECT_DOUBLE_EQ(dialog.nbArcAngle->Value(), 45);
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST(SmallDialogs, TheStretchDialogEnablesTheBoxOfTheChosenCompensation) {

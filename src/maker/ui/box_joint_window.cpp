@@ -145,7 +145,7 @@ TfrmBoxJoint::TfrmBoxJoint(QWidget *parent) : TLengthDialog(parent) {
   // Every change rebuilds the pattern; thickness 1 carries the others along while "Same
   // thickness" is checked.
   for (TNumberBox *box : FBoxes) {
-    evaluateOnEnter(box, false);
+    evaluateOnEnter(box, true);
     if (box == nbBJ_Thickness[1])
       connect(box, &TNumberBox::numberChanged, this, [this] { thicknessOneChanged(); });
     else

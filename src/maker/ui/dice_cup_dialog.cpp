@@ -91,7 +91,7 @@ TfrmDiceCup::TfrmDiceCup(QWidget *parent) : TLengthDialog(parent) {
   addRow("lblDC_CompensationFactor", nbDC_CompensationFactor, new QLabel(QStringLiteral("%"), this));
   for (TNumberBox *box : FBoxes) {
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    evaluateOnEnter(box, false);
+    evaluateOnEnter(box, true);
   }
   chkStitchTopRim = named(new QCheckBox(phrase(this, "chkStitchTopRim"), this), "chkStitchTopRim");
   chkStitchTopRim->setChecked(true);

@@ -40,7 +40,7 @@ TfrmJigsaw::TfrmJigsaw(QWidget *parent) : TLengthDialog(parent) {
   addRow("lblJIGSAW_Seed", nbJIGSAW_RandomSeed, nullptr);
   for (TNumberBox *box : FBoxes) {
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    evaluateOnEnter(box, false);
+    evaluateOnEnter(box, true);
   }
   btnJIGSAW_Random = named(new QPushButton(phrase(this, "btnJIGSAW_Random"), this), "btnJIGSAW_Random");
   grid->addWidget(btnJIGSAW_Random, r - 1, 2);

@@ -37,7 +37,7 @@ class TLengthDialog : public QDialog {
   QLabel *unitLabel();
   // Enter in a box evaluates its text. When the text is not arithmetic, `report` says so
   // in an error box (the box keeps its value); otherwise the failure is passed over.
-  // `after` runs when Enter was handled (also after a failure).
+  // `after` runs when the text was taken (not after a failure).
   void evaluateOnEnter(TNumberBox *box, bool report, std::function<void()> after = {});
   // Shows the box's value in both units as its hint.
   void showHint(TNumberBox *box);

@@ -16,13 +16,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QValidator>
 
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/expression_parser.h"
+#include "shell/guarded_call.h"
 #include "shell/ui/dialog_texts.h"
 #include "tools/status_info.h"
 
@@ -125,6 +125,22 @@ bool isArithmeticText(const QString &text) {
     return c.isDigit() || c.isLetter() || c.isSpace() || QStringLiteral(".,+-*/^()").contains(c);
   });
 }
+
+// The overlay field takes what the box itself takes: arithmetic, with blanks only where a
+// mixed number of inches ("1 1/2") may be typed (elsewhere the reading drops blanks, and
+// "1 1/2" would be read as 11/2).
+class TArithmeticValidator : public QValidator {
+ public:
+  TArithmeticValidator(bool blanks, QObject *parent) : QValidator(parent), FBlanks(blanks) {}
+
+  State validate(QString &text, int &) const override {
+    const bool blank = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+    return isArithmeticText(text) && (FBlanks || !blank) ? Acceptable : Invalid;
+  }
+
+ private:
+  bool FBlanks;
+};
 
 // The text of the last held-at-limit message, which the next Enter in a length box
 // replaces.
@@ -343,6 +359,7 @@ void evaluateOnEnter(TNumberBox *box, QWidget *reportTo, std::function<void()> a
       box->selectAll();
     } catch (const EExpressionError &e) {
       if (target) QMessageBox::critical(target, target->windowTitle(), QString::fromStdString(e.what()));
+      return;
     }
     if (after) after();
   });
@@ -382,8 +399,7 @@ QLineEdit *TGlobalEdit::setNumberBox(QDoubleSpinBox *nb) {
   field->setAlignment(nb->alignment());
   auto *numberBox = qobject_cast<TNumberBox *>(nb);
   const bool mixedNumbers = numberBox && numberBox->HoldsLength() && numberBox->LengthUnit() == umIN;
-  const QString accepted = mixedNumbers ? QStringLiteral("[0-9.+\\-/* ]*") : QStringLiteral("[0-9.+\\-/*]*");
-  field->setValidator(new QRegularExpressionValidator(QRegularExpression(accepted), field));
+  field->setValidator(new TArithmeticValidator(mixedNumbers, field));
   field->setText(nb->cleanText());
   field->installEventFilter(new TOverlayFieldFilter(field));
   // Typing into the field counts as typing into the box (it ticks the box's check box).
@@ -470,10 +486,13 @@ void TGlobalEdit::OnExit(QObject *Sender) {
           numberBox->takeTyped(numberBox->evaluate(field->text()));
         if (box->isHidden() && box->parentWidget()) box->show();
       }
-    } catch (const EExpressionError &) {
+    } catch (const EExpressionError &e) {
       // A text that is not an expression leaves the box as it was, and those who read the
-      // text as it was typed read the box's own text again.
-      if (auto *numberBox = qobject_cast<TNumberBox *>(FNumberBox.data())) emit numberBox->typed(numberBox->cleanText());
+      // text as it was typed read the box's own text again. The status line says why.
+      if (auto *numberBox = qobject_cast<TNumberBox *>(FNumberBox.data())) {
+        emit numberBox->typed(numberBox->cleanText());
+        reportEventFailure(editorUiOf(numberBox), "TGlobalEdit.OnExit", e.what());
+      }
     }
   }
   // The click that opened the field may have selected the box's text under it: a box left

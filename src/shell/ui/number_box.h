@@ -16,7 +16,8 @@
 // number box. A click on the box lays a text field over it; Return counts as Enter in the
 // box with the field's text, leaving the field otherwise (a click elsewhere) evaluates its
 // text and gives the result to the box, Escape leaves the box as it was. A text that is
-// not a valid expression leaves the box's value; on Return the box's owner reports it.
+// not a valid expression leaves the box's value and is reported: by the box's owner on
+// Return, on the status line otherwise.
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QList>
@@ -150,8 +151,9 @@ class TGlobalEdit {
   // field takes the focus with all its text selected.
   void NumberBoxOnClick(QObject *Sender);
   // Makes the overlay field for nb (finishing a field still open) and returns it. The
-  // field accepts only the characters "0123456789.+-/*", and blanks for the mixed numbers
-  // of a length box that shows inches.
+  // field accepts the characters of arithmetic the box accepts (digits, ".", ",", the
+  // operators, parentheses, letters of functions and units), blanks only for the mixed
+  // numbers of a length box that shows inches.
   QLineEdit *setNumberBox(QDoubleSpinBox *nb);
   // Keys of the field: Escape restores the box's text, marks the field cancelled and
   // leaves it; Return and Enter leave it and press Enter in the box with the field's text
@@ -178,7 +180,7 @@ TGlobalEdit &GlobalEdit();
 // Enter in the box evaluates the arithmetic typed into it (an empty text is left as it is)
 // and selects the whole text. A text that is not arithmetic keeps the box's value and is
 // reported in an error box over `reportTo`, or passed over when `reportTo` is none.
-// `after` runs when Enter was handled, also after a failure.
+// `after` runs when the text was taken (not after a failure).
 void evaluateOnEnter(TNumberBox *box, QWidget *reportTo, std::function<void()> after = {});
 
 // Gives every box of the list the overlay editor on click. Hooking a box again does nothing.

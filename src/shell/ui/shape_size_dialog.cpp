@@ -68,9 +68,10 @@ TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget *parent) : TLengthDialog(parent
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
 
-  // Enter closes with OK in every case, a text that is not arithmetic left as it was.
+  // Enter closes with OK once the box took its text; a text that is not arithmetic is
+  // refused in an error box and the dialog stays open with the box's value.
   for (TNumberBox *box : FBoxes) {
-    evaluateOnEnter(box, false, [this] { accept(); });
+    evaluateOnEnter(box, true, [this] { accept(); });
     if (box->HoldsLength())
       connect(box->editor(), &QLineEdit::textChanged, this, [this, box] { showHint(box); });
   }

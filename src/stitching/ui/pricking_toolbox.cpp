@@ -137,7 +137,7 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(TEditor &editor, QWidge
   nbPitch1->setSingleStep(0.05);
   for (TNumberBox *b : {nbWidth1, nbHeight1, nbAngle, nbPitch1}) {
     b->setParent(pnlProperties);
-    evaluateOnEnter(b, false);
+    evaluateOnEnter(b, true);
   }
   edPrickingIronName = named(new QLineEdit(pnlProperties), "edPrickingIronName");
   edNumOfBlades = named(new QLineEdit(pnlProperties), "edNumOfBlades");
