@@ -7,9 +7,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,6 +61,34 @@ struct TDialogCase {
 template <class D>
 D &as(QDialog &d) {
   return static_cast<D &>(d);
+}
+
+// A message box that comes up while a showing is worked (a text its box could not read) is
+// closed and counted as a failure, so that the showing goes on.
+class TRefuseMessageBoxes {
+ public:
+  TRefuseMessageBoxes() {
+    QObject::connect(&FTimer, &QTimer::timeout, [] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        ADD_FAILURE() << "a message box came up: " << box->text().toStdString();
+        box->reject();
+      }
+    });
+    FTimer.start(20);
+  }
+
+ private:
+  QTimer FTimer;
+};
+
+// Keys typed into the widget that has the keyboard focus; false when none has it.
+bool typeWhereTheKeysGo(const QString &text, Qt::Key finish) {
+  if (QApplication::focusWidget() == nullptr) return false;
+  QTest::keyClicks(QApplication::focusWidget(), text);
+  if (QApplication::focusWidget() == nullptr) return false;
+  QTest::keyClick(QApplication::focusWidget(), finish);
+  settle();
+  return true;
 }
 
 QAbstractButton *buttonBoxButton(QDialog &d, QDialogButtonBox::StandardButton which) {
@@ -154,10 +184,8 @@ TEST_P(DialogFirstBoxFocus, EachShowingTakesTheTypedValueInItsFirstBox) {
       EXPECT_FALSE(box->editor()->text().isEmpty());
       EXPECT_EQ(box->editor()->selectedText(), box->editor()->text());
       // Typed where the keys go, as a user types.
-      ASSERT_NE(focus, nullptr);
-      QTest::keyClicks(focus, QString::fromLatin1(typed.Text));
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      settle();
+      const TRefuseMessageBoxes refuse;
+      EXPECT_TRUE(typeWhereTheKeysGo(QString::fromLatin1(typed.Text), Qt::Key_Return));
       EXPECT_NEAR(box->Value(), typed.Value, 1e-9) << typed.Text;
       if (QAbstractButton *close = c.CloseButton(shown); close != nullptr && shown.isVisible())
         QTest::mouseClick(close, Qt::LeftButton);
@@ -204,11 +232,13 @@ TEST_P(MoveOrCopyTypedTwice, MovesTheLineByWhatWasTypedEachTime) {
         [&d](TfrmMoveOrCopy &dialog) {
           settle();
           EXPECT_EQ(QApplication::focusWidget(), dialog.nbDistanceX);
-          for (const char *typed : {d.X, d.Y}) {
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            settle();
-            if (typed == d.X) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+          const TRefuseMessageBoxes refuse;
+          EXPECT_TRUE(typeWhereTheKeysGo(QString::fromLatin1(d.X), Qt::Key_Return));
+          if (dialog.isVisible()) {
+            EXPECT_TRUE(typeWhereTheKeysGo({}, Qt::Key_Tab));
+          }
+          if (dialog.isVisible()) {
+            EXPECT_TRUE(typeWhereTheKeysGo(QString::fromLatin1(d.Y), Qt::Key_Return));
           }
           if (dialog.isVisible())
             QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
