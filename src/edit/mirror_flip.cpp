@@ -20,6 +20,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
+#include "tools/dragging.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -81,6 +82,8 @@ void flipShape(TEditor &editor, TQN_Path &s, TPointF c, bool horizontal) {
 }
 
 void actFlipSelectedPathsExecute(TEditor &editor, bool horizontal) {
+  // Pasted shapes are flipped where they are and stay there.
+  dropPastedShapes(editor);
   const std::vector<TQN_Path *> sel = getSelectedPaths(editor, false, false);
   const TPointF c = getShapesCenter(sel);
   int count = 0;

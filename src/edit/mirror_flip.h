@@ -18,7 +18,8 @@ TPointF flipPoint(TPointF p, TPointF centre, bool horizontal);
 // dot takes the stroke settings' dot radius.
 void flipShape(TEditor &editor, TQN_Path &shape, TPointF centre, bool horizontal);
 // Flips the selection about the middle of its bounding box; one undo step when anything
-// was flipped.
+// was flipped. Pasted shapes that follow the pointer stay where they are flipped
+// (dropPastedShapes).
 void actFlipSelectedPathsExecute(TEditor &editor, bool horizontal);
 
 // The angle in degrees (0..360) of a stitching hole mirrored across a line whose

@@ -17,6 +17,7 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/dragging.h"
 #include "tools/status_info.h"
 
 namespace quillon {
@@ -41,6 +42,8 @@ bool getTwoJoinedLines(const TEditor &editor, TQN_Path *&line1, TQN_Path *&line2
 }
 
 void actEditLineAngleExecute(TEditor &editor) {
+  // Pasted shapes that follow the pointer stay where they are while the angle is typed.
+  dropPastedShapes(editor);
   TQN_Path *line1 = nullptr, *line2 = nullptr;
   if (!getTwoJoinedLines(editor, line1, line2)) {
     editor.ui().informationBox(QStringLiteral("specifyAngleNeedsTwoLines"),
@@ -76,6 +79,7 @@ void actEditLineAngleExecute(TEditor &editor) {
 }
 
 void actEditShapeSizeExecute(TEditor &editor) {
+  dropPastedShapes(editor);
   TQN_Path *ref = getSizeEditableShape(editor);
   if (!ref) {
     // With nothing selected the status line says so.

@@ -14,7 +14,9 @@ bool getTwoJoinedLines(const TEditor &editor, TQN_Path *&line1, TQN_Path *&line2
 
 // Asks for the angle between two joined lines; the line with fewer intersections at its
 // far end (on a tie the newer one) turns about the joint, keeping its length and side.
-// Without two joined lines the user is told what to select.
+// Without two joined lines the user is told what to select. Pasted shapes that follow the
+// pointer stay where they are from the question on (dropPastedShapes), as they do for the
+// size command.
 void actEditLineAngleExecute(TEditor &editor);
 // Asks for the size of the first selected line, ellipse or arc and gives it to every
 // selected shape of that kind (others are deselected): lines keep their better-connected

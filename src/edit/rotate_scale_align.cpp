@@ -186,6 +186,8 @@ void scaleSelection(TEditor &editor, float sx, float sy, bool takeSnapshot) {
 }
 
 void actSpecifyRotationAngleExecute(TEditor &editor) {
+  // Pasted shapes that follow the pointer stay where they are while the angle is typed.
+  dropPastedShapes(editor);
   const std::optional<QString> answer = editor.ui().inputBox(
       QStringLiteral("askRotationAngle"), editor.tr(QStringLiteral("askRotationAngle")),
       QStringLiteral("askRotationAngleBody"), editor.tr(QStringLiteral("askRotationAngleBody")), QString());
@@ -195,6 +197,7 @@ void actSpecifyRotationAngleExecute(TEditor &editor) {
 }
 
 void actSpecifyScaleRatioExecute(TEditor &editor, TScaleAxes axes) {
+  dropPastedShapes(editor);
   const std::optional<QString> answer = editor.ui().inputBox(
       QStringLiteral("askScalingRatio"), editor.tr(QStringLiteral("askScalingRatio")),
       QStringLiteral("askScalingRatioBody"), editor.tr(QStringLiteral("askScalingRatioBody")), QString());

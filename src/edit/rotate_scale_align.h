@@ -40,7 +40,9 @@ void refreshFrame(TQN_Path &shape);
 TPointF scalePointAbout(TPointF p, float sx, float sy, TPointF centre);
 
 // The typed-angle command: asks for an angle; a number strictly between -360 and 360 and
-// not 0 rotates the selection, anything else changes nothing.
+// not 0 rotates the selection, anything else changes nothing. Pasted shapes that follow
+// the pointer stay where they are from the question on (dropPastedShapes), as they do for
+// the typed-ratio commands.
 void actSpecifyRotationAngleExecute(TEditor &editor);
 // The typed-ratio commands: asks for a ratio; 0.1 to 10 (both included) scales the
 // selection by (r, r), (r, 1) or (1, r).

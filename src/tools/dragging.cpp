@@ -424,6 +424,11 @@ void endShapeDrag(TEditor &editor) {
   editor.pointer().FDragSnapValid = false;
 }
 
+void dropPastedShapes(TEditor &editor) {
+  const TPointerState &p = editor.pointer();
+  if (p.FIsShapeDragging && p.FIsPasted && !p.FIsMouseDown) endShapeDrag(editor);
+}
+
 bool snapDraggedCircleToLines(const TEditor &editor, const TQN_Path &circle, QPainter *canvas, TPointF &pixelShift,
                               TPointF &realShift) {
   pixelShift = {0.0f, 0.0f};

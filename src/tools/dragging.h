@@ -39,6 +39,12 @@ void dragSelectedShapes(TEditor &editor, float x, float y, TShiftState shift);
 // lines of where they went (and of the angle of two dragged lines), one undo step when
 // they moved.
 void endShapeDrag(TEditor &editor);
+// Pasted shapes that follow the pointer with no button held (a paste hands them to the
+// drag) stay where they are now: their drag ends as a click would end it (endShapeDrag).
+// Escape and the commands that place the selection by a flip or by typed values call it
+// first, so that a later pointer move, wheel notch or click no longer carries the shapes
+// away. Nothing otherwise.
+void dropPastedShapes(TEditor &editor);
 // dragBackdrop: the image dragged by `delta` millimetres from its place at the press;
 // unless Ctrl is held its pivot snaps to the nearest snap target within 5 pixels, or to
 // the nearest grid node while the grid is shown.

@@ -401,7 +401,12 @@ void escapeKey(TEditor &editor, bool textBoxFocused) {
     cancelTextTyping(editor);
     return;
   }
-  if (p.FIsShapeDragging) return;
+  // During a shape drag Escape goes no further; pasted shapes that follow the pointer stay
+  // where they are.
+  if (p.FIsShapeDragging) {
+    dropPastedShapes(editor);
+    return;
+  }
   escapeCascadeEnd(editor);
 }
 

@@ -17,6 +17,7 @@
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
+#include "tools/dragging.h"
 #include "tools/status_info.h"
 #include "tools/tool_change.h"
 
@@ -230,6 +231,9 @@ bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF 
 }
 
 void moveOrCopyBySetDistance(TEditor &editor, TCopyBuffer &buffer, bool copy, TPointF offset) {
+  // Pasted shapes that follow the pointer are moved or copied from where they are, and
+  // what lands at the distance stays there.
+  dropPastedShapes(editor);
   // Refused before the cut, so that a move that cannot be pasted takes nothing away.
   if (const QStringList beyond = movedCopies(getSelectedPaths(editor, false, false), offset).Beyond;
       !beyond.isEmpty()) {

@@ -56,7 +56,9 @@ bool actPasteFromClipboardExecute(TEditor &editor, TCopyBuffer &buffer, TPointF 
 // or with `copy` copied, and pasted again moved by `offset` (millimetres) with its
 // intersections, all as one undo step. With nothing selected the buffer's present shapes
 // are pasted at that distance. When a selected shape moved by `offset` would not fit
-// single precision, a message box names it and nothing is cut, copied or pasted.
+// single precision, a message box names it and nothing is cut, copied or pasted. Pasted
+// shapes that follow the pointer stay where they are first (tools/dragging.h:
+// dropPastedShapes), and neither they nor the shapes placed at the distance follow it.
 void moveOrCopyBySetDistance(TEditor &editor, TCopyBuffer &buffer, bool copy, TPointF offset);
 
 }  // namespace quillon

@@ -19,6 +19,7 @@
 #include "shell/expression_parser.h"
 #include "shell/setting_ranges.h"
 #include "shell/ui/dialog_texts.h"
+#include "shell/ui/length_dialog.h"
 #include "shell/ui/number_box.h"
 #include "shell/ui/widget_names.h"
 #include "shell/ui/language_ui.h"
@@ -179,6 +180,11 @@ bool TfrmSVGExportOptions::eventFilter(QObject *watched, QEvent *event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSVGExportOptions::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  focusFirstNumberBox(this);
 }
 
 void TfrmSVGExportOptions::setValues(const TSVGExportOptionsValues &v) {

@@ -60,6 +60,8 @@ class TfrmSVGExportOptions : public QDialog, public ISVGExportOptionsDialog {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // Each showing starts in the dot-size box, its text selected.
+  void showEvent(QShowEvent *event) override;
 };
 
 }  // namespace quillon

@@ -64,6 +64,22 @@ void TLengthDialog::showHint(TNumberBox *box) {
   ShowBothUnitsHint(*box, settings);
 }
 
+void TLengthDialog::showEvent(QShowEvent *event) {
+  QDialog::showEvent(event);
+  if (FFocusFirstBoxOnShow) focusFirstNumberBox(this);
+}
+
+void focusFirstNumberBox(QWidget *dialog) {
+  for (QWidget *w = dialog->nextInFocusChain(); w != nullptr && w != dialog; w = w->nextInFocusChain()) {
+    auto *box = qobject_cast<TNumberBox *>(w);
+    if (box == nullptr || !box->isVisibleTo(dialog) || !box->isEnabled() || (box->focusPolicy() & Qt::TabFocus) == 0)
+      continue;
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    return;
+  }
+}
+
 bool TLengthDialog::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::Enter)
     if (auto *box = qobject_cast<TNumberBox *>(watched)) showHint(box);

@@ -2,7 +2,8 @@
 // TLengthDialog: what the three small length dialogs (shape size, stretch compensation,
 // move or copy) share. Their length boxes show the unit of the settings; arithmetic typed
 // into any of their boxes is evaluated by Enter; a length box shows its value in both
-// units as its hint.
+// units as its hint; each showing starts with the keyboard focus in the first box that
+// takes it, its text selected (focusFirstNumberBox).
 #include <QDialog>
 #include <QList>
 
@@ -11,10 +12,18 @@
 #include "shell/options.h"
 
 class QLabel;
+class QShowEvent;
 
 namespace quillon {
 
 class TNumberBox;
+
+// Gives the keyboard focus to the first number box of the window `dialog`, in the order of
+// the Tab key, that is shown and enabled, with its whole text selected, so that the keys
+// typed next replace its value; the window's dialogs call it each time they are shown (a
+// window shown again would otherwise give the focus back to the control that had it last,
+// the OK button that closed it, say). Nothing when no box takes the focus.
+void focusFirstNumberBox(QWidget *dialog);
 
 class TLengthDialog : public QDialog {
   Q_OBJECT
@@ -43,9 +52,13 @@ class TLengthDialog : public QDialog {
   void showHint(TNumberBox *box);
 
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
   const TQN_Options *FOptions = nullptr;
   TUnitMode FCurrentUnitMode = umMM;
+  // Whether each showing starts in the first number box (focusFirstNumberBox); a window
+  // whose keys first choose from a list leaves it off.
+  bool FFocusFirstBoxOnShow = true;
   QList<TNumberBox *> FBoxes;
   QList<TNumberBox *> FLengthBoxes;
   QList<QLabel *> FUnitLabels;

@@ -18,6 +18,7 @@
 
 #include "platform/input.h"
 #include "shell/clipboard.h"
+#include "tools/dragging.h"
 #include "tools/paste.h"
 #include "shell/editor.h"
 #include "shell/guarded_call.h"
@@ -223,6 +224,9 @@ void TfrmQuil::actEditFontListExecute() {
 }
 
 void TfrmQuil::actMoveOrCopyWithSetDistanceExecute() {
+  // Pasted shapes that follow the pointer stay where they are while the distance is typed,
+  // whether it is then applied or not.
+  dropPastedShapes(*FEditor);
   if (!FMoveOrCopy) FMoveOrCopy = new TfrmMoveOrCopy(this);
   FMoveOrCopy->setUnitMode(FEditor->options());
   if (FMoveOrCopy->exec() != QDialog::Accepted) return;

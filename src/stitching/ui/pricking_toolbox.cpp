@@ -90,6 +90,9 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(TEditor &editor, QWidge
   setWindowTitle(phrase(this, "frmChangeStitchingHoleType"));
   setProperty(kPhraseKeyProperty, QStringLiteral("frmChangeStitchingHoleType"));
   resize(652, 576);
+  // The toolbox is for choosing an iron from its list before editing it, not a small
+  // dialog to type into: its showings leave the focus where the toolkit puts it.
+  FFocusFirstBoxOnShow = false;
   auto *column = new QVBoxLayout(this);
 
   lblPTB_Title = named(new QLabel(phrase(this, "lblPTB_Title"), this), "lblPTB_Title");

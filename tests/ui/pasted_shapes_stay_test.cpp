@@ -1,0 +1,212 @@
+// Pasted shapes follow the pointer until a click drops them; a command that places them by
+// keys or typed values (Escape, a flip, Move or Copy, a typed rotation) leaves them where it
+// put them: a later wheel notch only zooms and a later click on an empty spot only selects.
+// A rectangle drawn with the rectangle tool is selected, copied (Ctrl+C) and pasted
+// (Ctrl+V) with real keys; each command runs as a user runs it.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/shape.h"
+#include "model/shape_list.h"
+#include "shell/editor.h"
+#include "shell/undo.h"
+#include "shell/ui/move_or_copy_dialog.h"
+#include "support/next_modal.h"
+#include "support/typing_window_fixture.h"
+#include "support/user_wheel.h"
+
+namespace quillon::test {
+
+namespace pasted_shapes_stay_test {
+
+// The two ends of a shape.
+struct TEnds {
+  TPointF Start, End;
+};
+
+// Where a command puts a point of the pasted shapes that the pointer holds at `at`.
+using TPlacement = std::function<TPointF(TPointF p, TPointF at)>;
+
+}  // namespace pasted_shapes_stay_test
+
+class PastedShapesStay;
+
+namespace pasted_shapes_stay_test {
+
+struct TAfterPaste {
+  const char *Name;
+  bool Inches;
+  // The command, with the pasted shapes following the pointer at `at` (millimetres).
+  std::function<void(PastedShapesStay &, TPointF at)> Command;
+  TPlacement Placement;
+};
+
+}  // namespace pasted_shapes_stay_test
+
+using pasted_shapes_stay_test::TAfterPaste;
+using pasted_shapes_stay_test::TEnds;
+using pasted_shapes_stay_test::TPlacement;
+
+class PastedShapesStay : public TypingWindowFixture, public ::testing::WithParamInterface<TAfterPaste> {
+ public:
+  // What the commands of the table do, as a user does it.
+  using TypingWindowFixture::pressKey;
+  using TypingWindowFixture::typeIntoOverlay;
+  using MainWindowFixture::clickAt;
+  void triggerMenuCommand(const char *name) { window->findAction(QString::fromLatin1(name))->trigger(); }
+
+ protected:
+  std::vector<TEnds> ends(std::size_t from) {
+    std::vector<TEnds> result;
+    const TShapeList &doc = editor().doc().PathList();
+    for (int i = int(from); i < doc.Count(); ++i) result.push_back({doc[i]->StartPt(), doc[i]->EndPt()});
+    return result;
+  }
+};
+
+namespace pasted_shapes_stay_test {
+
+void expectNear(TPointF actual, TPointF expected, const std::string &what) {
+  EXPECT_NEAR(actual.X, expected.X, 1e-3) << what;
+  EXPECT_NEAR(actual.Y, expected.Y, 1e-3) << what;
+}
+
+// Move or Copy by the distance typed into its two boxes (each clicked into and typed into
+// as a user does), closed with a click on OK.
+std::function<void(PastedShapesStay &, TPointF)> moveOrCopy(const char *x, const char *y) {
+  return [x, y](PastedShapesStay &t, TPointF) {
+    const bool worked = workNextModal<TfrmMoveOrCopy>(
+        [&t] { t.pressKey(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); },
+        [&t, x, y](TfrmMoveOrCopy &dialog) {
+          t.typeIntoOverlay(dialog.nbDistanceX, QString::fromLatin1(x));
+          t.typeIntoOverlay(dialog.nbDistanceY, QString::fromLatin1(y));
+          QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    ASSERT_TRUE(worked);
+  };
+}
+
+TPlacement movedBy(TPointF d) {
+  return [d](TPointF p, TPointF) { return p + d; };
+}
+
+std::vector<TAfterPaste> cases() {
+  std::vector<TAfterPaste> rows;
+  for (const bool inches : {false, true}) {
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m) {
+      return [k, m](PastedShapesStay &t, TPointF) { t.pressKey(k, m); };
+    };
+    rows.push_back({"Escape", inches, key(Qt::Key_Escape, Qt::NoModifier), movedBy({0, 0})});
+    // The flips turn the shapes about the middle of their frame, where the pointer holds them.
+    rows.push_back({"FlipHorizontally", inches, key(Qt::Key_I, Qt::ControlModifier),
+                    [](TPointF p, TPointF at) { return TPointF(2 * at.X - p.X, p.Y); }});
+    rows.push_back({"FlipVertically", inches, key(Qt::Key_J, Qt::ControlModifier),
+                    [](TPointF p, TPointF at) { return TPointF(p.X, 2 * at.Y - p.Y); }});
+    // Half a turn typed into "Specify rotation angle".
+    rows.push_back({"TypedRotation", inches,
+                    [](PastedShapesStay &t, TPointF) {
+                      const bool worked = workNextModal<QInputDialog>(
+                          [&t] { t.triggerMenuCommand("actSpecifyRotationAngle"); },
+                          [](QInputDialog &) {
+                            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("180"));
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                          });
+                      ASSERT_TRUE(worked);
+                    },
+                    [](TPointF p, TPointF at) { return TPointF(2 * at.X - p.X, 2 * at.Y - p.Y); }});
+  }
+  // Move or Copy without its copy tick: the pasted shapes go by the typed distance.
+  rows.push_back({"MoveOrCopy", false, moveOrCopy("-40/2", "7.5"), movedBy({-40.0f / 2, 7.5f})});
+  rows.push_back({"MoveOrCopy", true, moveOrCopy("-1 1/2", "1/8"), movedBy({-1.5f * 25.4f, 25.4f / 8})});
+  // A click drops the pasted shapes where the pointer holds them.
+  rows.push_back({"ClickDrops", false,
+                  [](PastedShapesStay &t, TPointF at) { t.clickAt(at); },
+                  movedBy({0, 0})});
+  return rows;
+}
+
+}  // namespace pasted_shapes_stay_test
+
+using pasted_shapes_stay_test::cases;
+using pasted_shapes_stay_test::expectNear;
+
+TEST_P(PastedShapesStay, WhereTheCommandLeftThemAfterAWheelNotchAndAClick) {
+  const TAfterPaste &c = GetParam();
+  if (c.Inches) chooseUnit(true);
+  // A rectangle from (5, 5) to (20, 15), selected, copied.
+  chooseTool(TTool::Rect);
+  clickDrawing({5, 5});
+  clickDrawing({20, 15});
+  const std::size_t drawn = std::size_t(editor().doc().PathList().Count());
+  ASSERT_GT(drawn, 0u);
+  const std::vector<TEnds> originals = ends(0);
+  float left = originals[0].Start.X, right = left, top = originals[0].Start.Y, bottom = top;
+  for (const TEnds &e : originals)
+    for (const TPointF p : {e.Start, e.End}) {
+      left = std::min(left, p.X);
+      right = std::max(right, p.X);
+      top = std::min(top, p.Y);
+      bottom = std::max(bottom, p.Y);
+    }
+  const TPointF middle((left + right) / 2, (top + bottom) / 2);
+  moveTo({30, 40});
+  pressKey(Qt::Key_A, Qt::ControlModifier);
+  pressKey(Qt::Key_C, Qt::ControlModifier);
+
+  // Pasted at the pointer, then carried along by it.
+  moveTo({40, 12});
+  pressKey(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(std::size_t(editor().doc().PathList().Count()), 2 * drawn);
+  const TPointF held(60, 30);
+  moveTo(held);
+  c.Command(*this, held);
+
+  // Where the command put the copy of each original end.
+  std::vector<TEnds> expected;
+  for (const TEnds &e : originals)
+    expected.push_back({c.Placement(e.Start - middle + held, held), c.Placement(e.End - middle + held, held)});
+  const auto expectPlaced = [&](const std::string &when) {
+    const std::vector<TEnds> pasted = ends(drawn);
+    ASSERT_EQ(pasted.size(), expected.size()) << when;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      expectNear(pasted[i].Start, expected[i].Start, when + ", start of shape " + std::to_string(i));
+      expectNear(pasted[i].End, expected[i].End, when + ", end of shape " + std::to_string(i));
+    }
+  };
+  expectPlaced("after the command");
+
+  // A wheel notch over the drawing zooms in; a click on an empty spot deselects.
+  const float scale = editor().view().FScale;
+  ASSERT_GT(window->pbox->width(), 700);
+  ASSERT_GT(window->pbox->height(), 500);
+  userWheel(window->pbox, at({45, 45}).toPoint(), 120);
+  EXPECT_GT(editor().view().FScale, scale);
+  expectPlaced("after the wheel");
+  clickAt({20, 45});
+  expectPlaced("after the click");
+  EXPECT_EQ(ends(0).size(), 2 * drawn);
+  for (const TQN_Path *s : editor().doc().PathList()) EXPECT_FALSE(s->FSelected);
+
+  // The last stored state holds the shapes as they are: undo and the file see them there.
+  const TUndoState &state = editor().FUndoStore.FUndoList.back();
+  ASSERT_EQ(state.Shapes.size(), 2 * drawn);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    expectNear(state.Shapes[drawn + i]->StartPt(), expected[i].Start, "stored start of shape " + std::to_string(i));
+    expectNear(state.Shapes[drawn + i]->EndPt(), expected[i].End, "stored end of shape " + std::to_string(i));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterPaste, PastedShapesStay, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<TAfterPaste> &info) {
+                           return std::string(info.param.Name) + (info.param.Inches ? "Inches" : "Millimetres");
+                         });
+
+}  // namespace quillon::test
