@@ -24,12 +24,21 @@ struct TCrossing {
   TQN_Path *Shape;
 };
 
-// Where the circle crosses the shapes, shape by shape in list order.
+// How far a crossing may lie from its LINE and still be on it: the finder's own closeness.
+constexpr double kOnLine = 0.008;
+
+// Where the circle crosses the shapes, shape by shape in list order. The finder lets a
+// crossing with a LINE lie past its ends by a share of the line's length (its window is
+// in parameter units: 1.6 mm on a line of 200 mm); such a point is no place on the line,
+// and a hole there would lie off the shapes, so it is left out.
 std::vector<TCrossing> probeCrossings(TQN_Path &circle, const std::vector<TQN_Path *> &shapes) {
   std::vector<TCrossing> crossings;
   for (TQN_Path *shape : shapes) {
+    // A line of no length is its one point, where its crossing lies already.
+    const bool line = shape->isKind(TShapeKind::Line) && !shape->StartPt().exactlyEquals(shape->EndPt());
     for (TIntersection *record : IntersectShapes(&circle, shape)) {
-      crossings.push_back({record->FPoint, shape});
+      if (!line || segmentDistance(record->FPoint, shape->StartPt(), shape->EndPt()) <= kOnLine)
+        crossings.push_back({record->FPoint, shape});
       delete record;
     }
   }

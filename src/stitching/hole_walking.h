@@ -1,9 +1,9 @@
 #pragma once
 // Evenly spaced holes by walking a circle of radius one pitch along shapes: each hole is a
 // centre of the circle, and the next centre is where the circle crosses the shapes ahead.
-// Positions that already hold a hole (THolePlacer::findHoleNear at half the pitch) are
-// never chosen, and each centre gets the direction of the straight piece of the shapes
-// under it (nearestSegmentDirection).
+// Every centre lies on the shapes. Positions that already hold a hole
+// (THolePlacer::findHoleNear at half the pitch) are never chosen, and each centre gets
+// the direction of the straight piece of the shapes under it (nearestSegmentDirection).
 #include <vector>
 
 #include "platform/geometry.h"
