@@ -54,10 +54,12 @@ void pointAtLengthFraction(const TQN_Path &shape, float t, TPointF &position, TP
 // (a + b) normalised, or a when the sum is (nearly) zero.
 TPointF bisectorDirection(TPointF a, TPointF b);
 
-// One distribution run: the holes it made and the hole it last found in place.
+// One distribution run along a chain: the holes it made and the hole it last found in place.
 struct TChainDistribution {
-  explicit TChainDistribution(THolePlacer &placer) : Placer(placer) {}
+  TChainDistribution(THolePlacer &placer, const std::vector<TQN_Path *> &chain)
+      : Placer(placer), Seam(placer.editor(), chain) {}
   THolePlacer &Placer;
+  THoleSeam Seam;                // the seam the chain lies on
   THoleTally Tally;            // the holes made and found in place
   TQN_Path *First = nullptr;     // the first hole made
   TQN_Path *Previous = nullptr;  // the last hole made
@@ -65,9 +67,9 @@ struct TChainDistribution {
 };
 
 // One hole position: a hole of the active layer found there (THolePlacer::findHoleToTake
-// at the spacing) is taken as it is (no new hole, no link); otherwise a hole turned along
-// `direction` is made, linked after the run's previous hole (or, as the run's first, to
-// the tool's last hole by linkToLastStitch) and added to the document.
+// at the spacing, on the run's seam) is taken as it is (no new hole, no link); otherwise a
+// hole turned along `direction` is made, linked after the run's previous hole (or, as the
+// run's first, to the tool's last hole by linkToLastStitch) and added to the document.
 void placeChainHole(TChainDistribution &run, TPointF position, TPointF direction, float spacing);
 // The end of a run: an open chain that ended on a hole found in place has its last made
 // hole link forward to it (when that has no next hole yet); a closed chain links its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "edit/shape_geometry.h"
 #include "model/draw_palette.h"
@@ -24,12 +25,21 @@ struct TCrossing {
   TQN_Path *Shape;
 };
 
-// Where the circle crosses the shapes, shape by shape in list order.
+// How far a crossing may lie from its LINE and still be on it: the finder's own closeness.
+constexpr double kOnLine = 0.008;
+
+// Where the circle crosses the shapes, shape by shape in list order. The finder lets a
+// crossing with a LINE lie past its ends by a share of the line's length (its window is
+// in parameter units: 1.6 mm on a line of 200 mm); such a point is no place on the line,
+// and a hole there would lie off the shapes, so it is left out.
 std::vector<TCrossing> probeCrossings(TQN_Path &circle, const std::vector<TQN_Path *> &shapes) {
   std::vector<TCrossing> crossings;
   for (TQN_Path *shape : shapes) {
+    // A line of no length is its one point, where its crossing lies already.
+    const bool line = shape->isKind(TShapeKind::Line) && !shape->StartPt().exactlyEquals(shape->EndPt());
     for (TIntersection *record : IntersectShapes(&circle, shape)) {
-      crossings.push_back({record->FPoint, shape});
+      if (!line || segmentDistance(record->FPoint, shape->StartPt(), shape->EndPt()) <= kOnLine)
+        crossings.push_back({record->FPoint, shape});
       delete record;
     }
   }
@@ -48,6 +58,15 @@ struct TRouteWalk {
   bool &TwoWays;
   std::vector<const TQN_Path *> Visited;  // pieces entered so far
   TPointF Direction;                      // the route's direction at the latest centre
+  std::optional<THoleSeam> Seam;          // the route's seam, made when a hole is near
+
+  // Whether a hole of the route's seam lies closer than half a pitch to p. The seam is
+  // made only once some hole lies that near at all.
+  bool holdsHole(TPointF p) {
+    if (!Placer.findHoleNear(p, Pitch / 2.0f)) return false;
+    if (!Seam) Seam.emplace(Placer.editor(), Route);
+    return Placer.findHoleNear(p, Pitch / 2.0f, *Seam) != nullptr;
+  }
 
   // Whether a centre already walked lies closer than half a pitch to p.
   bool isNearWalkedPoint(TPointF p) const {
@@ -68,7 +87,7 @@ struct TRouteWalk {
     bool found = false;
     for (const TCrossing &c : crossings) {
       if (isNearWalkedPoint(c.Point)) continue;
-      if (Placer.findHoleNear(c.Point, Pitch / 2.0f)) continue;
+      if (holdsHole(c.Point)) continue;
       if (ahead && double(v.X) * (c.Point.X - cur.X) + double(v.Y) * (c.Point.Y - cur.Y) < 0.0) continue;
       // A piece left behind is never entered again.
       const auto seen = std::find(Visited.begin(), Visited.end(), c.Shape);
@@ -117,7 +136,7 @@ float stepHolesAlongRoute(THolePlacer &placer, const std::vector<TQN_Path *> &Ro
   Directions.clear();
   const TPointF initial = calcUnitVector(Start, Second);
   TRouteWalk walk{placer, Route, EndPt, Second, Pitch, OtherWay, Points, Directions, TwoWays, {},
-                  initial.isZero() ? TPointF(0.0f, 1.0f) : initial};
+                  initial.isZero() ? TPointF(0.0f, 1.0f) : initial, std::nullopt};
 
   float travelled = -Pitch;
   int steps = 0;
@@ -155,6 +174,8 @@ float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Pat
   TPointF direction{0.0f, 1.0f};  // of the loop under the latest centre
   TQN_Path *first = nullptr;
   const bool placing = !Trial && placer.Ready();
+  std::optional<THoleSeam> seam;  // the loop's seam, for a placing walk
+  if (placing) seam.emplace(editor, Loop);
   const int limit = int(std::ceil(2.0 * calcChainLength(Loop) / Pitch)) + 10;
 
   while (!loopWalkClosed(centre, visited)) {
@@ -187,7 +208,7 @@ float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Pat
     }
 
     if (placing) {
-      if (TQN_Path *found = placer.findHoleToTake(centre, Pitch)) {
+      if (TQN_Path *found = placer.findHoleToTake(centre, Pitch, *seam)) {
         if (tally) tally->found(found);
       } else {
         float rotation = 0.0f;

@@ -1,9 +1,10 @@
 #pragma once
 // Evenly spaced holes by walking a circle of radius one pitch along shapes: each hole is a
 // centre of the circle, and the next centre is where the circle crosses the shapes ahead.
-// Positions that already hold a hole (THolePlacer::findHoleNear at half the pitch) are
-// never chosen, and each centre gets the direction of the straight piece of the shapes
-// under it (nearestSegmentDirection).
+// Every centre lies on the shapes. Positions that already hold a hole of the shapes' seam
+// (THolePlacer::findHoleNear at half the pitch, THoleSeam) are never chosen, and each
+// centre gets the direction of the straight piece of the shapes under it
+// (nearestSegmentDirection).
 #include <vector>
 
 #include "platform/geometry.h"
@@ -41,8 +42,8 @@ float stepHolesAlongRoute(THolePlacer &placer, const std::vector<TQN_Path *> &Ro
 // walked. The first step heads for the crossing pointing most directly away from the
 // drawing's origin, each later one away from the previous centre. With Trial false a
 // hole is made at every centre that holds none (THolePlacer::findHoleToTake at the
-// pitch), each linked to the one before (the first by linkToLastStitch) and the last to
-// the first. Count receives the number of centres (the last one may fall on the first
+// pitch, along the loop's seam), each linked to the one before (the first by
+// linkToLastStitch) and the last to the first. Count receives the number of centres (the last one may fall on the first
 // hole again); `tally`, when given, the holes a placing walk made and the loop's holes. Returns the distance between Start and the last
 // centre. A walk that does not close within twice the loop's length stops with "Endless
 // loop error".

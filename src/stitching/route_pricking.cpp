@@ -227,11 +227,12 @@ TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network
   std::int64_t spacing = 0;  // 1/10000 mm
   const TQN_Path *previous = nullptr;
   const std::size_t n = search.BestPoints.size();
+  const THoleSeam seam(editor, route.Pieces);
   for (std::size_t k = 0; k < n; ++k) {
     TPointF point = search.BestPoints[k];
     if (autoPitch && options.ForceFitLastPrick && k + 1 == n && calcDistance(point, clicked) < B / 2.0f)
       point = clicked;
-    if (placer.findHoleToTake(point, B)) continue;
+    if (placer.findHoleToTake(point, B, seam)) continue;
     float rotation = 0.0f;
     unitDirectionAndAngle({0.0f, 0.0f}, search.BestDirections[k], rotation);
     std::unique_ptr<TQN_Path> hole = placer.newHole(point, rotation);

@@ -1,7 +1,8 @@
 // Holes laid along holes already there: a run of the stitching tool takes a hole of the
-// active layer that lay there before it from three quarters of its own spacing, so a route
-// sewn through a seam already pricked takes that seam's holes and never punches a new hole
-// between two of them.
+// active layer that lay there before it, and whose centre lies on the line being pricked
+// (within 0.5 mm of it), from three quarters of its own spacing, so a route sewn through a
+// seam already pricked takes that seam's holes and never punches a new hole between two of
+// them; a row of holes beside the line, however near, is left to itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "stitching/stitch_state.h"
 #include "stitching/stitch_tool.h"
 #include "support/editor_fixture.h"
+#include "support/exact_outlines.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -235,6 +237,158 @@ TEST_F(RouteAlongHolesTest, NoNewHoleComesCloserThanThreeQuartersOfTheSpacingToA
   // routes wholly along a row.
   EXPECT_GT(added, 10);
   EXPECT_GT(covered, 30);
+}
+
+// Two rows side by side (seed 4417): two lines or two arcs pricked by routes, or two
+// outlines (rectangles, rounded rectangles, circles) each pricked by a loop click, at a
+// gap of 1 to 10 mm, or lying on each other (no gap, or 0.1 to 0.3 mm); drawn and routed
+// either way, in every corner mode, with irons in mm and in inches (lengths in odd eighths
+// of an inch then). Rows apart: the row pricked second gets every hole it gets on an empty
+// layer, at the same places, each on its own line (measured from the exact geometry); the
+// first row keeps its holes. Rows on each other: the second pricking takes the first's
+// holes and adds none.
+TEST_F(RouteAlongHolesTest, ARowBesideARowGetsItsOwnHolesAndARowOnARowSharesThem) {
+  using test::TExactOutline;
+  using test::TExactPoint;
+  // A view close enough that a loop click hits the one row clicked, not the other.
+  editor.view().FScale = 200.0f;
+  std::mt19937 random(4417);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+  const double in = kAlongHolesInch;
+  struct Iron {
+    float pitch;
+    bool inches;
+  };
+  const Iron irons[] = {{2.7f, false}, {3.0f, false}, {3.85f, false}, {4.0f, false}, {5.0f, false},
+                        {float(in / 8.0), true}, {float(in * 5.0 / 32.0), true}, {float(in * 3.0 / 16.0), true}};
+  const char *const kinds[] = {"two lines", "two arcs", "two rectangles", "two rounded outlines"};
+
+  // Pricks a row: its route from end to end, or a loop click on its first piece where it
+  // lies farthest from the holes already there.
+  const auto prick = [&](const TExactOutline &row, const std::vector<TQN_Path *> &shapes, bool loop, bool reversed) {
+    if (!loop) {
+      const TPointF from = shapes.front()->StartPt(), to = shapes.back()->EndPt();
+      ASSERT_TRUE(reversed ? route(to, from) : route(from, to));
+      return;
+    }
+    const std::vector<TPointF> there = centres();
+    TPointF best = test::toFloat(row.front().at(0.5));
+    double farthest = -1.0;
+    for (int i = 0; i <= 20; ++i) {
+      const TPointF p = test::toFloat(row.front().at(0.25 + 0.025 * i));
+      double nearest = 1e9;
+      for (const TPointF h : there) nearest = std::min(nearest, double(calcDistance(h, p)));
+      if (nearest > farthest) {
+        farthest = nearest;
+        best = p;
+      }
+    }
+    clickLoop(best);
+    // The click pricked the loop: the tool went back to selecting.
+    ASSERT_FALSE(editor.tool().FIsStitchTool);
+  };
+
+  int apart = 0, stacked = 0;
+  for (int round = 0; round < 96; ++round) {
+    const int kind = round % 4;
+    const bool loop = kind >= 2;
+    const bool onEachOther = (round / 4) % 4 == 0;
+    const double gap = !onEachOther ? between(1.0, 10.0) : !loop && (round / 4) % 8 == 0 ? 0.0 : between(0.1, 0.3);
+    const Iron &iron = irons[std::uniform_int_distribution<int>(0, 7)(random)];
+    const auto length = [&](double loMm, double hiMm) {
+      if (!iron.inches) return std::nearbyint(between(loMm, hiMm));
+      return (2.0 * std::floor(between(loMm, hiMm) / in * 4.0) + 1.0) * in / 8.0;
+    };
+    const int cornerMode = std::uniform_int_distribution<int>(0, 2)(random);
+    const bool drawnBackwards = unit(random) < 0.5, routedBackwards = unit(random) < 0.5;
+    const bool secondFirst = unit(random) < 0.5;
+    const TExactPoint origin{between(20.0, 40.0), between(20.0, 40.0)};
+    const double turn = between(-180.0, 180.0);
+    TExactOutline rows[2];
+    switch (kind) {
+      case 0: {
+        const double L = length(30.0, 80.0), c = std::cos(turn * test::kExactDegree),
+                     s = std::sin(turn * test::kExactDegree);
+        const TExactPoint along{c, s}, across{-s, c};
+        rows[0] = {test::exactSegment(origin, origin + along * L)};
+        rows[1] = {test::exactSegment(origin + across * gap, origin + along * L + across * gap)};
+        break;
+      }
+      case 1: {
+        const double R = between(15.0, 40.0), sweep = between(60.0, 200.0) * (unit(random) < 0.5 ? 1.0 : -1.0);
+        const TExactPoint centre = origin + TExactPoint{50.0, 50.0};
+        rows[0] = {test::exactArc(centre, R, turn, sweep)};
+        rows[1] = {test::exactArc(centre, R + gap, turn, sweep)};
+        break;
+      }
+      case 2:
+      case 3: {
+        const double w = length(30.0, 120.0), h = length(20.0, 60.0);
+        const double r = kind == 2 ? 0.0 : between(3.0, 10.0);
+        const double c = std::cos(turn * test::kExactDegree), s = std::sin(turn * test::kExactDegree);
+        const TExactPoint outward{-gap * c + gap * s, -gap * s - gap * c};  // (-gap, -gap) turned
+        if (kind == 3 && round % 8 == 7) {
+          const TExactPoint centre = origin + TExactPoint{w / 2.0, w / 2.0};
+          rows[0] = {test::exactCircle(centre, w / 2.0)};
+          rows[1] = {test::exactCircle(centre, w / 2.0 + gap)};
+        } else {
+          rows[0] = test::roundedRectangle(origin, w, h, r, turn);
+          rows[1] = test::roundedRectangle(origin + outward, w + 2.0 * gap, h + 2.0 * gap, r > 0.0 ? r + gap : 0.0,
+                                           turn);
+        }
+        break;
+      }
+    }
+    if (drawnBackwards)
+      for (TExactOutline &row : rows) row = test::reversedOutline(row);
+    const int first = secondFirst ? 1 : 0, second = 1 - first;
+    SCOPED_TRACE(testing::Message() << "round " << round << ", " << kinds[kind] << " " << gap << " mm apart, iron "
+                                    << iron.pitch << (iron.inches ? " (inches)" : "") << ", "
+                                    << kCornerModes[cornerMode] << (drawnBackwards ? ", drawn backwards" : "")
+                                    << (!loop && routedBackwards ? ", routed backwards" : "")
+                                    << (secondFirst ? ", outer row first" : ""));
+    editor.changeOptions().SetUnitMode(iron.inches ? umIN : umMM);
+    chooseTestIron(iron.pitch);
+
+    // The second row alone.
+    editor.doc().clear();
+    const std::vector<TQN_Path *> alone = test::drawExactOutline(editor, rows[second]);
+    usePricking(iron.pitch, cornerMode);
+    prick(rows[second], alone, loop, routedBackwards);
+    const std::vector<TPointF> own = centres();
+
+    // Both rows, one pricked after the other.
+    editor.doc().clear();
+    const std::vector<TQN_Path *> shapes[2] = {test::drawExactOutline(editor, rows[0]),
+                                               test::drawExactOutline(editor, rows[1])};
+    usePricking(iron.pitch, cornerMode);
+    prick(rows[first], shapes[first], loop, routedBackwards);
+    const std::vector<TPointF> firstRow = centres();
+    usePricking(iron.pitch, cornerMode);
+    prick(rows[second], shapes[second], loop, routedBackwards);
+    std::vector<TPointF> made;
+    for (const TPointF c : centres())
+      if (std::find(firstRow.begin(), firstRow.end(), c) == firstRow.end()) made.push_back(c);
+    EXPECT_EQ(centres().size(), firstRow.size() + made.size()) << "the first row's holes stay";
+
+    if (onEachOther) {
+      ++stacked;
+      EXPECT_TRUE(made.empty()) << made.size() << " holes added on a row of " << firstRow.size();
+      continue;
+    }
+    ++apart;
+    EXPECT_EQ(made.size(), own.size());
+    for (const TPointF c : own)
+      EXPECT_TRUE(std::any_of(made.begin(), made.end(), [&](TPointF m) { return calcDistance(m, c) < 1e-3f; }))
+          << "no hole at (" << c.X << ", " << c.Y << ")";
+    // On its own line: far nearer to it than the rows lie to each other (the corner modes
+    // lay holes on the flattened outline, within a few hundredths of a big arc).
+    for (const TPointF c : made) EXPECT_LE(test::distanceToOutline(rows[second], c), 0.05) << c.X << ", " << c.Y;
+    for (const TPointF c : firstRow) EXPECT_LE(test::distanceToOutline(rows[first], c), 0.05) << c.X << ", " << c.Y;
+  }
+  EXPECT_EQ(apart, 72);
+  EXPECT_EQ(stacked, 24);
 }
 
 }  // namespace
