@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/intersection.h"
 #include "model/point_helpers.h"
@@ -59,25 +60,126 @@ struct TOutlineWalk {
   // The first segment start and the last segment end are closer than 0.05.
   bool isClosed() const { return !Segments.empty() && closer(Segments.front().P, Segments.back().C); }
 
-  // The position of X along the outline: on the first segment it lies on (within a
-  // relative tolerance), the length before it plus the distance from its start; -1 when
-  // X lies on none.
-  double place(TPointF X) const {
+  // The position along the outline where it passes nearest X (the first of equally near
+  // places); 0 for an outline without segments.
+  double nearest(TPointF X) const {
+    double best = 0.0, bestDistance = std::numeric_limits<double>::infinity();
     for (const TOutlineSegment &s : Segments) {
-      const double m = std::max(0.005 * s.H, 0.0001);
-      const double fromP = dist(s.P, X);
-      if (s.H + m >= fromP && s.H + m >= dist(s.C, X)) return s.T + std::min(s.H, fromP);
+      const double dx = double(s.C.X) - s.P.X, dy = double(s.C.Y) - s.P.Y;
+      const double k = std::clamp(((double(X.X) - s.P.X) * dx + (double(X.Y) - s.P.Y) * dy) / (s.H * s.H), 0.0, 1.0);
+      const double d = std::hypot(s.P.X + dx * k - X.X, s.P.Y + dy * k - X.Y);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = s.T + s.H * k;
+      }
     }
-    return -1.0;
+    return best;
   }
 
-  // The point at position s on segment g.
-  static TPointF pointAt(const TOutlineSegment &g, double s) {
-    const double k = (s - g.T) / g.H;
-    return {static_cast<float>(g.P.X + (double(g.C.X) - g.P.X) * k),
-            static_cast<float>(g.P.Y + (double(g.C.Y) - g.P.Y) * k)};
+  // Where a connection point of `shape` lies along the outline: at 0 when it is the
+  // shape's start and the outline starts there, at L when it is the shape's end and the
+  // outline ends there, otherwise where the outline passes nearest it.
+  double position(const TQN_Path &shape, const TConnectionPointInfo &c) const {
+    if (Segments.empty()) return 0.0;
+    if (c.FIsStartPt && closer(Segments.front().P, shape.StartPt())) return 0.0;
+    if (c.FIsEndPt && closer(Segments.back().C, shape.EndPt())) return L;
+    return nearest(c.FPoint);
+  }
+
+  // The point at position s (0 <= s <= L) of a walk with segments.
+  TPointF pointAt(double s) const {
+    for (const TOutlineSegment &g : Segments) {
+      if (s > g.T + g.H) continue;
+      if (s <= g.T) return g.P;
+      const double k = (s - g.T) / g.H;
+      return {static_cast<float>(g.P.X + (double(g.C.X) - g.P.X) * k),
+              static_cast<float>(g.P.Y + (double(g.C.Y) - g.P.Y) * k)};
+    }
+    return Segments.back().C;
+  }
+
+  // Calls add for the points of the outline from position s1 to s2 (s1 <= s2), in order.
+  template <class Add>
+  void along(double s1, double s2, const Add &add) const {
+    add(pointAt(s1));
+    for (const TOutlineSegment &g : Segments)
+      if (s1 < g.T + g.H && g.T + g.H < s2) add(g.C);
+    add(pointAt(s2));
   }
 };
+
+// A connection point of `shape` at Pt, flagged as SetPoint flags it.
+TConnectionPointInfo connectionAt(const TQN_Path *shape, TPointF Pt) {
+  TConnectionPointInfo c;
+  c.SetPoint(const_cast<TQN_Path *>(shape), Pt);
+  return c;
+}
+
+// A link onto or off the outline shorter than this is float noise of the outline's own
+// points and is left out.
+constexpr double kNoLink = 1e-4;
+
+// The one placing of a joint's points along its shape: calls add for each point of the
+// joint's piece in order and returns whether the piece is the whole outline as drawn
+// (from its start to its end, with no link). A LINE's piece runs FEnds[0], point 0,
+// point 1, FEnds[1] (the other way round when point 0 is the line's end and point 1 its
+// start). Along an outline each point lies where TOutlineWalk::position puts
+// it; the piece runs from the smaller place to the larger, or on a closed outline the
+// shorter way round (two points at the same place: a whole round from there), and starts
+// at FEnds of the point where it starts. Nothing is added for an outline without
+// segments.
+template <class Add>
+bool placePiece(const TJointInfo &J, const TOutlineWalk *walk, const Add &add) {
+  TPointF last;
+  bool any = false;
+  const auto point = [&](TPointF p, bool link) {
+    if (any && (p.exactlyEquals(last) || (link && dist(p, last) < kNoLink))) return;
+    add(p);
+    last = p;
+    any = true;
+  };
+  if (walk == nullptr) {
+    // A whole line runs the way it is drawn.
+    const int first = J.FPoints[1].FIsStartPt && J.FPoints[0].FIsEndPt ? 1 : 0;
+    point(J.FEnds[first], false);
+    point(J.FPoints[first].FPoint, true);
+    point(J.FPoints[1 - first].FPoint, false);
+    point(J.FEnds[1 - first], true);
+    return false;
+  }
+  if (walk->Segments.empty()) return false;
+  const double L = walk->L;
+  const double a = walk->position(*J.FPath, J.FPoints[0]), b = walk->position(*J.FPath, J.FPoints[1]);
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  const bool closed = walk->isClosed();
+  // The end whose point the piece starts at, and the stretches of the outline it runs.
+  int first = a <= b ? 0 : 1;
+  bool round = false;
+  if (closed && a == b) {
+    first = 0;
+    round = true;
+  } else if (closed && hi - lo > L / 2.0) {
+    first = a > b ? 0 : 1;
+    round = true;
+  }
+  const TPointF startLink = J.FEnds[first], endLink = J.FEnds[1 - first];
+  // A start link too short to keep is left out by point(): the piece then starts on the
+  // outline.
+  add(startLink);
+  last = startLink;
+  any = true;
+  const auto onOutline = [&](TPointF p) { point(p, true); };
+  if (!round) {
+    walk->along(lo, hi, onOutline);
+  } else {
+    const double from = a == b ? a : hi, to = a == b ? a : lo;
+    walk->along(from, L, onOutline);
+    walk->along(0.0, to, onOutline);
+  }
+  point(endLink, true);
+  const TOutlineSegment &s0 = walk->Segments.front(), &sn = walk->Segments.back();
+  return !round && lo == 0.0 && hi == L && dist(startLink, s0.P) < kNoLink && dist(endLink, sn.C) < kNoLink;
+}
 
 }  // namespace
 
@@ -105,6 +207,8 @@ void TJointInfo::SetJoint(const TConnectionPointInfo &Pt1, const TConnectionPoin
   FPath = Pt2.FPath;
   FPoints[0] = Pt1;
   FPoints[1] = Pt2;
+  FEnds[0] = Pt1.FPoint;
+  FEnds[1] = Pt2.FPoint;
 }
 
 bool TJointInfo::hasPoint(const TQN_Path *APath, TPointF Pt) const {
@@ -119,66 +223,51 @@ TPointF TJointInfo::getOpponent(TPointF pt) const {
 std::unique_ptr<TQN_Path> TJointInfo::getActualPath() const {
   if (FPath == nullptr) return nullptr;
   std::unique_ptr<TQN_Path> copy(FPath->createCopy());
-  const TConnectionPointInfo &c0 = FPoints[0], &c1 = FPoints[1];
-  const TPointF P0 = c0.FPoint, P1 = c1.FPoint;
   TPathData out;
-
-  if ((c0.FIsStartPt && c1.FIsEndPt) || (c1.FIsStartPt && c0.FIsEndPt)) {
-    // The whole shape.
-    out = TPathData::fromText(FPath->Data().toText());
-  } else if (FPath->isKind(TShapeKind::Line)) {
-    out.MoveTo(P0);
-    out.LineTo(P1);
-    copy->setStartPt(P0);
-    copy->setEndPt(P1);
+  const auto add = [&](TPointF p) {
+    if (out.IsEmpty()) {
+      out.MoveTo(p);
+      copy->setStartPt(p);
+    } else {
+      out.LineTo(p);
+      copy->setEndPt(p);
+    }
+  };
+  if (FPath->isKind(TShapeKind::Line)) {
+    placePiece(*this, nullptr, add);
   } else {
     const TOutlineWalk walk(FPath->Data());
-    const double L = walk.L;
-    // An unplaced point counts as the start of the outline when it is the shape's start
-    // or nearer its start than its end, otherwise as its end.
-    const auto position = [&](const TConnectionPointInfo &c) {
-      const double at = walk.place(c.FPoint);
-      if (at >= 0.0) return at;
-      if (c.FIsStartPt) return 0.0;
-      return dist(c.FPoint, FPath->StartPt()) < dist(c.FPoint, FPath->EndPt()) ? 0.0 : L;
-    };
-    const double a = position(c0), b = position(c1);
-    const double hi = std::max(a, b), lo = std::min(a, b);
-
-    bool first = true;
-    // Copies the piece s1 ... s2 segment by segment.
-    const auto copyPiece = [&](double s1, double s2) {
-      for (const TOutlineSegment &g : walk.Segments) {
-        if (!(s1 <= g.T + g.H && g.T <= s2)) continue;
-        const TPointF from = g.T >= s1 ? g.P : TOutlineWalk::pointAt(g, s1);
-        const TPointF to = s2 >= g.T + g.H ? g.C : TOutlineWalk::pointAt(g, s2);
-        if (first) {
-          out.MoveTo(from);
-          copy->setStartPt(from);
-          first = false;
-        }
-        out.LineTo(to);
-        copy->setEndPt(to);
-      }
-    };
-    const double direct = hi - lo;
-    const double length = FLength;
-    if (walk.isClosed() && L > 0.0 && length > 0.0 && std::fabs(direct - length) > std::fabs((L - direct) - length)) {
-      copyPiece(hi, L);
-      copyPiece(0.0, lo);
-    } else {
-      copyPiece(lo, hi);
-    }
+    // The whole outline as drawn is the shape's own outline, entry for entry.
+    if (placePiece(*this, &walk, add)) out = TPathData::fromText(FPath->Data().toText());
   }
-
-  if (out.IsEmpty()) {
-    out.MoveTo(P0);
-    out.LineTo(P1);
-    copy->setStartPt(P0);
-    copy->setEndPt(P1);
+  if (out.Count() < 2) {
+    out.Clear();
+    out.MoveTo(FPoints[0].FPoint);
+    out.LineTo(FPoints[1].FPoint);
+    copy->setStartPt(FPoints[0].FPoint);
+    copy->setEndPt(FPoints[1].FPoint);
   }
   copy->setData(out);
   return copy;
+}
+
+float TJointInfo::pieceLength() const {
+  if (FPath == nullptr) return 0.0f;
+  double length = 0.0;
+  TPointF last;
+  bool any = false;
+  const auto add = [&](TPointF p) {
+    if (any) length += dist(last, p);
+    last = p;
+    any = true;
+  };
+  if (FPath->isKind(TShapeKind::Line)) {
+    placePiece(*this, nullptr, add);
+  } else {
+    const TOutlineWalk walk(FPath->Data());
+    placePiece(*this, &walk, add);
+  }
+  return static_cast<float>(length);
 }
 
 
@@ -262,14 +351,16 @@ TVertexNetwork::Lookups &TVertexNetwork::lookups() {
 
 TRouteVertex *TVertexNetwork::GetVertex(TPointF Pt) const {
   if (!isFinite(Pt)) return nullptr;
-  TRouteVertex *first = nullptr;
+  TRouteVertex *madeFor = nullptr, *any = nullptr;
   forCellsNear(Pt, kFarOut, [&](std::int64_t x, std::int64_t y) {
     const auto listed = FVertexCells.find({x, y});
     if (listed == FVertexCells.end()) return;
-    for (const TPointHere &here : listed->second)
+    for (const TPointHere &here : listed->second) {
+      TRouteVertex *&first = here.MadeFor ? madeFor : any;
       if ((first == nullptr || here.V->FOrder < first->FOrder) && closer(Pt, here.P)) first = here.V;
+    }
   });
-  return first;
+  return madeFor != nullptr ? madeFor : any;
 }
 
 TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
@@ -281,55 +372,27 @@ TRouteVertex *TVertexNetwork::addVertex(TPointF Pt) {
   TRouteVertex *raw = v.get();
   FVertices.push_back(std::move(v));
   // A point that is not a number is no vertex's point.
-  if (isFinite(Pt)) FVertexCells[cellKeyOf(Pt, kFarOut)].push_back({Pt, raw});
+  if (isFinite(Pt)) FVertexCells[cellKeyOf(Pt, kFarOut)].push_back({Pt, raw, true});
   return raw;
 }
 
 TRouteVertex *TVertexNetwork::joinVertex(TPointF Pt) {
   if (!isFinite(Pt)) return addVertex(Pt);
-  // The vertices with a point closer than 0.05 to Pt, and whether Pt is one of their points.
-  std::vector<TRouteVertex *> near;
-  bool known = false;
+  // The first vertex made for a point closer than 0.05 to Pt, and whether Pt is one of its
+  // points already.
+  TRouteVertex *first = nullptr;
   forCellsNear(Pt, kFarOut, [&](std::int64_t x, std::int64_t y) {
     const auto listed = FVertexCells.find({x, y});
     if (listed == FVertexCells.end()) return;
-    for (const TPointHere &here : listed->second) {
-      if (!closer(Pt, here.P)) continue;
-      known = known || here.P.exactlyEquals(Pt);
-      if (std::find(near.begin(), near.end(), here.V) == near.end()) near.push_back(here.V);
-    }
+    for (const TPointHere &here : listed->second)
+      if (here.MadeFor && (first == nullptr || here.V->FOrder < first->FOrder) && closer(Pt, here.P)) first = here.V;
   });
-  if (near.empty()) return addVertex(Pt);
-  std::sort(near.begin(), near.end(), [](const TRouteVertex *a, const TRouteVertex *b) { return a->FOrder < b->FOrder; });
-  TRouteVertex *keep = near.front();
-  // The latest first, so that erasing one leaves the places of the others as they are.
-  for (std::size_t i = near.size() - 1; i > 0; --i) mergeVertex(keep, near[i]);
-  if (!known) {
-    keep->FPointsHere.push_back(Pt);
-    FVertexCells[cellKeyOf(Pt, kFarOut)].push_back({Pt, keep});
+  if (first == nullptr) return addVertex(Pt);
+  if (std::none_of(first->FPointsHere.begin(), first->FPointsHere.end(), [Pt](TPointF p) { return p.exactlyEquals(Pt); })) {
+    first->FPointsHere.push_back(Pt);
+    FVertexCells[cellKeyOf(Pt, kFarOut)].push_back({Pt, first, false});
   }
-  return keep;
-}
-
-void TVertexNetwork::mergeVertex(TRouteVertex *keep, TRouteVertex *gone) {
-  for (const TPointF p : gone->FPointsHere) {
-    keep->FPointsHere.push_back(p);
-    for (TPointHere &here : FVertexCells[cellKeyOf(p, kFarOut)])
-      if (here.V == gone) here.V = keep;
-  }
-  for (TJointInfo *J : gone->FJoints)
-    if (std::find(keep->FJoints.begin(), keep->FJoints.end(), J) == keep->FJoints.end()) keep->FJoints.push_back(J);
-  // A way found before (the search state lasts until the next dpConnect) leads to `keep`.
-  for (const auto &v : FVertices) {
-    if (v->FMinDistFromVertex != gone) continue;
-    v->FMinDistFromVertex = v.get() == keep ? nullptr : keep;
-    if (v.get() == keep) v->FMinDistJoint = nullptr;
-  }
-  if (FStartVertex == gone) FStartVertex = keep;
-  if (FEndVertex == gone) FEndVertex = keep;
-  const std::size_t at = gone->FOrder;
-  FVertices.erase(FVertices.begin() + static_cast<std::ptrdiff_t>(at));
-  for (std::size_t i = at; i < FVertices.size(); ++i) FVertices[i]->FOrder = i;
+  return first;
 }
 
 TRouteVertex *TVertexNetwork::otherEnd(const TJointInfo *J, const TRouteVertex *V) const {
@@ -487,21 +550,20 @@ TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF
     return best;
   }
 
-  // Positions along the outline, unplaced points taken as calcPathLen takes them.
+  // Places along the outline, as a joint between the two points takes them.
   const TOutlineWalk walk(APath->Data());
+  if (walk.Segments.empty()) return ToPt;
   const double L = walk.L;
-  double from = walk.place(FromPt), to = walk.place(ToPt);
-  if (from < 0.0) from = to < 0.0 ? L : 0.0;
-  if (to < 0.0) to = 0.0;
-  const bool closed = walk.isClosed() && L > 0.0;
+  const double from = walk.position(*APath, connectionAt(APath, FromPt)), to = walk.position(*APath, connectionAt(APath, ToPt));
+  const bool closed = walk.isClosed();
   const auto around = [L](double d) { return d < 0.0 ? d + L : d; };  // d in (-L, L) to [0, L)
   if (from == to) {
     // The whole outline: a closed one from a point round to itself leads to the nearer
     // intersection either way (the piece calcPathLen gives between the two).
     if (!closed) return ToPt;
     candidates([&](TPointF X) {
-      const double x = walk.place(X);
-      if (x >= 0.0) consider(X, std::min(around(x - from), around(from - x)), L);
+      const double x = walk.nearest(X);
+      consider(X, std::min(around(x - from), around(from - x)), L);
     });
     return best;
   }
@@ -512,8 +574,7 @@ TPointF TVertexNetwork::firstIntersectionOnTheWay(const TQN_Path *APath, TPointF
     span = L - span;
   }
   candidates([&](TPointF X) {
-    const double x = walk.place(X);
-    if (x < 0.0) return;
+    const double x = walk.nearest(X);
     const double travel = forward ? x - from : from - x;
     consider(X, closed ? around(travel) : travel, span);
   });
@@ -528,21 +589,12 @@ float TVertexNetwork::calcPathLen(const TQN_Path *APath, TPointF FromPt, TPointF
     Len2ToPt = calcDistance(APath->StartPt(), ToPt);
     return calcDistance(FromPt, ToPt);
   }
-  if ((closer(FromPt, APath->StartPt()) && closer(ToPt, APath->EndPt())) ||
-      (closer(ToPt, APath->StartPt()) && closer(FromPt, APath->EndPt())))
-    return APath->calcTotalLength();
-
+  TJointInfo J;
+  J.SetJoint(connectionAt(APath, FromPt), connectionAt(APath, ToPt));
   const TOutlineWalk walk(APath->Data());
-  const double L = walk.L;
-  double from = walk.place(FromPt), to = walk.place(ToPt);
-  if (from < 0.0) from = to < 0.0 ? L : 0.0;
-  if (to < 0.0) to = 0.0;
-  Len2FromPt = static_cast<float>(from);
-  Len2ToPt = static_cast<float>(to);
-  if ((from == 0.0 && to == 0.0) || from == to) return static_cast<float>(L);
-  const double d = std::fabs(to - from);
-  if (walk.isClosed() && L > 0.0 && d > L / 2.0) return static_cast<float>(L - d);
-  return static_cast<float>(d);
+  Len2FromPt = static_cast<float>(walk.position(*APath, J.FPoints[0]));
+  Len2ToPt = static_cast<float>(walk.position(*APath, J.FPoints[1]));
+  return J.pieceLength();
 }
 
 namespace {
@@ -621,7 +673,6 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     }
     const TWayOn way = f.Ways[f.Next++];
     const TConnectionPointInfo cp = f.Cps[way.Cp];
-    // The vertex of the frame's point now: a later visit may have merged it into another.
     TRouteVertex *V = GetVertex(f.P);
 
     TPointF toPt = way.ToPt;
@@ -630,11 +681,15 @@ void TVertexNetwork::dpConnectAddJoints(TPointF pt, TPointF goalPt) {
     if (findJoint(way.S, cp.FPoint, toPt) != nullptr) continue;
     TConnectionPointInfo cp2;
     cp2.SetPoint(way.S, toPt);
+    const TRouteVertex *W = joinVertex(toPt);
 
     auto J = std::make_unique<TJointInfo>();
     J->SetJoint(cp.Clone(), cp2);
-    float len2From = 0.0f, len2To = 0.0f;
-    J->FLength = calcPathLen(way.S, cp.FPoint, toPt, len2From, len2To);
+    // The piece runs between the points of the two vertices, so that it meets the pieces
+    // of the joints beside it there.
+    if (V != nullptr) J->FEnds[0] = V->FMadeAt;
+    J->FEnds[1] = W->FMadeAt;
+    J->FLength = J->pieceLength();
     appendJoint(V, std::move(J));
     stack.push_back(visit(toPt));  // `f` is not used after this
   }
@@ -655,7 +710,7 @@ void TVertexNetwork::addToQueue(TRouteVertex *AVertex, const TJointInfo *exclude
   const TRouteVertex *excluded = GetVertex(excludePoint);
   for (TJointInfo *J : AVertex->FJoints) {
     if (J == excludeJoint) continue;
-    if (excludeJoint != nullptr && J->hasPoint(J->FPath, excludeJoint->FPoints[0].FPoint) &&
+    if (excludeJoint != nullptr && J->FPath == excludeJoint->FPath && J->hasPoint(J->FPath, excludeJoint->FPoints[0].FPoint) &&
         J->hasPoint(J->FPath, excludeJoint->FPoints[1].FPoint))
       continue;
     TRouteVertex *W = otherEnd(J, AVertex);

@@ -10,13 +10,20 @@
 // the end vertex and asks each one for the piece of shape it covers.
 //
 // Points are millimetres; "closer than 0.05" is a straight distance below 0.05. The
-// network has one closeness for points: the points the walk visits that lie closer than
-// 0.05 to one another, directly or through others of them, are one vertex, whatever order
-// they are visited in and whichever way they round to 0.01 (an end rounded to 0.0001 at a
-// command's end and a record made before may fall on either side of a 0.005 step); just
-// as a joint has a point closer than 0.05 to either of its own. A joint whose two points
-// are one vertex (a stub shorter than that, or a whole closed outline from a point round
-// to itself) stays in the network but is no step of the search.
+// network has one closeness for points: a vertex stands for the point it was made for and
+// every point the walk visits closer than 0.05 to that one (the first vertex made of
+// those it is that close to), whichever way they round to 0.01 (an end rounded to 0.0001
+// at a command's end and a record made before may fall on either side of a 0.005 step).
+// So no two points farther apart than twice the closeness are ever one vertex, whatever
+// order they come in, and a run of short shapes is as many steps as its length needs.
+// A joint has a point closer than 0.05 to either of its own. A joint whose two points are
+// one vertex (a stub shorter than that, or a whole closed outline from a point round to
+// itself) stays in the network but is no step of the search.
+//
+// A joint's length is the length of the piece drawn for it: both come from one placing
+// of its points along its shape, and the piece runs from the point of the vertex at one
+// end to that of the vertex at the other, so that the pieces of a route meet and the
+// route is never shorter than the straight way between its ends.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -64,7 +71,8 @@ class TJointInfo {
  public:
   TJointInfo() = default;
 
-  // Path = Pt2's Path; point 0 = Pt1, point 1 = Pt2.
+  // Path = Pt2's Path; point 0 = Pt1, point 1 = Pt2; the piece starts and stops at their
+  // points.
   void SetJoint(const TConnectionPointInfo &Pt1, const TConnectionPointInfo &Pt2);
   // APath is this joint's shape and Pt is closer than 0.05 to one of its two points.
   bool hasPoint(const TQN_Path *APath, TPointF Pt) const;
@@ -72,13 +80,25 @@ class TJointInfo {
   // nearer point 0 (or as near), otherwise that of point 0.
   TPointF getOpponent(TPointF pt) const;
   // A copy of the joint's shape (every field copied) whose outline is only the piece
-  // between the joint's two points.
+  // between the joint's two points: from FEnds at the end whose point lies first along
+  // the outline, straight onto the outline where that point lies, along it the shorter way
+  // round a closed outline, and straight off it to FEnds at the other end (links shorter
+  // than 0.0001 left out). A LINE's piece runs through its two points (in the line's own direction when they are its ends). Where a point lies
+  // along an outline: at its start when it is the shape's start and the outline starts
+  // there, at its end likewise, otherwise where the outline passes nearest it. On a
+  // closed outline two points at the same place are a whole round; an outline without
+  // segments gives a straight piece between the two points.
   std::unique_ptr<TQN_Path> getActualPath() const;
+  // The length of the piece getActualPath draws (0 for an outline without segments).
+  float pieceLength() const;
 
   TQN_Path *FPath = nullptr;  // not owned
   std::size_t FOrder = 0;     // position among the network's joints, set when it is added
-  float FLength = 0.0f;       // along the shape between the two points
+  float FLength = 0.0f;       // the length of its piece (pieceLength when the network makes it)
   TConnectionPointInfo FPoints[2];
+  // Where its piece starts and stops: the points of its end vertices when the network
+  // makes it, its own points when SetJoint does.
+  TPointF FEnds[2];
 };
 
 // A node of the network.
@@ -88,8 +108,7 @@ class TRouteVertex {
 
   TPointF FPoint;                     // stored rounded to two decimals
   TPointF FMadeAt;                    // the point it was made for, as given
-  // The points it stands for, FMadeAt first, each once: a point closer than 0.05 to one
-  // of them is this vertex.
+  // The points it stands for, FMadeAt first, each once, each closer than 0.05 to FMadeAt.
   std::vector<TPointF> FPointsHere;
   std::vector<TJointInfo *> FJoints;  // the joints that end here (not owned)
   bool FReached = false;              // the search has given it a distance (the start: 0)
@@ -121,16 +140,15 @@ class TVertexNetwork {
   // The search starts afresh: only the start vertex is reached, at 0.
   bool dpConnect(TPointF rp1, TPointF rp2);
 
-  // The vertex with a point closer than 0.05 to Pt (the first in creation order when
-  // several have one), or null.
+  // The first vertex (creation order) made for a point closer than 0.05 to Pt; failing
+  // that, the first with any of its points closer than 0.05 to Pt; or null.
   TRouteVertex *GetVertex(TPointF Pt) const;
   // A new vertex for Pt alone, stored rounded to two decimals (halves away from zero),
-  // appended; GetVertex finds it unless a vertex made before has a point closer than 0.05.
+  // appended; GetVertex finds it unless a vertex made before was made closer than 0.05.
   TRouteVertex *addVertex(TPointF Pt);
-  // The vertex Pt is one of: a new one when no vertex has a point closer than 0.05 to Pt;
-  // otherwise the first made of those that have, with Pt added to its points and the
-  // others merged into it (their points and joints; they leave the list, and what pointed
-  // at them points at it).
+  // The vertex Pt is one of: the first made for a point closer than 0.05 to Pt, with Pt
+  // added to its points; a new one when there is none. Vertices never merge, so the
+  // vertex of a point stays the same while the network grows.
   TRouteVertex *joinVertex(TPointF Pt);
   // The vertex at J's other end from V, or null when both of J's points are one vertex.
   TRouteVertex *otherEnd(const TJointInfo *J, const TRouteVertex *V) const;
@@ -157,6 +175,9 @@ class TVertexNetwork {
   std::vector<TConnectionPointInfo> searchEdgeAndIntersections(TPointF Pt);
   // The first joint of Joints along APath with a point at pt1 and one at pt2, or null.
   TJointInfo *findJoint(const TQN_Path *APath, TPointF pt1, TPointF pt2) const;
+  // The length of the piece of APath between FromPt and ToPt, as a joint between them
+  // draws it (straight on a LINE); Len2FromPt and Len2ToPt get their places along the
+  // outline (along the line from its start on a LINE).
   float calcPathLen(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, float &Len2FromPt, float &Len2ToPt) const;
   bool hasIntersectionGoal(const TQN_Path *APath, TPointF FromPt, TPointF ToPt, TPointF GoalPt) const;
   // Where a joint along APath from FromPt towards ToPt stops: at the first intersection
@@ -205,7 +226,6 @@ class TVertexNetwork {
   Lookups &lookups();
   void appendJoint(TRouteVertex *V, std::unique_ptr<TJointInfo> J);
   void listJoint(TJointInfo *J);
-  void mergeVertex(TRouteVertex *keep, TRouteVertex *gone);
 
   std::deque<TRouteQueuePair> FVertexQueue;
   std::set<std::pair<const TRouteVertex *, const TJointInfo *>> FQueued;
@@ -215,10 +235,11 @@ class TVertexNetwork {
   std::map<TJointCell, std::vector<TJointInfo *>> FJointCells;
   std::vector<std::unique_ptr<TRouteVertex>> FVertices;
   // Every point of a vertex with its vertex, by the point's 1 mm cell (kFarOut as for
-  // joints).
+  // joints); MadeFor marks the point the vertex was made for.
   struct TPointHere {
     TPointF P;
     TRouteVertex *V;
+    bool MadeFor;
   };
   std::map<std::pair<std::int64_t, std::int64_t>, std::vector<TPointHere>> FVertexCells;
   TRouteVertex *FStartVertex = nullptr;

@@ -228,26 +228,38 @@ TEST_F(RouteNetworkTest, ACornerWhosePointsRoundApartIsOneVertex) {
     }
 }
 
-// The points closer than 0.05 to one another, directly or through others, are one vertex
-// whatever order they come in: a chain of points 0.04 apart (its ends 0.12 apart) with one
-// 0.049 beside it are one; a point 0.051 beyond its end is another. In every order the
-// points make two vertices, numbered in the list as they stand, each found from its points.
-TEST_F(RouteNetworkTest, AVertexIsOneClusterOfPointsWhateverOrderTheyComeIn) {
+// Points farther apart than twice the closeness are never one vertex, whatever order they
+// come in: a chain of points 0.04 apart (its ends 0.12 apart) with one 0.049 beside it and
+// one 0.051 beyond its end, joined in every order. Each point's vertex is found from it,
+// the points of a vertex lie closer than 0.05 to the point it was made for, and the
+// vertices are numbered in the list as they stand.
+TEST_F(RouteNetworkTest, NoVertexHoldsPointsFartherApartThanTwiceTheCloseness) {
   std::vector<TPointF> points{{0.0f, 0.0f}, {0.04f, 0.0f}, {0.08f, 0.0f}, {0.12f, 0.0f}, {0.04f, 0.049f}, {0.171f, 0.0f}};
   std::vector<std::size_t> order{0, 1, 2, 3, 4, 5};
   int orders = 0;
   do {
     SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2] << order[3] << order[4] << order[5]);
     TVertexNetwork net(doc, intersections);
+    std::vector<const TRouteVertex *> joined(points.size());
     for (const std::size_t i : order) {
-      const TRouteVertex *joined = net.joinVertex(points[i]);
-      ASSERT_EQ(net.GetVertex(points[i]), joined);
+      joined[i] = net.joinVertex(points[i]);
+      ASSERT_EQ(net.GetVertex(points[i]), joined[i]);
     }
-    ASSERT_EQ(net.Count(), 2);
-    const TRouteVertex *chain = net.GetVertex(points[0]);
-    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(net.GetVertex(points[i]), chain);
-    EXPECT_NE(net.GetVertex(points[5]), chain);
-    EXPECT_EQ(chain->FPointsHere.size(), 5u);
+    // Asked after all are in, each point still has the vertex it joined.
+    std::vector<const TRouteVertex *> found(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      found[i] = net.GetVertex(points[i]);
+      ASSERT_NE(found[i], nullptr);
+      EXPECT_EQ(found[i], joined[i]) << "point " << i;
+      EXPECT_LT(calcDistance(points[i], found[i]->FMadeAt), 0.05f) << "point " << i;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i)
+      for (std::size_t j = i + 1; j < points.size(); ++j)
+        if (found[i] == found[j]) {
+          EXPECT_LT(calcDistance(points[i], points[j]), 0.1f) << i << " and " << j;
+        }
+    EXPECT_NE(found[0], found[3]);
+    EXPECT_GE(net.Count(), 2);
     for (int i = 0; i < net.Count(); ++i) EXPECT_EQ(net[i]->FOrder, static_cast<std::size_t>(i));
     ++orders;
   } while (std::next_permutation(order.begin(), order.end()));
@@ -276,7 +288,9 @@ TEST_F(RouteNetworkTest, ASecondArrivalAtAVertexLooksAgainFromItsOwnPoint) {
   ASSERT_TRUE(net.dpConnect({0, 0}, {30, 5}));
   ASSERT_NE(net.EndVertex(), nullptr);
   EXPECT_EQ(net.GetVertex({10.003f, 0}), net.GetVertex({10, 0}));
-  EXPECT_NEAR(net.EndVertex()->FMinDist, 10.0 + std::hypot(30.0 - 10.003, 5.0), 1e-3);
+  // The piece of the last line starts at the vertex's point (10, 0), 0.003 before the
+  // point it was found from.
+  EXPECT_NEAR(net.EndVertex()->FMinDist, 10.0 + 0.003 + std::hypot(30.0 - 10.003, 5.0), 1e-3);
 }
 
 TEST_F(RouteNetworkTest, RouteOverTwoJoinedLines) {
@@ -1283,6 +1297,304 @@ TEST_F(RouteNetworkTest, ASearchFromBesideATinyArcAmongCrossingsEnds) {
     while (w != nullptr && w != net.StartVertex() && passed.insert(w).second) w = w->FMinDistFromVertex;
     EXPECT_EQ(w, net.StartVertex()) << "vertex " << i << " at " << net[i]->FPoint.X << ", " << net[i]->FPoint.Y;
   }
+}
+
+
+// ---- Steps along lines and arcs ----
+
+// The length of a drawn piece, added up from the points of its outline (a move starts
+// anew).
+double drawnLength(const TPathData &data) {
+  double sum = 0.0;
+  const TPathPoint *previous = nullptr;
+  for (const TPathPoint &e : data.Points()) {
+    if (e.Kind == TPathPointKind::LineTo && previous != nullptr)
+      sum += std::hypot(double(e.Point.X) - previous->Point.X, double(e.Point.Y) - previous->Point.Y);
+    previous = &e;
+  }
+  return sum;
+}
+
+// What the searches over drawings of lines and arcs gave.
+struct TStepsFound {
+  int Searches = 0, Routes = 0, Steps = 0;
+  std::vector<std::string> Faults;
+};
+
+// Walks back from every reached vertex and holds what a route must be: it reaches the
+// start within as many steps as there are vertices; each step's length is the length of
+// the piece drawn for it (added up from the piece's points) within 0.01; the pieces run
+// from the vertex at the route's end, each meeting the next within the closeness (0.05),
+// to the start's vertex; and the route is no shorter than the straight distance between
+// its two vertices less the closeness.
+void checkSteps(const TVertexNetwork &net, const std::string &query, TStepsFound &found) {
+  constexpr double kCloseness = 0.05, kRounded = 0.0071;  // a vertex's point is rounded to 0.01
+  const auto fault = [&](const TRouteVertex *v, const std::string &what) {
+    std::ostringstream text;
+    text << query << " to (" << v->FPoint.X << ", " << v->FPoint.Y << "): " << what;
+    found.Faults.push_back(text.str());
+  };
+  const TRouteVertex *start = net.StartVertex();
+  for (int i = 0; i < net.Count(); ++i) {
+    const TRouteVertex *v = net[i];
+    if (v == start || !v->FReached || v->FMinDistJoint == nullptr) continue;
+    ++found.Routes;
+    TPointF at = v->FPoint;  // where the pieces so far have led
+    double tolerance = kCloseness + kRounded;
+    const TRouteVertex *w = v;
+    int steps = 0;
+    for (; w != nullptr && w != start && w->FMinDistJoint != nullptr && steps <= net.Count();
+         w = w->FMinDistFromVertex, ++steps) {
+      const TJointInfo &J = *w->FMinDistJoint;
+      const TRouteVertex *from = w->FMinDistFromVertex;
+      if (from == nullptr) break;
+      ++found.Steps;
+      const std::unique_ptr<TQN_Path> piece = J.getActualPath();
+      const double drawn = drawnLength(piece->Data());
+      if (std::fabs(drawn - double(J.FLength)) > 0.01)
+        fault(v, "a step of length " + std::to_string(J.FLength) + " drawn " + std::to_string(drawn) + " long");
+      // The piece may run either way; its end nearer where the way stands is where it meets.
+      const TPointF a = piece->Data().Points().front().Point, b = piece->Data().LastPoint();
+      const bool forward = calcDistance(a, at) + calcDistance(b, from->FPoint) <=
+                           calcDistance(b, at) + calcDistance(a, from->FPoint);
+      const TPointF entry = forward ? a : b, exit = forward ? b : a;
+      if (calcDistance(entry, at) > tolerance)
+        fault(v, "pieces lie " + std::to_string(calcDistance(entry, at)) + " apart");
+      at = exit;
+      tolerance = kCloseness;
+    }
+    if (w != start) {
+      fault(v, "the way back does not reach the start");
+      continue;
+    }
+    if (calcDistance(at, start->FPoint) > kCloseness + kRounded)
+      fault(v, "the last piece ends " + std::to_string(calcDistance(at, start->FPoint)) + " from the start");
+    const double straight = calcDistance(v->FPoint, start->FPoint);
+    if (double(v->FMinDist) < straight - kCloseness)
+      fault(v, "a route of " + std::to_string(v->FMinDist) + " where the straight distance is " + std::to_string(straight));
+  }
+}
+
+// Random drawings of lines and arcs (seed 20261217): each piece 1-20 mm long from an end
+// of the drawing so far (or joining two ends 1-20 mm apart with a line), drawn either way;
+// arcs over 20-340 degrees either way round, and full circles from an end round to it; the
+// records of every crossing as a drawing read from a file gets them. Searches from ends,
+// records and points on a shape or up to 0.09 beside it, to ends and records: every route
+// of every reached vertex holds what checkSteps holds.
+TEST_F(RouteNetworkTest, StepsOverRandomLinesAndArcsAreAsLongAsTheirPieces) {
+  constexpr unsigned kSeed = 20261217;
+  std::mt19937 random(kSeed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+  const auto pick = [&](const auto &list) { return list[random() % list.size()]; };
+  const double pi = std::numbers::pi;
+  const auto around = [](TPointF c, double r, double angle) {
+    return TPointF{static_cast<float>(c.X + r * std::cos(angle)), static_cast<float>(c.Y + r * std::sin(angle))};
+  };
+  TStepsFound found;
+  for (int drawing = 0; drawing < 400; ++drawing) {
+    document.clear();
+    std::vector<TPointF> ends{{50.0f, 50.0f}};
+    // Where a point beside each shape may be taken: a line's ends, or an arc's centre,
+    // radius, start angle and sweep (radians).
+    struct TPlace {
+      bool IsArc;
+      TPointF A, B;
+      double R, From, Sweep;
+    };
+    std::vector<TPlace> places;
+    const int pieces = 4 + static_cast<int>(random() % 9);
+    for (int k = 0; k < pieces; ++k) {
+      const TPointF p = pick(ends);
+      const bool backwards = unit(random) < 0.5;
+      const double what = unit(random);
+      if (what < 0.4) {
+        const TPointF q = around(p, uniform(1.0, 20.0), uniform(0.0, 2.0 * pi));
+        backwards ? line(q, p) : line(p, q);
+        ends.push_back(q);
+        places.push_back({false, p, q, 0, 0, 0});
+      } else if (what < 0.5) {
+        const TPointF q = pick(ends);
+        const float d = calcDistance(p, q);
+        if (d < 1.0f || d > 20.0f) continue;
+        backwards ? line(q, p) : line(p, q);
+        places.push_back({false, p, q, 0, 0, 0});
+      } else {
+        const bool full = what > 0.85;
+        const double sweep = (full ? 2.0 * pi : uniform(20.0, 340.0) * pi / 180.0) * (unit(random) < 0.5 ? 1.0 : -1.0);
+        const double r = uniform(1.0, 20.0) / std::fabs(sweep), a = uniform(0.0, 2.0 * pi);
+        const TPointF c = around(p, r, a + pi);
+        const TPointF q = full ? p : around(c, r, a + sweep);
+        const float degrees = full ? std::copysign(360.0f, static_cast<float>(sweep)) : static_cast<float>(sweep * 180.0 / pi);
+        const auto radius = static_cast<float>(r);
+        newShape([&](TQN_Path &s) {
+          backwards ? s.drawArcPath(c, {radius, radius}, q, p, -degrees) : s.drawArcPath(c, {radius, radius}, p, q, degrees);
+        });
+        if (!full) ends.push_back(q);
+        places.push_back({true, c, {}, r, a, sweep});
+      }
+    }
+    // The outlines run between the ends as drawn (a long arc's within a hundredth or two).
+    for (const TQN_Path *s : doc)
+      ASSERT_TRUE(pointNear(s->Data().Points().front().Point, s->StartPt(), 0.05) &&
+                  pointNear(s->Data().LastPoint(), s->EndPt(), 0.05))
+          << "drawing " << drawing;
+    document.computeRecordsOfAppendedShapes(0);
+    std::vector<TPointF> records;
+    for (const TIntersection *record : intersections) records.push_back(record->FPoint);
+    // A point on a shape or up to 0.09 beside it.
+    const auto besideAShape = [&] {
+      const TPlace &s = pick(places);
+      const double t = uniform(0.0, 1.0), off = uniform(-0.09, 0.09);
+      if (s.IsArc) return around(s.A, s.R + off, s.From + t * s.Sweep);
+      const double dx = double(s.B.X) - s.A.X, dy = double(s.B.Y) - s.A.Y, len = std::hypot(dx, dy);
+      return TPointF{static_cast<float>(s.A.X + t * dx - off * dy / len), static_cast<float>(s.A.Y + t * dy + off * dx / len)};
+    };
+    for (int query = 0; query < 6; ++query) {
+      const double from = unit(random);
+      const TPointF start = from < 0.4 || records.empty() ? (from < 0.2 ? pick(ends) : besideAShape()) : pick(records);
+      const TPointF goal = unit(random) < 0.5 || records.empty() ? pick(ends) : pick(records);
+      TVertexNetwork net(doc, intersections);
+      if (!net.dpConnect(start, goal)) continue;
+      ++found.Searches;
+      std::ostringstream name;
+      name << "drawing " << drawing << " from (" << start.X << ", " << start.Y << ")";
+      checkSteps(net, name.str(), found);
+    }
+  }
+  EXPECT_GT(found.Searches, 1500);
+  EXPECT_GT(found.Steps, 50000);
+  for (std::size_t i = 0; i < found.Faults.size() && i < 10; ++i) ADD_FAILURE() << found.Faults[i];
+  EXPECT_EQ(found.Faults.size(), 0u) << "of " << found.Routes << " routes";
+}
+
+// Drawings the random ones above found at fault before, each searched from the point
+// named to the goal named, drawn as listed and with every shape drawn the other way: a
+// full circle from a join whose step was drawn as nothing while counted 8.67 mm; a step
+// along an arc counted 7.82 mm and drawn as nothing, among two lines and four arcs; a way
+// back whose pieces lay 1.26 mm apart, among three lines and four arcs; a full circle
+// crossed for 0.00001 mm where its piece was 13.5 mm long.
+TEST_F(RouteNetworkTest, StepsOverDrawingsOfLinesAndArcsFoundAtFaultAreAsLongAsTheirPieces) {
+  struct Shape {
+    bool arc;
+    TPointF centre;
+    float radius;
+    TPointF from, to;
+    float sweep;
+  };
+  struct Case {
+    const char *name;
+    TPointF start, goal;
+    std::vector<Shape> shapes;
+  };
+  const Case cases[] = {
+      {"a full circle whose step was drawn as nothing",
+       {50.367733f, 50.7544289f},
+       {42.0220833f, 59.8073387f},
+       {{true, {46.9179153f, 52.3269539f}, 3.8618598f, {46.8119087f, 56.1873589f}, {50.0f, 50.0f}, -128.625549f},
+        {false, {}, 0.0f, {37.7756233f, 45.3336487f}, {46.8119087f, 56.1873589f}, 0.0f},
+        {false, {}, 0.0f, {37.7756233f, 45.3336487f}, {47.0503426f, 29.0284634f}, 0.0f},
+        {false, {}, 0.0f, {46.8119087f, 56.1873589f}, {50.0f, 50.0f}, 0.0f},
+        {true, {47.7980118f, 48.6026192f}, 2.60795403f, {50.0f, 50.0f}, {50.0f, 50.0f}, 360.0f},
+        {true, {48.1630592f, 62.9539986f}, 6.90021992f, {42.0220833f, 59.8073387f}, {46.8119087f, 56.1873589f}, 51.577034f},
+        {true, {47.0472908f, 20.226675f}, 8.80178928f, {38.2456055f, 20.1840839f}, {47.0503426f, 29.0284634f}, -90.2971039f}}},
+      {"a step along an arc counted apart from its piece",
+       {66.6894379f, 40.287693f},
+       {68.313591f, 40.1893158f},
+       {{true, {59.6098595f, 54.3909149f}, 10.5654869f, {63.5924454f, 44.6047745f}, {50.0f, 50.0f}, -87.5879517f},
+        {true, {61.8781395f, 44.1644135f}, 1.76996112f, {62.4639359f, 42.4942017f}, {63.5924454f, 44.6047745f}, -274.921051f},
+        {false, {}, 0.0f, {81.1454239f, 42.8297691f}, {62.4639359f, 42.4942017f}, 0.0f},
+        {false, {}, 0.0f, {63.5924454f, 44.6047745f}, {64.9475708f, 32.0891991f}, 0.0f},
+        {true, {64.6553345f, 41.0095215f}, 3.74907446f, {68.313591f, 40.1893158f}, {63.5924454f, 44.6047745f}, -240.893341f},
+        {true, {67.6673355f, 41.5655899f}, 1.52045262f, {68.313591f, 40.1893158f}, {69.1877594f, 41.5754967f}, -294.779938f}}},
+      {"a way back whose pieces lay apart",
+       {61.2641716f, 45.0471382f},
+       {50.0f, 50.0f},
+       {{true, {47.9581032f, 51.6656227f}, 2.63507891f, {45.9933128f, 49.9097061f}, {50.0f, 50.0f}, 99.0082092f},
+        {false, {}, 0.0f, {50.0f, 50.0f}, {66.4525223f, 47.529644f}, 0.0f},
+        {false, {}, 0.0f, {61.0955658f, 43.7969742f}, {66.4525223f, 47.529644f}, 0.0f},
+        {false, {}, 0.0f, {61.0955658f, 43.7969742f}, {60.635952f, 40.7000809f}, 0.0f},
+        {true, {61.5980148f, 42.7799683f}, 2.29161668f, {61.2641716f, 45.0471382f}, {60.635952f, 40.7000809f}, -213.199829f},
+        {true, {60.5836983f, 44.4777374f}, 0.887276351f, {61.2641716f, 45.0471382f}, {60.7708588f, 45.3450508f}, -322.09906f},
+        {true, {60.0547523f, 38.8986702f}, 6.26628637f, {62.7649612f, 33.2487907f}, {61.2641716f, 45.0471382f}, 143.245117f}}},
+      {"a full circle crossed for next to nothing",
+       {50.4385872f, 39.660347f},
+       {51.2008858f, 22.7927437f},
+       {{true, {47.8885193f, 52.9827232f}, 3.6544466f, {51.4033966f, 53.983036f}, {50.0f, 50.0f}, -70.591217f},
+        {false, {}, 0.0f, {50.0f, 50.0f}, {49.6693954f, 39.8576126f}, 0.0f},
+        {true, {50.4906387f, 41.9282684f}, 2.22756886f, {49.6693954f, 39.8576126f}, {49.6693954f, 39.8576126f}, 360.0f},
+        {true, {49.4975433f, 37.5892296f}, 2.2748816f, {49.6693954f, 39.8576126f}, {50.4385872f, 39.660347f}, 339.897003f},
+        {false, {}, 0.0f, {51.2008858f, 22.7927437f}, {50.4385872f, 39.660347f}, 0.0f},
+        {false, {}, 0.0f, {50.4385872f, 39.660347f}, {37.4614639f, 27.2672558f}, 0.0f},
+        {false, {}, 0.0f, {44.6243477f, 17.2510548f}, {51.2008858f, 22.7927437f}, 0.0f}}},
+  };
+  for (const Case &c : cases)
+    for (const bool backwards : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (backwards ? ", drawn the other way" : ""));
+      document.clear();
+      for (const Shape &s : c.shapes) {
+        if (!s.arc) {
+          backwards ? line(s.to, s.from) : line(s.from, s.to);
+          continue;
+        }
+        newShape([&](TQN_Path &p) {
+          const TPointF radius{s.radius, s.radius};
+          backwards ? p.drawArcPath(s.centre, radius, s.to, s.from, -s.sweep) : p.drawArcPath(s.centre, radius, s.from, s.to, s.sweep);
+        });
+      }
+      document.computeRecordsOfAppendedShapes(0);
+      TVertexNetwork net(doc, intersections);
+      ASSERT_TRUE(net.dpConnect(c.start, c.goal));
+      ASSERT_NE(net.EndVertex()->FMinDistJoint, nullptr);
+      TStepsFound found;
+      checkSteps(net, c.name, found);
+      EXPECT_GT(found.Routes, 5);
+      for (const std::string &fault : found.Faults) ADD_FAILURE() << fault;
+    }
+}
+
+// A run of lines shorter than the closeness between two long ones on one straight line:
+// 25 lines of 0.04 over 1 mm between two of 4 mm, and 80 lines over an eighth of an inch
+// between two of five eighths. The route from one far end to the other, both ways, with
+// the lines drawn either way, is as long as the lines (added up here) and its pieces add up
+// to that too: each point of the run is an end of two lines, and a vertex may not hold
+// all of them.
+TEST_F(RouteNetworkTest, ARunOfLinesShorterThanTheClosenessCountsItsWholeLength) {
+  struct Case {
+    const char *name;
+    float y, start, runFrom, runTo, end;
+    int lines;
+  };
+  const float inch = 25.4f;
+  const Case cases[] = {
+      {"millimetres", 0.0f, 0.0f, 4.0f, 5.0f, 9.0f, 25},
+      {"eighths of an inch", 7.0f * inch / 8.0f, 3.0f * inch / 8.0f, inch, 9.0f * inch / 8.0f, 14.0f * inch / 8.0f, 80},
+  };
+  for (const Case &c : cases)
+    for (const bool backwards : {false, true})
+      for (const bool fromTheEnd : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << (backwards ? ", lines drawn backwards" : "")
+                                        << (fromTheEnd ? ", from the far end" : ""));
+        document.clear();
+        std::vector<TPointF> at{{c.start, c.y}};
+        for (int i = 0; i <= c.lines; ++i)
+          at.push_back({c.runFrom + (c.runTo - c.runFrom) * static_cast<float>(i) / static_cast<float>(c.lines), c.y});
+        at.push_back({c.end, c.y});
+        double total = 0.0;
+        for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+          backwards ? line(at[i + 1], at[i]) : line(at[i], at[i + 1]);
+          total += calcDistance(at[i], at[i + 1]);
+        }
+        const TPointF from = fromTheEnd ? at.back() : at.front(), to = fromTheEnd ? at.front() : at.back();
+        TVertexNetwork net(doc, intersections);
+        ASSERT_TRUE(net.dpConnect(from, to));
+        ASSERT_NE(net.EndVertex()->FMinDistJoint, nullptr);
+        EXPECT_NEAR(net.EndVertex()->FMinDist, total, 0.01);
+        double drawn = 0.0;
+        for (const TRouteVertex *v = net.EndVertex(); v != nullptr && v->FMinDistJoint != nullptr; v = v->FMinDistFromVertex)
+          drawn += drawnLength(v->FMinDistJoint->getActualPath()->Data());
+        EXPECT_NEAR(drawn, total, 0.01);
+      }
 }
 
 }  // namespace

@@ -407,6 +407,56 @@ TEST_F(StitchToolTest, AnLShapedRouteInSmartCornerModeHolesTheCorner) {
 }
 
 
+// A stitch route whose first stretch is a run of lines shorter than the closeness, on one
+// straight line with a long line after it: 75 lines of 0.04 over 3 mm then 37 mm, and 160
+// lines over two eighths of an inch then five inches, each drawn either way and stitched
+// from either end with a fixed pitch of 4. The holes start at the clicked start, follow
+// each other 4 apart along the line and end at the clicked end.
+TEST_F(StitchToolTest, AStitchRouteOverARunOfTinyLinesStartsWhereItIsClicked) {
+  useIron(1);
+  struct Case {
+    const char *name;
+    float y, start, runTo, end;
+    int lines;
+  };
+  const float inch = 25.4f;
+  const Case cases[] = {
+      {"millimetres", 0.0f, 10.0f, 13.0f, 50.0f, 75},
+      {"eighths of an inch", 7.0f * inch / 8.0f, 3.0f * inch / 8.0f, 5.0f * inch / 8.0f, 43.0f * inch / 8.0f, 160},
+  };
+  for (const Case &c : cases)
+    for (const bool backwards : {false, true})
+      for (const bool fromTheEnd : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << (backwards ? ", lines drawn backwards" : "")
+                                        << (fromTheEnd ? ", from the far end" : ""));
+        editor.doc().clear();
+        sbToolsClick(editor, TTool::Stitch);
+        editor.panel().PitchMode = TPitchMode::Fixed;
+        editor.panel().CornerModeIndex = 2;
+        editor.panel().FixedPitchLen = 4.0f;
+        std::vector<TPointF> at;
+        for (int i = 0; i <= c.lines; ++i)
+          at.push_back({c.start + (c.runTo - c.start) * static_cast<float>(i) / static_cast<float>(c.lines), c.y});
+        at.push_back({c.end, c.y});
+        for (std::size_t i = 0; i + 1 < at.size(); ++i) backwards ? addLine(at[i + 1], at[i]) : addLine(at[i], at[i + 1]);
+        const TPointF from = fromTheEnd ? at.back() : at.front(), to = fromTheEnd ? at.front() : at.back();
+        stitchBetweenPoints(editor, from, to);
+        const std::vector<TQN_Path *> made = holes();
+        if (made.size() < 3) {
+          ADD_FAILURE() << made.size() << " holes";
+          continue;
+        }
+        EXPECT_TRUE(pointNear(made.front()->Center(), from, 0.01));
+        EXPECT_TRUE(pointNear(made.back()->Center(), to, 0.01));
+        for (std::size_t i = 0; i < made.size(); ++i) {
+          EXPECT_NEAR(made[i]->Center().Y, c.y, 0.01) << "hole " << i;
+          if (i + 2 < made.size()) {
+            EXPECT_NEAR(calcDistance(made[i]->Center(), made[i + 1]->Center()), 4.0f, 0.01) << "hole " << i;
+          }
+        }
+      }
+}
+
 // A pitch search stepping down from its base stops at half the base: below that the walks
 // grow without bound as the pitch nears zero. The bases here lie a hair above a whole
 // number of precision steps, so without the floor one trial would walk at a pitch of
