@@ -1369,7 +1369,7 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   if (drawn.empty()) return {};
   std::vector<std::unique_ptr<TQN_Path>> turned;
   const std::vector<const TQN_Path *> oriented = orientPieces(drawn, closed, turned);
-  const float s = chooseSide(oriented, distance, directionPoint, closed, pen);
+  const float s = chooseSide(oriented, directionPoint, closed);
   const std::vector<const TQN_Path *> pieces = splitCurvesForCopies(oriented, distance * s, turned);
   // Pieces without a copy drop out; so, one at a time, does a piece whose copy the joins
   // turn round (cut back past its far end) or that lies inside the chain's buffer at

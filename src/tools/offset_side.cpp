@@ -31,23 +31,6 @@ std::vector<TPointF> chainOutlinePolygon(const std::vector<const TQN_Path *> &pi
   return polygon;
 }
 
-TPointF outlineMidpoint(const TQN_Path &piece) {
-  const std::vector<TRectF> segs = piece.getIntervals(false);
-  double total = 0.0;
-  for (const TRectF &s : segs) total += std::hypot(double(s.Right) - s.Left, double(s.Bottom) - s.Top);
-  if (total < 1e-9) return piece.StartPt();
-  double run = 0.0;
-  for (const TRectF &s : segs) {
-    const double len = std::hypot(double(s.Right) - s.Left, double(s.Bottom) - s.Top);
-    if (run + len >= total / 2.0 && len > 0.0) {
-      const double f = (total / 2.0 - run) / len;
-      return {float(s.Left + (s.Right - s.Left) * f), float(s.Top + (s.Bottom - s.Top) * f)};
-    }
-    run += len;
-  }
-  return piece.EndPt();
-}
-
 }  // namespace
 
 TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
@@ -94,31 +77,21 @@ TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
   return out;
 }
 
-float chooseSide(const std::vector<const TQN_Path *> &pieces, float distance, TPointF dir, bool closed,
-                 const TOffsetPen &pen) {
+float chooseSide(const std::vector<const TQN_Path *> &pieces, TPointF dir, bool closed) {
   if (closed && pieces.size() >= 2) {
     const std::vector<TPointF> polygon = chainOutlinePolygon(pieces);
     if (polygon.size() <= 2) return 1.0f;
     const bool inside = clip::PointInPolygon(dir, polygon);
-    TOffsetPen probePen = pen;
-    probePen.IdSource = nullptr;  // the test copy is thrown away: it takes no ID
-    const TQN_Path *tested = nullptr;
-    std::unique_ptr<TQN_Path> test;
-    float longest = 0.0f;
-    for (const TQN_Path *piece : pieces) {
-      const float d = piece->isKind(TShapeKind::Arc) && piece->SweepAngle() < 0.0f ? -distance : distance;
-      std::unique_ptr<TQN_Path> copy = offsetChainPiece(*piece, d, probePen);
-      const float len = shapeOutlineLength(*piece);
-      if (copy && (!tested || len > longest)) {
-        tested = piece;
-        test = std::move(copy);
-        longest = len;
-      }
-    }
-    if (!test) return 1.0f;
-    const TPointF m1 = outlineMidpoint(*tested), m2 = outlineMidpoint(*test);
-    const TPointF probe = m1 + (m2 - m1) * 0.25f;
-    return clip::PointInPolygon(probe, polygon) == inside ? 1.0f : -1.0f;
+    // A copy at a positive distance goes to the left of each piece as seen on the screen:
+    // into the outline where it runs counter-clockwise there (a negative shoelace sum with
+    // y down). The outline's own turn tells it for any distance, where a test copy of a
+    // piece larger than the outline would land beyond its far side.
+    double twiceArea = 0.0;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+      twiceArea += double(polygon[j].X) * polygon[i].Y - double(polygon[i].X) * polygon[j].Y;
+    if (twiceArea == 0.0) return 1.0f;
+    const bool leftIsInside = twiceArea < 0.0;
+    return leftIsInside == inside ? 1.0f : -1.0f;
   }
   std::optional<TPieceSide> nearest;
   std::size_t at = 0;

@@ -1131,6 +1131,52 @@ TEST_F(OffsetChainJoinsTest, CurveCornersAreBridgedOrCutBack) { runTable(curveCh
 
 TEST_F(OffsetChainJoinsTest, ClosedChainsGoInsideOrOutsideAsThePointer) { runTable(closedChains()); }
 
+Chain chainFromDescription(const std::string &name, const std::string &text, bool closed);
+
+// Small closed outlines offset outside by more than half their height: a copy of one
+// piece toward the inside would land beyond the far side, so the side is taken from the
+// way the outline turns. The copy goes round the outline (its corners mitred), nowhere
+// nearer than the distance.
+TEST_F(OffsetChainJoinsTest, SmallOutlinesOffsetOutsideByMoreThanTheirSize) {
+  const Chain chains[] = {
+      chainFromDescription("oval", "B(47.625,61.9125 47.625,62.77228537 46.16957075,63.5 44.45,63.5) "
+                                   "B(44.45,63.5 42.73042925,63.5 41.275,62.77228537 41.275,61.9125) "
+                                   "B(41.275,61.9125 41.275,61.05271463 42.73042925,60.325 44.45,60.325) "
+                                   "B(44.45,60.325 46.16957075,60.325 47.625,61.05271463 47.625,61.9125)",
+                           true),
+      chainFromDescription("heart", "B(96.75428213,19.83618809 96.75428213,17.88703766 99.17286111,19.22412539 "
+                                    "96.78340401,22.98860463) B(96.78340401,22.98860463 94.54816164,19.22412539 "
+                                    "96.75428213,17.73815634 96.75428213,19.83618809)",
+                           true),
+      chainFromDescription("small box", "L(10,10 14,10) L(14,10 14,12) L(14,12 10,12) L(10,12 10,10)", true)};
+  for (const Chain &chain : chains)
+    for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed})
+      for (const double d : {2.0, 3.175, 6.35}) {
+        V lo{1e9, 1e9}, hi{-1e9, -1e9};
+        for (const V p : chainPolyline(chain)) {
+          lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+          hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        SCOPED_TRACE(chain.name + ", drawn " + drawnName(drawn) + ", d = " + std::to_string(d));
+        const std::vector<TQN_Path *> copies = offsetAsUserAt(chain, drawn, {hi.x + 0.5, hi.y + 0.5}, d);
+        ASSERT_FALSE(copies.empty());
+        V clo{1e9, 1e9}, chi{-1e9, -1e9};
+        for (const TQN_Path *copy : copies) {
+          std::vector<V> pts;
+          appendCopyPoints(*copy, pts);
+          for (const V p : pts) {
+            EXPECT_GE(nearestOnChain(chain, p).distance, d - 0.01);
+            clo = {std::min(clo.x, p.x), std::min(clo.y, p.y)};
+            chi = {std::max(chi.x, p.x), std::max(chi.y, p.y)};
+          }
+        }
+        EXPECT_LE(clo.x, lo.x - d + 0.01);
+        EXPECT_LE(clo.y, lo.y - d + 0.01);
+        EXPECT_GE(chi.x, hi.x + d - 0.01);
+        EXPECT_GE(chi.y, hi.y + d - 0.01);
+      }
+}
+
 TEST_F(OffsetChainJoinsTest, ShortPiecesDrawnAgainstTheChainRunWithIt) { runTable(shortPieceChains()); }
 
 TEST_F(OffsetChainJoinsTest, ClosedChainStartingWithAVanishingArcTakesThePointersSide) {
