@@ -5,15 +5,30 @@
 // circle of radius 50, offset 3 mm outward; a heart of two cubics 57 mm wide at 3/16 in,
 // inside and out, and at 3 in inside, the value the width box holds a moment while
 // "3/16" is typed (the preview follows every key).
+// The same chains, and a bag panel 240 x 160 mm of 200 pieces (cubic and arc scallops, V
+// notches, a tab of three cubics, short lines, round corners), are also timed as the
+// preview draws them on a pointer move: selected in an editor, the pointer inside or
+// outside, drawOffsetPreview painting onto a window-sized picture. A preview that keeps up
+// with the pointer takes less than a frame (16 ms).
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <vector>
 
+#include "bench_editor.h"
 #include "model/shape.h"
+#include "pattern_pieces.h"
+#include "shell/pointer_state.h"
+#include "shell/tool_panel.h"
+#include "shell/view_transform.h"
+#include "support/test_env.h"
 #include "tools/offset_builder.h"
+#include "tools/offset_tool.h"
 
 namespace {
 
@@ -98,6 +113,52 @@ void offsetOnce(benchmark::State &state, const std::vector<std::unique_ptr<TQN_P
   state.counters["shapes"] = double(made);
 }
 
+// The preview of the offset of the pieces (moved into an editor's drawing, selected)
+// with the pointer at `pointer` and the width `distance`, as a pointer move draws it.
+void previewOnce(benchmark::State &state, std::vector<std::unique_ptr<TQN_Path>> pieces, TPointF pointer,
+                 float distance) {
+  if (pieces.empty()) {
+    state.SkipWithError("no pieces");
+    return;
+  }
+  bench::TBenchEditor drawing;
+  TEditor &editor = *drawing.editor;
+  for (auto &s : pieces) {
+    s->SetSelected(true);
+    editor.doc().add(std::move(s), 0);
+  }
+  editor.pointer().FLastMousePos = realToVirtual(editor.view(), pointer);
+  editor.panel().nbOffsetDist1 = distance;
+  QImage canvas(1280, 800, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QPainter painter(&canvas);
+    drawOffsetPreview(editor, painter);
+  }
+}
+
+// The bag panel, turned from the file's y up into the drawing's y down within its 160 mm:
+// its inside and outside points (120, 80) and (300, 80) stay where they are.
+std::vector<std::unique_ptr<TQN_Path>> bagPanel() {
+  return bench::outlineFromJson(test::fixturePath(QStringLiteral("offset/bag_panel_200.json")), 160.0);
+}
+
+// Arguments: the width in thousandths of a millimetre (3 mm, 3/16 in); 0 or 1: the pointer
+// inside or outside.
+void BM_OffsetPreviewBagPanel(benchmark::State &state) {
+  const TPointF pointer = state.range(1) == 0 ? TPointF(120.0f, 80.0f) : TPointF(300.0f, 80.0f);
+  previewOnce(state, bagPanel(), pointer, float(state.range(0)) / 1000.0f);
+}
+// 0 or 1: the pointer inside or outside the ring of 49 pieces.
+void BM_OffsetPreviewMixed49(benchmark::State &state) {
+  previewOnce(state, mixedChain(), state.range(0) == 0 ? TPointF(0.0f, 0.0f) : TPointF(0.0f, 80.0f), 3.0f);
+}
+void BM_OffsetPreview200Cubics(benchmark::State &state) {
+  previewOnce(state, circleOfCubics(), {0.0f, 0.0f}, 3.0f);
+}
+void BM_OffsetPreviewZigzag200Lines(benchmark::State &state) {
+  previewOnce(state, zigzag(), {3.0f, -1.0f}, 3.0f);
+}
+
 void BM_OffsetChain200Cubics(benchmark::State &state) { offsetOnce(state, circleOfCubics(), {0.0f, 0.0f}, true); }
 void BM_OffsetChainZigzag200Lines(benchmark::State &state) { offsetOnce(state, zigzag(), {3.0f, -1.0f}, false); }
 void BM_OffsetChainMixed49(benchmark::State &state) { offsetOnce(state, mixedChain(), {0.0f, 80.0f}, true); }
@@ -113,3 +174,12 @@ BENCHMARK(BM_OffsetChain200Cubics)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetChainZigzag200Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetChainMixed49)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetHeart)->Args({188, 0})->Args({188, 1})->Args({3000, 0})->Args({3000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetPreviewBagPanel)
+    ->Args({3000, 0})
+    ->Args({3000, 1})
+    ->Args({4763, 0})
+    ->Args({4763, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetPreviewMixed49)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetPreview200Cubics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetPreviewZigzag200Lines)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,9 +15,8 @@
 #include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "model/spatial_index.h"
 #include "shell/editor.h"
-#include "tools/draw_tools.h"
-#include "tools/offset_cleanup.h"
 #include "tools/offset_measure.h"
 #include "tools/offset_side.h"
 
@@ -25,1225 +25,204 @@ namespace quillon {
 namespace {
 
 using namespace offset_measure;
-using namespace offset_cleanup;
 using namespace offset_side;
 
-float length(TPointF v) { return float(std::hypot(double(v.X), double(v.Y))); }
+constexpr double kPi = std::numbers::pi;
 
-void redrawArc(TQN_Path &arc, TPointF st, TPointF ep, float sweep) {
-  arc.drawArcPath(arc.Center(), {arc.Width(), arc.Height()}, st, ep, sweep);
+TPointD operator+(TPointD a, TPointD b) { return {a.X + b.X, a.Y + b.Y}; }
+TPointD operator-(TPointD a, TPointD b) { return {a.X - b.X, a.Y - b.Y}; }
+TPointD operator*(TPointD a, double k) { return {a.X * k, a.Y * k}; }
+double dot(TPointD a, TPointD b) { return a.X * b.X + a.Y * b.Y; }
+double cross(TPointD a, TPointD b) { return a.X * b.Y - a.Y * b.X; }
+double norm(TPointD a) { return std::hypot(a.X, a.Y); }
+double dist(TPointD a, TPointD b) { return norm(a - b); }
+TPointD unit(TPointD a) {
+  const double n = norm(a);
+  return n > 0.0 ? a * (1.0 / n) : TPointD{1.0, 0.0};
+}
+double angleOf(TPointD v) { return std::atan2(v.Y, v.X); }
+// An angle brought into -pi .. pi.
+double wrapPi(double a) {
+  a = std::fmod(a, 2.0 * kPi);
+  if (a > kPi) a -= 2.0 * kPi;
+  if (a < -kPi) a += 2.0 * kPi;
+  return a;
 }
 
-// The change of angle about the arc's centre from `from` to `to`, in -180..180 degrees.
-float angleChange(const TQN_Path &arc, TPointF from, TPointF to) {
-  double f = (std::atan2(double(to.Y) - arc.Center().Y, double(to.X) - arc.Center().X) -
-              std::atan2(double(from.Y) - arc.Center().Y, double(from.X) - arc.Center().X)) *
-             kRadToDeg;
-  while (f > 180.0) f -= 360.0;
-  while (f < -180.0) f += 360.0;
-  return float(f);
-}
+// How far a point may come nearer the chain than the distance and still count as at it:
+// a curve's cubic copy strays up to 0.005 mm from its exact parallel.
+constexpr double kNearer = 0.008;
+// How far a flattened piece of the raw copy may sag from it where crossings are looked for;
+// each crossing found is then settled on the pieces themselves.
+constexpr double kSag = 0.004;
+// Copies and bridges shorter than this are left out of the result (their neighbours meet
+// within it).
+constexpr double kSpeck = 1e-4;
+// Copies that overlap by no more than this at a joint are cut back to meet without
+// turning back on themselves.
+constexpr double kHair = 0.01;
 
-void moveArcEnd(TQN_Path &arc, TPointF p) {
-  redrawArc(arc, arc.StartPt(), p, arc.SweepAngle() + angleChange(arc, arc.EndPt(), p));
-}
-void moveArcStart(TQN_Path &arc, TPointF p) {
-  redrawArc(arc, p, arc.EndPt(), arc.SweepAngle() - angleChange(arc, arc.StartPt(), p));
-}
+// One piece of the raw copy in doubles: a line from A to B, an arc about C of radius R from
+// the angle A0 through Sweep (radians, signed), or a cubic Q0..Q3. Time u runs 0 to 1.
+enum class TKind { Line, Arc, Cubic };
+struct TElement {
+  TKind Kind = TKind::Line;
+  TPointD A{}, B{};
+  TPointD C{};
+  double R = 0.0, A0 = 0.0, Sweep = 0.0;
+  TPointD Q[4]{};
+  int Source = 0;  // the piece of the chain it copies or follows
 
-// The piece ends (atEnd) or starts at the point.
-void movePieceEnd(TQN_Path &piece, TPointF j, bool atEnd) {
-  if (piece.isKind(TShapeKind::Line)) {
-    if (atEnd) piece.drawLinePath(piece.StartPt(), j);
-    else piece.drawLinePath(j, piece.EndPt());
-  } else if (piece.isKind(TShapeKind::Bezier)) {
-    // The part of the move along the end's tangent slides the end along the curve itself
-    // (cut back, or run on by de Casteljau, up to a quarter of its time); only the rest
-    // shifts the end with its control point. Shifting it by the whole move would bend the
-    // copy off its parallel over its whole length.
-    TCubicBezier c = cubicOf(piece);
-    const TPointF slope = BezierDerivative(c, atEnd ? 1.0f : 0.0f), from = atEnd ? c.P3 : c.P0;
-    const double speed2 = double(slope.X) * slope.X + double(slope.Y) * slope.Y;
-    if (speed2 > 1e-12) {
-      const double dt = (double(j.X - from.X) * slope.X + double(j.Y - from.Y) * slope.Y) / speed2;
-      if (std::fabs(dt) <= 0.25) {
-        TCubicBezier first, second;
-        splitCubicAt(c, float(atEnd ? 1.0 + dt : dt), first, second);
-        c = atEnd ? first : second;
+  TPointD at(double u) const {
+    switch (Kind) {
+      case TKind::Line: return A + (B - A) * u;
+      case TKind::Arc: {
+        const double a = A0 + Sweep * u;
+        return {C.X + R * std::cos(a), C.Y + R * std::sin(a)};
+      }
+      case TKind::Cubic: return cubicPointAt(Q[0], Q[1], Q[2], Q[3], u);
+    }
+    return A;
+  }
+  TPointD slope(double u) const {
+    switch (Kind) {
+      case TKind::Line: return B - A;
+      case TKind::Arc: {
+        const double a = A0 + Sweep * u;
+        return {-R * Sweep * std::sin(a), R * Sweep * std::cos(a)};
+      }
+      case TKind::Cubic: {
+        const double m = 1.0 - u;
+        return (Q[1] - Q[0]) * (3 * m * m) + (Q[2] - Q[1]) * (6 * m * u) + (Q[3] - Q[2]) * (3 * u * u);
       }
     }
-    if (atEnd) piece.drawBezierPath(c.P0, c.P1, c.P2 + (j - c.P3), j);
-    else piece.drawBezierPath(j, c.P1 + (j - c.P0), c.P2, c.P3);
-  } else if (piece.isKind(TShapeKind::Arc)) {
-    if (atEnd) moveArcEnd(piece, j);
-    else moveArcStart(piece, j);
+    return B - A;
   }
-}
-
-// The crossing of the tangent lines from e along t1 and from b along t2.
-TPointF tangentCrossing(TPointF e, TPointF t1, TPointF b, TPointF t2) {
-  const double u = cross2(b - e, t2) / cross2(t1, t2);
-  return {float(e.X + t1.X * u), float(e.Y + t1.Y * u)};
-}
-
-std::unique_ptr<TQN_Path> bridge(TPointF a, TPointF b, const TOffsetPen &pen);
-
-void joinAtTangentCorner(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &pen,
-                         std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
-  TPointF k = (e + b) * 0.5f;
-  if (std::fabs(cross2(t1, t2)) > 0.001) {
-    const TPointF c = tangentCrossing(e, t1, b, t2);
-    if (calcDistance(c, e) <= limit) k = c;
+  TPointD start() const { return at(0.0); }
+  TPointD end() const { return at(1.0); }
+  // The unit direction of travel at time u (a cubic whose handle vanishes there: the
+  // chord of the next thousandth).
+  TPointD direction(double u) const {
+    const TPointD s = slope(u);
+    if (norm(s) > 1e-12) return unit(s);
+    return u < 0.5 ? unit(at(u + 1e-3) - at(u)) : unit(at(u) - at(u - 1e-3));
   }
-  // The joint stays on an arc's circle, else on a line's own line: a copy moved off it
-  // would no longer keep the distance.
-  const auto ontoLine = [](const TQN_Path &line, TPointF q) {
-    const TPointF a = line.StartPt(), dv = line.EndPt() - line.StartPt();
-    const double len2 = double(dv.X) * dv.X + double(dv.Y) * dv.Y;
-    if (len2 < 1e-12) return q;
-    const double u = (double(q.X - a.X) * dv.X + double(q.Y - a.Y) * dv.Y) / len2;
-    return TPointF(float(a.X + dv.X * u), float(a.Y + dv.Y * u));
-  };
-  TPointF j = k;
-  if (N.isKind(TShapeKind::Arc)) j = N.Center() + unitOr10(k - N.Center()) * N.Width();
-  else if (P.isKind(TShapeKind::Arc)) j = P.Center() + unitOr10(k - P.Center()) * P.Width();
-  else if (N.isKind(TShapeKind::Line)) j = ontoLine(N, k);
-  else if (P.isKind(TShapeKind::Line)) j = ontoLine(P, k);
-  // A curve's end that would run on farther than the weld (0.1 mm) to the joint stays
-  // where it is, and a line along its tangent carries it there: moved that far it would
-  // bend off its parallel. (An end cut back is moved: a copy turned round by its join
-  // shows so that it drops out.)
-  const bool carryP = P.isKind(TShapeKind::Bezier) && calcDistance(e, j) > 0.1f &&
-                      double(j.X - e.X) * t1.X + double(j.Y - e.Y) * t1.Y > 0.0;
-  const bool carryN = N.isKind(TShapeKind::Bezier) && calcDistance(b, j) > 0.1f &&
-                      double(b.X - j.X) * t2.X + double(b.Y - j.Y) * t2.Y > 0.0;
-  if (carryP) bridges.push_back(bridge(P.EndPt(), j, pen));
-  else movePieceEnd(P, j, true);
-  if (carryN) bridges.push_back(bridge(j, N.StartPt(), pen));
-  else movePieceEnd(N, j, false);
-}
-
-// Where two overlapping copies cross: the crossing of their 40-segment polylines nearest
-// to P's end and N's start together, settled onto the pieces; the time on each.
-struct TJoinCrossing {
-  double TimeP = 0.0, TimeN = 0.0;
-};
-std::optional<TJoinCrossing> findJoinCrossing(const TQN_Path &P, const TQN_Path &N) {
-  constexpr int kSegments = 40;
-  const std::vector<TPointF> a = samplePiece(P, kSegments), b = samplePiece(N, kSegments);
-  std::optional<TJoinCrossing> best;
-  float bestSum = 0.0f;
-  for (std::size_t i = 0; i + 1 < a.size(); ++i)
-    for (std::size_t j = 0; j + 1 < b.size(); ++j)
-      if (const auto f = segmentCrossing(a[i], a[i + 1], b[j], b[j + 1])) {
-        const TPointF x = a[i] + (a[i + 1] - a[i]) * float(f->first);
-        const float sum = calcDistance(x, P.EndPt()) + calcDistance(x, N.StartPt());
-        if (!best || sum < bestSum) {
-          best = TJoinCrossing{(double(i) + f->first) / kSegments, (double(j) + f->second) / kSegments};
-          bestSum = sum;
-        }
-      }
-  if (best) settleCrossing(P, N, best->TimeP, best->TimeN);
-  return best;
-}
-
-// The piece cut back to end (atEnd) or start at its point at `time`; a Bezier is divided
-// at that time.
-void trimPieceAt(TQN_Path &piece, double time, bool atEnd) {
-  if (!piece.isKind(TShapeKind::Bezier)) {
-    movePieceEnd(piece, narrow(piecePointAt(piece, time)), atEnd);
-    return;
-  }
-  TCubicBezier first, second;
-  splitCubicAt(cubicOf(piece), float(time), first, second);
-  const TCubicBezier &kept = atEnd ? first : second;
-  piece.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
-}
-
-std::unique_ptr<TQN_Path> bridge(TPointF a, TPointF b, const TOffsetPen &pen) {
-  auto line = newOffsetShape(pen);
-  line->drawLinePath(a, b);
-  return line;
-}
-
-// The gap between the end e of a piece and the start b of the next bridged with lines
-// along the two end tangents to the corner where they cross, when that lies ahead of e
-// and behind b, within the limit of both. False (nothing made) where it does not.
-bool bridgeGap(TPointF e, TPointF t1, TPointF b, TPointF t2, float limit, const TOffsetPen &pen,
-               std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  const double den = cross2(t1, t2);
-  if (den == 0.0) return false;
-  const double u = cross2(b - e, t2) / den;
-  if (u < 0.0) return false;
-  const TPointF c(float(e.X + t1.X * u), float(e.Y + t1.Y * u));
-  if (double(c.X - b.X) * t2.X + double(c.Y - b.Y) * t2.Y > 0.0) return false;
-  if (calcDistance(c, e) > limit || calcDistance(c, b) > limit) return false;
-  if (calcDistance(e, c) > 1e-4f) bridges.push_back(bridge(e, c, pen));
-  if (calcDistance(c, b) > 1e-4f) bridges.push_back(bridge(c, b, pen));
-  return true;
-}
-
-// Where the full lines or circles of two lines or arcs cross: a line stands for its whole
-// line (a segment reaching `reach` beyond both its ends).
-std::vector<TPointD> carrierCrossings(const TQN_Path &P, const TQN_Path &N, double reach) {
-  const auto longSegment = [reach](const TQN_Path &line, TPointD &a, TPointD &b) {
-    const TPointD s = wide(line.StartPt()), e = wide(line.EndPt());
-    const double len = std::hypot(e.X - s.X, e.Y - s.Y);
-    const double ux = len > 0.0 ? (e.X - s.X) / len : 1.0, uy = len > 0.0 ? (e.Y - s.Y) / len : 0.0;
-    a = {s.X - ux * reach, s.Y - uy * reach};
-    b = {e.X + ux * reach, e.Y + uy * reach};
-  };
-  const bool arcP = P.isKind(TShapeKind::Arc), arcN = N.isKind(TShapeKind::Arc);
-  if (arcP && arcN) return circleCircle(wide(P.Center()), P.Width(), wide(N.Center()), N.Width(), false);
-  TPointD a, b;
-  if (arcN) {
-    longSegment(P, a, b);
-    return segmentCircle(a, b, wide(N.Center()), N.Width(), false);
-  }
-  if (arcP) {
-    longSegment(N, a, b);
-    return segmentCircle(a, b, wide(P.Center()), P.Width(), false);
-  }
-  const TPointF t1 = endTangent(P), t2 = startTangent(N);
-  if (std::fabs(cross2(t1, t2)) <= 1e-9) return {};
-  const TPointF x = tangentCrossing(P.EndPt(), t1, N.StartPt(), t2);
-  return {wide(x)};
-}
-
-std::optional<TPointF> nearestOf(const std::vector<TPointD> &points, TPointF to) {
-  std::optional<TPointF> best;
-  double bestDist = 0.0;
-  for (const TPointD &p : points) {
-    const double dist = std::hypot(p.X - to.X, p.Y - to.Y);
-    if (!best || dist < bestDist) {
-      best = narrow(p);
-      bestDist = dist;
+  double length() const {
+    switch (Kind) {
+      case TKind::Line: return dist(A, B);
+      case TKind::Arc: return std::fabs(R * Sweep);
+      case TKind::Cubic: return dist(Q[0], Q[1]) + dist(Q[1], Q[2]) + dist(Q[2], Q[3]);
     }
+    return 0.0;
   }
-  return best;
-}
-
-// How far (degrees) an arc runs on beyond its end (atEnd) or before its start when that
-// end moves to the point; negative when the move cuts it back.
-double arcRunOn(const TQN_Path &arc, TPointF to, bool atEnd) {
-  const float f = angleChange(arc, atEnd ? arc.EndPt() : arc.StartPt(), to);
-  const double grow = atEnd ? f : -f;
-  return arc.SweepAngle() >= 0.0f ? grow : -grow;
-}
-
-// The signed turn (degrees) from direction t1 to direction t2.
-double turnBetween(TPointF t1, TPointF t2) {
-  return std::atan2(cross2(t1, t2), double(t1.X) * t2.X + double(t1.Y) * t2.Y) * kRadToDeg;
-}
-
-// Whether arcs that run on around their circles by `runOn` degrees in all, to meet at a
-// convex corner, stay within half the corner's turn from t1 to t2. The angles come from
-// float points: a run-on of exactly half the turn (a line's copy through the centre of an
-// arc's copy, as at a 60 degree corner with an arc of 6 and a distance of 3) comes out
-// up to 1e-5 degrees over, and still meets.
-bool runsOnWithinHalfTurn(double runOn, TPointF t1, TPointF t2) {
-  return runOn <= std::fabs(turnBetween(t1, t2)) / 2.0 + 1e-3;
-}
-
-// A convex corner whose copies do not meet is rounded as the chain's buffer is: an arc of
-// the distance about the corner, from the end of one copy to the start of the next.
-std::unique_ptr<TQN_Path> roundJoin(TPointF corner, TPointF e, TPointF b, const TOffsetPen &pen) {
-  const double a0 = std::atan2(double(e.Y) - corner.Y, double(e.X) - corner.X);
-  const double a1 = std::atan2(double(b.Y) - corner.Y, double(b.X) - corner.X);
-  double sweep = (a1 - a0) * kRadToDeg;
-  while (sweep > 180.0) sweep -= 360.0;
-  while (sweep < -180.0) sweep += 360.0;
-  const double re = calcDistance(e, corner), rb = calcDistance(b, corner);
-  auto arc = newOffsetShape(pen);
-  if (std::fabs(re - rb) > 1e-4 && std::fabs(sweep) <= 90.0) {
-    // The ends lie at different distances from the corner (copies that end a hair off the
-    // distance): an arc of one radius would start or end beside them and leave a seam.
-    // A cubic from end to end that leaves each along its circle keeps both ends, and
-    // lies within 3e-4 of the radius between them for a quarter turn or less.
-    const double k = 4.0 / 3.0 * std::tan(sweep / kRadToDeg / 4.0);
-    const TPointF ue = (e - corner) * float(1.0 / re), ub = (b - corner) * float(1.0 / rb);
-    const TPointF te(-ue.Y, ue.X), tb(-ub.Y, ub.X);
-    arc->drawBezierPath(e, e + te * float(k * re), b - tb * float(k * rb), b);
-    return arc;
-  }
-  const float r = float((re + rb) * 0.5);
-  arc->drawArcPath(corner, {r, r}, e, b, float(sweep));
-  return arc;
-}
-
-// A convex corner rounded about the chain's corner where both copies end at the distance
-// from it; across dropped pieces whose copies end farther apart, one line straight across.
-void roundOrBridge(TPointF roundAbout, TPointF e, TPointF b, float distance, const TOffsetPen &pen,
-                   std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  if (std::fabs(calcDistance(e, roundAbout) - distance) <= 0.01f * distance &&
-      std::fabs(calcDistance(b, roundAbout) - distance) <= 0.01f * distance)
-    bridges.push_back(roundJoin(roundAbout, e, b, pen));
-  else
-    bridges.push_back(bridge(e, b, pen));
-}
-
-// A corner where the chain turns back on itself (the dip of a heart: the pieces meet with
-// opposite tangents). Where the copies cross behind the corner (they overlap there) both
-// are cut back to the crossing; else they part on either side of the corner, and an arc
-// of the distance about it carries the copy round ahead of it, through corner + d t1, as
-// the chain's buffer does. False where the pieces do not turn back.
-bool joinAtReversal(TQN_Path &P, TQN_Path &N, TPointF corner, float distance, const TOffsetPen &pen,
-                    std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
-  if (double(t1.X) * t2.X + double(t1.Y) * t2.Y > -0.998) return false;
-  if (const std::optional<TJoinCrossing> x = findJoinCrossing(P, N)) {
-    const TPointD at = piecePointAt(P, x->TimeP);
-    if ((at.X - corner.X) * t1.X + (at.Y - corner.Y) * t1.Y < 0.0) {
-      trimPieceAt(P, x->TimeP, true);
-      trimPieceAt(N, x->TimeN, false);
-      return true;
-    }
-  }
-  const double a0 = std::atan2(double(e.Y) - corner.Y, double(e.X) - corner.X);
-  const double a1 = std::atan2(double(b.Y) - corner.Y, double(b.X) - corner.X);
-  const double ahead = std::atan2(double(t1.Y), double(t1.X));
-  const auto turn = [](double a) {
-    a = std::fmod(a * kRadToDeg, 360.0);
-    return a < 0.0 ? a + 360.0 : a;
-  };
-  // The sweep from e to b that passes the point ahead of the corner.
-  const double round = turn(a1 - a0);
-  const double sweep = turn(ahead - a0) <= round ? round : round - 360.0;
-  auto arc = newOffsetShape(pen);
-  arc->drawArcPath(corner, {distance, distance}, e, b, float(sweep));
-  bridges.push_back(std::move(arc));
-  return true;
-}
-
-// Where the copy of an arc meets the copy of a Bezier next to it: where its circle
-// crosses the curve (`Time`: the time on the curve), or where it crosses the straight
-// run-on of the curve's tangent beyond the end that faces the arc (no time), up to
-// `reach` from that end. `curveFirst`: the curve comes before the arc.
-struct TCurveMeet {
-  TPointF Point;
-  std::optional<float> Time;
-};
-std::vector<TCurveMeet> curveMeetsCircle(const TQN_Path &curve, const TQN_Path &arc, bool curveFirst, double reach) {
-  std::vector<TCurveMeet> out;
-  const TCubicBezier c = cubicOf(curve);
-  const TPointD centre = wide(arc.Center());
-  const double r = arc.Width();
-  // Outside the circle above 0, inside below.
-  const auto side = [&](double t) {
-    const TPointF p = bezierPointAt(c, t);
-    return std::hypot(double(p.X) - centre.X, double(p.Y) - centre.Y) - r;
-  };
-  // Each change of side between 64 steps of time, narrowed down by halving.
-  constexpr int kSteps = 64;
-  for (int i = 0; i < kSteps; ++i) {
-    double lo = double(i) / kSteps, hi = double(i + 1) / kSteps;
-    const bool outsideLo = side(lo) > 0.0;
-    if (outsideLo == (side(hi) > 0.0)) continue;
-    for (int k = 0; k < 40; ++k) {
-      const double mid = (lo + hi) / 2;
-      if ((side(mid) > 0.0) == outsideLo)
-        lo = mid;
-      else
-        hi = mid;
-    }
-    const double t = (lo + hi) / 2;
-    out.push_back({bezierPointAt(c, t), float(t)});
-  }
-  const TPointF from = curveFirst ? curve.EndPt() : curve.StartPt();
-  const TPointF away = curveFirst ? endTangent(curve) : startTangent(curve) * -1.0f;
-  const TPointD far{from.X + away.X * reach, from.Y + away.Y * reach};
-  // The segment's crossings count within 0.008 of its length beyond its ends: only those
-  // ahead of the curve's end lie on the run-on.
-  for (const TPointD &p : segmentCircle(wide(from), far, centre, r, false))
-    if ((p.X - from.X) * away.X + (p.Y - from.Y) * away.Y > 0.0) out.push_back({narrow(p), std::nullopt});
-  return out;
-}
-
-// The copies of an arc and a Bezier meet as those of a line and an arc do, on the
-// crossing nearest the corner within the limit: on the curve both are cut there; on the
-// run-on of the curve's end tangent the arc runs on or is cut back to it and a line
-// carries the curve on. Where the copies part and do not meet so, or the arc would run on
-// around its circle further than half the corner's turn, the corner is rounded as the
-// buffer is, about `roundAbout`. False where they overlap and do not meet.
-bool joinArcAndCurve(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbout, float limit, const TOffsetPen &pen,
-                     std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  const bool curveFirst = P.isKind(TShapeKind::Bezier);
-  TQN_Path &curve = curveFirst ? P : N;
-  TQN_Path &arc = curveFirst ? N : P;
-  const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
-  const std::vector<TCurveMeet> meets = curveMeetsCircle(curve, arc, curveFirst, 2.0 * limit);
-  const TCurveMeet *best = nullptr;
-  for (const TCurveMeet &m : meets)
-    if (!best || calcDistance(m.Point, corner) < calcDistance(best->Point, corner)) best = &m;
-  const bool parting = double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0;
-  bool meetsNear = best && calcDistance(best->Point, e) <= limit && calcDistance(best->Point, b) <= limit;
-  if (meetsNear && parting)
-    meetsNear = runsOnWithinHalfTurn(std::max(0.0, arcRunOn(arc, best->Point, !curveFirst)), t1, t2);
-  if (!meetsNear) {
-    if (!parting) return false;
-    roundOrBridge(roundAbout, e, b, limit / 10.0f, pen, bridges);
-    return true;
-  }
-  const TPointF x = best->Point;
-  if (best->Time) {
-    TCubicBezier first, second;
-    splitCubicAt(cubicOf(curve), *best->Time, first, second);
-    const TCubicBezier &kept = curveFirst ? first : second;
-    curve.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
-  } else if (calcDistance(curveFirst ? e : b, x) < 0.1f) {
-    // A run-on shorter than the weld of curve ends (0.1 mm) is the curve's own: the cubic
-    // runs on to the point (as far as its time allows, the rest shifted), so that no stub
-    // of a line is left behind when the ends are welded.
-    movePieceEnd(curve, x, curveFirst);
-  } else if (curveFirst) {
-    bridges.push_back(bridge(e, x, pen));
-  } else {
-    bridges.push_back(bridge(x, b, pen));
-  }
-  movePieceEnd(arc, x, !curveFirst);
-  return true;
-}
-
-// Overlapping copies of a curve and a line that do not cross as they stand may cross on
-// the line's run-on within the limit (a short line's copy ends before the curve's copy
-// reaches it): the curve is cut there, on itself, and the line moved along its own line
-// to that point. (Moving a curve's end far along its tangent would bend its copy off the
-// parallel.) False where they do not cross there either.
-bool cutOnALinesRunOn(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &pen) {
-  const bool lineFirst = P.isKind(TShapeKind::Line);
-  TQN_Path &line = lineFirst ? P : N, &curve = lineFirst ? N : P;
-  if (!line.isKind(TShapeKind::Line) || !curve.isKind(TShapeKind::Bezier)) return false;
-  TOffsetPen probe = pen;
-  probe.IdSource = nullptr;
-  const TPointF a = line.StartPt(), z = line.EndPt(), t = unitOr10(z - a);
-  const std::unique_ptr<TQN_Path> runOn = bridge(a - t * limit, z + t * limit, probe);
-  const std::optional<TJoinCrossing> x = lineFirst ? findJoinCrossing(*runOn, curve) : findJoinCrossing(curve, *runOn);
-  if (!x) return false;
-  const double time = lineFirst ? x->TimeN : x->TimeP;
-  const TPointF at = narrow(piecePointAt(*runOn, lineFirst ? x->TimeP : x->TimeN));
-  trimPieceAt(curve, time, !lineFirst);
-  movePieceEnd(curve, at, !lineFirst);
-  movePieceEnd(line, at, lineFirst);
-  return true;
-}
-
-// Overlapping copies that do not cross may yet touch: N's far end lies on P, or within
-// 0.01 mm of it (a piece shorter than the distance beside a concave corner), or P's start
-// on N. They are cut where they come nearest each other, and a line spans what gap is
-// left. A copy cut down to a point there drops out. False where they come no nearer (a
-// wider gap spanned would come nearer the chain than the distance).
-bool meetWhereTheyTouch(TQN_Path &P, TQN_Path &N, const TOffsetPen &pen,
-                        std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  constexpr int kSteps = 48;
-  const std::vector<TPointF> a = samplePiece(P, kSteps), b = samplePiece(N, kSteps);
-  int bi = 0, bj = 0;
-  float best = calcDistance(a[0], b[0]);
-  for (int i = 0; i <= kSteps; ++i)
-    for (int j = 0; j <= kSteps; ++j)
-      if (const float g = calcDistance(a[std::size_t(i)], b[std::size_t(j)]); g < best) {
-        best = g;
-        bi = i;
-        bj = j;
-      }
-  // Each time settled in turn by a golden-section search within a step either side.
-  double u = double(bi) / kSteps, v = double(bj) / kSteps;
-  const auto gap = [&](double tu, double tv) {
-    const TPointD p = piecePointAt(P, tu), q = piecePointAt(N, tv);
-    return std::hypot(p.X - q.X, p.Y - q.Y);
-  };
-  const auto settle = [&](double &t, const auto &f) {
-    constexpr double kGolden = 0.6180339887498949;
-    double lo = std::max(0.0, t - 1.0 / kSteps), hi = std::min(1.0, t + 1.0 / kSteps);
-    for (int k = 0; k < 40; ++k) {
-      const double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
-      if (f(x1) < f(x2)) hi = x2;
-      else lo = x1;
-    }
-    if (f((lo + hi) / 2.0) < f(t)) t = (lo + hi) / 2.0;
-  };
-  // In turn until the gap stops shrinking: where one copy's end lies on the other, each
-  // settling moves only a little toward it (at most 50 rounds).
-  for (int round = 0; round < 50; ++round) {
-    const double before = gap(u, v);
-    settle(u, [&](double t) { return gap(t, v); });
-    settle(v, [&](double t) { return gap(u, t); });
-    if (before - gap(u, v) < 1e-7) break;
-  }
-  // Where they come nearest at P's end or N's start, they would cross on a run-on: that
-  // join is left to the run-ons.
-  if (gap(u, v) > 0.01 || u > 1.0 - 1e-6 || v < 1e-6) return false;
-  trimPieceAt(P, u, true);
-  trimPieceAt(N, v, false);
-  if (calcDistance(P.EndPt(), N.StartPt()) > 1e-4f) bridges.push_back(bridge(P.EndPt(), N.StartPt(), pen));
-  return true;
-}
-
-// Copies that part where one's tangent runs on across the other's line (across dropped
-// pieces, a line's copy N may start beside P's end and run back across P's tangent): the
-// joint goes where the tangents cross, on the line, as at a tangent corner. The line's
-// other end may yet run on at the next join; where it does not, the line is turned round
-// and drops. Either way round. False (nothing changed) where they do not cross so within
-// the limit.
-bool meetOnATangent(TQN_Path &P, TQN_Path &N, float limit, const TOffsetPen &pen,
-                    std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
-  if (std::fabs(cross2(t1, t2)) > 0.001) {
-    const TPointF k = tangentCrossing(e, t1, b, t2);
-    const double alongP = double(k.X - e.X) * t1.X + double(k.Y - e.Y) * t1.Y;
-    const double alongN = double(k.X - b.X) * t2.X + double(k.Y - b.Y) * t2.Y;
-    const bool near = calcDistance(k, e) <= limit && calcDistance(k, b) <= limit;
-    if (near && ((alongP > 0.0 && alongN > 0.0 && N.isKind(TShapeKind::Line)) ||
-                 (alongP < 0.0 && alongN < 0.0 && P.isKind(TShapeKind::Line)))) {
-      joinAtTangentCorner(P, N, limit, pen, bridges);
-      return true;
-    }
-  }
-  return false;
-}
-
-// Joins the copies P and N of two neighbouring pieces that met at `corner`.
-// `reversal`: the pieces meet at `corner` itself, where a turn back on the chain is a dip.
-// `roundAbout`: the point of the chain a round corner between lines and arcs goes about
-// (across pieces that dropped out, where they lie, not half way between the copies).
-// `nearness` (across dropped pieces): of the crossings of lines' and arcs' copies, those
-// that keep the distance from the chain are taken first. A line's copy may cross a large
-// arc's copy twice a few millimetres apart, and the crossing nearer the dropped stretch
-// lies inside its buffer.
-void joinOffsetPieces(TQN_Path &P, TQN_Path &N, TPointF corner, TPointF roundAbout, float limit, bool reversal,
-                      const TOffsetPen &pen, std::vector<std::unique_ptr<TQN_Path>> &bridges,
-                      const TChainNearness *nearness = nullptr) {
-  const TPointF e = P.EndPt(), b = N.StartPt(), t1 = endTangent(P), t2 = startTangent(N);
-  const double cross = double(t1.X) * -t2.Y + double(t1.Y) * t2.X;
-  const bool curve = P.isKind(TShapeKind::Bezier) || N.isKind(TShapeKind::Bezier);
-  const bool arc = P.isKind(TShapeKind::Arc) || N.isKind(TShapeKind::Arc);
-  if (std::fabs(cross) > 0.001 && !curve) {
-    // Lines and arcs: both run on along their own line or circle, or are cut back on
-    // it, to the crossing nearest the corner. Where the copies part (a convex corner)
-    // and do not meet near enough, or an arc would have to run on around its circle
-    // further than half the corner's turn, the corner is rounded as the buffer is.
-    std::vector<TPointD> crossings = carrierCrossings(P, N, 2.0 * limit);
-    if (nearness) {
-      std::vector<TPointD> keeping;
-      for (const TPointD &q : crossings)
-        if (nearness->keeps(q, double(limit / 10.0f) * (1.0 - 1e-3))) keeping.push_back(q);
-      if (!keeping.empty()) crossings = std::move(keeping);
-    }
-    const std::optional<TPointF> x = nearestOf(crossings, corner);
-    const bool parting = double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0;
-    bool meets = x && calcDistance(*x, e) <= limit && calcDistance(*x, b) <= limit;
-    if (meets && parting && arc) {
-      double runOn = 0.0;
-      if (P.isKind(TShapeKind::Arc)) runOn += std::max(0.0, arcRunOn(P, *x, true));
-      if (N.isKind(TShapeKind::Arc)) runOn += std::max(0.0, arcRunOn(N, *x, false));
-      meets = runsOnWithinHalfTurn(runOn, t1, t2);
-    }
-    if (meets) {
-      movePieceEnd(P, *x, true);
-      movePieceEnd(N, *x, false);
-    } else if (parting) {
-      roundOrBridge(roundAbout, e, b, limit / 10.0f, pen, bridges);
-    } else {
-      bridges.push_back(bridge(e, b, pen));
-    }
-    return;
-  }
-  if (reversal && std::fabs(cross) <= 0.05 && joinAtReversal(P, N, corner, limit / 10.0f, pen, bridges)) return;
-  if (curve && arc && std::fabs(cross) > 0.001 && joinArcAndCurve(P, N, corner, roundAbout, limit, pen, bridges)) return;
-  if (!curve || calcDistance(e, b) < 0.05f) {
-    joinAtTangentCorner(P, N, limit, pen, bridges);
-    return;
-  }
-  // A curve's copy parting from its neighbour's (a convex corner) is bridged along the
-  // tangents to where they cross; where they cross on a line's copy (ahead of its start
-  // or behind its end), the line is cut there; where they cross behind one of the copies
-  // otherwise or beyond the limit, the corner is rounded as the buffer is: a straight line
-  // across would come nearer the corner than the distance (and one from P's end back to a
-  // line's start beyond the crossing would run through the buffer). Copies that overlap
-  // are cut where they cross.
-  if (double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0) {
-    if (std::fabs(cross) <= 0.05 ||
-        (!bridgeGap(e, t1, b, t2, limit, pen, bridges) && !meetOnATangent(P, N, limit, pen, bridges)))
-      roundOrBridge(roundAbout, e, b, limit / 10.0f, pen, bridges);
-    return;
-  }
-  if (const std::optional<TJoinCrossing> x = findJoinCrossing(P, N)) {
-    trimPieceAt(P, x->TimeP, true);
-    trimPieceAt(N, x->TimeN, false);
-  } else if (!meetWhereTheyTouch(P, N, pen, bridges) && !cutOnALinesRunOn(P, N, limit, pen)) {
-    joinAtTangentCorner(P, N, limit, pen, bridges);
-  }
-}
-
-// The run-on of a line or a Bezier beyond its end (atEnd) or before its start: a line's
-// along itself by `reach`, a Bezier's its own cubic by de Casteljau over a quarter of its
-// time (as far as moving its end slides it). None for an arc.
-std::unique_ptr<TQN_Path> runOnOf(const TQN_Path &s, bool atEnd, float reach, const TOffsetPen &pen) {
-  if (s.isKind(TShapeKind::Line)) {
-    const TPointF t = atEnd ? endTangent(s) : startTangent(s);
-    return atEnd ? bridge(s.EndPt(), s.EndPt() + t * reach, pen) : bridge(s.StartPt() - t * reach, s.StartPt(), pen);
-  }
-  if (!s.isKind(TShapeKind::Bezier)) return nullptr;
-  TCubicBezier longer, rest, before, on;
-  splitCubicAt(cubicOf(s), atEnd ? 1.25f : -0.25f, longer, rest);
-  const TCubicBezier &grown = atEnd ? longer : rest;
-  splitCubicAt(grown, atEnd ? 0.8f : 0.2f, before, on);
-  const TCubicBezier &part = atEnd ? on : before;
-  auto runOn = newOffsetShape(pen);
-  runOn->drawBezierPath(part.P0, part.P1, part.P2, part.P3);
-  return runOn;
-}
-
-// Across dropped pieces a copy may end just short of the other copy, where the parts of
-// its curve beyond the crossing dropped inside the buffer: where the copies do not cross
-// as they stand but the run-on of one crosses the other, it runs on to there and the
-// other is cut there; either way round. Only a copy whose piece goes on smoothly into the
-// dropped stretch (`smoothP`, `smoothN`) runs on: beyond a corner of the chain its run-on
-// is no part of the parallel. False (nothing changed) where the copies cross or neither
-// run-on does.
-bool meetOnARunOn(TQN_Path &P, TQN_Path &N, bool smoothP, bool smoothN, float reach, const TOffsetPen &pen) {
-  if ((!smoothP && !smoothN) || findJoinCrossing(P, N)) return false;
-  TOffsetPen probe = pen;
-  probe.IdSource = nullptr;
-  if (const std::unique_ptr<TQN_Path> on = smoothP ? runOnOf(P, true, reach, probe) : nullptr)
-    if (const std::optional<TJoinCrossing> x = findJoinCrossing(*on, N)) {
-      movePieceEnd(P, narrow(piecePointAt(*on, x->TimeP)), true);
-      trimPieceAt(N, x->TimeN, false);
-      return true;
-    }
-  if (const std::unique_ptr<TQN_Path> on = smoothN ? runOnOf(N, false, reach, probe) : nullptr)
-    if (const std::optional<TJoinCrossing> x = findJoinCrossing(P, *on)) {
-      trimPieceAt(P, x->TimeP, true);
-      movePieceEnd(N, narrow(piecePointAt(*on, x->TimeN)), false);
-      return true;
-    }
-  return false;
-}
-
-void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness);
-
-// The path a join of the copies P and N (which part) at the chain's `corner` would take,
-// tried on copies of them: P's run-on from its end to the new joint, the bridges, and N's
-// run-on from the joint to its start, at `steps` equal steps each (a run-on along an
-// arc's circle, else straight). `withEnds`: with the point each part starts from and N's
-// start (they stay where they are), else without. `adjacent`: the pieces meet at the
-// corner, no piece between them dropped out.
-std::vector<TPointD> joinPath(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool adjacent, float limit,
-                              const TOffsetPen &pen, const TChainNearness &nearness, int steps, bool withEnds) {
-  const TPointF e = P.EndPt(), b = N.StartPt();
-  TOffsetPen probe = pen;
-  probe.IdSource = nullptr;
-  const std::unique_ptr<TQN_Path> p = pieceBetween(P, 0.0, 1.0, probe), n = pieceBetween(N, 0.0, 1.0, probe);
-  std::vector<std::unique_ptr<TQN_Path>> made;
-  joinOffsetPieces(*p, *n, adjacent ? corner : (e + b) * 0.5f, corner, limit, adjacent, probe, made,
-                   adjacent ? nullptr : &nearness);
-  const auto runOn = [](const TQN_Path &s, TPointF from, TPointF to, double f) -> TPointD {
-    if (s.isKind(TShapeKind::Arc)) {
-      const TPointF c = s.Center();
-      const double a0 = std::atan2(double(from.Y) - c.Y, double(from.X) - c.X),
-                   a1 = std::atan2(double(to.Y) - c.Y, double(to.X) - c.X);
-      const double turn = std::remainder(a1 - a0, 2.0 * std::numbers::pi), r = calcDistance(from, c), a = a0 + turn * f;
-      return {c.X + r * std::cos(a), c.Y + r * std::sin(a)};
-    }
-    return {from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f};
-  };
-  std::vector<TPointD> path;
-  const int first = withEnds ? 0 : 1;
-  for (int k = first; k <= steps; ++k) path.push_back(runOn(*p, e, p->EndPt(), double(k) / steps));
-  for (const auto &m : made)
-    for (int k = first; k <= steps; ++k) path.push_back(piecePointAt(*m, double(k) / steps));
-  for (int k = steps; k >= first; --k) path.push_back(runOn(*n, b, n->StartPt(), double(k) / steps));
-  return path;
-}
-
-// Whether joining the copies P and N (which part) at the chain's `corner` would come
-// nearer the chain than the distance, measured at 10 points of each part of the join's
-// path. (A mitre across an arc the distance swallows runs through the arc's buffer; the
-// mitre of a sharp corner may reach across to the chain's far side.)
-bool joinComesNearer(const TQN_Path &P, const TQN_Path &N, TPointF corner, bool adjacent, float limit,
-                     const TOffsetPen &pen, const TChainNearness &nearness) {
-  const double nearest = double(limit / 10.0f) * (1.0 - 1e-3);
-  const std::vector<TPointD> path = joinPath(P, N, corner, adjacent, limit, pen, nearness, 10, false);
-  return std::any_of(path.begin(), path.end(), [&](TPointD q) { return !nearness.keeps(q, nearest); });
-}
-
-// A copy as a polyline of 33 points with its box, to measure a join's path against.
-struct TSampledCopy {
-  std::vector<TPointD> Points;
-  double MinX = 0.0, MinY = 0.0, MaxX = 0.0, MaxY = 0.0;
-
-  explicit TSampledCopy(const TQN_Path &copy) {
-    for (const TPointF q : samplePiece(copy, 32)) Points.push_back(wide(q));
-    MinX = MaxX = Points.front().X;
-    MinY = MaxY = Points.front().Y;
-    for (const TPointD &q : Points)
-      MinX = std::min(MinX, q.X), MinY = std::min(MinY, q.Y), MaxX = std::max(MaxX, q.X), MaxY = std::max(MaxY, q.Y);
-  }
-};
-
-// Whether the path crosses one of the copies or comes within `near` of it. Only the
-// segments whose boxes come that near are measured.
-bool pathMeetsACopy(const std::vector<TPointD> &path, const std::vector<const TSampledCopy *> &copies, double near) {
-  const auto boxesMeet = [near](TPointD a1, TPointD a2, double minX, double minY, double maxX, double maxY) {
-    return std::min(a1.X, a2.X) <= maxX + near && minX <= std::max(a1.X, a2.X) + near &&
-           std::min(a1.Y, a2.Y) <= maxY + near && minY <= std::max(a1.Y, a2.Y) + near;
-  };
-  for (const TSampledCopy *copy : copies) {
-    const std::vector<TPointD> &line = copy->Points;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-      if (!boxesMeet(path[i], path[i + 1], copy->MinX, copy->MinY, copy->MaxX, copy->MaxY)) continue;
-      for (std::size_t j = 0; j + 1 < line.size(); ++j)
-        if (boxesMeet(path[i], path[i + 1], std::min(line[j].X, line[j + 1].X), std::min(line[j].Y, line[j + 1].Y),
-                      std::max(line[j].X, line[j + 1].X), std::max(line[j].Y, line[j + 1].Y)) &&
-            (segmentCrossing(narrow(path[i]), narrow(path[i + 1]), narrow(line[j]), narrow(line[j + 1])) ||
-             distanceToSegment(path[i], line[j], line[j + 1]) < near ||
-             distanceToSegment(line[j], path[i], path[i + 1]) < near))
-          return true;
-    }
-  }
-  return false;
-}
-
-// Across pieces that dropped out (their copies lie inside the chain's buffer, or the
-// distance swallows an arc offset toward its centre), the copy goes round the corners of
-// the dropped stretch as the buffer does: from e an arc of the distance about the first
-// corner to where it meets the like circle about the next, on the copy's side, and so on
-// about the last corner to b. Where that fails, it goes about the corners as far along as
-// each circle reaches and leaves out those between (the far side of a spike, whose
-// circles lie inside the buffer), or, along a row of narrow teeth, about the tips only.
-// False (nothing made) where two corners in a row lie more than twice the distance apart
-// or the arcs would come nearer the chain than the distance.
-bool roundAboutTheDroppedCorners(TPointF e, TPointF b, const std::vector<TPointF> &corners, float distance,
-                                 float side, const TChainNearness &nearness, const TOffsetPen &pen,
-                                 std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  // The arcs are taken where they keep the distance from the whole chain: where the
-  // stretch is not short, the circles about its corners run through the buffer of the
-  // pieces between.
-  const auto take = [&](std::vector<std::unique_ptr<TQN_Path>> &arcs) {
-    const double inside = double(distance) * (1.0 - 1e-3);
-    for (const auto &arc : arcs)
-      for (int k = 1; k < 8; ++k)
-        if (!nearness.keeps(piecePointAt(*arc, k / 8.0), inside)) return false;
-    for (auto &arc : arcs) bridges.push_back(std::move(arc));
-    return true;
-  };
-  const auto roundAbout = [&](const std::vector<TPointF> &about) {
-    std::vector<TPointF> centres, through{e};
-    for (const TPointF c : about) {
-      if (!centres.empty()) {
-        const TPointF v = centres.back();
-        const double dx = double(c.X) - v.X, dy = double(c.Y) - v.Y, apart = std::hypot(dx, dy);
-        if (apart < 1e-6) continue;
-        if (apart > 2.0 * distance) return false;
-        // Of the two points where the circles meet, the one on the copy's side (the
-        // screen's left of the way from v to c for a copy at a positive distance), unless
-        // it lies inside the buffer and the other lies farther out (a short piece that
-        // turns against the corner: the edge goes round the other way).
-        const double h = std::sqrt(std::max(0.0, double(distance) * distance - apart * apart / 4.0)) * side;
-        const TPointD mid{(double(v.X) + c.X) / 2.0, (double(v.Y) + c.Y) / 2.0};
-        const TPointD onSide{mid.X + dy / apart * h, mid.Y - dx / apart * h}, across{mid.X - dy / apart * h, mid.Y + dx / apart * h};
-        const double inside = double(distance) * (1.0 - 1e-3);
-        const double nearOnSide = nearness.distance(onSide, distance);
-        const bool turn = nearOnSide < inside && nearness.distance(across, distance) > nearOnSide;
-        through.push_back(narrow(turn ? across : onSide));
-      }
-      centres.push_back(c);
-    }
-    through.push_back(b);
-    std::vector<std::unique_ptr<TQN_Path>> arcs;
-    for (std::size_t k = 0; k < centres.size(); ++k)
-      if (calcDistance(through[k], through[k + 1]) > 1e-4f) arcs.push_back(roundJoin(centres[k], through[k], through[k + 1], pen));
-    return take(arcs);
-  };
-  if (roundAbout(corners)) return true;
-  std::vector<TPointF> reaching{corners.front()};
-  for (std::size_t k = 0; k + 1 < corners.size();) {
-    std::size_t far = k + 1;
-    for (std::size_t j = corners.size() - 1; j > k + 1; --j)
-      if (calcDistance(corners[k], corners[j]) <= 2.0f * distance) {
-        far = j;
+  // The part from time u0 to u1, on the same line, circle or cubic.
+  TElement part(double u0, double u1) const {
+    TElement out = *this;
+    switch (Kind) {
+      case TKind::Line:
+        out.A = at(u0);
+        out.B = at(u1);
+        break;
+      case TKind::Arc:
+        out.A0 = A0 + Sweep * u0;
+        out.Sweep = Sweep * (u1 - u0);
+        break;
+      case TKind::Cubic: {
+        // de Casteljau in doubles: first cut at u1, then the first part at u0 / u1.
+        const auto split = [](const TPointD *q, double t, TPointD *first, TPointD *second) {
+          const TPointD a = q[0] + (q[1] - q[0]) * t, b = q[1] + (q[2] - q[1]) * t, c = q[2] + (q[3] - q[2]) * t;
+          const TPointD ab = a + (b - a) * t, bc = b + (c - b) * t, m = ab + (bc - ab) * t;
+          if (first) first[0] = q[0], first[1] = a, first[2] = ab, first[3] = m;
+          if (second) second[0] = m, second[1] = bc, second[2] = c, second[3] = q[3];
+        };
+        TPointD head[4], tail[4];
+        split(Q, u1, head, nullptr);
+        if (u1 > 0.0) split(head, u0 / u1, nullptr, tail);
+        else std::copy(head, head + 4, tail);
+        std::copy(tail, tail + 4, out.Q);
         break;
       }
-    reaching.push_back(corners[far]);
-    k = far;
-  }
-  if (reaching.size() < corners.size() && roundAbout(reaching)) return true;
-  // A row of teeth narrower than twice the distance: only the circles about the tips on
-  // the copy's side make the buffer's edge. From e the copy goes round the first corner to
-  // where its circle first meets the circle about a later corner within twice the
-  // distance (going round the way the copy turns: as the angle grows for a copy at a
-  // positive distance), then round that corner, and so on to the last, then on to b.
-  std::vector<std::unique_ptr<TQN_Path>> arcs;
-  TPointF p = e;
-  for (std::size_t k = 0; k + 1 < corners.size();) {
-    const TPointF v = corners[k];
-    const double from = std::atan2(double(p.Y) - v.Y, double(p.X) - v.X);
-    std::size_t next = 0;
-    double least = 0.0;
-    TPointF meet;
-    for (std::size_t j = k + 1; j < corners.size(); ++j) {
-      const double dx = double(corners[j].X) - v.X, dy = double(corners[j].Y) - v.Y, apart = std::hypot(dx, dy);
-      if (apart < 1e-6 || apart > 2.0 * distance) continue;
-      const double h = std::sqrt(std::max(0.0, double(distance) * distance - apart * apart / 4.0)) * side;
-      const TPointD q{(double(v.X) + corners[j].X) / 2.0 + dy / apart * h,
-                      (double(v.Y) + corners[j].Y) / 2.0 - dx / apart * h};
-      double turn = (std::atan2(q.Y - v.Y, q.X - v.X) - from) * side;
-      turn -= 2.0 * std::numbers::pi * std::floor(turn / (2.0 * std::numbers::pi));
-      if (turn > 2.0 * std::numbers::pi - 1e-9) turn = 0.0;
-      if (next == 0 || turn <= least) {
-        next = j;
-        least = turn;
-        meet = narrow(q);
-      }
     }
-    if (next == 0) return false;
-    if (calcDistance(p, meet) > 1e-4f) arcs.push_back(roundJoin(v, p, meet, pen));
-    p = meet;
-    k = next;
+    return out;
   }
-  if (calcDistance(p, b) > 1e-4f) arcs.push_back(roundJoin(corners.back(), p, b, pen));
-  return take(arcs);
-}
-
-// Copies across dropped pieces that do not meet well otherwise: each is cut back to where
-// it leaves the chain's buffer, and where both cut ends then lie at the distance from one
-// corner of the dropped stretch (a notch the copy goes round), an arc about that corner
-// joins them. False (the copies unchanged) where no corner does.
-bool roundAboutOneDroppedCorner(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N, const TQN_Path &pieceN,
-                                const std::vector<TPointF> &corners, float sd, const TChainNearness &nearness,
-                                const TOffsetPen &pen, std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  TOffsetPen probe = pen;
-  probe.IdSource = nullptr;
-  const std::unique_ptr<TQN_Path> p = pieceBetween(P, 0.0, 1.0, probe), n = pieceBetween(N, 0.0, 1.0, probe);
-  trimOpenEnd(*p, pieceP, false, sd, nearness);
-  trimOpenEnd(*n, pieceN, true, sd, nearness);
-  // A cut end lies at the distance within 1e-3 of it, and a curve's within its cubic's
-  // stray from the exact parallel as well (0.006 mm). A curve's copy that lies wholly
-  // inside the buffer is not cut: where the parallel nears a cusp (the curve bends about
-  // as tight as the distance) it keeps within 0.01 mm inside the corner's circle, and its
-  // end goes out onto it.
-  const float distance = std::fabs(sd), slack = 1e-3f * distance + 1e-4f;
-  const float slackP = slack + (P.isKind(TShapeKind::Bezier) ? 0.006f : 0.0f);
-  const float slackN = slack + (N.isKind(TShapeKind::Bezier) ? 0.006f : 0.0f);
-  const auto atTheDistance = [&](TPointF q, TPointF c, float within, bool curve) {
-    const float off = calcDistance(q, c) - distance;
-    return off <= within && -off <= within + (curve ? 0.01f : 0.0f);
-  };
-  // A curve's copy whose end lies outside the corner's circle (the dropped piece next to
-  // it left a short stretch of its copy outside the buffer) runs on along its own cubic,
-  // by at most a quarter of its time, to the circle: how far along its end tangent.
-  const auto runOnToTheCircle = [&](const TQN_Path &copy, bool atEnd, TPointF c) -> std::optional<TPointF> {
-    if (!copy.isKind(TShapeKind::Bezier)) return std::nullopt;
-    const TPointF q = atEnd ? copy.EndPt() : copy.StartPt();
-    const TPointF t = atEnd ? endTangent(copy) : -startTangent(copy);
-    // |q + s t - c| = distance for the least s > 0, where q lies outside the circle.
-    const double bx = double(q.X) - c.X, by = double(q.Y) - c.Y;
-    const double half = bx * t.X + by * t.Y, rest = bx * bx + by * by - double(distance) * distance;
-    const double disc = half * half - rest;
-    if (rest <= 0.0 || half >= 0.0 || disc < 0.0) return std::nullopt;
-    const double along = -half - std::sqrt(disc);
-    const TCubicBezier cubic = cubicOf(copy);
-    const TPointF slope = BezierDerivative(cubic, atEnd ? 1.0f : 0.0f);
-    if (along > 0.25 * double(length(slope))) return std::nullopt;
-    return TPointF(float(q.X + t.X * along), float(q.Y + t.Y * along));
-  };
-  for (const TPointF c : corners) {
-    const std::optional<TPointF> onP = atTheDistance(p->EndPt(), c, slackP, P.isKind(TShapeKind::Bezier))
-                                           ? std::optional<TPointF>(p->EndPt())
-                                           : runOnToTheCircle(*p, true, c);
-    const std::optional<TPointF> onN = atTheDistance(n->StartPt(), c, slackN, N.isKind(TShapeKind::Bezier))
-                                           ? std::optional<TPointF>(n->StartPt())
-                                           : runOnToTheCircle(*n, false, c);
-    if (!onP || !onN) continue;
-    const auto onCircle = [&](TPointF q, float r) {
-      const float away = calcDistance(q, c);
-      return away > 0.0f ? c + (q - c) * (r / away) : q;
-    };
-    const auto onTheCircle = [&](TPointF q) { return onCircle(q, distance); };
-    // The arc is tried at the ends' mean distance, or the distance where they lie nearer.
-    const float r = std::max(distance, (calcDistance(*onP, c) + calcDistance(*onN, c)) / 2.0f);
-    const auto arc = roundJoin(c, onCircle(*onP, r), onCircle(*onN, r), probe);
-    bool keeps = true;
-    for (int k = 1; k < 8 && keeps; ++k)
-      keeps = nearness.keeps(piecePointAt(*arc, k / 8.0), double(distance) * (1.0 - 1e-3));
-    if (!keeps) continue;
-    trimOpenEnd(P, pieceP, false, sd, nearness);
-    trimOpenEnd(N, pieceN, true, sd, nearness);
-    if (calcDistance(*onP, P.EndPt()) > 0.0f) movePieceEnd(P, *onP, true);
-    if (calcDistance(*onN, N.StartPt()) > 0.0f) movePieceEnd(N, *onN, false);
-    // A curve's copy cut back lies within its cubic's stray of the distance: its end goes
-    // onto the arc's circle, so that the arc meets it there.
-    const auto ontoTheCircle = [&](TQN_Path &copy, bool atEnd) {
-      if (copy.isKind(TShapeKind::Bezier)) movePieceEnd(copy, onTheCircle(atEnd ? copy.EndPt() : copy.StartPt()), atEnd);
-    };
-    ontoTheCircle(P, true);
-    ontoTheCircle(N, false);
-    bridges.push_back(roundJoin(c, P.EndPt(), N.StartPt(), pen));
-    return true;
-  }
-  return false;
-}
-
-// Copies across dropped pieces that come together where they leave the chain's buffer:
-// each is cut back to where it leaves it, and a line joins the cut ends where it keeps
-// the distance (a spike's copies that near each other along its root without crossing,
-// the dropped piece's buffer between them). False (the copies unchanged) where it does
-// not.
-bool meetOutsideTheBuffer(TQN_Path &P, const TQN_Path &pieceP, TQN_Path &N, const TQN_Path &pieceN, float sd,
-                          const TChainNearness &nearness, const TOffsetPen &pen,
-                          std::vector<std::unique_ptr<TQN_Path>> &bridges) {
-  TOffsetPen probe = pen;
-  probe.IdSource = nullptr;
-  const std::unique_ptr<TQN_Path> p = pieceBetween(P, 0.0, 1.0, probe), n = pieceBetween(N, 0.0, 1.0, probe);
-  trimOpenEnd(*p, pieceP, false, sd, nearness);
-  trimOpenEnd(*n, pieceN, true, sd, nearness);
-  if (findJoinCrossing(*p, *n)) return false;
-  const std::unique_ptr<TQN_Path> across = bridge(p->EndPt(), n->StartPt(), probe);
-  const double inside = double(std::fabs(sd)) * (1.0 - 1e-3);
-  for (int k = 1; k < 8; ++k)
-    if (!nearness.keeps(piecePointAt(*across, k / 8.0), inside)) return false;
-  trimOpenEnd(P, pieceP, false, sd, nearness);
-  trimOpenEnd(N, pieceN, true, sd, nearness);
-  if (calcDistance(P.EndPt(), N.StartPt()) > 1e-4f) bridges.push_back(bridge(P.EndPt(), N.StartPt(), pen));
-  return true;
-}
-
-// Whether a joined copy still runs the way its uncut copy ran: a line or an arc not
-// turned round, a curve not cut back to where its ends meet. One join may cut a copy back
-// past its far end and the next carry it on beyond that: such an arc counts as turned
-// round, and so does such a line next to a curve (`nextToACurve`), whose end the join
-// would move that far (bending it off its parallel). Between lines and arcs such a line
-// is the mitre of a convex corner beyond a concave one, and keeps the distance.
-bool runsAsBefore(const TQN_Path &joined, const TQN_Path &uncut, bool nextToACurve) {
-  if (joined.isKind(TShapeKind::Bezier))
-    return calcDistance(joined.StartPt(), joined.EndPt()) >= std::min(1e-3f, 0.5f * calcDistance(uncut.StartPt(), uncut.EndPt()));
-  if (joined.isKind(TShapeKind::Arc)) {
-    const float a = joined.SweepAngle(), b = uncut.SweepAngle();
-    if (std::fabs(a) <= 1e-4f || (a > 0.0f) != (b > 0.0f) || std::fabs(a) > 360.0f + 1e-3f) return false;
-    if (std::fabs(b) >= 360.0f) return true;
-    // A point's angle from the uncut start along the sweep, the part of the circle the
-    // uncut copy leaves out split between before its start and beyond its end.
-    const double lowest = -(360.0 - std::fabs(double(b))) / 2.0;
-    const auto along = [&](TPointF p) {
-      double f = double(angleChange(uncut, uncut.StartPt(), p)) * (b > 0.0f ? 1.0 : -1.0);
-      if (f < lowest) f += 360.0;
-      if (f >= lowest + 360.0) f -= 360.0;
-      return f;
-    };
-    return along(joined.StartPt()) < std::fabs(double(b)) && along(joined.EndPt()) > 0.0;
-  }
-  if (joined.isKind(TShapeKind::Line)) {
-    const TPointF d0 = uncut.EndPt() - uncut.StartPt();
-    const auto ahead = [&](TPointF from, TPointF to) { return double(to.X - from.X) * d0.X + double(to.Y - from.Y) * d0.Y > 0.0; };
-    return ahead(joined.StartPt(), joined.EndPt()) &&
-           (!nextToACurve || (ahead(joined.StartPt(), uncut.EndPt()) && ahead(uncut.StartPt(), joined.EndPt())));
-  }
-  return true;
-}
-
-// What the drops are decided on.
-struct TDropCheck {
-  const TChainNearness &Nearness;
 };
 
-// A point of the piece's copy at the signed distance sd as the exact parallel has it: on
-// a curve, the parallel's point off the curve's point nearest to it; on a line or an arc
-// (whose copies are exact) the point itself.
-TPointD onExactParallel(TPointD q, const TQN_Path &piece, float sd) {
-  if (!piece.isKind(TShapeKind::Bezier)) return q;
-  const TCubicBezier c = cubicOf(piece);
-  const double t = nearestCubicTime(c, q);
-  const TPointD p = piecePointAt(piece, t);
-  const TPointF dv = BezierDerivative(c, float(t));
-  const double len = std::hypot(double(dv.X), double(dv.Y));
-  return len > 1e-9 ? TPointD{p.X + sd * dv.Y / len, p.Y - sd * dv.X / len} : q;
+TElement lineElement(TPointD a, TPointD b, int source) {
+  TElement e;
+  e.Kind = TKind::Line;
+  e.A = a;
+  e.B = b;
+  e.Source = source;
+  return e;
 }
 
-// Whether the copy of the piece at the signed distance sd lies inside the chain's buffer:
-// every one of 16 points along it, its ends left aside (a joint lies on the neighbour's
-// copy, at the distance) unless it is an end of an open chain's copy (`openStart`,
-// `openEnd`), comes nearer to the chain than |sd| by more than 1e-3 of it.
-// A curve's copy is measured on the exact parallel: each point is moved to the parallel's
-// point off the nearest point of the curve, so that the cubic's own stray decides nothing.
-bool liesInsideTheBuffer(const TQN_Path &copy, const TQN_Path &piece, float sd, const TChainNearness &nearness,
-                         bool openStart, bool openEnd) {
-  constexpr int kSamples = 16;
-  const float distance = std::fabs(sd);
-  const double inside = double(distance) * (1.0 - 1e-3);
-  // A point at the distance from another piece, straight off a point inside it, but on
-  // the side its copy does not go to, lies on the far side of that piece: where a narrow
-  // spike closes to a cusp, the copy of one side runs along the outer copy of the other.
-  // So does a point beyond the piece's end (where its copy ran on to a join) that lies
-  // nearer to another piece, on that side of it, than to its own piece.
-  const float side = sd > 0.0f ? 1.0f : -1.0f;
-  const auto behindAnother = [&](TPointD q) {
-    const float within = std::max(distance, float(distanceToPiece(piece, q))) * (1.0f + 1e-3f);
-    for (const TQN_Path *other : nearness.piecesInReach(q, double(within))) {
-      if (other == &piece) continue;
-      const TPieceSide at = pieceSide(*other, narrow(q));
-      if (at.FootInside && at.Distance <= within && at.Side != side) return true;
-    }
-    return false;
-  };
-  const auto outside = [&](double u) {
-    const TPointD q = onExactParallel(piecePointAt(copy, u), piece, sd);
-    return nearness.keeps(q, inside) && !behindAnother(q);
-  };
-  for (int k = 0; k < kSamples; ++k)
-    if (outside((k + 0.5) / kSamples)) return false;
-  // An end of an open chain's copy joins nothing: there it is measured too.
-  return !(openStart && outside(0.0)) && !(openEnd && outside(1.0));
+TElement arcElement(TPointD c, double r, double a0, double sweep, int source) {
+  TElement e;
+  e.Kind = TKind::Arc;
+  e.C = c;
+  e.R = r;
+  e.A0 = a0;
+  e.Sweep = sweep;
+  e.Source = source;
+  return e;
 }
 
-// An open chain's copy starts (atStart) or ends where the exact offset does: the first or
-// last copy, where its free end lies inside the chain's buffer (next to end pieces that
-// dropped out, or near another piece of the chain), is cut back to where it leaves the
-// buffer, found in 64 steps and narrowed by halving. An end that lies only on the buffer's
-// edge, the copy going in within the first step, counts as inside: at the tip of a spike
-// that closes to a cusp, a side's copy starts at the distance from the other side too.
-void trimOpenEnd(TQN_Path &copy, const TQN_Path &piece, bool atStart, float sd, const TChainNearness &nearness) {
-  const float distance = std::fabs(sd);
-  const double inside = double(distance) - 1e-4;
-  const auto out = [&](double u) {
-    return nearness.keeps(onExactParallel(piecePointAt(copy, atStart ? u : 1.0 - u), piece, sd), inside);
-  };
-  constexpr int kSteps = 64;
-  if (out(0.0) && out(1.0 / kSteps)) return;
-  int k = 1;
-  while (k <= kSteps && !out(double(k) / kSteps)) ++k;
-  if (k > kSteps) return;
-  double lo = double(k - 1) / kSteps, hi = double(k) / kSteps;
-  for (int i = 0; i < 50; ++i) {
-    const double mid = (lo + hi) / 2.0;
-    if (!out(mid)) lo = mid;
-    else hi = mid;
+// Whether the curve bends tighter than the signed distance sd toward the side of its copy
+// all along (at 9 times): there its exact parallel runs backward, and every point of it
+// lies nearer the curve than the distance.
+bool turnsBackAllAlong(const TCubicBezier &c, double sd) {
+  const TPointD p0 = wide(c.P0), p1 = wide(c.P1), p2 = wide(c.P2), p3 = wide(c.P3);
+  for (int k = 0; k <= 8; ++k) {
+    const double t = k / 8.0, mt = 1.0 - t;
+    const TPointD d1 = (p1 - p0) * (3 * mt * mt) + (p2 - p1) * (6 * mt * t) + (p3 - p2) * (3 * t * t);
+    const TPointD d2 = (p2 - p1 * 2.0 + p0) * (6 * mt) + (p3 - p2 * 2.0 + p1) * (6 * t);
+    // The parallel's velocity along the curve's: |d1|^2 + sd cross(d1, d2) / |d1|.
+    const double speed = norm(d1);
+    if (speed < 1e-12 || speed * speed * speed + sd * cross(d1, d2) >= 0.0) return false;
   }
-  trimPieceAt(copy, atStart ? hi : 1.0 - hi, !atStart);
+  return true;
 }
 
-// Of the flagged copies (positions in `live`, in order), those to drop together: none
-// next to another dropped one, so that every join they change has one dropped piece
-// between. The `preferred` ones are taken first.
-std::vector<std::size_t> spacedOut(const std::vector<std::size_t> &flagged, const std::vector<bool> &preferred,
-                                   std::size_t liveCount, bool closed) {
-  std::vector<std::size_t> out;
-  const auto apart = [&](std::size_t a, std::size_t b) {
-    const std::size_t gap = a > b ? a - b : b - a;
-    return gap >= 2 && (!closed || liveCount - gap >= 2);
-  };
-  for (const bool first : {true, false})
-    for (std::size_t f = 0; f < flagged.size(); ++f)
-      if (preferred[f] == first &&
-          std::all_of(out.begin(), out.end(), [&](std::size_t k) { return apart(k, flagged[f]); }))
-        out.push_back(flagged[f]);
-  std::sort(out.begin(), out.end());
-  return out;
+// The copy of a piece at the signed distance sd (to the left of the direction of travel as
+// seen on the screen, outward on an arc of positive sweep): none for a line without length,
+// an arc whose radius would not stay above 0, or another kind.
+std::optional<TElement> copyOf(const TQN_Path &piece, double sd, int source) {
+  if (piece.isKind(TShapeKind::Line)) {
+    const TPointD a = wide(piece.StartPt()), b = wide(piece.EndPt()), dv = b - a;
+    const double len = norm(dv);
+    if (len < 1e-9) return std::nullopt;
+    const TPointD shift{sd * dv.Y / len, -sd * dv.X / len};
+    return lineElement(a + shift, b + shift, source);
+  }
+  if (piece.isKind(TShapeKind::Arc)) {
+    const double sweep = double(piece.SweepAngle()) / kRadToDeg;
+    const double r = double(piece.Width()) + (sweep < 0.0 ? -sd : sd);
+    if (r <= 0.0) return std::nullopt;
+    const TPointD c = wide(piece.Center());
+    return arcElement(c, r, angleOf(wide(piece.StartPt()) - c), sweep, source);
+  }
+  if (piece.isKind(TShapeKind::Bezier)) {
+    if (turnsBackAllAlong(cubicOf(piece), sd)) return std::nullopt;
+    const TCubicBezier q = OffsetBezier(cubicOf(piece), float(sd));
+    TElement e;
+    e.Kind = TKind::Cubic;
+    e.Q[0] = wide(q.P0);
+    e.Q[1] = wide(q.P1);
+    e.Q[2] = wide(q.P2);
+    e.Q[3] = wide(q.P3);
+    e.Source = source;
+    return e;
+  }
+  return std::nullopt;
 }
 
-// One pass of the joins over the copies of the pieces `live` (indices into `pieces`):
-// the copies in chain order, each followed by the bridging shapes of its join with the
-// next. With `nearness`, `dropped` gets the positions in `live` of the copies to drop:
-// those the joins turned round, else those inside the chain's buffer; of neighbours, one.
-std::vector<std::unique_ptr<TQN_Path>> joinCopies(const std::vector<const TQN_Path *> &pieces,
-                                                  const std::vector<std::size_t> &live, float distance, float s,
-                                                  bool closed, const TOffsetPen &pen, const TDropCheck *check,
-                                                  std::vector<std::size_t> *dropped,
-                                                  std::vector<int> *sourceLineTypes = nullptr,
-                                                  std::vector<std::size_t> *turnedRound = nullptr) {
-  std::vector<std::unique_ptr<TQN_Path>> offsets, uncut;
-  TOffsetPen probePen = pen;
-  probePen.IdSource = nullptr;
-  for (const std::size_t i : live) {
-    const TQN_Path *piece = pieces[i];
-    const float d = distance * s * (piece->isKind(TShapeKind::Arc) && piece->SweepAngle() < 0.0f ? -1.0f : 1.0f);
-    offsets.push_back(offsetChainPiece(*piece, d, pen));
-    if (check && (dropped || turnedRound)) uncut.push_back(offsetChainPiece(*piece, d, probePen));
-  }
-  const float limit = 10.0f * distance;
-  std::vector<std::vector<std::unique_ptr<TQN_Path>>> bridges(offsets.size());
-  // Which copy each live piece has, and the copies sampled as the joins leave them.
-  std::unordered_map<const TQN_Path *, std::size_t> copyOfPiece;
-  for (std::size_t k = 0; k < live.size(); ++k) copyOfPiece.emplace(pieces[live[k]], k);
-  std::vector<std::vector<TSampledCopy>> sampled(offsets.size());
-  for (std::size_t i = 0; i < offsets.size(); ++i) {
-    // The last join moved the ends of this copy and the one before.
-    sampled[i].clear();
-    if (i > 0) sampled[i - 1].clear();
-    std::size_t next = i + 1;
-    if (next == offsets.size()) {
-      if (!closed || offsets.size() < 2) break;
-      next = 0;
-    }
-    const TPointF corner = (pieces[live[i]]->EndPt() + pieces[live[next]]->StartPt()) * 0.5f;
-    // Neighbours in the chain meet where their pieces meet; across a dropped piece, where
-    // their copies would, and round the chain's corner where the dropped pieces lie.
-    const bool adjacent = live[next] == (live[i] + 1) % pieces.size();
-    if (!adjacent && check) {
-      // Across dropped pieces, in the joins that are kept: a copy that runs on along its
-      // own curve into the other copy meets it there. Whether a piece goes on into the
-      // next without a corner (within about a degree):
-      const auto smooth = [&](std::size_t a, std::size_t b) {
-        const TPointF t1 = endTangent(*pieces[a]), t2 = startTangent(*pieces[b]);
-        return double(t1.X) * t2.X + double(t1.Y) * t2.Y > 0.9998;
-      };
-      if (!dropped && meetOnARunOn(*offsets[i], *offsets[next], smooth(live[i], (live[i] + 1) % pieces.size()),
-                                   smooth((live[next] + pieces.size() - 1) % pieces.size(), live[next]), distance, pen))
-        continue;
-      // Else, where the copies part and joining them straight would run through the
-      // buffer of the dropped stretch, or where they overlap and never cross, the copy
-      // goes round the stretch's corners instead. These measures against the whole chain
-      // are too slow to repeat on every pass that decides the drops: there parting copies
-      // get the plain join, and overlapping ones none (the plain join would carry them on
-      // to where their tangents cross and turn one round).
-      const TQN_Path &P = *offsets[i], &N = *offsets[next];
-      const TPointF t1 = endTangent(P);
-      const bool parting =
-          double(N.StartPt().X - P.EndPt().X) * t1.X + double(N.StartPt().Y - P.EndPt().Y) * t1.Y > 0.0;
-      if (parting ? !dropped && joinComesNearer(P, N, corner, false, limit, pen, check->Nearness)
-                  : !findJoinCrossing(P, N)) {
-        if (dropped) continue;
-        std::vector<TPointF> corners;
-        for (std::size_t k = live[i]; k != live[next]; k = (k + 1) % pieces.size()) corners.push_back(pieces[k]->EndPt());
-        if (roundAboutTheDroppedCorners(P.EndPt(), N.StartPt(), corners, distance, s, check->Nearness, pen, bridges[i])) continue;
-        if (roundAboutOneDroppedCorner(*offsets[i], *pieces[live[i]], *offsets[next], *pieces[live[next]],
-                                                   corners, distance * s, check->Nearness, pen, bridges[i]))
-          continue;
-        if (meetOutsideTheBuffer(*offsets[i], *pieces[live[i]], *offsets[next], *pieces[live[next]], distance * s,
-                                 check->Nearness, pen, bridges[i]))
-          continue;
-      }
-    }
-    if (adjacent && check && !dropped) {
-      // Where the copies part at a sharp corner (a turn of more than 120 degrees), or
-      // where the mitre reaches another piece's buffer, the long mitre or bridge along
-      // their tangents may reach across into the buffer of the chain's far side: the
-      // corner is rounded as the buffer is. Only in the joins that are kept, as above.
-      const TQN_Path &P = *offsets[i], &N = *offsets[next];
-      const TPointF t1 = endTangent(P), t2 = startTangent(N), e = P.EndPt(), b = N.StartPt();
-      const bool parting = double(b.X - e.X) * t1.X + double(b.Y - e.Y) * t1.Y > 0.0;
-      const bool sharp = double(t1.X) * t2.X + double(t1.Y) * t2.Y < -0.5;
-      // At a blunter corner beside a narrow neck, the mitre may reach across the neck: its
-      // tip or the middle of either leg comes nearer than the distance to a piece other
-      // than the two that meet and their neighbours (a neighbour's buffer is reached
-      // without any neck, as where an arc's copy meets its neighbour's nearly tangent).
-      const auto mitreReachesAcross = [&] {
-        if (std::fabs(cross2(t1, t2)) <= 1e-9) return false;
-        const TPointF k = tangentCrossing(e, t1, b, t2);
-        if (double(k.X - e.X) * t1.X + double(k.Y - e.Y) * t1.Y <= 0.0) return false;
-        const double nearest = double(distance) * (1.0 - 1e-3);
-        for (const TPointF q : {k, (e + k) * 0.5f, (k + b) * 0.5f})
-          for (const TQN_Path *other : check->Nearness.piecesInReach(wide(q), nearest))
-            if (other != pieces[live[i]] && other != pieces[live[next]] &&
-                other != pieces[(live[i] + pieces.size() - 1) % pieces.size()] &&
-                other != pieces[(live[next] + 1) % pieces.size()] && distanceToPiece(*other, wide(q)) < nearest)
-              return true;
-        return false;
-      };
-      // Where the mitre or the run-ons cross another copy or pass within 0.1 mm of it, they
-      // would shut a pocket of the copy's side off as a ring of its own, or pinch it in two
-      // there; the buffer's round corner leaves it whole. Not where the round meets that
-      // copy too (it passes by the joint's own ends): the loop cutter sorts that out.
-      // Against the copies of the pieces in reach of the join's path as they stand, with
-      // their bridges.
-      const auto mitreCrossesACopy = [&] {
-        if (calcDistance(e, b) < 1e-3f) return false;
-        const std::vector<TPointD> path = joinPath(P, N, corner, true, limit, pen, check->Nearness, 16, true);
-        double minX = path[0].X, maxX = minX, minY = path[0].Y, maxY = minY;
-        for (const TPointD &q : path) {
-          minX = std::min(minX, q.X), maxX = std::max(maxX, q.X);
-          minY = std::min(minY, q.Y), maxY = std::max(maxY, q.Y);
-        }
-        const double reach = std::hypot(maxX - minX, maxY - minY) / 2.0 + 1.5 * double(distance);
-        std::vector<const TSampledCopy *> copies;
-        for (const TQN_Path *other : check->Nearness.piecesInReach({(minX + maxX) / 2.0, (minY + maxY) / 2.0}, reach))
-          if (const auto at = copyOfPiece.find(other);
-              at != copyOfPiece.end() && at->second != i && at->second != next) {
-            std::vector<TSampledCopy> &cached = sampled[at->second];
-            if (cached.empty()) {
-              cached.emplace_back(*offsets[at->second]);
-              for (const auto &bridge : bridges[at->second]) cached.emplace_back(*bridge);
-            }
-            for (const TSampledCopy &c : cached) copies.push_back(&c);
-          }
-        if (!pathMeetsACopy(path, copies, 0.1)) return false;
-        const std::unique_ptr<TQN_Path> round = roundJoin(corner, e, b, probePen);
-        std::vector<TPointD> around;
-        for (int k = 0; k <= 16; ++k) around.push_back(piecePointAt(*round, k / 16.0));
-        return !pathMeetsACopy(around, copies, 0.1);
-      };
-      if (parting && std::fabs(calcDistance(e, corner) - distance) <= 0.01f * distance &&
-          std::fabs(calcDistance(b, corner) - distance) <= 0.01f * distance &&
-          (((sharp || mitreReachesAcross()) && joinComesNearer(P, N, corner, true, limit, pen, check->Nearness)) ||
-           mitreCrossesACopy())) {
-        bridges[i].push_back(roundJoin(corner, e, b, pen));
-        continue;
-      }
-    }
-    joinOffsetPieces(*offsets[i], *offsets[next],
-                     adjacent ? corner : (offsets[i]->EndPt() + offsets[next]->StartPt()) * 0.5f, corner, limit,
-                     adjacent, pen, bridges[i],
-                     adjacent || !check ? nullptr : &check->Nearness);
-  }
-  if (check && dropped) {
-    std::vector<std::size_t> flagged;
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-      const bool firstOpen = !closed && i == 0, lastOpen = !closed && i + 1 == offsets.size();
-      const bool nextToACurve =
-          (!firstOpen && pieces[live[(i + offsets.size() - 1) % offsets.size()]]->isKind(TShapeKind::Bezier)) ||
-          (!lastOpen && pieces[live[(i + 1) % offsets.size()]]->isKind(TShapeKind::Bezier));
-      if (!runsAsBefore(*offsets[i], *uncut[i], nextToACurve)) flagged.push_back(i);
-    }
-    // A part of a curve cut for its copy drops by itself: where the parallel turns back,
-    // or where a neighbour's copy crosses it further on. Of neighbours that both lie
-    // inside, a curve's copy that does so before any join goes first: joined to its
-    // neighbour it may have cut that back to where it lies inside the buffer too.
-    std::vector<bool> preferred(flagged.size(), false);
-    // A copy turned round by its join with a curve's copy that lies inside the buffer
-    // before any join: that curve goes first (else both may go, and with them the copy).
-    const std::size_t turned = flagged.size();
-    for (std::size_t f = 0; f < turned; ++f)
-      for (const int step : {-1, 1}) {
-        const std::size_t i = flagged[f];
-        if (!closed && ((step < 0 && i == 0) || (step > 0 && i + 1 == offsets.size()))) continue;
-        const std::size_t j = step < 0 ? (i + offsets.size() - 1) % offsets.size() : (i + 1) % offsets.size();
-        if (j == i || !pieces[live[j]]->isKind(TShapeKind::Bezier) ||
-            std::find(flagged.begin(), flagged.end(), j) != flagged.end())
-          continue;
-        if (liesInsideTheBuffer(*uncut[j], *pieces[live[j]], distance * s, check->Nearness, !closed && j == 0,
-                                !closed && j + 1 == offsets.size())) {
-          flagged.push_back(j);
-          preferred.push_back(true);
-        }
-      }
-    if (flagged.empty())
-      for (std::size_t i = 0; i < offsets.size(); ++i) {
-        const bool openStart = !closed && i == 0, openEnd = !closed && i + 1 == offsets.size();
-        if (!liesInsideTheBuffer(*offsets[i], *pieces[live[i]], distance * s, check->Nearness, openStart, openEnd))
-          continue;
-        flagged.push_back(i);
-        preferred.push_back(!pieces[live[i]]->isKind(TShapeKind::Line) &&
-                            liesInsideTheBuffer(*uncut[i], *pieces[live[i]], distance * s, check->Nearness, openStart,
-                                                openEnd));
-      }
-    *dropped = spacedOut(flagged, preferred, offsets.size(), closed);
-  }
-  if (check && turnedRound)
-    for (std::size_t i = 0; i < offsets.size(); ++i)
-      if (!offsets[i]->isKind(TShapeKind::Bezier) && !runsAsBefore(*offsets[i], *uncut[i], false))
-        turnedRound->push_back(i);
-  std::vector<std::unique_ptr<TQN_Path>> result;
-  for (std::size_t i = 0; i < offsets.size(); ++i) {
-    if (sourceLineTypes) sourceLineTypes->insert(sourceLineTypes->end(), 1 + bridges[i].size(), pieces[live[i]]->FPalletIndex);
-    result.push_back(std::move(offsets[i]));
-    for (auto &b : bridges[i]) result.push_back(std::move(b));
-  }
-  return result;
-}
+// ----- curves cut for their copies -----
 
 // How far the cubic copy of the curve at the signed distance strays from the exact
 // parallel: at 16 times along it, how far its point lies off the distance from the curve
 // (measured first against the parallel's point at the same time, which is never nearer).
-double copyStray(const TCubicBezier &c, float sd) {
+// Once it strays more than `enough`, the times after are not looked at.
+double copyStray(const TCubicBezier &c, float sd, double enough) {
   const TCubicBezier copy = OffsetBezier(c, sd);
   const TPointD p0 = wide(c.P0), p1 = wide(c.P1), p2 = wide(c.P2), p3 = wide(c.P3);
   double worst = 0.0;
@@ -1251,16 +230,15 @@ double copyStray(const TCubicBezier &c, float sd) {
     const double t = k / 16.0;
     const TPointD q = wide(bezierPointAt(copy, t)), p = cubicPointAt(p0, p1, p2, p3, t);
     const double mt = 1.0 - t;
-    const TPointD dv{3 * mt * mt * (p1.X - p0.X) + 6 * mt * t * (p2.X - p1.X) + 3 * t * t * (p3.X - p2.X),
-                     3 * mt * mt * (p1.Y - p0.Y) + 6 * mt * t * (p2.Y - p1.Y) + 3 * t * t * (p3.Y - p2.Y)};
-    const double len = std::hypot(dv.X, dv.Y);
+    const TPointD dv = (p1 - p0) * (3 * mt * mt) + (p2 - p1) * (6 * mt * t) + (p3 - p2) * (3 * t * t);
+    const double len = norm(dv);
     if (len > 1e-12) {
       const TPointD exact{p.X + sd * dv.Y / len, p.Y - sd * dv.X / len};
-      const double off = std::hypot(q.X - exact.X, q.Y - exact.Y);
-      if (off <= worst) continue;
+      if (dist(q, exact) <= worst) continue;
     }
     const TPointD foot = cubicPointAt(p0, p1, p2, p3, nearestCubicTime(c, q));
-    worst = std::max(worst, std::fabs(std::hypot(q.X - foot.X, q.Y - foot.Y) - std::fabs(double(sd))));
+    worst = std::max(worst, std::fabs(dist(q, foot) - std::fabs(double(sd))));
+    if (worst > enough) break;
   }
   return worst;
 }
@@ -1268,10 +246,12 @@ double copyStray(const TCubicBezier &c, float sd) {
 // The curve cut in halves, and halves again, until each part's copy at the signed distance
 // lies within 0.005 mm of the exact parallel, or the part is shorter than 0.05 mm or an
 // eighth cut (256 parts): near a point where the curve bends tighter than the distance
-// the parallel turns back, and the parts there lie in the buffer and drop out.
+// the parallel turns back, and the copies of the parts there lie nearer the chain than the
+// distance and are left out with the rest of what does.
 void splitForCopies(const TCubicBezier &c, float sd, int depth, std::vector<TCubicBezier> &parts) {
+  constexpr double kStray = 0.005;
   if (depth >= 8 || calcDistance(c.P0, c.P3) + calcDistance(c.P0, c.P1) + calcDistance(c.P2, c.P3) < 0.05f ||
-      copyStray(c, sd) <= 0.005) {
+      turnsBackAllAlong(c, sd) || copyStray(c, sd, kStray) <= kStray) {
     parts.push_back(c);
     return;
   }
@@ -1301,6 +281,558 @@ std::vector<const TQN_Path *> splitCurvesForCopies(const std::vector<const TQN_P
     }
   }
   return out;
+}
+
+// ----- the chain, for distances -----
+
+TRectF boxOf(double minX, double minY, double maxX, double maxY) {
+  return {float(minX), float(minY), float(maxX), float(maxY)};
+}
+
+// Whether p lies nearer the segment a-b than `limit`, as distanceToSegment would tell: the
+// square of the distance decides, but where it lies within rounding of the limit's.
+bool nearerThanSegment(TPointD p, TPointD a, TPointD b, double limit) {
+  if (!(limit > 0.0)) return false;
+  const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
+  const double f = len2 > 0.0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0.0;
+  const double ex = p.X - a.X - dx * f, ey = p.Y - a.Y - dy * f;
+  const double away2 = ex * ex + ey * ey, limit2 = limit * limit;
+  if (away2 > limit2 * (1.0 + 1e-9)) return false;
+  if (away2 < limit2 * (1.0 - 1e-9)) return true;
+  return distanceToSegment(p, a, b) < limit;
+}
+
+// The chain in a grid of boxes: its lines, its arcs, and its curves as straight pieces
+// (sagging at most kChainSag), listed by runs of up to eight of a curve's pieces: how near
+// a point comes to it.
+//
+// Pieces of a chain may meet a hair apart (their ends as drawn, rounded). The copy of a
+// piece keeps the distance from its own end, and comes nearer the neighbour's end by up to
+// the gap between them; so each piece (of a curve, its first and last straight piece) is
+// allowed as much nearer as the gaps at its ends.
+constexpr double kChainSag = 0.001;
+class TChainDistance {
+ public:
+  TChainDistance(const std::vector<const TQN_Path *> &pieces, bool closed, double cell) {
+    std::vector<TRectF> boxes;
+    // The items from `first` on as one run.
+    const auto addRun = [&](std::size_t first) {
+      TRun run{first, items_.size(), std::numeric_limits<double>::infinity(),
+               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+               -std::numeric_limits<double>::infinity()};
+      const auto cover = [&](double x0, double y0, double x1, double y1) {
+        run.MinX = std::min(run.MinX, x0), run.MinY = std::min(run.MinY, y0);
+        run.MaxX = std::max(run.MaxX, x1), run.MaxY = std::max(run.MaxY, y1);
+      };
+      for (std::size_t i = first; i < items_.size(); ++i) {
+        const TItem &item = items_[i];
+        if (item.Arc) {
+          const TPointD c = wide(item.Arc->Center());
+          const double r = item.Arc->Width();
+          cover(c.X - r, c.Y - r, c.X + r, c.Y + r);
+        } else {
+          cover(std::min(item.A.X, item.B.X), std::min(item.A.Y, item.B.Y), std::max(item.A.X, item.B.X),
+                std::max(item.A.Y, item.B.Y));
+        }
+      }
+      runs_.push_back(run);
+      boxes.push_back(boxOf(run.MinX, run.MinY, run.MaxX, run.MaxY));
+    };
+    const std::size_t n = pieces.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const TQN_Path *piece = pieces[i];
+      const double gapBefore =
+          i > 0 || closed ? dist(wide(pieces[(i + n - 1) % n]->EndPt()), wide(piece->StartPt())) : 0.0;
+      const double gapAfter =
+          i + 1 < n || closed ? dist(wide(piece->EndPt()), wide(pieces[(i + 1) % n]->StartPt())) : 0.0;
+      const std::size_t first = items_.size();
+      if (piece->isKind(TShapeKind::Arc)) {
+        items_.push_back({{}, {}, piece, false, 0.0});
+      } else if (piece->isKind(TShapeKind::Bezier)) {
+        const TPointD q0 = wide(piece->StartPt()), q1 = wide(piece->BezierCp1()), q2 = wide(piece->BezierCp2()),
+                      q3 = wide(piece->EndPt());
+        const double m = std::max(norm(q0 - q1 * 2.0 + q2), norm(q1 - q2 * 2.0 + q3));
+        TPointD prev = q0;
+        std::size_t from = first;
+        flattenCubic(q0, q1, q2, q3, std::clamp(int(std::ceil(std::sqrt(0.75 * m / kChainSag))), 1, 1024),
+                     [&](TPointD p) {
+                       items_.push_back({prev, p, nullptr, true, 0.0});
+                       prev = p;
+                       if (items_.size() - from == kRun) {
+                         addRun(from);
+                         from = items_.size();
+                       }
+                     });
+        if (items_.size() > from) addRun(from);
+      } else {
+        items_.push_back({wide(piece->StartPt()), wide(piece->EndPt()), nullptr, false, 0.0});
+      }
+      if (!piece->isKind(TShapeKind::Bezier)) addRun(first);
+      if (items_.size() > first) {
+        items_[first].Slack = std::max(items_[first].Slack, gapBefore);
+        items_.back().Slack = std::max(items_.back().Slack, gapAfter);
+      }
+    }
+    grid_.Clear(float(std::max(double(TRectGrid::chooseCellSize(boxes)), cell)));
+    for (std::size_t i = 0; i < boxes.size(); ++i) grid_.insert(int(i), boxes[i]);
+  }
+
+  // Whether p lies at least `atLeast` from every piece: from lines and arcs within
+  // `allowance`, from curves within `curveAllowance` (and each within the gaps at its ends).
+  bool keeps(TPointD p, double atLeast, double allowance, double curveAllowance) const {
+    const double reach = atLeast - std::min(allowance, curveAllowance);
+    grid_.query(boxOf(p.X - reach, p.Y - reach, p.X + reach, p.Y + reach), 0.0f, found_);
+    // Far above the rounding of the pieces' points, far below any limit that matters.
+    const double slack = 1e-9 * (1.0 + std::fabs(p.X) + std::fabs(p.Y));
+    for (const int r : found_) {
+      const TRun &run = runs_[std::size_t(r)];
+      const TItem &head = items_[run.First];
+      const double limit = atLeast - (head.Curve ? curveAllowance : allowance);
+      // A run of straight pieces whose box lies further off than the limit comes no nearer.
+      const double gapX = std::max({0.0, run.MinX - p.X, p.X - run.MaxX});
+      const double gapY = std::max({0.0, run.MinY - p.Y, p.Y - run.MaxY});
+      if (!head.Arc && gapX * gapX + gapY * gapY > (limit + slack) * (limit + slack)) continue;
+      for (std::size_t i = run.First; i < run.End; ++i) {
+        const TItem &item = items_[i];
+        const double nearer = limit - item.Slack;
+        if (item.Arc ? distanceToPiece(*item.Arc, p) < nearer : nearerThanSegment(p, item.A, item.B, nearer))
+          return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct TItem {
+    TPointD A, B;               // a segment
+    const TQN_Path *Arc;        // or an arc
+    bool Curve;                 // the segment is a piece of a curve
+    double Slack;               // how far its piece's ends lie from its neighbours'
+  };
+  // Items First .. End - 1 (of one piece, all of one kind) and the box about them.
+  struct TRun {
+    std::size_t First, End;
+    double MinX, MinY, MaxX, MaxY;
+  };
+  static constexpr std::size_t kRun = 8;
+  std::vector<TItem> items_;
+  std::vector<TRun> runs_;
+  TRectGrid grid_;
+  mutable std::vector<int> found_;
+};
+
+// ----- the joins -----
+
+// The time of an element's point nearest to p (a line or an arc; a curve by its nearest
+// of 64 points), clamped to 0 .. 1.
+double timeNear(const TElement &el, TPointD p) {
+  if (el.Kind == TKind::Line) {
+    const TPointD r = el.B - el.A;
+    const double len2 = dot(r, r);
+    return len2 > 0.0 ? std::clamp(dot(p - el.A, r) / len2, 0.0, 1.0) : 0.0;
+  }
+  if (el.Kind == TKind::Arc) {
+    if (std::fabs(el.Sweep) < 1e-12) return 0.0;
+    const double turn = wrapPi(angleOf(p - el.C) - (el.A0 + el.Sweep / 2.0)) / el.Sweep;
+    return std::clamp(0.5 + turn, 0.0, 1.0);
+  }
+  double best = 0.0, bestGap = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= 64; ++i) {
+    const double gap = dist(el.at(i / 64.0), p);
+    if (gap < bestGap) bestGap = gap, best = i / 64.0;
+  }
+  return best;
+}
+
+// Whether a point of an arc's circle lies within its sweep (ends included).
+bool withinSweep(const TElement &arc, TPointD p) {
+  double turn = angleOf(p - arc.C) - arc.A0;
+  if (arc.Sweep < 0.0) turn = -turn;
+  turn = std::fmod(turn, 2.0 * kPi);
+  if (turn < 0.0) turn += 2.0 * kPi;
+  return turn <= std::fabs(arc.Sweep) + 1e-9 || turn >= 2.0 * kPi - 1e-9;
+}
+
+// Whether two lines or arcs meet anywhere along them; with a curve, whether they may.
+bool mayMeet(const TElement &a, const TElement &b) {
+  using K = TKind;
+  if (a.Kind == K::Cubic || b.Kind == K::Cubic) return true;
+  if (a.Kind == K::Line && b.Kind == K::Line) {
+    const TPointD ra = a.B - a.A, rb = b.B - b.A;
+    const double den = cross(ra, rb);
+    if (std::fabs(den) < 1e-18) return false;
+    const double f = cross(b.A - a.A, rb) / den, g = cross(b.A - a.A, ra) / den;
+    return f >= 0.0 && f <= 1.0 && g >= 0.0 && g <= 1.0;
+  }
+  if (a.Kind == K::Arc && b.Kind == K::Arc) {
+    for (const TPointD &x : circleCircle(a.C, a.R, b.C, b.R, false))
+      if (withinSweep(a, x) && withinSweep(b, x)) return true;
+    return false;
+  }
+  const TElement &line = a.Kind == K::Line ? a : b, &arc = a.Kind == K::Line ? b : a;
+  // |A + (B - A) f - C| = R for f in 0..1.
+  const TPointD r = line.B - line.A, w = line.A - arc.C;
+  const double qa = dot(r, r), qb = 2.0 * dot(r, w), qc = dot(w, w) - arc.R * arc.R;
+  const double disc = qb * qb - 4.0 * qa * qc;
+  if (qa <= 0.0 || disc < 0.0) return false;
+  for (const double sign : {-1.0, 1.0}) {
+    const double f = (-qb + sign * std::sqrt(disc)) / (2.0 * qa);
+    if (f >= 0.0 && f <= 1.0 && withinSweep(arc, line.at(f))) return true;
+  }
+  return false;
+}
+
+// The time of a line's or an arc's point nearest to p, where it lies inside the element;
+// none at its ends, beyond them or on a curve.
+std::optional<double> footTime(const TElement &el, TPointD p) {
+  double u = -1.0;
+  if (el.Kind == TKind::Line) {
+    const TPointD r = el.B - el.A;
+    const double len2 = dot(r, r);
+    if (len2 > 0.0) u = dot(p - el.A, r) / len2;
+  } else if (el.Kind == TKind::Arc && std::fabs(el.Sweep) > 1e-12) {
+    double turn = angleOf(p - el.C) - el.A0;
+    if (el.Sweep < 0.0) turn = -turn;
+    turn = std::fmod(turn, 2.0 * kPi);
+    if (turn < 0.0) turn += 2.0 * kPi;
+    u = turn / std::fabs(el.Sweep);
+  }
+  if (u > 1e-9 && u < 1.0 - 1e-9) return u;
+  return std::nullopt;
+}
+
+struct TJoinContext {
+  double Distance = 0.0;  // unsigned
+  double Limit = 0.0;     // how far a mitre may reach from either end
+};
+
+// Where two pieces of the chain meet: halfway between the one's end and the next one's
+// start, and the radius about it that keeps the distance from both (the distance and half
+// the gap between them: pieces may meet a hair apart).
+struct TCorner {
+  TPointD At;
+  double Radius;
+};
+TCorner cornerOf(const TQN_Path &in, const TQN_Path &out, double d) {
+  const TPointD end = wide(in.EndPt()), start = wide(out.StartPt());
+  return {(end + start) * 0.5, d + dist(end, start) / 2.0};
+}
+
+// The arc about the corner from e to b that passes the side the corner points to (away
+// from t2 along t1): the chain's buffer is round there. Its radius keeps the distance from
+// both pieces' ends; where e or b lie off it (a hair nearer or farther, as the copies'
+// ends are rounded or the pieces meet a hair apart), short lines carry them to its ends.
+void roundJoin(const TCorner &corner, TPointD e, TPointD b, TPointD t1, TPointD t2, int source,
+               std::vector<TElement> &out) {
+  const double re = dist(e, corner.At), rb = dist(b, corner.At);
+  if (re < 1e-9 || rb < 1e-9) {
+    out.push_back(lineElement(e, b, source));
+    return;
+  }
+  const double a0 = angleOf(e - corner.At), a1 = angleOf(b - corner.At);
+  double ccw = std::fmod(a1 - a0, 2.0 * kPi);
+  if (ccw < 0.0) ccw += 2.0 * kPi;
+  // Where the chain turns back on itself the arc goes round ahead of the corner; elsewhere
+  // the short way.
+  double sweep = ccw > kPi ? ccw - 2.0 * kPi : ccw;
+  if (dot(t1, t2) < 0.0) {
+    const double mid = a0 + ccw / 2.0;
+    sweep = dot({std::cos(mid), std::sin(mid)}, t1 - t2) >= 0.0 ? ccw : ccw - 2.0 * kPi;
+  }
+  const TElement arc = arcElement(corner.At, corner.Radius, a0, sweep, source);
+  if (dist(arc.start(), e) > 1e-9) out.push_back(lineElement(e, arc.start(), source));
+  out.push_back(arc);
+  if (dist(arc.end(), b) > 1e-9) out.push_back(lineElement(arc.end(), b, source));
+}
+
+// How far (radians) an arc runs on around its circle when its end (atEnd) or start moves
+// to the point; below 0 where the move cuts it back.
+double arcRunOn(const TElement &arc, TPointD to, bool atEnd) {
+  const double from = atEnd ? arc.A0 + arc.Sweep : arc.A0;
+  const double change = wrapPi(angleOf(to - arc.C) - from);
+  const double grow = atEnd ? change : -change;
+  return arc.Sweep >= 0.0 ? grow : -grow;
+}
+
+void moveEnd(TElement &el, TPointD x, bool atEnd) {
+  if (el.Kind == TKind::Line) {
+    (atEnd ? el.B : el.A) = x;
+  } else if (el.Kind == TKind::Arc) {
+    const double change = wrapPi(angleOf(x - el.C) - (atEnd ? el.A0 + el.Sweep : el.A0));
+    if (atEnd) {
+      el.Sweep += change;
+    } else {
+      el.A0 += change;
+      el.Sweep -= change;
+    }
+  }
+}
+
+// Whether a join left the copy running as before: a line not turned round, an arc still
+// sweeping its way (and less than a full turn).
+bool runsAsBefore(const TElement &now, const TElement &before) {
+  if (now.Kind == TKind::Line) return dot(now.B - now.A, before.B - before.A) > 0.0;
+  if (now.Kind == TKind::Arc)
+    return now.Sweep * before.Sweep > 0.0 && std::fabs(now.Sweep) < 2.0 * kPi && std::fabs(now.Sweep) > 1e-12;
+  return true;
+}
+
+// Where the circle of an arc's copy meets a curve's copy: the times on the curve.
+std::vector<double> circleMeetsCubic(const TElement &circle, const TElement &curve) {
+  std::vector<double> out;
+  const auto side = [&](double t) { return dist(curve.at(t), circle.C) - circle.R; };
+  constexpr int kSteps = 64;
+  double lo = 0.0, sLo = side(0.0);
+  for (int i = 1; i <= kSteps; ++i) {
+    const double hi = double(i) / kSteps, sHi = side(hi);
+    if ((sLo > 0.0) != (sHi > 0.0)) {
+      double a = lo, b = hi;
+      for (int k = 0; k < 50; ++k) {
+        const double m = (a + b) / 2.0;
+        if ((side(m) > 0.0) == (sLo > 0.0)) a = m;
+        else b = m;
+      }
+      out.push_back((a + b) / 2.0);
+    }
+    lo = hi;
+    sLo = sHi;
+  }
+  return out;
+}
+
+// A convex corner between the copies P and N (they part there): where their lines or
+// circles cross nearest the corner within the limit, both run on or are cut back to it (an
+// arc by at most half the corner's turn); a curve is carried along its end tangent by a
+// bridging line, or cut where an arc's circle crosses it. Elsewhere the corner is rounded
+// as the buffer is. The bridges go to `bridges`. True where the corner is mitred.
+bool joinConvex(TElement &P, TElement &N, const TCorner &rounded, TPointD t1, TPointD t2, const TJoinContext &ctx,
+                std::vector<TElement> &bridges) {
+  using K = TKind;
+  const TPointD e = P.end(), b = N.start(), corner = rounded.At;
+  const double turn = std::fabs(std::atan2(cross(t1, t2), dot(t1, t2)));
+  const TElement savedP = P, savedN = N;
+  const auto within = [&](TPointD x) { return dist(x, e) <= ctx.Limit && dist(x, b) <= ctx.Limit; };
+  const std::size_t bridged = bridges.size();
+  const auto round = [&] {
+    P = savedP;
+    N = savedN;
+    bridges.resize(bridged);
+    roundJoin(rounded, e, b, t1, t2, P.Source, bridges);
+    return false;
+  };
+  const bool curveP = P.Kind == K::Cubic, curveN = N.Kind == K::Cubic;
+  if (curveP || curveN) {
+    if ((curveP && N.Kind == K::Arc) || (curveN && P.Kind == K::Arc)) {
+      // An arc and a curve: where the arc's circle crosses the curve's copy or the straight
+      // run-on of its end tangent.
+      const TElement &curve = curveP ? P : N, &arc = curveP ? N : P;
+      const TPointD from = curveP ? e : b, away = curveP ? t1 : TPointD{-t2.X, -t2.Y};
+      struct TMeet {
+        TPointD X;
+        std::optional<double> Time;
+      };
+      std::vector<TMeet> meets;
+      for (const double t : circleMeetsCubic(arc, curve)) meets.push_back({curve.at(t), t});
+      for (const TPointD &x : segmentCircle(from, from + away * (2.0 * ctx.Limit), arc.C, arc.R, false))
+        if (dot(x - from, away) > 0.0) meets.push_back({x, std::nullopt});
+      const TMeet *best = nullptr;
+      for (const TMeet &m : meets)
+        if (!best || dist(m.X, corner) < dist(best->X, corner)) best = &m;
+      if (!best || !within(best->X) || std::max(0.0, arcRunOn(arc, best->X, curveN)) > turn / 2.0 + 1e-5) {
+        return round();
+      }
+      TElement &movedArc = curveP ? N : P, &movedCurve = curveP ? P : N;
+      moveEnd(movedArc, best->X, curveN);
+      if (best->Time) {
+        movedCurve = curveP ? movedCurve.part(0.0, *best->Time) : movedCurve.part(*best->Time, 1.0);
+      } else if (dist(from, best->X) > kSpeck) {
+        bridges.push_back(curveP ? lineElement(e, best->X, P.Source) : lineElement(best->X, b, P.Source));
+      }
+      return runsAsBefore(movedArc, curveP ? savedN : savedP) || round();
+    }
+    // A curve and a line or another curve: bridging lines along the end tangents to where
+    // they cross, ahead of P's end and behind N's start.
+    const double den = cross(t1, t2);
+    if (std::fabs(den) > 1e-9) {
+      const TPointD c = e + t1 * (cross(b - e, t2) / den);
+      if (dot(c - e, t1) >= 0.0 && dot(c - b, t2) <= 0.0 && within(c)) {
+        if (dist(e, c) > kSpeck) bridges.push_back(lineElement(e, c, P.Source));
+        if (dist(c, b) > kSpeck) bridges.push_back(lineElement(c, b, P.Source));
+        return true;
+      }
+    }
+    return round();
+  }
+  // Lines and arcs: where their lines or circles cross, nearest the corner.
+  std::vector<TPointD> crossings;
+  const auto longLine = [&](const TElement &line, TPointD &a, TPointD &z) {
+    const TPointD u = unit(line.B - line.A);
+    a = line.A - u * (2.0 * ctx.Limit);
+    z = line.B + u * (2.0 * ctx.Limit);
+  };
+  TPointD a, z;
+  if (P.Kind == K::Arc && N.Kind == K::Arc) {
+    crossings = circleCircle(P.C, P.R, N.C, N.R, false);
+  } else if (N.Kind == K::Arc) {
+    longLine(P, a, z);
+    crossings = segmentCircle(a, z, N.C, N.R, false);
+  } else if (P.Kind == K::Arc) {
+    longLine(N, a, z);
+    crossings = segmentCircle(a, z, P.C, P.R, false);
+  } else if (std::fabs(cross(t1, t2)) > 1e-12) {
+    crossings.push_back(e + t1 * (cross(b - e, t2) / cross(t1, t2)));
+  }
+  const TPointD *best = nullptr;
+  for (const TPointD &x : crossings)
+    if (!best || dist(x, corner) < dist(*best, corner)) best = &x;
+  if (!best || !within(*best)) {
+    return round();
+  }
+  double runOn = 0.0;
+  if (P.Kind == K::Arc) runOn += std::max(0.0, arcRunOn(P, *best, true));
+  if (N.Kind == K::Arc) runOn += std::max(0.0, arcRunOn(N, *best, false));
+  if (runOn > turn / 2.0 + 1e-5) {
+    return round();
+  }
+  const TPointD x = *best;
+  moveEnd(P, x, true);
+  moveEnd(N, x, false);
+  return (runsAsBefore(P, savedP) && runsAsBefore(N, savedN)) || round();
+}
+
+// Whether the corner from the piece `in` to `out` is convex for copies at the signed
+// distance sd, whose ends there are e and b: the next copy starts ahead of the previous
+// one's end (the copy lies on the outer side of the turn), or they meet on one line
+// where the chain turns back. Where it turns back on itself the end tangents barely tell
+// which way it turns: the chords of the pieces' last and first twentieth do.
+bool convexCorner(const TQN_Path &in, const TQN_Path &out, TPointD e, TPointD b, double sd) {
+  const TPointD t1 = wide(endTangent(in)), t2 = wide(startTangent(out));
+  double along = dot(b - e, t1);
+  if (dot(t1, t2) < -0.99) {
+    const TPointD c1 = unit(wide(in.EndPt()) - piecePointAt(in, 0.95)),
+                  c2 = unit(piecePointAt(out, 0.05) - wide(out.StartPt()));
+    along = sd * cross(c1, c2);
+  }
+  const double flat = 1e-7 * std::fabs(sd);
+  return along > flat || (std::fabs(along) <= flat && dot(t1, t2) < 0.0);
+}
+
+// ----- crossings of the raw copy -----
+
+// A straight piece of a flattened element: the element (or, below 0, a guard: a line the
+// copy is cut at and that is no part of it), its index among that element's pieces, and
+// the times at its ends.
+struct TFlat {
+  int Element;
+  int Index, Last;  // its index among the element's pieces and the last index
+  double U0, U1;
+  TPointD P0, P1;
+};
+
+void flatten(const TElement &el, int id, std::vector<TFlat> &out) {
+  int n = 1;
+  if (el.Kind == TKind::Arc) {
+    const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - kSag / std::max(el.R, 1e-9)));
+    n = std::clamp(int(std::ceil(std::fabs(el.Sweep) / std::min(std::max(step, 1e-3), kPi / 8.0))), 1, 4096);
+  } else if (el.Kind == TKind::Cubic) {
+    const double m = std::max(norm(el.Q[0] - el.Q[1] * 2.0 + el.Q[2]), norm(el.Q[1] - el.Q[2] * 2.0 + el.Q[3]));
+    n = std::clamp(int(std::ceil(std::sqrt(0.75 * m / kSag))), 1, 256);
+  }
+  TPointD prev = el.at(0.0);
+  for (int i = 0; i < n; ++i) {
+    const double u1 = double(i + 1) / n;
+    const TPointD next = el.at(u1);
+    out.push_back({id, i, n - 1, double(i) / n, u1, prev, next});
+    prev = next;
+  }
+}
+
+// Newton's steps from the times u on A and v on B to where the elements themselves cross.
+// Unsettled where they leave the pieces' neighbourhood or do not settle; beyond where the
+// crossing of their lines, circles or cubics lies past an end of either.
+enum class TSettled { Yes, Unsettled, Beyond };
+TSettled settle(const TElement &A, const TElement &B, double &u, double &v, double reach) {
+  double x = u, y = v;
+  for (int step = 0; step < 30; ++step) {
+    const TPointD f = A.at(x) - B.at(y);
+    if (norm(f) < 1e-12) break;
+    const TPointD a = A.slope(x), b = B.slope(y);
+    const double det = -a.X * b.Y + a.Y * b.X;
+    if (std::fabs(det) < 1e-18) return TSettled::Unsettled;
+    x += (f.X * b.Y - f.Y * b.X) / det;
+    y += (a.Y * f.X - a.X * f.Y) / det;
+    if (std::fabs(x - u) > reach || std::fabs(y - v) > reach) return TSettled::Unsettled;
+  }
+  if (dist(A.at(x), B.at(y)) > 1e-8) return TSettled::Unsettled;
+  constexpr double kEnd = 1e-9;
+  if (x < -kEnd || x > 1.0 + kEnd || y < -kEnd || y > 1.0 + kEnd) return TSettled::Beyond;
+  u = std::clamp(x, 0.0, 1.0);
+  v = std::clamp(y, 0.0, 1.0);
+  return TSettled::Yes;
+}
+
+// Where two straight pieces cross: the fractions along each, if within both (ends
+// included within a hair of rounding).
+std::optional<std::pair<double, double>> chordsCross(TPointD a0, TPointD a1, TPointD b0, TPointD b1) {
+  const TPointD ra = a1 - a0, rb = b1 - b0;
+  const double den = cross(ra, rb);
+  if (std::fabs(den) < 1e-18) return std::nullopt;
+  const double f = cross(b0 - a0, rb) / den, g = cross(b0 - a0, ra) / den;
+  constexpr double kSlack = 1e-9;
+  if (f < -kSlack || f > 1.0 + kSlack || g < -kSlack || g > 1.0 + kSlack) return std::nullopt;
+  return std::pair(std::clamp(f, 0.0, 1.0), std::clamp(g, 0.0, 1.0));
+}
+
+// Where the elements themselves cross, near where their straight pieces over the times
+// a0..a1 on A and b0..b1 on B cross at (u, v): Newton's steps from there; where they do
+// not settle, the pieces are halved and each pair of halves that still crosses is looked
+// at in turn. A straight piece sags from its element, and pieces of elements that pass
+// within the sag of each other without meeting cross where the elements do not: each
+// halving quarters the sag, and only pieces that sag less than Newton's steps settle to
+// (1e-8 mm, after 10 halvings of pieces sagging kSag) are taken to cross where the elements
+// do. None where the elements do not cross there, or their crossing lies beyond an end.
+std::optional<std::pair<double, double>> crossingNear(const TElement &A, double a0, double a1, const TElement &B,
+                                                      double b0, double b1, double u, double v, int halvings) {
+  switch (settle(A, B, u, v, 2.0 * std::max(a1 - a0, b1 - b0))) {
+    case TSettled::Yes: return std::pair(u, v);
+    case TSettled::Beyond: return std::nullopt;
+    case TSettled::Unsettled: break;
+  }
+  constexpr int kHalvings = 10;
+  if (halvings >= kHalvings) return std::pair(u, v);
+  const double am = (a0 + a1) / 2.0, bm = (b0 + b1) / 2.0;
+  for (const auto &[s0, s1] : {std::pair(a0, am), std::pair(am, a1)})
+    for (const auto &[t0, t1] : {std::pair(b0, bm), std::pair(bm, b1)})
+      if (const auto fg = chordsCross(A.at(s0), A.at(s1), B.at(t0), B.at(t1)))
+        if (const auto found = crossingNear(A, s0, s1, B, t0, t1, s0 + (s1 - s0) * fg->first,
+                                            t0 + (t1 - t0) * fg->second, halvings + 1))
+          return found;
+  return std::nullopt;
+}
+
+// ----- the kept stretches -----
+
+struct TStretch {
+  int Element;
+  double U0, U1;
+  TPointD From, To;
+  int Next = -1;
+  bool HasPrevious = false;
+};
+
+std::unique_ptr<TQN_Path> shapeOf(const TElement &el, const TOffsetPen &pen) {
+  auto s = newOffsetShape(pen);
+  switch (el.Kind) {
+    case TKind::Line: s->drawLinePath(narrow(el.A), narrow(el.B)); break;
+    case TKind::Arc:
+      s->drawArcPath(narrow(el.C), {float(el.R), float(el.R)}, narrow(el.start()), narrow(el.end()),
+                     float(el.Sweep * kRadToDeg));
+      break;
+    case TKind::Cubic:
+      s->drawBezierPath(narrow(el.Q[0]), narrow(el.Q[1]), narrow(el.Q[2]), narrow(el.Q[3]));
+      break;
+  }
+  return s;
 }
 
 }  // namespace
@@ -1335,129 +867,585 @@ TOffsetPen offsetPen(TEditor &editor, bool preview) {
 }
 
 std::unique_ptr<TQN_Path> offsetChainPiece(const TQN_Path &piece, float d, const TOffsetPen &pen) {
-  if (piece.isKind(TShapeKind::Bezier)) {
-    const TCubicBezier c = OffsetBezier(cubicOf(piece), d);
-    auto s = newOffsetShape(pen);
-    s->drawBezierPath(c.P0, c.P1, c.P2, c.P3);
-    return s;
-  }
-  if (piece.isKind(TShapeKind::Line)) {
-    const TPointF dv = piece.EndPt() - piece.StartPt();
-    const float L = length(dv);
-    if (L < 1e-9f) return nullptr;
-    const TPointF shift(d * dv.Y / L, -d * dv.X / L);
-    auto s = newOffsetShape(pen);
-    s->drawLinePath(piece.StartPt() + shift, piece.EndPt() + shift);
-    return s;
-  }
-  if (piece.isKind(TShapeKind::Arc)) {
-    const float w = piece.Width() + d, h = piece.Height() + d;
-    if (w <= 0.0f || h <= 0.0f) return nullptr;
+  const double sd = double(d) * (piece.isKind(TShapeKind::Arc) && piece.SweepAngle() < 0.0f ? -1.0 : 1.0);
+  const std::optional<TElement> copy = copyOf(piece, sd, 0);
+  if (!copy) return nullptr;
+  if (copy->Kind == TKind::Arc) {
+    // As drawn from the piece's own ends, each moved along its radius.
     const TPointF c = piece.Center();
     auto s = newOffsetShape(pen);
-    s->drawArcPath(c, {w, h}, piece.StartPt() + calcUnitVector(c, piece.StartPt()) * d,
+    s->drawArcPath(c, {piece.Width() + d, piece.Height() + d}, piece.StartPt() + calcUnitVector(c, piece.StartPt()) * d,
                    piece.EndPt() + calcUnitVector(c, piece.EndPt()) * d, piece.SweepAngle());
     return s;
   }
-  return nullptr;
+  return shapeOf(*copy, pen);
 }
 
 std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *> &drawn, float distance,
                                                    TPointF directionPoint, bool closed, const TOffsetPen &pen,
                                                    std::vector<int> *sourceLineTypes) {
+  using K = TKind;
   if (sourceLineTypes) sourceLineTypes->clear();
-  if (drawn.empty()) return {};
-  std::vector<std::unique_ptr<TQN_Path>> turned;
-  const std::vector<const TQN_Path *> oriented = orientPieces(drawn, closed, turned);
+  if (drawn.empty() || !(distance > 0.0f)) return {};
+  std::vector<std::unique_ptr<TQN_Path>> owned;
+  const std::vector<const TQN_Path *> oriented = orientPieces(drawn, closed, owned);
   const float s = chooseSide(oriented, directionPoint, closed);
-  const std::vector<const TQN_Path *> pieces = splitCurvesForCopies(oriented, distance * s, turned);
-  // Pieces without a copy drop out; so, one at a time, does a piece whose copy the joins
-  // turn round (cut back past its far end) or that lies inside the chain's buffer at
-  // the distance: the exact offset has no part there, and its neighbours meet instead.
+  const double d = distance, sd = d * s;
+  const std::vector<const TQN_Path *> pieces = splitCurvesForCopies(oriented, float(sd), owned);
+  const std::size_t n = pieces.size();
+  const TJoinContext ctx{d, 10.0 * d};
+
+  // 1. Each piece offset by itself; a piece without a copy drops out.
+  std::vector<TElement> copies;
   std::vector<std::size_t> live;
-  TOffsetPen probePen = pen;
-  probePen.IdSource = nullptr;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const float d = distance * s * (pieces[i]->isKind(TShapeKind::Arc) && pieces[i]->SweepAngle() < 0.0f ? -1.0f : 1.0f);
-    if (offsetChainPiece(*pieces[i], d, probePen)) live.push_back(i);
-  }
-  const TChainNearness nearness(pieces);
-  const TDropCheck check{nearness};
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::optional<TElement> c = copyOf(*pieces[i], sd, int(i))) {
+      copies.push_back(*c);
+      live.push_back(i);
+    }
+  if (copies.empty() && (closed || n < 2)) return {};
+  const std::size_t m = copies.size();
+
+  // 2. Each corner joined: convex corners by a mitre or a run-on within the limit, else
+  // round; elsewhere a line straight across, which the cut below leaves out with the rest
+  // of the copy that comes nearer the chain than the distance. An open chain's copy is also
+  // cut where it meets the buffer's far side: the copies on the other side and the circles
+  // of the distance about the chain's ends and its corners on that side.
+  //
+  // A mitre stands only where what it runs on beyond the round buffer crosses no other
+  // part of the raw copy (it would cut the copy's side off from itself); else its corner
+  // is rounded as the buffer is and the copy is joined again.
+  std::vector<bool> roundCorner(m, false);
+  const std::vector<TElement> unjoined = copies;
+  const TChainDistance chain(oriented, closed, d);
+  std::vector<TElement> guards, raw;
+  std::vector<std::vector<double>> cuts;
+  int rawCount = 0;
+  // What a mitre ran on: the part of P's copy beyond its end e, of N's before its start b,
+  // and its bridges.
+  struct TMitre {
+    std::size_t Corner;
+    TPointD E, B;
+    TCorner At;          // the chain's corner, for its arc
+    TPointD T1, T2;      // the end tangents there
+  };
   for (;;) {
-    for (;;) {
-      std::vector<std::size_t> dropped;
-      joinCopies(pieces, live, distance, s, closed, probePen, &check, &dropped);
-      if (dropped.empty()) break;
-      for (auto k = dropped.rbegin(); k != dropped.rend(); ++k) live.erase(live.begin() + std::ptrdiff_t(*k));
+    copies = unjoined;
+    guards.clear();
+    std::vector<std::vector<TElement>> bridges(m);
+    std::vector<TMitre> mitres;
+    const auto guardCircle = [&](TPointD at) { guards.push_back(arcElement(at, d, 0.0, 2.0 * kPi, -1)); };
+    if (!closed) {
+      for (std::size_t i = 0; i < n; ++i)
+        if (std::optional<TElement> c = copyOf(*pieces[i], -sd, int(i))) guards.push_back(*c);
+      guardCircle(wide(pieces.front()->StartPt()));
+      guardCircle(wide(pieces.back()->EndPt()));
     }
-    // The joins the passes above leave out (across dropped pieces, and the rounding of
-    // corners whose mitre would reach too far, measured against the whole chain) may yet
-    // turn a line's or an arc's copy round: that piece drops too, and the passes go on
-    // without it. (A sharp corner rounded next to a short line: the line's copy then runs
-    // back from the arc to where it meets its other neighbour's copy.)
-    std::vector<std::size_t> turnedRound;
-    joinCopies(pieces, live, distance, s, closed, probePen, &check, nullptr, nullptr, &turnedRound);
-    if (turnedRound.empty()) break;
-    live.erase(live.begin() + std::ptrdiff_t(turnedRound.front()));
-  }
-  // Every piece of an open chain may drop (a sharp turn whose copies would meet only
-  // beyond the pieces' ends) while a stretch of some copy next to a free end still lies
-  // outside the buffer: those stretches are the copy.
-  if (!closed && live.empty()) {
-    const auto copyOf = [&](const TQN_Path &piece, const TOffsetPen &with) {
-      const float d = distance * s * (piece.isKind(TShapeKind::Arc) && piece.SweepAngle() < 0.0f ? -1.0f : 1.0f);
-      return offsetChainPiece(piece, d, with);
-    };
-    // Measured as the cutting below walks each copy: 64 steps, a curve copy's stray from
-    // its parallel (0.006 mm) allowed.
-    const bool outside = std::any_of(pieces.begin(), pieces.end(), [&](const TQN_Path *piece) {
-      const std::unique_ptr<TQN_Path> copy = copyOf(*piece, probePen);
-      for (int k = 0; copy && k <= 64; ++k)
-        if (nearness.keeps(piecePointAt(*copy, k / 64.0), double(distance) - 0.006)) return true;
-      return false;
-    });
-    if (!outside) {
-      // No copy has a point outside the buffer: a row of teeth narrower than twice the
-      // distance, whose every line's copy lies between the teeth. The buffer's edge on this
-      // side is the circles about one row of corners: the copy goes round them from the
-      // point of the first corner's circle straight behind the chain's start to the one
-      // straight ahead of its end, as across dropped pieces.
-      const TQN_Path &first = *pieces.front(), &last = *pieces.back();
-      std::vector<TPointF> corners{first.StartPt()};
-      for (const TQN_Path *piece : pieces) corners.push_back(piece->EndPt());
-      std::vector<std::unique_ptr<TQN_Path>> arcs;
-      if (!roundAboutTheDroppedCorners(first.StartPt() - startTangent(first) * distance,
-                                       last.EndPt() + endTangent(last) * distance, corners, distance, s, nearness,
-                                       pen, arcs))
-        return {};
-      if (sourceLineTypes) sourceLineTypes->assign(arcs.size(), first.FPalletIndex);
-      return arcs;
-    }
-    std::vector<std::unique_ptr<TQN_Path>> copies;
-    for (const TQN_Path *piece : pieces)
-      if (std::unique_ptr<TQN_Path> copy = copyOf(*piece, pen)) {
-        copies.push_back(std::move(copy));
-        if (sourceLineTypes) sourceLineTypes->push_back(piece->FPalletIndex);
+    for (std::size_t k = 0; k < m; ++k) {
+      const std::size_t l = (k + 1) % m;
+      if (l == 0 && !closed) break;
+      TElement &P = copies[k], &N = copies[l];
+      const TPointD e = P.end(), b = N.start();
+      const bool adjacent = live[l] == (live[k] + 1) % n;
+      const TCorner rounded = cornerOf(*pieces[live[k]], *pieces[(live[k] + 1) % n], d);
+      const TPointD corner = rounded.At;
+      if (!adjacent) {
+        // Across pieces without a copy (they bend tighter than the distance): from the
+        // offset end of each piece to the next's offset start, round about the convex
+        // corners as the buffer is, else straight; the lines between lie nearer the chain
+        // and are cut away. The corners guard an open chain's copy on the far side.
+        if (!closed)
+          for (std::size_t j = live[k]; j != live[l]; j = (j + 1) % n) guardCircle(wide(pieces[j]->EndPt()));
+        TPointD from = e;
+        for (std::size_t j = live[k]; j != live[l]; j = (j + 1) % n) {
+          const TQN_Path &in = *pieces[j], &out = *pieces[(j + 1) % n];
+          const TCorner about = cornerOf(in, out, d);
+          const TPointD v = about.At;
+          const TPointD tIn = wide(endTangent(in)), tOut = wide(startTangent(out));
+          const TPointD a = v + TPointD{sd * tIn.Y, -sd * tIn.X}, c = v + TPointD{sd * tOut.Y, -sd * tOut.X};
+          // The first corner starts at P's end, the last ends at N's start.
+          const TPointD start = j == live[k] ? e : a, stop = (j + 1) % n == live[l] ? b : c;
+          if (dist(from, start) > 1e-9) bridges[k].push_back(lineElement(from, start, P.Source));
+          if (dist(start, stop) > 1e-9) {
+            if (convexCorner(in, out, start, stop, sd))
+              roundJoin(about, start, stop, tIn, tOut, P.Source, bridges[k]);
+            else
+              bridges[k].push_back(lineElement(start, stop, P.Source));
+          }
+          from = stop;
+        }
+        if (dist(from, b) > 1e-9) bridges[k].push_back(lineElement(from, b, P.Source));
+        continue;
       }
-    cutOutOfTheBuffer(copies, sourceLineTypes, distance, nearness, pen);
-    return copies;
+      // Copies that end within a speck of each other (pieces that meet on one tangent) are
+      // carried across by a line that the result leaves out.
+      const double gap = dist(e, b);
+      if (gap <= 1e-9) continue;
+      if (gap < kSpeck) {
+        bridges[k].push_back(lineElement(e, b, P.Source));
+        continue;
+      }
+      const TPointD t1 = wide(endTangent(*pieces[live[k]])), t2 = wide(startTangent(*pieces[live[l]]));
+      if (convexCorner(*pieces[live[k]], *pieces[live[l]], e, b, sd)) {
+        if (roundCorner[k]) {
+          roundJoin(rounded, e, b, t1, t2, P.Source, bridges[k]);
+        } else if (joinConvex(P, N, rounded, t1, t2, ctx, bridges[k])) {
+          mitres.push_back({k, e, b, rounded, t1, t2});
+        }
+      } else {
+        if (!closed) guardCircle(corner);
+        // Copies that meet on nearly one tangent overlap by a hair and need not cross at all:
+        // the one before is cut back to beside the next one's start (or that start moved up
+        // beside its end), so that the copy does not turn back on itself there. What is cut
+        // off is no longer than the overlap, below what a copy may leave open.
+        if (gap <= kHair && dot(t1, t2) > 0.99 && !mayMeet(P, N)) {
+          if (const std::optional<double> u = footTime(P, b)) P = P.part(0.0, *u);
+          else if (const std::optional<double> v = footTime(N, e)) N = N.part(*v, 1.0);
+        }
+        if (dist(P.end(), N.start()) > 1e-9) bridges[k].push_back(lineElement(P.end(), N.start(), P.Source));
+      }
+    }
+    raw.clear();
+    std::vector<int> copyAt(m), bridgesAt(m);  // where each copy and its bridges lie in raw
+    for (std::size_t k = 0; k < m; ++k) {
+      copyAt[k] = int(raw.size());
+      raw.push_back(copies[k]);
+      bridgesAt[k] = int(raw.size());
+      for (const TElement &el : bridges[k]) raw.push_back(el);
+    }
+    if (m == 0) {
+      // No piece has a copy (each bends tighter than the distance): an open chain's copy is
+      // what goes round its convex corners, guarded by the circles about the others.
+      for (std::size_t j = 0; j + 1 < n; ++j) {
+        const TQN_Path &in = *pieces[j], &out = *pieces[j + 1];
+        const TCorner about = cornerOf(in, out, d);
+        const TPointD v = about.At;
+        const TPointD tIn = wide(endTangent(in)), tOut = wide(startTangent(out));
+        const TPointD a = v + TPointD{sd * tIn.Y, -sd * tIn.X}, c = v + TPointD{sd * tOut.Y, -sd * tOut.X};
+        if (dist(a, c) > 1e-9 && convexCorner(in, out, a, c, sd)) roundJoin(about, a, c, tIn, tOut, int(j), raw);
+        else guardCircle(v);
+      }
+    }
+    rawCount = int(raw.size());
+    // The arcs the mitred corners would be rounded by: a mitre whose leg crosses another
+    // corner's arc would, once that corner is rounded, run across the copy there, so it is
+    // rounded at once (else corners rounded one after another would take a pass each).
+    const std::size_t ghostFrom = guards.size();
+    std::vector<std::size_t> ghostCorner;
+    for (const TMitre &mt : mitres) {
+      std::vector<TElement> arc;
+      roundJoin(mt.At, mt.E, mt.B, mt.T1, mt.T2, -1, arc);
+      for (const TElement &el : arc) {
+        guards.push_back(el);
+        ghostCorner.push_back(mt.Corner);
+      }
+    }
+    // The legs of each mitre as time ranges on the raw elements, with the corner they
+    // belong to and the way they reach along the chain: P's copy run on beyond its end
+    // ahead (+1), N's run back before its start behind (-1), the bridges both ways (0).
+    struct TLeg {
+      double U0, U1;
+      std::size_t Corner;
+      int Toward;
+    };
+    std::vector<std::vector<TLeg>> legs(static_cast<std::size_t>(rawCount));
+    for (const TMitre &mt : mitres) {
+      const std::size_t k = mt.Corner, l = (k + 1) % m;
+      const TElement &P = raw[std::size_t(copyAt[k])], &N = raw[std::size_t(copyAt[l])];
+      const double uE = timeNear(P, mt.E), vB = timeNear(N, mt.B);
+      if (uE < 1.0 - 1e-9) legs[std::size_t(copyAt[k])].push_back({uE, 1.0, k, 1});
+      if (vB > 1e-9) legs[std::size_t(copyAt[l])].push_back({0.0, vB, k, -1});
+      for (int i = bridgesAt[k]; i < bridgesAt[k] + int(bridges[k].size()); ++i)
+        legs[std::size_t(i)].push_back({0.0, 1.0, k, 0});
+    }
+    // Whether a raw element is one of those a corner joins (its copies and bridges).
+    const auto ofCorner = [&](int element, std::size_t k) {
+      const std::size_t l = (k + 1) % m;
+      return element == copyAt[k] || element == copyAt[l] ||
+             (element >= bridgesAt[k] && element < bridgesAt[k] + int(bridges[k].size()));
+    };
+    // Or of the next corner the way the leg reaches: a mitre may run across a short
+    // neighbour's copy, P's run-on across N's to the copy after it, N's run-back across P's
+    // to the copy before it. P's run-on that meets the copy before P (or N's the copy after
+    // N) has come round the chain to it, not across a neighbour.
+    const auto nearCorner = [&](int element, const TLeg &leg) {
+      const std::size_t k = leg.Corner;
+      if (ofCorner(element, k)) return true;
+      if (leg.Toward >= 0 && (k + 1 < m || closed) && ofCorner(element, (k + 1) % m)) return true;
+      return leg.Toward <= 0 && (k > 0 || closed) && ofCorner(element, (k + m - 1) % m);
+    };
+    std::vector<bool> rejected(m, false);
+    bool anyRejected = false;
+    // A crossing at time u on an element with another element (below 0: a guard), where
+    // both may be part of the copy (at the distance from the chain): a mitre whose leg
+    // crosses the copy of a piece farther along the chain than its neighbours would cut the
+    // copy off from itself.
+    const auto cornersNear = [&](std::size_t a, std::size_t b) {
+      const std::size_t gap = a > b ? a - b : b - a;
+      return gap <= 1 || (closed && gap + 1 >= m);
+    };
+    // With a ghost, `other` names the corner whose arc it is.
+    const auto crossedAt = [&](int element, double u, int other, bool ghost = false) {
+      if (legs[std::size_t(element)].empty()) return;
+      const TPointD x = raw[std::size_t(element)].at(u);
+      for (const TLeg &leg : legs[std::size_t(element)])
+        if (u > leg.U0 + 1e-9 && u < leg.U1 - 1e-9 &&
+            (ghost ? !cornersNear(std::size_t(other), leg.Corner) : other < 0 || !nearCorner(other, leg)) &&
+            chain.keeps(x, d, kNearer, kNearer)) {
+          rejected[leg.Corner] = true;
+          anyRejected = true;
+        }
+    };
+
+    // 3. The raw copy cut at its own crossings (and at the guards), found through a grid of
+    // its flattened pieces and settled on the elements.
+    std::vector<TFlat> flats;
+    for (int i = 0; i < rawCount; ++i) flatten(raw[std::size_t(i)], i, flats);
+    const std::size_t rawFlats = flats.size();
+    for (std::size_t g = 0; g < guards.size(); ++g) flatten(guards[g], -1 - int(g), flats);
+    std::vector<TRectF> boxes;
+    boxes.reserve(flats.size());
+    for (const TFlat &f : flats)
+      boxes.push_back(boxOf(std::min(f.P0.X, f.P1.X), std::min(f.P0.Y, f.P1.Y), std::max(f.P0.X, f.P1.X),
+                            std::max(f.P0.Y, f.P1.Y)));
+    TRectGrid grid(std::max(TRectGrid::chooseCellSize(boxes), 2.0f));
+    for (std::size_t i = 0; i < flats.size(); ++i) grid.insert(int(i), boxes[i]);
+    const auto elementOf = [&](int id) -> const TElement & {
+      return id >= 0 ? raw[std::size_t(id)] : guards[std::size_t(-1 - id)];
+    };
+    // Whether flat pieces i and j follow each other along the raw copy (they share an end).
+    const auto follow = [&](const TFlat &a, const TFlat &b) {
+      if (a.Element == b.Element) return std::abs(a.Index - b.Index) <= 1 ||
+                                         (closed && rawCount == 1 && std::abs(a.Index - b.Index) == a.Last);
+      const auto next = [&](int id) { return id + 1 < rawCount ? id + 1 : (closed ? 0 : -1); };
+      return (next(a.Element) == b.Element && a.Index == a.Last && b.Index == 0) ||
+             (next(b.Element) == a.Element && b.Index == b.Last && a.Index == 0);
+    };
+    cuts.assign(static_cast<std::size_t>(rawCount), {});
+    std::vector<int> near;
+    for (std::size_t i = 0; i < rawFlats; ++i) {
+      const TFlat &a = flats[i];
+      grid.query(boxes[i], 1e-6f, near);
+      for (const int jj : near) {
+        const std::size_t j = std::size_t(jj);
+        if (j < rawFlats && j <= i) continue;
+        const TFlat &b = flats[j];
+        if (j < rawFlats && follow(a, b)) continue;
+        const int ghost = b.Element < 0 && std::size_t(-1 - b.Element) >= ghostFrom
+                              ? int(ghostCorner[std::size_t(-1 - b.Element) - ghostFrom])
+                              : -1;
+        if (ghost >= 0 && legs[std::size_t(a.Element)].empty()) continue;
+        const TElement &A = raw[std::size_t(a.Element)], &B = elementOf(b.Element);
+        const bool straight = A.Kind == K::Line && B.Kind == K::Line;
+        const double reach = 2.0 * std::max(a.U1 - a.U0, b.U1 - b.U0);
+        const TPointD ra = a.P1 - a.P0, rb = b.P1 - b.P0;
+        const double den = cross(ra, rb);
+        constexpr double kSlack = 1e-9;
+        double f = -1.0, g = -1.0;
+        if (std::fabs(den) >= 1e-18) {
+          f = cross(b.P0 - a.P0, rb) / den;
+          g = cross(b.P0 - a.P0, ra) / den;
+        } else if (ghost >= 0) {
+          continue;
+        } else if (straight && norm(ra) > 0.0 && norm(rb) > 0.0 &&
+                   std::fabs(cross(b.P0 - a.P0, ra)) <= 1e-9 * norm(ra)) {
+          // Lines that lie along one another are cut where either ends within the other.
+          const auto cutAt = [&](const TFlat &on, TPointD p, int other) {
+            const TPointD r = on.P1 - on.P0;
+            const double x = dot(p - on.P0, r) / dot(r, r);
+            if (x <= 1e-9 || x >= 1.0 - 1e-9) return;
+            const double u = on.U0 + (on.U1 - on.U0) * x;
+            cuts[std::size_t(on.Element)].push_back(u);
+            crossedAt(on.Element, u, other);
+          };
+          cutAt(a, b.P0, b.Element);
+          cutAt(a, b.P1, b.Element);
+          if (b.Element >= 0) {
+            cutAt(b, a.P0, a.Element);
+            cutAt(b, a.P1, a.Element);
+          }
+          continue;
+        }
+        double u, v;
+        if (f >= -kSlack && f <= 1.0 + kSlack && g >= -kSlack && g <= 1.0 + kSlack) {
+          u = a.U0 + (a.U1 - a.U0) * std::clamp(f, 0.0, 1.0);
+          v = b.U0 + (b.U1 - b.U0) * std::clamp(g, 0.0, 1.0);
+          if (!straight) {
+            const auto found = crossingNear(A, a.U0, a.U1, B, b.U0, b.U1, u, v, 0);
+            if (!found) continue;
+            std::tie(u, v) = *found;
+          }
+        } else {
+          // Flattened curves may pass each other where the curves themselves cross at a
+          // glancing angle: from where the straight pieces come nearest, within twice the sag.
+          if (straight) continue;
+          // Pieces whose boxes lie further apart than that come no nearer.
+          const double apart = std::max({std::min(a.P0.X, a.P1.X) - std::max(b.P0.X, b.P1.X),
+                                         std::min(b.P0.X, b.P1.X) - std::max(a.P0.X, a.P1.X),
+                                         std::min(a.P0.Y, a.P1.Y) - std::max(b.P0.Y, b.P1.Y),
+                                         std::min(b.P0.Y, b.P1.Y) - std::max(a.P0.Y, a.P1.Y)});
+          if (apart > 2.0 * kSag + 1e-9) continue;
+          const auto along = [](TPointD p, TPointD s0, TPointD s1) {
+            const TPointD r = s1 - s0;
+            const double len2 = dot(r, r);
+            return len2 > 0.0 ? std::clamp(dot(p - s0, r) / len2, 0.0, 1.0) : 0.0;
+          };
+          double fa = 0.0, fb = along(a.P0, b.P0, b.P1), best = dist(a.P0, b.P0 + rb * fb);
+          const auto consider = [&](double x, double y) {
+            const double gap = dist(a.P0 + ra * x, b.P0 + rb * y);
+            if (gap < best) best = gap, fa = x, fb = y;
+          };
+          consider(1.0, along(a.P1, b.P0, b.P1));
+          consider(along(b.P0, a.P0, a.P1), 0.0);
+          consider(along(b.P1, a.P0, a.P1), 1.0);
+          if (best > 2.0 * kSag) continue;
+          u = a.U0 + (a.U1 - a.U0) * fa;
+          v = b.U0 + (b.U1 - b.U0) * fb;
+          if (settle(A, B, u, v, reach) != TSettled::Yes) continue;
+        }
+        if (ghost >= 0) {
+          crossedAt(a.Element, u, ghost, true);
+          continue;
+        }
+        cuts[std::size_t(a.Element)].push_back(u);
+        crossedAt(a.Element, u, b.Element);
+        if (b.Element >= 0) {
+          cuts[std::size_t(b.Element)].push_back(v);
+          crossedAt(b.Element, v, a.Element);
+        }
+      }
+    }
+    if (!anyRejected) break;
+    for (std::size_t k = 0; k < m; ++k)
+      if (rejected[k]) roundCorner[k] = true;
   }
-  std::vector<std::unique_ptr<TQN_Path>> copies =
-      joinCopies(pieces, live, distance, s, closed, pen, &check, nullptr, sourceLineTypes);
-  // An open chain's free ends are cut back out of the buffer after the loops: a copy that
-  // runs on into the buffer may first cross another copy there, and so cut that one out
-  // of it too. Only an end the loops left where it was.
-  const TPointF firstStart = copies.empty() ? TPointF() : copies.front()->StartPt();
-  const TPointF lastEnd = copies.empty() ? TPointF() : copies.back()->EndPt();
-  cutLoopsInsideTheBuffer(copies, sourceLineTypes, closed, distance, nearness, pen);
-  if (!closed && !live.empty() && !copies.empty()) {
-    if (calcDistance(copies.front()->StartPt(), firstStart) < 1e-4f)
-      trimOpenEnd(*copies.front(), *pieces[live.front()], true, distance * s, nearness);
-    if (calcDistance(copies.back()->EndPt(), lastEnd) < 1e-4f)
-      trimOpenEnd(*copies.back(), *pieces[live.back()], false, distance * s, nearness);
-    cutOutOfTheBuffer(copies, sourceLineTypes, distance, nearness, pen);
+
+  // 4. Of the stretches between cuts, those that keep the distance from the chain.
+  // A closed chain's outline as a polygon (arcs and curves at 16 points): a copy on the
+  // pointer's side lies inside it where the pointer does, outside where it does not.
+  std::vector<TPointD> outline;
+  if (closed)
+    for (std::size_t i = 0; i < n; ++i)
+      if (std::optional<TElement> el = copyOf(*pieces[i], 0.0, int(i))) {
+        const int steps = el->Kind == K::Line ? 1 : 16;
+        for (int k = 0; k < steps; ++k) outline.push_back(el->at(double(k) / steps));
+      }
+  // Its edges (each by the point it ends at) in a grid: a point is tested against those
+  // that the row of cells across the outline at its height holds, which take in every edge
+  // that spans that height.
+  TRectGrid outlineGrid;
+  double outlineLeft = 0.0, outlineRight = 0.0;
+  if (!outline.empty()) {
+    std::vector<TRectF> edgeBoxes;
+    outlineLeft = outlineRight = outline.front().X;
+    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+      const TPointD a = outline[i], c = outline[j];
+      edgeBoxes.push_back(boxOf(std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)));
+      outlineLeft = std::min(outlineLeft, a.X);
+      outlineRight = std::max(outlineRight, a.X);
+    }
+    outlineGrid.Clear(TRectGrid::chooseCellSize(edgeBoxes));
+    for (std::size_t i = 0; i < edgeBoxes.size(); ++i) outlineGrid.insert(int(i), edgeBoxes[i]);
   }
-  return copies;
+  std::vector<int> edgesNear;
+  const auto insideOutline = [&](TPointD p) {
+    bool in = false;
+    outlineGrid.query(boxOf(outlineLeft, p.Y, outlineRight, p.Y), 0.0f, edgesNear);
+    for (const int e : edgesNear) {
+      const std::size_t i = std::size_t(e), j = i > 0 ? i - 1 : outline.size() - 1;
+      const TPointD a = outline[i], c = outline[j];
+      if ((a.Y > p.Y) != (c.Y > p.Y) && p.X < a.X + (c.X - a.X) * (p.Y - a.Y) / (c.Y - a.Y)) in = !in;
+    }
+    return in;
+  };
+  const bool pointerInside = outline.size() >= 3 && insideOutline(wide(directionPoint));
+  // Copies of lines and arcs keep the distance from lines and arcs within rounding; a
+  // curve's copy strays from its exact parallel, and a crossing with it as far.
+  constexpr double kRounding = 2e-5;
+  std::vector<TStretch> kept;
+  for (int id = 0; id < rawCount; ++id) {
+    const TElement &el = raw[std::size_t(id)];
+    std::vector<double> &at = cuts[std::size_t(id)];
+    at.push_back(0.0);
+    at.push_back(1.0);
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end(), [](double x, double y) { return y - x <= 1e-9; }), at.end());
+    at.back() = 1.0;
+    const double len = el.length();
+    for (std::size_t c = 0; c + 1 < at.size(); ++c) {
+      const double u0 = at[c], u1 = at[c + 1];
+      // A stretch between cuts lies at the distance or nearer all along, but where the copy
+      // passes into the reach of a piece no part of the raw copy bounds (a round end about
+      // a corner where the copies overlap), it is cut where it does.
+      const auto keepsAt = [&](double u) {
+        return chain.keeps(el.at(u), d, el.Kind == K::Cubic ? kNearer : kRounding, kNearer);
+      };
+      // Evenly, and close to an end of the element, where its copy may run along the reach
+      // of another piece a hair before it leaves it (not close to a crossing, where the two
+      // copies there may lie within the allowance of the distance).
+      const int even = std::clamp(int(2.0 * len * (u1 - u0) / d) + 2, 2, 32);
+      const bool atStart = u0 == 0.0, atEnd = u1 == 1.0;
+      const int samples = even + (atStart ? 1 : 0) + (atEnd ? 1 : 0);
+      const auto timeOf = [&](int k) {
+        if (atStart && k == 0) return u0 + (u1 - u0) * 0.02;
+        if (atEnd && k == samples - 1) return u0 + (u1 - u0) * 0.98;
+        return u0 + (u1 - u0) * (k - (atStart ? 1 : 0) + 0.5) / even;
+      };
+      double from = u0;
+      bool status = keepsAt(timeOf(0));
+      const auto finish = [&](double to) {
+        if (status && outline.size() >= 3) status = insideOutline(el.at((from + to) / 2.0)) == pointerInside;
+        if (status && to > from) kept.push_back({id, from, to, el.at(from), el.at(to)});
+      };
+      for (int k = 1; k < samples; ++k) {
+        const bool now = keepsAt(timeOf(k));
+        if (now == status) continue;
+        double lo = timeOf(k - 1), hi = timeOf(k);
+        for (int step = 0; step < 40; ++step) {
+          const double mid = (lo + hi) / 2.0;
+          (keepsAt(mid) == status ? lo : hi) = mid;
+        }
+        const double at = (lo + hi) / 2.0;
+        const bool keptBefore = status;
+        finish(at);
+        status = !keptBefore;
+        from = at;
+      }
+      finish(u1);
+    }
+  }
+  // Lines that lie along one another (mitres that reach past each other on one line) leave
+  // the same stretch twice, cut at the same points: it is kept once. Two that run along
+  // one another the opposite ways lie on a seam of no width, where the buffer's two sides
+  // touch (down the middle of a notch as wide as twice the distance): neither is kept.
+  {
+    std::vector<std::pair<double, std::size_t>> lines;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (raw[std::size_t(kept[i].Element)].Kind == K::Line) lines.emplace_back(kept[i].From.X + kept[i].To.X, i);
+    std::sort(lines.begin(), lines.end());
+    constexpr double kSame = 1e-7, kSeam = 1e-5;
+    std::vector<bool> drop(kept.size(), false);
+    for (std::size_t a = 0; a < lines.size(); ++a)
+      for (std::size_t c = a + 1; c < lines.size() && lines[c].first - lines[a].first <= 2.0 * kSeam; ++c) {
+        const std::size_t i = lines[a].second, j = lines[c].second;
+        const TStretch &x = kept[i], &y = kept[j];
+        if (drop[i] || drop[j]) continue;
+        if (dist(x.From, y.From) <= kSame && dist(x.To, y.To) <= kSame) {
+          drop[std::max(i, j)] = true;
+        } else if (dist(x.From, y.To) <= kSeam && dist(x.To, y.From) <= kSeam && dist(x.From, x.To) > kSeam) {
+          drop[i] = true;
+          drop[j] = true;
+        }
+      }
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (!drop[i]) kept[w++] = kept[i];
+    kept.resize(w);
+  }
+  if (kept.empty()) return {};
+
+  // 5. The stretches linked end to start. Where one ends at a crossing, it goes on along
+  // the other element that starts there (a loop left between lies nearer than the distance,
+  // or within the allowance of it); else along its own element into the next.
+  const std::size_t count = kept.size();
+  const auto nextElement = [&](int id) { return id + 1 < rawCount ? id + 1 : (closed ? 0 : -1); };
+  const auto runsOnInto = [&](std::size_t i, std::size_t j) {
+    const TStretch &a = kept[i], &b = kept[j];
+    if (a.U1 < 1.0) return b.Element == a.Element && b.U0 == a.U1;
+    return b.U0 == 0.0 && b.Element == nextElement(a.Element);
+  };
+  std::vector<std::pair<double, std::size_t>> byX;
+  for (std::size_t j = 0; j < count; ++j) byX.emplace_back(kept[j].From.X, j);
+  std::sort(byX.begin(), byX.end());
+  // Ends meet starts exactly where they share a cut or an element's end; a crossing that
+  // the elements themselves could not settle leaves its points up to twice the sag apart,
+  // and is looked at only for ends that found no exact partner.
+  const auto nearestStart = [&](std::size_t i, bool otherThanOwn, double tol) {
+    const TPointD to = kept[i].To;
+    int best = -1;
+    double bestGap = tol;
+    for (auto it = std::lower_bound(byX.begin(), byX.end(), std::pair(to.X - tol, std::size_t(0)));
+         it != byX.end() && it->first <= to.X + tol; ++it) {
+      const std::size_t j = it->second;
+      if (kept[j].HasPrevious) continue;
+      // Through a crossing only onto a stretch that starts at a cut of its own element.
+      if (otherThanOwn && (kept[j].U0 == 0.0 || runsOnInto(i, j))) continue;
+      const double gap = dist(to, kept[j].From);
+      if (gap <= bestGap && (j != i || gap < 1e-9)) {
+        best = int(j);
+        bestGap = gap;
+      }
+    }
+    return best;
+  };
+  const auto link = [&](std::size_t i, int next) {
+    if (next < 0) return;
+    kept[i].Next = next;
+    kept[std::size_t(next)].HasPrevious = true;
+  };
+  constexpr double kExact = 1e-6;
+  for (const double tol : {kExact, 2.0 * kSag})
+    for (std::size_t i = 0; i < count; ++i)
+      if (kept[i].Next < 0 && kept[i].U1 < 1.0) link(i, nearestStart(i, true, tol));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t j = (i + 1) % count;
+    if (kept[i].Next < 0 && !kept[j].HasPrevious && runsOnInto(i, j) && (j != i || closed)) link(i, int(j));
+  }
+  for (const double tol : {kExact, 2.0 * kSag})
+    for (std::size_t i = 0; i < count; ++i)
+      if (kept[i].Next < 0) link(i, nearestStart(i, false, tol));
+
+  // 6. The copy: an open chain's stretches from where each starts, then the rings; of a
+  // closed chain, its rings (only where none closes, the stretches there are). A ring that
+  // encloses less than 0.01 mm² is a sliver between copies that touch, and is left out.
+  std::vector<std::vector<std::size_t>> runs, rings;
+  std::vector<bool> used(count, false);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (kept[i].HasPrevious) continue;
+    runs.emplace_back();
+    for (int k = int(i); k >= 0 && !used[std::size_t(k)]; k = kept[std::size_t(k)].Next) {
+      used[std::size_t(k)] = true;
+      runs.back().push_back(std::size_t(k));
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (used[i]) continue;
+    std::vector<std::size_t> ring;
+    double twiceArea = 0.0;
+    const TPointD origin = kept[i].From;
+    for (int k = int(i); k >= 0 && !used[std::size_t(k)]; k = kept[std::size_t(k)].Next) {
+      used[std::size_t(k)] = true;
+      ring.push_back(std::size_t(k));
+      const TStretch &st = kept[std::size_t(k)];
+      const TElement &el = raw[std::size_t(st.Element)];
+      for (int step = 0; step < 8; ++step) {
+        const TPointD p = el.at(st.U0 + (st.U1 - st.U0) * step / 8.0) - origin,
+                      q = el.at(st.U0 + (st.U1 - st.U0) * (step + 1) / 8.0) - origin;
+        twiceArea += cross(p, q);
+      }
+    }
+    if (std::fabs(twiceArea) >= 0.02) rings.push_back(std::move(ring));
+  }
+  std::vector<std::vector<std::size_t>> out = rings;
+  if (!closed || rings.empty()) {
+    out = runs;
+    out.insert(out.end(), rings.begin(), rings.end());
+  }
+  std::vector<std::unique_ptr<TQN_Path>> result;
+  for (const std::vector<std::size_t> &run : out)
+    for (std::size_t r = 0; r < run.size();) {
+      // Stretches of one element that follow each other make one shape.
+      const TStretch &first = kept[run[r]];
+      double u1 = first.U1;
+      std::size_t e = r + 1;
+      while (e < run.size() && kept[run[e]].Element == first.Element && kept[run[e]].U0 == u1) u1 = kept[run[e++]].U1;
+      r = e;
+      const TElement part = raw[std::size_t(first.Element)].part(first.U0, u1);
+      if (part.length() < kSpeck && dist(part.start(), part.end()) < kSpeck) continue;
+      result.push_back(shapeOf(part, pen));
+      if (sourceLineTypes) sourceLineTypes->push_back(pieces[std::size_t(part.Source)]->FPalletIndex);
+    }
+  return result;
 }
 
 }  // namespace quillon

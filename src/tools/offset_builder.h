@@ -1,16 +1,16 @@
 #pragma once
 // The parallel copy of a chain of lines, arcs and Bezier curves joined end to end (the
-// outline of a piece, for a stitching line or a cutting allowance): each piece is offset
-// by itself, then neighbouring copies are joined again, corners between lines and arcs by
-// extending or shortening both along their own line or circle to where they cross (an
-// arc of the distance about the corner where they part and do not), an arc and a Bezier
-// likewise where the circle crosses the curve or the straight run-on of its end tangent,
-// other corners with a Bezier by short bridging lines or by cutting both back to where
-// they cross. A piece whose copy vanishes, comes out turned round or lies inside the
-// chain's buffer drops out, and the copy goes round the corners it leaves; where copies
-// still cross each other, the loops that come nearer the chain than the distance are cut
-// off. The side follows a direction point: for a closed chain whether it lies inside, for
-// an open one which side of the piece nearest to it it is on.
+// outline of a piece, for a stitching line or a cutting allowance). Each piece is offset
+// by itself (a curve cut into parts until each part's cubic copy keeps to its exact
+// parallel); each corner the copies part at is joined where their lines or circles cross
+// within ten times the distance (a curve's by bridging lines along its end tangent), else
+// by an arc of the distance about the corner, as is a corner whose mitre would run across
+// the copy of a piece farther along; elsewhere the copies overlap and a line goes
+// straight across. That raw copy is cut where it crosses itself, and only the
+// stretches that lie at the distance from the chain and nowhere nearer are kept: a closed
+// chain's copy is the rings they make, an open one's the stretches in order. The side
+// follows a direction point: for a closed chain whether it lies inside, for an open one
+// which side of the piece nearest to it it is on.
 #include <memory>
 #include <vector>
 

@@ -27,92 +27,14 @@
 #include "model/shape_list.h"
 #include "shell/view_transform.h"
 #include "support/editor_fixture.h"
+#include "tools/offset_chain_checks.h"
 #include "tools/offset_tool.h"
 
 namespace quillon {
 namespace offset_chain_joins_test {
 
-struct V {
-  double x = 0.0, y = 0.0;
-};
-V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
-V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
-V operator*(V a, double k) { return {a.x * k, a.y * k}; }
-double dot(V a, V b) { return a.x * b.x + a.y * b.y; }
-double cross(V a, V b) { return a.x * b.y - a.y * b.x; }
-double dist(V a, V b) { return std::hypot(a.x - b.x, a.y - b.y); }
-V unit(V a) { return a * (1.0 / std::hypot(a.x, a.y)); }
-V heading(double degrees) {
-  const double a = degrees * std::numbers::pi / 180.0;
-  return {std::cos(a), std::sin(a)};
-}
-V of(TPointF p) { return {p.X, p.Y}; }
-TPointF pf(V p) { return {float(p.x), float(p.y)}; }
+using namespace offset_chain_checks;
 
-enum class Kind { Line, Arc, Curve };
-
-// One piece of a chain, exactly: a line from p0 to p3; a curve through p0..p3; an arc
-// about c of radius r from the angle a0 through `sweep` (degrees, y down: a positive sweep
-// runs toward growing angles).
-struct Piece {
-  Kind kind = Kind::Line;
-  V p0{}, p1{}, p2{}, p3{};
-  V c{};
-  double r = 0.0, a0 = 0.0, sweep = 0.0;
-
-  V at(double t) const {
-    if (kind == Kind::Line) return p0 + (p3 - p0) * t;
-    if (kind == Kind::Arc) return c + heading(a0 + sweep * t) * r;
-    const double s = 1.0 - t;
-    return p0 * (s * s * s) + p1 * (3 * s * s * t) + p2 * (3 * s * t * t) + p3 * (t * t * t);
-  }
-  V tangent(double t) const {
-    if (kind == Kind::Line) return unit(p3 - p0);
-    if (kind == Kind::Arc) {
-      const V radial = heading(a0 + sweep * t);
-      return sweep > 0 ? V{-radial.y, radial.x} : V{radial.y, -radial.x};
-    }
-    const double s = 1.0 - t;
-    return unit((p1 - p0) * (3 * s * s) + (p2 - p1) * (6 * s * t) + (p3 - p2) * (3 * t * t));
-  }
-  // The left of the direction of travel as seen on the screen.
-  V normal(double t) const {
-    const V d = tangent(t);
-    return {d.y, -d.x};
-  }
-  // The exact parallel at the signed distance (positive: to the left).
-  V offsetAt(double t, double sd) const { return at(t) + normal(t) * sd; }
-  double offsetRadius(double sd) const { return r + (sweep > 0 ? sd : -sd); }
-  Piece reversed() const {
-    Piece q = *this;
-    if (kind == Kind::Arc) {
-      q.a0 = a0 + sweep;
-      q.sweep = -sweep;
-    } else {
-      q.p0 = p3;
-      q.p1 = p2;
-      q.p2 = p1;
-      q.p3 = p0;
-    }
-    return q;
-  }
-};
-
-Piece curve(V a, V b, V c, V d) { return {.kind = Kind::Curve, .p0 = a, .p1 = b, .p2 = c, .p3 = d}; }
-Piece line(V a, V b) { return {.kind = Kind::Line, .p0 = a, .p1 = a, .p2 = b, .p3 = b}; }
-Piece arcAbout(V c, double r, double a0, double sweep) {
-  return {.kind = Kind::Arc, .c = c, .r = r, .a0 = a0, .sweep = sweep};
-}
-// The arc that leaves `start` in the heading (degrees), turning the way its sweep goes.
-Piece arcLeaving(V start, double headingDeg, double r, double sweep) {
-  const V t = heading(headingDeg);
-  const V radial = sweep > 0 ? V{t.y, -t.x} : V{-t.y, t.x};
-  return arcAbout(start - radial * r, r, std::atan2(radial.y, radial.x) * 180.0 / std::numbers::pi, sweep);
-}
-// The arc that arrives at `end` in the heading.
-Piece arcArriving(V end, double headingDeg, double r, double sweep) {
-  return arcLeaving(end, headingDeg + 180.0, r, -sweep).reversed();
-}
 // Curves that leave or arrive at a point in a heading, bending gently to the right.
 Piece curveLeaving(V start, double h) {
   const V a = start + heading(h) * 10, b = a + heading(h + 40) * 10;
@@ -122,12 +44,6 @@ Piece curveArriving(V end, double h) {
   const V b = end - heading(h) * 10, a = b - heading(h - 40) * 10;
   return curve(a - heading(h - 70) * 10, a, b, end);
 }
-
-struct Chain {
-  std::string name;
-  std::vector<Piece> pieces;
-  bool closed = false;
-};
 
 // ----- the exact offset -----
 
@@ -206,16 +122,6 @@ std::optional<V> parallelsCross(const Piece &P, const Piece &N, double sd, V cor
   return P.offsetAt(ta, sd);
 }
 
-double distanceToPolyline(V p, const std::vector<V> &pts) {
-  double best = std::numeric_limits<double>::max();
-  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-    const V d = pts[i + 1] - pts[i];
-    const double f = std::clamp(dot(p - pts[i], d) / dot(d, d), 0.0, 1.0);
-    best = std::min(best, dist(p, pts[i] + d * f));
-  }
-  return best;
-}
-
 std::optional<V> nearestTo(const std::vector<V> &points, V corner) {
   std::optional<V> best;
   for (V p : points)
@@ -274,21 +180,6 @@ double strayNear(const Piece &p, double sd, V x) {
     if (dist(q, x) <= 1.0) worst = std::max(worst, distanceToPolyline(q, exact));
   }
   return worst;
-}
-
-double angleOf(V v) { return std::atan2(v.y, v.x) * 180 / std::numbers::pi; }
-double wrap180(double a) {
-  while (a > 180) a -= 360;
-  while (a < -180) a += 360;
-  return a;
-}
-
-// The exact chain as a fine polyline, for distances to it.
-std::vector<V> chainPolyline(const Chain &chain) {
-  std::vector<V> pts;
-  for (const Piece &p : chain.pieces)
-    for (int i = 0; i <= 400; ++i) pts.push_back(p.at(i / 400.0));
-  return pts;
 }
 
 // The exact parallel of the piece between the points `from` and `to` on it, by a fraction
@@ -529,95 +420,6 @@ Expected expectedOffset(const Chain &chain, double d, double side) {
   }
 }
 
-// ----- the chain's buffer, from GEOS -----
-
-// GEOS's C API on a context of its own; geometries are freed with the checker.
-class JoinsGeosCheck {
- public:
-  JoinsGeosCheck() : h_(GEOS_init_r()) {}
-  ~JoinsGeosCheck() {
-    for (GEOSGeometry *g : owned_) GEOSGeom_destroy_r(h_, g);
-    GEOS_finish_r(h_);
-  }
-  JoinsGeosCheck(const JoinsGeosCheck &) = delete;
-  JoinsGeosCheck &operator=(const JoinsGeosCheck &) = delete;
-
-  GEOSGeometry *lineString(const std::vector<V> &pts) {
-    GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h_, unsigned(pts.size()), 2);
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-      GEOSCoordSeq_setX_r(h_, seq, unsigned(i), pts[i].x);
-      GEOSCoordSeq_setY_r(h_, seq, unsigned(i), pts[i].y);
-    }
-    return keep(GEOSGeom_createLineString_r(h_, seq));
-  }
-  GEOSGeometry *polygon(std::vector<V> pts) {
-    pts.push_back(pts.front());
-    GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h_, unsigned(pts.size()), 2);
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-      GEOSCoordSeq_setX_r(h_, seq, unsigned(i), pts[i].x);
-      GEOSCoordSeq_setY_r(h_, seq, unsigned(i), pts[i].y);
-    }
-    return keep(GEOSGeom_createPolygon_r(h_, GEOSGeom_createLinearRing_r(h_, seq), nullptr, 0));
-  }
-  GEOSGeometry *point(V p) { return keep(GEOSGeom_createPointFromXY_r(h_, p.x, p.y)); }
-  GEOSGeometry *buffer(const GEOSGeometry *g, double d) { return keep(GEOSBuffer_r(h_, g, d, 32)); }
-  bool intersects(const GEOSGeometry *a, const GEOSGeometry *b) { return GEOSIntersects_r(h_, a, b) == 1; }
-  // False where either is missing (GEOS makes no ring of fewer than four points).
-  bool contains(const GEOSGeometry *a, const GEOSGeometry *b) { return a && b && GEOSContains_r(h_, a, b) == 1; }
-  bool simple(const GEOSGeometry *g) { return GEOSisSimple_r(h_, g) == 1; }
-  int parts(const GEOSGeometry *g) { return GEOSGetNumGeometries_r(h_, g); }
-  // The parts of the geometry whose area is `area` or more.
-  int partsOfAtLeast(const GEOSGeometry *g, double area) {
-    int count = 0;
-    for (int i = 0; i < parts(g); ++i) {
-      double a = 0.0;
-      if (GEOSArea_r(h_, GEOSGetGeometryN_r(h_, g, i), &a) == 1 && a >= area) ++count;
-    }
-    return count;
-  }
-  bool empty(const GEOSGeometry *g) { return GEOSisEmpty_r(h_, g) == 1; }
-  // The least distance between the two geometries (below 0 where GEOS fails).
-  double distanceBetween(const GEOSGeometry *a, const GEOSGeometry *b) {
-    double d = -1.0;
-    return GEOSDistance_r(h_, a, b, &d) == 1 ? d : -1.0;
-  }
-  double area(const GEOSGeometry *g) {
-    double a = 0.0;
-    return GEOSArea_r(h_, g, &a) == 1 ? a : 0.0;
-  }
-
- private:
-  GEOSGeometry *keep(GEOSGeometry *g) {
-    owned_.push_back(g);
-    return g;
-  }
-  GEOSContextHandle_t h_;
-  std::vector<GEOSGeometry *> owned_;
-};
-
-// A copy as points along it from its start to its end (an arc through its sweep).
-void appendCopyPoints(const TQN_Path &s, std::vector<V> &pts) {
-  // Fine enough that no chord of an arc falls 1e-3 mm inside it.
-  const int kSteps = std::max(64, int(std::fabs(s.SweepAngle()) * 2));
-  if (s.isKind(TShapeKind::Line)) {
-    pts.push_back(of(s.StartPt()));
-    pts.push_back(of(s.EndPt()));
-  } else if (s.isKind(TShapeKind::Arc)) {
-    const V c = of(s.Center());
-    const double a = angleOf(of(s.StartPt()) - c);
-    for (int i = 0; i <= kSteps; ++i) pts.push_back(c + heading(a + s.SweepAngle() * i / kSteps) * s.Width());
-  } else {
-    const TCubicBezier b{s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()};
-    for (int i = 0; i <= kSteps; ++i) pts.push_back(of(bezierPointAt(b, double(i) / kSteps)));
-  }
-}
-
-// Where an arc copy ends, on its circle through its sweep.
-V arcEnd(const TQN_Path &s) {
-  const V c = of(s.Center());
-  return c + heading(angleOf(of(s.StartPt()) - c) + s.SweepAngle()) * s.Width();
-}
-
 // ----- the chains -----
 
 const V kCorner{60, 50};
@@ -779,6 +581,13 @@ std::vector<Chain> curvedOutlineChains();
 Chain zigzagChain();
 extern const std::vector<double> kCurveDistances;
 
+// Whether an arc of the chain has no parallel at the signed distance (its radius would
+// not stay above 0).
+bool anArcHasNoCopy(const Chain &chain, double sd) {
+  return std::any_of(chain.pieces.begin(), chain.pieces.end(),
+                     [&](const Piece &p) { return p.kind == Kind::Arc && p.offsetRadius(sd) <= 0.0; });
+}
+
 // Whether a piece's part of the model's copy comes nearer the chain than the distance
 // (by more than 0.01 mm) at any of 50 points along it.
 bool modelComesNearer(const Chain &chain, const Expected &expected, double sd) {
@@ -792,66 +601,10 @@ bool modelComesNearer(const Chain &chain, const Expected &expected, double sd) {
   return false;
 }
 
-// The point of the exact chain nearest to q: how far, and whether it lies inside a piece
-// (a joint where neighbours run on with one tangent counts as inside). With `onlySide`
-// (+1 or -1), only the points of the chain that q lies on that side of.
-struct ChainFoot {
-  double distance = std::numeric_limits<double>::max();
-  bool inside = false;
-  double side = 0.0;  // the sign of q's side of the piece there: +1 left
-};
-ChainFoot nearestOnChain(const Chain &chain, V q, double onlySide = 0.0);
 
-// Where the user points to offset the chain: 1.5 mm from the middle of the piece `clicked`
-// on the side asked for, nearer where another piece passes nearer than that (a narrow
-// spike), so that the pointer stays on that side.
-V pointerBeside(const Chain &chain, std::size_t clicked, double side) {
-  const Piece &p = chain.pieces[clicked];
-  double away = 1.5;
-  while (away > 0.01 && nearestOnChain(chain, p.at(0.5) + p.normal(0.5) * (away * side)).distance < away - 1e-6)
-    away /= 2;
-  return p.at(0.5) + p.normal(0.5) * (away * side);
-}
-
-enum class Drawn { Forward, Reversed, Mixed };
 std::string caseName(const Chain &chain, Drawn drawn, double d, double side, std::size_t clicked);
-const char *drawnName(Drawn d) { return d == Drawn::Forward ? "forward" : d == Drawn::Reversed ? "reversed" : "mixed"; }
-
-class OffsetChainJoinsTest : public test::EditorTest {
+class OffsetChainJoinsTest : public OffsetChainEditorTest {
  protected:
-  void addPiece(const Piece &p) {
-    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, doc().getNextID());
-    if (p.kind == Kind::Line)
-      s->drawLinePath(pf(p.p0), pf(p.p3));
-    else if (p.kind == Kind::Curve)
-      s->drawBezierPath(pf(p.p0), pf(p.p1), pf(p.p2), pf(p.p3));
-    else
-      s->drawArcPath(pf(p.c), {float(p.r), float(p.r)}, pf(p.at(0)), pf(p.at(1)), float(p.sweep));
-    editor.doc().add(std::move(s), 0)->SetSelected(true);
-  }
-
-  // The chain drawn as asked, selected; the pointer beside the piece `clicked` on the side
-  // asked for; the tool's copies at distance d.
-  std::vector<TQN_Path *> offsetAsUser(const Chain &chain, Drawn drawn, std::size_t clicked, double side, double d) {
-    return offsetAsUserAt(chain, drawn, pointerBeside(chain, clicked, side), d);
-  }
-
-  // The same with the pointer at `pointer`.
-  std::vector<TQN_Path *> offsetAsUserAt(const Chain &chain, Drawn drawn, V pointer, double d) {
-    editor.doc().clear();
-    std::vector<Piece> pieces = chain.pieces;
-    if (drawn == Drawn::Reversed) std::reverse(pieces.begin(), pieces.end());
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-      addPiece(drawn == Drawn::Forward || (drawn == Drawn::Mixed && i % 2 == 0) ? pieces[i] : pieces[i].reversed());
-    editor.pointer().FLastMousePos = realToVirtual(editor.view(), pf(pointer));
-    editor.panel().nbOffsetDist1 = float(d);
-    const int before = doc().Count();
-    runOffsetTool(editor);
-    std::vector<TQN_Path *> copies;
-    for (int i = before; i < doc().Count(); ++i) copies.push_back(doc()[i]);
-    return copies;
-  }
-
   // The copy against the exact offset; a failure names the case and how far off it is.
   void expectExactOffset(const Chain &chain, const Expected &expected, Drawn drawn, std::size_t clicked, double side,
                          double d, const std::vector<TQN_Path *> &made) {
@@ -988,32 +741,10 @@ class OffsetChainJoinsTest : public test::EditorTest {
   // `slack`: how much nearer a point may come (below 0: the curves' cubic approximation).
   void expectOnTheBuffersBoundary(const Chain &chain, std::size_t clicked, double side, double d,
                                   const std::vector<TQN_Path *> &copies, double slack = -1.0) {
-    JoinsGeosCheck geos;
+    GeosCheck geos;
     const std::vector<V> densified = chainPolyline(chain);
     GEOSGeometry *chainLine = geos.lineString(densified);
-    // The copies in rings, each followed by the one that starts where it ends (within
-    // 0.002 mm), in whatever order they were made.
-    std::vector<std::vector<V>> pieces;
-    for (const TQN_Path *c : copies) {
-      pieces.emplace_back();
-      appendCopyPoints(*c, pieces.back());
-    }
-    std::vector<bool> used(pieces.size(), false);
-    std::vector<std::vector<V>> rings;
-    for (std::size_t first = 0; first < pieces.size(); ++first) {
-      if (used[first]) continue;
-      rings.emplace_back();
-      for (std::size_t k = first; k < pieces.size();) {
-        used[k] = true;
-        // Neighbours meet within float precision: a joint drawn twice is one point.
-        for (V p : pieces[k])
-          if (rings.back().empty() || dist(rings.back().back(), p) > 1e-3) rings.back().push_back(p);
-        std::size_t next = pieces.size();
-        for (std::size_t j = 0; j < pieces.size() && next == pieces.size(); ++j)
-          if (!used[j] && dist(pieces[j].front(), pieces[k].back()) <= 0.002) next = j;
-        k = next;
-      }
-    }
+    std::vector<std::vector<V>> rings = copyRings(copies);
     GEOSGeometry *chainArea = geos.polygon(densified);
     const bool pointerInside = geos.contains(chainArea, geos.point(pointerBeside(chain, clicked, side)));
     if (pointerInside) {
@@ -1104,6 +835,10 @@ class OffsetChainJoinsTest : public test::EditorTest {
                 // Where the model above drops every piece of a closed chain that has an
                 // offset, the copy is held to the exact offset's invariants instead.
                 expectOnTheExactOffset(chain, drawn, clicked, side, d, copies);
+              else if (anArcHasNoCopy(chain, d * side) && exactOffsetExists(chain, side, d))
+                // An arc that bends tighter than the distance has no copy: the copy goes
+                // round its corners as the exact offset does, and is held to its invariants.
+                expectOnTheExactOffset(chain, drawn, clicked, side, d, copies);
               else if (curveCrossesTheChain(chain))
                 // A curve that the chain's arc turns back across (an arc-curve corner of 135
                 // degrees): the copies run through the chain's own crossing, where no model of
@@ -1130,8 +865,6 @@ TEST_F(OffsetChainJoinsTest, ArcsMeetWhereTheirCirclesCross) { runTable(arcArcCh
 TEST_F(OffsetChainJoinsTest, CurveCornersAreBridgedOrCutBack) { runTable(curveChains()); }
 
 TEST_F(OffsetChainJoinsTest, ClosedChainsGoInsideOrOutsideAsThePointer) { runTable(closedChains()); }
-
-Chain chainFromDescription(const std::string &name, const std::string &text, bool closed);
 
 // Small closed outlines offset outside by more than half their height: a copy of one
 // piece toward the inside would land beyond the far side, so the side is taken from the
@@ -1329,112 +1062,6 @@ Chain zigzagChain() {
 // From 0.5 mm to 1/2 in, with 1/16, 3/16 and 3/8 in.
 const std::vector<double> kCurveDistances{0.5, 1.5875, 3.0, 4.7625, 9.525, 12.7};
 
-ChainFoot nearestOnChain(const Chain &chain, V q, double onlySide) {
-  ChainFoot best;
-  const std::size_t n = chain.pieces.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Piece &p = chain.pieces[i];
-    double t = 0.0;
-    if (p.kind == Kind::Line) {
-      t = std::clamp(dot(q - p.p0, p.p3 - p.p0) / dot(p.p3 - p.p0, p.p3 - p.p0), 0.0, 1.0);
-    } else if (p.kind == Kind::Arc) {
-      double along = wrap180(angleOf(q - p.c) - p.a0) * (p.sweep > 0 ? 1 : -1);
-      if (along < 0) along += 360;
-      if (along <= std::fabs(p.sweep)) t = along / std::fabs(p.sweep);
-      else t = dist(q, p.at(0)) < dist(q, p.at(1)) ? 0.0 : 1.0;
-    } else {
-      constexpr int kSteps = 128;
-      int k = 0;
-      for (int j = 1; j <= kSteps; ++j)
-        if (dist(p.at(double(j) / kSteps), q) < dist(p.at(double(k) / kSteps), q)) k = j;
-      double lo = std::max(0.0, (k - 1.0) / kSteps), hi = std::min(1.0, (k + 1.0) / kSteps);
-      for (int j = 0; j < 50; ++j) {
-        const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-        if (dist(p.at(m1), q) < dist(p.at(m2), q)) hi = m2;
-        else lo = m1;
-      }
-      t = (lo + hi) / 2;
-    }
-    const double at = dist(p.at(t), q);
-    const double sideHere = cross(p.tangent(t), q - p.at(t)) < 0 ? 1.0 : -1.0;
-    if (at >= best.distance || (onlySide != 0.0 && sideHere != onlySide)) continue;
-    best.distance = at;
-    best.side = sideHere;
-    bool inside = t > 1e-7 && t < 1 - 1e-7;
-    const bool first = i == 0, last = i + 1 == n;
-    if (t <= 1e-7 && (chain.closed || !first)) {
-      const Piece &prev = chain.pieces[(i + n - 1) % n];
-      inside = dist(prev.tangent(1), p.tangent(0)) < 1e-6;
-    } else if (t >= 1 - 1e-7 && (chain.closed || !last)) {
-      const Piece &next = chain.pieces[(i + 1) % n];
-      inside = dist(next.tangent(0), p.tangent(1)) < 1e-6;
-    }
-    best.inside = inside;
-  }
-  return best;
-}
-
-// Points along the copies: 8 along a line, 24 along a cubic, one to every 2 degrees of an arc.
-std::vector<V> copyPoints(const std::vector<TQN_Path *> &copies) {
-  std::vector<V> pts;
-  for (const TQN_Path *c : copies) {
-    if (c->isKind(TShapeKind::Arc)) {
-      const int steps = std::max(8, int(std::fabs(c->SweepAngle()) / 2));
-      const V centre = of(c->Center());
-      const double a = angleOf(of(c->StartPt()) - centre);
-      for (int i = 0; i <= steps; ++i) pts.push_back(centre + heading(a + c->SweepAngle() * i / steps) * c->Width());
-      continue;
-    }
-    const TCubicBezier b{c->StartPt(), c->isKind(TShapeKind::Bezier) ? c->BezierCp1() : c->StartPt(),
-                         c->isKind(TShapeKind::Bezier) ? c->BezierCp2() : c->EndPt(), c->EndPt()};
-    const int steps = c->isKind(TShapeKind::Bezier) ? 24 : 8;
-    for (int i = 0; i <= steps; ++i) pts.push_back(of(bezierPointAt(b, double(i) / steps)));
-  }
-  return pts;
-}
-
-// The worst distance error of the copy: where a point's nearest point of the chain lies
-// inside a piece, how far it is from the distance; elsewhere (a corner the copy is carried
-// round by a mitre, a bridge or an arc) only how much nearer than the distance it comes.
-// `wrongSide` counts points inside a piece's reach on the other side than `side`, at the
-// distance from it; a point just as far from the chain on `side` is where the copy meets
-// the other side's buffer (an open chain's copy cut back where its end runs into it).
-struct CopyErrors {
-  double worst = 0.0;
-  V at{};
-  int wrongSide = 0, onSide = 0;  // points on the pointer's side; on the other, at the distance
-};
-// Whether q lies where a corner's join goes: ahead of the end of the piece before the
-// corner and behind the start of the one after it, within the join limit (ten times the
-// distance). A mitre or a bridge there may pass nearer another piece than the corner and
-// still be farther than the distance from all of them.
-bool inACornersJoin(const Chain &chain, V q, double d) {
-  const std::size_t n = chain.pieces.size();
-  for (std::size_t i = 0; i < (chain.closed ? n : n - 1); ++i) {
-    const Piece &before = chain.pieces[i], &after = chain.pieces[(i + 1) % n];
-    const V c = before.at(1);
-    if (dist(q, c) <= 10 * d && dot(q - c, before.tangent(1)) >= 0 && dot(q - c, after.tangent(0)) <= 0) return true;
-  }
-  return false;
-}
-
-CopyErrors copyErrors(const Chain &chain, const std::vector<TQN_Path *> &copies, double d, double side) {
-  CopyErrors out;
-  for (V q : copyPoints(copies)) {
-    const ChainFoot f = nearestOnChain(chain, q);
-    const bool exact = f.inside && !(f.distance > d && inACornersJoin(chain, q, d));
-    const double err = exact ? std::fabs(f.distance - d) : std::max(0.0, d - f.distance);
-    if (err > out.worst) {
-      out.worst = err;
-      out.at = q;
-    }
-    if (f.side == side) ++out.onSide;
-    else if (f.inside && std::fabs(f.distance - d) < 0.05 && std::fabs(nearestOnChain(chain, q, side).distance - d) > 0.01)
-      ++out.wrongSide;
-  }
-  return out;
-}
-
 std::string caseName(const Chain &chain, Drawn drawn, double d, double side, std::size_t clicked) {
   std::ostringstream label;
   label << chain.name << ", drawn " << drawnName(drawn) << ", d = " << d << ", pointer "
@@ -1447,7 +1074,7 @@ std::string caseName(const Chain &chain, Drawn drawn, double d, double side, std
 // chain the model above tells.)
 bool exactOffsetExists(const Chain &chain, double side, double d) {
   if (!chain.closed) return false;
-  JoinsGeosCheck geos;
+  GeosCheck geos;
   GEOSGeometry *area = geos.polygon(chainPolyline(chain));
   const bool inward = geos.contains(area, geos.point(pointerBeside(chain, 0, side)));
   return !inward || !geos.empty(geos.buffer(area, -d));
@@ -1457,7 +1084,7 @@ bool exactOffsetExists(const Chain &chain, double side, double d) {
 bool curveCrossesTheChain(const Chain &chain) {
   if (std::none_of(chain.pieces.begin(), chain.pieces.end(), [](const Piece &p) { return p.kind == Kind::Curve; }))
     return false;
-  JoinsGeosCheck geos;
+  GeosCheck geos;
   std::vector<V> pts;
   for (const Piece &p : chain.pieces)
     for (int i = pts.empty() ? 0 : 1; i <= 400; ++i) pts.push_back(p.at(i / 400.0));
@@ -1531,21 +1158,6 @@ TEST_F(OffsetChainJoinsTest, ClosedCopiesOfCurvesAreOneSimpleRing) {
   });
 }
 
-// The pieces of a chain, to repeat a case: kind, points (an arc: centre, radius, start, sweep).
-std::string describe(const Chain &chain) {
-  std::ostringstream out;
-  for (const Piece &p : chain.pieces) {
-    if (p.kind == Kind::Arc)
-      out << "A(" << p.c.x << "," << p.c.y << " r" << p.r << " " << p.a0 << " " << p.sweep << ") ";
-    else if (p.kind == Kind::Line)
-      out << "L(" << p.p0.x << "," << p.p0.y << " " << p.p3.x << "," << p.p3.y << ") ";
-    else
-      out << "B(" << p.p0.x << "," << p.p0.y << " " << p.p1.x << "," << p.p1.y << " " << p.p2.x << "," << p.p2.y << " "
-          << p.p3.x << "," << p.p3.y << ") ";
-  }
-  return out.str();
-}
-
 // Random closed outlines round a centre (seed 20261216), corners 8 mm apart or more: from
 // each to the next a line, an arc of 20 to 60 degrees or a curve bulging either way,
 // offset at random distances from 0.5 to 4 mm to either side, drawn either way; random
@@ -1595,7 +1207,7 @@ TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
     {
       // Outlines that cross themselves, or whose inner offset at 6 mm is empty or parts in
       // two, are left aside.
-      JoinsGeosCheck geos;
+      GeosCheck geos;
       std::vector<V> ring = chainPolyline(chain);
       ring.push_back(ring.front());
       if (!geos.simple(geos.lineString(ring))) continue;
@@ -1634,7 +1246,7 @@ TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
     const std::size_t clicked = rng() % 2;
     // Corners whose second piece runs back across the first are left aside: the sides of
     // such a chain swap where it crosses itself.
-    if (JoinsGeosCheck geos; !geos.simple(geos.lineString(chainPolyline(chain)))) continue;
+    if (GeosCheck geos; !geos.simple(geos.lineString(chainPolyline(chain)))) continue;
     // Nor those whose free ends lie within 0.5 mm of each other in x and in y: the offset
     // tool takes such a chain for a closed one.
     if (const V gap = second.at(1) - first.at(0); std::fabs(gap.x) <= 0.5 && std::fabs(gap.y) <= 0.5) continue;
@@ -1651,26 +1263,6 @@ TEST_F(OffsetChainJoinsTest, RandomOutlinesNeverLoseTheirCopy) {
     const std::vector<TQN_Path *> copies = offsetAsUser(chain, Drawn::Forward, clicked, side, d);
     expectOnTheExactOffset(chain, Drawn::Forward, clicked, side, d, copies);
   }
-}
-
-// A chain as `describe` writes it.
-Chain chainFromDescription(const std::string &name, const std::string &text, bool closed) {
-  Chain chain{name, {}, closed};
-  for (std::size_t at = text.find('('); at != std::string::npos; at = text.find('(', at)) {
-    const char kind = text[at - 1];
-    const std::size_t end = text.find(')', at);
-    std::string numbers = text.substr(at + 1, end - at - 1);
-    std::replace(numbers.begin(), numbers.end(), ',', ' ');
-    std::replace(numbers.begin(), numbers.end(), 'r', ' ');
-    std::istringstream in(numbers);
-    std::vector<double> v;
-    for (double x = 0; in >> x;) v.push_back(x);
-    if (kind == 'A') chain.pieces.push_back(arcAbout({v[0], v[1]}, v[2], v[3], v[4]));
-    else if (kind == 'L') chain.pieces.push_back(line({v[0], v[1]}, {v[2], v[3]}));
-    else chain.pieces.push_back(curve({v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}));
-    at = end;
-  }
-  return chain;
 }
 
 // Outlines and open corners of the kinds the random chains above turn up where a copy
@@ -1970,8 +1562,9 @@ Chain narrowTeethChain() {
 
 // An open zigzag of 40 lines 0.4 mm apart and 8 mm high: teeth narrower than twice the
 // distance. On the one side only the end lines' copies lie outside the buffer, on the
-// other none. Between them, or from behind the start to ahead of the end, the copy goes
-// round each tip on that side, one run, every point of it at the distance from the zigzag.
+// other none. Between them, or between the round ends about the free ends (which belong
+// to neither side), the copy goes round each tip on that side, one run, every point of it
+// at the distance from the zigzag.
 TEST_F(OffsetChainJoinsTest, NarrowTeethAreGoneRoundAtTheirTips) {
   const Chain chain = narrowTeethChain();
   const struct {
@@ -2001,8 +1594,9 @@ TEST_F(OffsetChainJoinsTest, NarrowTeethAreGoneRoundAtTheirTips) {
       }
     }
     EXPECT_LE(worst, 0.01);
-    EXPECT_LT(left, 0.0) << "the copy does not reach the first line";
-    EXPECT_GT(right, 16.0) << "the copy does not reach the last line";
+    // The circles about the first two tips on a side meet 0.4 mm from the first tip.
+    EXPECT_LE(left, 0.4 + 1e-3) << "the copy does not reach round the first tip";
+    EXPECT_GE(right, 15.6 - 1e-3) << "the copy does not reach round the last tip";
   }
 }
 
@@ -2324,7 +1918,7 @@ TEST_F(OffsetChainJoinsTest, SharpCornersWithACurveKeepTheDistance) {
       const V a = kCorner + heading(turn) * 5, b = a + heading(turn - 10) * 5;
       const Piece out = toCurve ? curve(kCorner, a, b, b + heading(turn - 20) * 5) : line(kCorner, kCorner + heading(turn) * 20);
       const Chain chain{std::string(toCurve ? "curve-curve " : "curve-line ") + std::to_string(int(turn)), {in, out}};
-      JoinsGeosCheck geos;
+      GeosCheck geos;
       ASSERT_TRUE(geos.simple(geos.lineString(chainPolyline(chain)))) << chain.name;
       for (double d : {3.0, 3.175})
         for (Drawn drawn : {Drawn::Forward, Drawn::Reversed})
