@@ -61,6 +61,11 @@ constexpr double kSpeck = 1e-4;
 // Copies that overlap by no more than this at a joint are cut back to meet without
 // turning back on themselves.
 constexpr double kHair = 0.01;
+// Lines whose copies lie within this of one line (their ends rounded to floats) run along
+// one another.
+constexpr double kAlong = 1e-5;
+// How far into a stretch its status is read beside an end or a guard's cut.
+constexpr double kNearEnd = 0.004;
 
 // One piece of the raw copy in doubles: a line from A to B, an arc about C of radius R from
 // the angle A0 through Sweep (radians, signed), or a cubic Q0..Q3. Time u runs 0 to 1.
@@ -373,6 +378,12 @@ class TChainDistance {
         items_.back().Slack = std::max(items_.back().Slack, gapAfter);
       }
     }
+    // A few runs are each looked at; many through a grid.
+    few_ = boxes.size() <= 32;
+    if (few_) {
+      for (std::size_t i = 0; i < boxes.size(); ++i) all_.push_back(int(i));
+      return;
+    }
     grid_.Clear(float(std::max(double(TRectGrid::chooseCellSize(boxes)), cell)));
     for (std::size_t i = 0; i < boxes.size(); ++i) grid_.insert(int(i), boxes[i]);
   }
@@ -381,10 +392,11 @@ class TChainDistance {
   // `allowance`, from curves within `curveAllowance` (and each within the gaps at its ends).
   bool keeps(TPointD p, double atLeast, double allowance, double curveAllowance) const {
     const double reach = atLeast - std::min(allowance, curveAllowance);
-    grid_.query(boxOf(p.X - reach, p.Y - reach, p.X + reach, p.Y + reach), 0.0f, found_);
+    if (!few_) grid_.query(boxOf(p.X - reach, p.Y - reach, p.X + reach, p.Y + reach), 0.0f, found_);
+    const std::vector<int> &found = few_ ? all_ : found_;
     // Far above the rounding of the pieces' points, far below any limit that matters.
     const double slack = 1e-9 * (1.0 + std::fabs(p.X) + std::fabs(p.Y));
-    for (const int r : found_) {
+    for (const int r : found) {
       const TRun &run = runs_[std::size_t(r)];
       const TItem &head = items_[run.First];
       const double limit = atLeast - (head.Curve ? curveAllowance : allowance);
@@ -419,6 +431,8 @@ class TChainDistance {
   std::vector<TRun> runs_;
   TRectGrid grid_;
   mutable std::vector<int> found_;
+  bool few_ = false;
+  std::vector<int> all_;  // every run, where they are few
 };
 
 // ----- the joins -----
@@ -919,7 +933,7 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   const std::vector<TElement> unjoined = copies;
   const TChainDistance chain(oriented, closed, d);
   std::vector<TElement> guards, raw;
-  std::vector<std::vector<double>> cuts;
+  std::vector<std::vector<double>> cuts, guardCuts;  // guardCuts: where guards cut
   int rawCount = 0;
   // What a mitre ran on: the part of P's copy beyond its end e, of N's before its start b,
   // and its bridges.
@@ -1108,8 +1122,27 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     for (const TFlat &f : flats)
       boxes.push_back(boxOf(std::min(f.P0.X, f.P1.X), std::min(f.P0.Y, f.P1.Y), std::max(f.P0.X, f.P1.X),
                             std::max(f.P0.Y, f.P1.Y)));
-    TRectGrid grid(std::max(TRectGrid::chooseCellSize(boxes), 2.0f));
-    for (std::size_t i = 0; i < flats.size(); ++i) grid.insert(int(i), boxes[i]);
+    // Few pieces are looked at pair by pair; many through a grid.
+    const bool few = rawFlats * flats.size() <= 40000;
+    TRectGrid grid(few ? 1.0f : std::max(TRectGrid::chooseCellSize(boxes), 2.0f));
+    if (!few)
+      for (std::size_t i = 0; i < flats.size(); ++i) grid.insert(int(i), boxes[i]);
+    // Within twice the sag, where flattened pieces may pass by a crossing.
+    const float reach = float(2.0 * kSag) + 1e-6f;
+    const auto nearFlats = [&](std::size_t i, std::vector<int> &out) {
+      if (!few) {
+        grid.query(boxes[i], reach, out);
+        return;
+      }
+      out.clear();
+      const TRectF &a = boxes[i];
+      for (std::size_t j = 0; j < boxes.size(); ++j) {
+        const TRectF &b = boxes[j];
+        if (b.Left <= a.Right + reach && a.Left <= b.Right + reach && b.Top <= a.Bottom + reach &&
+            a.Top <= b.Bottom + reach)
+          out.push_back(int(j));
+      }
+    };
     const auto elementOf = [&](int id) -> const TElement & {
       return id >= 0 ? raw[std::size_t(id)] : guards[std::size_t(-1 - id)];
     };
@@ -1122,10 +1155,11 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
              (next(b.Element) == a.Element && b.Index == b.Last && a.Index == 0);
     };
     cuts.assign(static_cast<std::size_t>(rawCount), {});
+    guardCuts.assign(static_cast<std::size_t>(rawCount), {});
     std::vector<int> near;
     for (std::size_t i = 0; i < rawFlats; ++i) {
       const TFlat &a = flats[i];
-      grid.query(boxes[i], 1e-6f, near);
+      nearFlats(i, near);
       for (const int jj : near) {
         const std::size_t j = std::size_t(jj);
         if (j < rawFlats && j <= i) continue;
@@ -1148,7 +1182,7 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
         } else if (ghost >= 0) {
           continue;
         } else if (straight && norm(ra) > 0.0 && norm(rb) > 0.0 &&
-                   std::fabs(cross(b.P0 - a.P0, ra)) <= 1e-9 * norm(ra)) {
+                   std::fabs(cross(b.P0 - a.P0, ra)) <= kAlong * norm(ra)) {
           // Lines that lie along one another are cut where either ends within the other.
           const auto cutAt = [&](const TFlat &on, TPointD p, int other) {
             const TPointD r = on.P1 - on.P0;
@@ -1208,6 +1242,7 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
           continue;
         }
         cuts[std::size_t(a.Element)].push_back(u);
+        if (b.Element < 0) guardCuts[std::size_t(a.Element)].push_back(u);
         crossedAt(a.Element, u, b.Element);
         if (b.Element >= 0) {
           cuts[std::size_t(b.Element)].push_back(v);
@@ -1280,15 +1315,25 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
       const auto keepsAt = [&](double u) {
         return chain.keeps(el.at(u), d, el.Kind == K::Cubic ? kNearer : kRounding, kNearer);
       };
-      // Evenly, and close to an end of the element, where its copy may run along the reach
-      // of another piece a hair before it leaves it (not close to a crossing, where the two
-      // copies there may lie within the allowance of the distance).
-      const int even = std::clamp(int(2.0 * len * (u1 - u0) / d) + 2, 2, 32);
-      const bool atStart = u0 == 0.0, atEnd = u1 == 1.0;
+      // Evenly, and close to an end of the element or a guard's cut, where its copy may run
+      // along the reach of another piece a hair before it leaves it, or where a guard (a
+      // curve's copy on the far side, which strays from its exact parallel) crosses it a
+      // little off the exact point (not close to a crossing of two copies, where both may lie
+      // within the allowance of the distance).
+      const int even = std::clamp(int(len * (u1 - u0) / d) + 2, 2, 32);
+      const auto guardCut = [&](double u) {
+        const std::vector<double> &g = guardCuts[std::size_t(id)];
+        return std::any_of(g.begin(), g.end(), [&](double x) { return std::fabs(x - u) <= 1e-9; });
+      };
+      const bool guardAtStart = guardCut(u0), guardAtEnd = guardCut(u1);
+      const bool atStart = u0 == 0.0 || guardAtStart, atEnd = u1 == 1.0 || guardAtEnd;
       const int samples = even + (atStart ? 1 : 0) + (atEnd ? 1 : 0);
+      // A fiftieth of the stretch in from an element's end; from a guard's cut, a few
+      // thousandths of a millimetre.
+      const double nearGuard = std::min(0.02, kNearEnd / std::max(len * (u1 - u0), 1e-12));
       const auto timeOf = [&](int k) {
-        if (atStart && k == 0) return u0 + (u1 - u0) * 0.02;
-        if (atEnd && k == samples - 1) return u0 + (u1 - u0) * 0.98;
+        if (atStart && k == 0) return u0 + (u1 - u0) * (guardAtStart ? nearGuard : 0.02);
+        if (atEnd && k == samples - 1) return u1 - (u1 - u0) * (guardAtEnd ? nearGuard : 0.02);
         return u0 + (u1 - u0) * (k - (atStart ? 1 : 0) + 0.5) / even;
       };
       double from = u0;
@@ -1323,7 +1368,7 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     for (std::size_t i = 0; i < kept.size(); ++i)
       if (raw[std::size_t(kept[i].Element)].Kind == K::Line) lines.emplace_back(kept[i].From.X + kept[i].To.X, i);
     std::sort(lines.begin(), lines.end());
-    constexpr double kSame = 1e-7, kSeam = 1e-5;
+    constexpr double kSame = 1e-7, kSeam = kAlong;
     std::vector<bool> drop(kept.size(), false);
     for (std::size_t a = 0; a < lines.size(); ++a)
       for (std::size_t c = a + 1; c < lines.size() && lines[c].first - lines[a].first <= 2.0 * kSeam; ++c) {

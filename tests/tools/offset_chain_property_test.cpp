@@ -1,0 +1,1042 @@
+// The offset tool on random chains drawn as pattern makers draw them: rounded rectangles
+// with curved flaps, hearts, ovals and slots, sheaths to a tip, tabs, notches, thumb cuts,
+// scallops, spikes, outlines of many near-tangent lines, belt tips, and open chains cut out
+// of them or drawn on their own (hooks, zigzags); pieces from 0.05 to 300 mm, distances
+// from 0.5 mm to 1/2 in in millimetre and inch steps, either side, either way round. Each
+// copy is held to the invariants of the exact offset, worked out here independently of
+// the builder (exact distances to the lines, arcs and curves; GEOS's buffer of the chain):
+//   (a) a copy wherever the exact offset has points on that side;
+//   (b) every point of the copy at the distance within 0.01 mm where its nearest point of
+//       the chain lies inside a piece, and never nearer at a corner;
+//   (c) a closed chain's copy closes in simple rings, one around the outline, inside it
+//       one in each part of the buffer's inner edge (slivers of less than 0.05 mm² aside);
+//   (d) no stretch of the exact offset on that side over 0.05 mm without a copy, but for
+//       what lies inside the region a mitre at a corner adds beyond the round buffer;
+//   (e) nothing of the copy crosses the chain;
+//   (f) the copy on the pointer's side: not at the distance on the other side, a closed
+//       chain's rings inside it or around it as the pointer is.
+// Every case comes from the seed and its index alone. A failure names the case, the seed,
+// the chain as text and how to repeat it: QUILLON_OFFSET_CASE=<index> runs that case
+// alone, and QUILLON_OFFSET_CASE_PNG=<file> then draws it (chain white, exact offset
+// green, the mitres' regions blue, copy red, the faults yellow),
+// QUILLON_OFFSET_CASE_ZOOM=<x>,<y>,<half width in mm> only around a point.
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/offset_chain_checks.h"
+
+namespace quillon {
+namespace offset_chain_property_test {
+
+using namespace offset_chain_checks;
+
+constexpr std::uint32_t kSeed = 20261217;
+constexpr int kCases = 1200;
+// The cases run in shards, each its own ctest test (see tests/CMakeLists.txt), so that
+// several cores share them: case i runs in shard i % kShards.
+constexpr int kShards = 6;
+
+constexpr double kInch = 25.4;
+
+// ----- drawing the chains -----
+
+// Draws a chain piece by piece from a point in a heading (degrees, y down: a positive
+// turn goes clockwise on the screen), as a pen goes round an outline.
+struct Pen {
+  std::vector<Piece> pieces;
+  V at{};
+  double h = 0.0;
+
+  void lineBy(double length) { lineTo(at + heading(h) * length); }
+  void lineTo(V to) {
+    if (dist(at, to) > 0.0) h = angleOf(to - at);
+    pieces.push_back(line(at, to));
+    at = to;
+  }
+  void turn(double degrees) { h += degrees; }
+  // An arc leaving in the heading, its radius and sweep (positive: turning clockwise).
+  void arc(double r, double sweep) {
+    const Piece a = arcLeaving(at, h, r, sweep);
+    pieces.push_back(a);
+    at = a.at(1);
+    h += sweep;
+  }
+  // An arc to `to` through the sweep, whatever the heading.
+  void arcTo(V to, double sweep) {
+    const V along = to - at;
+    const V across = V{along.y, -along.x} * (1.0 / std::hypot(along.x, along.y));
+    const double half = sweep / 2 * std::numbers::pi / 180;
+    const double r = dist(at, to) / (2 * std::sin(std::fabs(half)));
+    const V mid = (at + to) * 0.5, toCentre = across * (r * std::cos(half));
+    // Of the two centres at that radius, the one about which the sweep takes at to `to`.
+    Piece a = arcAbout(mid + toCentre, r, angleOf(at - (mid + toCentre)), sweep);
+    if (dist(a.at(1), to) > dist(arcAbout(mid - toCentre, r, angleOf(at - (mid - toCentre)), sweep).at(1), to))
+      a = arcAbout(mid - toCentre, r, angleOf(at - (mid - toCentre)), sweep);
+    pieces.push_back(a);
+    h = angleOf(a.tangent(1));
+    at = a.at(1);
+  }
+  void curveTo(V c1, V c2, V to) {
+    pieces.push_back(curve(at, c1, c2, to));
+    h = angleOf(to - c2);
+    at = to;
+  }
+  // Closes the outline on its first point with a line (or the last line or curve moved
+  // onto it where it ends within rounding of it).
+  void close() {
+    const V start = pieces.front().at(0);
+    Piece &last = pieces.back();
+    if (dist(at, start) < 1e-6 && last.kind != Kind::Arc) {
+      last.p3 = start;
+      if (last.kind == Kind::Line) last.p2 = start;
+    } else if (dist(at, start) >= 1e-6) {
+      lineTo(start);
+    }
+    at = start;
+  }
+};
+
+class Generator {
+ public:
+  explicit Generator(int index) {
+    std::seed_seq seq{kSeed, std::uint32_t(index)};
+    rng_.seed(seq);
+  }
+
+  double between(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+  int count(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool chance(double p) { return between(0, 1) < p; }
+  double sign() { return chance(0.5) ? 1.0 : -1.0; }
+  template <typename T>
+  const T &oneOf(const std::vector<T> &v) {
+    return v[std::size_t(count(0, int(v.size()) - 1))];
+  }
+  // A length in [lo, hi], spread evenly over its logarithm: as many small pieces as large.
+  double size(double lo, double hi) { return std::exp(between(std::log(lo), std::log(hi))); }
+
+  // Lengths as drawn: in inches on the 1/16 in grid, else in millimetres to 0.5 mm (never
+  // below the smallest step).
+  double drawn(double mm) const {
+    const double step = inches_ ? kInch / 16 : 0.5;
+    return std::max(step, std::round(mm / step) * step);
+  }
+  void setInches(bool inches) { inches_ = inches; }
+  bool inches() const { return inches_; }
+
+  // Where an outline starts: on whole millimetres, or in inches at odd eighths.
+  V origin() {
+    if (inches_) return {(count(0, 4) + (2 * count(0, 3) + 1) / 8.0) * kInch, (count(0, 4) + (2 * count(0, 3) + 1) / 8.0) * kInch};
+    return {double(count(5, 150)), double(count(5, 150))};
+  }
+
+ private:
+  std::mt19937 rng_;
+  bool inches_ = false;
+};
+
+// A corner of an outline: an arc of r, or a sharp turn.
+void corner(Pen &pen, double r, double turn) {
+  if (r > 0.0) pen.arc(r, turn);
+  else pen.turn(turn);
+}
+
+// Some sharp corners between two lines cut by a tiny chamfer of 0.05 to 0.3 mm.
+void chamferSomeCorners(Generator &g, Chain &chain) {
+  std::vector<Piece> out;
+  const std::size_t n = chain.pieces.size();
+  std::vector<Piece> pieces = chain.pieces;
+  for (std::size_t i = 0; i < n; ++i) {
+    Piece &a = pieces[i];
+    if (!chain.closed && i + 1 == n) {
+      out.push_back(a);
+      break;
+    }
+    Piece &b = pieces[(i + 1) % n];
+    const double cut = g.between(0.05, 0.3);
+    const bool sharp = a.kind == Kind::Line && b.kind == Kind::Line && dist(a.tangent(1), b.tangent(0)) > 0.02;
+    if (!sharp || !g.chance(0.2) || dist(a.p0, a.p3) < 3 * cut + 1.0 || dist(b.p0, b.p3) < 3 * cut + 1.0 ||
+        (chain.closed && i + 1 == n)) {
+      out.push_back(a);
+      continue;
+    }
+    const V corner = a.p3, from = corner - a.tangent(1) * cut, to = corner + b.tangent(0) * cut;
+    out.push_back(line(a.p0, from));
+    out.push_back(line(from, to));
+    b = line(to, b.p3);
+  }
+  chain.pieces = out;
+}
+
+// A corner radius: none, tiny, small, the distance itself, or large.
+double cornerRadius(Generator &g, double d, double limit) {
+  const double pick = g.between(0, 1);
+  double r = 0.0;
+  if (pick < 0.25) r = 0.0;
+  else if (pick < 0.35) r = g.between(0.05, 0.5);
+  else if (pick < 0.55) r = d;
+  else r = g.drawn(g.between(1.0, limit));
+  return std::min(r, limit);
+}
+
+// A straight edge of the length heading on, or a curved flap bulging out of it (to the
+// left of the way round, outside a clockwise outline), or a row of scallops.
+void edge(Generator &g, Pen &pen, double length, double flapChance, double scallopChance) {
+  if (length <= 0.0) return;
+  const V dir = heading(pen.h), out{dir.y, -dir.x};
+  const V to = pen.at + dir * length;
+  const double heading0 = pen.h;
+  if (g.chance(flapChance)) {
+    const double depth = length * g.between(0.1, 0.8);
+    pen.curveTo(pen.at + dir * (length * g.between(0.0, 0.4)) + out * depth,
+                to - dir * (length * g.between(0.0, 0.4)) + out * depth, to);
+  } else if (g.chance(scallopChance)) {
+    const int n = g.count(2, 20);
+    const bool arcs = g.chance(0.6);
+    // Arcs bulging out of the outline (turning clockwise), a few into it.
+    const double sweep = g.between(40, 180) * (g.chance(0.8) ? 1.0 : -1.0);
+    for (int i = 0; i < n; ++i) {
+      const V a = pen.at, b = to - dir * (length * (n - 1 - i) / n);
+      if (arcs) {
+        pen.arcTo(b, sweep);
+      } else {
+        const double bump = dist(a, b) * g.between(0.2, 0.7);
+        pen.curveTo(a + (b - a) * 0.2 + out * bump, a + (b - a) * 0.8 + out * bump, b);
+      }
+    }
+  } else {
+    pen.lineTo(to);
+  }
+  pen.h = heading0;
+}
+
+// A rounded rectangle, clockwise, its edges straight, flaps or scallops.
+Chain roundedRectangle(Generator &g, double scale, double d) {
+  const double w = g.drawn(scale * g.between(0.4, 1.0)), h = g.drawn(scale * g.between(0.3, 1.0));
+  const double r = cornerRadius(g, d, std::min(w, h) / 2 * 0.9);
+  Pen pen{{}, g.origin() + V{r, 0}, 0.0};
+  const double flaps = g.chance(0.6) ? 0.35 : 0.0, scallops = g.chance(0.3) ? 0.3 : 0.0;
+  for (int side = 0; side < 4; ++side) {
+    edge(g, pen, (side % 2 == 0 ? w : h) - 2 * r, side == 0 ? 2 * flaps : flaps, scallops);
+    corner(pen, r, 90);
+  }
+  pen.close();
+  return {"rounded rectangle", pen.pieces, true};
+}
+
+// A heart of two cubics (or four, each cut in two), its curves drawn freely.
+Chain heart(Generator &g, double scale) {
+  const double u = scale / 4.5;
+  const V o = g.origin() + V{2.25 * u, 1.5 * u};
+  const V dip = o, tip = o + V{g.between(-0.2, 0.2) * u, 2.25 * u * g.between(0.8, 1.3)};
+  const double spread = g.between(1.8, 2.7), lift = g.between(1.0, 2.0);
+  std::vector<Piece> pieces{curve(dip, dip + V{0, -lift * u}, o + V{spread * u, -0.5 * u}, tip),
+                            curve(tip, o + V{-spread * u * g.between(0.9, 1.1), -0.5 * u}, dip + V{0, -lift * u * g.between(0.9, 1.1)}, dip)};
+  if (g.chance(0.4)) {
+    std::vector<Piece> halves;
+    for (const Piece &p : pieces) {
+      // De Casteljau at t = 1/2.
+      const V a = (p.p0 + p.p1) * 0.5, b = (p.p1 + p.p2) * 0.5, c = (p.p2 + p.p3) * 0.5;
+      const V ab = (a + b) * 0.5, bc = (b + c) * 0.5, m = (ab + bc) * 0.5;
+      halves.push_back(curve(p.p0, a, ab, m));
+      halves.push_back(curve(m, bc, c, p.p3));
+    }
+    pieces = halves;
+  }
+  return {"heart", pieces, true};
+}
+
+// An oval of four cubics, or a slot of two lines and two half circles (often of the
+// distance as radius).
+Chain oval(Generator &g, double scale, double d) {
+  const V o = g.origin();
+  if (g.chance(0.5)) {
+    const double rx = g.drawn(scale / 2), ry = g.drawn(scale / 2 * g.between(0.3, 1.0)), k = 0.5523 * g.between(0.9, 1.1);
+    const V c = o + V{rx, ry};
+    const std::array<V, 4> at{c + V{rx, 0}, c + V{0, ry}, c + V{-rx, 0}, c + V{0, -ry}};
+    const std::array<V, 4> dirs{V{0, ry}, V{-rx, 0}, V{0, -ry}, V{rx, 0}};
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 4; ++i) {
+      const V a = at[std::size_t(i)], b = at[std::size_t((i + 1) % 4)];
+      pieces.push_back(curve(a, a + dirs[std::size_t(i)] * k, b - dirs[std::size_t((i + 1) % 4)] * k, b));
+    }
+    return {"oval", pieces, true};
+  }
+  const double r = g.chance(0.4) ? d : g.drawn(g.between(0.5, scale / 4)), length = g.drawn(scale * g.between(0.3, 1.0));
+  Pen pen{{}, o + V{r, 0}, 0.0};
+  pen.lineBy(length);
+  pen.arc(r, 180);
+  pen.lineBy(length);
+  pen.arc(r, 180);
+  pen.close();
+  return {"slot", pen.pieces, true};
+}
+
+// A knife sheath: a straight mouth and two curves to a sharp tip, sometimes a welt line.
+Chain sheath(Generator &g, double scale) {
+  const double w = g.drawn(scale * g.between(0.2, 0.45)), length = g.drawn(scale);
+  const V o = g.origin();
+  const V tip = o + V{w * g.between(0.2, 0.8), length};
+  const double bulge = w * g.between(0.0, 0.5);
+  Pen pen{{}, o, 0.0};
+  pen.lineTo(o + V{w, 0});
+  pen.curveTo(o + V{w + bulge, length * g.between(0.2, 0.5)}, tip + V{w * g.between(0.0, 0.3), -length * g.between(0.1, 0.4)}, tip);
+  if (g.chance(0.3)) {
+    pen.curveTo(tip + V{-w * g.between(0.0, 0.3), -length * g.between(0.1, 0.4)}, o + V{-bulge, length * 0.6}, o + V{0, length * 0.3});
+    pen.lineTo(o);
+  } else {
+    pen.curveTo(tip + V{-w * g.between(0.0, 0.3), -length * g.between(0.1, 0.4)}, o + V{-bulge, length * g.between(0.2, 0.5)}, o);
+  }
+  pen.close();
+  return {"sheath", pen.pieces, true};
+}
+
+// A rectangle with one of the things cut into or added to its top edge: a tab (square or
+// rounded), V notches, a slot notch, a thumb cut (half circle or curve), or narrow spikes.
+Chain featuredRectangle(Generator &g, double scale, double d, int feature) {
+  const double w = g.drawn(scale * g.between(0.5, 1.0)), h = g.drawn(scale * g.between(0.3, 0.8));
+  const double r = cornerRadius(g, d, std::min(w, h) / 4);
+  Pen pen{{}, g.origin() + V{r, 0}, 0.0};
+  const double top = w - 2 * r;
+  std::string name;
+  // The features along the top edge: each takes `span` of it, between straight parts.
+  const auto along = [&](int count, double span, auto draw) {
+    const double rest = (top - count * span) / (count + 1);
+    for (int i = 0; i < count; ++i) {
+      pen.lineBy(rest);
+      draw();
+      pen.h = 0.0;
+    }
+    pen.lineBy(rest);
+  };
+  if (feature == 0) {
+    name = "tab";
+    const double tw = g.drawn(top * g.between(0.15, 0.6)), th = g.drawn(g.between(0.05, 1.0) * h);
+    const int shape = g.count(0, 2);
+    along(1, tw, [&] {
+      pen.turn(-90);
+      pen.lineBy(th);
+      if (shape == 0) {
+        pen.turn(90);
+        pen.lineBy(tw);
+        pen.turn(90);
+      } else if (shape == 1) {
+        pen.arc(tw / 2, 180);
+      } else {
+        const double tr = std::min(tw / 2, th) * g.between(0.1, 0.9);
+        pen.arc(tr, 90);
+        pen.lineBy(tw - 2 * tr);
+        pen.arc(tr, 90);
+      }
+      pen.lineBy(th);
+      pen.turn(-90);
+    });
+  } else if (feature == 1) {
+    name = "notches";
+    const int n = g.count(1, 5);
+    const double span = std::min(top / (n + 1), g.drawn(g.between(0.3, 2.0) * d + 0.5));
+    const double depth = g.drawn(std::min(h * 0.8, span * g.between(0.5, 4.0)));
+    const bool square = g.chance(0.3);
+    along(n, span, [&] {
+      const V start = pen.at;
+      if (square) {
+        pen.turn(90);
+        pen.lineBy(depth);
+        pen.turn(-90);
+        pen.lineBy(span);
+        pen.turn(-90);
+        pen.lineBy(depth);
+      } else {
+        pen.lineTo(start + V{span * g.between(0.3, 0.7), depth});
+        pen.lineTo(start + V{span, 0});
+      }
+    });
+  } else if (feature == 2) {
+    name = "thumb cut";
+    const double cr = g.drawn(std::min(top / 3, h * 0.8) * g.between(0.1, 0.5));
+    const bool round = g.chance(0.6);
+    along(1, 2 * cr, [&] {
+      if (round) {
+        pen.turn(90);
+        pen.arc(cr, -180);
+      } else {
+        const V a = pen.at, b = a + V{2 * cr, 0};
+        pen.curveTo(a + V{cr * g.between(0.0, 0.6), cr * 1.3}, b + V{-cr * g.between(0.0, 0.6), cr * 1.3}, b);
+      }
+    });
+  } else {
+    name = "spikes";
+    const int n = g.count(1, 4);
+    const double span = std::min(top / (n + 1), g.drawn(g.between(0.2, 3.0) * d + 0.2));
+    const double tall = span * g.between(1.0, 8.0);
+    const bool curved = g.chance(0.4);
+    along(n, span, [&] {
+      const V a = pen.at, b = a + V{span, 0}, tip = a + V{span * g.between(0.2, 0.8), -tall};
+      if (curved) {
+        pen.curveTo(a + V{0, -tall * 0.5}, tip + V{-span * 0.2, tall * 0.2}, tip);
+        pen.curveTo(tip + V{span * 0.2, tall * 0.2}, b + V{0, -tall * 0.5}, b);
+      } else {
+        pen.lineTo(tip);
+        pen.lineTo(b);
+      }
+    });
+  }
+  corner(pen, r, 90);
+  for (int side = 1; side < 4; ++side) {
+    pen.lineBy((side % 2 == 0 ? w : h) - 2 * r);
+    corner(pen, r, 90);
+  }
+  pen.close();
+  return {name, pen.pieces, true};
+}
+
+// A star of narrow spikes, its sides lines or curves.
+Chain star(Generator &g, double scale) {
+  const int n = g.count(3, 12);
+  const double outer = scale / 2, inner = outer * g.between(0.2, 0.8);
+  const V c = g.origin() + V{outer, outer};
+  std::vector<V> pts;
+  for (int i = 0; i < 2 * n; ++i) pts.push_back(c + heading(180.0 * i / n) * (i % 2 == 0 ? outer : inner));
+  Pen pen{{}, pts[0], 0.0};
+  const bool curved = g.chance(0.4);
+  for (std::size_t i = 1; i <= pts.size(); ++i) {
+    const V to = pts[i % pts.size()];
+    if (curved) {
+      const V along = to - pen.at, bow = V{along.y, -along.x} * g.between(-0.15, 0.15);
+      pen.curveTo(pen.at + along * 0.33 + bow, pen.at + along * 0.67 + bow, to);
+    } else {
+      pen.lineTo(to);
+    }
+  }
+  pen.pieces.back().p3 = pts[0];
+  if (pen.pieces.back().kind == Kind::Line) pen.pieces.back().p2 = pts[0];
+  return {"star", pen.pieces, true};
+}
+
+// An outline of many lines turning by a few degrees each (an imported circle or
+// ellipse), or a rounded rectangle whose arcs leave their lines with a small kink.
+Chain nearTangent(Generator &g, double scale, double d) {
+  if (g.chance(0.5)) {
+    const int n = g.count(12, 90);
+    const double rx = scale / 2, ry = rx * g.between(0.4, 1.0);
+    const V c = g.origin() + V{rx, ry};
+    std::vector<V> pts;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * (i + g.between(-0.2, 0.2)) / n;
+      pts.push_back(c + V{rx * std::cos(a), ry * std::sin(a)});
+    }
+    Pen pen{{}, pts[0], 0.0};
+    for (std::size_t i = 1; i < pts.size(); ++i) pen.lineTo(pts[i]);
+    pen.close();
+    return {"many lines", pen.pieces, true};
+  }
+  const double w = g.drawn(scale * g.between(0.5, 1.0)), h = g.drawn(scale * g.between(0.4, 1.0));
+  const double r = std::max(0.5, cornerRadius(g, d, std::min(w, h) / 3));
+  // From the end of the top edge round to its start; the top edge closes the outline.
+  Pen pen{{}, g.origin() + V{w - r, 0}, 0.0};
+  for (int side = 0; side < 4; ++side) {
+    if (side > 0) pen.lineBy((side % 2 == 0 ? w : h) - 2 * r);
+    const double kink = g.sign() * g.size(0.02, 3.0);
+    pen.turn(kink);
+    pen.arc(r, 90 - kink);
+    pen.h = 90.0 * (side + 1);
+  }
+  pen.close();
+  return {"kinked rounded rectangle", pen.pieces, true};
+}
+
+// A strap's end: two long sides and a tip, pointed, round, or of two curves.
+Chain beltTip(Generator &g, double scale) {
+  const double w = g.drawn(std::max(3.0, scale * g.between(0.1, 0.3))), length = g.drawn(scale);
+  const V o = g.origin();
+  Pen pen{{}, o, 0.0};
+  pen.lineBy(length);
+  const int tip = g.count(0, 2);
+  if (tip == 0) {
+    pen.lineTo(o + V{length + w * g.between(0.3, 1.5), w / 2});
+    pen.lineTo(o + V{length, w});
+  } else if (tip == 1) {
+    pen.arc(w / 2, 180);
+  } else {
+    const V point = o + V{length + w * g.between(0.5, 1.5), w / 2};
+    pen.curveTo(o + V{length + w * 0.4, 0}, point + V{0, -w * 0.3}, point);
+    pen.curveTo(point + V{0, w * 0.3}, o + V{length + w * 0.4, w}, o + V{length, w});
+  }
+  pen.h = 180.0;
+  pen.lineTo(o + V{0, w});
+  pen.close();
+  return {"belt tip", pen.pieces, true};
+}
+
+// Open chains of their own: a hook (a line into an arc of 200 to 300 degrees, and on), a
+// zigzag.
+Chain hook(Generator &g, double scale) {
+  Pen pen{{}, g.origin(), g.between(0, 360)};
+  pen.lineBy(g.drawn(scale * g.between(0.2, 1.0)));
+  if (g.chance(0.5)) pen.turn(g.between(-30, 30));
+  pen.arc(g.drawn(scale * g.between(0.05, 0.3)), g.sign() * g.between(200, 300));
+  if (g.chance(0.7)) pen.lineBy(g.drawn(scale * g.between(0.05, 0.5)));
+  return {"hook", pen.pieces, false};
+}
+
+Chain zigzag(Generator &g, double scale) {
+  const int n = g.count(3, 30);
+  const double step = std::max(0.2, scale / n), tall = step * g.between(0.3, 4.0);
+  Pen pen{{}, g.origin(), 0.0};
+  const V o = pen.at;
+  for (int i = 1; i <= n; ++i) pen.lineTo(o + V{step * i, i % 2 == 1 ? tall : 0.0});
+  return {"zigzag", pen.pieces, false};
+}
+
+// The distances a user types: millimetres, and inches in sixteenths and thirty-seconds.
+const std::vector<double> kMillimetres{0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 5, 6, 7, 8, 10, 12};
+const std::vector<double> kInches{1.0 / 16, 3.0 / 32, 1.0 / 8, 5.0 / 32, 3.0 / 16, 7.0 / 32, 1.0 / 4,
+                                  5.0 / 16, 3.0 / 8,  7.0 / 16, 1.0 / 2};
+
+struct Case {
+  int index = 0;
+  Chain chain;
+  double d = 0.0;
+  std::string distanceText;
+  double side = 1.0;
+  Drawn drawn = Drawn::Forward;
+  std::size_t clicked = 0;
+};
+
+// Whether the chain is fit to draw: every piece of some length, no two of its joints
+// that are not neighbours within the chain sorter's reach of each other (0.5 mm in x and
+// y: the tool would read another chain), an open chain's ends apart, and no crossing.
+bool fitToDraw(const Chain &chain) {
+  for (const Piece &p : chain.pieces) {
+    if (p.kind == Kind::Arc && (p.r < 0.02 || std::fabs(p.sweep) < 0.05 || std::fabs(p.sweep) > 359)) return false;
+    if (p.kind != Kind::Arc && dist(p.p0, p.p3) < 0.04) return false;
+    if (!std::isfinite(p.at(0.5).x) || !std::isfinite(p.at(0.5).y)) return false;
+  }
+  std::vector<V> joints;
+  for (const Piece &p : chain.pieces) joints.push_back(p.at(0));
+  if (!chain.closed) joints.push_back(chain.pieces.back().at(1));
+  const std::size_t n = joints.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 2; j < n; ++j) {
+      if (chain.closed && i == 0 && j == n - 1) continue;
+      if (std::fabs(joints[i].x - joints[j].x) <= 0.6 && std::fabs(joints[i].y - joints[j].y) <= 0.6) return false;
+    }
+  GeosCheck geos;
+  std::vector<V> pts = chainPolyline(chain);
+  if (chain.closed) pts.push_back(pts.front());
+  return geos.simple(geos.lineString(pts));
+}
+
+Case makeCase(int index) {
+  Generator g(index);
+  Case c;
+  c.index = index;
+  for (int attempt = 0;; ++attempt) {
+    g.setInches(g.chance(0.4));
+    const bool inchDistance = g.chance(0.5);
+    const double unitDistance = inchDistance ? g.oneOf(kInches) : g.oneOf(kMillimetres);
+    c.d = inchDistance ? unitDistance * kInch : unitDistance;
+    std::ostringstream text;
+    if (inchDistance) text << unitDistance << " in (" << c.d << " mm)";
+    else text << c.d << " mm";
+    c.distanceText = text.str();
+    const double scale = g.size(3.0, 300.0);
+    const int family = g.count(0, 12);
+    switch (family) {
+      case 0: c.chain = roundedRectangle(g, scale, c.d); break;
+      case 1: c.chain = heart(g, scale); break;
+      case 2: c.chain = oval(g, scale, c.d); break;
+      case 3: c.chain = sheath(g, scale); break;
+      case 4:
+      case 5:
+      case 6:
+      case 7: c.chain = featuredRectangle(g, scale, c.d, family - 4); break;
+      case 8: c.chain = star(g, scale); break;
+      case 9: c.chain = nearTangent(g, scale, c.d); break;
+      case 10: c.chain = beltTip(g, scale); break;
+      case 11: c.chain = hook(g, scale); break;
+      default: c.chain = zigzag(g, scale); break;
+    }
+    // Two of five closed outlines are cut open: a run of their pieces, as a stitching
+    // line along part of an edge.
+    if (c.chain.closed && c.chain.pieces.size() >= 3 && g.chance(0.4)) {
+      const std::size_t n = c.chain.pieces.size(), from = std::size_t(g.count(0, int(n) - 1));
+      const std::size_t length = std::size_t(g.count(2, int(n) - 1));
+      std::vector<Piece> run;
+      for (std::size_t i = 0; i < length; ++i) run.push_back(c.chain.pieces[(from + i) % n]);
+      c.chain = {"open part of a " + c.chain.name, run, false};
+    }
+    chamferSomeCorners(g, c.chain);
+    c.chain.name += c.chain.closed ? " (closed)" : " (open)";
+    if (c.chain.pieces.size() >= 2 && fitToDraw(c.chain)) break;
+    // Never reached in practice: each draw is fit to draw more often than not.
+    if (attempt > 1000) throw std::runtime_error("no chain fit to draw");
+  }
+  c.side = g.sign();
+  c.drawn = g.chance(0.5) ? Drawn::Forward : Drawn::Reversed;
+  // The pointer beside a piece of 1 mm or more where there is one.
+  std::vector<std::size_t> long_;
+  for (std::size_t i = 0; i < c.chain.pieces.size(); ++i)
+    if (dist(c.chain.pieces[i].at(0), c.chain.pieces[i].at(1)) >= 1.0) long_.push_back(i);
+  c.clicked = long_.empty() ? std::size_t(g.count(0, int(c.chain.pieces.size()) - 1)) : g.oneOf(long_);
+  return c;
+}
+
+// ----- the checks -----
+
+constexpr double kDistanceTolerance = 0.01;
+constexpr double kMissingLimit = 0.05;
+// How near a copy must pass a point of the exact offset to count as its copy there: the
+// distance tolerance and a little for the polylines the copy and the exact offset are
+// measured on.
+constexpr double kCoverReach = 0.012;
+
+// The exact parallel of each piece at the signed distance, as polylines whose chords
+// stray less than 1e-4 mm from it; none for an arc whose parallel has no radius.
+std::vector<std::vector<V>> rawParallels(const Chain &chain, double sd) {
+  std::vector<std::vector<V>> out;
+  for (const Piece &p : chain.pieces) {
+    int n = 1;
+    if (p.kind == Kind::Arc) {
+      const double r = p.offsetRadius(sd);
+      if (r <= 1e-9) continue;
+      const double step = 2 * std::acos(std::max(0.0, 1 - 1e-4 / r));
+      n = std::clamp(int(std::ceil(std::fabs(p.sweep) * std::numbers::pi / 180 / step)), 8, 20000);
+    } else if (p.kind == Kind::Curve) {
+      n = 2000;
+    }
+    out.emplace_back();
+    for (int i = 0; i <= n; ++i) out.back().push_back(p.offsetAt(double(i) / n, sd));
+  }
+  return out;
+}
+
+// A copy as points along it whose chords stray less than 1e-3 mm from it (an arc) or
+// 0.2 mm apart (a curve).
+std::vector<V> finePoints(const TQN_Path &s) {
+  if (s.isKind(TShapeKind::Line)) return {of(s.StartPt()), of(s.EndPt())};
+  std::vector<V> pts;
+  if (s.isKind(TShapeKind::Arc)) {
+    const double r = std::max(1e-3, double(s.Width()));
+    const double step = 2 * std::acos(std::max(0.0, 1 - 1e-3 / r)) * 180 / std::numbers::pi;
+    const int n = std::clamp(int(std::ceil(std::fabs(s.SweepAngle()) / step)), 8, 20000);
+    const V c = of(s.Center());
+    const double a = angleOf(of(s.StartPt()) - c);
+    for (int i = 0; i <= n; ++i) pts.push_back(c + heading(a + s.SweepAngle() * i / n) * s.Width());
+    return pts;
+  }
+  const TCubicBezier b{s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()};
+  const double hull = dist(of(b.P0), of(b.P1)) + dist(of(b.P1), of(b.P2)) + dist(of(b.P2), of(b.P3));
+  const int n = std::clamp(int(std::ceil(hull / 0.2)), 64, 4000);
+  for (int i = 0; i <= n; ++i) pts.push_back(of(bezierPointAt(b, double(i) / n)));
+  return pts;
+}
+
+struct Stretch {
+  double length = 0.0;
+  V at{};
+};
+
+// The stretches of the exact offset on the side (points of the pieces' parallels that
+// lie at the distance from the chain and nowhere nearer, within 1e-3 mm) that no copy
+// passes within kCoverReach of. `parallelsOutsideBuffer` are the parallels less what lies
+// clearly inside the chain's buffer; the copies' lines may be null (no copy), else
+// `copyPolylines` are their points, on which each point GEOS finds out of the copies'
+// reach is measured again. None where GEOS fails.
+std::optional<std::vector<Stretch>> uncoveredStretches(GeosCheck &geos, const Chain &chain, double d,
+                                                       const GEOSGeometry *parallelsOutsideBuffer,
+                                                       const GEOSGeometry *copyLines,
+                                                       const std::vector<std::vector<V>> &copyPolylines) {
+  const GEOSGeometry *uncovered = parallelsOutsideBuffer;
+  if (copyLines) uncovered = geos.difference(parallelsOutsideBuffer, geos.buffer(copyLines, kCoverReach, 8));
+  if (!uncovered) return std::nullopt;
+  std::vector<Stretch> out;
+  for (const std::vector<V> &pl : geos.polylinesOf(uncovered)) {
+    double total = 0.0;
+    for (std::size_t i = 0; i + 1 < pl.size(); ++i) total += dist(pl[i], pl[i + 1]);
+    const double step = total > 1.0 ? 0.02 : 0.004;
+    std::optional<Stretch> run;
+    V last{};
+    const auto finish = [&] {
+      if (run) out.push_back(*run);
+      run.reset();
+    };
+    for (std::size_t i = 0; i + 1 < pl.size(); ++i) {
+      const double segment = dist(pl[i], pl[i + 1]);
+      const int n = std::max(1, int(std::ceil(segment / step)));
+      for (int k = (i == 0 ? 0 : 1); k <= n; ++k) {
+        const V q = pl[i] + (pl[i + 1] - pl[i]) * (double(k) / n);
+        const bool reached = std::any_of(copyPolylines.begin(), copyPolylines.end(), [&](const std::vector<V> &pts) {
+          return pts.size() > 1 && distanceToPolyline(q, pts) <= kCoverReach;
+        });
+        if (!reached && nearestOnChain(chain, q).distance >= d - 1e-3) {
+          if (!run) run = Stretch{0.0, q};
+          else run->length += dist(last, q);
+          last = q;
+        } else {
+          finish();
+        }
+      }
+    }
+    finish();
+  }
+  return out;
+}
+
+// How far inside a mitre's region the exact offset must lie to be left out of (d).
+constexpr double kWedgeMargin = 0.01;
+
+// The exact offset less what lies more than kWedgeMargin inside the region a mitre adds
+// beyond the round buffer at a corner (see mitreWedges): the outline runs round it there,
+// so no copy is owed to it. Of a region that runs across the chain only the part on the
+// corner's side of it counts: what lies beyond the chain is no part of that join. Null
+// where GEOS fails.
+const GEOSGeometry *outsideTheMitres(GeosCheck &geos, const Chain &chain, const GEOSGeometry *chainLine, double d,
+                                     double side, const GEOSGeometry *offset) {
+  for (const std::vector<V> &wedge : mitreWedges(chain, d, side)) {
+    if (!offset) break;
+    const GEOSGeometry *region = geos.polygon(wedge);
+    if (!geos.valid(region)) continue;
+    const GEOSGeometry *inner = geos.buffer(region, -kWedgeMargin);
+    if (inner && !geos.empty(inner) && geos.intersects(inner, chainLine))
+      inner = geos.partNearest(geos.difference(inner, geos.buffer(chainLine, kWedgeMargin, 8)), wedge.front());
+    if (!inner || geos.empty(inner)) continue;
+    offset = geos.difference(offset, inner);
+  }
+  return offset;
+}
+
+// Whether the exact offset of an open chain has points on the side: the edge of its
+// buffer (sampled every 0.2 mm), less the round ends about its free ends, where it lies on
+// that side of its nearest point of the chain; beside a corner, on the corner's outer side.
+bool openOffsetExists(GeosCheck &geos, const Chain &chain, const GEOSGeometry *chainLine, double d, double side) {
+  const GEOSGeometry *edge = geos.boundary(geos.buffer(chainLine, d, 16));
+  if (!edge) return false;
+  const std::size_t n = chain.pieces.size();
+  for (const std::vector<V> &pl : geos.polylinesOf(edge))
+    for (std::size_t i = 0; i + 1 < pl.size(); ++i) {
+      const int steps = std::max(1, int(std::ceil(dist(pl[i], pl[i + 1]) / 0.2)));
+      for (int k = 0; k < steps; ++k) {
+        const V q = pl[i] + (pl[i + 1] - pl[i]) * (double(k) / steps);
+        const ChainFoot f = nearestOnChain(chain, q);
+        // Only the edge at the distance: GEOS's buffer of a line that nearly closes on
+        // itself may hold a hole of its own making.
+        if (std::fabs(f.distance - d) > kDistanceTolerance) continue;
+        if (f.inside) {
+          if (f.side == side) return true;
+          continue;
+        }
+        // The joint it lies beside: a free end (the round end beyond it counts for neither
+        // side) or a corner, whose outer side is the left where the chain turns clockwise.
+        for (std::size_t j = 0; j <= n; ++j) {
+          const V joint = j < n ? chain.pieces[j].at(0) : chain.pieces[n - 1].at(1);
+          if (std::fabs(dist(q, joint) - f.distance) > 1e-6) continue;
+          if (j == 0 && dot(q - joint, chain.pieces[0].tangent(0)) < 0) break;
+          if (j == n && dot(q - joint, chain.pieces[n - 1].tangent(1)) > 0) break;
+          if (j == 0 || j == n) {
+            if (f.side == side) return true;
+            break;
+          }
+          const double outer = cross(chain.pieces[j - 1].tangent(1), chain.pieces[j].tangent(0)) > 0 ? 1.0 : -1.0;
+          if (outer == side) return true;
+          break;
+        }
+      }
+    }
+  return false;
+}
+
+// What a case came to: which checks failed, and how.
+struct Verdict {
+  std::array<bool, 6> failed{};
+  std::vector<std::string> notes;
+  std::vector<V> marks;
+  bool any() const { return std::any_of(failed.begin(), failed.end(), [](bool f) { return f; }); }
+  void fail(int check, const std::string &note, std::optional<V> at = std::nullopt) {
+    failed[std::size_t(check)] = true;
+    notes.push_back(std::string("(") + char('a' + check) + ") " + note);
+    if (at) marks.push_back(*at);
+  }
+};
+
+std::string point(V p) {
+  std::ostringstream out;
+  out << "(" << p.x << ", " << p.y << ")";
+  return out.str();
+}
+
+Verdict judge(const Case &c, const std::vector<TQN_Path *> &copies, V pointer) {
+  Verdict v;
+  const Chain &chain = c.chain;
+  const double d = c.d, sd = d * c.side;
+  GeosCheck geos;
+  // The chain's polyline without the joints drawn twice (each piece's end and the next
+  // one's start).
+  std::vector<V> chainPoints = chainPolyline(chain);
+  chainPoints.erase(std::unique(chainPoints.begin(), chainPoints.end(), [](V a, V b) { return dist(a, b) < 1e-9; }),
+                    chainPoints.end());
+  GEOSGeometry *chainLine = geos.lineString(chainPoints);
+  std::vector<std::vector<V>> copyLinework;
+  for (const TQN_Path *s : copies) copyLinework.push_back(finePoints(*s));
+  GEOSGeometry *copyLines = copies.empty() ? nullptr : geos.lines(copyLinework);
+  // The parallels less what lies more than 0.01 mm inside the buffer (GEOS's round parts
+  // are chords of 64 to a quarter circle, within 1e-3 mm of the circle at 1/2 in).
+  GEOSGeometry *parallels = geos.lines(rawParallels(chain, sd));
+  const GEOSGeometry *outside = geos.difference(parallels, geos.buffer(chainLine, d - kDistanceTolerance, 64));
+  GEOSGeometry *area = chain.closed ? geos.polygon(chainPoints) : nullptr;
+  const bool inward = chain.closed && geos.contains(area, geos.point(pointer));
+  // Inside a closed chain the exact offset is the edge of the inner buffer's parts: where
+  // one of them has less than 0.05 mm² (a slot as wide as twice the distance, whose
+  // parallels run along each other) it is no copy to ask for.
+  const GEOSGeometry *inner = inward ? geos.buffer(area, -d) : nullptr;
+  if (inward && outside) outside = geos.intersection(outside, geos.buffer(geos.partsWithAreaOf(inner, 0.05), 0.02));
+  // Outside it, the parallels' points that lie inside it (where a piece's parallel runs
+  // across a spike or a cusp of the outline, at the distance from both sides) are the
+  // inner offset's, not the outer one's.
+  if (chain.closed && !inward && outside) outside = geos.difference(outside, area);
+  // And as inside, the exact offset is the edge of the outer buffer: along the middle of a
+  // notch as wide as twice the distance the two sides' parallels run along each other on a
+  // seam of no width, no copy to ask for.
+  if (chain.closed && !inward && outside)
+    outside = geos.intersection(outside, geos.buffer(geos.boundary(geos.buffer(area, d, 64)), 0.02));
+  if (!outside) {
+    v.fail(0, "GEOS could not cut the exact parallels by the buffer");
+    return v;
+  }
+
+  // (a): a copy where the exact offset has points on the side: outside a closed chain
+  // always, inside it where its inner buffer has a part (of 0.05 mm² or more), beside an
+  // open one where its buffer's edge lies on that side.
+  if (copies.empty()) {
+    const bool exists = !chain.closed   ? openOffsetExists(geos, chain, chainLine, d, c.side)
+                        : inward ? geos.partsOfAtLeast(inner, 0.05) > 0
+                                 : true;
+    if (exists) v.fail(0, "no copy, where the exact offset has points on the pointer's side");
+    return v;
+  }
+  // (d): the exact offset's stretches without a copy.
+  {
+    double missing = 0.0, longest = 0.0;
+    V at{};
+    int stretches = 0;
+    const GEOSGeometry *owed = outsideTheMitres(geos, chain, chainLine, d, c.side, outside);
+    const std::optional<std::vector<Stretch>> uncovered =
+        owed ? uncoveredStretches(geos, chain, d, owed, copyLines, copyLinework) : std::nullopt;
+    if (!owed) v.fail(3, "GEOS could not cut the exact offset by the mitres' regions");
+    else if (!uncovered) v.fail(3, "GEOS could not cut the exact offset by the copy's reach");
+    for (const Stretch &s : uncovered.value_or(std::vector<Stretch>{})) {
+      // A copy that ends on the exact offset leaves kCoverReach of it uncovered beyond
+      // its end as well: the gap is that much longer on each side.
+      const double gap = s.length + 2 * kCoverReach;
+      if (gap <= kMissingLimit) continue;
+      ++stretches;
+      missing += gap;
+      if (gap > longest) {
+        longest = gap;
+        at = s.at;
+      }
+      v.marks.push_back(s.at);
+    }
+    if (stretches > 0)
+      v.fail(3, std::to_string(stretches) + " stretches of the exact offset without a copy, " + std::to_string(missing) +
+                    " mm in all, the longest " + std::to_string(longest) + " mm from " + point(at), at);
+  }
+
+  // (b) and (f): each point's distance and side.
+  const CopyErrors e = copyErrors(chain, copies, d, c.side);
+  if (e.worst > kDistanceTolerance)
+    v.fail(1, "a point of the copy " + std::to_string(e.worst) + " mm off the distance at " + point(e.at), e.at);
+  if (e.wrongSide > 0) v.fail(5, std::to_string(e.wrongSide) + " points of the copy at the distance on the other side");
+
+  // (e): the copy crosses the chain.
+  if (geos.intersects(copyLines, chainLine)) v.fail(4, "the copy crosses the chain");
+
+  // (c): a closed chain's copy in simple rings.
+  if (chain.closed) {
+    std::vector<std::vector<V>> rings = copyRings(copies);
+    int counted = 0;
+    for (std::vector<V> &ring : rings) {
+      if (dist(ring.back(), ring.front()) > 0.002) {
+        v.fail(2, "the copy does not close: it ends " + std::to_string(dist(ring.back(), ring.front())) +
+                      " mm from where it starts, at " + point(ring.back()), ring.back());
+        continue;
+      }
+      if (ring.size() > 1 && dist(ring.back(), ring.front()) <= 1e-3) ring.pop_back();
+      if (ring.size() < 3) continue;
+      // A ring enclosing less than 0.05 mm² is a sliver (a slot as wide as twice the
+      // distance has one along its middle): it neither counts nor is held to be simple.
+      double twice = 0.0;
+      for (std::size_t i = 0; i < ring.size(); ++i) twice += cross(ring[i], ring[(i + 1) % ring.size()]);
+      if (std::fabs(twice) / 2 < 0.05) continue;
+      ++counted;
+      std::vector<V> closedRing = ring;
+      closedRing.push_back(ring.front());
+      if (!geos.simple(geos.lineString(closedRing))) {
+        v.fail(2, "a ring of the copy crosses itself", ring.front());
+        continue;
+      }
+      GEOSGeometry *ringArea = geos.polygon(ring);
+      if (inward ? !geos.contains(area, ringArea) : !geos.contains(ringArea, area))
+        v.fail(5, inward ? "a ring of the copy is not inside the outline" : "a ring of the copy is not around the outline",
+               ring.front());
+    }
+    if (inward) {
+      // A part of the inner buffer of less than 0.05 mm² may come or go with GEOS's
+      // approximation of the chain; one of less than 0.001 mm² is left out as a sliver.
+      const int fewest = geos.partsOfAtLeast(inner, 0.05), most = geos.partsOfAtLeast(inner, 0.001);
+      if (counted < fewest || counted > most)
+        v.fail(2, std::to_string(counted) + " rings inside, where the buffer has " + std::to_string(fewest) +
+                      (fewest == most ? "" : " to " + std::to_string(most)) + " parts");
+    } else if (counted != 1) {
+      v.fail(2, std::to_string(counted) + " rings around the outline");
+    }
+  }
+  return v;
+}
+
+// The case drawn into a picture: the chain white, the exact offset (the parallels where
+// they lie at the distance) green, the regions the mitres add blue, the copy red, the
+// faults' places yellow.
+// With `zoom` (x, y, half the width in mm) only that square is drawn.
+void drawCase(const Case &c, const std::vector<TQN_Path *> &copies, const Verdict &v, const QString &file,
+              std::optional<std::array<double, 3>> zoom) {
+  double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+  for (V p : chainPolyline(c.chain)) {
+    minX = std::min(minX, p.x - c.d * 1.5);
+    minY = std::min(minY, p.y - c.d * 1.5);
+    maxX = std::max(maxX, p.x + c.d * 1.5);
+    maxY = std::max(maxY, p.y + c.d * 1.5);
+  }
+  if (zoom) {
+    minX = (*zoom)[0] - (*zoom)[2];
+    maxX = (*zoom)[0] + (*zoom)[2];
+    minY = (*zoom)[1] - (*zoom)[2];
+    maxY = (*zoom)[1] + (*zoom)[2];
+  }
+  constexpr int kSize = 1400;
+  const double scale = kSize / std::max(maxX - minX, maxY - minY);
+  QImage image(kSize, kSize, QImage::Format_RGB32);
+  image.fill(QColor(24, 24, 24));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const auto toImage = [&](V p) { return QPointF((p.x - minX) * scale, (p.y - minY) * scale); };
+  const auto polyline = [&](const std::vector<V> &pts, QColor colour, double width) {
+    QPainterPath path;
+    for (std::size_t i = 0; i < pts.size(); ++i)
+      if (i == 0) path.moveTo(toImage(pts[i]));
+      else path.lineTo(toImage(pts[i]));
+    painter.setPen(QPen(colour, width));
+    painter.drawPath(path);
+  };
+  polyline(chainPolyline(c.chain), Qt::white, 1.5);
+  for (const std::vector<V> &coarse : rawParallels(c.chain, c.d * c.side)) {
+    std::vector<V> pl, kept;
+    for (std::size_t i = 0; i + 1 < coarse.size(); ++i) {
+      const int n = std::max(1, int(std::ceil(dist(coarse[i], coarse[i + 1]) / 0.05)));
+      for (int k = 0; k < n; ++k) pl.push_back(coarse[i] + (coarse[i + 1] - coarse[i]) * (double(k) / n));
+    }
+    pl.push_back(coarse.back());
+    for (V p : pl) {
+      if (nearestOnChain(c.chain, p).distance >= c.d - 1e-3) {
+        kept.push_back(p);
+        continue;
+      }
+      if (kept.size() > 1) polyline(kept, QColor(0, 200, 0), 5);
+      kept.clear();
+    }
+    if (kept.size() > 1) polyline(kept, QColor(0, 200, 0), 5);
+  }
+  for (std::vector<V> wedge : mitreWedges(c.chain, c.d, c.side)) {
+    wedge.push_back(wedge.front());
+    polyline(wedge, QColor(60, 110, 255), 1);
+  }
+  for (const TQN_Path *s : copies) {
+    std::vector<V> pts;
+    appendCopyPoints(*s, pts);
+    polyline(pts, QColor(255, 40, 40), 1.5);
+    painter.setPen(QPen(QColor(255, 120, 120), 1));
+    painter.drawEllipse(toImage(pts.front()), 2.5, 2.5);
+  }
+  painter.setPen(QPen(Qt::yellow, 2));
+  for (V m : v.marks) painter.drawEllipse(toImage(m), 12, 12);
+  painter.end();
+  image.save(file);
+}
+
+std::string describeCase(const Case &c, V pointer) {
+  std::ostringstream out;
+  out << "case " << c.index << " of seed " << kSeed << ": " << c.chain.name << ", " << c.chain.pieces.size()
+      << " pieces, d = " << c.distanceText << ", pointer " << point(pointer) << ", "
+      << (c.side > 0 ? "left" : "right") << " of piece " << c.clicked << ", drawn " << drawnName(c.drawn)
+      << "\n  chain: " << describe(c.chain, 10) << "\n  repeat: QUILLON_OFFSET_CASE=" << c.index
+      << " build/tests/quillon_tests --gtest_filter='Shards/OffsetChainPropertyTest.*'"
+      << " (QUILLON_OFFSET_CASE_PNG=case.png draws it, QUILLON_OFFSET_CASE_ZOOM=x,y,mm around a point)";
+  return out.str();
+}
+
+// The case asked for in QUILLON_OFFSET_CASE, if any.
+std::optional<int> caseAskedFor() {
+  const char *asked = std::getenv("QUILLON_OFFSET_CASE");
+  if (!asked || !*asked) return std::nullopt;
+  return std::atoi(asked);
+}
+
+class OffsetChainPropertyTest : public OffsetChainEditorTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OffsetChainPropertyTest, CopiesHoldTheExactOffsetsInvariants) {
+  const int shard = GetParam();
+  const std::optional<int> only = caseAskedFor();
+  std::array<int, 6> failures{};
+  int ran = 0, failed = 0;
+  for (int index = shard; index < kCases; index += kShards) {
+    if (only && index != *only) continue;
+    const Case c = makeCase(index);
+    const V pointer = pointerBeside(c.chain, c.clicked, c.side);
+    const std::vector<TQN_Path *> copies = offsetAsUserAt(c.chain, c.drawn, pointer, c.d);
+    const Verdict v = judge(c, copies, pointer);
+    ++ran;
+    if (only) {
+      if (const char *png = std::getenv("QUILLON_OFFSET_CASE_PNG"); png && *png) {
+        std::optional<std::array<double, 3>> zoom;
+        if (const char *z = std::getenv("QUILLON_OFFSET_CASE_ZOOM"); z && *z) {
+          std::array<double, 3> square{};
+          if (std::sscanf(z, "%lf,%lf,%lf", &square[0], &square[1], &square[2]) == 3) zoom = square;
+        }
+        drawCase(c, copies, v, QString::fromLocal8Bit(png), zoom);
+      }
+    }
+    if (!v.any()) continue;
+    ++failed;
+    for (std::size_t k = 0; k < failures.size(); ++k) failures[k] += v.failed[k] ? 1 : 0;
+    std::ostringstream notes;
+    for (const std::string &n : v.notes) notes << "\n  " << n;
+    ADD_FAILURE() << describeCase(c, pointer) << notes.str();
+  }
+  std::printf("offset chain property, shard %d of %d (seed %u): %d cases, %d failed; by check a %d, b %d, c %d, d %d, "
+              "e %d, f %d\n",
+              shard, kShards, unsigned(kSeed), ran, failed, failures[0], failures[1], failures[2], failures[3],
+              failures[4], failures[5]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, OffsetChainPropertyTest, ::testing::Range(0, kShards));
+
+}  // namespace offset_chain_property_test
+}  // namespace quillon
