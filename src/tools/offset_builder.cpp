@@ -1154,103 +1154,123 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
       return (next(a.Element) == b.Element && a.Index == a.Last && b.Index == 0) ||
              (next(b.Element) == a.Element && b.Index == b.Last && a.Index == 0);
     };
-    cuts.assign(static_cast<std::size_t>(rawCount), {});
-    guardCuts.assign(static_cast<std::size_t>(rawCount), {});
     std::vector<int> near;
-    for (std::size_t i = 0; i < rawFlats; ++i) {
-      const TFlat &a = flats[i];
-      nearFlats(i, near);
-      for (const int jj : near) {
-        const std::size_t j = std::size_t(jj);
-        if (j < rawFlats && j <= i) continue;
-        const TFlat &b = flats[j];
-        if (j < rawFlats && follow(a, b)) continue;
-        const int ghost = b.Element < 0 && std::size_t(-1 - b.Element) >= ghostFrom
-                              ? int(ghostCorner[std::size_t(-1 - b.Element) - ghostFrom])
-                              : -1;
-        if (ghost >= 0 && legs[std::size_t(a.Element)].empty()) continue;
-        const TElement &A = raw[std::size_t(a.Element)], &B = elementOf(b.Element);
-        const bool straight = A.Kind == K::Line && B.Kind == K::Line;
-        const double reach = 2.0 * std::max(a.U1 - a.U0, b.U1 - b.U0);
-        const TPointD ra = a.P1 - a.P0, rb = b.P1 - b.P0;
-        const double den = cross(ra, rb);
-        constexpr double kSlack = 1e-9;
-        double f = -1.0, g = -1.0;
-        if (std::fabs(den) >= 1e-18) {
-          f = cross(b.P0 - a.P0, rb) / den;
-          g = cross(b.P0 - a.P0, ra) / den;
-        } else if (ghost >= 0) {
-          continue;
-        } else if (straight && norm(ra) > 0.0 && norm(rb) > 0.0 &&
-                   std::fabs(cross(b.P0 - a.P0, ra)) <= kAlong * norm(ra)) {
-          // Lines that lie along one another are cut where either ends within the other.
-          const auto cutAt = [&](const TFlat &on, TPointD p, int other) {
-            const TPointD r = on.P1 - on.P0;
-            const double x = dot(p - on.P0, r) / dot(r, r);
-            if (x <= 1e-9 || x >= 1.0 - 1e-9) return;
-            const double u = on.U0 + (on.U1 - on.U0) * x;
-            cuts[std::size_t(on.Element)].push_back(u);
-            crossedAt(on.Element, u, other);
-          };
-          cutAt(a, b.P0, b.Element);
-          cutAt(a, b.P1, b.Element);
+    // Of many pieces, first only the flat pieces of the mitres' legs are looked at, to find
+    // the mitres that must be rounded before anything is cut; where all stand, every piece
+    // is. Few are looked at all at once.
+    const auto scan = [&](bool probe) {
+      cuts.assign(static_cast<std::size_t>(rawCount), {});
+      guardCuts.assign(static_cast<std::size_t>(rawCount), {});
+      for (std::size_t i = 0; i < rawFlats; ++i) {
+        const TFlat &a = flats[i];
+        if (probe && legs[std::size_t(a.Element)].empty()) continue;
+        nearFlats(i, near);
+        for (const int jj : near) {
+          const std::size_t j = std::size_t(jj);
+          if (j < rawFlats && (probe ? j == i : j <= i)) continue;
+          const TFlat &b = flats[j];
+          if (j < rawFlats && follow(a, b)) continue;
+          const int ghost = b.Element < 0 && std::size_t(-1 - b.Element) >= ghostFrom
+                                ? int(ghostCorner[std::size_t(-1 - b.Element) - ghostFrom])
+                                : -1;
+          if (ghost >= 0 && legs[std::size_t(a.Element)].empty()) continue;
+          const TElement &A = raw[std::size_t(a.Element)], &B = elementOf(b.Element);
+          const bool straight = A.Kind == K::Line && B.Kind == K::Line;
+          const double reach = 2.0 * std::max(a.U1 - a.U0, b.U1 - b.U0);
+          const TPointD ra = a.P1 - a.P0, rb = b.P1 - b.P0;
+          const double den = cross(ra, rb);
+          constexpr double kSlack = 1e-9;
+          double f = -1.0, g = -1.0;
+          if (std::fabs(den) >= 1e-18) {
+            f = cross(b.P0 - a.P0, rb) / den;
+            g = cross(b.P0 - a.P0, ra) / den;
+          } else if (ghost >= 0) {
+            continue;
+          } else if (straight && norm(ra) > 0.0 && norm(rb) > 0.0 &&
+                     std::fabs(cross(b.P0 - a.P0, ra)) <= kAlong * norm(ra)) {
+            // Lines that lie along one another are cut where either ends within the other.
+            const auto cutAt = [&](const TFlat &on, TPointD p, int other) {
+              const TPointD r = on.P1 - on.P0;
+              const double x = dot(p - on.P0, r) / dot(r, r);
+              if (x <= 1e-9 || x >= 1.0 - 1e-9) return;
+              const double u = on.U0 + (on.U1 - on.U0) * x;
+              cuts[std::size_t(on.Element)].push_back(u);
+              crossedAt(on.Element, u, other);
+            };
+            cutAt(a, b.P0, b.Element);
+            cutAt(a, b.P1, b.Element);
+            if (b.Element >= 0) {
+              cutAt(b, a.P0, a.Element);
+              cutAt(b, a.P1, a.Element);
+            }
+            continue;
+          }
+          double u, v;
+          if (f >= -kSlack && f <= 1.0 + kSlack && g >= -kSlack && g <= 1.0 + kSlack) {
+            u = a.U0 + (a.U1 - a.U0) * std::clamp(f, 0.0, 1.0);
+            v = b.U0 + (b.U1 - b.U0) * std::clamp(g, 0.0, 1.0);
+            if (!straight) {
+              const auto found = crossingNear(A, a.U0, a.U1, B, b.U0, b.U1, u, v, 0);
+              if (!found) continue;
+              std::tie(u, v) = *found;
+            }
+          } else {
+            // Flattened curves may pass each other where the curves themselves cross at a
+            // glancing angle: from where the straight pieces come nearest, within twice the sag.
+            if (straight) continue;
+            // Pieces whose boxes lie further apart than that come no nearer.
+            const double apart = std::max({std::min(a.P0.X, a.P1.X) - std::max(b.P0.X, b.P1.X),
+                                           std::min(b.P0.X, b.P1.X) - std::max(a.P0.X, a.P1.X),
+                                           std::min(a.P0.Y, a.P1.Y) - std::max(b.P0.Y, b.P1.Y),
+                                           std::min(b.P0.Y, b.P1.Y) - std::max(a.P0.Y, a.P1.Y)});
+            if (apart > 2.0 * kSag + 1e-9) continue;
+            const auto along = [](TPointD p, TPointD s0, TPointD s1) {
+              const TPointD r = s1 - s0;
+              const double len2 = dot(r, r);
+              return len2 > 0.0 ? std::clamp(dot(p - s0, r) / len2, 0.0, 1.0) : 0.0;
+            };
+            double fa = 0.0, fb = along(a.P0, b.P0, b.P1), best = dist(a.P0, b.P0 + rb * fb);
+            const auto consider = [&](double x, double y) {
+              const double gap = dist(a.P0 + ra * x, b.P0 + rb * y);
+              if (gap < best) best = gap, fa = x, fb = y;
+            };
+            consider(1.0, along(a.P1, b.P0, b.P1));
+            consider(along(b.P0, a.P0, a.P1), 0.0);
+            consider(along(b.P1, a.P0, a.P1), 1.0);
+            if (best > 2.0 * kSag) continue;
+            u = a.U0 + (a.U1 - a.U0) * fa;
+            v = b.U0 + (b.U1 - b.U0) * fb;
+            if (settle(A, B, u, v, reach) != TSettled::Yes) continue;
+          }
+          if (ghost >= 0) {
+            crossedAt(a.Element, u, ghost, true);
+            continue;
+          }
+          if (probe) {
+            crossedAt(a.Element, u, b.Element);
+            if (b.Element >= 0) crossedAt(b.Element, v, a.Element);
+            continue;
+          }
+          cuts[std::size_t(a.Element)].push_back(u);
+          if (b.Element < 0) guardCuts[std::size_t(a.Element)].push_back(u);
+          crossedAt(a.Element, u, b.Element);
           if (b.Element >= 0) {
-            cutAt(b, a.P0, a.Element);
-            cutAt(b, a.P1, a.Element);
+            cuts[std::size_t(b.Element)].push_back(v);
+            crossedAt(b.Element, v, a.Element);
           }
-          continue;
-        }
-        double u, v;
-        if (f >= -kSlack && f <= 1.0 + kSlack && g >= -kSlack && g <= 1.0 + kSlack) {
-          u = a.U0 + (a.U1 - a.U0) * std::clamp(f, 0.0, 1.0);
-          v = b.U0 + (b.U1 - b.U0) * std::clamp(g, 0.0, 1.0);
-          if (!straight) {
-            const auto found = crossingNear(A, a.U0, a.U1, B, b.U0, b.U1, u, v, 0);
-            if (!found) continue;
-            std::tie(u, v) = *found;
-          }
-        } else {
-          // Flattened curves may pass each other where the curves themselves cross at a
-          // glancing angle: from where the straight pieces come nearest, within twice the sag.
-          if (straight) continue;
-          // Pieces whose boxes lie further apart than that come no nearer.
-          const double apart = std::max({std::min(a.P0.X, a.P1.X) - std::max(b.P0.X, b.P1.X),
-                                         std::min(b.P0.X, b.P1.X) - std::max(a.P0.X, a.P1.X),
-                                         std::min(a.P0.Y, a.P1.Y) - std::max(b.P0.Y, b.P1.Y),
-                                         std::min(b.P0.Y, b.P1.Y) - std::max(a.P0.Y, a.P1.Y)});
-          if (apart > 2.0 * kSag + 1e-9) continue;
-          const auto along = [](TPointD p, TPointD s0, TPointD s1) {
-            const TPointD r = s1 - s0;
-            const double len2 = dot(r, r);
-            return len2 > 0.0 ? std::clamp(dot(p - s0, r) / len2, 0.0, 1.0) : 0.0;
-          };
-          double fa = 0.0, fb = along(a.P0, b.P0, b.P1), best = dist(a.P0, b.P0 + rb * fb);
-          const auto consider = [&](double x, double y) {
-            const double gap = dist(a.P0 + ra * x, b.P0 + rb * y);
-            if (gap < best) best = gap, fa = x, fb = y;
-          };
-          consider(1.0, along(a.P1, b.P0, b.P1));
-          consider(along(b.P0, a.P0, a.P1), 0.0);
-          consider(along(b.P1, a.P0, a.P1), 1.0);
-          if (best > 2.0 * kSag) continue;
-          u = a.U0 + (a.U1 - a.U0) * fa;
-          v = b.U0 + (b.U1 - b.U0) * fb;
-          if (settle(A, B, u, v, reach) != TSettled::Yes) continue;
-        }
-        if (ghost >= 0) {
-          crossedAt(a.Element, u, ghost, true);
-          continue;
-        }
-        cuts[std::size_t(a.Element)].push_back(u);
-        if (b.Element < 0) guardCuts[std::size_t(a.Element)].push_back(u);
-        crossedAt(a.Element, u, b.Element);
-        if (b.Element >= 0) {
-          cuts[std::size_t(b.Element)].push_back(v);
-          crossedAt(b.Element, v, a.Element);
         }
       }
+    };
+    if (few) {
+      scan(false);
+      if (!anyRejected) break;
+    } else {
+      scan(true);
+      if (!anyRejected) {
+        scan(false);
+        break;
+      }
     }
-    if (!anyRejected) break;
     for (std::size_t k = 0; k < m; ++k)
       if (rejected[k]) roundCorner[k] = true;
   }
