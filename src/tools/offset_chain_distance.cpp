@@ -1,0 +1,129 @@
+#include "tools/offset_chain_distance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "model/shape.h"
+#include "tools/offset_elements.h"
+#include "tools/offset_measure.h"
+
+namespace quillon::offset_measure {
+
+using namespace offset_elements;
+
+namespace {
+
+// Curves are measured as straight pieces sagging at most this far.
+constexpr double kChainSag = 0.001;
+
+// Whether p lies nearer the segment a-b than `limit`, as distanceToSegment would tell: the
+// square of the distance decides, but where it lies within rounding of the limit's.
+bool nearerThanSegment(TPointD p, TPointD a, TPointD b, double limit) {
+  if (!(limit > 0.0)) return false;
+  const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
+  const double f = len2 > 0.0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2, 0.0, 1.0) : 0.0;
+  const double ex = p.X - a.X - dx * f, ey = p.Y - a.Y - dy * f;
+  const double away2 = ex * ex + ey * ey, limit2 = limit * limit;
+  if (away2 > limit2 * (1.0 + 1e-9)) return false;
+  if (away2 < limit2 * (1.0 - 1e-9)) return true;
+  return distanceToSegment(p, a, b) < limit;
+}
+
+}  // namespace
+
+TChainDistance::TChainDistance(const std::vector<const TQN_Path *> &pieces, bool closed, double cell) {
+  std::vector<TRectF> boxes;
+  // The items from `first` on as one run.
+  const auto addRun = [&](std::size_t first) {
+    TRun run{first, items_.size(), std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+             -std::numeric_limits<double>::infinity()};
+    const auto cover = [&](double x0, double y0, double x1, double y1) {
+      run.MinX = std::min(run.MinX, x0), run.MinY = std::min(run.MinY, y0);
+      run.MaxX = std::max(run.MaxX, x1), run.MaxY = std::max(run.MaxY, y1);
+    };
+    for (std::size_t i = first; i < items_.size(); ++i) {
+      const TItem &item = items_[i];
+      if (item.Arc) {
+        const TPointD c = wide(item.Arc->Center());
+        const double r = item.Arc->Width();
+        cover(c.X - r, c.Y - r, c.X + r, c.Y + r);
+      } else {
+        cover(std::min(item.A.X, item.B.X), std::min(item.A.Y, item.B.Y), std::max(item.A.X, item.B.X),
+              std::max(item.A.Y, item.B.Y));
+      }
+    }
+    runs_.push_back(run);
+    boxes.push_back(boxOf(run.MinX, run.MinY, run.MaxX, run.MaxY));
+  };
+  const std::size_t n = pieces.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TQN_Path *piece = pieces[i];
+    const double gapBefore =
+        i > 0 || closed ? dist(wide(pieces[(i + n - 1) % n]->EndPt()), wide(piece->StartPt())) : 0.0;
+    const double gapAfter =
+        i + 1 < n || closed ? dist(wide(piece->EndPt()), wide(pieces[(i + 1) % n]->StartPt())) : 0.0;
+    const std::size_t first = items_.size();
+    if (piece->isKind(TShapeKind::Arc)) {
+      items_.push_back({{}, {}, piece, false, 0.0});
+    } else if (piece->isKind(TShapeKind::Bezier)) {
+      const TPointD q0 = wide(piece->StartPt()), q1 = wide(piece->BezierCp1()), q2 = wide(piece->BezierCp2()),
+                    q3 = wide(piece->EndPt());
+      const double m = std::max(norm(q0 - q1 * 2.0 + q2), norm(q1 - q2 * 2.0 + q3));
+      TPointD prev = q0;
+      std::size_t from = first;
+      flattenCubic(q0, q1, q2, q3, std::clamp(int(std::ceil(std::sqrt(0.75 * m / kChainSag))), 1, 1024),
+                   [&](TPointD p) {
+                     items_.push_back({prev, p, nullptr, true, 0.0});
+                     prev = p;
+                     if (items_.size() - from == kRun) {
+                       addRun(from);
+                       from = items_.size();
+                     }
+                   });
+      if (items_.size() > from) addRun(from);
+    } else {
+      items_.push_back({wide(piece->StartPt()), wide(piece->EndPt()), nullptr, false, 0.0});
+    }
+    if (!piece->isKind(TShapeKind::Bezier)) addRun(first);
+    if (items_.size() > first) {
+      items_[first].Slack = std::max(items_[first].Slack, gapBefore);
+      items_.back().Slack = std::max(items_.back().Slack, gapAfter);
+    }
+  }
+  // A few runs are each looked at; many through a grid.
+  few_ = boxes.size() <= 32;
+  if (few_) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) all_.push_back(int(i));
+    return;
+  }
+  grid_.Clear(float(std::max(double(TRectGrid::chooseCellSize(boxes)), cell)));
+  for (std::size_t i = 0; i < boxes.size(); ++i) grid_.insert(int(i), boxes[i]);
+}
+
+bool TChainDistance::keeps(TPointD p, double atLeast, double allowance, double curveAllowance) const {
+  const double reach = atLeast - std::min(allowance, curveAllowance);
+  if (!few_) grid_.query(boxOf(p.X - reach, p.Y - reach, p.X + reach, p.Y + reach), 0.0f, found_);
+  const std::vector<int> &found = few_ ? all_ : found_;
+  // Far above the rounding of the pieces' points, far below any limit that matters.
+  const double slack = 1e-9 * (1.0 + std::fabs(p.X) + std::fabs(p.Y));
+  for (const int r : found) {
+    const TRun &run = runs_[std::size_t(r)];
+    const TItem &head = items_[run.First];
+    const double limit = atLeast - (head.Curve ? curveAllowance : allowance);
+    // A run of straight pieces whose box lies further off than the limit comes no nearer.
+    const double gapX = std::max({0.0, run.MinX - p.X, p.X - run.MaxX});
+    const double gapY = std::max({0.0, run.MinY - p.Y, p.Y - run.MaxY});
+    if (!head.Arc && gapX * gapX + gapY * gapY > (limit + slack) * (limit + slack)) continue;
+    for (std::size_t i = run.First; i < run.End; ++i) {
+      const TItem &item = items_[i];
+      const double nearer = limit - item.Slack;
+      if (item.Arc ? distanceToPiece(*item.Arc, p) < nearer : nearerThanSegment(p, item.A, item.B, nearer))
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace quillon::offset_measure
