@@ -527,6 +527,11 @@ TEST(MemoOnX, PastesFromAnXOwnerThatAnswersOnce) {
     GTEST_SKIP() << "xclip is not installed (scripts/install-deps installs it)";
   QProcess child;
   child.setProcessChannelMode(QProcess::MergedChannels);
+  // The child runs the one case whichever shard of the program this process is.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+  environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+  child.setProcessEnvironment(environment);
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("-platform"), QStringLiteral("xcb"),
                QStringLiteral("--gtest_filter=WindowCommands.TheMemoTakesPastesFromAnXOwnerThatAnswersOnce")});
