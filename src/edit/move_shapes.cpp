@@ -12,6 +12,7 @@
 #include "shell/selection.h"
 #include "shell/undo.h"
 #include "model/hole_shape.h"
+#include "tools/dragging.h"
 
 namespace quillon {
 
@@ -53,6 +54,7 @@ void translateShape(TEditor &editor, TQN_Path &shape, TPointF offset, bool follo
 }
 
 void moveSelectedShapes(TEditor &editor, float dx, float dy) {
+  dropPastedShapes(editor);
   const std::vector<TQN_Path *> shapes = getSelectedPaths(editor, false, false);
   if (shapes.empty()) return;
   {

@@ -17,6 +17,7 @@ class TQN_Path;
 void translateShape(TEditor &editor, TQN_Path &shape, TPointF offset, bool followRadialCopies);
 // Moves the selection (dots and holes included) by (dx, dy) with its intersection records
 // and group frames kept right, as one undo step, and repaints. Nothing selected: nothing.
+// Pasted shapes that follow the pointer stay where they are moved to (dropPastedShapes).
 void moveSelectedShapes(TEditor &editor, float dx, float dy);
 // Puts every selected shape on the layer and recomputes the records of the moved shapes,
 // as one undo step. It does not repaint; callers do. Nothing selected: nothing.

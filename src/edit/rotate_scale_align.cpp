@@ -137,6 +137,7 @@ void rotateShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float 
 }
 
 void rotateSelection(TEditor &editor, float angle, bool takeSnapshot) {
+  dropPastedShapes(editor);
   rotateShapes(editor, getSelectedPaths(editor, false, false), angle, takeSnapshot);
 }
 
@@ -182,6 +183,7 @@ void scaleShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float s
 }
 
 void scaleSelection(TEditor &editor, float sx, float sy, bool takeSnapshot) {
+  dropPastedShapes(editor);
   scaleShapes(editor, getSelectedPaths(editor, false, false), sx, sy, takeSnapshot);
 }
 
@@ -216,6 +218,7 @@ void actSetAsRotationCenterExecute(TEditor &editor) {
 }
 
 void alignSelection(TEditor &editor, TAlignment alignment) {
+  dropPastedShapes(editor);
   const std::vector<TQN_Path *> sel = getSelectedPaths(editor, false, false);
   if (sel.size() < 2) return;
   const TRectF S = calcShapesBoundary(sel);

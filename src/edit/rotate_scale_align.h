@@ -24,7 +24,9 @@ TPointF chooseRotationPivot(TEditor &editor, const std::vector<TQN_Path *> &shap
 // Rotates the shapes about the pivot. With takeSnapshot false the caller takes the
 // snapshot of a run of steps itself. When no shape could turn, the status line says so.
 void rotateShapes(TEditor &editor, const std::vector<TQN_Path *> &shapes, float angle, bool takeSnapshot);
-// The selection (dots and holes included) rotated with rotateShapes.
+// The selection (dots and holes included) rotated with rotateShapes, and the selection
+// scaled with scaleShapes. Pasted shapes that follow the pointer stay where they are turned
+// or scaled (tools/dragging.h: dropPastedShapes), as they do for alignSelection.
 void rotateSelection(TEditor &editor, float angle, bool takeSnapshot);
 // Scales the shapes about the pivot by (sx, sy); holes keep their size and a selection of
 // holes alone does not change.

@@ -102,8 +102,9 @@ void readLinePalettes(const TIniFile &ini, TEditor &editor) {
     palette->FColor_BlackMode = readColor(ini, section, QStringLiteral("Color"), palette->FColor_BlackMode);
     palette->FColor_WhiteMode = readColor(ini, section, QStringLiteral("ColorW"), palette->FColor_WhiteMode);
     palette->FIgnoreInPrinting = readBool(ini, section, QStringLiteral("NotForPrint"), palette->FIgnoreInPrinting);
-    // A missing name means "Solid"; a name that is no dash style keeps the current dash.
-    const QString dash = ini.ReadString(section, QStringLiteral("Dash"), QStringLiteral("Solid"));
+    // A written name is taken as it stands; a missing key, or a name that is no dash
+    // style, keeps the line type's dash (the built-in one on a first start).
+    const QString dash = ini.ReadString(section, QStringLiteral("Dash"), QString());
     if (const std::optional<TStrokeDash> style = strokeDashFromName(dash.toStdString(), true)) palette->FDash = *style;
   }
 }

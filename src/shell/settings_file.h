@@ -13,7 +13,8 @@ QString optionsFilePath(const TEditor &editor);
 
 // Reads the settings file when it exists. A missing key, or one whose text is not a
 // number of its kind, gives that key's default; a number outside the range of the control
-// that edits it is taken into that range (shell/setting_ranges.h). A missing or unreadable
+// that edits it is taken into that range (shell/setting_ranges.h). A line type's missing
+// key (its dash among them) keeps the value the line type has. A missing or unreadable
 // file changes nothing.
 void loadOptions(TEditor &editor);
 

@@ -39,11 +39,17 @@ void dragSelectedShapes(TEditor &editor, float x, float y, TShiftState shift);
 // lines of where they went (and of the angle of two dragged lines), one undo step when
 // they moved.
 void endShapeDrag(TEditor &editor);
-// Pasted shapes that follow the pointer with no button held (a paste hands them to the
-// drag) stay where they are now: their drag ends as a click would end it (endShapeDrag).
-// Escape and the commands that place the selection by a flip or by typed values call it
-// first, so that a later pointer move, wheel notch or click no longer carries the shapes
-// away. Nothing otherwise.
+// Pasted shapes follow the pointer with no button held (a paste hands them to the drag)
+// until something places them. The rule: whatever moves, turns, flips or sizes the
+// selection, or changes the tool, leaves the pasted shapes where it puts them, as a click
+// leaves them where the pointer holds them. This ends their drag as a click would
+// (endShapeDrag: records, one undo step when they moved), and does nothing otherwise. The
+// selection's transforms (moveSelectedShapes, rotateSelection, scaleSelection,
+// alignSelection, the flips), the tool change (sbToolsClick, which a new paste runs too)
+// and Escape call it first; so do the commands that ask for typed values before they move
+// the selection, from the question on. A later pointer move, wheel notch or click then no
+// longer carries the shapes away, and a click does the tool's own work. Other commands
+// (Delete, undo, a line type's digit, the view's keys) are left as they are.
 void dropPastedShapes(TEditor &editor);
 // dragBackdrop: the image dragged by `delta` millimetres from its place at the press;
 // unless Ctrl is held its pivot snaps to the nearest snap target within 5 pixels, or to

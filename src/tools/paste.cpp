@@ -122,6 +122,8 @@ TPasteResult pasteShapes(TEditor &editor, TCopyBuffer &buffer, TPointF offset, b
 
   // The paste works in the radial-repeat mode it began in (the select tool keeps it).
   const bool radial = editor.display().IsRadialRepeatMode;
+  // Shapes pasted before and still following the pointer stay where they are.
+  dropPastedShapes(editor);
   deselectAll(editor);
   switchToSelectTool(editor);
 

@@ -15,6 +15,7 @@
 #include "shell/options.h"
 #include "shell/selection.h"
 #include "stitching/sewing_order.h"
+#include "tools/dragging.h"
 #include "tools/status_info.h"
 #include "shell/undo.h"
 
@@ -57,7 +58,8 @@ const TToolRow &rowOf(TTool tool) { return kTools[static_cast<std::size_t>(tool)
 void runToolChange(TEditor &editor, std::optional<TTool> sender) {
   const TTool tool = editor.tool().FTool;
 
-  // 1. Ends what the previous tool left behind.
+  // 1. Ends what the previous tool left behind: pasted shapes stay where they are.
+  dropPastedShapes(editor);
   flushPendingSnapshots(editor);
   editor.tool().FIsNotchMode = false;
   if (isTangentCircleMode(editor)) chkTangentCircleModeChange(editor, false);

@@ -38,7 +38,8 @@ QString toolButtonHint(TTool tool, const QString &prefix = QStringLiteral("Hotke
 std::optional<TTool> toolOfHotKey(QChar key);
 
 // The tool change: presses the button of `tool` and runs the switch with that button as
-// the sender.
+// the sender. Pasted shapes that follow the pointer stay where they are, so that the next
+// click does the new tool's work.
 void sbToolsClick(TEditor &editor, TTool tool);
 // The tool change for the button that is down, without a sender (nothing is remembered
 // as the tool used last).

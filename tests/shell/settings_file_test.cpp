@@ -281,14 +281,49 @@ TEST_F(SettingsFileTest, BadLineTypeKeysKeepTheCurrentValues) {
   EXPECT_TRUE(lt.FIgnoreInPrinting);
   EXPECT_EQ(lt.FDash, TStrokeDash::DashDot);
 
-  // Missing keys keep the current values too, except the dash, whose default is "Solid";
-  // colours keep their low 32 bits, also of a negative number.
+  // Missing keys keep the current values too, the dash among them; colours keep their low
+  // 32 bits, also of a negative number.
   writeFile("[LinePallet3]\nColor=8589934847\nColorW=-1\n");
   loadOptions(*editor);
   EXPECT_EQ(lt.FThickness, 1.25f);
   EXPECT_EQ(lt.FColor_BlackMode, 0x000000FFu);  // 2^33 + 255
   EXPECT_EQ(lt.FColor_WhiteMode, 0xFFFFFFFFu);
-  EXPECT_EQ(lt.FDash, TStrokeDash::Solid);
+  EXPECT_EQ(lt.FDash, TStrokeDash::DashDot);
+}
+
+// The dash of a line type after reading a settings file: a name written in the file is
+// taken as it stands (in any case), Solid too; a missing key, a missing section or a name
+// that is no dash style keeps the dash the line type has, the built-in one of the table
+// or one the user chose.
+TEST_F(SettingsFileTest, LineTypeDashIsReadAsWrittenAndKeptWhenMissing) {
+  struct Case {
+    const char *Name;
+    int Index;                // 0-based line type
+    TStrokeDash Before;       // the line type's dash before the file is read
+    const char *File;         // the settings file
+    TStrokeDash Expected;
+  };
+  const Case cases[] = {
+      {"#04 without a Dash key keeps Dash", 3, TStrokeDash::Dash, "[LinePallet3]\nThickness=1.1\n", TStrokeDash::Dash},
+      {"#05 without its section keeps Dot", 4, TStrokeDash::Dot, "[General]\nUnit=0\n", TStrokeDash::Dot},
+      {"#38 with an empty Dash keeps Dash", 37, TStrokeDash::Dash, "[LinePallet37]\nDash=\n", TStrokeDash::Dash},
+      {"#12 chosen DashDotDot, no key", 11, TStrokeDash::DashDotDot, "[LinePallet11]\nColor=4278190199\n",
+       TStrokeDash::DashDotDot},
+      {"#04 written Solid", 3, TStrokeDash::Dash, "[LinePallet3]\nDash=Solid\n", TStrokeDash::Solid},
+      {"#01 written Dot", 0, TStrokeDash::Solid, "[LinePallet0]\nDash=Dot\n", TStrokeDash::Dot},
+      {"#07 written dashdot in lower case", 6, TStrokeDash::DashDotDot, "[LinePallet6]\nDash=dashdot\n",
+       TStrokeDash::DashDot},
+      {"#40 written Custom", 39, TStrokeDash::Solid, "[LinePallet39]\nDash=Custom\n", TStrokeDash::Custom},
+      {"#06 written a word that is no dash", 5, TStrokeDash::DashDot, "[LinePallet5]\nDash=Dashed\n",
+       TStrokeDash::DashDot},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDrawPallet &lt = *editor->pen().FPalletList[std::size_t(c.Index)];
+    lt.FDash = c.Before;
+    load(c.File);
+    EXPECT_EQ(lt.FDash, c.Expected);
+  }
 }
 
 TEST_F(SettingsFileTest, MissingFileChangesNothing) {

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,8 @@
 #include <deque>
 #include <functional>
 #include <vector>
+
+#include "support/event_deadline.h"
 
 namespace quillon::test {
 
@@ -71,11 +74,13 @@ class TDialogAnswers {
   void answerFileDialog(QFileDialog *dialog) {
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     // The user types once the name box has the focus, which it takes as the dialog is
-    // activated (given up after a second).
-    if (name != nullptr && QApplication::focusWidget() != name && ++FFocusWaits < 100) return;
-    if (name != nullptr && QApplication::focusWidget() != name)
+    // activated (given up after the generous deadline of an event).
+    if (name != nullptr && QApplication::focusWidget() != name) {
+      if (!FFocusWait.isValid()) FFocusWait.start();
+      if (!FFocusWait.hasExpired(kEventDeadlineMs)) return;
       unexpected << QStringLiteral("the file dialog's name box has no focus");
-    FFocusWaits = 0;
+    }
+    FFocusWait.invalidate();
     ++fileDialogs;
     if (names.empty() || name == nullptr) {
       if (name == nullptr) unexpected << QStringLiteral("a file dialog without its name box");
@@ -114,7 +119,7 @@ class TDialogAnswers {
 
   QWidget *FOwner;
   QTimer FTimer;
-  int FFocusWaits = 0;
+  QElapsedTimer FFocusWait;  // since the file dialog on top waits for its name box's focus
 };
 
 }  // namespace quillon::test

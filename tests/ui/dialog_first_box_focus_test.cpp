@@ -1,7 +1,8 @@
 // The small dialogs with number boxes open, every time, with the keyboard focus in their
 // first box and its text selected: each is shown twice, closed in between by a click on one
-// of its buttons as a user closes it (or by Enter where Enter closes it), and each time a
-// value is typed with real keys into whichever widget has the focus and Enter is pressed.
+// of its buttons as a user closes it (or by Enter where Enter closes it), and each time,
+// once that box has the focus, a value is typed with real keys where the keys go and Enter
+// is pressed.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -31,6 +32,7 @@
 #include "shell/ui/shape_size_dialog.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
+#include "support/focus_wait.h"
 #include "support/next_modal.h"
 #include "support/settle.h"
 #include "support/typing_window_fixture.h"
@@ -177,10 +179,11 @@ TEST_P(DialogFirstBoxFocus, EachShowingTakesTheTypedValueInItsFirstBox) {
     const bool opened = test::workNextModal<QDialog>([&] { dialog->exec(); }, [&](QDialog &shown) {
       ASSERT_EQ(&shown, dialog.get());
       worked = true;
-      settle();
-      QWidget *focus = QApplication::focusWidget();
-      EXPECT_EQ(focus, box) << "the keyboard focus is on "
-                            << (focus ? focus->objectName().toStdString() : std::string("nothing"));
+      // The user types once the first box has the keyboard focus.
+      if (!test::waitForFocus(box)) {
+        QWidget *focus = QApplication::focusWidget();
+        ADD_FAILURE() << "the keyboard focus is on " << (focus ? focus->objectName().toStdString() : "nothing");
+      }
       EXPECT_FALSE(box->editor()->text().isEmpty());
       EXPECT_EQ(box->editor()->selectedText(), box->editor()->text());
       // Typed where the keys go, as a user types.
@@ -230,8 +233,8 @@ TEST_P(MoveOrCopyTypedTwice, MovesTheLineByWhatWasTypedEachTime) {
     const bool worked = test::workNextModal<TfrmMoveOrCopy>(
         [this] { pressKey(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); },
         [&d](TfrmMoveOrCopy &dialog) {
-          settle();
-          EXPECT_EQ(QApplication::focusWidget(), dialog.nbDistanceX);
+          // The user types once the X box has the keyboard focus.
+          EXPECT_TRUE(test::waitForFocus(dialog.nbDistanceX)) << "the X box never took the keyboard focus";
           const TRefuseMessageBoxes refuse;
           EXPECT_TRUE(typeWhereTheKeysGo(QString::fromLatin1(d.X), Qt::Key_Return));
           if (dialog.isVisible()) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -55,6 +56,7 @@
 #include "shell/ui/ribbon_pages.h"
 #include "shell/ui/shape_size_dialog.h"
 #include "stitching/ui/pricking_toolbox.h"
+#include "support/event_deadline.h"
 #include "support/svg_import_dialogs.h"
 #include "support/test_env.h"
 #include "support/typing_window_fixture.h"
@@ -749,17 +751,21 @@ TEST_F(InchMode, TheSvgImportAsksAndTakesTheWidthInTheUnitShown) {
 
     // Each width question gets the next answer, typed into its focused box.
     QStringList prompts, offers;
-    int asked = 0, waitedForFocus = 0;
+    int asked = 0;
+    QElapsedTimer waitedForFocus;
     const QStringList unexpected = test::answerSvgImportDialogs(
         window.get(), file,
         [&](QInputDialog &input) {
           auto *text = qobject_cast<QLineEdit *>(QApplication::focusWidget());
           if (text == nullptr || !input.isAncestorOf(text)) {
-            if (++waitedForFocus < 500) return;
+            // The user types once the box has the keyboard focus.
+            if (!waitedForFocus.isValid()) waitedForFocus.start();
+            if (!waitedForFocus.hasExpired(test::kEventDeadlineMs)) return;
             ADD_FAILURE() << "the width box never took the keyboard focus";
             input.reject();
             return;
           }
+          waitedForFocus.invalidate();
           prompts << input.labelText();
           offers << text->text();
           if (asked >= c.typed.size()) {

@@ -1,15 +1,19 @@
 // Pasted shapes follow the pointer until a click drops them; a command that places them by
-// keys or typed values (Escape, a flip, Move or Copy, a typed rotation) leaves them where it
-// put them: a later wheel notch only zooms and a later click on an empty spot only selects.
-// A rectangle drawn with the rectangle tool is selected, copied (Ctrl+C) and pasted
-// (Ctrl+V) with real keys; each command runs as a user runs it.
+// keys, the wheel or typed values (Escape, a flip, a nudge with Ctrl and an arrow, the
+// rotation and scaling keys, Ctrl with the wheel, Move or Copy, a typed rotation) leaves them
+// where it put them: a later wheel notch only zooms and a later click on an empty spot only
+// selects. A tool's letter leaves them where they are too, and the next clicks do that
+// tool's work. A rectangle drawn with the rectangle tool is selected, copied (Ctrl+C) and
+// pasted (Ctrl+V) with real keys; each command runs as a user runs it.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "shell/editor.h"
 #include "shell/undo.h"
 #include "shell/ui/move_or_copy_dialog.h"
+#include "support/focus_wait.h"
 #include "support/next_modal.h"
 #include "support/typing_window_fixture.h"
 #include "support/user_wheel.h"
@@ -61,6 +66,10 @@ class PastedShapesStay : public TypingWindowFixture, public ::testing::WithParam
   using TypingWindowFixture::pressKey;
   using TypingWindowFixture::typeIntoOverlay;
   using MainWindowFixture::clickAt;
+  // A wheel notch with `modifiers` over the drawing at a point in millimetres.
+  void wheelAt(TPointF mm, int delta, Qt::KeyboardModifiers modifiers) {
+    userWheel(window->pbox, at(mm).toPoint(), delta, modifiers);
+  }
   void triggerMenuCommand(const char *name) { window->findAction(QString::fromLatin1(name))->trigger(); }
 
  protected:
@@ -98,6 +107,22 @@ TPlacement movedBy(TPointF d) {
   return [d](TPointF p, TPointF) { return p + d; };
 }
 
+// Turned clockwise on the screen (y grows downward) by `degrees` about the point where the
+// pointer holds the shapes, the middle of their frame.
+TPlacement turnedBy(double degrees) {
+  return [degrees](TPointF p, TPointF at) {
+    const double a = degrees * 3.14159265358979323846 / 180.0, dx = p.X - at.X, dy = p.Y - at.Y;
+    return TPointF(float(at.X + dx * std::cos(a) - dy * std::sin(a)), float(at.Y + dx * std::sin(a) + dy * std::cos(a)));
+  };
+}
+
+// Scaled by `ratio` about the middle of their frame.
+TPlacement scaledBy(double ratio) {
+  return [ratio](TPointF p, TPointF at) {
+    return TPointF(float(at.X + (p.X - at.X) * ratio), float(at.Y + (p.Y - at.Y) * ratio));
+  };
+}
+
 std::vector<TAfterPaste> cases() {
   std::vector<TAfterPaste> rows;
   for (const bool inches : {false, true}) {
@@ -115,13 +140,28 @@ std::vector<TAfterPaste> cases() {
                     [](PastedShapesStay &t, TPointF) {
                       const bool worked = workNextModal<QInputDialog>(
                           [&t] { t.triggerMenuCommand("actSpecifyRotationAngle"); },
-                          [](QInputDialog &) {
-                            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("180"));
-                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                          [](QInputDialog &dialog) {
+                            // Typed into the dialog's text box once it has the keyboard.
+                            auto *box = qobject_cast<QLineEdit *>(waitForFocusInside(dialog));
+                            ASSERT_NE(box, nullptr) << "the angle box never took the keyboard focus";
+                            QTest::keyClicks(box, QStringLiteral("180"));
+                            QTest::keyClick(box, Qt::Key_Return);
                           });
                       ASSERT_TRUE(worked);
                     },
                     [](TPointF p, TPointF at) { return TPointF(2 * at.X - p.X, 2 * at.Y - p.Y); }});
+    // The nudges: 1 mm with Ctrl, 0.1 mm with Ctrl and Shift, whatever the unit shown.
+    rows.push_back({"NudgeRight", inches, key(Qt::Key_Right, Qt::ControlModifier), movedBy({1, 0})});
+    rows.push_back({"NudgeUpBySmallStep", inches, key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier),
+                    movedBy({0, -0.1f})});
+    // "}" turns by 5 degrees clockwise, "[" by 1 degree back; Ctrl+"]" scales by 1 %.
+    rows.push_back({"TurnFiveDegrees", inches, key(Qt::Key_BraceRight, Qt::ShiftModifier), turnedBy(5)});
+    rows.push_back({"TurnOneDegreeBack", inches, key(Qt::Key_BracketLeft, Qt::NoModifier), turnedBy(-1)});
+    rows.push_back({"ScaleUp", inches, key(Qt::Key_BracketRight, Qt::ControlModifier), scaledBy(1.01)});
+    // Ctrl with a wheel notch away from the user turns by 1 degree counter-clockwise.
+    rows.push_back({"CtrlWheel", inches,
+                    [](PastedShapesStay &t, TPointF at) { t.wheelAt(at, 120, Qt::ControlModifier); },
+                    turnedBy(-1)});
   }
   // Move or Copy without its copy tick: the pasted shapes go by the typed distance.
   rows.push_back({"MoveOrCopy", false, moveOrCopy("-40/2", "7.5"), movedBy({-40.0f / 2, 7.5f})});
@@ -207,6 +247,76 @@ TEST_P(PastedShapesStay, WhereTheCommandLeftThemAfterAWheelNotchAndAClick) {
 INSTANTIATE_TEST_SUITE_P(AfterPaste, PastedShapesStay, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<TAfterPaste> &info) {
                            return std::string(info.param.Name) + (info.param.Inches ? "Inches" : "Millimetres");
+                         });
+
+}  // namespace quillon::test
+
+namespace quillon::test {
+
+// After a paste, a tool's letter: the pasted shapes stay where the pointer held them, and
+// the next two clicks draw a line with the line tool, in millimetres and in inches.
+class PastedShapesThenTool : public TypingWindowFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PastedShapesThenTool, StayAndTheNextClicksDrawALine) {
+  if (GetParam()) chooseUnit(true);
+  chooseTool(TTool::Rect);
+  clickDrawing({5, 5});
+  clickDrawing({20, 15});
+  const int drawn = editor().doc().PathList().Count();
+  ASSERT_GT(drawn, 0);
+  moveTo({30, 40});
+  pressKey(Qt::Key_A, Qt::ControlModifier);
+  pressKey(Qt::Key_C, Qt::ControlModifier);
+  moveTo({40, 12});
+  pressKey(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(editor().doc().PathList().Count(), 2 * drawn);
+  moveTo({60, 30});
+  const auto pastedEnds = [&] {
+    std::vector<TPointF> points;
+    const TShapeList &doc = editor().doc().PathList();
+    for (int i = drawn; i < 2 * drawn; ++i) points.insert(points.end(), {doc[i]->StartPt(), doc[i]->EndPt()});
+    return points;
+  };
+  const std::vector<TPointF> held = pastedEnds();
+
+  pressKey(Qt::Key_L);
+  EXPECT_EQ(editor().tool().FTool, TTool::Line);
+  const std::size_t steps = editor().FUndoStore.FUndoList.size();
+  // The pointer goes on, and two clicks draw a line from (70, 50) to (90, 55).
+  moveTo({80, 60});
+  clickAt({70, 50});
+  clickAt({90, 55});
+  pressKey(Qt::Key_Escape);
+
+  const std::vector<TPointF> after = pastedEnds();
+  ASSERT_EQ(after.size(), held.size());
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    EXPECT_NEAR(after[i].X, held[i].X, 1e-3) << "pasted point " << i;
+    EXPECT_NEAR(after[i].Y, held[i].Y, 1e-3) << "pasted point " << i;
+  }
+  const TShapeList &doc = editor().doc().PathList();
+  ASSERT_EQ(doc.Count(), 2 * drawn + 1);
+  const TQN_Path *line = doc[doc.Count() - 1];
+  EXPECT_TRUE(line->isKind(TShapeKind::Line));
+  EXPECT_NEAR(line->StartPt().X, 70, 1e-3);
+  EXPECT_NEAR(line->StartPt().Y, 50, 1e-3);
+  EXPECT_NEAR(line->EndPt().X, 90, 1e-3);
+  EXPECT_NEAR(line->EndPt().Y, 55, 1e-3);
+  // The pasted shapes' place and the line are steps of their own: undo takes the line away
+  // and leaves the pasted shapes where they stayed.
+  EXPECT_GT(editor().FUndoStore.FUndoList.size(), steps);
+  pressKey(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor().doc().PathList().Count(), 2 * drawn);
+  const std::vector<TPointF> undone = pastedEnds();
+  for (std::size_t i = 0; i < held.size() && i < undone.size(); ++i) {
+    EXPECT_NEAR(undone[i].X, held[i].X, 1e-3) << "pasted point " << i << " after undo";
+    EXPECT_NEAR(undone[i].Y, held[i].Y, 1e-3) << "pasted point " << i << " after undo";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, PastedShapesThenTool, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return std::string(info.param ? "Inches" : "Millimetres");
                          });
 
 }  // namespace quillon::test
