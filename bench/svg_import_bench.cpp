@@ -1,7 +1,8 @@
 // SVG import of a large drawing: the stress drawing (5,000 outline shapes and 15,000
 // stitching holes, bench::addBagDrawing) exported as SVG with the dialog's defaults, then
 // imported into an empty document with the offered width confirmed, in the split mode
-// (lines, curves and circles with their intersection records) and the outline mode; and
+// (lines, curves and circles with their intersection records) and the outline mode; a
+// decorative motif drawn many times through use elements, split into shapes; and
 // generated files that grow: many line elements, one long path, and a path too large to
 // import, which must be refused early. One iteration is one whole import: reading, the
 // shapes, scaling, records, the undo step (or the refusal).
@@ -22,9 +23,12 @@
 #include "exchange/export.h"
 #include "exchange/svg_import.h"
 #include "platform/path_data.h"
+#include "shell/command_end.h"
 #include "shell/deletion.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "shell/undo.h"
+#include "support/motif_drawing.h"
 
 namespace {
 
@@ -53,23 +57,42 @@ struct ImportDrawing {
   }
 };
 
+// Answers the width question with a width of its own.
+class TWidthUi : public TSilentEditorUi {
+ public:
+  explicit TWidthUi(double width) : FWidth(width) {}
+  std::optional<QString> inputBox(const QString &, const QString &, const QString &, const QString &,
+                                  const QString &) override {
+    return QString::number(FWidth, 'f', 3);
+  }
+
+ private:
+  double FWidth;
+};
+
 // The whole import of `svg` into an empty document, once per iteration; returns the
 // shapes of the last one.
-int importEachIteration(benchmark::State &state, const std::string &svg, bool split) {
+int importEachIteration(benchmark::State &state, const std::string &svg, bool split, TEditorUi &ui) {
   bench::TBenchEditor target;
-  TConfirmingUi ui;
   TEditor editor(ui, {QStringLiteral("--instance-id"), QStringLiteral("2")});
   state.SetLabel(split ? "split" : "outline");
-  int imported = 0;
+  int imported = 0, records = 0;
   for (auto _ : state) {
     imported = importSVGText(editor, svg, split);
     state.PauseTiming();
+    records = editor.doc().intersections().Count();
     clearDocumentShapes(editor);
     state.ResumeTiming();
   }
   state.counters["shapes"] = imported;
+  state.counters["records"] = records;
   state.counters["file_kB"] = static_cast<double>(svg.size()) / 1024.0;
   return imported;
+}
+
+int importEachIteration(benchmark::State &state, const std::string &svg, bool split) {
+  TConfirmingUi ui;
+  return importEachIteration(state, svg, split, ui);
 }
 
 std::string svgOf(const std::string &content) {
@@ -85,6 +108,45 @@ void BM_ImportSVG(benchmark::State &state) {
   state.counters["exported"] = drawing.exported;
 }
 BENCHMARK(BM_ImportSVG)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The motif drawing of `copies` copies (about 255 pieces each) answered with a width that
+// keeps the pieces as dense as 167 copies at 100 mm (about 42,000 pieces, as a tooling
+// pattern imported at the width of a wallet panel).
+double motifWidth(int copies) { return 100.0 * std::sqrt(copies / 167.0); }
+
+// Arg: the copies of the motif, split mode.
+void BM_ImportSVGMotifCopies(benchmark::State &state) {
+  const int copies = static_cast<int>(state.range(0));
+  TWidthUi ui(motifWidth(copies));
+  const int imported = importEachIteration(state, test::motifDrawingSvg(copies), true, ui);
+  if (imported < copies * 200) state.SkipWithError("pieces were lost");
+  state.SetComplexityN(imported);
+}
+BENCHMARK(BM_ImportSVGMotifCopies)->Arg(84)->Arg(167)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The settling at the end of that import alone (line ends rounded, their records moved with
+// them): the import runs inside an undo group, which leaves the settling to its end.
+void BM_SettleImportedMotifCopies(benchmark::State &state) {
+  const int copies = static_cast<int>(state.range(0));
+  const std::string svg = test::motifDrawingSvg(copies);
+  bench::TBenchEditor target;
+  TWidthUi ui(motifWidth(copies));
+  TEditor editor(ui, {QStringLiteral("--instance-id"), QStringLiteral("2")});
+  for (auto _ : state) {
+    state.PauseTiming();
+    clearDocumentShapes(editor);
+    beginUndoGroup(editor);
+    if (importSVGText(editor, svg, true) == 0) state.SkipWithError("nothing was imported");
+    state.ResumeTiming();
+    settleDocumentBeforeSnapshot(editor, 0);
+    state.PauseTiming();
+    if (endUndoGroup(editor)) commandFinished(editor);
+    state.ResumeTiming();
+  }
+  state.counters["shapes"] = editor.doc().PathList().Count();
+  state.counters["records"] = editor.doc().intersections().Count();
+}
+BENCHMARK(BM_SettleImportedMotifCopies)->Arg(84)->Arg(167)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Arg: the number of line elements, short stitch marks in rows 2 mm apart (as a pattern
 // of stitching lines exported one segment each), split mode.

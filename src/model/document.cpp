@@ -299,12 +299,17 @@ std::vector<TIntersection *> TDocument::takeIntersections() {
 void TDocument::computeStitchIntersectionsOf(TQN_Path &probe, bool underWay) {
   FStitchIntersections.FreeAll();
   if (underWay) return;
-  calcIntersectionsOfShapeWithKeptIndex(*FPathList, FStitchIntersections, &probe, FShapeIndex);
-  // The probe goes: its records keep their points and the shapes it crossed.
-  for (TIntersection *record : FStitchIntersections) {
+  TIntersections found;
+  calcIntersectionsOfShapeWithKeptIndex(*FPathList, found, &probe, FShapeIndex);
+  // The probe goes: its records keep their points and the shapes it crossed. They are
+  // changed before they join the list, whose tables are made from what they name.
+  std::vector<TIntersection *> records = found.Items();
+  found.Clear();
+  for (TIntersection *record : records) {
     if (record->FPath1 == &probe) record->FPath1 = nullptr;
     if (record->FPath2 == &probe) record->FPath2 = nullptr;
   }
+  FStitchIntersections.AddEachDistinct(records);
 }
 
 // ---- Edit ----
@@ -382,8 +387,7 @@ void TDocument::Edit::endsNudged(TQN_Path *shape, TPointF oldStart, TPointF oldE
   if (!FDocument || !shape) return;
   touch(shape);  // named already: this only keeps a forgotten naming from going unnoticed
   const TPointF newStart = shape->StartPt(), newEnd = shape->EndPt();
-  FDocument->FIntersections.MoveWhere([&](const TIntersection &r, TPointF &to) {
-    if (r.FPath1 != shape && r.FPath2 != shape) return false;
+  FDocument->FIntersections.MoveRecordsOf(shape, [&](const TIntersection &r, TPointF &to) {
     if (isCoincident(r.FPoint, oldStart))
       to = newStart;
     else if (isCoincident(r.FPoint, oldEnd))

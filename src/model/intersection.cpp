@@ -91,20 +91,53 @@ void TIntersections::makeKeys() {
   FKeysToMake = false;  // only once made: a table that failed to grow is made again
 }
 
+void TIntersections::enterShapeRecords(const TNumbered &entry) {
+  // Numbers grow along the list, so appending keeps each shape's records in list order.
+  FShapeRecords[entry.Record->FPath1].push_back(entry);
+  if (entry.Record->FPath2 != entry.Record->FPath1) FShapeRecords[entry.Record->FPath2].push_back(entry);
+}
+
+void TIntersections::leaveShapeRecords(const TNumbered &entry) {
+  for (const TQN_Path *shape : {entry.Record->FPath1, entry.Record->FPath2}) {
+    const auto found = FShapeRecords.find(shape);
+    if (found == FShapeRecords.end()) continue;  // the second side of a record naming one shape twice
+    std::vector<TNumbered> &records = found->second;
+    const auto at = std::lower_bound(records.begin(), records.end(), entry.Number,
+                                     [](const TNumbered &e, std::uint64_t n) { return e.Number < n; });
+    if (at != records.end() && at->Number == entry.Number) records.erase(at);
+    if (records.empty()) FShapeRecords.erase(found);
+  }
+}
+
+void TIntersections::makeShapeRecords() {
+  if (!FShapeRecordsToMake) return;
+  FShapeRecords.clear();
+  for (std::size_t i = 0; i < FItems.size(); ++i) enterShapeRecords({FNumbers[i], FItems[i]});
+  FShapeRecordsToMake = false;
+}
+
+void TIntersections::append(TIntersection *record) {
+  const TNumbered entry{FNextNumber++, record};
+  FItems.push_back(record);
+  FNumbers.push_back(entry.Number);
+  if (!FShapeRecordsToMake) enterShapeRecords(entry);
+}
+
 int TIntersections::Add(TIntersection *ict) {
   makeKeys();
   if (!isNewIn(FKeys, *ict)) return -1;
-  FItems.push_back(ict);
+  append(ict);
   return static_cast<int>(FItems.size()) - 1;
 }
 
 void TIntersections::AddEach(const std::vector<TIntersection *> &records) {
   makeKeys();
   FItems.reserve(FItems.size() + records.size());
+  FNumbers.reserve(FNumbers.size() + records.size());
   FKeys.reserve(records.size());
   for (TIntersection *record : records) {
     if (isNewIn(FKeys, *record))  // as Add
-      FItems.push_back(record);
+      append(record);
     else
       delete record;
   }
@@ -113,66 +146,124 @@ void TIntersections::AddEach(const std::vector<TIntersection *> &records) {
 void TIntersections::AddEachDistinct(const std::vector<TIntersection *> &records) {
   if (records.empty()) return;
   FItems.insert(FItems.end(), records.begin(), records.end());
+  FNumbers.reserve(FItems.size());
+  for (std::size_t k = 0; k < records.size(); ++k) FNumbers.push_back(FNextNumber++);
   FKeysToMake = true;
+  FShapeRecordsToMake = true;
+  FShapeRecords.clear();
 }
 
 void TIntersections::Delete(int index) {
-  const TIntersection *record = FItems.at(static_cast<std::size_t>(index));  // out of range throws, as reading does
+  const auto at = static_cast<std::size_t>(index);
+  const TIntersection *record = FItems.at(at);  // out of range throws, as reading does
   if (!FKeysToMake) FKeys.erase(*record);
+  if (!FShapeRecordsToMake) leaveShapeRecords({FNumbers[at], FItems[at]});
   FItems.erase(FItems.begin() + index);
+  FNumbers.erase(FNumbers.begin() + index);
 }
 
 void TIntersections::Clear() {
   FItems.clear();
+  FNumbers.clear();
   FKeys.clear();
   FKeysToMake = false;
+  FShapeRecords.clear();
+  FShapeRecordsToMake = true;
+}
+
+void TIntersections::Swap(TIntersections &other) noexcept {
+  FItems.swap(other.FItems);
+  FNumbers.swap(other.FNumbers);
+  std::swap(FNextNumber, other.FNextNumber);
+  FKeys.swap(other.FKeys);
+  std::swap(FKeysToMake, other.FKeysToMake);
+  FShapeRecords.swap(other.FShapeRecords);
+  std::swap(FShapeRecordsToMake, other.FShapeRecordsToMake);
 }
 
 void TIntersections::FreeAll() {
   for (TIntersection *item : FItems) delete item;
-  FItems.clear();
-  FKeys.clear();
-  FKeysToMake = false;
+  Clear();
 }
 
-void TIntersections::FreeWhere(const std::function<bool(const TIntersection &)> &picked) {
-  auto kept = FItems.begin();
-  for (TIntersection *item : FItems) {
-    if (picked(*item)) {
-      if (!FKeysToMake) FKeys.erase(*item);
-      delete item;
-    } else
-      *kept++ = item;
-  }
-  FItems.erase(kept, FItems.end());
-}
-
-void TIntersections::MoveWhere(const std::function<bool(const TIntersection &, TPointF &)> &moveTo) {
-  makeKeys();
-  auto kept = FItems.begin();
-  for (TIntersection *item : FItems) {
-    TPointF to = item->FPoint;
-    if (moveTo(*item, to)) {
-      FKeys.erase(*item);
-      item->FPoint = to;
-      if (!isNewIn(FKeys, *item)) {  // it met a record of the same two shapes there
-        delete item;
-        continue;
-      }
+void TIntersections::eraseNumbered(std::vector<std::uint64_t> &gone) {
+  if (gone.empty()) return;
+  std::sort(gone.begin(), gone.end());
+  std::size_t kept = static_cast<std::size_t>(std::lower_bound(FNumbers.begin(), FNumbers.end(), gone.front()) -
+                                              FNumbers.begin());
+  auto next = gone.begin();
+  for (std::size_t i = kept; i < FItems.size(); ++i) {
+    if (next != gone.end() && FNumbers[i] == *next) {
+      ++next;
+      continue;
     }
-    *kept++ = item;
+    FItems[kept] = FItems[i];
+    FNumbers[kept] = FNumbers[i];
+    ++kept;
   }
-  FItems.erase(kept, FItems.end());
+  FItems.resize(kept);
+  FNumbers.resize(kept);
+}
+
+void TIntersections::freeShapeRecords(const TQN_Path *shape, std::vector<std::uint64_t> &gone) {
+  const auto found = FShapeRecords.find(shape);
+  if (found == FShapeRecords.end()) return;
+  const std::vector<TNumbered> records = std::move(found->second);
+  FShapeRecords.erase(found);
+  for (const TNumbered &entry : records) {
+    leaveShapeRecords(entry);  // the list of its other shape
+    if (!FKeysToMake) FKeys.erase(*entry.Record);
+    gone.push_back(entry.Number);
+    delete entry.Record;
+  }
+}
+
+void TIntersections::FreeRecordsOf(const TQN_Path *shape) {
+  makeShapeRecords();
+  std::vector<std::uint64_t> gone;
+  freeShapeRecords(shape, gone);
+  eraseNumbered(gone);
+}
+
+void TIntersections::FreeRecordsOf(const std::unordered_set<const TQN_Path *> &shapes) {
+  if (shapes.empty()) return;
+  makeShapeRecords();
+  // A record naming two of the shapes leaves the list of the second with the first.
+  std::vector<std::uint64_t> gone;
+  for (const TQN_Path *shape : shapes) freeShapeRecords(shape, gone);
+  eraseNumbered(gone);
+}
+
+void TIntersections::MoveRecordsOf(const TQN_Path *shape,
+                                   const std::function<bool(const TIntersection &, TPointF &)> &moveTo) {
+  makeKeys();
+  makeShapeRecords();
+  const auto found = FShapeRecords.find(shape);
+  if (found == FShapeRecords.end()) return;
+  // A copy: a record that meets its twin leaves the lists while they are walked.
+  const std::vector<TNumbered> records = found->second;
+  std::vector<std::uint64_t> gone;
+  for (const TNumbered &entry : records) {
+    TIntersection *item = entry.Record;
+    TPointF to = item->FPoint;
+    if (!moveTo(*item, to)) continue;
+    FKeys.erase(*item);
+    item->FPoint = to;
+    if (!isNewIn(FKeys, *item)) {  // it met a record of the same two shapes there
+      leaveShapeRecords(entry);
+      gone.push_back(entry.Number);
+      delete item;
+    }
+  }
+  eraseNumbered(gone);
 }
 
 void removeIntersectionsOf(TIntersections &intersections, const TQN_Path *shape) {
-  intersections.FreeWhere([shape](const TIntersection &r) { return r.FPath1 == shape || r.FPath2 == shape; });
+  intersections.FreeRecordsOf(shape);
 }
 
 void removeIntersectionsOf(TIntersections &intersections, const std::unordered_set<const TQN_Path *> &shapes) {
-  if (shapes.empty()) return;
-  intersections.FreeWhere(
-      [&shapes](const TIntersection &r) { return shapes.count(r.FPath1) || shapes.count(r.FPath2); });
+  intersections.FreeRecordsOf(shapes);
 }
 
 }  // namespace quillon

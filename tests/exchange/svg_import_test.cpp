@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -17,6 +18,8 @@
 #include "exchange/export.h"
 #include "exchange/svg_import.h"
 #include "model/document.h"
+#include "model/intersection.h"
+#include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "model/shape_pieces.h"
@@ -25,6 +28,7 @@
 #include "shell/options.h"
 #include "shell/undo.h"
 #include "support/editor_fixture.h"
+#include "support/motif_drawing.h"
 
 namespace quillon::test {
 
@@ -498,6 +502,79 @@ TEST_F(SvgImport, IdenticalShapesComeInOnceAndEveryRecordNamesADocumentShape) {
       EXPECT_GT(editor.doc().intersections().Count(), 0) << "the new lines cross each other and the old one";
     }
   }
+}
+
+// A record as plain values, to compare lists of them.
+struct TPlainRecord {
+  const TQN_Path *Path1, *Path2;
+  TPointF Point;
+  bool Crossing;
+  bool operator==(const TPlainRecord &o) const {
+    return Path1 == o.Path1 && Path2 == o.Path2 && std::memcmp(&Point, &o.Point, sizeof Point) == 0 &&
+           Crossing == o.Crossing;
+  }
+  bool pairs(const TQN_Path *a, const TQN_Path *b) const {
+    return (Path1 == a && Path2 == b) || (Path1 == b && Path2 == a);
+  }
+};
+
+std::vector<TPlainRecord> plainRecords(const TIntersections &list) {
+  std::vector<TPlainRecord> out;
+  for (const TIntersection *r : list) out.push_back({r->FPath1, r->FPath2, r->FPoint, r->FIsCrossing});
+  return out;
+}
+
+// The records after the command's end rounds each line's ends, worked out by walking the
+// whole list for each line: a record of the line within 0.008 mm of an old end goes onto
+// the new end, and goes altogether when a record of the same two shapes lies there. The
+// number of records moved is added to `moved`.
+std::vector<TPlainRecord> recordsAfterRounding(std::vector<TPlainRecord> records, const std::vector<TQN_Path *> &shapes,
+                                               int &moved) {
+  for (const TQN_Path *line : shapes) {
+    if (!line->isKind(TShapeKind::Line)) continue;
+    const TPointF oldStart = line->StartPt(), oldEnd = line->EndPt();
+    const TPointF newStart = roundPoint4(oldStart), newEnd = roundPoint4(oldEnd);
+    for (std::size_t i = 0; i < records.size();) {
+      TPlainRecord &r = records[i];
+      const bool atStart = isCoincident(r.Point, oldStart), atEnd = !atStart && isCoincident(r.Point, oldEnd);
+      const TPointF to = atStart ? newStart : newEnd;
+      if ((r.Path1 != line && r.Path2 != line) || !(atStart || atEnd) || to.exactlyEquals(r.Point)) {
+        ++i;
+        continue;
+      }
+      r.Point = to;
+      ++moved;
+      const bool twin = std::any_of(records.begin(), records.end(), [&](const TPlainRecord &o) {
+        return &o != &r && o.pairs(r.Path1, r.Path2) && isSamePoint(o.Point, r.Point, 0.0f);
+      });
+      if (twin)
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+      else
+        ++i;
+    }
+  }
+  return records;
+}
+
+// Many overlapping turned and mirrored copies of a motif of curves, split into shapes (as
+// a tooling pattern comes in): the records after the import are those of the import before
+// its end, each line's moved with its rounded ends as a walk over the whole list moves
+// them, in the same order.
+TEST_F(SvgImport, OverlappingCopiesOfAMotifKeepTheirRecordsWithTheRoundedLineEnds) {
+  const std::string svg = motifDrawingSvg(6);
+  beginUndoGroup(editor);  // the command's end waits for the group's
+  const int imported = import(svg, true, {QStringLiteral("19")});
+  ASSERT_GT(imported, 6 * 240);
+  int moved = 0;
+  const std::vector<TPlainRecord> expected =
+      recordsAfterRounding(plainRecords(editor.doc().intersections()), shapes(), moved);
+  ASSERT_TRUE(endUndoGroup(editor));
+  commandFinished(editor);
+  const std::vector<TPlainRecord> settled = plainRecords(editor.doc().intersections());
+  EXPECT_EQ(doc().Count(), imported);
+  EXPECT_GT(moved, 100) << "the drawing's lines have records at their ends";
+  ASSERT_EQ(settled.size(), expected.size());
+  EXPECT_TRUE(settled == expected);
 }
 
 // Files that must be refused with a message, leaving the document as it was.

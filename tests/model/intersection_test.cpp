@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "model/point_helpers.h"
@@ -222,9 +224,11 @@ TEST_F(IntersectionListTest, RemovalComparesShapesAsObjectsNotIds) {
   EXPECT_EQ(list[0], kept);
 }
 
-// The list after a long mixed series of additions and removals on a dense set of crossings
-// (few shapes, points on a 0.01 grid with jitter across the rounding, -0, NaN) holds the
-// records a scan of the whole list for each new record would keep, in the same order.
+// The list after a long mixed series of additions, removals and moves on a dense set of
+// crossings (few shapes, points on a 0.01 grid with jitter across the rounding, -0, NaN)
+// holds the records a scan of the whole list for each new record would keep, in the same
+// order; the records of a shape are removed and moved as a scan picking them would, also
+// right after the list was made again whole. Seed 7.
 TEST_F(IntersectionListTest, MixedAdditionsAndRemovalsKeepWhatAScanKeeps) {
   struct Entry {
     TPointF P;
@@ -254,10 +258,10 @@ TEST_F(IntersectionListTest, MixedAdditionsAndRemovalsKeepWhatAScanKeeps) {
   };
 
   TIntersections other;
-  int refused = 0, remade = 0;
+  int refused = 0, remade = 0, moveDropped = 0;
   for (int step = 0; step < 6000; ++step) {
     const int op = pick(100);
-    if (op < 55) {
+    if (op < 50) {
       const Entry e = anyEntry();
       auto *r = new TIntersection(e.P, e.A, e.B);
       const int at = list.Add(r);
@@ -266,7 +270,7 @@ TEST_F(IntersectionListTest, MixedAdditionsAndRemovalsKeepWhatAScanKeeps) {
         delete r;
         ++refused;
       }
-    } else if (op < 75) {
+    } else if (op < 68) {
       std::vector<TIntersection *> batch;
       for (int k = pick(12); k >= 0; --k) {
         const Entry e = anyEntry();
@@ -274,21 +278,64 @@ TEST_F(IntersectionListTest, MixedAdditionsAndRemovalsKeepWhatAScanKeeps) {
         scanAdd(e);
       }
       list.AddEach(batch);
-    } else if (op < 85 && list.Count() > 0) {
+    } else if (op < 76 && list.Count() > 0) {
       const int at = pick(list.Count());
       TIntersection *taken = list[at];
       list.Delete(at);
       delete taken;
       scanned.erase(scanned.begin() + at);
-    } else if (op < 93) {
+    } else if (op < 82) {
       const TQN_Path *gone = shapes[std::size_t(pick(6))].get();
       removeIntersectionsOf(list, gone);
       std::erase_if(scanned, [gone](const Entry &e) { return e.A == gone || e.B == gone; });
-    } else if (op < 96) {
+    } else if (op < 85) {
+      const std::unordered_set<const TQN_Path *> gone{shapes[std::size_t(pick(6))].get(),
+                                                      shapes[std::size_t(pick(6))].get()};
+      removeIntersectionsOf(list, gone);
+      std::erase_if(scanned, [&gone](const Entry &e) { return gone.count(e.A) || gone.count(e.B); });
+    } else if (op < 93) {
+      // The records of one shape move, one in three staying, often onto a point where a
+      // record of the same two shapes lies: the moved record then goes.
+      const TQN_Path *mover = shapes[std::size_t(pick(6))].get();
+      const auto names = [mover](const Entry &e) { return e.A == mover || e.B == mover; };
+      std::vector<std::optional<TPointF>> moves;  // one for each of its records, in list order
+      for (const Entry &e : scanned)
+        if (names(e)) moves.push_back(pick(3) == 0 ? std::nullopt : std::optional<TPointF>(anyEntry().P));
+      std::size_t asked = 0;
+      list.MoveRecordsOf(mover, [&](const TIntersection &r, TPointF &to) {
+        EXPECT_TRUE(r.FPath1 == mover || r.FPath2 == mover);
+        if (asked++ >= moves.size()) return false;
+        const std::optional<TPointF> move = moves[asked - 1];
+        if (move) to = *move;
+        return move.has_value();
+      });
+      ASSERT_EQ(asked, moves.size()) << step;
+      std::size_t next = 0;
+      for (std::size_t i = 0; i < scanned.size();) {
+        if (!names(scanned[i]) || !moves[next++]) {
+          ++i;
+          continue;
+        }
+        Entry &e = scanned[i];
+        e.P = *moves[next - 1];
+        bool twin = false;
+        for (std::size_t j = 0; j < scanned.size(); ++j) {
+          const Entry &o = scanned[j];
+          twin = twin || (j != i && ((o.A == e.A && o.B == e.B) || (o.A == e.B && o.B == e.A)) &&
+                          isSamePoint(o.P, e.P, 0.0f));
+        }
+        if (twin) {
+          scanned.erase(scanned.begin() + static_cast<std::ptrdiff_t>(i));
+          ++moveDropped;
+        } else {
+          ++i;
+        }
+      }
+    } else if (op < 95) {
       list.Swap(other);  // the records go with their list, and come back
       EXPECT_EQ(list.Count(), 0);
       list.Swap(other);
-    } else if (op < 98) {
+    } else if (op < 97) {
       const std::vector<TIntersection *> taken = list.Items();
       list.Clear();
       for (TIntersection *r : taken) delete r;
@@ -312,6 +359,7 @@ TEST_F(IntersectionListTest, MixedAdditionsAndRemovalsKeepWhatAScanKeeps) {
   }
   EXPECT_GT(refused, 50);  // the series meets the duplicate test often
   EXPECT_GT(remade, 50);
+  EXPECT_GT(moveDropped, 20);  // moves meet records of the same two shapes
   list.FreeAll();
 }
 
