@@ -149,7 +149,7 @@ void renameRepositoryRowTo(TEditor &editor, const TRepositoryRow &row, const QSt
 
 bool deleteRepositoryRows(TEditor &editor, const std::vector<TRepositoryRow> &rows) {
   if (rows.empty()) return false;
-  if (!editor.ui().confirmYesNo(QStringLiteral("ok2delete?"), editor.tr(QStringLiteral("ok2delete?")))) return false;
+  if (!editor.ui().confirmRemoval(QStringLiteral("ok2delete?"), editor.tr(QStringLiteral("ok2delete?")))) return false;
   deleteRepositoryRowsNow(editor, rows);
   return true;
 }

@@ -108,7 +108,7 @@ void actLayer_DeleteLayerExecute(TEditor &editor) {
   if (doc.Layers().size() < 2) return;
   const int active = editor.activeLayer();
   if (countShapesOnLayer(editor, active) > 0 &&
-      !editor.ui().confirmYesNo(QStringLiteral("confirmDeleteLayer"), editor.tr(QStringLiteral("confirmDeleteLayer"))))
+      !editor.ui().confirmRemoval(QStringLiteral("confirmDeleteLayer"), editor.tr(QStringLiteral("confirmDeleteLayer"))))
     return;
   editor.doc().remove(shapesOnLayer(editor, active));
   const int p = layerPosition(editor, active);

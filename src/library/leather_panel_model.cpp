@@ -269,7 +269,7 @@ void TLeatherPanelModel::editLeather(const TLeatherFields &fields, const QImage 
 bool TLeatherPanelModel::deleteShop() {
   TQN_CatalogShop *s = shop();
   if (!s) return false;
-  if (!FEditor.ui().confirmYesNo(
+  if (!FEditor.ui().confirmRemoval(
           QStringLiteral("deleteCatalog"),
           phrase(FEditor, "deleteCatalog",
                  "Are you sure to delete the following catalog?(WARNING: All the items in this catalog are also "
@@ -292,7 +292,7 @@ bool TLeatherPanelModel::deleteBrand() {
   TQN_CatalogShop *s = shop();
   TQN_CatalogGroup *b = brand();
   if (!s || !b) return false;
-  if (!FEditor.ui().confirmYesNo(
+  if (!FEditor.ui().confirmRemoval(
           QStringLiteral("deleteCatalog"),
           phrase(FEditor, "deleteCatalog",
                  "Are you sure to delete the following catalog?(WARNING: All the items in this catalog are also "
@@ -316,7 +316,7 @@ bool TLeatherPanelModel::deleteLeather() {
   TQN_CatalogGroup *b = brand();
   TQN_Catalog *item = chosenItem();
   if (!b || !item) return false;
-  if (!FEditor.ui().confirmYesNo(
+  if (!FEditor.ui().confirmRemoval(
           QStringLiteral("deleteLeather"),
           phrase(FEditor, "deleteLeather", "Are you sure to delete the following leather?") +
               QStringLiteral("\r\n") + item->Name))

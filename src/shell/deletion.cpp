@@ -240,7 +240,7 @@ void clearDocumentShapes(TEditor &editor) {
 
 void btnClearAllClick(TEditor &editor) {
   const QString key = QStringLiteral("OK2RemoveAll");
-  if (!editor.ui().confirmYesNo(key, editor.tr(key))) return;
+  if (!editor.ui().confirmRemoval(key, editor.tr(key))) return;
   // The radial-repeat tool sets itself up afresh on its next choice (the view centres on
   // the repeat's centre again).
   editor.tool().FRadialRepeatButtonTag = 0;

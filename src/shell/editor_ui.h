@@ -72,6 +72,13 @@ class TEditorUi {
   // A Yes/Cancel question; true for Yes. Interfaces that show no buttons ask it as the
   // Yes/No question.
   virtual bool confirmYesCancel(const QString &key, const QString &text) { return confirmYesNo(key, text); }
+  // A question whose Yes deletes or discards work (Clear All, deleting a layer with shapes):
+  // Yes/No, or Yes/Cancel with `cancel`; true for Yes. The window opens it with the button
+  // that keeps the work as its default, so that a Return typed by habit keeps it.
+  // Interfaces that show no buttons ask it as the plain question.
+  virtual bool confirmRemoval(const QString &key, const QString &text, bool cancel = false) {
+    return cancel ? confirmYesCancel(key, text) : confirmYesNo(key, text);
+  }
   // A Yes/No/Cancel question.
   virtual TModalResult confirmYesNoCancel(const QString &key, const QString &text) = 0;
   // A Yes/No/Cancel question in a warning box (changes that would be lost). Interfaces that

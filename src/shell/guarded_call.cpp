@@ -16,13 +16,13 @@ TEditorUi *editorUiOf(const QObject *object) {
 
 void reportEventFailure(TEditorUi *ui, const char *what, const char *message) noexcept {
   try {
-    const QString text = QStringLiteral("%1: %2").arg(
-        QString::fromUtf8(what), message ? QString::fromUtf8(message) : QStringLiteral("unknown exception"));
-    qWarning().noquote() << QStringLiteral("Quillon: error in ") + text;
-    // A failure takes the line even from a held message: it is what the user must see.
+    const QString said = message ? QString::fromUtf8(message) : QStringLiteral("unknown exception");
+    qWarning().noquote() << QStringLiteral("Quillon: error in %1: %2").arg(QString::fromUtf8(what), said);
+    // A failure takes the line even from a held message: it is what the user must see. The
+    // handler's name is for the log; the user reads the message alone.
     if (ui) {
       ui->endHeldStatusText();
-      ui->setStatusText(QStringLiteral("Error in ") + text);
+      ui->setStatusText(said);
     }
   } catch (...) {
     // Reporting must not fail the handler it protects.

@@ -21,7 +21,7 @@ TEditorUi *editorUiOf(const QObject *object);
 
 // Reports a failure that reached an event handler: one warning line
 // "Quillon: error in <what>: <message>" through Qt's message handler and, when ui is
-// given, "Error in <what>: <message>" on its status line, in place of a held message. A
+// given, the message alone on its status line, in place of a held message. A
 // null message stands for an exception that is not a std::exception. Never throws.
 void reportEventFailure(TEditorUi *ui, const char *what, const char *message) noexcept;
 

@@ -166,6 +166,7 @@ TEST_F(RepositoryCommandsTest, DeleteAsksFirstAndLetsTheDotToolTemplateGo) {
   EXPECT_FALSE(deleteRepositoryRows(editor, {{nullptr, p1}}));
   EXPECT_TRUE(QFileInfo::exists(f1));
   EXPECT_EQ(ui.boxKeys.last(), QStringLiteral("ok2delete?"));
+  EXPECT_EQ(ui.removalKeys, QStringList{QStringLiteral("ok2delete?")});  // No is the default
   EXPECT_EQ(ui.boxTexts.last(), QStringLiteral("Is it okay to delete?"));
 
   ui.yesNoAnswers = {true};

@@ -131,6 +131,7 @@ TEST_F(LayerCommandsTest, DeletingALayerWithShapesAsksAndTakesItsShapesAndLinksT
   const std::size_t states = undoStates();
   actLayer_DeleteLayerExecute(editor);
   EXPECT_EQ(ui.boxKeys.back(), QStringLiteral("confirmDeleteLayer"));
+  EXPECT_EQ(ui.removalKeys, QStringList{QStringLiteral("confirmDeleteLayer")});  // No is the default
   EXPECT_EQ(order().size(), 3u);
   EXPECT_EQ(doc().Count(), 4);
   EXPECT_EQ(undoStates(), states);

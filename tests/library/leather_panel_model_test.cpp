@@ -221,6 +221,7 @@ TEST_F(LeatherPanelModelTest, DeletingAsksFirstAndChoosesTheNeighbour) {
   EXPECT_FALSE(model.deleteLeather());
   EXPECT_EQ(names(), (QStringList{"A", "B"}));
   EXPECT_TRUE(ui.boxTexts.last().startsWith(QStringLiteral("Are you sure to delete the following leather?\r\nA")));
+  EXPECT_EQ(ui.removalKeys, QStringList{QStringLiteral("deleteLeather")});  // No is the default
 
   const TGUID gone = model.itemAt(1)->GUID;
   ui.yesNoAnswers = {true};

@@ -320,6 +320,8 @@ TEST_F(DeletionTest, ClearAllAsksAndNoKeepsEverything) {
   ui.yesNoAnswers = {false};
   btnClearAllClick(editor);
   EXPECT_EQ(ui.boxKeys, QStringList{QStringLiteral("OK2RemoveAll")});
+  // Asked as a removal: the window opens it with No as the default button.
+  EXPECT_EQ(ui.removalKeys, QStringList{QStringLiteral("OK2RemoveAll")});
   EXPECT_EQ(doc().Count(), 2);
   EXPECT_EQ(editor.doc().intersections().Count(), 1);
   EXPECT_EQ(undoStates(), states);

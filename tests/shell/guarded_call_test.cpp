@@ -24,10 +24,10 @@ TEST(GuardedCall, ReportsEveryKindOfFailureOnTheStatusLineAndInTheLog) {
   };
   const TCase cases[] = {
       {"actSaveProject", [] { throw std::runtime_error("disk full"); }, false,
-       "Error in actSaveProject: disk full", "Quillon: error in actSaveProject: disk full"},
+       "disk full", "Quillon: error in actSaveProject: disk full"},
       {"pboxMouseDown", [] { throw std::out_of_range("index 7 out of range"); }, false,
-       "Error in pboxMouseDown: index 7 out of range", "Quillon: error in pboxMouseDown: index 7 out of range"},
-      {"pboxPaint", [] { throw 42; }, false, "Error in pboxPaint: unknown exception",
+       "index 7 out of range", "Quillon: error in pboxMouseDown: index 7 out of range"},
+      {"pboxPaint", [] { throw 42; }, false, "unknown exception",
        "Quillon: error in pboxPaint: unknown exception"},
       {"FormKeyDown", [] {}, true, nullptr, nullptr},
   };
@@ -64,7 +64,7 @@ TEST(GuardedCall, WidgetsWithoutTheEditorReportToTheWindowThatOwnsThem) {
 
   test::TWarningLog log;
   EXPECT_FALSE(guarded(editorUiOf(&sample), "pbExamplePaint", [] { throw std::runtime_error("no pen"); }));
-  EXPECT_EQ(window.statusTexts, QStringList{QStringLiteral("Error in pbExamplePaint: no pen")});
+  EXPECT_EQ(window.statusTexts, QStringList{QStringLiteral("no pen")});
 
   // Without such a window the failure is still logged.
   QObject alone;

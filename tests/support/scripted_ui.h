@@ -55,6 +55,12 @@ class TScriptedUi : public TEditorUi {
     yesNoAnswers.pop_front();
     return a;
   }
+  // The keys of the questions asked as removals (confirmRemoval), answered as the others.
+  QStringList removalKeys;
+  bool confirmRemoval(const QString &key, const QString &text, bool cancel) override {
+    removalKeys << key;
+    return TEditorUi::confirmRemoval(key, text, cancel);
+  }
   TModalResult confirmYesNoCancel(const QString &key, const QString &text) override {
     shown(key, text);
     if (yesNoCancelAnswers.empty()) return TModalResult::Cancel;

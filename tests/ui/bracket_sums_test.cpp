@@ -91,6 +91,7 @@ struct TTarget {
   const char *Name;
   std::function<TNumberBox *()> Open;
   bool Dialog;
+  const char *Said = nullptr;  // how the status line names a box of the window
 };
 
 TEST_F(BracketSums, EveryBoxThatTakesASumTakesBracketsAndRefusesBracketsThatDoNotPair) {
@@ -117,10 +118,10 @@ TEST_F(BracketSums, EveryBoxThatTakesASumTakesBracketsAndRefusesBracketsThatDoNo
     };
   };
   const std::vector<TTarget> targets = {
-      {"nbRectWidth1", ribbonBox("tabTop_Rect", "nbRectWidth1"), false},
-      {"nbLineLength1", ribbonBox("tabTop_Line", "nbLineLength1"), false},
-      {"nbOffsetDist1", ribbonBox("tabTop_Offset", "nbOffsetDist1"), false},
-      {"nbFixedPitchLen1", ribbonBox("tabTop_Pricking", "nbFixedPitchLen1", "rbFixedPitch"), false},
+      {"nbRectWidth1", ribbonBox("tabTop_Rect", "nbRectWidth1"), false, "Width: "},
+      {"nbLineLength1", ribbonBox("tabTop_Line", "nbLineLength1"), false, "Length: "},
+      {"nbOffsetDist1", ribbonBox("tabTop_Offset", "nbOffsetDist1"), false, "Offset Width: "},
+      {"nbFixedPitchLen1", ribbonBox("tabTop_Pricking", "nbFixedPitchLen1", "rbFixedPitch"), false, "Fixed Pitch: "},
       {"move nbDistanceX", dialogBox(move, move->nbDistanceX), true},
       {"move nbDistanceY", dialogBox(move, move->nbDistanceY), true},
       {"size nbLineLength",
@@ -157,12 +158,14 @@ TEST_F(BracketSums, EveryBoxThatTakesASumTakesBracketsAndRefusesBracketsThatDoNo
             EXPECT_FALSE(message.isEmpty());
           } else {
             EXPECT_TRUE(message.isEmpty()) << message.toStdString();
-            EXPECT_TRUE(status.startsWith(QStringLiteral("Error in "))) << status.toStdString();
+            EXPECT_TRUE(status.startsWith(QString::fromUtf8(t.Said))) << status.toStdString();
           }
         } else {
           EXPECT_NEAR(box->Value(), sum.Value, near(sum.Value));
           EXPECT_TRUE(message.isEmpty()) << message.toStdString();
-          EXPECT_FALSE(status.contains(QStringLiteral("Error"))) << status.toStdString();
+          if (t.Said) {
+            EXPECT_FALSE(status.startsWith(QString::fromUtf8(t.Said))) << status.toStdString();
+          }
         }
       }
     }

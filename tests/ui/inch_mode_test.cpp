@@ -31,6 +31,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -625,9 +626,11 @@ TEST_F(InchMode, ABlankBetweenNumbersThatFormNoMixedNumberIsRefused) {
   };
   // The line's length box, and the offset's width box, whose every change repaints the
   // drawing and so brings the ribbon in line with the panel while the user types.
-  const std::pair<const char *, float TPanelValues::*> boxes[] = {{"nbLineLength1", &TPanelValues::nbLineLength1},
-                                                                  {"nbOffsetDist1", &TPanelValues::nbOffsetDist1}};
-  for (const auto &[name, field] : boxes) {
+  // Each box with the name the status line gives it, as its page shows it.
+  const std::tuple<const char *, float TPanelValues::*, const char *> boxes[] = {
+      {"nbLineLength1", &TPanelValues::nbLineLength1, "Length: "},
+      {"nbOffsetDist1", &TPanelValues::nbOffsetDist1, "Offset Width: "}};
+  for (const auto &[name, field, said] : boxes) {
     SCOPED_TRACE(name);
     auto *box = window->findChild<TNumberBox *>(QString::fromLatin1(name));
     showRibbonPageOf(box);
@@ -644,12 +647,12 @@ TEST_F(InchMode, ABlankBetweenNumbersThatFormNoMixedNumberIsRefused) {
       // Enter, shows its value again.
       if (c.refused) {
         const bool blank = std::string(c.text).find('+') == std::string::npos;
-        EXPECT_TRUE(status.startsWith(blank ? QStringLiteral("Error in nbLineLength1KeyDown: A blank stands between two numbers")
-                                            : QStringLiteral("Error in nbLineLength1KeyDown: ")))
+        const QString named = QString::fromUtf8(said);
+        EXPECT_TRUE(status.startsWith(blank ? named + QStringLiteral("A blank stands between two numbers") : named))
             << status.toStdString();
         EXPECT_EQ(box->Text().toStdString(), c.inches ? "2.500000" : "2.50");
       } else {
-        EXPECT_FALSE(status.contains(QStringLiteral("Error"))) << status.toStdString();
+        EXPECT_FALSE(status.startsWith(QString::fromUtf8(said))) << status.toStdString();
       }
     }
     // Escape in the overlay editor leaves the box and what the tools read as they were,
@@ -696,7 +699,7 @@ TEST_F(InchMode, TheNextEnterInALengthBoxReplacesTheHeldAtLimitMessage) {
   typeInto(length, QStringLiteral("1/2 1"));
   EXPECT_NEAR(length->Value(), 2, 1e-9);
   expectNotHeld("a text refused");
-  EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Error in "))) << window->lblStatus->text().toStdString();
+  EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Length: "))) << window->lblStatus->text().toStdString();
 
   holdWidth();
   showRibbonPageOf(length);

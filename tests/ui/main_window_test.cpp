@@ -731,7 +731,7 @@ TEST_F(MainWindowTest, AFailingHandlerIsLoggedAndShownAndTheWindowGoesOn) {
   window->pbox->canvasState().OnPaintShape = [](const TQN_Path &) { throw 42; };
   window->pbox->grab();
   settle();
-  EXPECT_EQ(window->lblStatus->text(), QStringLiteral("Error in pboxPaint: unknown exception"));
+  EXPECT_EQ(window->lblStatus->text(), QStringLiteral("unknown exception"));
   EXPECT_TRUE(log.lines().contains(QStringLiteral("Quillon: error in pboxPaint: unknown exception")))
       << log.lines().join(QLatin1Char('\n')).toStdString();
 

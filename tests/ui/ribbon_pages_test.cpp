@@ -192,7 +192,7 @@ TEST_F(RibbonTest, ALengthBoxEvaluatesArithmeticAndAppliesItToTheSelectedLines) 
   type(box, QStringLiteral("2*-3"));
   EXPECT_NEAR(editor().panel().nbLineLength1, 25.0, 1e-4);
   EXPECT_NEAR(calcDistance(a->StartPt(), a->EndPt()), 25.0, 1e-4);
-  EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Error in nbLineLength1KeyDown")))
+  EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Length: ")))
       << window->lblStatus->text().toStdString();
 }
 

@@ -46,7 +46,7 @@ TEST(StartUp, AFolderThatCannotBeMadeEndsTheStartWithItsMessage) {
   const std::unique_ptr<TfrmQuil> window = createMainWindow({QStringLiteral("--instance-id"), QStringLiteral("3")});
   EXPECT_EQ(window, nullptr);
   const QString failure = QStringLiteral("Cannot create the folder ") + dataDir;
-  EXPECT_EQ(shown, QStringLiteral("Error in start-up: ") + failure);
+  EXPECT_EQ(shown, failure);
   EXPECT_TRUE(log.lines().contains(QStringLiteral("Quillon: error in start-up: ") + failure))
       << log.lines().join(QLatin1Char('\n')).toStdString();
 }

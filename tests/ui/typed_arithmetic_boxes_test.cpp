@@ -2,7 +2,9 @@
 // boxes: a click into the box (and Ctrl+A where a click does not select the whole text),
 // the expression typed with key events into the focused box, Enter: the box takes the
 // value of the expression. The radial-repeat boxes select their whole text on the click.
-// The pricking tab's boxes reached with Tab (no overlay editor over them) do the same.
+// The pricking tab's boxes reached with Tab do the same: Tab from a radio button gives the
+// box itself the focus, Tab from a box opens the next box of the page for typing (the
+// overlay editor over a hooked box).
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -119,7 +121,7 @@ TEST_F(TypedArithmeticPricking, BoxesReachedWithTabTakeTheValueOfTheTypedExpress
   struct Case {
     const char *box;
     const char *start;  // the radio button clicked first
-    int tabs;           // Tab presses from it to the box
+    int tabs;           // Tab presses from it to the box, the last one from the box before it
     const char *typed;
     double value;
     const char *shown;
@@ -130,7 +132,7 @@ TEST_F(TypedArithmeticPricking, BoxesReachedWithTabTakeTheValueOfTheTypedExpress
        [](TEditor &e) { return double(e.panel().FixedPitchLen); }},
       {"nbNumOfStitchingHoles", "rbSetNumOfHoles", 1, "3*4", 12.0, "12",
        [](TEditor &e) { return double(e.panel().NumOfStitchingHoles); }},
-      {"nbCornerAngle", "rbSetNumOfHoles", 3, "100+35", 135.0, "135",
+      {"nbCornerAngle", "rbSetNumOfHoles", 2, "100+35", 135.0, "135",
        [](TEditor &e) { return double(e.panel().CornerAngle); }},
   };
   for (const Case &c : cases) {
@@ -139,10 +141,13 @@ TEST_F(TypedArithmeticPricking, BoxesReachedWithTabTakeTheValueOfTheTypedExpress
     ASSERT_NE(box, nullptr);
     QTest::mouseClick(child<QRadioButton>(c.start), Qt::LeftButton);
     settle();
-    for (int i = 0; i < c.tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    settle();
+    for (int i = 0; i < c.tabs; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      settle();
+    }
     QWidget *focused = QApplication::focusWidget();
-    ASSERT_TRUE(focused == box || focused == box->editor());
+    ASSERT_TRUE(focused == box || focused == box->editor() ||
+                (GlobalEdit().NumberBox() == box && focused == GlobalEdit().Edit()));
     QTest::keyClicks(focused, QString::fromLatin1(c.typed));
     QTest::keyClick(focused, Qt::Key_Return);
     settle();
@@ -168,7 +173,7 @@ TEST_F(TypedArithmeticPricking, BoxesReachedWithTabTakeTheValueOfTheTypedExpress
   settle();
   EXPECT_NEAR(pitch->Value(), 5.0, 1e-9);
   EXPECT_NEAR(editor().panel().FixedPitchLen, 5.0, 1e-5);
-  EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Error in nbLineLength1KeyDown")))
+  EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Fixed Pitch: ")))
       << window->lblStatus->text().toStdString();
 }
 

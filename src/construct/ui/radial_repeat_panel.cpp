@@ -99,7 +99,7 @@ TRadialRepeatPanel::TRadialRepeatPanel(TEditor &editor, QWidget *page) : QObject
     box->setSelectAllOnClick(true);
     box->setLeavesOnEnter(true);
     connect(box, &TNumberBox::enterPressed, this,
-            [this, box] { change("nbLineLength1KeyDown", [&] { box->evaluateText(); }); });
+            [this, box] { change("nbLineLength1KeyDown", [&] { box->evaluateTextOrTell(); }); });
   }
   // A whole number of sections.
   connect(nbMandala_NumSections, &TNumberBox::numberChanged, this, [this](double n) {

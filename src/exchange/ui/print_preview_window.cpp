@@ -161,8 +161,10 @@ TfrmPreview::TfrmPreview(TEditor &editor, QWidget *parent) : QDialog(parent), FE
   lblDPI = named(new QLabel(QStringLiteral("DPI"), status), "lblDPI");
   lblDPI->setFixedWidth(176);
   lblActiveDPI = named(new QLabel(QStringLiteral("Active DPI"), status), "lblActiveDPI");
+  lblBoxMessage = named(new QLabel(status), "lblBoxMessage");
   row3->addWidget(lblDPI);
   row3->addWidget(lblActiveDPI, 1);
+  row3->addWidget(lblBoxMessage, 1);
 
   column->addWidget(pnlConsole);
   column->addWidget(pnlConsole2);
@@ -199,11 +201,16 @@ TfrmPreview::TfrmPreview(TEditor &editor, QWidget *parent) : QDialog(parent), FE
     connect(box, &TNumberBox::numberChanged, this, [this] { tileBoxChanged(); });
     connect(box, &TNumberBox::typed, this, [this] { tileBoxChanged(); });
   }
-  // Enter evaluates typed arithmetic ("2*3", "15/2"); a text that is no arithmetic is
-  // reported and the box keeps its value.
-  for (TNumberBox *box : {nbPrintLineThickFactor, nbPreview_TileX, nbTileOverlapLen})
+  // As every number box: a click lays the overlay editor over the box with its whole text
+  // selected; Enter evaluates typed arithmetic ("2*3", "15/2"); a value beyond the range is
+  // held at the limit and a text that is no arithmetic keeps the box's value, either said
+  // on the status bar of this window (and on the main window's status line behind it).
+  HookNumberBoxes({nbPrintLineThickFactor, nbPreview_TileX, nbTileOverlapLen});
+  for (TNumberBox *box : {nbPrintLineThickFactor, nbPreview_TileX, nbTileOverlapLen}) {
     connect(box, &TNumberBox::enterPressed, this,
-            [this, box] { run("nbPrintLineThickFactorKeyDown", [box] { box->evaluateText(); }); });
+            [this, box] { run("nbPrintLineThickFactorKeyDown", [box] { box->evaluateTextOrTell(); }); });
+    connect(box, &TNumberBox::told, lblBoxMessage, &QLabel::setText);
+  }
 }
 
 QString TfrmPreview::text(const char *key, const char *english) const {
@@ -234,6 +241,7 @@ void TfrmPreview::readBoxes() {
 
 void TfrmPreview::showOptions() {
   FShowing = true;
+  lblBoxMessage->clear();
   // The overlap shows in the unit of the window's lengths, its limit the same length in
   // either unit (the unit switch's step table would make 20 mm a whole inch).
   const TLengthFormatSettings &format = FEditor.options().LengthFormatSettings;

@@ -62,6 +62,9 @@ class TfrmPreview : public QDialog {
   QLabel *lblPPV_LineThickness = nullptr;
   QLabel *lblDPI = nullptr;
   QLabel *lblActiveDPI = nullptr;
+  // What the last typing into a number box of the window came to (a value held at a
+  // limit, a text refused): the main window's status line lies behind this window.
+  QLabel *lblBoxMessage = nullptr;
   QPushButton *btnPageSetup = nullptr;
   QCheckBox *chkShowNotForPrintLines = nullptr;
   QCheckBox *chkPrintIntoMergin = nullptr;

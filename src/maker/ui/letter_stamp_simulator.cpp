@@ -349,7 +349,7 @@ void TfrmLetterStampSimulator::btnLS_SaveClick(bool saveAs) {
 
 void TfrmLetterStampSimulator::btnLS_CloseClick() {
   if (FIsModified && QMessageBox::question(this, windowTitle(), phrase(this, "LS_ok2close"),
-                                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
     return;
   pages->setCurrentIndex(0);
 }
@@ -357,7 +357,8 @@ void TfrmLetterStampSimulator::btnLS_CloseClick() {
 void TfrmLetterStampSimulator::btnLS_DeleteFontClick() {
   const int index = cmbLS_FontSet->currentIndex();
   if (index < 0 || !FFontSets.at(index)) return;
-  if (QMessageBox::question(this, windowTitle(), phrase(this, "LS_ok2delete"), QMessageBox::Yes | QMessageBox::No) !=
+  if (QMessageBox::question(this, windowTitle(), phrase(this, "LS_ok2delete"), QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) !=
       QMessageBox::Yes)
     return;
   if (FEditingFontSet == FFontSets.at(index)) FEditingFontSet = nullptr;

@@ -808,6 +808,12 @@ bool TfrmQuil::confirmYesCancel(const QString &key, const QString &text) {
          QMessageBox::Yes;
 }
 
+bool TfrmQuil::confirmRemoval(const QString &key, const QString &text, bool cancel) {
+  const QMessageBox::StandardButton keep = cancel ? QMessageBox::Cancel : QMessageBox::No;
+  return QMessageBox::question(this, windowTitle(), shown(key, text), QMessageBox::Yes | keep, keep) ==
+         QMessageBox::Yes;
+}
+
 namespace {
 
 TModalResult yesNoCancelResult(QMessageBox::StandardButton answer) {

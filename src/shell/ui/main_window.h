@@ -80,6 +80,7 @@ class TfrmQuil : public QMainWindow, public TEditorUi {
   void messageBoxWithYes(const QString &key, const QString &text) override;
   bool confirmYesNo(const QString &key, const QString &text) override;
   bool confirmYesCancel(const QString &key, const QString &text) override;
+  bool confirmRemoval(const QString &key, const QString &text, bool cancel = false) override;
   TModalResult confirmYesNoCancel(const QString &key, const QString &text) override;
   TModalResult warningYesNoCancel(const QString &key, const QString &text) override;
   std::optional<QString> inputBox(const QString &captionKey, const QString &caption, const QString &promptKey,

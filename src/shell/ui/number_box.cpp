@@ -1,17 +1,22 @@
 #include "shell/ui/number_box.h"
 
 #include <QAbstractSlider>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -149,6 +154,44 @@ QString &heldLimitMessage() {
   return text;
 }
 
+// Tab (1), Shift+Tab (-1) or another key (0); Tab with Ctrl or Alt is no Tab.
+int tabDirection(const QKeyEvent *event) {
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return 0;
+  if (event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)))
+    return -1;
+  return event->key() == Qt::Key_Tab ? 1 : 0;
+}
+
+// The text of a control that names a box, as the user reads it: without the mnemonic's "&"
+// and without the closing colon.
+QString captionText(const QWidget *w) {
+  QString text;
+  if (const auto *label = qobject_cast<const QLabel *>(w))
+    text = label->text();
+  else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+    text = button->text();
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+  text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  text = text.trimmed();
+  while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A))) text.chop(1);
+  return text.trimmed();
+}
+
+// The widgets of a layout and of the layouts within it, in the layout's order.
+void widgetsInOrder(const QLayout *layout, QList<QWidget *> &widgets) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem *item = layout->itemAt(i);
+    if (QWidget *w = item->widget())
+      widgets << w;
+    else if (const QLayout *inner = item->layout())
+      widgetsInOrder(inner, widgets);
+  }
+}
+
+bool isCaptionControl(const QWidget *w) {
+  return qobject_cast<const QLabel *>(w) || qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w);
+}
+
 }  // namespace
 
 // TNumberBox
@@ -232,12 +275,14 @@ void TNumberBox::takeTyped(double v) {
   // The text typed past the limit was read while it was typed (typed): a box that already
   // held the limit tells the value again, so that those readers take the limit too.
   if (keeps) emit numberChanged(limit);
+  QString text = textFromValue(limit);
+  if (FHoldsLength) text += QLatin1Char(' ') + LengthUnitText(FLengthUnit);
+  const QString message = phrase(this, "msgHeldAtLimit").arg(text);
   if (TEditor *editor = editorOf(this)) {
-    QString text = textFromValue(limit);
-    if (FHoldsLength) text += QLatin1Char(' ') + LengthUnitText(FLengthUnit);
-    heldLimitMessage() = phrase(this, "msgHeldAtLimit").arg(text);
-    showHeldMessage(*editor, heldLimitMessage());
+    heldLimitMessage() = message;
+    showHeldMessage(*editor, message);
   }
+  emit told(message);
 }
 
 void TNumberBox::replaceHeldLimitMessage() {
@@ -271,6 +316,92 @@ QValidator::State TNumberBox::validate(QString &text, int &pos) const {
   if (state != QValidator::Invalid) return state;
   // Arithmetic is evaluated by Enter or on leaving the box.
   return isArithmeticText(text) ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+bool TNumberBox::event(QEvent *event) {
+  // Tab would pass the focus on along the window's chain (to a check box, and the keys
+  // typed next to the drawing): a box of the ribbon or the side panels opens the next box.
+  if (FLeavesOnEnter && event->type() == QEvent::KeyPress) {
+    const int direction = tabDirection(static_cast<QKeyEvent *>(event));
+    if (direction != 0) {
+      event->accept();
+      pressTab(direction > 0);
+      return true;
+    }
+  }
+  return QDoubleSpinBox::event(event);
+}
+
+void TNumberBox::pressTab(bool next) {
+  const QPointer<TNumberBox> self(this);
+  replaceHeldLimitMessage();
+  pressEnter();
+  if (!self) return;
+  if (TNumberBox *box = neighbour(next)) box->openForTyping();
+}
+
+TNumberBox *TNumberBox::neighbour(bool next) const {
+  // The page: the box's ancestor that is a page of a tab widget or of a stack of pages
+  // (the box may sit in a group of controls on it), else the box's parent.
+  QWidget *page = parentWidget();
+  for (QWidget *w = parentWidget(); w && w->parentWidget(); w = w->parentWidget())
+    if (qobject_cast<QStackedWidget *>(w->parentWidget())) {
+      page = w;
+      break;
+    }
+  if (!page) return const_cast<TNumberBox *>(this);
+  QList<TNumberBox *> boxes;
+  for (TNumberBox *box : page->findChildren<TNumberBox *>())
+    if (box == this || (box->leavesOnEnter() && box->isVisible() && box->isEnabled())) boxes << box;
+  const qsizetype n = boxes.size();
+  const qsizetype at = boxes.indexOf(this);
+  if (at < 0) return const_cast<TNumberBox *>(this);
+  return boxes[(at + (next ? 1 : n - 1)) % n];
+}
+
+void TNumberBox::openForTyping() {
+  if (property(kHookedProperty).toBool()) {
+    QLineEdit *field = GlobalEdit().setNumberBox(this);
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+  } else {
+    setFocus(Qt::TabFocusReason);
+    selectAll();
+  }
+}
+
+QString TNumberBox::caption() const {
+  if (FCaptionWidget) return captionText(FCaptionWidget);
+  // The nearest label, check box or radio button laid out before the box, with no other
+  // number box between them.
+  QList<QWidget *> laidOut;
+  if (parentWidget() && parentWidget()->layout()) widgetsInOrder(parentWidget()->layout(), laidOut);
+  for (qsizetype i = laidOut.indexOf(const_cast<TNumberBox *>(this)) - 1; i >= 0; --i) {
+    if (qobject_cast<TNumberBox *>(laidOut[i])) break;
+    if (isCaptionControl(laidOut[i])) return captionText(laidOut[i]);
+  }
+  return QString();
+}
+
+bool TNumberBox::evaluateTextOrTell() {
+  try {
+    evaluateText();
+    return true;
+  } catch (const EExpressionError &e) {
+    tellRefused(QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+void TNumberBox::tellRefused(const QString &message) {
+  const QString name = caption();
+  const QString text = name.isEmpty() ? message : name + QStringLiteral(": ") + message;
+  if (TEditorUi *ui = editorUiOf(this)) {
+    // A refusal takes the line even from a held message: it is what the user must see.
+    ui->endHeldStatusText();
+    ui->setStatusText(text);
+  }
+  emit told(text);
 }
 
 void TNumberBox::keyPressEvent(QKeyEvent *event) {
@@ -319,10 +450,12 @@ void TNumberBox::focusOutEvent(QFocusEvent *event) {
   // Leaving the box evaluates what was typed; text that is not arithmetic is dropped.
   try {
     evaluateText();
-  } catch (const EExpressionError &) {
+  } catch (const EExpressionError &e) {
     // The spin box would read a leading number out of the text ("2" of "2*-3"): the text
-    // goes back to the value kept.
+    // goes back to the value kept. A box of the ribbon or the side panels says why on the
+    // status line, as Return in it does.
     lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
+    if (FLeavesOnEnter) tellRefused(QString::fromUtf8(e.what()));
   }
   QDoubleSpinBox::focusOutEvent(event);
 }
@@ -451,6 +584,20 @@ bool TGlobalEdit::OnKeyDown(QObject *Sender, QKeyEvent *event) {
       box->pressEnter();
       return true;
     }
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+      // Over a box of the ribbon or the side panels: Return, then the next box opens.
+      const int direction = tabDirection(event);
+      QPointer<TNumberBox> box = qobject_cast<TNumberBox *>(FNumberBox.data());
+      if (direction == 0 || !box || !box->leavesOnEnter()) return false;
+      const QString text = field->text();
+      field->setProperty(kCancelledProperty, true);  // the box reads the text itself
+      leaveField(field);
+      if (!box) return true;
+      if (text != box->cleanText()) box->editor()->setText(text);
+      box->pressTab(direction > 0);
+      return true;
+    }
     default:
       return false;
   }
@@ -491,7 +638,7 @@ void TGlobalEdit::OnExit(QObject *Sender) {
       // text as it was typed read the box's own text again. The status line says why.
       if (auto *numberBox = qobject_cast<TNumberBox *>(FNumberBox.data())) {
         emit numberBox->typed(numberBox->cleanText());
-        reportEventFailure(editorUiOf(numberBox), "TGlobalEdit.OnExit", e.what());
+        numberBox->tellRefused(QString::fromUtf8(e.what()));
       }
     }
   }

@@ -77,6 +77,33 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   // Enter as the box's owner receives it (the overlay editor's Return too); a box nobody
   // handles Enter for evaluates its text itself. Then a box that leaves on Enter leaves.
   void pressEnter();
+  // Tab (next) or Shift+Tab in a box that leaves on Enter, itself or in the overlay editor
+  // over it: the text typed is taken as Return takes it (pressEnter), then the next (or
+  // previous) box of the same page (of the ribbon's or a side panel's pages) that leaves on
+  // Enter, shown and enabled, is opened for typing with its whole text selected; after the
+  // last box comes the first again.
+  void pressTab(bool next);
+  // The box of the same page that Tab (next) or Shift+Tab opens; the box itself when it is
+  // the page's only one.
+  TNumberBox *neighbour(bool next) const;
+  // Opens the box for typing with its whole text selected: the overlay editor over a hooked
+  // box, else the box itself takes the focus.
+  void openForTyping();
+
+  // The control whose text names the box to the user (a label or a check box beside it);
+  // by default the nearest label, check box or radio button laid out before the box on its
+  // page, unless another number box stands between them.
+  void setCaptionWidget(QWidget *widget) { FCaptionWidget = widget; }
+  // The box's name as the user reads it beside the box, without its closing colon; empty
+  // when the box has none.
+  QString caption() const;
+  // Evaluates the typed text (evaluateText); a text that is not arithmetic keeps the box's
+  // value and is told (tellRefused). True when the text was taken.
+  bool evaluateTextOrTell();
+  // Tells the user that the typed text was refused: "<caption>: <message>" (the message
+  // alone for a box without a caption) on the status line of the main window that owns
+  // the box, and through `told`.
+  void tellRefused(const QString &message);
 
   double Value() const override;
   void SetValue(double value) override;
@@ -107,9 +134,14 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   // The user changed the text by typing, into the box or into the overlay editor laid over
   // it; `text` is the text typed so far.
   void typed(const QString &text);
+  // A message about what was typed into the box (a value held at a limit, a text refused),
+  // as it goes to the status line; a window without the main window's status line in
+  // sight (the print preview) shows it on its own.
+  void told(const QString &text);
 
  protected:
   QValidator::State validate(QString &text, int &pos) const override;
+  bool event(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void focusOutEvent(QFocusEvent *event) override;
 
@@ -134,6 +166,7 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   bool FHasExact = false;
   bool FLeavesOnEnter = false;
   QPointer<QObject> FSelectAllFilter;  // while a click selects the whole text
+  QPointer<QWidget> FCaptionWidget;
 };
 
 class TGlobalEdit {
@@ -157,7 +190,9 @@ class TGlobalEdit {
   QLineEdit *setNumberBox(QDoubleSpinBox *nb);
   // Keys of the field: Escape restores the box's text, marks the field cancelled and
   // leaves it; Return and Enter leave it and press Enter in the box with the field's text
-  // (TNumberBox::pressEnter). True when the key was consumed.
+  // (TNumberBox::pressEnter); over a box that leaves on Enter, Tab and Shift+Tab do the
+  // same and open the next or previous box (TNumberBox::pressTab). True when the key was
+  // consumed.
   bool OnKeyDown(QObject *Sender, QKeyEvent *event);
   // Leaving the field: unless cancelled its text is evaluated and a valid result becomes
   // the box's value. The field is hidden and freed on the next turn of the event loop.

@@ -202,8 +202,7 @@ void TRibbonPages::onEnter(TNumberBox *box, const char *handler, std::function<v
   disconnect(box, &TNumberBox::enterPressed, this, nullptr);
   connect(box, &TNumberBox::enterPressed, this, [this, box, handler, apply] {
     runGuarded(handler, [&] {
-      box->evaluateText();
-      if (apply) apply();
+      if (box->evaluateTextOrTell() && apply) apply();
     });
   });
 }
@@ -250,6 +249,7 @@ void TRibbonPages::buildLinePage(QWidget *page) {
   bind(rbLineRelativeAngle, &TPanelValues::rbLineRelativeAngle);
   bind(rbLineHorizontal, &TPanelValues::rbLineHorizontal);
   bind(nbLineAngle, &TPanelValues::nbLineAngle, "nbLineAngleChange");
+  nbLineAngle->setCaptionWidget(lblLineAngle);  // the option buttons stand between them
   // Typing an angle chooses the relative angle.
   connect(nbLineAngle, &TNumberBox::typed, this, [this] { rbLineRelativeAngle->setChecked(true); });
 }

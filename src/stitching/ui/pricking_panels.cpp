@@ -117,7 +117,7 @@ TPrickingRibbon::TPrickingRibbon(TEditor &editor, QWidget *page) : QObject(page)
   for (TNumberBox *box : {nbFixedPitchLen1, nbNumOfStitchingHoles, nbCornerAngle}) {
     box->setLeavesOnEnter(true);
     connect(box, &TNumberBox::enterPressed, this,
-            [this, box] { change("nbLineLength1KeyDown", [&] { box->evaluateText(); }); });
+            [this, box] { change("nbLineLength1KeyDown", [&] { box->evaluateTextOrTell(); }); });
   }
 
   connect(chkInverted, &QCheckBox::toggled, this,

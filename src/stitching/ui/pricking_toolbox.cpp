@@ -334,7 +334,7 @@ void TfrmChangeStitchingHoleType::btnDeletePrickingIronGroupClick() {
   const QString name = QString::fromStdString(group->PrickingIron->Name);
   const QString text = FEditor.language().id() == QStringLiteral("ja") ? name + FEditor.tr(key)
                                                                       : FEditor.tr(key) + name + QStringLiteral("?");
-  if (!FEditor.ui().confirmYesCancel(key, text)) return;
+  if (!FEditor.ui().confirmRemoval(key, text, true)) return;
   if (!deletePrickingIronGroup(FEditor, group)) return;
   delete lbPrickingIronGroups->takeItem(lbPrickingIronGroups->currentRow());
   FIsUpdated = true;

@@ -1,0 +1,368 @@
+// Typing values from box to box as a user does, with real keys into the widget that has the
+// focus: Tab and Shift+Tab in a number box of the ribbon take the value typed and open the
+// next (previous) box of the page with its text selected, in millimetres and inches, so
+// that nothing typed after Tab reaches the drawing's keys; a question whose Yes deletes
+// work keeps it on a Return typed by habit; a refused text is told on the status line with
+// the box's name as the page shows it; Escape in a box that takes the focus itself puts its
+// text back; the print preview's boxes are typed into as every other number box.
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exchange/ui/print_preview_window.h"
+#include "model/shape_list.h"
+#include "shell/command_end.h"
+#include "shell/editor.h"
+#include "shell/tool_panel.h"
+#include "shell/ui/number_box.h"
+#include "support/event_deadline.h"
+#include "support/next_modal.h"
+#include "support/typing_window_fixture.h"
+
+namespace quillon {
+namespace box_to_box_typing_test {
+
+constexpr double kMmPerInch = 25.4;
+
+class BoxToBoxTyping : public test::TypingWindowFixture {
+ protected:
+  void showRibbonPage(const char *page) {
+    window->tabConTop->setCurrentWidget(window->tabConTop->findChild<QWidget *>(QString::fromLatin1(page)));
+    settle();
+  }
+
+  // The widget that takes the keys typed into the box: the overlay editor over a hooked
+  // box, else the box itself (the spin box or its text field).
+  static bool typesInto(const TNumberBox *box) {
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus) return false;
+    if (GlobalEdit().Edit() && GlobalEdit().NumberBox() == box) return focus == GlobalEdit().Edit();
+    return focus == box || box->isAncestorOf(focus);
+  }
+  static QLineEdit *fieldOf(TNumberBox *box) {
+    return GlobalEdit().Edit() && GlobalEdit().NumberBox() == box ? GlobalEdit().Edit() : box->editor();
+  }
+  static bool waitUntilTypingInto(const TNumberBox *box) {
+    return QTest::qWaitFor([box] { return typesInto(box); }, test::kEventDeadlineMs);
+  }
+  static std::string focusName() {
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->metaObject()->className() + std::string(" ") + focus->objectName().toStdString()
+                 : std::string("nothing");
+  }
+
+  // A click into the box, its text replaced by `text` typed key by key once the box takes
+  // the keys.
+  void clickAndType(TNumberBox *box, const QString &text) {
+    QTest::mouseClick(box->editor(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(waitUntilTypingInto(box)) << focusName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    typeKeyByKey(text);
+  }
+
+  // A fresh drawing with two lines, the second selected, the select tool.
+  void twoLines() {
+    chooseTool(TTool::Select);
+    editor().doc().clear();
+    commandFinished(editor());
+    addLine({10, 10}, {90, 10});
+    addLine({10, 30}, {90, 30})->SetSelected(true);
+    commandFinished(editor());
+  }
+};
+
+// Tab (or Shift+Tab) after a value typed into a box, then a second value and Return.
+struct TTabCase {
+  bool Inches;
+  const char *Page;
+  const char *From;
+  const char *Typed;
+  bool Back;  // Shift+Tab
+  const char *To;
+  const char *TypedNext;
+  float TPanelValues::*FromField;
+  float TPanelValues::*ToField;
+  double FromValue;  // in the unit shown
+  double ToValue;
+};
+
+TEST_F(BoxToBoxTyping, TabTakesTheValueAndOpensTheNextBoxOfThePageForTyping) {
+  const TTabCase cases[] = {
+      {false, "tabTop_Rect", "nbRectWidth1", "30", false, "nbRectHeight1", "2*3", &TPanelValues::nbRectWidth1,
+       &TPanelValues::nbRectHeight1, 30, 6},
+      {false, "tabTop_Rect", "nbRectHeight1", "12", true, "nbRectWidth1", "4+5", &TPanelValues::nbRectHeight1,
+       &TPanelValues::nbRectWidth1, 12, 9},
+      {false, "tabTop_Line", "nbLineLength1", "25", false, "nbLineAngle", "20", &TPanelValues::nbLineLength1,
+       &TPanelValues::nbLineAngle, 25, 20},
+      // After the page's last box comes its first again.
+      {false, "tabTop_Line", "nbLineAngle", "10", false, "nbLineLength1", "3*4", &TPanelValues::nbLineAngle,
+       &TPanelValues::nbLineLength1, 10, 12},
+      {false, "tabTop_Offset", "nbOffsetDist1", "4", false, "nbOffsetDist1", "5", &TPanelValues::nbOffsetDist1,
+       &TPanelValues::nbOffsetDist1, 4, 5},
+      {true, "tabTop_Rect", "nbRectWidth1", "1 1/2", false, "nbRectHeight1", "1/2", &TPanelValues::nbRectWidth1,
+       &TPanelValues::nbRectHeight1, 1.5, 0.5},
+      {true, "tabTop_Rect", "nbRectHeight1", "2", true, "nbRectWidth1", "3/4*2", &TPanelValues::nbRectHeight1,
+       &TPanelValues::nbRectWidth1, 2, 1.5},
+      {true, "tabTop_Line", "nbLineLength1", "2 1/4", false, "nbLineAngle", "30", &TPanelValues::nbLineLength1,
+       &TPanelValues::nbLineAngle, 2.25, 30},
+  };
+  for (const TTabCase &c : cases) {
+    SCOPED_TRACE(std::string(c.From) + " \"" + c.Typed + "\" " + (c.Back ? "Shift+Tab " : "Tab ") + c.To + " \"" +
+                 c.TypedNext + "\"" + (c.Inches ? " in" : " mm"));
+    if ((editor().options().UnitMode == umIN) != c.Inches) chooseUnit(c.Inches);
+    twoLines();
+    showRibbonPage(c.Page);
+    auto *from = child<TNumberBox>(c.From);
+    auto *to = child<TNumberBox>(c.To);
+    ASSERT_TRUE(from && to);
+    const TTool toolBefore = editor().tool().FTool;
+    const auto factor = [](const TNumberBox *box) { return box->HoldsLength() && box->LengthUnit() == umIN ? kMmPerInch : 1.0; };
+
+    // Whatever the keys reach, a question they open is answered No and named.
+    QString asked;
+    test::workNextModal<QMessageBox>(
+        [&] {
+          clickAndType(from, QString::fromUtf8(c.Typed));
+          QTest::keyClick(QApplication::focusWidget(), c.Back ? Qt::Key_Backtab : Qt::Key_Tab,
+                          c.Back ? Qt::ShiftModifier : Qt::NoModifier);
+          settle();
+          ASSERT_TRUE(waitUntilTypingInto(to)) << focusName();
+          // The value typed before Tab was taken; the next box's whole text is selected.
+          EXPECT_NEAR(from->Value(), c.FromValue, 1e-9);
+          EXPECT_NEAR(editor().panel().*c.FromField, c.FromValue * factor(from), 1e-4);
+          QLineEdit *field = fieldOf(to);
+          EXPECT_FALSE(field->text().isEmpty());
+          EXPECT_EQ(field->selectedText(), field->text());
+          typeKeyByKey(QString::fromUtf8(c.TypedNext));
+          EXPECT_EQ(fieldOf(to)->text(), QString::fromUtf8(c.TypedNext));
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+          settle();
+        },
+        [&asked](QMessageBox &box) {
+          asked = box.text();
+          box.button(QMessageBox::No) ? box.button(QMessageBox::No)->click() : box.reject();
+        },
+        std::chrono::milliseconds(test::kEventDeadlineMs));
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+    EXPECT_NEAR(to->Value(), c.ToValue, 1e-9);
+    EXPECT_NEAR(editor().panel().*c.ToField, c.ToValue * factor(to), 1e-4);
+    // Nothing typed reached the drawing's keys: the shapes, their line type, the tool.
+    ASSERT_EQ(editor().doc().PathList().Count(), 2);
+    for (const TQN_Path *s : editor().doc().PathList()) EXPECT_EQ(s->FPalletIndex, 0);
+    EXPECT_EQ(editor().tool().FTool, toolBefore);
+    // Return left the box to the drawing as before.
+    EXPECT_EQ(GlobalEdit().Edit(), nullptr);
+    EXPECT_FALSE(typesInto(to)) << focusName();
+  }
+}
+
+// Tab in the line's length box gives the selected line the length, as Return does.
+TEST_F(BoxToBoxTyping, TabInTheLengthBoxGivesTheSelectedLinesTheLength) {
+  twoLines();
+  showRibbonPage("tabTop_Line");
+  auto *length = child<TNumberBox>("nbLineLength1");
+  clickAndType(length, QStringLiteral("40"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  settle();
+  const TQN_Path *selected = editor().doc().PathList()[1];
+  EXPECT_NEAR(selected->EndPt().X - selected->StartPt().X, 40.0, 1e-3);
+  EXPECT_NEAR(editor().doc().PathList()[0]->EndPt().X, 90.0, 1e-6);
+  ASSERT_TRUE(waitUntilTypingInto(child<TNumberBox>("nbLineAngle"))) << focusName();
+}
+
+// Every question whose Yes deletes work opens with the button that keeps it as the
+// default: Return typed by habit keeps the shapes.
+TEST_F(BoxToBoxTyping, ReturnOnAQuestionThatDeletesKeepsTheWork) {
+  twoLines();
+  QString asked;
+  bool keepsByDefault = false;
+  const bool opened = test::workNextModal<QMessageBox>(
+      [&] { window->findAction(QStringLiteral("actClearAll"))->trigger(); },
+      [&](QMessageBox &box) {
+        asked = box.text();
+        keepsByDefault = box.defaultButton() != nullptr && box.defaultButton() == box.button(QMessageBox::No);
+        ASSERT_TRUE(QTest::qWaitFor([&box] { return QApplication::focusWidget() && box.isAncestorOf(QApplication::focusWidget()); },
+                                    test::kEventDeadlineMs));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      });
+  settle();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(asked, QStringLiteral("Is it okay to delete all the shapes?"));
+  EXPECT_TRUE(keepsByDefault);
+  EXPECT_EQ(editor().doc().PathList().Count(), 2);
+
+  // The window's removal questions, Yes/No and Yes/Cancel: Return answers with the keeping
+  // button; the other questions keep Yes as their default.
+  struct TQuestion {
+    const char *Name;
+    std::function<bool()> Ask;
+    bool ReturnAnswers;
+  };
+  const TQuestion questions[] = {
+      {"removal Yes/No", [this] { return window->confirmRemoval(QStringLiteral("k"), QStringLiteral("Delete?")); }, false},
+      {"removal Yes/Cancel",
+       [this] { return window->confirmRemoval(QStringLiteral("k"), QStringLiteral("Delete?"), true); }, false},
+      {"plain Yes/No", [this] { return window->confirmYesNo(QStringLiteral("k"), QStringLiteral("Import?")); }, true},
+  };
+  for (const TQuestion &q : questions) {
+    SCOPED_TRACE(q.Name);
+    bool answer = !q.ReturnAnswers;
+    test::workNextModal<QMessageBox>([&] { answer = q.Ask(); },
+                                     [](QMessageBox &box) {
+                                       ASSERT_TRUE(QTest::qWaitFor(
+                                           [&box] {
+                                             return QApplication::focusWidget() &&
+                                                    box.isAncestorOf(QApplication::focusWidget());
+                                           },
+                                           test::kEventDeadlineMs));
+                                       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                                     });
+    EXPECT_EQ(answer, q.ReturnAnswers);
+  }
+}
+
+// A text the box cannot read is told on the status line by the box's name as its page
+// shows it, never by a handler's: on Return, and when the box is left by a click
+// elsewhere, whether the box is typed into through the overlay editor (the height) or
+// takes the focus itself (the angle). The box keeps its value.
+TEST_F(BoxToBoxTyping, ARefusedTextIsToldByTheBoxsNameAndTheBoxKeepsItsValue) {
+  struct TCase {
+    const char *Page;
+    const char *Box;
+    const char *Typed;
+    bool Return;  // else a click on another control of the page
+    const char *Told;
+  };
+  const TCase cases[] = {
+      {"tabTop_Rect", "nbRectHeight1", "(2", true, "Height: A \"(\" has no matching \")\"."},
+      {"tabTop_Rect", "nbRectHeight1", "(2", false, "Height: A \"(\" has no matching \")\"."},
+      {"tabTop_Rect", "nbRectWidth1", "2)", true, "Width: A \")\" has no matching \"(\"."},
+      {"tabTop_Line", "nbLineAngle", "(2", true, "Set Angle: A \"(\" has no matching \")\"."},
+      {"tabTop_Line", "nbLineAngle", "(2", false, "Set Angle: A \"(\" has no matching \")\"."},
+      {"tabTop_Line", "nbLineLength1", "2*-3", false, "Length: "},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Box) + " \"" + c.Typed + "\" " + (c.Return ? "Return" : "click elsewhere"));
+    showRibbonPage(c.Page);
+    auto *box = child<TNumberBox>(c.Box);
+    const double before = box->Value();
+    const QString shown = box->cleanText();
+    window->lblStatus->clear();
+    editor().ui().endHeldStatusText();
+    clickAndType(box, QString::fromUtf8(c.Typed));
+    if (c.Return) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+      // The page's first check box or option button: a control that takes the click.
+      QWidget *page = window->tabConTop->currentWidget();
+      QWidget *elsewhere = QLatin1String(c.Page) == QLatin1String("tabTop_Rect")
+                               ? static_cast<QWidget *>(child<QWidget>("chkRectWidth"))
+                               : static_cast<QWidget *>(child<QWidget>("rbLineHorizontal"));
+      ASSERT_TRUE(elsewhere && page->isAncestorOf(elsewhere));
+      QTest::mouseClick(elsewhere, Qt::LeftButton);
+    }
+    settle();
+    const QString status = window->lblStatus->text();
+    EXPECT_TRUE(status.startsWith(QString::fromUtf8(c.Told))) << status.toStdString();
+    EXPECT_FALSE(status.contains(QStringLiteral("KeyDown")) || status.contains(QStringLiteral("OnExit")) ||
+                 status.contains(QStringLiteral("Error in")))
+        << status.toStdString();
+    EXPECT_EQ(box->Value(), before);
+    EXPECT_EQ(box->cleanText(), shown);
+  }
+}
+
+// Escape in the line's angle box, which takes the focus itself (no overlay editor), puts
+// back the text it showed and leaves the value and what the tools read.
+TEST_F(BoxToBoxTyping, EscapeInTheAngleBoxPutsItsTextBack) {
+  for (const bool inches : {false, true}) {
+    SCOPED_TRACE(inches ? "in" : "mm");
+    if ((editor().options().UnitMode == umIN) != inches) chooseUnit(inches);
+    showRibbonPage("tabTop_Line");
+    auto *angle = child<TNumberBox>("nbLineAngle");
+    const double before = angle->Value();
+    const QString shown = angle->cleanText();
+    clickAndType(angle, QStringLiteral("77"));
+    ASSERT_EQ(GlobalEdit().Edit(), nullptr);  // the box itself was typed into
+    EXPECT_EQ(angle->editor()->text(), QStringLiteral("77"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(angle->cleanText(), shown);
+    EXPECT_EQ(angle->Value(), before);
+    EXPECT_NEAR(editor().panel().nbLineAngle, before, 1e-5);
+    EXPECT_FALSE(typesInto(angle)) << focusName();
+  }
+}
+
+// The print preview's boxes: a click opens them for typing with the whole text selected,
+// typed sums are taken on Return, and a value beyond the range is held at the limit and
+// said on the window's status bar, in millimetres and inches.
+TEST_F(BoxToBoxTyping, ThePrintPreviewsBoxesAreTypedIntoAsEveryNumberBox) {
+  struct TCase {
+    bool Inches;
+    const char *Box;
+    const char *Typed;
+    double Value;
+    const char *Told;  // nullptr: nothing said
+  };
+  const TCase cases[] = {
+      {false, "nbPreview_TileX", "5", 5, nullptr},
+      {false, "nbPreview_TileX", "25", 20, "Beyond the range of the box: held at its limit, 20."},
+      {false, "nbPreview_TileX", "2*3", 6, nullptr},
+      {false, "nbTileOverlapLen", "15/2", 7.5, nullptr},
+      {false, "nbTileOverlapLen", "30", 20, "Beyond the range of the box: held at its limit, 20.0 mm."},
+      {false, "nbPrintLineThickFactor", "1.5*2", 3, nullptr},
+      {true, "nbTileOverlapLen", "1/2", 0.5, nullptr},
+      {true, "nbTileOverlapLen", "1 1/2", 0.787402, "Beyond the range of the box: held at its limit, 0.787402 in."},
+      {true, "nbPreview_TileX", "4", 4, nullptr},
+  };
+  auto *preview = dynamic_cast<TfrmPreview *>(window->findChild<QDialog *>(QStringLiteral("frmPreview")));
+  ASSERT_NE(preview, nullptr);
+  // The status bar's label for what typing came to (none: nothing is said).
+  auto *said = preview->findChild<QLabel *>(QStringLiteral("lblBoxMessage"));
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Box) + " \"" + c.Typed + "\"" + (c.Inches ? " in" : " mm"));
+    if ((editor().options().UnitMode == umIN) != c.Inches) {
+      preview->hide();
+      chooseUnit(c.Inches);
+    }
+    preview->showOptions();
+    preview->show();
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    settle();
+    auto *box = preview->findChild<TNumberBox *>(QString::fromLatin1(c.Box));
+    ASSERT_NE(box, nullptr);
+    if (said) said->clear();
+    QTest::mouseClick(box->editor(), Qt::LeftButton, Qt::NoModifier, box->editor()->rect().center());
+    settle();
+    ASSERT_TRUE(waitUntilTypingInto(box)) << focusName();
+    QLineEdit *field = fieldOf(box);
+    EXPECT_EQ(field->selectedText(), field->text());
+    typeKeyByKey(QString::fromUtf8(c.Typed));
+    EXPECT_EQ(fieldOf(box)->text(), QString::fromUtf8(c.Typed));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_NEAR(box->Value(), c.Value, 1e-6);
+    preview->readBoxes();
+    if (QLatin1String(c.Box) == QLatin1String("nbTileOverlapLen")) {
+      EXPECT_NEAR(preview->preview().Options.nbTileOverlapLen, c.Value * (c.Inches ? kMmPerInch : 1.0), 1e-4);
+    }
+    EXPECT_EQ(said ? said->text() : QString(), c.Told ? QString::fromUtf8(c.Told) : QString());
+    EXPECT_TRUE(preview->isVisible());  // Return takes the value; it does not close the window
+  }
+  preview->hide();
+}
+
+}  // namespace box_to_box_typing_test
+}  // namespace quillon
