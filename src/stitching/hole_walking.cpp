@@ -28,6 +28,23 @@ class TWalkShapes {
     FGrid.Clear(TRectGrid::chooseCellSize(bounds));
     for (std::size_t i = 0; i < shapes.size(); ++i)
       if (shapes[i]) FGrid.insert(static_cast<int>(i), bounds[i]);
+    FBounds = std::move(bounds);
+  }
+  // The shapes that can cross the circle of radius r about p, in the walk's order: those
+  // whose bounds reach the circle's line, neither lying wholly inside it nor wholly out.
+  const std::vector<TQN_Path *> &crossing(TPointF p, float r) {
+    FGrid.query(TRectF(p, p), r + kSlack, FItems);
+    FNear.clear();
+    for (const int i : FItems) {
+      const TRectF &b = FBounds[static_cast<std::size_t>(i)];
+      const double nx = std::clamp(double(p.X), double(b.Left), double(b.Right)) - p.X;
+      const double ny = std::clamp(double(p.Y), double(b.Top), double(b.Bottom)) - p.Y;
+      const double fx = std::max(std::fabs(double(b.Left) - p.X), std::fabs(double(b.Right) - p.X));
+      const double fy = std::max(std::fabs(double(b.Top) - p.Y), std::fabs(double(b.Bottom) - p.Y));
+      if (std::hypot(nx, ny) > r + kSlack || std::hypot(fx, fy) < r - kSlack) continue;
+      FNear.push_back(FShapes[static_cast<std::size_t>(i)]);
+    }
+    return FNear;
   }
   // The shapes whose bounds come within `reach` of p, in the walk's order.
   const std::vector<TQN_Path *> &near(TPointF p, float reach) {
@@ -61,9 +78,11 @@ class TWalkShapes {
     }
     return b;
   }
-  // Beyond the bounds: an arc's crossing found on the arc itself, not its outline.
+  // Beyond the bounds: an arc's crossing found on the arc itself, not its outline, and a
+  // circle drawn of cubics.
   static constexpr float kSlack = 0.05f;
   const std::vector<TQN_Path *> &FShapes;
+  std::vector<TRectF> FBounds;
   TRectGrid FGrid;
   std::vector<int> FItems;
   std::vector<TQN_Path *> FNear;
@@ -124,7 +143,7 @@ struct TRouteWalk {
                     TStrokeDash::Dot, -1);
     circle.drawEllipsePath(cur, 2.0f * Pitch, 2.0f * Pitch);
     circle.flattenAndClean(0.5f);
-    const std::vector<TCrossing> crossings = probeCrossings(circle, Shapes.near(cur, Pitch));
+    const std::vector<TCrossing> crossings = probeCrossings(circle, Shapes.crossing(cur, Pitch));
 
     const TPointF v = steps == 0 ? Second - cur : cur - previous;
     const bool ahead = double(v.X) * v.X + double(v.Y) * v.Y > 1e-12;
@@ -261,7 +280,7 @@ float TLoopWalk::walk(THolePlacer &placer, int &Count, TPointF Start, bool Trial
     }
     TQN_Path circle(-1, editor.pen().FCurrentColor, editor.pen().FCurrentThickness, editor.pen().FCurrentDash, -1);
     circle.drawEllipsePath(centre, 2.0f * Pitch, 2.0f * Pitch);
-    std::vector<TCrossing> crossings = probeCrossings(circle, shapes.near(centre, Pitch));
+    std::vector<TCrossing> crossings = probeCrossings(circle, shapes.crossing(centre, Pitch));
 
     TQN_Path *under = nullptr;
     const bool onPiece = nearestSegmentDirection(shapes.near(centre, 0.0f), centre, direction, under);
