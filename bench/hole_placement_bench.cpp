@@ -32,6 +32,15 @@ using namespace quillon;
 
 constexpr float kPitch = 3.0f;
 
+// Takes the shapes added after the first `shapesBefore` out again (the holes a run placed).
+void removeShapesFrom(TEditor &editor, int shapesBefore) {
+  TShapeList &shapes = editor.doc().PathList();
+  std::vector<TQN_Path *> placed;
+  for (int i = shapesBefore; i < shapes.Count(); ++i) placed.push_back(shapes[i]);
+  editor.doc().remove(placed);
+  editor.tool().FLastStitch = nullptr;
+}
+
 // A drawing of 1,000 shapes with intersections, `holes` holes on seams of other pieces
 // (rows of 100 at the pitch, 6 mm apart, to the right of x = 500) and a closed loop below
 // the shapes: a w x h rectangle at (0, 300) with corners of radius r, four lines and four
@@ -75,13 +84,7 @@ struct HolesAndLoop : bench::TBenchEditor {
   }
 
   // Takes the holes the last run placed out again.
-  void reset() {
-    TShapeList &shapes = editor->doc().PathList();
-    std::vector<TQN_Path *> placed;
-    for (int i = shapesBefore; i < shapes.Count(); ++i) placed.push_back(shapes[i]);
-    editor->doc().remove(placed);
-    editor->tool().FLastStitch = nullptr;
-  }
+  void reset() { removeShapesFrom(*editor, shapesBefore); }
 };
 
 // 5,000 holes beside a loop of 317 x 200 mm with corners of radius 20, 999.7 mm round.
@@ -176,12 +179,8 @@ void BM_UniformLoopClickBagPanel(benchmark::State &state) {
     state.ResumeTiming();
     placeStitchingHoles(e, click.X, click.Y);
     state.PauseTiming();
-    TShapeList &shapes = e.doc().PathList();
-    count = shapes.Count() - shapesBefore;
-    std::vector<TQN_Path *> placed;
-    for (int i = shapesBefore; i < shapes.Count(); ++i) placed.push_back(shapes[i]);
-    e.doc().remove(placed);
-    e.tool().FLastStitch = nullptr;
+    count = e.doc().PathList().Count() - shapesBefore;
+    removeShapesFrom(e, shapesBefore);
     state.ResumeTiming();
   }
   state.counters["holes"] = count;
