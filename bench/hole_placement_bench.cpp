@@ -4,7 +4,8 @@
 // distribution over the same loop. Each iteration starts from the same drawing.
 // And the whole click of the stitching tool on a loop about 200 mm round beside 1,000 to
 // 80,000 holes of other seams: finding the loop, the pitch search, the holes and the end
-// of the command with its undo state.
+// of the command with its undo state. And a Uniform loop click on a bag panel outline of
+// 200 pieces, with its pitch search of 99 trial walks.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +15,8 @@
 
 #include "bench_editor.h"
 #include "model/draw_palette.h"
+#include "pattern_pieces.h"
+#include "support/test_env.h"
 #include "shell/command_end.h"
 #include "stitching/chain_distribution.h"
 #include "stitching/corner_distribution.h"
@@ -28,6 +31,15 @@ namespace {
 using namespace quillon;
 
 constexpr float kPitch = 3.0f;
+
+// Takes the shapes added after the first `shapesBefore` out again (the holes a run placed).
+void removeShapesFrom(TEditor &editor, int shapesBefore) {
+  TShapeList &shapes = editor.doc().PathList();
+  std::vector<TQN_Path *> placed;
+  for (int i = shapesBefore; i < shapes.Count(); ++i) placed.push_back(shapes[i]);
+  editor.doc().remove(placed);
+  editor.tool().FLastStitch = nullptr;
+}
 
 // A drawing of 1,000 shapes with intersections, `holes` holes on seams of other pieces
 // (rows of 100 at the pitch, 6 mm apart, to the right of x = 500) and a closed loop below
@@ -72,13 +84,7 @@ struct HolesAndLoop : bench::TBenchEditor {
   }
 
   // Takes the holes the last run placed out again.
-  void reset() {
-    TShapeList &shapes = editor->doc().PathList();
-    std::vector<TQN_Path *> placed;
-    for (int i = shapesBefore; i < shapes.Count(); ++i) placed.push_back(shapes[i]);
-    editor->doc().remove(placed);
-    editor->tool().FLastStitch = nullptr;
-  }
+  void reset() { removeShapesFrom(*editor, shapesBefore); }
 };
 
 // 5,000 holes beside a loop of 317 x 200 mm with corners of radius 20, 999.7 mm round.
@@ -143,5 +149,42 @@ void BM_PrickLoopBesideHoles(benchmark::State &state) {
   state.counters["holes"] = count;
 }
 BENCHMARK(BM_PrickLoopBesideHoles)->Arg(1000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// A click of the stitching tool in corner mode Uniform, the pitch searched (3.85 mm), on
+// a cubic scallop of the top of the bag panel (240 x 160 mm, 200 pieces: arc and cubic
+// scallops, V notches, a tab, four rounded corners): the whole click, as the user waits
+// for it.
+void BM_UniformLoopClickBagPanel(benchmark::State &state) {
+  bench::TBenchEditor drawing;
+  TEditor &e = *drawing.editor;
+  for (auto &piece : bench::outlineFromJson(test::fixturePath(QStringLiteral("offset/bag_panel_200.json")), 160.0))
+    e.doc().add(std::move(piece), 0, TDocument::Records::Compute);
+  const int shapesBefore = e.doc().PathList().Count();
+  if (shapesBefore != 200) {
+    state.SkipWithError("the bag panel did not load");
+    return;
+  }
+  e.view().FScale = 20.0f;
+  e.panel().PitchMode = TPitchMode::Auto;
+  e.panel().FixedPitchLen = 3.85f;
+  e.panel().CornerModeIndex = 2;
+  TPointF middle, direction;
+  pointAtLengthFraction(*e.doc().PathList()[130], 0.5f, middle, direction);
+  const TPointF click = realToVirtual(e.view(), middle);
+  int count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    commandFinished(e);
+    sbToolsClick(e, TTool::Stitch);
+    state.ResumeTiming();
+    placeStitchingHoles(e, click.X, click.Y);
+    state.PauseTiming();
+    count = e.doc().PathList().Count() - shapesBefore;
+    removeShapesFrom(e, shapesBefore);
+    state.ResumeTiming();
+  }
+  state.counters["holes"] = count;
+}
+BENCHMARK(BM_UniformLoopClickBagPanel)->Unit(benchmark::kMillisecond);
 
 }  // namespace

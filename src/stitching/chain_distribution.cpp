@@ -184,7 +184,7 @@ TPointF bisectorDirection(TPointF a, TPointF b) {
 }
 
 void placeChainHole(TChainDistribution &run, TPointF position, TPointF direction, float spacing) {
-  if (TQN_Path *found = run.Placer.findHoleToTake(position, spacing, run.Seam)) {
+  if (TQN_Path *found = run.Placer.findHoleToTake(position, run.Pitch / 2.0f, spacing / 2.0f)) {
     run.LastHit = found;
     run.Tally.found(found);
     return;
@@ -230,7 +230,7 @@ void distributeHolesPerSegment(THolePlacer &placer, const std::vector<TQN_Path *
                                THoleTally &tally) {
   tally = THoleTally();
   if (!placer.Ready()) return;
-  TChainDistribution run(placer, chain);
+  TChainDistribution run(placer, pitch);
   const std::size_t n = chain.size();
   float lastSpacing = pitch;
   for (std::size_t s = 0; s < n; ++s) {

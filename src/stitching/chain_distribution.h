@@ -54,22 +54,24 @@ void pointAtLengthFraction(const TQN_Path &shape, float t, TPointF &position, TP
 // (a + b) normalised, or a when the sum is (nearly) zero.
 TPointF bisectorDirection(TPointF a, TPointF b);
 
-// One distribution run along a chain: the holes it made and the hole it last found in place.
+// One distribution run along a chain at a pitch: the holes it made and the hole it last
+// found in place.
 struct TChainDistribution {
-  TChainDistribution(THolePlacer &placer, const std::vector<TQN_Path *> &chain)
-      : Placer(placer), Seam(placer.editor(), chain) {}
+  TChainDistribution(THolePlacer &placer, float pitch) : Placer(placer), Pitch(pitch) {}
   THolePlacer &Placer;
-  THoleSeam Seam;                // the seam the chain lies on
-  THoleTally Tally;            // the holes made and found in place
+  float Pitch;                   // the row's spacing: half of it reaches the holes there before
+  THoleTally Tally;              // the holes made and found in place
   TQN_Path *First = nullptr;     // the first hole made
   TQN_Path *Previous = nullptr;  // the last hole made
   TQN_Path *LastHit = nullptr;   // the hole found at the latest position, if any
 };
 
-// One hole position: a hole of the active layer found there (THolePlacer::findHoleToTake
-// at the spacing, on the run's seam) is taken as it is (no new hole, no link); otherwise a
-// hole turned along `direction` is made, linked after the run's previous hole (or, as the
-// run's first, to the tool's last hole by linkToLastStitch) and added to the document.
+// One hole position, `spacing` from its neighbours: a hole found there is taken as it is
+// (no new hole, no link): one that was on the active layer before the run when it lies
+// closer than half the run's pitch, one the run made when closer than half the spacing
+// (THolePlacer::findHoleToTake). Otherwise a hole turned along `direction` is made there,
+// linked after the run's previous hole (or, as the run's first, to the tool's last hole by
+// linkToLastStitch) and added to the document.
 void placeChainHole(TChainDistribution &run, TPointF position, TPointF direction, float spacing);
 // The end of a run: an open chain that ended on a hole found in place has its last made
 // hole link forward to it (when that has no next hole yet); a closed chain links its

@@ -10,7 +10,6 @@
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
-#include "stitching/corner_distribution.h"
 #include "stitching/stitch_state.h"
 
 namespace quillon {
@@ -22,130 +21,7 @@ constexpr float kHoleCellSize = 4.0f;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// How near the line a hole's centre lies when it is a hole of the line's seam, mm.
-constexpr float kSeamReach = 0.5f;
-// How near two ends of a chain lie, in x and in y, when they are joined, mm.
-constexpr double kSeamChainGap = 0.5;
-// How near the line a shape passes where the two lie on each other, or where a free end
-// of the line runs into it, mm; and for how long a shape lies on the line, at the least,
-// when the two are one seam there.
-constexpr float kOnEachOther = 0.05f;
-constexpr double kAlongEachOther = 1.0;
-
 }  // namespace
-
-THoleSeam::THoleSeam(const TEditor &editor, const std::vector<TQN_Path *> &shapes) {
-  const auto addOutline = [this](const TQN_Path &shape) {
-    const std::vector<TRectF> pieces = shape.getIntervals(false);
-    FPieces.insert(FPieces.end(), pieces.begin(), pieces.end());
-  };
-  std::vector<TPointF> ends;
-  for (const TQN_Path *shape : shapes)
-    if (shape) {
-      addOutline(*shape);
-      ends.push_back(shape->StartPt());
-      ends.push_back(shape->EndPt());
-    }
-  // The free ends and the directions the line leaves them in. The ends in order of x: an
-  // end is joined to another only within the chain's gap of it in x.
-  std::vector<std::size_t> byX(ends.size());
-  for (std::size_t i = 0; i < byX.size(); ++i) byX[i] = i;
-  std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return ends[a].X < ends[b].X; });
-  std::vector<std::size_t> rank(ends.size());
-  for (std::size_t i = 0; i < byX.size(); ++i) rank[byX[i]] = i;
-  const auto joined = [&](std::size_t at) {
-    const auto near = [&](std::size_t other) {
-      return std::fabs(double(ends[other].Y) - ends[at].Y) <= kSeamChainGap;
-    };
-    for (std::size_t k = rank[at] + 1; k < byX.size() && double(ends[byX[k]].X) - ends[at].X <= kSeamChainGap; ++k)
-      if (near(byX[k])) return true;
-    for (std::size_t k = rank[at]; k-- > 0 && double(ends[at].X) - ends[byX[k]].X <= kSeamChainGap;)
-      if (near(byX[k])) return true;
-    return false;
-  };
-  std::size_t at = 0;
-  for (const TQN_Path *shape : shapes) {
-    if (!shape) continue;
-    const bool chainKind =
-        shape->isKind(TShapeKind::Line) || shape->isKind(TShapeKind::Arc) || shape->isKind(TShapeKind::Bezier);
-    if (chainKind && !joined(at)) FRunsOn.push_back({shape->StartPt(), -startTangent(*shape)});
-    if (chainKind && !joined(at + 1)) FRunsOn.push_back({shape->EndPt(), endTangent(*shape)});
-    at += 2;
-  }
-  FGrid.Clear(TRectGrid::chooseCellSize(FPieces));
-  for (std::size_t i = 0; i < FPieces.size(); ++i) FGrid.insert(static_cast<int>(i), FPieces[i]);
-  if (FPieces.empty()) return;
-
-  // The shapes of the drawing that lie on the line, or that it runs into at a free end.
-  TRectF box(FPieces.front().topLeft(), FPieces.front().topLeft());
-  for (const TRectF &piece : FPieces)
-    for (const TPointF q : {piece.topLeft(), piece.bottomRight()})
-      box = {std::min(box.Left, q.X), std::min(box.Top, q.Y), std::max(box.Right, q.X), std::max(box.Bottom, q.Y)};
-  const auto onLine = [this](TPointF q) {
-    FGrid.query(TRectF(q, q), kOnEachOther, FCandidates);
-    return std::any_of(FCandidates.begin(), FCandidates.end(), [&](int i) {
-      const TRectF &piece = FPieces[static_cast<std::size_t>(i)];
-      return segmentDistance(q, piece.topLeft(), piece.bottomRight()) <= kOnEachOther;
-    });
-  };
-  // Whether the outline runs along the line for kAlongEachOther or more: walked in steps of
-  // a quarter millimetre, the steps whose ends both lie on the line add up.
-  const auto liesOn = [&](const std::vector<TRectF> &outline) {
-    double along = 0.0;
-    for (const TRectF &piece : outline) {
-      const TPointF a = piece.topLeft(), b = piece.bottomRight();
-      const double length = std::hypot(double(b.X) - a.X, double(b.Y) - a.Y);
-      const int steps = std::max(1, int(std::ceil(length / 0.25)));
-      bool previous = onLine(a);
-      for (int k = 1; k <= steps; ++k) {
-        const double t = double(k) / steps;
-        const bool here = onLine({float(a.X + t * (double(b.X) - a.X)), float(a.Y + t * (double(b.Y) - a.Y))});
-        along = previous && here ? along + length / steps : 0.0;
-        if (along >= kAlongEachOther) return true;
-        previous = here;
-      }
-    }
-    return false;
-  };
-  const auto runsInto = [&](const std::vector<TRectF> &outline) {
-    return std::any_of(FRunsOn.begin(), FRunsOn.end(), [&](const TRunOn &r) {
-      return std::any_of(outline.begin(), outline.end(), [&](const TRectF &piece) {
-        return segmentDistance(r.End, piece.topLeft(), piece.bottomRight()) <= kOnEachOther;
-      });
-    });
-  };
-  std::vector<TRectF> others;
-  for (const TQN_Path *shape : editor.doc().PathList()) {
-    if (!shape->isKind(TShapeKind::Line) && !shape->isKind(TShapeKind::Arc) && !shape->isKind(TShapeKind::Bezier) &&
-        !shape->isKind(TShapeKind::Ellipse))
-      continue;
-    if (std::find(shapes.begin(), shapes.end(), shape) != shapes.end()) continue;
-    const TRectF b = shape->getMinMaxRect();
-    if (b.Left > box.Right + kOnEachOther || b.Right < box.Left - kOnEachOther || b.Top > box.Bottom + kOnEachOther ||
-        b.Bottom < box.Top - kOnEachOther)
-      continue;
-    const std::vector<TRectF> outline = shape->getIntervals(false);
-    if (runsInto(outline) || liesOn(outline)) others.insert(others.end(), outline.begin(), outline.end());
-  }
-  for (const TRectF &piece : others) {
-    FGrid.insert(static_cast<int>(FPieces.size()), piece);
-    FPieces.push_back(piece);
-  }
-}
-
-bool THoleSeam::holds(TPointF p) const {
-  for (const TRunOn &r : FRunsOn) {
-    // Beyond the end, as far from the line straight on as across it.
-    const double dx = double(p.X) - r.End.X, dy = double(p.Y) - r.End.Y;
-    const double along = dx * r.Direction.X + dy * r.Direction.Y;
-    if (along > 0.0 && std::fabs(dx * r.Direction.Y - dy * r.Direction.X) <= kSeamReach) return true;
-  }
-  FGrid.query(TRectF(p, p), kSeamReach, FCandidates);
-  return std::any_of(FCandidates.begin(), FCandidates.end(), [&](int i) {
-    const TRectF &piece = FPieces[static_cast<std::size_t>(i)];
-    return segmentDistance(p, piece.topLeft(), piece.bottomRight()) <= kSeamReach;
-  });
-}
 
 THoleFinder::THoleFinder(const TEditor &editor) : THoleFinder(editor, {-kInfinity, -kInfinity, kInfinity, kInfinity}) {}
 
@@ -177,7 +53,7 @@ void THoleFinder::listEveryHole() const {
   FArea = {-kInfinity, -kInfinity, kInfinity, kInfinity};
 }
 
-TQN_Path *THoleFinder::nearestHole(TPointF p, float listed, float added, const THoleSeam *seam) const {
+TQN_Path *THoleFinder::nearestHole(TPointF p, float listed, float added) const {
   const float reach = std::max(listed, added);
   const bool withinArea = p.X - reach >= FArea.Left && p.X + reach <= FArea.Right && p.Y - reach >= FArea.Top &&
                           p.Y + reach <= FArea.Bottom;
@@ -189,7 +65,7 @@ TQN_Path *THoleFinder::nearestHole(TPointF p, float listed, float added, const T
     TQN_Path *hole = FHoles[static_cast<std::size_t>(i)];
     const float d = calcDistance(hole->Center(), p);
     const bool wasThere = static_cast<std::size_t>(i) < FListedAtStart;
-    if (d < bestDistance && d < (wasThere ? listed : added) && !(wasThere && seam && !seam->holds(hole->Center()))) {
+    if (d < bestDistance && d < (wasThere ? listed : added)) {
       best = hole;
       bestDistance = d;
     }
@@ -198,15 +74,11 @@ TQN_Path *THoleFinder::nearestHole(TPointF p, float listed, float added, const T
 }
 
 TQN_Path *THoleFinder::findHoleNear(TPointF p, float distance) const {
-  return nearestHole(p, distance, distance, nullptr);
+  return nearestHole(p, distance, distance);
 }
 
-TQN_Path *THoleFinder::findHoleNear(TPointF p, float distance, const THoleSeam &seam) const {
-  return nearestHole(p, distance, distance, &seam);
-}
-
-TQN_Path *THoleFinder::findHoleToTake(TPointF p, float spacing, const THoleSeam &seam) const {
-  return nearestHole(p, spacing * 0.75f, spacing / 2.0f, &seam);
+TQN_Path *THoleFinder::findHoleToTake(TPointF p, float before, float own) const {
+  return nearestHole(p, before, own);
 }
 
 THolePlacer::THolePlacer(TEditor &editor) : FEditor(editor), FIron(prickingIron(editor)), FFinder(editor) {}

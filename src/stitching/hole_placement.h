@@ -6,19 +6,18 @@
 // than a distance (half the pitch, as a rule) to it; visibility of layers and line types
 // and the zoom play no part, so a placement gives the same holes whatever the view.
 //
-// A placing run lays its holes on one line, its seam (THoleSeam). A hole that was on the
-// layer before the run is the run's own only where its centre lies within 0.5 mm of that
-// line: two lines that close are one seam, sewn through the same holes, while a row beside
-// the line, however near, is another seam and keeps its holes to itself. Past an end of an
-// open line the seam runs on, straight on and along the shapes the line runs into there,
-// and it takes in the lines that lie on it, so that a route or a loop along a seam already
-// pricked (a card slot's side on a wallet's stitch line, ending where that line turns a
-// corner; a pocket's stitch line on a panel's) shares that seam's holes up to where it
-// leaves it. The run takes a hole of its seam from three quarters of its spacing
-// (findHoleToTake): a run along holes already pricked takes them, and none of its new
-// holes comes closer than that to one of them, as half the spacing would let a position
-// just past half way between two holes get a hole of its own, its slit overlapping theirs.
-// Its own holes it takes from half the spacing.
+// A placing run shares the holes already there by one rule: its positions are those it
+// would have on a layer without holes (no walk or distribution looks at holes), and at each
+// position it takes the nearest hole closer than half the row's spacing, whatever line that
+// hole was pricked on, or else makes its hole there. So no hole it makes comes nearer than
+// half the spacing to a hole that was there, a hole it takes lies within half the spacing
+// of where its own would have gone, and every hole it makes lies where the row alone puts
+// it, on its own line; a row that crosses, touches, stops short of or runs beside another
+// seam gets every hole that lies at least half the spacing from that seam's holes. The
+// row's spacing is the pitch in the corner modes (their runs spread equal intervals about
+// it), the step of the walk in the Uniform mode and the pitch box for a press of the iron.
+// Its own holes a run takes from half its spacing there, as it does on an empty layer. The
+// distances are millimetres: the view plays no part.
 //
 // THoleFinder answers that from a grid of the centres, so placing hundreds of holes in a
 // drawing of thousands stays quick. A finder made for work within an area (a loop being
@@ -38,30 +37,6 @@ class TEditor;
 class TPrickingIron;
 class TQN_Path;
 
-// The seam a placing run pricks along `shapes` (a chain of LINE, ARC and BEZIER shapes, or
-// a closed loop): the outlines of its shapes (flattened as getIntervals gives them), and
-// of every shape of the editor's drawing that lies on them (within 0.05 mm over 1 mm or
-// more: the stitch line of a pocket on that of a panel). At a free end of the chain (no
-// other end of it within 0.5 mm in x and in y) the seam runs on straight along the
-// chain's direction there, and along every shape of the drawing that passes within
-// 0.05 mm of that end. The pieces are indexed so that asking about a point visits only
-// those near it.
-class THoleSeam {
- public:
-  THoleSeam(const TEditor &editor, const std::vector<TQN_Path *> &shapes);
-  // Whether p lies within 0.5 mm of the line.
-  bool holds(TPointF p) const;
-
- private:
-  struct TRunOn {
-    TPointF End, Direction;  // a free end and the unit direction the line leaves it in
-  };
-  std::vector<TRectF> FPieces;  // each from its top-left to its bottom-right
-  std::vector<TRunOn> FRunsOn;
-  TRectGrid FGrid;
-  mutable std::vector<int> FCandidates;
-};
-
 class THoleFinder {
  public:
   // The holes of the active layer of the editor's document, as they lie now.
@@ -72,23 +47,20 @@ class THoleFinder {
   // Of the holes whose centre lies closer than `distance` to p, the nearest (the earlier
   // in the document on ties); none when there is none.
   TQN_Path *findHoleNear(TPointF p, float distance) const;
-  // The same among the holes of a run's seam: those listed when the finder was made count
-  // only where their centre lies on the seam; those placed since always.
-  TQN_Path *findHoleNear(TPointF p, float distance, const THoleSeam &seam) const;
-  // The hole a run laying holes `spacing` apart along `seam` takes at p instead of making
-  // one: of the holes listed when the finder was made whose centre lies on the seam and
-  // closer than three quarters of the spacing, and of those placed since closer than half
-  // of it, the nearest (the earlier on ties); none when there is none.
-  TQN_Path *findHoleToTake(TPointF p, float spacing, const THoleSeam &seam) const;
+  // The hole a run takes at p instead of making one: of the holes listed when the finder
+  // was made closer than `before` (half the row's spacing) and of those placed since closer
+  // than `own` (half the spacing of the run's own holes there), the nearest (the earlier on
+  // ties); none when there is none.
+  TQN_Path *findHoleToTake(TPointF p, float before, float own) const;
   // A hole placed since the finder was made; found from now on.
   void addHole(TQN_Path *hole);
 
  private:
   // Whether a centre lies near enough to the area to be listed from the start.
   bool isNearArea(TPointF centre) const;
-  // Of the holes listed at the start closer than `listed` to p (and on `seam`, when one is
-  // given) and of those added since closer than `added`, the nearest (the earlier on ties).
-  TQN_Path *nearestHole(TPointF p, float listed, float added, const THoleSeam *seam) const;
+  // Of the holes listed at the start closer than `listed` to p and of those added since
+  // closer than `added`, the nearest (the earlier on ties).
+  TQN_Path *nearestHole(TPointF p, float listed, float added) const;
   // Lists the holes not listed yet; the area is then everywhere.
   void listEveryHole() const;
 
@@ -113,12 +85,7 @@ class THolePlacer {
   bool Ready() const { return FIron != nullptr; }
   TEditor &editor() const { return FEditor; }
   TQN_Path *findHoleNear(TPointF p, float distance) const { return FFinder.findHoleNear(p, distance); }
-  TQN_Path *findHoleNear(TPointF p, float distance, const THoleSeam &seam) const {
-    return FFinder.findHoleNear(p, distance, seam);
-  }
-  TQN_Path *findHoleToTake(TPointF p, float spacing, const THoleSeam &seam) const {
-    return FFinder.findHoleToTake(p, spacing, seam);
-  }
+  TQN_Path *findHoleToTake(TPointF p, float before, float own) const { return FFinder.findHoleToTake(p, before, own); }
 
   // A new hole, not yet in the document: the stitching-hole line type and colour, the
   // document's next ID, made with the iron in use and the tool's "Reverse" at the centre,

@@ -2,19 +2,91 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "edit/shape_geometry.h"
 #include "model/draw_palette.h"
 #include "model/intersection_finders.h"
 #include "model/point_helpers.h"
 #include "model/shape.h"
+#include "model/spatial_index.h"
 #include "shell/editor.h"
 #include "stitching/chain_distribution.h"
 #include "stitching/hole_placement.h"
 #include "stitching/stitch_state.h"
 
 namespace quillon {
+
+// The shapes of a walk listed by their bounds (control points included), so that a step
+// looks only at those that can meet its circle or lie under its centre: on a loop of
+// hundreds of pieces each step then costs what a few pieces cost. The shapes come in the
+// walk's own order, so crossings and ties fall as over the whole list.
+class TWalkShapes {
+ public:
+  explicit TWalkShapes(const std::vector<TQN_Path *> &shapes) : FShapes(shapes) {
+    std::vector<TRectF> bounds;
+    for (TQN_Path *shape : shapes) bounds.push_back(shape ? boundsOf(*shape) : TRectF());
+    FGrid.Clear(TRectGrid::chooseCellSize(bounds));
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      if (shapes[i]) FGrid.insert(static_cast<int>(i), bounds[i]);
+    FBounds = std::move(bounds);
+  }
+  // The shapes that can cross the circle of radius r about p, in the walk's order: those
+  // whose bounds reach the circle's line, neither lying wholly inside it nor wholly out.
+  const std::vector<TQN_Path *> &crossing(TPointF p, float r) {
+    FGrid.query(TRectF(p, p), r + kSlack, FItems);
+    FNear.clear();
+    for (const int i : FItems) {
+      const TRectF &b = FBounds[static_cast<std::size_t>(i)];
+      const double nx = std::clamp(double(p.X), double(b.Left), double(b.Right)) - p.X;
+      const double ny = std::clamp(double(p.Y), double(b.Top), double(b.Bottom)) - p.Y;
+      const double fx = std::max(std::fabs(double(b.Left) - p.X), std::fabs(double(b.Right) - p.X));
+      const double fy = std::max(std::fabs(double(b.Top) - p.Y), std::fabs(double(b.Bottom) - p.Y));
+      if (std::hypot(nx, ny) > r + kSlack || std::hypot(fx, fy) < r - kSlack) continue;
+      FNear.push_back(FShapes[static_cast<std::size_t>(i)]);
+    }
+    return FNear;
+  }
+  // The shapes whose bounds come within `reach` of p, in the walk's order.
+  const std::vector<TQN_Path *> &near(TPointF p, float reach) {
+    FGrid.query(TRectF(p, p), reach + kSlack, FItems);
+    FNear.clear();
+    for (const int i : FItems) FNear.push_back(FShapes[static_cast<std::size_t>(i)]);
+    return FNear;
+  }
+
+ private:
+  // The outline's bounds, with the ends, a curve's control points and an arc's or
+  // ellipse's whole circle: the crossings are found on the curve itself, and a piece of a
+  // route may have no outline of its own.
+  static TRectF boundsOf(TQN_Path &shape) {
+    TRectF b = sortedBoundary(shape);
+    const auto take = [&b](TPointF p) {
+      b = {std::min(b.Left, p.X), std::min(b.Top, p.Y), std::max(b.Right, p.X), std::max(b.Bottom, p.Y)};
+    };
+    take(shape.StartPt());
+    take(shape.EndPt());
+    if (shape.isKind(TShapeKind::Bezier)) {
+      take(shape.BezierCp1());
+      take(shape.BezierCp2());
+    }
+    if (shape.isKind(TShapeKind::Arc) || shape.isKind(TShapeKind::Ellipse)) {
+      const TPointF c = shape.Center();
+      // An arc's width and height are its radii, an ellipse's its diameters.
+      const float r = std::max(std::fabs(shape.Width()), std::fabs(shape.Height()));
+      take({c.X - r, c.Y - r});
+      take({c.X + r, c.Y + r});
+    }
+    return b;
+  }
+  // Beyond the bounds: an arc's crossing found on the arc itself, not its outline, and a
+  // circle drawn of cubics.
+  static constexpr float kSlack = 0.05f;
+  const std::vector<TQN_Path *> &FShapes;
+  std::vector<TRectF> FBounds;
+  TRectGrid FGrid;
+  std::vector<int> FItems;
+  std::vector<TQN_Path *> FNear;
+};
 
 namespace {
 
@@ -58,15 +130,7 @@ struct TRouteWalk {
   bool &TwoWays;
   std::vector<const TQN_Path *> Visited;  // pieces entered so far
   TPointF Direction;                      // the route's direction at the latest centre
-  std::optional<THoleSeam> Seam;          // the route's seam, made when a hole is near
-
-  // Whether a hole of the route's seam lies closer than half a pitch to p. The seam is
-  // made only once some hole lies that near at all.
-  bool holdsHole(TPointF p) {
-    if (!Placer.findHoleNear(p, Pitch / 2.0f)) return false;
-    if (!Seam) Seam.emplace(Placer.editor(), Route);
-    return Placer.findHoleNear(p, Pitch / 2.0f, *Seam) != nullptr;
-  }
+  TWalkShapes Shapes{Route};
 
   // Whether a centre already walked lies closer than half a pitch to p.
   bool isNearWalkedPoint(TPointF p) const {
@@ -79,7 +143,7 @@ struct TRouteWalk {
                     TStrokeDash::Dot, -1);
     circle.drawEllipsePath(cur, 2.0f * Pitch, 2.0f * Pitch);
     circle.flattenAndClean(0.5f);
-    const std::vector<TCrossing> crossings = probeCrossings(circle, Route);
+    const std::vector<TCrossing> crossings = probeCrossings(circle, Shapes.crossing(cur, Pitch));
 
     const TPointF v = steps == 0 ? Second - cur : cur - previous;
     const bool ahead = double(v.X) * v.X + double(v.Y) * v.Y > 1e-12;
@@ -87,7 +151,6 @@ struct TRouteWalk {
     bool found = false;
     for (const TCrossing &c : crossings) {
       if (isNearWalkedPoint(c.Point)) continue;
-      if (holdsHole(c.Point)) continue;
       if (ahead && double(v.X) * (c.Point.X - cur.X) + double(v.Y) * (c.Point.Y - cur.Y) < 0.0) continue;
       // A piece left behind is never entered again.
       const auto seen = std::find(Visited.begin(), Visited.end(), c.Shape);
@@ -107,24 +170,48 @@ struct TRouteWalk {
       }
     }
     TQN_Path *onShape = nullptr;
-    nearestSegmentDirection(Route, cur, Direction, onShape);
+    nearestSegmentDirection(Shapes.near(cur, 0.0f), cur, Direction, onShape);
     Points.push_back(cur);
     Directions.push_back(Direction);
     return found;
   }
 };
 
-// Whether the centre lies within the lens of a walked segment: for consecutive centres
-// p, q, |p - q| is at least both |p - centre| and |q - centre| (each rounded to 0.01).
-bool loopWalkClosed(TPointF centre, const std::vector<TPointF> &visited) {
-  for (std::size_t i = 0; i + 1 < visited.size(); ++i) {
-    const float a = round2(calcDistance(visited[i], visited[i + 1]));
-    const float b = round2(calcDistance(visited[i], centre));
-    const float c = round2(calcDistance(visited[i + 1], centre));
-    if (a >= b && a >= c) return true;
+// The centres a loop walk has visited, listed by place. A centre closes the walk when it
+// lies within the lens of a walked segment: for consecutive centres p, q, |p - q| is at
+// least both |p - centre| and |q - centre| (each rounded to 0.01). Only a segment whose
+// start lies within the longest segment's length (and the rounding) of the centre can
+// hold it, so a step asks only the few segments that start near it.
+class TWalkedCentres {
+ public:
+  explicit TWalkedCentres(float pitch) : FGrid(std::max(pitch, 0.5f)) {}
+  bool empty() const { return FCentres.empty(); }
+  TPointF back() const { return FCentres.back(); }
+  void add(TPointF centre) {
+    if (!FCentres.empty()) FLongest = std::max(FLongest, calcDistance(FCentres.back(), centre));
+    FGrid.insert(static_cast<int>(FCentres.size()), TRectF(centre, centre));
+    FCentres.push_back(centre);
   }
-  return false;
-}
+  bool closes(TPointF centre) const {
+    if (FCentres.size() < 2) return false;
+    FGrid.query(TRectF(centre, centre), FLongest + 0.02f, FNear);
+    for (const int i : FNear) {
+      const std::size_t k = static_cast<std::size_t>(i);
+      if (k + 1 >= FCentres.size()) continue;
+      const float a = round2(calcDistance(FCentres[k], FCentres[k + 1]));
+      const float b = round2(calcDistance(FCentres[k], centre));
+      const float c = round2(calcDistance(FCentres[k + 1], centre));
+      if (a >= b && a >= c) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<TPointF> FCentres;
+  float FLongest = 0.0f;
+  TRectGrid FGrid;
+  mutable std::vector<int> FNear;
+};
 
 }  // namespace
 
@@ -136,7 +223,7 @@ float stepHolesAlongRoute(THolePlacer &placer, const std::vector<TQN_Path *> &Ro
   Directions.clear();
   const TPointF initial = calcUnitVector(Start, Second);
   TRouteWalk walk{placer, Route, EndPt, Second, Pitch, OtherWay, Points, Directions, TwoWays, {},
-                  initial.isZero() ? TPointF(0.0f, 1.0f) : initial, std::nullopt};
+                  initial.isZero() ? TPointF(0.0f, 1.0f) : initial};
 
   float travelled = -Pitch;
   int steps = 0;
@@ -165,30 +252,38 @@ float stepHolesAlongRoute(THolePlacer &placer, const std::vector<TQN_Path *> &Ro
   return estimate;
 }
 
+TLoopWalk::TLoopWalk(const std::vector<TQN_Path *> &loop)
+    : FShapes(std::make_unique<TWalkShapes>(loop)), FLength(calcChainLength(loop)) {}
+
+TLoopWalk::~TLoopWalk() = default;
+
 float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Path *> &Loop, TPointF Start,
                       bool Trial, float Pitch, THoleTally *tally) {
+  return TLoopWalk(Loop).walk(placer, Count, Start, Trial, Pitch, tally);
+}
+
+float TLoopWalk::walk(THolePlacer &placer, int &Count, TPointF Start, bool Trial, float Pitch, THoleTally *tally) {
   TEditor &editor = placer.editor();
+  TWalkShapes &shapes = *FShapes;
   Count = 0;
   TPointF centre = Start, previous{0.0f, 0.0f}, next = Start;
-  std::vector<TPointF> visited;
+  TWalkedCentres visited(Pitch);
   TPointF direction{0.0f, 1.0f};  // of the loop under the latest centre
   TQN_Path *first = nullptr;
   const bool placing = !Trial && placer.Ready();
-  std::optional<THoleSeam> seam;  // the loop's seam, for a placing walk
-  if (placing) seam.emplace(editor, Loop);
-  const int limit = int(std::ceil(2.0 * calcChainLength(Loop) / Pitch)) + 10;
+  const int limit = int(std::ceil(2.0 * FLength / Pitch)) + 10;
 
-  while (!loopWalkClosed(centre, visited)) {
+  while (!visited.closes(centre)) {
     if (Count > limit) {
       placer.reportEndlessLoop();
       break;
     }
     TQN_Path circle(-1, editor.pen().FCurrentColor, editor.pen().FCurrentThickness, editor.pen().FCurrentDash, -1);
     circle.drawEllipsePath(centre, 2.0f * Pitch, 2.0f * Pitch);
-    std::vector<TCrossing> crossings = probeCrossings(circle, Loop);
+    std::vector<TCrossing> crossings = probeCrossings(circle, shapes.crossing(centre, Pitch));
 
     TQN_Path *under = nullptr;
-    const bool onPiece = nearestSegmentDirection(Loop, centre, direction, under);
+    const bool onPiece = nearestSegmentDirection(shapes.near(centre, 0.0f), centre, direction, under);
     if (crossings.size() == 1 && onPiece) {
       // One crossing: the nearer end of the shape under the centre is the other way on.
       const bool startNearer = calcDistance(under->EndPt(), centre) > calcDistance(under->StartPt(), centre);
@@ -208,7 +303,7 @@ float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Pat
     }
 
     if (placing) {
-      if (TQN_Path *found = placer.findHoleToTake(centre, Pitch, *seam)) {
+      if (TQN_Path *found = placer.findHoleNear(centre, Pitch / 2.0f)) {
         if (tally) tally->found(found);
       } else {
         float rotation = 0.0f;
@@ -221,7 +316,7 @@ float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Pat
       }
     }
     ++Count;
-    visited.push_back(centre);
+    visited.add(centre);
     previous = centre;
     centre = next;
   }

@@ -1,10 +1,10 @@
 #pragma once
 // Evenly spaced holes by walking a circle of radius one pitch along shapes: each hole is a
 // centre of the circle, and the next centre is where the circle crosses the shapes ahead.
-// Every centre lies on the shapes. Positions that already hold a hole of the shapes' seam
-// (THolePlacer::findHoleNear at half the pitch, THoleSeam) are never chosen, and each
-// centre gets the direction of the straight piece of the shapes under it
-// (nearestSegmentDirection).
+// Every centre lies on the shapes, and each gets the direction of the straight piece of the
+// shapes under it (nearestSegmentDirection). The holes already there play no part in where
+// the centres fall: a walk beside, across or along another seam walks as it would alone.
+#include <memory>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -14,6 +14,7 @@ namespace quillon {
 class THolePlacer;
 class THoleTally;
 class TQN_Path;
+class TWalkShapes;
 
 // The smallest pitch a pitch search around `base` tries: half of it. A walk makes more steps
 // the smaller its pitch, and a search stepping down from the base could otherwise land a
@@ -41,13 +42,27 @@ float stepHolesAlongRoute(THolePlacer &placer, const std::vector<TQN_Path *> &Ro
 // Walks around a closed loop from Start until a centre falls between two centres already
 // walked. The first step heads for the crossing pointing most directly away from the
 // drawing's origin, each later one away from the previous centre. With Trial false a
-// hole is made at every centre that holds none (THolePlacer::findHoleToTake at the
-// pitch, along the loop's seam), each linked to the one before (the first by
-// linkToLastStitch) and the last to the first. Count receives the number of centres (the last one may fall on the first
-// hole again); `tally`, when given, the holes a placing walk made and the loop's holes. Returns the distance between Start and the last
-// centre. A walk that does not close within twice the loop's length stops with "Endless
-// loop error".
+// hole is made at every centre with no hole closer than half the pitch (THolePlacer::
+// findHoleNear), each linked to the one before (the first by linkToLastStitch) and the
+// last to the first. Count receives the number of centres (the last one may fall on the
+// first hole again); `tally`, when given, the holes a placing walk made and the loop's
+// holes. Returns the distance between Start and the last centre. A walk that does not
+// close within twice the loop's length stops with "Endless loop error".
 float walkHolesOnLoop(THolePlacer &placer, int &Count, const std::vector<TQN_Path *> &Loop, TPointF Start,
                       bool Trial, float Pitch, THoleTally *tally = nullptr);
+
+// A closed loop made ready for walks at several pitches (a pitch search): its shapes listed
+// by place and its length, worked out once. `walk` is walkHolesOnLoop over the loop, which
+// must outlive this.
+class TLoopWalk {
+ public:
+  explicit TLoopWalk(const std::vector<TQN_Path *> &loop);
+  ~TLoopWalk();
+  float walk(THolePlacer &placer, int &Count, TPointF Start, bool Trial, float Pitch, THoleTally *tally = nullptr);
+
+ private:
+  std::unique_ptr<TWalkShapes> FShapes;
+  float FLength;
+};
 
 }  // namespace quillon

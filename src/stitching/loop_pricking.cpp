@@ -78,9 +78,10 @@ TLoopPricking placeHolesOnLoop(THolePlacer &placer, const std::vector<TQN_Path *
     return result;
 
   // One trial walk: its count and its gap (from the last centre back to the start).
+  TLoopWalk walk(loop);
   const auto trial = [&](float pitch, int &count) {
     ++result.Trials;
-    return walkHolesOnLoop(placer, count, loop, start, true, pitch);
+    return walk.walk(placer, count, start, true, pitch);
   };
 
   const float p = panel.FixedPitchLen;
@@ -154,7 +155,7 @@ TLoopPricking placeHolesOnLoop(THolePlacer &placer, const std::vector<TQN_Path *
 
   int centres = 0;
   THoleTally tally;
-  walkHolesOnLoop(placer, centres, loop, start, false, bestPitch, &tally);
+  walk.walk(placer, centres, start, false, bestPitch, &tally);
   result.Count = tally.Made();
   result.ActualPitch = tally.meanSpacing(calcChainLength(loop), true, bestPitch);
   return result;

@@ -46,7 +46,7 @@ TRouteTrialSearch::TRouteTrialSearch(THolePlacer &placer, const std::vector<TQN_
                                      TPointF end, TPointF second, TRule rule)
     : FPlacer(placer), FPieces(pieces), FStart(start), FEnd(end), FSecond(second), FRule(rule) {}
 
-void TRouteTrialSearch::judge(float estimate, float gap, const std::vector<TPointF> &points,
+void TRouteTrialSearch::judge(float step, float estimate, float gap, const std::vector<TPointF> &points,
                               const std::vector<TPointF> &directions) {
   // A walk without an estimate (a single point, a runaway walk) never becomes the best.
   if (!(estimate > 0.0f)) return;
@@ -59,6 +59,7 @@ void TRouteTrialSearch::judge(float estimate, float gap, const std::vector<TPoin
   BestGap = gap;
   BestCount = n;
   BestPitch = estimate;
+  BestStep = step;
   BestPoints = points;
   BestDirections = directions;
 }
@@ -72,14 +73,14 @@ TRouteTrialSearch::TTrial TRouteTrialSearch::trial(float pitch) {
   ++Trials;
   float estimate = stepHolesAlongRoute(FPlacer, FPieces, FStart, FEnd, FSecond, pitch, gap, points, directions,
                                        twoWays, false);
-  judge(estimate, gap, points, directions);
+  judge(pitch, estimate, gap, points, directions);
   first.Estimate = estimate;
   first.Gaps = static_cast<int>(points.size()) - 1;
   if (!FRule.BothWays || !twoWays) return first;
   ++Trials;
   estimate = stepHolesAlongRoute(FPlacer, FPieces, FStart, FEnd, FSecond, pitch, gap, points, directions, twoWays,
                                  true);
-  judge(estimate, gap, points, directions);
+  judge(pitch, estimate, gap, points, directions);
   return first;
 }
 
@@ -221,18 +222,18 @@ TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network
     search.search(base, options.AutoPitchPrecision, options.AutoPitchSteps, options.AutoPitchStopGap);
   result.Trials = search.Trials;
 
-  // The holes of the best walk.
+  // The holes of the best walk. A point takes a hole that lies closer than half the walk's
+  // step, the distance between its points.
   const float B = search.BestPitch;
   int made = 0;
   std::int64_t spacing = 0;  // 1/10000 mm
   const TQN_Path *previous = nullptr;
   const std::size_t n = search.BestPoints.size();
-  const THoleSeam seam(editor, route.Pieces);
   for (std::size_t k = 0; k < n; ++k) {
     TPointF point = search.BestPoints[k];
     if (autoPitch && options.ForceFitLastPrick && k + 1 == n && calcDistance(point, clicked) < B / 2.0f)
       point = clicked;
-    if (placer.findHoleToTake(point, B, seam)) continue;
+    if (placer.findHoleNear(point, search.BestStep / 2.0f)) continue;
     float rotation = 0.0f;
     unitDirectionAndAngle({0.0f, 0.0f}, search.BestDirections[k], rotation);
     std::unique_ptr<TQN_Path> hole = placer.newHole(point, rotation);

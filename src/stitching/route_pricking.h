@@ -64,6 +64,7 @@ class TRouteTrialSearch {
   float BestGap = 2147483648.0f;
   int BestCount = 0;
   float BestPitch = 0.0f;
+  float BestStep = 0.0f;  // the pitch the best walk was walked at: its points lie that far apart
   std::vector<TPointF> BestPoints, BestDirections;
   int Trials = 0;  // walks made
 
@@ -75,7 +76,8 @@ class TRouteTrialSearch {
     int Gaps = 0;
   };
   TTrial trial(float pitch);
-  void judge(float estimate, float gap, const std::vector<TPointF> &points, const std::vector<TPointF> &directions);
+  void judge(float step, float estimate, float gap, const std::vector<TPointF> &points,
+             const std::vector<TPointF> &directions);
 
   THolePlacer &FPlacer;
   const std::vector<TQN_Path *> &FPieces;

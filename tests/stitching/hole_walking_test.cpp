@@ -81,17 +81,25 @@ TEST_F(HoleWalkingTest, AForkAtTheFirstStepOffersTwoWays) {
   EXPECT_LT(r.Points[1].Y, 0.0f);
 }
 
-TEST_F(HoleWalkingTest, ARouteWalkNeverStepsOntoAnExistingHole) {
+// The holes there play no part in where a walk steps: with a hole beside the route, or on
+// it where a centre falls, the walk makes the steps it makes on an empty layer (the
+// placing then takes that hole), on the active layer as on another.
+TEST_F(HoleWalkingTest, ARouteWalkStepsAsItDoesWithoutTheHolesThere) {
   TQN_Path *l = addLine({0, 0}, {31, 0});
-  addHole({8.5f, 0.3f});
-  const TRouteResult r = walk({l}, {0, 0}, {31, 0}, {1, 0}, 4.0f);
-  for (const TPointF p : r.Points) EXPECT_GE(calcDistance(p, {8.5f, 0.3f}), 2.0f) << p.X;
-  // With nowhere to go the walk ends early; a hole on another layer is no obstacle.
-  EXPECT_EQ(r.Points.size(), 3u);
-  editor.doc().clear();
-  l = addLine({0, 0}, {31, 0});
-  addHole({8.5f, 0.3f}, 2);
-  EXPECT_EQ(walk({l}, {0, 0}, {31, 0}, {1, 0}, 4.0f).Points.size(), 9u);
+  const TRouteResult alone = walk({l}, {0, 0}, {31, 0}, {1, 0}, 4.0f);
+  ASSERT_EQ(alone.Points.size(), 9u);
+  for (const int layer : {0, 2})
+    for (const TPointF hole : {TPointF(8.5f, 0.3f), TPointF(8.0f, 0.0f), TPointF(30.0f, -0.5f)}) {
+      SCOPED_TRACE(testing::Message() << "a hole at " << hole.X << ", " << hole.Y << " on layer " << layer);
+      editor.doc().clear();
+      l = addLine({0, 0}, {31, 0});
+      addHole(hole, layer);
+      const TRouteResult r = walk({l}, {0, 0}, {31, 0}, {1, 0}, 4.0f);
+      ASSERT_EQ(r.Points.size(), alone.Points.size());
+      for (std::size_t i = 0; i < r.Points.size(); ++i) EXPECT_TRUE(pointNear(r.Points[i], alone.Points[i], 1e-6)) << i;
+      EXPECT_EQ(r.Gap, alone.Gap);
+      EXPECT_EQ(r.Estimate, alone.Estimate);
+    }
 }
 
 TEST_F(HoleWalkingTest, ASingleCentreGivesNoPitch) {

@@ -1,8 +1,8 @@
 // Holes laid along holes already there: a run of the stitching tool takes a hole of the
-// active layer that lay there before it, and whose centre lies on the line being pricked
-// (within 0.5 mm of it), from three quarters of its own spacing, so a route sewn through a
-// seam already pricked takes that seam's holes and never punches a new hole between two of
-// them; a row of holes beside the line, however near, is left to itself.
+// active layer that lies closer than half its spacing to one of its own positions, wherever
+// that hole was pricked, and makes every other hole where it makes it on an empty layer:
+// a route sewn through a seam already pricked takes that seam's holes, and a row beside
+// another keeps the holes that lie half its spacing or more from the other's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "stitching/stitch_tool.h"
 #include "support/editor_fixture.h"
 #include "support/exact_outlines.h"
+#include "support/shared_holes_check.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -88,6 +89,7 @@ TEST_F(RouteAlongHolesTest, AWalletsCardSlotsSewnThroughTheOuterTakeItsHoles) {
       {"190 x 95 mm", false, 190.0, 95.0, 3.0, {75.0, 65.0, 55.0}},
       {"7 1/2 x 3 3/4 in", true, 7.5 * in, 3.75 * in, 0.125 * in, {3.0 * in, 2.625 * in, 2.125 * in}},
   };
+  int addedByRoutes = 0;
   for (const Wallet &w : wallets)
     for (int loopMode = 0; loopMode < 3; ++loopMode)
       for (const double slot : w.slotHeights)
@@ -124,18 +126,36 @@ TEST_F(RouteAlongHolesTest, AWalletsCardSlotsSewnThroughTheOuterTakeItsHoles) {
             for (const Side &side : sides) {
               SCOPED_TRACE(testing::Message() << side.name << ", route " << kCornerModes[routeMode]);
               usePricking(3.85f, routeMode);
-              const std::size_t before = holes().size();
+              const std::vector<TPointF> there = centres();
               ASSERT_TRUE(route(side.from, side.to));
-              EXPECT_EQ(holes().size(), before);
+              const std::vector<TPointF> now = centres();
+              ASSERT_TRUE(std::equal(there.begin(), there.end(), now.begin()));
+              // The outer pricked in a corner mode has a hole near every position; pricked
+              // by the Uniform walk, its holes may fall half a pitch from a position,
+              // which then gets its hole, on the slot's line.
+              if (loopMode < 2) {
+                EXPECT_EQ(now.size(), there.size());
+              }
+              for (std::size_t i = there.size(); i < now.size(); ++i) {
+                EXPECT_GE(test::nearestOf(now[i], there), routeMode == 2 ? 1.8 : 3.85 / 2.0 - 1e-4);
+                const bool upright = side.from.X == side.to.X;
+                EXPECT_NEAR(upright ? now[i].X : now[i].Y, upright ? side.from.X : side.from.Y, 0.01);
+              }
+              addedByRoutes += int(now.size() - there.size());
             }
-          EXPECT_EQ(holes().size(), pricked);
+          if (loopMode < 2) {
+            EXPECT_EQ(holes().size(), pricked);
+          }
         }
+  // Few positions lie that far from the outer's holes.
+  EXPECT_LT(addedByRoutes, 40);
 }
 
 // Holes already in a row (dots at a spacing along a line), and a route along that line
-// whose own positions fall exactly between two of them, or just past half way: each
-// position takes a hole there, and the route adds none. The row's holes keep their places.
-TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneOfThem) {
+// whose own positions fall exactly between two of them, or just past half way: a position
+// nearer than half the route's spacing to a hole of the row takes it, one at least that far
+// gets its hole where the route alone puts it; the row's holes keep their places.
+TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneWithinHalfTheSpacing) {
   struct Case {
     const char *name;
     double spacing;           // of the holes in the row, mm
@@ -162,6 +182,7 @@ TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneOfThem) {
   const auto at = [&](double s) {
     return TPointF(float(origin.X + s * std::cos(angle)), float(origin.Y + s * std::sin(angle)));
   };
+  int shared = 0;
   for (const Case &c : cases)
     for (const double leaning : {0.0, 0.3})
       for (int mode = 0; mode < 3; ++mode)
@@ -174,29 +195,39 @@ TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneOfThem) {
           addLine(at(c.from), at(c.to));
           commandFinished(editor);
           const TPointF from = at(c.from), to = at(c.to);
+          usePricking(c.pitch, mode);
+          ASSERT_TRUE(reversed ? route(to, from) : route(from, to));
+          const std::vector<TPointF> alone = centres();
+          editor.doc().clear();
+          addLine(at(c.from), at(c.to));
+          commandFinished(editor);
           for (int i = 0; i < c.count; ++i) addHole(at(c.first + c.spacing * i));
           const std::vector<TPointF> row = centres();
           usePricking(c.pitch, mode);
           ASSERT_TRUE(reversed ? route(to, from) : route(from, to));
-          EXPECT_EQ(holes().size(), row.size());
-          EXPECT_TRUE(centres() == row);
+          const std::vector<TPointF> now = centres();
+          ASSERT_TRUE(std::equal(row.begin(), row.end(), now.begin()));
+          const std::vector<TPointF> made(now.begin() + std::ptrdiff_t(row.size()), now.end());
+          double lo = c.pitch, hi = c.pitch;
+          if (mode == 2) test::stepsOf(alone, lo, hi);
+          // A position exactly half way may go either way.
+          shared += test::checkSharing(alone, row, made, lo, hi, 1e-3).Shared;
         }
+  EXPECT_GT(shared, 100);
 }
 
 // Random rows of holes along a leaning line, covering all of a route along it or a part
-// of it, and routes at random pitches and ends (seed 123). No hole the route makes lies
-// closer to a hole of the row than three quarters of the route's spacing; a row that
-// covers the whole route at a spacing below one and a half times the route's gets no hole
-// added. The route's spacing is the line's length over the nearest whole number of
-// pitches (SmartCorner and AllJunctions on one line); the end hole of SmartCorner is
-// judged at the pitch box, and so is the route, at whichever is smaller.
-TEST_F(RouteAlongHolesTest, NoNewHoleComesCloserThanThreeQuartersOfTheSpacingToAHoleThere) {
+// of it, and routes at random pitches and ends (seed 123), in SmartCorner and
+// AllJunctions. No hole the route makes lies closer to a hole of the row than half the
+// pitch; every hole the route makes on the line alone that lies at least half the pitch
+// from the row's holes is made, at the same place; a row that covers the whole route at a
+// spacing below the pitch gets no hole added.
+TEST_F(RouteAlongHolesTest, ARouteAlongARowMakesTheHolesAtLeastHalfItsPitchFromTheRow) {
   std::mt19937 random(123);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   int added = 0, covered = 0;
   for (int round = 0; round < 120; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    editor.doc().clear();
     const double angle = unit(random) * 6.283, spacing = 3.0 + 2.0 * unit(random);
     const TPointF origin(float(10.0 + 20.0 * unit(random)), float(10.0 + 20.0 * unit(random)));
     const auto at = [&](double s) {
@@ -209,44 +240,60 @@ TEST_F(RouteAlongHolesTest, NoNewHoleComesCloserThanThreeQuartersOfTheSpacingToA
     // The row: from before the route's start to past its end, or over its first part only.
     const double first = -spacing * unit(random);
     const double rowEnd = whole ? length + spacing : length * (0.3 + 0.4 * unit(random));
+    const auto prick = [&] {
+      usePricking(pitch, mode);
+      ASSERT_TRUE(round % 4 < 2 ? route(at(0.0), at(length)) : route(at(length), at(0.0)));
+    };
+    editor.doc().clear();
+    addLine(at(0.0), at(length));
+    commandFinished(editor);
+    prick();
+    const std::vector<TPointF> alone = centres();
+
+    editor.doc().clear();
     addLine(at(0.0), at(length));
     commandFinished(editor);
     for (double s = first; s <= rowEnd; s += spacing) addHole(at(s));
     const std::vector<TPointF> row = centres();
-
-    usePricking(pitch, mode);
-    ASSERT_TRUE(round % 4 < 2 ? route(at(0.0), at(length)) : route(at(length), at(0.0)));
-    const double k = std::max(1.0, std::nearbyint(length / pitch));
-    const double routeSpacing = std::min(length / k, double(pitch));
+    prick();
     std::vector<TPointF> made;
     for (const TPointF c : centres())
       if (std::find(row.begin(), row.end(), c) == row.end()) made.push_back(c);
+    const auto nearestInRow = [&](TPointF p) {
+      double nearest = 1e9;
+      for (const TPointF h : row) nearest = std::min(nearest, double(calcDistance(p, h)));
+      return nearest;
+    };
     for (const TPointF c : made)
-      for (const TPointF h : row)
-        EXPECT_GE(calcDistance(c, h), 0.75 * routeSpacing - 1e-4)
-            << "a new hole at (" << c.X << ", " << c.Y << ") near (" << h.X << ", " << h.Y << "), spacing "
-            << routeSpacing;
-    if (whole && spacing < 1.5 * routeSpacing) {
+      EXPECT_GE(nearestInRow(c), 0.5 * pitch - 1e-4)
+          << "a new hole at (" << c.X << ", " << c.Y << "), pitch " << pitch;
+    for (const TPointF a : alone) {
+      if (nearestInRow(a) >= 0.5 * pitch + 1e-4) {
+        EXPECT_TRUE(std::find(made.begin(), made.end(), a) != made.end())
+            << "no hole at (" << a.X << ", " << a.Y << "), " << nearestInRow(a) << " mm from the row";
+      }
+    }
+    if (whole && spacing < 0.98 * pitch) {
       ++covered;
-      EXPECT_TRUE(made.empty()) << made.size() << " holes added along a row of " << spacing << " mm, route spacing "
-                                << routeSpacing;
+      EXPECT_TRUE(made.empty()) << made.size() << " holes added along a row of " << spacing << " mm, pitch "
+                                << pitch;
     }
     added += made.empty() ? 0 : 1;
   }
   // Both kinds of round came up: routes that added holes beside a part of a row, and
   // routes wholly along a row.
   EXPECT_GT(added, 10);
-  EXPECT_GT(covered, 30);
+  EXPECT_GT(covered, 15);
 }
 
 // Two rows side by side (seed 4417): two lines or two arcs pricked by routes, or two
 // outlines (rectangles, rounded rectangles, circles) each pricked by a loop click, at a
 // gap of 1 to 10 mm, or lying on each other (no gap, or 0.1 to 0.3 mm); drawn and routed
 // either way, in every corner mode, with irons in mm and in inches (lengths in odd eighths
-// of an inch then). Rows apart: the row pricked second gets every hole it gets on an empty
-// layer, at the same places, each on its own line (measured from the exact geometry); the
-// first row keeps its holes. Rows on each other: the second pricking takes the first's
-// holes and adds none.
+// of an inch then). The first row keeps its holes; the row pricked second takes those
+// within half its spacing of its own positions and makes every other hole it makes on an
+// empty layer, at the same place, on its own line (measured from the exact geometry):
+// rows half the spacing apart or more get all their own holes.
 TEST_F(RouteAlongHolesTest, ARowBesideARowGetsItsOwnHolesAndARowOnARowSharesThem) {
   using test::TExactOutline;
   using test::TExactPoint;
@@ -372,18 +419,20 @@ TEST_F(RouteAlongHolesTest, ARowBesideARowGetsItsOwnHolesAndARowOnARowSharesThem
       if (std::find(firstRow.begin(), firstRow.end(), c) == firstRow.end()) made.push_back(c);
     EXPECT_EQ(centres().size(), firstRow.size() + made.size()) << "the first row's holes stay";
 
+    // The row's spacing: the pitch, or the steps of its walk.
+    double lo = iron.pitch, hi = iron.pitch;
+    if (cornerMode == 2) test::stepsOf(own, lo, hi);
+    const test::TSharing counts = test::checkSharing(own, firstRow, made, lo, hi, 1e-3);
     if (onEachOther) {
       ++stacked;
-      EXPECT_TRUE(made.empty()) << made.size() << " holes added on a row of " << firstRow.size();
+      EXPECT_GT(counts.Shared, 0);
       continue;
     }
     ++apart;
-    EXPECT_EQ(made.size(), own.size());
-    for (const TPointF c : own)
-      EXPECT_TRUE(std::any_of(made.begin(), made.end(), [&](TPointF m) { return calcDistance(m, c) < 1e-3f; }))
-          << "no hole at (" << c.X << ", " << c.Y << ")";
-    // On its own line: far nearer to it than the rows lie to each other (the corner modes
-    // lay holes on the flattened outline, within a few hundredths of a big arc).
+    // Rows at least half the spacing apart: the second gets every hole it gets alone.
+    if (gap >= hi / 2.0 + 1e-3) {
+      EXPECT_EQ(made.size(), own.size());
+    }
     for (const TPointF c : made) EXPECT_LE(test::distanceToOutline(rows[second], c), 0.05) << c.X << ", " << c.Y;
     for (const TPointF c : firstRow) EXPECT_LE(test::distanceToOutline(rows[first], c), 0.05) << c.X << ", " << c.Y;
   }
