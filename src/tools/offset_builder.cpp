@@ -550,6 +550,53 @@ void roundCornersWithoutCopies(const TChainCopies &c, std::vector<TElement> &raw
   }
 }
 
+// ----- the mitres' legs -----
+
+// The arcs the mitred corners would be rounded by, added to the guards; for each, the
+// corner it rounds. A mitre whose leg crosses another corner's arc would, once that corner
+// is rounded, run across the copy there, so it is rounded at once (else corners rounded
+// one after another would take a pass each).
+std::vector<std::size_t> addGhostArcs(const std::vector<TMitre> &mitres, std::vector<TElement> &guards) {
+  std::vector<std::size_t> corner;
+  for (const TMitre &mt : mitres) {
+    std::vector<TElement> arc;
+    roundJoin(mt.At, mt.E, mt.B, mt.T1, mt.T2, -1, arc);
+    for (const TElement &el : arc) {
+      guards.push_back(el);
+      corner.push_back(mt.Corner);
+    }
+  }
+  return corner;
+}
+
+// A leg of a mitre as a time range on a raw element, with the corner it belongs to and the
+// way it reaches along the chain: P's copy run on beyond its end ahead (+1), N's run back
+// before its start behind (-1), the bridges both ways (0).
+struct TLeg {
+  double U0, U1;
+  std::size_t Corner;
+  int Toward;
+};
+
+// Each raw element's legs; copyAt and bridgesAt say where each copy and its bridges lie
+// among the raw elements.
+std::vector<std::vector<TLeg>> mitreLegs(const std::vector<TElement> &raw, const std::vector<TMitre> &mitres,
+                                         const std::vector<int> &copyAt, const std::vector<int> &bridgesAt,
+                                         const std::vector<std::vector<TElement>> &bridges) {
+  const std::size_t m = copyAt.size();
+  std::vector<std::vector<TLeg>> legs(raw.size());
+  for (const TMitre &mt : mitres) {
+    const std::size_t k = mt.Corner, l = (k + 1) % m;
+    const TElement &P = raw[std::size_t(copyAt[k])], &N = raw[std::size_t(copyAt[l])];
+    const double uE = timeNear(P, mt.E), vB = timeNear(N, mt.B);
+    if (uE < 1.0 - 1e-9) legs[std::size_t(copyAt[k])].push_back({uE, 1.0, k, 1});
+    if (vB > 1e-9) legs[std::size_t(copyAt[l])].push_back({0.0, vB, k, -1});
+    for (int i = bridgesAt[k]; i < bridgesAt[k] + int(bridges[k].size()); ++i)
+      legs[std::size_t(i)].push_back({0.0, 1.0, k, 0});
+  }
+  return legs;
+}
+
 // ----- crossings of the raw copy -----
 
 
@@ -564,7 +611,8 @@ bool sameElement(const TElement &a, const TElement &b) {
   switch (a.Kind) {
     case TKind::Line: return same(a.A, b.A) && same(a.B, b.B);
     case TKind::Arc: return same(a.C, b.C) && a.R == b.R && a.A0 == b.A0 && a.Sweep == b.Sweep;
-    case TKind::Cubic: return same(a.Q[0], b.Q[0]) && same(a.Q[1], b.Q[1]) && same(a.Q[2], b.Q[2]) && same(a.Q[3], b.Q[3]);
+    case TKind::Cubic:
+      return same(a.Q[0], b.Q[0]) && same(a.Q[1], b.Q[1]) && same(a.Q[2], b.Q[2]) && same(a.Q[3], b.Q[3]);
   }
   return false;
 }
@@ -592,6 +640,15 @@ std::vector<int> twinsOf(const std::vector<TElement> &els) {
       }
     }
   return twin;
+}
+
+// Elements the same as an earlier one (see twinsOf) left out.
+void dropTwins(std::vector<TElement> &els) {
+  const std::vector<int> twin = twinsOf(els);
+  std::size_t w = 0;
+  for (std::size_t g = 0; g < els.size(); ++g)
+    if (twin[g] < 0) els[w++] = els[g];
+  els.resize(w);
 }
 
 // ----- the kept stretches -----
@@ -850,7 +907,8 @@ void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept) {
   {
     std::vector<std::pair<double, std::size_t>> lines;
     for (std::size_t i = 0; i < kept.size(); ++i)
-      if (raw.Elements[std::size_t(kept[i].Element)].Kind == K::Line) lines.emplace_back(kept[i].From.X + kept[i].To.X, i);
+      if (raw.Elements[std::size_t(kept[i].Element)].Kind == K::Line)
+        lines.emplace_back(kept[i].From.X + kept[i].To.X, i);
     std::sort(lines.begin(), lines.end());
     constexpr double kSame = 1e-7, kSeam = kAlong;
     std::vector<bool> drop(kept.size(), false);
@@ -1106,45 +1164,11 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     }
     if (m == 0) roundCornersWithoutCopies(chainCopies, raw, guards);
     rawCount = int(raw.size());
-    {
-      const std::vector<int> guardTwin = twinsOf(guards);
-      std::size_t w = 0;
-      for (std::size_t g = 0; g < guards.size(); ++g)
-        if (guardTwin[g] < 0) guards[w++] = guards[g];
-      guards.resize(w);
-    }
+    dropTwins(guards);
     rawTwin = twinsOf(raw);
-    // The arcs the mitred corners would be rounded by: a mitre whose leg crosses another
-    // corner's arc would, once that corner is rounded, run across the copy there, so it is
-    // rounded at once (else corners rounded one after another would take a pass each).
     const std::size_t ghostFrom = guards.size();
-    std::vector<std::size_t> ghostCorner;
-    for (const TMitre &mt : mitres) {
-      std::vector<TElement> arc;
-      roundJoin(mt.At, mt.E, mt.B, mt.T1, mt.T2, -1, arc);
-      for (const TElement &el : arc) {
-        guards.push_back(el);
-        ghostCorner.push_back(mt.Corner);
-      }
-    }
-    // The legs of each mitre as time ranges on the raw elements, with the corner they
-    // belong to and the way they reach along the chain: P's copy run on beyond its end
-    // ahead (+1), N's run back before its start behind (-1), the bridges both ways (0).
-    struct TLeg {
-      double U0, U1;
-      std::size_t Corner;
-      int Toward;
-    };
-    std::vector<std::vector<TLeg>> legs(static_cast<std::size_t>(rawCount));
-    for (const TMitre &mt : mitres) {
-      const std::size_t k = mt.Corner, l = (k + 1) % m;
-      const TElement &P = raw[std::size_t(copyAt[k])], &N = raw[std::size_t(copyAt[l])];
-      const double uE = timeNear(P, mt.E), vB = timeNear(N, mt.B);
-      if (uE < 1.0 - 1e-9) legs[std::size_t(copyAt[k])].push_back({uE, 1.0, k, 1});
-      if (vB > 1e-9) legs[std::size_t(copyAt[l])].push_back({0.0, vB, k, -1});
-      for (int i = bridgesAt[k]; i < bridgesAt[k] + int(bridges[k].size()); ++i)
-        legs[std::size_t(i)].push_back({0.0, 1.0, k, 0});
-    }
+    const std::vector<std::size_t> ghostCorner = addGhostArcs(mitres, guards);
+    const std::vector<std::vector<TLeg>> legs = mitreLegs(raw, mitres, copyAt, bridgesAt, bridges);
     // A mitre's leg is looked at on its own element.
     for (std::size_t i = 0; i < rawTwin.size(); ++i)
       if (rawTwin[i] >= 0 && (!legs[i].empty() || !legs[std::size_t(rawTwin[i])].empty())) rawTwin[i] = -1;

@@ -1200,7 +1200,8 @@ TEST_F(OffsetChainTangentPropertyTest, NearlyTangentRunsAndCopiesOfCopies) {
       else if (e.worst > kDistanceTolerance)
         notes << "\n  the copy offset again by " << d2 << " mm: a point " << e.worst << " mm off the summed distance at "
               << point(e.at);
-      if (const std::string s = slivers(again); !s.empty()) notes << "\n  shapes under 0.01 mm in the copy of the copy:" << s;
+      if (const std::string s = slivers(again); !s.empty())
+        notes << "\n  shapes under 0.01 mm in the copy of the copy:" << s;
       if (!again.empty() && std::fabs(againLength - directLength) > kDistanceTolerance)
         notes << "\n  the copy of the copy is " << againLength << " mm long, the offset by the summed distance "
               << directLength << " mm";
