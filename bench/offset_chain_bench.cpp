@@ -9,7 +9,8 @@
 // notches, a tab of three cubics, short lines, round corners), are also timed as the
 // preview draws them on a pointer move: selected in an editor, the pointer inside or
 // outside, drawOffsetPreview painting onto a window-sized picture. A preview that keeps up
-// with the pointer takes less than a frame (16 ms).
+// with the pointer takes less than a frame (16 ms). Hundreds of lines lying on one another
+// (a line gone back and forth 400 and 866 times) are offset well within 2 s.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -159,6 +160,21 @@ void BM_OffsetPreviewZigzag200Lines(benchmark::State &state) {
   previewOnce(state, zigzag(), {3.0f, -1.0f}, 3.0f);
 }
 
+// An open chain of `count` lines lying on one another: a 100 mm line gone back and forth.
+std::vector<std::unique_ptr<TQN_Path>> coincidentLines(int count) {
+  std::vector<std::unique_ptr<TQN_Path>> out;
+  for (int i = 0; i < count; ++i) {
+    out.push_back(newPiece());
+    if (i % 2 == 0) out.back()->drawLinePath({0.0f, 0.0f}, {100.0f, 0.0f});
+    else out.back()->drawLinePath({100.0f, 0.0f}, {0.0f, 0.0f});
+  }
+  return out;
+}
+// Argument: how many lines.
+void BM_OffsetChainCoincidentLines(benchmark::State &state) {
+  offsetOnce(state, coincidentLines(int(state.range(0))), {50.0f, 10.0f}, false);
+}
+
 void BM_OffsetChain200Cubics(benchmark::State &state) { offsetOnce(state, circleOfCubics(), {0.0f, 0.0f}, true); }
 void BM_OffsetChainZigzag200Lines(benchmark::State &state) { offsetOnce(state, zigzag(), {3.0f, -1.0f}, false); }
 void BM_OffsetChainMixed49(benchmark::State &state) { offsetOnce(state, mixedChain(), {0.0f, 80.0f}, true); }
@@ -173,6 +189,7 @@ void BM_OffsetHeart(benchmark::State &state) {
 BENCHMARK(BM_OffsetChain200Cubics)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetChainZigzag200Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetChainMixed49)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetChainCoincidentLines)->Arg(400)->Arg(866)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetHeart)->Args({188, 0})->Args({188, 1})->Args({3000, 0})->Args({3000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetPreviewBagPanel)
     ->Args({3000, 0})

@@ -362,6 +362,7 @@ std::string mcpOffsetSmart(TEditor &editor, const TMcpRequest &request) {
   }
   // Each copy takes the line type of the piece it copies (a bridging line, the piece's
   // before the join).
+  if (auto refusal = offsetChainRefusal(chain, distance, dir)) return mcpErrorReply(*refusal);
   std::vector<int> sourceLineTypes;
   std::vector<std::unique_ptr<TQN_Path>> pieces =
       offsetChain(chain, distance, dir, closed, offsetPen(editor, true), &sourceLineTypes);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -363,6 +364,15 @@ bool joinConvex(TElement &P, TElement &N, const TCorner &rounded, TPointD t1, TP
   return (runsAsBefore(P, savedP) && runsAsBefore(N, savedN)) || round();
 }
 
+// Where the copies P and N, which overlap at a concave corner, cross nearest their ends
+// there: the times on each, by Newton's steps from the points of each nearest the other's
+// end. None where they do not cross within both.
+std::optional<std::pair<double, double>> overlapCrossing(const TElement &P, const TElement &N) {
+  double u = timeNear(P, N.start()), v = timeNear(N, P.end());
+  if (settle(P, N, u, v, 1.0) != TSettled::Yes || u <= 0.0 || v >= 1.0) return std::nullopt;
+  return std::pair(u, v);
+}
+
 // Whether the corner from the piece `in` to `out` is convex for copies at the signed
 // distance sd, whose ends there are e and b: the next copy starts ahead of the previous
 // one's end (the copy lies on the outer side of the turn), or they meet on one line
@@ -380,8 +390,266 @@ bool convexCorner(const TQN_Path &in, const TQN_Path &out, TPointD e, TPointD b,
   return along > flat || (std::fabs(along) <= flat && dot(t1, t2) < 0.0);
 }
 
+// ----- the corners joined -----
+
+// The chain as the joins read it: its pieces (curves cut for their copies), whether it
+// closes, the distance (unsigned and signed, to the side of the copy), each piece's copy
+// before any join, and for each copy the piece it copies (pieces without a copy are left
+// out).
+struct TChainCopies {
+  const std::vector<const TQN_Path *> &Pieces;
+  bool Closed;
+  double D, Sd;
+  TJoinContext Ctx;
+  const std::vector<TElement> &Unjoined;
+  const std::vector<std::size_t> &Live;
+};
+
+// A mitre as it stands: the corner (between copies Corner and Corner + 1), P's end e and
+// N's start b before it ran them on, and what its corner would be rounded by.
+struct TMitre {
+  std::size_t Corner;
+  TPointD E, B;
+  TCorner At;      // the chain's corner, for its arc
+  TPointD T1, T2;  // the end tangents there
+};
+
+// The copies joined at every corner: the copies run on or cut back to their joins, each
+// copy's bridges to the next, the mitres, and an open chain's guards (what its copy is
+// cut at on the far side).
+struct TJoined {
+  std::vector<TElement> Copies;
+  std::vector<std::vector<TElement>> Bridges;
+  std::vector<TMitre> Mitres;
+  std::vector<TElement> Guards;
+};
+
+// The ends of the copies of `in` and `out` at the corner between them, at the signed
+// distance: where each piece's parallel starts or ends there.
+std::pair<TPointD, TPointD> cornerEnds(const TQN_Path &in, const TQN_Path &out, const TCorner &about, double sd) {
+  const TPointD tIn = wide(endTangent(in)), tOut = wide(startTangent(out));
+  return {about.At + TPointD{sd * tIn.Y, -sd * tIn.X}, about.At + TPointD{sd * tOut.Y, -sd * tOut.X}};
+}
+
+// Across pieces without a copy (they bend tighter than the distance) from P's end e to
+// N's start b: from the offset end of each piece to the next's offset start, round about
+// the convex corners as the buffer is, else straight; the lines between lie nearer the
+// chain and are cut away. The corners guard an open chain's copy on the far side.
+void joinAcrossDropped(const TChainCopies &c, std::size_t k, std::size_t l, TPointD e, TPointD b, int source,
+                       std::vector<TElement> &bridges, std::vector<TElement> &guards) {
+  const std::vector<const TQN_Path *> &pieces = c.Pieces;
+  const std::size_t n = pieces.size(), first = c.Live[k], last = c.Live[l];
+  if (!c.Closed)
+    for (std::size_t j = first; j != last; j = (j + 1) % n)
+      guards.push_back(arcElement(wide(pieces[j]->EndPt()), c.D, 0.0, 2.0 * kPi, -1));
+  TPointD from = e;
+  for (std::size_t j = first; j != last; j = (j + 1) % n) {
+    const TQN_Path &in = *pieces[j], &out = *pieces[(j + 1) % n];
+    const TCorner about = cornerOf(in, out, c.D);
+    const auto [a, z] = cornerEnds(in, out, about, c.Sd);
+    // The first corner starts at P's end, the last ends at N's start.
+    const TPointD start = j == first ? e : a, stop = (j + 1) % n == last ? b : z;
+    if (dist(from, start) > 1e-9) bridges.push_back(lineElement(from, start, source));
+    if (dist(start, stop) > 1e-9) {
+      if (convexCorner(in, out, start, stop, c.Sd))
+        roundJoin(about, start, stop, wide(endTangent(in)), wide(startTangent(out)), source, bridges);
+      else
+        bridges.push_back(lineElement(start, stop, source));
+    }
+    from = stop;
+  }
+  if (dist(from, b) > 1e-9) bridges.push_back(lineElement(from, b, source));
+}
+
+// A concave corner: the copies P and N overlap. A line goes straight across from P's end
+// to N's start, which the cut leaves out with the rest of the copy that comes nearer the
+// chain than the distance; but where they meet nearly on one tangent:
+// - copies that cross (a line run into an arc or a curve a degree off its tangent) are
+//   both cut back to their crossing, so that they join at one point: with a line straight
+//   across, what lies beyond the crossing comes nearer the chain by less than the
+//   allowance of the distance, and would be kept, the copy retracing itself there;
+// - copies that overlap by a hair and need not cross at all: the one before is cut back to
+//   beside the next one's start (or that start moved up beside its end), so that the copy
+//   does not turn back on itself there. What is cut off is no longer than the overlap,
+//   below what a copy may leave open.
+void joinConcave(TElement &P, TElement &N, TPointD t1, TPointD t2, std::vector<TElement> &bridges) {
+  const TPointD e = P.end(), b = N.start();
+  const bool nearlyTangent = dot(t1, t2) > 0.99;
+  if (const auto x = nearlyTangent ? overlapCrossing(P, N) : std::nullopt) {
+    P = P.part(0.0, x->first);
+    N = N.part(x->second, 1.0);
+    return;
+  }
+  if (dist(e, b) <= kHair && nearlyTangent && !mayMeet(P, N)) {
+    if (const std::optional<double> u = footTime(P, b)) P = P.part(0.0, *u);
+    else if (const std::optional<double> v = footTime(N, e)) N = N.part(*v, 1.0);
+  }
+  if (dist(P.end(), N.start()) > 1e-9) bridges.push_back(lineElement(P.end(), N.start(), P.Source));
+}
+
+// Each corner joined: convex corners by a mitre or a run-on within the limit (those in
+// `roundCorner` round, as the buffer is), concave ones as joinConcave says, across pieces
+// without a copy as joinAcrossDropped says. An open chain's copy is also cut where it
+// meets the buffer's far side: the copies on the other side and the circles of the
+// distance about the chain's ends and its concave corners.
+TJoined joinCorners(const TChainCopies &c, const std::vector<bool> &roundCorner) {
+  const std::vector<const TQN_Path *> &pieces = c.Pieces;
+  const std::size_t n = pieces.size(), m = c.Unjoined.size();
+  TJoined out{c.Unjoined, std::vector<std::vector<TElement>>(m), {}, {}};
+  const auto guardCircle = [&](TPointD at) { out.Guards.push_back(arcElement(at, c.D, 0.0, 2.0 * kPi, -1)); };
+  if (!c.Closed) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (std::optional<TElement> g = copyOf(*pieces[i], -c.Sd, int(i))) out.Guards.push_back(*g);
+    guardCircle(wide(pieces.front()->StartPt()));
+    guardCircle(wide(pieces.back()->EndPt()));
+  }
+  for (std::size_t k = 0; k < m; ++k) {
+    const std::size_t l = (k + 1) % m;
+    if (l == 0 && !c.Closed) break;
+    TElement &P = out.Copies[k], &N = out.Copies[l];
+    std::vector<TElement> &bridges = out.Bridges[k];
+    const TPointD e = P.end(), b = N.start();
+    const TQN_Path &in = *pieces[c.Live[k]], &next = *pieces[(c.Live[k] + 1) % n];
+    if (c.Live[l] != (c.Live[k] + 1) % n) {
+      joinAcrossDropped(c, k, l, e, b, P.Source, bridges, out.Guards);
+      continue;
+    }
+    // Copies that end within a speck of each other (pieces that meet on one tangent) are
+    // carried across by a line that the result leaves out.
+    const double gap = dist(e, b);
+    if (gap <= 1e-9) continue;
+    if (gap < kSpeck) {
+      bridges.push_back(lineElement(e, b, P.Source));
+      continue;
+    }
+    const TCorner rounded = cornerOf(in, next, c.D);
+    const TPointD t1 = wide(endTangent(in)), t2 = wide(startTangent(next));
+    if (convexCorner(in, next, e, b, c.Sd)) {
+      if (roundCorner[k]) roundJoin(rounded, e, b, t1, t2, P.Source, bridges);
+      else if (joinConvex(P, N, rounded, t1, t2, c.Ctx, bridges)) out.Mitres.push_back({k, e, b, rounded, t1, t2});
+    } else {
+      if (!c.Closed) guardCircle(rounded.At);
+      joinConcave(P, N, t1, t2, bridges);
+    }
+  }
+  return out;
+}
+
+// No piece has a copy (each bends tighter than the distance): an open chain's copy is
+// what goes round its convex corners, guarded by the circles about the others.
+void roundCornersWithoutCopies(const TChainCopies &c, std::vector<TElement> &raw, std::vector<TElement> &guards) {
+  const std::vector<const TQN_Path *> &pieces = c.Pieces;
+  for (std::size_t j = 0; j + 1 < pieces.size(); ++j) {
+    const TQN_Path &in = *pieces[j], &out = *pieces[j + 1];
+    const TCorner about = cornerOf(in, out, c.D);
+    const auto [a, z] = cornerEnds(in, out, about, c.Sd);
+    if (dist(a, z) > 1e-9 && convexCorner(in, out, a, z, c.Sd))
+      roundJoin(about, a, z, wide(endTangent(in)), wide(startTangent(out)), int(j), raw);
+    else
+      guards.push_back(arcElement(about.At, c.D, 0.0, 2.0 * kPi, -1));
+  }
+}
+
+// ----- the mitres' legs -----
+
+// The arcs the mitred corners would be rounded by, added to the guards; for each, the
+// corner it rounds. A mitre whose leg crosses another corner's arc would, once that corner
+// is rounded, run across the copy there, so it is rounded at once (else corners rounded
+// one after another would take a pass each).
+std::vector<std::size_t> addGhostArcs(const std::vector<TMitre> &mitres, std::vector<TElement> &guards) {
+  std::vector<std::size_t> corner;
+  for (const TMitre &mt : mitres) {
+    std::vector<TElement> arc;
+    roundJoin(mt.At, mt.E, mt.B, mt.T1, mt.T2, -1, arc);
+    for (const TElement &el : arc) {
+      guards.push_back(el);
+      corner.push_back(mt.Corner);
+    }
+  }
+  return corner;
+}
+
+// A leg of a mitre as a time range on a raw element, with the corner it belongs to and the
+// way it reaches along the chain: P's copy run on beyond its end ahead (+1), N's run back
+// before its start behind (-1), the bridges both ways (0).
+struct TLeg {
+  double U0, U1;
+  std::size_t Corner;
+  int Toward;
+};
+
+// Each raw element's legs; copyAt and bridgesAt say where each copy and its bridges lie
+// among the raw elements.
+std::vector<std::vector<TLeg>> mitreLegs(const std::vector<TElement> &raw, const std::vector<TMitre> &mitres,
+                                         const std::vector<int> &copyAt, const std::vector<int> &bridgesAt,
+                                         const std::vector<std::vector<TElement>> &bridges) {
+  const std::size_t m = copyAt.size();
+  std::vector<std::vector<TLeg>> legs(raw.size());
+  for (const TMitre &mt : mitres) {
+    const std::size_t k = mt.Corner, l = (k + 1) % m;
+    const TElement &P = raw[std::size_t(copyAt[k])], &N = raw[std::size_t(copyAt[l])];
+    const double uE = timeNear(P, mt.E), vB = timeNear(N, mt.B);
+    if (uE < 1.0 - 1e-9) legs[std::size_t(copyAt[k])].push_back({uE, 1.0, k, 1});
+    if (vB > 1e-9) legs[std::size_t(copyAt[l])].push_back({0.0, vB, k, -1});
+    for (int i = bridgesAt[k]; i < bridgesAt[k] + int(bridges[k].size()); ++i)
+      legs[std::size_t(i)].push_back({0.0, 1.0, k, 0});
+  }
+  return legs;
+}
+
 // ----- crossings of the raw copy -----
 
+
+// ----- pieces drawn on one another -----
+
+// Whether two elements are the same to the last bit: copies (or joins, or guards) of
+// pieces drawn on one another, as a line pasted over and over or a stitch line gone back
+// and forth along itself.
+bool sameElement(const TElement &a, const TElement &b) {
+  const auto same = [](TPointD p, TPointD q) { return p.X == q.X && p.Y == q.Y; };
+  if (a.Kind != b.Kind) return false;
+  switch (a.Kind) {
+    case TKind::Line: return same(a.A, b.A) && same(a.B, b.B);
+    case TKind::Arc: return same(a.C, b.C) && a.R == b.R && a.A0 == b.A0 && a.Sweep == b.Sweep;
+    case TKind::Cubic:
+      return same(a.Q[0], b.Q[0]) && same(a.Q[1], b.Q[1]) && same(a.Q[2], b.Q[2]) && same(a.Q[3], b.Q[3]);
+  }
+  return false;
+}
+
+// For each element, an earlier one it is the same as, else -1. Each crosses what the
+// other crosses at the same times, so only the first is cut and kept: hundreds of them
+// would otherwise be paired with each other, every crossing and every stretch hundreds of
+// times.
+std::vector<int> twinsOf(const std::vector<TElement> &els) {
+  std::vector<int> order(els.size()), twin(els.size(), -1);
+  for (std::size_t i = 0; i < els.size(); ++i) order[i] = int(i);
+  const auto key = [&](int i) {
+    const TElement &e = els[std::size_t(i)];
+    const TPointD a = e.start(), z = e.end();
+    return std::tuple(int(e.Kind), a.X, a.Y, z.X, z.Y, i);
+  };
+  std::sort(order.begin(), order.end(), [&](int i, int j) { return key(i) < key(j); });
+  for (std::size_t k = 1; k < order.size(); ++k)
+    for (std::size_t f = k; f-- > 0;) {
+      const TElement &a = els[std::size_t(order[f])], &b = els[std::size_t(order[k])];
+      if (a.Kind != b.Kind || a.start().X != b.start().X || a.start().Y != b.start().Y) break;
+      if (twin[std::size_t(order[f])] < 0 && sameElement(a, b)) {
+        twin[std::size_t(order[k])] = order[f];
+        break;
+      }
+    }
+  return twin;
+}
+
+// Elements the same as an earlier one (see twinsOf) left out.
+void dropTwins(std::vector<TElement> &els) {
+  const std::vector<int> twin = twinsOf(els);
+  std::size_t w = 0;
+  for (std::size_t g = 0; g < els.size(); ++g)
+    if (twin[g] < 0) els[w++] = els[g];
+  els.resize(w);
+}
 
 // ----- the kept stretches -----
 
@@ -392,6 +660,97 @@ struct TStretch {
   int Next = -1;
   bool HasPrevious = false;
 };
+
+// ----- the copy's parts -----
+
+// Parts of the copy shorter than this are no shapes of their own: where pieces meet
+// nearly on one tangent, the copies' run-on, bridge, round arc or the stretch between two
+// crossings may be a hair long (it would go into the DXF, and a copy of the copy would
+// loop about it).
+constexpr double kSliver = 0.01;
+
+// The part's end (atEnd) or start moved to x: a line's end, an arc turned on its circle, a
+// curve's end and the handle at it moved alike.
+void moveTo(TElement &el, TPointD x, bool atEnd) {
+  if (el.Kind != TKind::Cubic) {
+    moveEnd(el, x, atEnd);
+    return;
+  }
+  const int at = atEnd ? 3 : 0, handle = atEnd ? 2 : 1;
+  const TPointD by = x - el.Q[at];
+  el.Q[at] = x;
+  el.Q[handle] = el.Q[handle] + by;
+}
+
+// Where the parts before and after a sliver meet when it drops out: where one is an arc,
+// on its circle (it keeps its circle) nearest halfway along the sliver; where both are
+// arcs on both circles' crossing nearest to it (on their circle where they share one);
+// where both are lines on their lines' crossing; else halfway along it.
+// None where that lies farther than `reach` (the sliver's length) from its ends: the sliver stays.
+std::optional<TPointD> sliverJoint(const TElement &P, const TElement &N, double reach) {
+  const TPointD a = P.end(), b = N.start(), mid = (a + b) * 0.5;
+  std::vector<TPointD> candidates;
+  const auto onCircle = [&](const TElement &arc) { return arc.C + unit(mid - arc.C) * arc.R; };
+  const bool arcs = P.Kind == TKind::Arc && N.Kind == TKind::Arc;
+  if (arcs && dist(P.C, N.C) < 1e-9 && std::fabs(P.R - N.R) < 1e-9) candidates = {onCircle(P)};
+  else if (arcs) candidates = circleCircle(P.C, P.R, N.C, N.R, false);
+  else if (P.Kind == TKind::Arc) candidates = {onCircle(P)};
+  else if (N.Kind == TKind::Arc) candidates = {onCircle(N)};
+  else if (P.Kind == TKind::Line && N.Kind == TKind::Line && std::fabs(cross(P.B - P.A, N.B - N.A)) > 1e-12)
+    candidates = {P.A + (P.B - P.A) * (cross(N.A - P.A, N.B - N.A) / cross(P.B - P.A, N.B - N.A))};
+  else
+    candidates = {mid};
+  const TPointD *best = nullptr;
+  for (const TPointD &x : candidates)
+    if (!best || dist(x, mid) < dist(*best, mid)) best = &x;
+  if (!best || dist(*best, a) > reach || dist(*best, b) > reach) return std::nullopt;
+  return *best;
+}
+
+// Each part shorter than a sliver (or a run of them) drops out and its neighbours meet at
+// one point; at an open run's ends it simply drops out, and so does a speck anywhere (its
+// neighbours meet within it). A neighbour the move would turn round stays as it was, with
+// the sliver.
+void dropSlivers(std::vector<TElement> &parts, bool ring) {
+  for (std::size_t i = 0; i < parts.size() && parts.size() > 1;) {
+    if (parts[i].length() >= kSliver) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = parts.size();
+    if ((!ring && (i == 0 || i + 1 == n)) || parts[i].length() < kSpeck) {
+      parts.erase(parts.begin() + std::ptrdiff_t(i));
+      continue;
+    }
+    // The slivers that follow it go with it.
+    std::size_t last = i;
+    double reach = parts[i].length();
+    while (last + 1 < n && parts[last + 1].length() < kSliver) reach += parts[++last].length();
+    if (!ring && last + 1 == n) {
+      parts.erase(parts.begin() + std::ptrdiff_t(i), parts.end());
+      continue;
+    }
+    const std::size_t prev = (i + n - 1) % n, next = (last + 1) % n;
+    if (prev == next || prev == last) {
+      parts.erase(parts.begin() + std::ptrdiff_t(i), parts.begin() + std::ptrdiff_t(last + 1));
+      continue;
+    }
+    const std::optional<TPointD> x = sliverJoint(parts[prev], parts[next], std::max(kSliver, reach));
+    TElement P = parts[prev], N = parts[next];
+    if (x) {
+      moveTo(P, *x, true);
+      moveTo(N, *x, false);
+    }
+    if (!x || !runsAsBefore(P, parts[prev]) || !runsAsBefore(N, parts[next])) {
+      i = last + 1;
+      continue;
+    }
+    parts[prev] = P;
+    parts[next] = N;
+    parts.erase(parts.begin() + std::ptrdiff_t(i), parts.begin() + std::ptrdiff_t(last + 1));
+    if (i > 0) --i;
+  }
+}
 
 std::unique_ptr<TQN_Path> shapeOf(const TElement &el, const TOffsetPen &pen) {
   auto s = newOffsetShape(pen);
@@ -406,6 +765,269 @@ std::unique_ptr<TQN_Path> shapeOf(const TElement &el, const TOffsetPen &pen) {
       break;
   }
   return s;
+}
+
+// A closed chain's outline as a polygon (arcs and curves flattened within the sag), its
+// edges (each by the point it ends at) in a grid: a point is tested against those that the
+// row of cells across the outline at its height holds, which take in every edge that spans
+// that height.
+class TOutline {
+ public:
+  explicit TOutline(const std::vector<const TQN_Path *> &pieces) {
+    std::vector<TFlat> flats;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      if (std::optional<TElement> el = copyOf(*pieces[i], 0.0, int(i))) {
+        flats.clear();
+        flatten(*el, int(i), flats);
+        for (const TFlat &f : flats) points_.push_back(f.P0);
+      }
+    if (points_.empty()) return;
+    std::vector<TRectF> edgeBoxes;
+    left_ = right_ = points_.front().X;
+    for (std::size_t i = 0, j = points_.size() - 1; i < points_.size(); j = i++) {
+      const TPointD a = points_[i], c = points_[j];
+      edgeBoxes.push_back(boxOf(std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)));
+      left_ = std::min(left_, a.X);
+      right_ = std::max(right_, a.X);
+    }
+    grid_.Clear(TRectGrid::chooseCellSize(edgeBoxes));
+    for (std::size_t i = 0; i < edgeBoxes.size(); ++i) grid_.insert(int(i), edgeBoxes[i]);
+  }
+  bool usable() const { return points_.size() >= 3; }
+  bool inside(TPointD p) const {
+    bool in = false;
+    grid_.query(boxOf(left_, p.Y, right_, p.Y), 0.0f, near_);
+    for (const int e : near_) {
+      const std::size_t i = std::size_t(e), j = i > 0 ? i - 1 : points_.size() - 1;
+      const TPointD a = points_[i], c = points_[j];
+      if ((a.Y > p.Y) != (c.Y > p.Y) && p.X < a.X + (c.X - a.X) * (p.Y - a.Y) / (c.Y - a.Y)) in = !in;
+    }
+    return in;
+  }
+
+ private:
+  std::vector<TPointD> points_;
+  mutable TRectGrid grid_;
+  double left_ = 0.0, right_ = 0.0;
+  mutable std::vector<int> near_;
+};
+
+// The raw copy as the joins and the cut leave it: its elements in chain order (each copy
+// followed by its join's bridges), the times each is cut at, those of them where a guard
+// cuts it, and for each the earlier element it repeats (see twinsOf), else -1.
+struct TRawCopy {
+  std::vector<TElement> Elements;
+  std::vector<std::vector<double>> Cuts, GuardCuts;
+  std::vector<int> Twin;
+  bool Closed = false;
+};
+
+// Of the stretches of the raw copy between its cuts, those that keep the distance d from
+// the chain; of a closed chain (with an outline), those inside it where the copy goes
+// inside, else outside it.
+std::vector<TStretch> keptStretches(TRawCopy &raw, const TChainDistance &chain, double d, const TOutline *outline,
+                                    bool copyInside) {
+  using K = TKind;
+  const int rawCount = int(raw.Elements.size());
+  // Copies of lines and arcs keep the distance from lines and arcs within rounding; a
+  // curve's copy strays from its exact parallel, and a crossing with it as far.
+  constexpr double kRounding = 2e-5;
+  std::vector<TStretch> kept;
+  for (int id = 0; id < rawCount; ++id) {
+    if (raw.Twin[std::size_t(id)] >= 0) continue;
+    const TElement &el = raw.Elements[std::size_t(id)];
+    std::vector<double> &at = raw.Cuts[std::size_t(id)];
+    at.push_back(0.0);
+    at.push_back(1.0);
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end(), [](double x, double y) { return y - x <= 1e-9; }), at.end());
+    at.back() = 1.0;
+    const double len = el.length();
+    for (std::size_t c = 0; c + 1 < at.size(); ++c) {
+      const double u0 = at[c], u1 = at[c + 1];
+      // A stretch between cuts lies at the distance or nearer all along, but where the copy
+      // passes into the reach of a piece no part of the raw copy bounds (a round end about
+      // a corner where the copies overlap), it is cut where it does.
+      const auto keepsAt = [&](double u) {
+        return chain.keeps(el.at(u), d, el.Kind == K::Cubic ? kNearer : kRounding, kNearer);
+      };
+      // Evenly, and close to an end of the element or a guard's cut, where its copy may run
+      // along the reach of another piece a hair before it leaves it, or where a guard (a
+      // curve's copy on the far side, which strays from its exact parallel) crosses it a
+      // little off the exact point (not close to a crossing of two copies, where both may lie
+      // within the allowance of the distance).
+      const int even = std::clamp(int(len * (u1 - u0) / d) + 2, 2, 32);
+      const auto guardCut = [&](double u) {
+        const std::vector<double> &g = raw.GuardCuts[std::size_t(id)];
+        return std::any_of(g.begin(), g.end(), [&](double x) { return std::fabs(x - u) <= 1e-9; });
+      };
+      const bool guardAtStart = guardCut(u0), guardAtEnd = guardCut(u1);
+      const bool atStart = u0 == 0.0 || guardAtStart, atEnd = u1 == 1.0 || guardAtEnd;
+      const int samples = even + (atStart ? 1 : 0) + (atEnd ? 1 : 0);
+      // A fiftieth of the stretch in from an element's end; from a guard's cut, a few
+      // thousandths of a millimetre.
+      const double nearGuard = std::min(0.02, kNearEnd / std::max(len * (u1 - u0), 1e-12));
+      const auto timeOf = [&](int k) {
+        if (atStart && k == 0) return u0 + (u1 - u0) * (guardAtStart ? nearGuard : 0.02);
+        if (atEnd && k == samples - 1) return u1 - (u1 - u0) * (guardAtEnd ? nearGuard : 0.02);
+        return u0 + (u1 - u0) * (k - (atStart ? 1 : 0) + 0.5) / even;
+      };
+      double from = u0;
+      bool status = keepsAt(timeOf(0));
+      const auto finish = [&](double to) {
+        if (status && outline) status = outline->inside(el.at((from + to) / 2.0)) == copyInside;
+        if (status && to > from) kept.push_back({id, from, to, el.at(from), el.at(to)});
+      };
+      for (int k = 1; k < samples; ++k) {
+        const bool now = keepsAt(timeOf(k));
+        if (now == status) continue;
+        double lo = timeOf(k - 1), hi = timeOf(k);
+        for (int step = 0; step < 40; ++step) {
+          const double mid = (lo + hi) / 2.0;
+          (keepsAt(mid) == status ? lo : hi) = mid;
+        }
+        const double at = (lo + hi) / 2.0;
+        const bool keptBefore = status;
+        finish(at);
+        status = !keptBefore;
+        from = at;
+      }
+      finish(u1);
+    }
+  }
+  return kept;
+}
+
+// Lines that lie along one another (mitres that reach past each other on one line) leave
+// the same stretch twice, cut at the same points: it is kept once. Two that run along one
+// another the opposite ways lie on a seam of no width, where the buffer's two sides touch
+// (down the middle of a notch as wide as twice the distance): neither is kept.
+void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept) {
+  using K = TKind;
+  {
+    std::vector<std::pair<double, std::size_t>> lines;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (raw.Elements[std::size_t(kept[i].Element)].Kind == K::Line)
+        lines.emplace_back(kept[i].From.X + kept[i].To.X, i);
+    std::sort(lines.begin(), lines.end());
+    constexpr double kSame = 1e-7, kSeam = kAlong;
+    std::vector<bool> drop(kept.size(), false);
+    for (std::size_t a = 0; a < lines.size(); ++a)
+      for (std::size_t c = a + 1; c < lines.size() && lines[c].first - lines[a].first <= 2.0 * kSeam; ++c) {
+        const std::size_t i = lines[a].second, j = lines[c].second;
+        const TStretch &x = kept[i], &y = kept[j];
+        if (drop[i] || drop[j]) continue;
+        if (dist(x.From, y.From) <= kSame && dist(x.To, y.To) <= kSame) {
+          drop[std::max(i, j)] = true;
+        } else if (dist(x.From, y.To) <= kSeam && dist(x.To, y.From) <= kSeam && dist(x.From, x.To) > kSeam) {
+          drop[i] = true;
+          drop[j] = true;
+        }
+      }
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (!drop[i]) kept[w++] = kept[i];
+    kept.resize(w);
+  }
+}
+
+// The stretches linked end to start. Where one ends at a crossing, it goes on along
+// the other element that starts there (a loop left between lies nearer than the distance,
+// or within the allowance of it); else along its own element into the next.
+void linkStretches(const TRawCopy &raw, std::vector<TStretch> &kept) {
+  const int rawCount = int(raw.Elements.size());
+  const bool closed = raw.Closed;
+  const std::size_t count = kept.size();
+  const auto nextElement = [&](int id) { return id + 1 < rawCount ? id + 1 : (closed ? 0 : -1); };
+  const auto runsOnInto = [&](std::size_t i, std::size_t j) {
+    const TStretch &a = kept[i], &b = kept[j];
+    if (a.U1 < 1.0) return b.Element == a.Element && b.U0 == a.U1;
+    return b.U0 == 0.0 && b.Element == nextElement(a.Element);
+  };
+  std::vector<std::pair<double, std::size_t>> byX;
+  for (std::size_t j = 0; j < count; ++j) byX.emplace_back(kept[j].From.X, j);
+  std::sort(byX.begin(), byX.end());
+  // Ends meet starts exactly where they share a cut or an element's end; a crossing that
+  // the elements themselves could not settle leaves its points up to twice the sag apart,
+  // and is looked at only for ends that found no exact partner.
+  const auto nearestStart = [&](std::size_t i, bool otherThanOwn, double tol) {
+    const TPointD to = kept[i].To;
+    int best = -1;
+    double bestGap = tol;
+    for (auto it = std::lower_bound(byX.begin(), byX.end(), std::pair(to.X - tol, std::size_t(0)));
+         it != byX.end() && it->first <= to.X + tol; ++it) {
+      const std::size_t j = it->second;
+      if (kept[j].HasPrevious) continue;
+      // Through a crossing only onto a stretch that starts at a cut of its own element.
+      if (otherThanOwn && (kept[j].U0 == 0.0 || runsOnInto(i, j))) continue;
+      const double gap = dist(to, kept[j].From);
+      if (gap <= bestGap && (j != i || gap < 1e-9)) {
+        best = int(j);
+        bestGap = gap;
+      }
+    }
+    return best;
+  };
+  const auto link = [&](std::size_t i, int next) {
+    if (next < 0) return;
+    kept[i].Next = next;
+    kept[std::size_t(next)].HasPrevious = true;
+  };
+  constexpr double kExact = 1e-6;
+  for (const double tol : {kExact, 2.0 * kSag})
+    for (std::size_t i = 0; i < count; ++i)
+      if (kept[i].Next < 0 && kept[i].U1 < 1.0) link(i, nearestStart(i, true, tol));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t j = (i + 1) % count;
+    if (kept[i].Next < 0 && !kept[j].HasPrevious && runsOnInto(i, j) && (j != i || closed)) link(i, int(j));
+  }
+  for (const double tol : {kExact, 2.0 * kSag})
+    for (std::size_t i = 0; i < count; ++i)
+      if (kept[i].Next < 0) link(i, nearestStart(i, false, tol));
+
+}
+
+// The copy: an open chain's stretches from where each starts, then the rings; of a
+// closed chain, its rings (only where none closes, the stretches there are), each with
+// whether it closes. A ring that encloses less than 0.01 mm² is a sliver between copies
+// that touch, and is left out.
+std::vector<std::pair<std::vector<std::size_t>, bool>> runsAndRings(const TRawCopy &raw,
+                                                                      const std::vector<TStretch> &kept) {
+  const bool closed = raw.Closed;
+  const std::size_t count = kept.size();
+  std::vector<std::vector<std::size_t>> runs, rings;
+  std::vector<bool> used(count, false);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (kept[i].HasPrevious) continue;
+    runs.emplace_back();
+    for (int k = int(i); k >= 0 && !used[std::size_t(k)]; k = kept[std::size_t(k)].Next) {
+      used[std::size_t(k)] = true;
+      runs.back().push_back(std::size_t(k));
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (used[i]) continue;
+    std::vector<std::size_t> ring;
+    double twiceArea = 0.0;
+    const TPointD origin = kept[i].From;
+    for (int k = int(i); k >= 0 && !used[std::size_t(k)]; k = kept[std::size_t(k)].Next) {
+      used[std::size_t(k)] = true;
+      ring.push_back(std::size_t(k));
+      const TStretch &st = kept[std::size_t(k)];
+      const TElement &el = raw.Elements[std::size_t(st.Element)];
+      for (int step = 0; step < 8; ++step) {
+        const TPointD p = el.at(st.U0 + (st.U1 - st.U0) * step / 8.0) - origin,
+                      q = el.at(st.U0 + (st.U1 - st.U0) * (step + 1) / 8.0) - origin;
+        twiceArea += cross(p, q);
+      }
+    }
+    if (std::fabs(twiceArea) >= 0.02) rings.push_back(std::move(ring));
+  }
+  std::vector<std::pair<std::vector<std::size_t>, bool>> out;  // each run or ring, and whether it closes
+  if (!closed || rings.empty())
+    for (std::vector<std::size_t> &run : runs) out.emplace_back(std::move(run), false);
+  for (std::vector<std::size_t> &ring : rings) out.emplace_back(std::move(ring), true);
+  return out;
 }
 
 }  // namespace
@@ -454,15 +1076,45 @@ std::unique_ptr<TQN_Path> offsetChainPiece(const TQN_Path &piece, float d, const
   return shapeOf(*copy, pen);
 }
 
+std::optional<std::string> offsetChainRefusal(const std::vector<TQN_Path *> &pieces, float distance,
+                                              TPointF directionPoint) {
+  const auto finite = [](TPointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); };
+  const auto within = [](TPointF p) {
+    return std::fabs(double(p.X)) <= kOffsetCoordinateLimit && std::fabs(double(p.Y)) <= kOffsetCoordinateLimit;
+  };
+  if (!std::isfinite(distance)) return "the offset distance is not a finite number";
+  if (double(distance) > kOffsetCoordinateLimit) return "the offset distance is too large";
+  if (!finite(directionPoint)) return "the direction point is not a finite number";
+  for (const TQN_Path *piece : pieces) {
+    std::vector<TPointF> points{piece->StartPt(), piece->EndPt()};
+    std::vector<float> numbers;
+    if (piece->isKind(TShapeKind::Arc)) {
+      points.push_back(piece->Center());
+      numbers = {piece->Width(), piece->Height(), piece->SweepAngle()};
+    } else if (piece->isKind(TShapeKind::Bezier)) {
+      points.push_back(piece->BezierCp1());
+      points.push_back(piece->BezierCp2());
+    }
+    if (!std::all_of(points.begin(), points.end(), finite) ||
+        !std::all_of(numbers.begin(), numbers.end(), [](float x) { return std::isfinite(x); }))
+      return "shape " + std::to_string(piece->ID()) + " has a coordinate that is not a finite number";
+    if (!std::all_of(points.begin(), points.end(), within) ||
+        (!numbers.empty() && double(numbers[0]) > kOffsetCoordinateLimit))
+      return "shape " + std::to_string(piece->ID()) + " lies beyond the drawing's limits";
+  }
+  return std::nullopt;
+}
+
 std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *> &drawn, float distance,
                                                    TPointF directionPoint, bool closed, const TOffsetPen &pen,
                                                    std::vector<int> *sourceLineTypes) {
   using K = TKind;
   if (sourceLineTypes) sourceLineTypes->clear();
-  if (drawn.empty() || !(distance > 0.0f)) return {};
+  if (drawn.empty() || !(distance > 0.0f) || offsetChainRefusal(drawn, distance, directionPoint)) return {};
   std::vector<std::unique_ptr<TQN_Path>> owned;
   const std::vector<const TQN_Path *> oriented = orientPieces(drawn, closed, owned);
-  const float s = chooseSide(oriented, directionPoint, closed);
+  bool copyInside = false;
+  const float s = chooseSide(oriented, directionPoint, closed, &copyInside);
   const double d = distance, sd = d * s;
   const std::vector<const TQN_Path *> pieces = splitCurvesForCopies(oriented, float(sd), owned);
   const std::size_t n = pieces.size();
@@ -493,91 +1145,15 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   const TChainDistance chain(oriented, closed, d);
   std::vector<TElement> guards, raw;
   std::vector<std::vector<double>> cuts, guardCuts;  // guardCuts: where guards cut
+  std::vector<int> rawTwin;                          // see twinsOf
   int rawCount = 0;
-  // What a mitre ran on: the part of P's copy beyond its end e, of N's before its start b,
-  // and its bridges.
-  struct TMitre {
-    std::size_t Corner;
-    TPointD E, B;
-    TCorner At;          // the chain's corner, for its arc
-    TPointD T1, T2;      // the end tangents there
-  };
+  const TChainCopies chainCopies{pieces, closed, d, sd, ctx, unjoined, live};
   for (;;) {
-    copies = unjoined;
-    guards.clear();
-    std::vector<std::vector<TElement>> bridges(m);
-    std::vector<TMitre> mitres;
-    const auto guardCircle = [&](TPointD at) { guards.push_back(arcElement(at, d, 0.0, 2.0 * kPi, -1)); };
-    if (!closed) {
-      for (std::size_t i = 0; i < n; ++i)
-        if (std::optional<TElement> c = copyOf(*pieces[i], -sd, int(i))) guards.push_back(*c);
-      guardCircle(wide(pieces.front()->StartPt()));
-      guardCircle(wide(pieces.back()->EndPt()));
-    }
-    for (std::size_t k = 0; k < m; ++k) {
-      const std::size_t l = (k + 1) % m;
-      if (l == 0 && !closed) break;
-      TElement &P = copies[k], &N = copies[l];
-      const TPointD e = P.end(), b = N.start();
-      const bool adjacent = live[l] == (live[k] + 1) % n;
-      const TCorner rounded = cornerOf(*pieces[live[k]], *pieces[(live[k] + 1) % n], d);
-      const TPointD corner = rounded.At;
-      if (!adjacent) {
-        // Across pieces without a copy (they bend tighter than the distance): from the
-        // offset end of each piece to the next's offset start, round about the convex
-        // corners as the buffer is, else straight; the lines between lie nearer the chain
-        // and are cut away. The corners guard an open chain's copy on the far side.
-        if (!closed)
-          for (std::size_t j = live[k]; j != live[l]; j = (j + 1) % n) guardCircle(wide(pieces[j]->EndPt()));
-        TPointD from = e;
-        for (std::size_t j = live[k]; j != live[l]; j = (j + 1) % n) {
-          const TQN_Path &in = *pieces[j], &out = *pieces[(j + 1) % n];
-          const TCorner about = cornerOf(in, out, d);
-          const TPointD v = about.At;
-          const TPointD tIn = wide(endTangent(in)), tOut = wide(startTangent(out));
-          const TPointD a = v + TPointD{sd * tIn.Y, -sd * tIn.X}, c = v + TPointD{sd * tOut.Y, -sd * tOut.X};
-          // The first corner starts at P's end, the last ends at N's start.
-          const TPointD start = j == live[k] ? e : a, stop = (j + 1) % n == live[l] ? b : c;
-          if (dist(from, start) > 1e-9) bridges[k].push_back(lineElement(from, start, P.Source));
-          if (dist(start, stop) > 1e-9) {
-            if (convexCorner(in, out, start, stop, sd))
-              roundJoin(about, start, stop, tIn, tOut, P.Source, bridges[k]);
-            else
-              bridges[k].push_back(lineElement(start, stop, P.Source));
-          }
-          from = stop;
-        }
-        if (dist(from, b) > 1e-9) bridges[k].push_back(lineElement(from, b, P.Source));
-        continue;
-      }
-      // Copies that end within a speck of each other (pieces that meet on one tangent) are
-      // carried across by a line that the result leaves out.
-      const double gap = dist(e, b);
-      if (gap <= 1e-9) continue;
-      if (gap < kSpeck) {
-        bridges[k].push_back(lineElement(e, b, P.Source));
-        continue;
-      }
-      const TPointD t1 = wide(endTangent(*pieces[live[k]])), t2 = wide(startTangent(*pieces[live[l]]));
-      if (convexCorner(*pieces[live[k]], *pieces[live[l]], e, b, sd)) {
-        if (roundCorner[k]) {
-          roundJoin(rounded, e, b, t1, t2, P.Source, bridges[k]);
-        } else if (joinConvex(P, N, rounded, t1, t2, ctx, bridges[k])) {
-          mitres.push_back({k, e, b, rounded, t1, t2});
-        }
-      } else {
-        if (!closed) guardCircle(corner);
-        // Copies that meet on nearly one tangent overlap by a hair and need not cross at all:
-        // the one before is cut back to beside the next one's start (or that start moved up
-        // beside its end), so that the copy does not turn back on itself there. What is cut
-        // off is no longer than the overlap, below what a copy may leave open.
-        if (gap <= kHair && dot(t1, t2) > 0.99 && !mayMeet(P, N)) {
-          if (const std::optional<double> u = footTime(P, b)) P = P.part(0.0, *u);
-          else if (const std::optional<double> v = footTime(N, e)) N = N.part(*v, 1.0);
-        }
-        if (dist(P.end(), N.start()) > 1e-9) bridges[k].push_back(lineElement(P.end(), N.start(), P.Source));
-      }
-    }
+    TJoined joined = joinCorners(chainCopies, roundCorner);
+    copies = std::move(joined.Copies);
+    guards = std::move(joined.Guards);
+    const std::vector<std::vector<TElement>> &bridges = joined.Bridges;
+    const std::vector<TMitre> &mitres = joined.Mitres;
     raw.clear();
     std::vector<int> copyAt(m), bridgesAt(m);  // where each copy and its bridges lie in raw
     for (std::size_t k = 0; k < m; ++k) {
@@ -586,51 +1162,16 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
       bridgesAt[k] = int(raw.size());
       for (const TElement &el : bridges[k]) raw.push_back(el);
     }
-    if (m == 0) {
-      // No piece has a copy (each bends tighter than the distance): an open chain's copy is
-      // what goes round its convex corners, guarded by the circles about the others.
-      for (std::size_t j = 0; j + 1 < n; ++j) {
-        const TQN_Path &in = *pieces[j], &out = *pieces[j + 1];
-        const TCorner about = cornerOf(in, out, d);
-        const TPointD v = about.At;
-        const TPointD tIn = wide(endTangent(in)), tOut = wide(startTangent(out));
-        const TPointD a = v + TPointD{sd * tIn.Y, -sd * tIn.X}, c = v + TPointD{sd * tOut.Y, -sd * tOut.X};
-        if (dist(a, c) > 1e-9 && convexCorner(in, out, a, c, sd)) roundJoin(about, a, c, tIn, tOut, int(j), raw);
-        else guardCircle(v);
-      }
-    }
+    if (m == 0) roundCornersWithoutCopies(chainCopies, raw, guards);
     rawCount = int(raw.size());
-    // The arcs the mitred corners would be rounded by: a mitre whose leg crosses another
-    // corner's arc would, once that corner is rounded, run across the copy there, so it is
-    // rounded at once (else corners rounded one after another would take a pass each).
+    dropTwins(guards);
+    rawTwin = twinsOf(raw);
     const std::size_t ghostFrom = guards.size();
-    std::vector<std::size_t> ghostCorner;
-    for (const TMitre &mt : mitres) {
-      std::vector<TElement> arc;
-      roundJoin(mt.At, mt.E, mt.B, mt.T1, mt.T2, -1, arc);
-      for (const TElement &el : arc) {
-        guards.push_back(el);
-        ghostCorner.push_back(mt.Corner);
-      }
-    }
-    // The legs of each mitre as time ranges on the raw elements, with the corner they
-    // belong to and the way they reach along the chain: P's copy run on beyond its end
-    // ahead (+1), N's run back before its start behind (-1), the bridges both ways (0).
-    struct TLeg {
-      double U0, U1;
-      std::size_t Corner;
-      int Toward;
-    };
-    std::vector<std::vector<TLeg>> legs(static_cast<std::size_t>(rawCount));
-    for (const TMitre &mt : mitres) {
-      const std::size_t k = mt.Corner, l = (k + 1) % m;
-      const TElement &P = raw[std::size_t(copyAt[k])], &N = raw[std::size_t(copyAt[l])];
-      const double uE = timeNear(P, mt.E), vB = timeNear(N, mt.B);
-      if (uE < 1.0 - 1e-9) legs[std::size_t(copyAt[k])].push_back({uE, 1.0, k, 1});
-      if (vB > 1e-9) legs[std::size_t(copyAt[l])].push_back({0.0, vB, k, -1});
-      for (int i = bridgesAt[k]; i < bridgesAt[k] + int(bridges[k].size()); ++i)
-        legs[std::size_t(i)].push_back({0.0, 1.0, k, 0});
-    }
+    const std::vector<std::size_t> ghostCorner = addGhostArcs(mitres, guards);
+    const std::vector<std::vector<TLeg>> legs = mitreLegs(raw, mitres, copyAt, bridgesAt, bridges);
+    // A mitre's leg is looked at on its own element.
+    for (std::size_t i = 0; i < rawTwin.size(); ++i)
+      if (rawTwin[i] >= 0 && (!legs[i].empty() || !legs[std::size_t(rawTwin[i])].empty())) rawTwin[i] = -1;
     // Whether a raw element is one of those a corner joins (its copies and bridges).
     const auto ofCorner = [&](int element, std::size_t k) {
       const std::size_t l = (k + 1) % m;
@@ -673,7 +1214,8 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     // 3. The raw copy cut at its own crossings (and at the guards), found through a grid of
     // its flattened pieces and settled on the elements.
     std::vector<TFlat> flats;
-    for (int i = 0; i < rawCount; ++i) flatten(raw[std::size_t(i)], i, flats);
+    for (int i = 0; i < rawCount; ++i)
+      if (rawTwin[std::size_t(i)] < 0) flatten(raw[std::size_t(i)], i, flats);
     const std::size_t rawFlats = flats.size();
     for (std::size_t g = 0; g < guards.size(); ++g) flatten(guards[g], -1 - int(g), flats);
     std::vector<TRectF> boxes;
@@ -834,229 +1376,24 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
       if (rejected[k]) roundCorner[k] = true;
   }
 
-  // 4. Of the stretches between cuts, those that keep the distance from the chain.
-  // A closed chain's outline as a polygon (arcs and curves at 16 points): a copy on the
-  // pointer's side lies inside it where the pointer does, outside where it does not.
-  std::vector<TPointD> outline;
-  if (closed)
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::optional<TElement> el = copyOf(*pieces[i], 0.0, int(i))) {
-        const int steps = el->Kind == K::Line ? 1 : 16;
-        for (int k = 0; k < steps; ++k) outline.push_back(el->at(double(k) / steps));
-      }
-  // Its edges (each by the point it ends at) in a grid: a point is tested against those
-  // that the row of cells across the outline at its height holds, which take in every edge
-  // that spans that height.
-  TRectGrid outlineGrid;
-  double outlineLeft = 0.0, outlineRight = 0.0;
-  if (!outline.empty()) {
-    std::vector<TRectF> edgeBoxes;
-    outlineLeft = outlineRight = outline.front().X;
-    for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
-      const TPointD a = outline[i], c = outline[j];
-      edgeBoxes.push_back(boxOf(std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)));
-      outlineLeft = std::min(outlineLeft, a.X);
-      outlineRight = std::max(outlineRight, a.X);
-    }
-    outlineGrid.Clear(TRectGrid::chooseCellSize(edgeBoxes));
-    for (std::size_t i = 0; i < edgeBoxes.size(); ++i) outlineGrid.insert(int(i), edgeBoxes[i]);
-  }
-  std::vector<int> edgesNear;
-  const auto insideOutline = [&](TPointD p) {
-    bool in = false;
-    outlineGrid.query(boxOf(outlineLeft, p.Y, outlineRight, p.Y), 0.0f, edgesNear);
-    for (const int e : edgesNear) {
-      const std::size_t i = std::size_t(e), j = i > 0 ? i - 1 : outline.size() - 1;
-      const TPointD a = outline[i], c = outline[j];
-      if ((a.Y > p.Y) != (c.Y > p.Y) && p.X < a.X + (c.X - a.X) * (p.Y - a.Y) / (c.Y - a.Y)) in = !in;
-    }
-    return in;
-  };
-  const bool pointerInside = outline.size() >= 3 && insideOutline(wide(directionPoint));
-  // Copies of lines and arcs keep the distance from lines and arcs within rounding; a
-  // curve's copy strays from its exact parallel, and a crossing with it as far.
-  constexpr double kRounding = 2e-5;
-  std::vector<TStretch> kept;
-  for (int id = 0; id < rawCount; ++id) {
-    const TElement &el = raw[std::size_t(id)];
-    std::vector<double> &at = cuts[std::size_t(id)];
-    at.push_back(0.0);
-    at.push_back(1.0);
-    std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end(), [](double x, double y) { return y - x <= 1e-9; }), at.end());
-    at.back() = 1.0;
-    const double len = el.length();
-    for (std::size_t c = 0; c + 1 < at.size(); ++c) {
-      const double u0 = at[c], u1 = at[c + 1];
-      // A stretch between cuts lies at the distance or nearer all along, but where the copy
-      // passes into the reach of a piece no part of the raw copy bounds (a round end about
-      // a corner where the copies overlap), it is cut where it does.
-      const auto keepsAt = [&](double u) {
-        return chain.keeps(el.at(u), d, el.Kind == K::Cubic ? kNearer : kRounding, kNearer);
-      };
-      // Evenly, and close to an end of the element or a guard's cut, where its copy may run
-      // along the reach of another piece a hair before it leaves it, or where a guard (a
-      // curve's copy on the far side, which strays from its exact parallel) crosses it a
-      // little off the exact point (not close to a crossing of two copies, where both may lie
-      // within the allowance of the distance).
-      const int even = std::clamp(int(len * (u1 - u0) / d) + 2, 2, 32);
-      const auto guardCut = [&](double u) {
-        const std::vector<double> &g = guardCuts[std::size_t(id)];
-        return std::any_of(g.begin(), g.end(), [&](double x) { return std::fabs(x - u) <= 1e-9; });
-      };
-      const bool guardAtStart = guardCut(u0), guardAtEnd = guardCut(u1);
-      const bool atStart = u0 == 0.0 || guardAtStart, atEnd = u1 == 1.0 || guardAtEnd;
-      const int samples = even + (atStart ? 1 : 0) + (atEnd ? 1 : 0);
-      // A fiftieth of the stretch in from an element's end; from a guard's cut, a few
-      // thousandths of a millimetre.
-      const double nearGuard = std::min(0.02, kNearEnd / std::max(len * (u1 - u0), 1e-12));
-      const auto timeOf = [&](int k) {
-        if (atStart && k == 0) return u0 + (u1 - u0) * (guardAtStart ? nearGuard : 0.02);
-        if (atEnd && k == samples - 1) return u1 - (u1 - u0) * (guardAtEnd ? nearGuard : 0.02);
-        return u0 + (u1 - u0) * (k - (atStart ? 1 : 0) + 0.5) / even;
-      };
-      double from = u0;
-      bool status = keepsAt(timeOf(0));
-      const auto finish = [&](double to) {
-        if (status && outline.size() >= 3) status = insideOutline(el.at((from + to) / 2.0)) == pointerInside;
-        if (status && to > from) kept.push_back({id, from, to, el.at(from), el.at(to)});
-      };
-      for (int k = 1; k < samples; ++k) {
-        const bool now = keepsAt(timeOf(k));
-        if (now == status) continue;
-        double lo = timeOf(k - 1), hi = timeOf(k);
-        for (int step = 0; step < 40; ++step) {
-          const double mid = (lo + hi) / 2.0;
-          (keepsAt(mid) == status ? lo : hi) = mid;
-        }
-        const double at = (lo + hi) / 2.0;
-        const bool keptBefore = status;
-        finish(at);
-        status = !keptBefore;
-        from = at;
-      }
-      finish(u1);
-    }
-  }
-  // Lines that lie along one another (mitres that reach past each other on one line) leave
-  // the same stretch twice, cut at the same points: it is kept once. Two that run along
-  // one another the opposite ways lie on a seam of no width, where the buffer's two sides
-  // touch (down the middle of a notch as wide as twice the distance): neither is kept.
-  {
-    std::vector<std::pair<double, std::size_t>> lines;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      if (raw[std::size_t(kept[i].Element)].Kind == K::Line) lines.emplace_back(kept[i].From.X + kept[i].To.X, i);
-    std::sort(lines.begin(), lines.end());
-    constexpr double kSame = 1e-7, kSeam = kAlong;
-    std::vector<bool> drop(kept.size(), false);
-    for (std::size_t a = 0; a < lines.size(); ++a)
-      for (std::size_t c = a + 1; c < lines.size() && lines[c].first - lines[a].first <= 2.0 * kSeam; ++c) {
-        const std::size_t i = lines[a].second, j = lines[c].second;
-        const TStretch &x = kept[i], &y = kept[j];
-        if (drop[i] || drop[j]) continue;
-        if (dist(x.From, y.From) <= kSame && dist(x.To, y.To) <= kSame) {
-          drop[std::max(i, j)] = true;
-        } else if (dist(x.From, y.To) <= kSeam && dist(x.To, y.From) <= kSeam && dist(x.From, x.To) > kSeam) {
-          drop[i] = true;
-          drop[j] = true;
-        }
-      }
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      if (!drop[i]) kept[w++] = kept[i];
-    kept.resize(w);
-  }
+  // 4. Of the stretches between cuts, those that keep the distance from the chain, on the
+  // side chosen above: whether the pointer lies inside a closed chain is decided there
+  // alone (near a large arc a coarser outline's chord would put it on the other side).
+  TRawCopy rawCopy{std::move(raw), std::move(cuts), std::move(guardCuts), std::move(rawTwin), closed};
+  std::optional<TOutline> outline;
+  if (closed) outline.emplace(pieces);
+  if (outline && !outline->usable()) outline.reset();
+  // (A chain of one piece closed on itself: on its outline here.)
+  const bool inside = oriented.size() >= 2 ? copyInside : outline && outline->inside(wide(directionPoint));
+  std::vector<TStretch> kept = keptStretches(rawCopy, chain, d, outline ? &*outline : nullptr, inside);
+  dropRepeatedLines(rawCopy, kept);
   if (kept.empty()) return {};
-
-  // 5. The stretches linked end to start. Where one ends at a crossing, it goes on along
-  // the other element that starts there (a loop left between lies nearer than the distance,
-  // or within the allowance of it); else along its own element into the next.
-  const std::size_t count = kept.size();
-  const auto nextElement = [&](int id) { return id + 1 < rawCount ? id + 1 : (closed ? 0 : -1); };
-  const auto runsOnInto = [&](std::size_t i, std::size_t j) {
-    const TStretch &a = kept[i], &b = kept[j];
-    if (a.U1 < 1.0) return b.Element == a.Element && b.U0 == a.U1;
-    return b.U0 == 0.0 && b.Element == nextElement(a.Element);
-  };
-  std::vector<std::pair<double, std::size_t>> byX;
-  for (std::size_t j = 0; j < count; ++j) byX.emplace_back(kept[j].From.X, j);
-  std::sort(byX.begin(), byX.end());
-  // Ends meet starts exactly where they share a cut or an element's end; a crossing that
-  // the elements themselves could not settle leaves its points up to twice the sag apart,
-  // and is looked at only for ends that found no exact partner.
-  const auto nearestStart = [&](std::size_t i, bool otherThanOwn, double tol) {
-    const TPointD to = kept[i].To;
-    int best = -1;
-    double bestGap = tol;
-    for (auto it = std::lower_bound(byX.begin(), byX.end(), std::pair(to.X - tol, std::size_t(0)));
-         it != byX.end() && it->first <= to.X + tol; ++it) {
-      const std::size_t j = it->second;
-      if (kept[j].HasPrevious) continue;
-      // Through a crossing only onto a stretch that starts at a cut of its own element.
-      if (otherThanOwn && (kept[j].U0 == 0.0 || runsOnInto(i, j))) continue;
-      const double gap = dist(to, kept[j].From);
-      if (gap <= bestGap && (j != i || gap < 1e-9)) {
-        best = int(j);
-        bestGap = gap;
-      }
-    }
-    return best;
-  };
-  const auto link = [&](std::size_t i, int next) {
-    if (next < 0) return;
-    kept[i].Next = next;
-    kept[std::size_t(next)].HasPrevious = true;
-  };
-  constexpr double kExact = 1e-6;
-  for (const double tol : {kExact, 2.0 * kSag})
-    for (std::size_t i = 0; i < count; ++i)
-      if (kept[i].Next < 0 && kept[i].U1 < 1.0) link(i, nearestStart(i, true, tol));
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t j = (i + 1) % count;
-    if (kept[i].Next < 0 && !kept[j].HasPrevious && runsOnInto(i, j) && (j != i || closed)) link(i, int(j));
-  }
-  for (const double tol : {kExact, 2.0 * kSag})
-    for (std::size_t i = 0; i < count; ++i)
-      if (kept[i].Next < 0) link(i, nearestStart(i, false, tol));
-
-  // 6. The copy: an open chain's stretches from where each starts, then the rings; of a
-  // closed chain, its rings (only where none closes, the stretches there are). A ring that
-  // encloses less than 0.01 mm² is a sliver between copies that touch, and is left out.
-  std::vector<std::vector<std::size_t>> runs, rings;
-  std::vector<bool> used(count, false);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (kept[i].HasPrevious) continue;
-    runs.emplace_back();
-    for (int k = int(i); k >= 0 && !used[std::size_t(k)]; k = kept[std::size_t(k)].Next) {
-      used[std::size_t(k)] = true;
-      runs.back().push_back(std::size_t(k));
-    }
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (used[i]) continue;
-    std::vector<std::size_t> ring;
-    double twiceArea = 0.0;
-    const TPointD origin = kept[i].From;
-    for (int k = int(i); k >= 0 && !used[std::size_t(k)]; k = kept[std::size_t(k)].Next) {
-      used[std::size_t(k)] = true;
-      ring.push_back(std::size_t(k));
-      const TStretch &st = kept[std::size_t(k)];
-      const TElement &el = raw[std::size_t(st.Element)];
-      for (int step = 0; step < 8; ++step) {
-        const TPointD p = el.at(st.U0 + (st.U1 - st.U0) * step / 8.0) - origin,
-                      q = el.at(st.U0 + (st.U1 - st.U0) * (step + 1) / 8.0) - origin;
-        twiceArea += cross(p, q);
-      }
-    }
-    if (std::fabs(twiceArea) >= 0.02) rings.push_back(std::move(ring));
-  }
-  std::vector<std::vector<std::size_t>> out = rings;
-  if (!closed || rings.empty()) {
-    out = runs;
-    out.insert(out.end(), rings.begin(), rings.end());
-  }
+  // 5. The stretches linked end to start, 6. into runs and rings.
+  linkStretches(rawCopy, kept);
+  const std::vector<std::pair<std::vector<std::size_t>, bool>> out = runsAndRings(rawCopy, kept);
   std::vector<std::unique_ptr<TQN_Path>> result;
-  for (const std::vector<std::size_t> &run : out)
+  for (const auto &[run, ring] : out) {
+    std::vector<TElement> parts;
     for (std::size_t r = 0; r < run.size();) {
       // Stretches of one element that follow each other make one shape.
       const TStretch &first = kept[run[r]];
@@ -1064,11 +1401,16 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
       std::size_t e = r + 1;
       while (e < run.size() && kept[run[e]].Element == first.Element && kept[run[e]].U0 == u1) u1 = kept[run[e++]].U1;
       r = e;
-      const TElement part = raw[std::size_t(first.Element)].part(first.U0, u1);
-      if (part.length() < kSpeck && dist(part.start(), part.end()) < kSpeck) continue;
+      parts.push_back(rawCopy.Elements[std::size_t(first.Element)].part(first.U0, u1));
+    }
+    dropSlivers(parts, ring);
+    // A run of a single sliver (a stretch left between crossings a hair apart) is none.
+    if (parts.size() == 1 && parts.front().length() < kSliver) continue;
+    for (const TElement &part : parts) {
       result.push_back(shapeOf(part, pen));
       if (sourceLineTypes) sourceLineTypes->push_back(pieces[std::size_t(part.Source)]->FPalletIndex);
     }
+  }
   return result;
 }
 

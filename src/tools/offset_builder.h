@@ -12,6 +12,8 @@
 // follows a direction point: for a closed chain whether it lies inside, for an open one
 // which side of the piece nearest to it it is on.
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -36,13 +38,24 @@ TOffsetPen offsetPreviewPen(const TEditor &editor);
 // A new shape with the pen (and, with an ID source, a new ID).
 std::unique_ptr<TQN_Path> newOffsetShape(const TOffsetPen &pen);
 
+// How far from the origin (mm) a chain may lie and still be offset: beyond it a float
+// holds no hundredth of a millimetre, and neither the copy nor its joins can be worked out.
+inline constexpr double kOffsetCoordinateLimit = 100000.0;
+
+// Why the builder makes no copy of the chain: a coordinate, the distance or the direction
+// point that is not a finite number, or a piece or a distance beyond
+// kOffsetCoordinateLimit. None where the chain can be offset.
+std::optional<std::string> offsetChainRefusal(const std::vector<TQN_Path *> &pieces, float distance,
+                                              TPointF directionPoint);
+
 // `pieces` run in order, each ending where the next starts (closed: the last ends at the
 // first's start). Returns new shapes in chain order (each offset piece followed by the
 // bridging lines of its join with the next); the pieces are not changed. A piece whose
 // copy would have no length or no radius drops out and its neighbours are joined. With
 // `sourceLineTypes`, it receives for each new shape the line type (palette index) of the
 // piece it copies or follows: a curve's copy may be several shapes and a dropped piece
-// none, so the shapes do not pair with the pieces by position.
+// none, so the shapes do not pair with the pieces by position. A chain
+// `offsetChainRefusal` refuses gives nothing.
 std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *> &pieces, float distance,
                                                    TPointF directionPoint, bool closed, const TOffsetPen &pen,
                                                    std::vector<int> *sourceLineTypes = nullptr);

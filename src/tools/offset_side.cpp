@@ -77,11 +77,13 @@ TPieceSide pieceSide(const TQN_Path &piece, TPointF p) {
   return out;
 }
 
-float chooseSide(const std::vector<const TQN_Path *> &pieces, TPointF dir, bool closed) {
+float chooseSide(const std::vector<const TQN_Path *> &pieces, TPointF dir, bool closed, bool *pointerInside) {
+  if (pointerInside) *pointerInside = false;
   if (closed && pieces.size() >= 2) {
     const std::vector<TPointF> polygon = chainOutlinePolygon(pieces);
     if (polygon.size() <= 2) return 1.0f;
     const bool inside = clip::PointInPolygon(dir, polygon);
+    if (pointerInside) *pointerInside = inside;
     // A copy at a positive distance goes to the left of each piece as seen on the screen:
     // into the outline where it runs counter-clockwise there (a negative shoelace sum with
     // y down). The outline's own turn tells it for any distance, where a test copy of a
@@ -170,6 +172,8 @@ std::vector<const TQN_Path *> orientPieces(const std::vector<TQN_Path *> &pieces
       for (std::size_t k = n - 1; k > 0; --k) best[k - 1] = from[k][std::size_t(best[k])];
     }
   }
+  // No way of the pieces has a finite cost where their ends are no numbers: as drawn.
+  if (best.empty()) best.assign(n, 0);
   std::vector<const TQN_Path *> out;
   for (std::size_t i = 0; i < n; ++i) {
     if (best[i] == 1) {

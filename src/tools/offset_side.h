@@ -30,8 +30,9 @@ TPieceSide pieceSide(const TQN_Path &piece, TPointF p);
 // +1 or -1: the side of the copy, from the direction point. A closed chain is offset
 // toward the inside when the point lies inside it (which side of its pieces that is
 // follows from the way the outline turns); an open chain is offset to the side of the
-// point relative to the piece nearest to it.
-float chooseSide(const std::vector<const TQN_Path *> &pieces, TPointF dir, bool closed);
+// point relative to the piece nearest to it. `inside` receives whether the copy of a
+// closed chain goes inside it: decided here once, on the pieces' fine outline.
+float chooseSide(const std::vector<const TQN_Path *> &pieces, TPointF dir, bool closed, bool *inside = nullptr);
 
 // The pieces, each running the way its ends meet its neighbours: a piece shorter than
 // the sorter's tolerance may come drawn against the chain. Of the two ways of each piece

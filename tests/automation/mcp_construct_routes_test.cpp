@@ -2,6 +2,8 @@
 // (which change nothing), their range checks and what they make.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "automation/mcp_routes.h"
 #include "model/point_helpers.h"
 #include "shell/command_end.h"
@@ -130,6 +132,21 @@ TEST_F(McpConstructTest, SmartOffsetChamferMirrorAndCentreLine) {
   EXPECT_EQ(doc().Count(), before + 5);
   ok("/center_line", R"({"x1":0,"y1":60,"x2":40,"y2":60,"lengthMm":4,"divisions":4,"drawEdges":false})");
   EXPECT_EQ(doc().Count(), before + 8);
+}
+
+// A chain with a coordinate that is no number (a damaged file, a script's slip), handed
+// over in no order as a closed chain, is refused with the reason; nothing is made.
+TEST_F(McpConstructTest, SmartOffsetRefusesAChainWithoutFiniteCoordinates) {
+  TQN_Path *a = addLine({0, 0}, {40, 0});
+  TQN_Path *b = addLine({0, 30}, {std::nanf(""), 30});
+  TQN_Path *c = addLine({40, 0}, {40, 30});
+  TQN_Path *d = addLine({0, 30}, {0, 0});
+  const int before = doc().Count();
+  const TMcpReply r = post("/shapes/offset/smart", R"({"shapeIds":[)" + id(c) + "," + id(a) + "," + id(d) + "," + id(b) +
+                                                      R"(],"directionPoint":{"x":20,"y":15},"distanceMm":3,"closed":true})");
+  EXPECT_NE(r.Body.find("not a finite number"), std::string::npos) << r.Body;
+  EXPECT_EQ(r.Body.find(R"("ok":true)"), std::string::npos) << r.Body;
+  EXPECT_EQ(doc().Count(), before);
 }
 
 // A smart offset's copies keep the line type of the piece each copies, although a strongly

@@ -594,6 +594,41 @@ inline Chain chainFromDescription(const std::string &name, const std::string &te
 }
 
 
+// How long a copy's shape is: a line's or an arc's length, a curve's by 64 chords.
+inline double shapeLength(const TQN_Path &s) {
+  if (s.isKind(TShapeKind::Arc)) return std::fabs(double(s.SweepAngle())) * std::numbers::pi / 180 * s.Width();
+  if (s.isKind(TShapeKind::Line)) return dist(of(s.StartPt()), of(s.EndPt()));
+  const TCubicBezier b{s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()};
+  double total = 0.0;
+  for (int i = 0; i < 64; ++i) total += dist(of(bezierPointAt(b, i / 64.0)), of(bezierPointAt(b, (i + 1) / 64.0)));
+  return total;
+}
+
+// The shapes of a copy shorter than 0.01 mm, as text: none where the chain has none.
+inline std::string slivers(const std::vector<TQN_Path *> &copies) {
+  std::ostringstream out;
+  for (const TQN_Path *s : copies)
+    if (shapeLength(*s) < 0.01)
+      out << " " << shapeLength(*s) << " mm at (" << s->StartPt().X << ", " << s->StartPt().Y << ");";
+  return out.str();
+}
+
+// The copy's shapes as the pieces of a chain, in the order made.
+inline Chain chainOfCopies(const std::vector<TQN_Path *> &copies) {
+  Chain out{"copy", {}, false};
+  for (const TQN_Path *s : copies) {
+    if (s->isKind(TShapeKind::Line)) {
+      out.pieces.push_back(line(of(s->StartPt()), of(s->EndPt())));
+    } else if (s->isKind(TShapeKind::Arc)) {
+      const V c = of(s->Center());
+      out.pieces.push_back(arcAbout(c, s->Width(), angleOf(of(s->StartPt()) - c), s->SweepAngle()));
+    } else {
+      out.pieces.push_back(curve(of(s->StartPt()), of(s->BezierCp1()), of(s->BezierCp2()), of(s->EndPt())));
+    }
+  }
+  return out;
+}
+
 // An editor in which chains are drawn, selected and offset by the offset tool.
 class OffsetChainEditorTest : public test::EditorTest {
  protected:

@@ -14,7 +14,11 @@
 //       what lies inside the region a mitre at a corner adds beyond the round buffer;
 //   (e) nothing of the copy crosses the chain;
 //   (f) the copy on the pointer's side: not at the distance on the other side, a closed
-//       chain's rings inside it or around it as the pointer is.
+//       chain's rings inside it or around it as the pointer is;
+//   (g) a mitre at each corner of two lines on the copy's side whose mitre stands clear:
+//       its legs keep the distance from the whole chain, and no other stretch of the exact
+//       offset nor another corner's mitre enters the region it adds (rounding every corner
+//       would pass (a) to (f)).
 // Every case comes from the seed and its index alone. A failure names the case, the seed,
 // the chain as text and how to repeat it: QUILLON_OFFSET_CASE=<index> runs that case
 // alone, and QUILLON_OFFSET_CASE_PNG=<file> then draws it (chain white, exact offset
@@ -34,6 +38,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -42,6 +48,9 @@
 #include <string>
 #include <vector>
 
+#include "model/bezier.h"
+#include "model/shape.h"
+#include "tools/offset_builder.h"
 #include "tools/offset_chain_checks.h"
 
 namespace quillon {
@@ -117,8 +126,8 @@ struct Pen {
 
 class Generator {
  public:
-  explicit Generator(int index) {
-    std::seed_seq seq{kSeed, std::uint32_t(index)};
+  explicit Generator(int index, std::uint32_t seed = kSeed) {
+    std::seed_seq seq{seed, std::uint32_t(index)};
     rng_.seed(seq);
   }
 
@@ -764,9 +773,66 @@ bool openOffsetExists(GeosCheck &geos, const Chain &chain, const GEOSGeometry *c
   return false;
 }
 
+// The tips of the mitres the copy must reach: at each corner of two lines on the outer
+// side of its turn, the copy's side, where the parallels' lines cross within ten times the
+// distance of their ends, ahead of the one and behind the other, and the mitre stands
+// clear: both legs (from each parallel's end to the tip) keep the distance from the whole
+// chain (and more than 0.01 mm more from the other pieces), and neither a stretch of the exact
+// offset `offset`, the distance about another piece, nor another corner's mitre region
+// comes more than 0.01 mm inside the region between the corner and the legs.
+std::vector<V> mitreTipsAsked(GeosCheck &geos, const Chain &chain, double d, double side,
+                              const GEOSGeometry *offset) {
+  std::vector<V> out;
+  const double sd = d * side;
+  const std::size_t n = chain.pieces.size();
+  for (std::size_t i = 0; i < (chain.closed ? n : n - 1); ++i) {
+    const Piece &before = chain.pieces[i], &after = chain.pieces[(i + 1) % n];
+    if (before.kind != Kind::Line || after.kind != Kind::Line) continue;
+    const V corner = before.at(1), t1 = before.tangent(1), t2 = after.tangent(0);
+    const double turn = cross(t1, t2);
+    if (std::fabs(turn) < 1e-9 || (turn > 0 ? 1.0 : -1.0) != side) continue;
+    const V e = before.offsetAt(1, sd), b = after.offsetAt(0, sd);
+    const V x = e + t1 * (cross(b - e, t2) / turn);
+    if (dist(x, e) > 10 * d || dist(x, b) > 10 * d || dot(x - e, t1) < 0 || dot(x - b, t2) > 0) continue;
+    // From the two pieces the legs keep the distance; from the others more than it (a
+    // notch as wide as twice the distance has its mitres' tips on the seam down its middle,
+    // where the buffer's sides touch).
+    Chain others{"", {}, false};
+    for (std::size_t j = 0; j < n; ++j)
+      if (j != i && j != (i + 1) % n) others.pieces.push_back(chain.pieces[j]);
+    bool clear = true;
+    for (int k = 0; k <= 40 && clear; ++k)
+      for (const V q : {e + (x - e) * (k / 40.0), b + (x - b) * (k / 40.0)})
+        if (nearestOnChain(chain, q).distance < d - 1e-6 ||
+            (!others.pieces.empty() && nearestOnChain(others, q).distance < d + kDistanceTolerance))
+          clear = false;
+    if (!clear || dist(x, e) < 0.02) continue;
+    const GEOSGeometry *region = geos.polygon({corner, e, x, b});
+    const GEOSGeometry *inner = geos.valid(region) ? geos.buffer(region, -0.01) : nullptr;
+    if (!inner || (!geos.empty(inner) && offset && geos.intersects(inner, offset))) continue;
+    // The round parts of the exact offset about the other pieces' ends lie within the
+    // distance of them: the region keeps clear of that.
+    std::vector<std::vector<V>> otherLines;
+    for (const Piece &p : others.pieces) {
+      otherLines.emplace_back();
+      for (int k = 0; k <= 64; ++k) otherLines.back().push_back(p.at(k / 64.0));
+    }
+    if (!otherLines.empty() && geos.intersects(inner, geos.buffer(geos.lines(otherLines), d, 16))) continue;
+    // Nor another corner's mitre (which of two crossing mitres stands is not asked).
+    bool alone = true;
+    for (const std::vector<V> &other : mitreWedges(chain, d, side)) {
+      if (dist(other.front(), corner) < 1e-9) continue;
+      const GEOSGeometry *theirs = geos.polygon(other);
+      if (geos.valid(theirs) && geos.intersects(inner, theirs)) alone = false;
+    }
+    if (alone) out.push_back(x);
+  }
+  return out;
+}
+
 // What a case came to: which checks failed, and how.
 struct Verdict {
-  std::array<bool, 6> failed{};
+  std::array<bool, 7> failed{};
   std::vector<std::string> notes;
   std::vector<V> marks;
   bool any() const { return std::any_of(failed.begin(), failed.end(), [](bool f) { return f; }); }
@@ -868,6 +934,14 @@ Verdict judge(const Case &c, const std::vector<TQN_Path *> &copies, V pointer) {
 
   // (e): the copy crosses the chain.
   if (geos.intersects(copyLines, chainLine)) v.fail(4, "the copy crosses the chain");
+
+  // (g): the mitres that stand clear.
+  for (const V tip : mitreTipsAsked(geos, chain, d, c.side, outside)) {
+    const bool reached = std::any_of(copyLinework.begin(), copyLinework.end(), [&](const std::vector<V> &pts) {
+      return pts.size() > 1 && distanceToPolyline(tip, pts) <= kDistanceTolerance;
+    });
+    if (!reached) v.fail(6, "no mitre to its tip at " + point(tip), tip);
+  }
 
   // (c): a closed chain's copy in simple rings.
   if (chain.closed) {
@@ -1004,7 +1078,7 @@ class OffsetChainPropertyTest : public OffsetChainEditorTest, public ::testing::
 TEST_P(OffsetChainPropertyTest, CopiesHoldTheExactOffsetsInvariants) {
   const int shard = GetParam();
   const std::optional<int> only = caseAskedFor();
-  std::array<int, 6> failures{};
+  std::array<int, 7> failures{};
   int ran = 0, failed = 0;
   for (int index = shard; index < kCases; index += kShards) {
     if (only && index != *only) continue;
@@ -1031,12 +1105,155 @@ TEST_P(OffsetChainPropertyTest, CopiesHoldTheExactOffsetsInvariants) {
     ADD_FAILURE() << describeCase(c, pointer) << notes.str();
   }
   std::printf("offset chain property, shard %d of %d (seed %u): %d cases, %d failed; by check a %d, b %d, c %d, d %d, "
-              "e %d, f %d\n",
+              "e %d, f %d, g %d\n",
               shard, kShards, unsigned(kSeed), ran, failed, failures[0], failures[1], failures[2], failures[3],
-              failures[4], failures[5]);
+              failures[4], failures[5], failures[6]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, OffsetChainPropertyTest, ::testing::Range(0, kShards));
+
+// ----- runs of nearly tangent pieces, copies of copies, hostile chains -----
+
+constexpr std::uint32_t kTangentSeed = 20261218;
+constexpr int kTangentCases = 160;
+
+// An open run of 2 to 6 pieces, each leaving where the one before ends 0 to 3 degrees
+// off its heading (one in four exactly on it): lines, arcs of 5 to 200 mm through 10 to 90
+// degrees, and gentle curves, as a strap's edge runs into its tip.
+Chain nearlyTangentRun(Generator &g) {
+  Pen pen{{}, g.origin(), g.between(0, 360)};
+  const int n = g.count(2, 6);
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && !g.chance(0.25)) pen.turn(g.sign() * g.size(0.02, 3.0));
+    const int kind = g.count(0, 2);
+    const double length = g.size(5.0, 80.0);
+    if (kind == 0) {
+      pen.lineBy(length);
+    } else if (kind == 1) {
+      pen.arc(g.size(5.0, 200.0), g.sign() * g.between(10, 90));
+    } else {
+      const double bend = g.sign() * g.between(10, 60);
+      const V to = pen.at + heading(pen.h + bend / 2) * length;
+      pen.curveTo(pen.at + heading(pen.h) * (length / 3), to - heading(pen.h + bend) * (length / 3), to);
+    }
+  }
+  return {"nearly tangent run", pen.pieces, false};
+}
+
+class OffsetChainTangentPropertyTest : public OffsetChainEditorTest {};
+
+// Each run offset to either side at a distance a user types (0.5 to 6 mm, in mm or inch
+// steps) holds the exact offset's invariants (a) to (g) and has no shape under 0.01 mm;
+// where that side is outside the run (the outer side of its bends and corners), its copy
+// offset again on the same side by another such distance lies at the summed
+// distance from the run within 0.01 mm, with no shape under 0.01 mm, and is as long as the
+// run's own offset at the summed distance within 0.01 mm.
+TEST_F(OffsetChainTangentPropertyTest, NearlyTangentRunsAndCopiesOfCopies) {
+  const std::optional<int> only = caseAskedFor();
+  int failed = 0;
+  for (int index = 0; index < kTangentCases; ++index) {
+    if (only && index != *only) continue;
+    Generator g(index, kTangentSeed);
+    g.setInches(g.chance(0.4));
+    Case c;
+    c.index = index;
+    const auto distance = [&] {
+      const bool inch = g.chance(0.5);
+      double v = inch ? g.oneOf(kInches) * kInch : g.oneOf(kMillimetres);
+      return std::min(v, 6.0);
+    };
+    c.d = distance();
+    c.distanceText = std::to_string(c.d) + " mm";
+    do c.chain = nearlyTangentRun(g);
+    while (!fitToDraw(c.chain));
+    c.side = g.sign();
+    c.clicked = std::size_t(g.count(0, int(c.chain.pieces.size()) - 1));
+    const double d2 = distance();
+    std::ostringstream notes;
+    const V pointer = pointerBeside(c.chain, c.clicked, c.side);
+    const std::vector<TQN_Path *> copies = offsetAsUserAt(c.chain, Drawn::Forward, pointer, c.d);
+    const Verdict v = judge(c, copies, pointer);
+    for (const std::string &n : v.notes) notes << "\n  " << n;
+    if (const std::string s = slivers(copies); !s.empty()) notes << "\n  shapes under 0.01 mm:" << s;
+    // The copy again only where it lies outside: on the outer side of every bend and
+    // every corner of the run (inside a bend the copy of the copy may lose what the copy
+    // at the summed distance loses, and more).
+    bool outside = true;
+    for (std::size_t i = 0; i < c.chain.pieces.size(); ++i) {
+      const Piece &p = c.chain.pieces[i];
+      if (cross(p.tangent(0), p.tangent(1)) * c.side < -1e-9) outside = false;
+      if (i > 0 && cross(c.chain.pieces[i - 1].tangent(1), p.tangent(0)) * c.side < -1e-9) outside = false;
+    }
+    if (!copies.empty() && outside) {
+      // Beyond the copy on the same side, a little farther out than it.
+      const Piece &at = c.chain.pieces[c.clicked];
+      const V beyond = at.at(0.5) + at.normal(0.5) * ((c.d + std::min(1.5, d2 / 2)) * c.side);
+      const Chain copy = chainOfCopies(copies);
+      const std::vector<TQN_Path *> direct = offsetAsUserAt(c.chain, Drawn::Forward, pointer, c.d + d2);
+      double directLength = 0.0;
+      for (const TQN_Path *s : direct) directLength += shapeLength(*s);
+      const std::vector<TQN_Path *> again = offsetAsUserAt(copy, Drawn::Forward, beyond, d2);
+      double againLength = 0.0;
+      for (const TQN_Path *s : again) againLength += shapeLength(*s);
+      const CopyErrors e = copyErrors(c.chain, again, c.d + d2, c.side);
+      if (again.empty()) notes << "\n  the copy offset again by " << d2 << " mm gives nothing";
+      else if (e.worst > kDistanceTolerance)
+        notes << "\n  the copy offset again by " << d2 << " mm: a point " << e.worst << " mm off the summed distance at "
+              << point(e.at);
+      if (const std::string s = slivers(again); !s.empty())
+        notes << "\n  shapes under 0.01 mm in the copy of the copy:" << s;
+      if (!again.empty() && std::fabs(againLength - directLength) > kDistanceTolerance)
+        notes << "\n  the copy of the copy is " << againLength << " mm long, the offset by the summed distance "
+              << directLength << " mm";
+    }
+    if (notes.str().empty()) continue;
+    ++failed;
+    ADD_FAILURE() << "case " << index << " of seed " << kTangentSeed << ": " << c.chain.name << ", d = " << c.d
+                  << " mm, then " << d2 << " mm, " << (c.side > 0 ? "left" : "right") << " of piece " << c.clicked
+                  << "\n  chain: " << describe(c.chain, 10) << notes.str()
+                  << "\n  repeat: QUILLON_OFFSET_CASE=" << index
+                  << " build/tests/quillon_tests --gtest_filter='OffsetChainTangentPropertyTest.*'";
+  }
+  std::printf("nearly tangent runs (seed %u): %d cases, %d failed\n", unsigned(kTangentSeed), kTangentCases, failed);
+}
+
+// The chains of seed 20261217 with one number spoilt (no number, infinite, or far beyond
+// the drawing's limits) in a random piece, closed ones handed over in a shuffled order
+// as the automation interface hands a chain it cannot sort: each is refused with a reason
+// and gives nothing; nothing crashes.
+TEST(OffsetChainHostilePropertyTest, SpoiltChainsAreRefused) {
+  constexpr std::uint32_t kHostileSeed = 20261219;
+  std::mt19937 rng(kHostileSeed);
+  for (int index = 0; index < 300; ++index) {
+    const Case c = makeCase(index);
+    std::vector<std::unique_ptr<TQN_Path>> owned;
+    for (const Piece &p : c.chain.pieces) {
+      auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
+      if (p.kind == Kind::Line) s->drawLinePath(pf(p.p0), pf(p.p3));
+      else if (p.kind == Kind::Curve) s->drawBezierPath(pf(p.p0), pf(p.p1), pf(p.p2), pf(p.p3));
+      else s->drawArcPath(pf(p.c), {float(p.r), float(p.r)}, pf(p.at(0)), pf(p.at(1)), float(p.sweep));
+      owned.push_back(std::move(s));
+    }
+    if (c.chain.closed) std::shuffle(owned.begin(), owned.end(), rng);
+    TQN_Path &spoilt = *owned[std::uniform_int_distribution<std::size_t>(0, owned.size() - 1)(rng)];
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 1e9f};
+    const float x = bad[std::uniform_int_distribution<int>(0, 3)(rng)];
+    const TPointF at = spoilt.isKind(TShapeKind::Arc) ? TPointF{x, spoilt.Center().Y} : TPointF{spoilt.EndPt().X, x};
+    if (spoilt.isKind(TShapeKind::Arc))
+      spoilt.drawArcPath(at, {spoilt.Width(), spoilt.Height()}, spoilt.StartPt(), spoilt.EndPt(), spoilt.SweepAngle());
+    else if (spoilt.isKind(TShapeKind::Line))
+      spoilt.drawLinePath(spoilt.StartPt(), at);
+    else
+      spoilt.drawBezierPath(spoilt.StartPt(), spoilt.BezierCp1(), at, spoilt.EndPt());
+    std::vector<TQN_Path *> chain;
+    for (const auto &s : owned) chain.push_back(s.get());
+    const V pointer = pointerBeside(c.chain, c.clicked, c.side);
+    SCOPED_TRACE("case " + std::to_string(index) + " of seed " + std::to_string(kHostileSeed) + ": " + c.chain.name);
+    EXPECT_TRUE(offsetChainRefusal(chain, float(c.d), pf(pointer)).has_value());
+    EXPECT_TRUE(offsetChain(chain, float(c.d), pf(pointer), c.chain.closed, TOffsetPen{}).empty());
+  }
+}
 
 }  // namespace offset_chain_property_test
 }  // namespace quillon
