@@ -21,6 +21,7 @@
 #include "tools/offset_chain_distance.h"
 #include "tools/offset_elements.h"
 #include "tools/offset_measure.h"
+#include "tools/offset_raw_copy.h"
 #include "tools/offset_side.h"
 
 namespace quillon {
@@ -30,21 +31,14 @@ namespace {
 using namespace offset_elements;
 using namespace offset_measure;
 using namespace offset_side;
+using namespace offset_raw;
 
-// How far a point may come nearer the chain than the distance and still count as at it:
-// a curve's cubic copy strays up to 0.005 mm from its exact parallel.
-constexpr double kNearer = 0.008;
 // Copies and bridges shorter than this are left out of the result (their neighbours meet
 // within it).
 constexpr double kSpeck = 1e-4;
 // Copies that overlap by no more than this at a joint are cut back to meet without
 // turning back on themselves.
 constexpr double kHair = 0.01;
-// Lines whose copies lie within this of one line (their ends rounded to floats) run along
-// one another.
-constexpr double kAlong = 1e-5;
-// How far into a stretch its status is read beside an end or a guard's cut.
-constexpr double kNearEnd = 0.004;
 
 // Whether the curve bends tighter than the signed distance sd toward the side of its copy
 // all along (at 9 times): there its exact parallel runs backward, and every point of it
@@ -265,10 +259,13 @@ std::vector<double> circleMeetsCubic(const TElement &circle, const TElement &cur
 }
 
 // A convex corner between the copies P and N (they part there): where their lines or
-// circles cross nearest the corner within the limit, both run on or are cut back to it (an
-// arc by at most half the corner's turn); a curve is carried along its end tangent by a
-// bridging line, or cut where an arc's circle crosses it. Elsewhere the corner is rounded
-// as the buffer is. The bridges go to `bridges`. True where the corner is mitred.
+// circles cross nearest the corner within the limit, both run on or are cut back to it; a
+// curve is carried along its end tangent by a bridging line, or cut where an arc's circle
+// crosses it. Elsewhere the corner is rounded as the buffer is. The bridges go to
+// `bridges`. True where the corner is mitred.
+// An arc runs on by at most half the corner's turn: where arcs meet nearly on one circle,
+// or a short arc's copy is cut away at a thin outline's corner, their circles cross far
+// round, and an arc run on that far would stand out as a spike or loop beyond the copy.
 bool joinConvex(TElement &P, TElement &N, const TCorner &rounded, TPointD t1, TPointD t2, const TJoinContext &ctx,
                 std::vector<TElement> &bridges) {
   using K = TKind;
@@ -578,88 +575,135 @@ struct TLeg {
   int Toward;
 };
 
-// Each raw element's legs; copyAt and bridgesAt say where each copy and its bridges lie
-// among the raw elements.
-std::vector<std::vector<TLeg>> mitreLegs(const std::vector<TElement> &raw, const std::vector<TMitre> &mitres,
-                                         const std::vector<int> &copyAt, const std::vector<int> &bridgesAt,
-                                         const std::vector<std::vector<TElement>> &bridges) {
-  const std::size_t m = copyAt.size();
-  std::vector<std::vector<TLeg>> legs(raw.size());
-  for (const TMitre &mt : mitres) {
-    const std::size_t k = mt.Corner, l = (k + 1) % m;
-    const TElement &P = raw[std::size_t(copyAt[k])], &N = raw[std::size_t(copyAt[l])];
-    const double uE = timeNear(P, mt.E), vB = timeNear(N, mt.B);
-    if (uE < 1.0 - 1e-9) legs[std::size_t(copyAt[k])].push_back({uE, 1.0, k, 1});
-    if (vB > 1e-9) legs[std::size_t(copyAt[l])].push_back({0.0, vB, k, -1});
-    for (int i = bridgesAt[k]; i < bridgesAt[k] + int(bridges[k].size()); ++i)
-      legs[std::size_t(i)].push_back({0.0, 1.0, k, 0});
+// The raw copy as the joins lay it out: each copy followed by its join's bridges (CopyAt
+// and BridgesAt .. BridgesEnd say where among the elements), the elements that repeat an
+// earlier one, the mitres and each element's legs of them, and the guards; from
+// GhostFrom on, the guards are the arcs the mitred corners would be rounded by
+// (GhostCorner: the corner of each), which cut nothing and are only looked at by the legs.
+struct TLaidOut {
+  std::vector<TElement> Raw;
+  std::vector<int> CopyAt, BridgesAt, BridgesEnd;
+  std::vector<int> Twin;
+  std::vector<TMitre> Mitres;
+  std::vector<std::vector<TLeg>> Legs;
+  std::vector<TElement> Guards;
+  std::size_t GhostFrom = 0;
+  std::vector<std::size_t> GhostCorner;
+};
+
+// Each raw element's legs of the mitres.
+std::vector<std::vector<TLeg>> mitreLegs(const TLaidOut &laid) {
+  const std::size_t m = laid.CopyAt.size();
+  std::vector<std::vector<TLeg>> legs(laid.Raw.size());
+  for (const TMitre &mt : laid.Mitres) {
+    const std::size_t k = mt.Corner, l = (k + 1) % m, p = std::size_t(laid.CopyAt[k]), q = std::size_t(laid.CopyAt[l]);
+    const double uE = timeNear(laid.Raw[p], mt.E), vB = timeNear(laid.Raw[q], mt.B);
+    if (uE < 1.0 - 1e-9) legs[p].push_back({uE, 1.0, k, 1});
+    if (vB > 1e-9) legs[q].push_back({0.0, vB, k, -1});
+    for (int i = laid.BridgesAt[k]; i < laid.BridgesEnd[k]; ++i) legs[std::size_t(i)].push_back({0.0, 1.0, k, 0});
   }
   return legs;
 }
 
-// ----- crossings of the raw copy -----
-
-
-// ----- pieces drawn on one another -----
-
-// Whether two elements are the same to the last bit: copies (or joins, or guards) of
-// pieces drawn on one another, as a line pasted over and over or a stitch line gone back
-// and forth along itself.
-bool sameElement(const TElement &a, const TElement &b) {
-  const auto same = [](TPointD p, TPointD q) { return p.X == q.X && p.Y == q.Y; };
-  if (a.Kind != b.Kind) return false;
-  switch (a.Kind) {
-    case TKind::Line: return same(a.A, b.A) && same(a.B, b.B);
-    case TKind::Arc: return same(a.C, b.C) && a.R == b.R && a.A0 == b.A0 && a.Sweep == b.Sweep;
-    case TKind::Cubic:
-      return same(a.Q[0], b.Q[0]) && same(a.Q[1], b.Q[1]) && same(a.Q[2], b.Q[2]) && same(a.Q[3], b.Q[3]);
+// The copies joined at every corner (those in `roundCorner` rounded) and laid out.
+TLaidOut layOut(const TChainCopies &c, const std::vector<bool> &roundCorner) {
+  TJoined joined = joinCorners(c, roundCorner);
+  const std::size_t m = joined.Copies.size();
+  TLaidOut out;
+  out.CopyAt.resize(m);
+  out.BridgesAt.resize(m);
+  out.BridgesEnd.resize(m);
+  for (std::size_t k = 0; k < m; ++k) {
+    out.CopyAt[k] = int(out.Raw.size());
+    out.Raw.push_back(joined.Copies[k]);
+    out.BridgesAt[k] = int(out.Raw.size());
+    out.Raw.insert(out.Raw.end(), joined.Bridges[k].begin(), joined.Bridges[k].end());
+    out.BridgesEnd[k] = int(out.Raw.size());
   }
-  return false;
+  out.Guards = std::move(joined.Guards);
+  if (m == 0) roundCornersWithoutCopies(c, out.Raw, out.Guards);
+  dropTwins(out.Guards);
+  out.Twin = twinsOf(out.Raw);
+  out.Mitres = std::move(joined.Mitres);
+  out.Legs = mitreLegs(out);
+  // A mitre's leg is looked at on its own element.
+  for (std::size_t i = 0; i < out.Twin.size(); ++i)
+    if (out.Twin[i] >= 0 && (!out.Legs[i].empty() || !out.Legs[std::size_t(out.Twin[i])].empty())) out.Twin[i] = -1;
+  out.GhostFrom = out.Guards.size();
+  out.GhostCorner = addGhostArcs(out.Mitres, out.Guards);
+  return out;
 }
 
-// For each element, an earlier one it is the same as, else -1. Each crosses what the
-// other crosses at the same times, so only the first is cut and kept: hundreds of them
-// would otherwise be paired with each other, every crossing and every stretch hundreds of
-// times.
-std::vector<int> twinsOf(const std::vector<TElement> &els) {
-  std::vector<int> order(els.size()), twin(els.size(), -1);
-  for (std::size_t i = 0; i < els.size(); ++i) order[i] = int(i);
-  const auto key = [&](int i) {
-    const TElement &e = els[std::size_t(i)];
-    const TPointD a = e.start(), z = e.end();
-    return std::tuple(int(e.Kind), a.X, a.Y, z.X, z.Y, i);
+// The corners whose mitre is rounded, decided in one pass over the mitres' legs. A leg
+// that crosses, where the copy may run (at the distance from the chain), a guard, the arc
+// of a corner not beside its own, or a raw element of neither its corner nor the next
+// corner the way it reaches, would cut the copy's side off from itself: a mitre may run
+// across a short neighbour's copy (P's run-on across N's to the copy after it, N's
+// run-back across P's to the copy before it), but P's run-on that meets the copy before P
+// has come round the chain to it.
+std::vector<bool> mitresToRound(const TLaidOut &laid, const TFlatIndex &flats, const TChainDistance &chain,
+                                double d, bool closed) {
+  const std::size_t m = laid.CopyAt.size();
+  std::vector<bool> rejected(m, false);
+  const auto ofCorner = [&](int element, std::size_t k) {
+    const std::size_t l = (k + 1) % m;
+    return element == laid.CopyAt[k] || element == laid.CopyAt[l] ||
+           (element >= laid.BridgesAt[k] && element < laid.BridgesEnd[k]);
   };
-  std::sort(order.begin(), order.end(), [&](int i, int j) { return key(i) < key(j); });
-  for (std::size_t k = 1; k < order.size(); ++k)
-    for (std::size_t f = k; f-- > 0;) {
-      const TElement &a = els[std::size_t(order[f])], &b = els[std::size_t(order[k])];
-      if (a.Kind != b.Kind || a.start().X != b.start().X || a.start().Y != b.start().Y) break;
-      if (twin[std::size_t(order[f])] < 0 && sameElement(a, b)) {
-        twin[std::size_t(order[k])] = order[f];
-        break;
+  const auto nearCorner = [&](int element, const TLeg &leg) {
+    const std::size_t k = leg.Corner;
+    if (ofCorner(element, k)) return true;
+    if (leg.Toward >= 0 && (k + 1 < m || closed) && ofCorner(element, (k + 1) % m)) return true;
+    return leg.Toward <= 0 && (k > 0 || closed) && ofCorner(element, (k + m - 1) % m);
+  };
+  // The arc of a corner beside the leg's own may meet the leg where both run on.
+  const auto cornersNear = [&](std::size_t a, std::size_t b) {
+    const std::size_t gap = a > b ? a - b : b - a;
+    return gap <= 1 || (closed && gap + 1 >= m);
+  };
+  // A crossing at time u on an element with `other` (a raw element; below 0 a guard; with
+  // `ghost`, the corner whose arc it is).
+  const auto crossedAt = [&](int element, double u, int other, bool ghost) {
+    const TPointD x = laid.Raw[std::size_t(element)].at(u);
+    for (const TLeg &leg : laid.Legs[std::size_t(element)])
+      if (u > leg.U0 + 1e-9 && u < leg.U1 - 1e-9 &&
+          (ghost ? !cornersNear(std::size_t(other), leg.Corner) : other < 0 || !nearCorner(other, leg)) &&
+          chain.keeps(x, d, kNearer, kNearer))
+        rejected[leg.Corner] = true;
+  };
+  const std::vector<TFlat> &fl = flats.flats();
+  std::vector<int> near;
+  for (std::size_t i = 0; i < flats.rawFlats(); ++i) {
+    const TFlat &a = fl[i];
+    if (laid.Legs[std::size_t(a.Element)].empty()) continue;
+    flats.near(i, near);
+    for (const int jj : near) {
+      const std::size_t j = std::size_t(jj);
+      const TFlat &b = fl[j];
+      if (j < flats.rawFlats() && (j == i || flats.follow(a, b))) continue;
+      const std::size_t g = std::size_t(-1 - b.Element);
+      const bool ghost = b.Element < 0 && g >= laid.GhostFrom;
+      const TMeeting meeting = meetingOf(a, flats.element(a.Element), b, flats.element(b.Element));
+      if (meeting.Way == TMeeting::TWay::Cross && ghost) {
+        crossedAt(a.Element, meeting.U, int(laid.GhostCorner[g - laid.GhostFrom]), true);
+      } else if (meeting.Way == TMeeting::TWay::Cross) {
+        crossedAt(a.Element, meeting.U, b.Element, false);
+        if (b.Element >= 0) crossedAt(b.Element, meeting.V, a.Element, false);
+      } else if (meeting.Way == TMeeting::TWay::Along && !ghost) {
+        // Lines along one another cross where either ends within the other.
+        const auto endsOn = [&](const TFlat &on, const TFlat &by) {
+          for (const TPointD p : {by.P0, by.P1}) {
+            const double x = fractionAlong(on, p);
+            if (x > 1e-9 && x < 1.0 - 1e-9) crossedAt(on.Element, on.U0 + (on.U1 - on.U0) * x, by.Element, false);
+          }
+        };
+        endsOn(a, b);
+        if (b.Element >= 0) endsOn(b, a);
       }
     }
-  return twin;
+  }
+  return rejected;
 }
-
-// Elements the same as an earlier one (see twinsOf) left out.
-void dropTwins(std::vector<TElement> &els) {
-  const std::vector<int> twin = twinsOf(els);
-  std::size_t w = 0;
-  for (std::size_t g = 0; g < els.size(); ++g)
-    if (twin[g] < 0) els[w++] = els[g];
-  els.resize(w);
-}
-
-// ----- the kept stretches -----
-
-struct TStretch {
-  int Element;
-  double U0, U1;
-  TPointD From, To;
-  int Next = -1;
-  bool HasPrevious = false;
-};
 
 // ----- the copy's parts -----
 
@@ -767,267 +811,32 @@ std::unique_ptr<TQN_Path> shapeOf(const TElement &el, const TOffsetPen &pen) {
   return s;
 }
 
-// A closed chain's outline as a polygon (arcs and curves flattened within the sag), its
-// edges (each by the point it ends at) in a grid: a point is tested against those that the
-// row of cells across the outline at its height holds, which take in every edge that spans
-// that height.
-class TOutline {
- public:
-  explicit TOutline(const std::vector<const TQN_Path *> &pieces) {
-    std::vector<TFlat> flats;
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-      if (std::optional<TElement> el = copyOf(*pieces[i], 0.0, int(i))) {
-        flats.clear();
-        flatten(*el, int(i), flats);
-        for (const TFlat &f : flats) points_.push_back(f.P0);
-      }
-    if (points_.empty()) return;
-    std::vector<TRectF> edgeBoxes;
-    left_ = right_ = points_.front().X;
-    for (std::size_t i = 0, j = points_.size() - 1; i < points_.size(); j = i++) {
-      const TPointD a = points_[i], c = points_[j];
-      edgeBoxes.push_back(boxOf(std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)));
-      left_ = std::min(left_, a.X);
-      right_ = std::max(right_, a.X);
+// The copy's shapes: each run or ring's stretches, those of one element that follow each
+// other as one part, without slivers; a run of a single sliver (a stretch left between
+// crossings a hair apart) is none. With `sourceLineTypes`, the line type of the piece
+// each shape copies or follows.
+std::vector<std::unique_ptr<TQN_Path>> shapesOf(const TRawCopy &raw, const std::vector<TStretch> &kept,
+                                                const std::vector<const TQN_Path *> &pieces, const TOffsetPen &pen,
+                                                std::vector<int> *sourceLineTypes) {
+  std::vector<std::unique_ptr<TQN_Path>> result;
+  for (const auto &[run, ring] : runsAndRings(raw, kept)) {
+    std::vector<TElement> parts;
+    for (std::size_t r = 0; r < run.size();) {
+      const TStretch &first = kept[run[r]];
+      double u1 = first.U1;
+      std::size_t e = r + 1;
+      while (e < run.size() && kept[run[e]].Element == first.Element && kept[run[e]].U0 == u1) u1 = kept[run[e++]].U1;
+      r = e;
+      parts.push_back(raw.Elements[std::size_t(first.Element)].part(first.U0, u1));
     }
-    grid_.Clear(TRectGrid::chooseCellSize(edgeBoxes));
-    for (std::size_t i = 0; i < edgeBoxes.size(); ++i) grid_.insert(int(i), edgeBoxes[i]);
-  }
-  bool usable() const { return points_.size() >= 3; }
-  bool inside(TPointD p) const {
-    bool in = false;
-    grid_.query(boxOf(left_, p.Y, right_, p.Y), 0.0f, near_);
-    for (const int e : near_) {
-      const std::size_t i = std::size_t(e), j = i > 0 ? i - 1 : points_.size() - 1;
-      const TPointD a = points_[i], c = points_[j];
-      if ((a.Y > p.Y) != (c.Y > p.Y) && p.X < a.X + (c.X - a.X) * (p.Y - a.Y) / (c.Y - a.Y)) in = !in;
-    }
-    return in;
-  }
-
- private:
-  std::vector<TPointD> points_;
-  mutable TRectGrid grid_;
-  double left_ = 0.0, right_ = 0.0;
-  mutable std::vector<int> near_;
-};
-
-// The raw copy as the joins and the cut leave it: its elements in chain order (each copy
-// followed by its join's bridges), the times each is cut at, those of them where a guard
-// cuts it, and for each the earlier element it repeats (see twinsOf), else -1.
-struct TRawCopy {
-  std::vector<TElement> Elements;
-  std::vector<std::vector<double>> Cuts, GuardCuts;
-  std::vector<int> Twin;
-  bool Closed = false;
-};
-
-// Of the stretches of the raw copy between its cuts, those that keep the distance d from
-// the chain; of a closed chain (with an outline), those inside it where the copy goes
-// inside, else outside it.
-std::vector<TStretch> keptStretches(TRawCopy &raw, const TChainDistance &chain, double d, const TOutline *outline,
-                                    bool copyInside) {
-  using K = TKind;
-  const int rawCount = int(raw.Elements.size());
-  // Copies of lines and arcs keep the distance from lines and arcs within rounding; a
-  // curve's copy strays from its exact parallel, and a crossing with it as far.
-  constexpr double kRounding = 2e-5;
-  std::vector<TStretch> kept;
-  for (int id = 0; id < rawCount; ++id) {
-    if (raw.Twin[std::size_t(id)] >= 0) continue;
-    const TElement &el = raw.Elements[std::size_t(id)];
-    std::vector<double> &at = raw.Cuts[std::size_t(id)];
-    at.push_back(0.0);
-    at.push_back(1.0);
-    std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end(), [](double x, double y) { return y - x <= 1e-9; }), at.end());
-    at.back() = 1.0;
-    const double len = el.length();
-    for (std::size_t c = 0; c + 1 < at.size(); ++c) {
-      const double u0 = at[c], u1 = at[c + 1];
-      // A stretch between cuts lies at the distance or nearer all along, but where the copy
-      // passes into the reach of a piece no part of the raw copy bounds (a round end about
-      // a corner where the copies overlap), it is cut where it does.
-      const auto keepsAt = [&](double u) {
-        return chain.keeps(el.at(u), d, el.Kind == K::Cubic ? kNearer : kRounding, kNearer);
-      };
-      // Evenly, and close to an end of the element or a guard's cut, where its copy may run
-      // along the reach of another piece a hair before it leaves it, or where a guard (a
-      // curve's copy on the far side, which strays from its exact parallel) crosses it a
-      // little off the exact point (not close to a crossing of two copies, where both may lie
-      // within the allowance of the distance).
-      const int even = std::clamp(int(len * (u1 - u0) / d) + 2, 2, 32);
-      const auto guardCut = [&](double u) {
-        const std::vector<double> &g = raw.GuardCuts[std::size_t(id)];
-        return std::any_of(g.begin(), g.end(), [&](double x) { return std::fabs(x - u) <= 1e-9; });
-      };
-      const bool guardAtStart = guardCut(u0), guardAtEnd = guardCut(u1);
-      const bool atStart = u0 == 0.0 || guardAtStart, atEnd = u1 == 1.0 || guardAtEnd;
-      const int samples = even + (atStart ? 1 : 0) + (atEnd ? 1 : 0);
-      // A fiftieth of the stretch in from an element's end; from a guard's cut, a few
-      // thousandths of a millimetre.
-      const double nearGuard = std::min(0.02, kNearEnd / std::max(len * (u1 - u0), 1e-12));
-      const auto timeOf = [&](int k) {
-        if (atStart && k == 0) return u0 + (u1 - u0) * (guardAtStart ? nearGuard : 0.02);
-        if (atEnd && k == samples - 1) return u1 - (u1 - u0) * (guardAtEnd ? nearGuard : 0.02);
-        return u0 + (u1 - u0) * (k - (atStart ? 1 : 0) + 0.5) / even;
-      };
-      double from = u0;
-      bool status = keepsAt(timeOf(0));
-      const auto finish = [&](double to) {
-        if (status && outline) status = outline->inside(el.at((from + to) / 2.0)) == copyInside;
-        if (status && to > from) kept.push_back({id, from, to, el.at(from), el.at(to)});
-      };
-      for (int k = 1; k < samples; ++k) {
-        const bool now = keepsAt(timeOf(k));
-        if (now == status) continue;
-        double lo = timeOf(k - 1), hi = timeOf(k);
-        for (int step = 0; step < 40; ++step) {
-          const double mid = (lo + hi) / 2.0;
-          (keepsAt(mid) == status ? lo : hi) = mid;
-        }
-        const double at = (lo + hi) / 2.0;
-        const bool keptBefore = status;
-        finish(at);
-        status = !keptBefore;
-        from = at;
-      }
-      finish(u1);
+    dropSlivers(parts, ring);
+    if (parts.size() == 1 && parts.front().length() < kSliver) continue;
+    for (const TElement &part : parts) {
+      result.push_back(shapeOf(part, pen));
+      if (sourceLineTypes) sourceLineTypes->push_back(pieces[std::size_t(part.Source)]->FPalletIndex);
     }
   }
-  return kept;
-}
-
-// Lines that lie along one another (mitres that reach past each other on one line) leave
-// the same stretch twice, cut at the same points: it is kept once. Two that run along one
-// another the opposite ways lie on a seam of no width, where the buffer's two sides touch
-// (down the middle of a notch as wide as twice the distance): neither is kept.
-void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept) {
-  using K = TKind;
-  {
-    std::vector<std::pair<double, std::size_t>> lines;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      if (raw.Elements[std::size_t(kept[i].Element)].Kind == K::Line)
-        lines.emplace_back(kept[i].From.X + kept[i].To.X, i);
-    std::sort(lines.begin(), lines.end());
-    constexpr double kSame = 1e-7, kSeam = kAlong;
-    std::vector<bool> drop(kept.size(), false);
-    for (std::size_t a = 0; a < lines.size(); ++a)
-      for (std::size_t c = a + 1; c < lines.size() && lines[c].first - lines[a].first <= 2.0 * kSeam; ++c) {
-        const std::size_t i = lines[a].second, j = lines[c].second;
-        const TStretch &x = kept[i], &y = kept[j];
-        if (drop[i] || drop[j]) continue;
-        if (dist(x.From, y.From) <= kSame && dist(x.To, y.To) <= kSame) {
-          drop[std::max(i, j)] = true;
-        } else if (dist(x.From, y.To) <= kSeam && dist(x.To, y.From) <= kSeam && dist(x.From, x.To) > kSeam) {
-          drop[i] = true;
-          drop[j] = true;
-        }
-      }
-    std::size_t w = 0;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      if (!drop[i]) kept[w++] = kept[i];
-    kept.resize(w);
-  }
-}
-
-// The stretches linked end to start. Where one ends at a crossing, it goes on along
-// the other element that starts there (a loop left between lies nearer than the distance,
-// or within the allowance of it); else along its own element into the next.
-void linkStretches(const TRawCopy &raw, std::vector<TStretch> &kept) {
-  const int rawCount = int(raw.Elements.size());
-  const bool closed = raw.Closed;
-  const std::size_t count = kept.size();
-  const auto nextElement = [&](int id) { return id + 1 < rawCount ? id + 1 : (closed ? 0 : -1); };
-  const auto runsOnInto = [&](std::size_t i, std::size_t j) {
-    const TStretch &a = kept[i], &b = kept[j];
-    if (a.U1 < 1.0) return b.Element == a.Element && b.U0 == a.U1;
-    return b.U0 == 0.0 && b.Element == nextElement(a.Element);
-  };
-  std::vector<std::pair<double, std::size_t>> byX;
-  for (std::size_t j = 0; j < count; ++j) byX.emplace_back(kept[j].From.X, j);
-  std::sort(byX.begin(), byX.end());
-  // Ends meet starts exactly where they share a cut or an element's end; a crossing that
-  // the elements themselves could not settle leaves its points up to twice the sag apart,
-  // and is looked at only for ends that found no exact partner.
-  const auto nearestStart = [&](std::size_t i, bool otherThanOwn, double tol) {
-    const TPointD to = kept[i].To;
-    int best = -1;
-    double bestGap = tol;
-    for (auto it = std::lower_bound(byX.begin(), byX.end(), std::pair(to.X - tol, std::size_t(0)));
-         it != byX.end() && it->first <= to.X + tol; ++it) {
-      const std::size_t j = it->second;
-      if (kept[j].HasPrevious) continue;
-      // Through a crossing only onto a stretch that starts at a cut of its own element.
-      if (otherThanOwn && (kept[j].U0 == 0.0 || runsOnInto(i, j))) continue;
-      const double gap = dist(to, kept[j].From);
-      if (gap <= bestGap && (j != i || gap < 1e-9)) {
-        best = int(j);
-        bestGap = gap;
-      }
-    }
-    return best;
-  };
-  const auto link = [&](std::size_t i, int next) {
-    if (next < 0) return;
-    kept[i].Next = next;
-    kept[std::size_t(next)].HasPrevious = true;
-  };
-  constexpr double kExact = 1e-6;
-  for (const double tol : {kExact, 2.0 * kSag})
-    for (std::size_t i = 0; i < count; ++i)
-      if (kept[i].Next < 0 && kept[i].U1 < 1.0) link(i, nearestStart(i, true, tol));
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t j = (i + 1) % count;
-    if (kept[i].Next < 0 && !kept[j].HasPrevious && runsOnInto(i, j) && (j != i || closed)) link(i, int(j));
-  }
-  for (const double tol : {kExact, 2.0 * kSag})
-    for (std::size_t i = 0; i < count; ++i)
-      if (kept[i].Next < 0) link(i, nearestStart(i, false, tol));
-
-}
-
-// The copy: an open chain's stretches from where each starts, then the rings; of a
-// closed chain, its rings (only where none closes, the stretches there are), each with
-// whether it closes. A ring that encloses less than 0.01 mm² is a sliver between copies
-// that touch, and is left out.
-std::vector<std::pair<std::vector<std::size_t>, bool>> runsAndRings(const TRawCopy &raw,
-                                                                      const std::vector<TStretch> &kept) {
-  const bool closed = raw.Closed;
-  const std::size_t count = kept.size();
-  std::vector<std::vector<std::size_t>> runs, rings;
-  std::vector<bool> used(count, false);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (kept[i].HasPrevious) continue;
-    runs.emplace_back();
-    for (int k = int(i); k >= 0 && !used[std::size_t(k)]; k = kept[std::size_t(k)].Next) {
-      used[std::size_t(k)] = true;
-      runs.back().push_back(std::size_t(k));
-    }
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (used[i]) continue;
-    std::vector<std::size_t> ring;
-    double twiceArea = 0.0;
-    const TPointD origin = kept[i].From;
-    for (int k = int(i); k >= 0 && !used[std::size_t(k)]; k = kept[std::size_t(k)].Next) {
-      used[std::size_t(k)] = true;
-      ring.push_back(std::size_t(k));
-      const TStretch &st = kept[std::size_t(k)];
-      const TElement &el = raw.Elements[std::size_t(st.Element)];
-      for (int step = 0; step < 8; ++step) {
-        const TPointD p = el.at(st.U0 + (st.U1 - st.U0) * step / 8.0) - origin,
-                      q = el.at(st.U0 + (st.U1 - st.U0) * (step + 1) / 8.0) - origin;
-        twiceArea += cross(p, q);
-      }
-    }
-    if (std::fabs(twiceArea) >= 0.02) rings.push_back(std::move(ring));
-  }
-  std::vector<std::pair<std::vector<std::size_t>, bool>> out;  // each run or ring, and whether it closes
-  if (!closed || rings.empty())
-    for (std::vector<std::size_t> &run : runs) out.emplace_back(std::move(run), false);
-  for (std::vector<std::size_t> &ring : rings) out.emplace_back(std::move(ring), true);
-  return out;
+  return result;
 }
 
 }  // namespace
@@ -1108,7 +917,6 @@ std::optional<std::string> offsetChainRefusal(const std::vector<TQN_Path *> &pie
 std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *> &drawn, float distance,
                                                    TPointF directionPoint, bool closed, const TOffsetPen &pen,
                                                    std::vector<int> *sourceLineTypes) {
-  using K = TKind;
   if (sourceLineTypes) sourceLineTypes->clear();
   if (drawn.empty() || !(distance > 0.0f) || offsetChainRefusal(drawn, distance, directionPoint)) return {};
   std::vector<std::unique_ptr<TQN_Path>> owned;
@@ -1134,284 +942,49 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   // 2. Each corner joined: convex corners by a mitre or a run-on within the limit, else
   // round; elsewhere a line straight across, which the cut below leaves out with the rest
   // of the copy that comes nearer the chain than the distance. An open chain's copy is also
-  // cut where it meets the buffer's far side: the copies on the other side and the circles
-  // of the distance about the chain's ends and its corners on that side.
-  //
-  // A mitre stands only where what it runs on beyond the round buffer crosses no other
-  // part of the raw copy (it would cut the copy's side off from itself); else its corner
-  // is rounded as the buffer is and the copy is joined again.
-  std::vector<bool> roundCorner(m, false);
-  const std::vector<TElement> unjoined = copies;
+  // guarded where it meets the buffer's far side. A mitre whose legs would cut the copy
+  // off from itself is rounded, and the copy joined again. The arcs the mitres would be
+  // rounded by are looked at from the start, so one pass settles nearly every chain; a
+  // rounded corner's arc that only touches a standing mitre where its end lies on the
+  // mitre's line (a notch exactly twice the distance wide, its copies running down one
+  // line) is found as it is joined, and takes one pass more.
   const TChainDistance chain(oriented, closed, d);
-  std::vector<TElement> guards, raw;
-  std::vector<std::vector<double>> cuts, guardCuts;  // guardCuts: where guards cut
-  std::vector<int> rawTwin;                          // see twinsOf
-  int rawCount = 0;
-  const TChainCopies chainCopies{pieces, closed, d, sd, ctx, unjoined, live};
-  for (;;) {
-    TJoined joined = joinCorners(chainCopies, roundCorner);
-    copies = std::move(joined.Copies);
-    guards = std::move(joined.Guards);
-    const std::vector<std::vector<TElement>> &bridges = joined.Bridges;
-    const std::vector<TMitre> &mitres = joined.Mitres;
-    raw.clear();
-    std::vector<int> copyAt(m), bridgesAt(m);  // where each copy and its bridges lie in raw
-    for (std::size_t k = 0; k < m; ++k) {
-      copyAt[k] = int(raw.size());
-      raw.push_back(copies[k]);
-      bridgesAt[k] = int(raw.size());
-      for (const TElement &el : bridges[k]) raw.push_back(el);
-    }
-    if (m == 0) roundCornersWithoutCopies(chainCopies, raw, guards);
-    rawCount = int(raw.size());
-    dropTwins(guards);
-    rawTwin = twinsOf(raw);
-    const std::size_t ghostFrom = guards.size();
-    const std::vector<std::size_t> ghostCorner = addGhostArcs(mitres, guards);
-    const std::vector<std::vector<TLeg>> legs = mitreLegs(raw, mitres, copyAt, bridgesAt, bridges);
-    // A mitre's leg is looked at on its own element.
-    for (std::size_t i = 0; i < rawTwin.size(); ++i)
-      if (rawTwin[i] >= 0 && (!legs[i].empty() || !legs[std::size_t(rawTwin[i])].empty())) rawTwin[i] = -1;
-    // Whether a raw element is one of those a corner joins (its copies and bridges).
-    const auto ofCorner = [&](int element, std::size_t k) {
-      const std::size_t l = (k + 1) % m;
-      return element == copyAt[k] || element == copyAt[l] ||
-             (element >= bridgesAt[k] && element < bridgesAt[k] + int(bridges[k].size()));
-    };
-    // Or of the next corner the way the leg reaches: a mitre may run across a short
-    // neighbour's copy, P's run-on across N's to the copy after it, N's run-back across P's
-    // to the copy before it. P's run-on that meets the copy before P (or N's the copy after
-    // N) has come round the chain to it, not across a neighbour.
-    const auto nearCorner = [&](int element, const TLeg &leg) {
-      const std::size_t k = leg.Corner;
-      if (ofCorner(element, k)) return true;
-      if (leg.Toward >= 0 && (k + 1 < m || closed) && ofCorner(element, (k + 1) % m)) return true;
-      return leg.Toward <= 0 && (k > 0 || closed) && ofCorner(element, (k + m - 1) % m);
-    };
-    std::vector<bool> rejected(m, false);
-    bool anyRejected = false;
-    // A crossing at time u on an element with another element (below 0: a guard), where
-    // both may be part of the copy (at the distance from the chain): a mitre whose leg
-    // crosses the copy of a piece farther along the chain than its neighbours would cut the
-    // copy off from itself.
-    const auto cornersNear = [&](std::size_t a, std::size_t b) {
-      const std::size_t gap = a > b ? a - b : b - a;
-      return gap <= 1 || (closed && gap + 1 >= m);
-    };
-    // With a ghost, `other` names the corner whose arc it is.
-    const auto crossedAt = [&](int element, double u, int other, bool ghost = false) {
-      if (legs[std::size_t(element)].empty()) return;
-      const TPointD x = raw[std::size_t(element)].at(u);
-      for (const TLeg &leg : legs[std::size_t(element)])
-        if (u > leg.U0 + 1e-9 && u < leg.U1 - 1e-9 &&
-            (ghost ? !cornersNear(std::size_t(other), leg.Corner) : other < 0 || !nearCorner(other, leg)) &&
-            chain.keeps(x, d, kNearer, kNearer)) {
-          rejected[leg.Corner] = true;
-          anyRejected = true;
-        }
-    };
-
-    // 3. The raw copy cut at its own crossings (and at the guards), found through a grid of
-    // its flattened pieces and settled on the elements.
-    std::vector<TFlat> flats;
-    for (int i = 0; i < rawCount; ++i)
-      if (rawTwin[std::size_t(i)] < 0) flatten(raw[std::size_t(i)], i, flats);
-    const std::size_t rawFlats = flats.size();
-    for (std::size_t g = 0; g < guards.size(); ++g) flatten(guards[g], -1 - int(g), flats);
-    std::vector<TRectF> boxes;
-    boxes.reserve(flats.size());
-    for (const TFlat &f : flats)
-      boxes.push_back(boxOf(std::min(f.P0.X, f.P1.X), std::min(f.P0.Y, f.P1.Y), std::max(f.P0.X, f.P1.X),
-                            std::max(f.P0.Y, f.P1.Y)));
-    // Few pieces are looked at pair by pair; many through a grid.
-    const bool few = rawFlats * flats.size() <= 40000;
-    TRectGrid grid(few ? 1.0f : std::max(TRectGrid::chooseCellSize(boxes), 2.0f));
-    if (!few)
-      for (std::size_t i = 0; i < flats.size(); ++i) grid.insert(int(i), boxes[i]);
-    // Within twice the sag, where flattened pieces may pass by a crossing.
-    const float reach = float(2.0 * kSag) + 1e-6f;
-    const auto nearFlats = [&](std::size_t i, std::vector<int> &out) {
-      if (!few) {
-        grid.query(boxes[i], reach, out);
-        return;
-      }
-      out.clear();
-      const TRectF &a = boxes[i];
-      for (std::size_t j = 0; j < boxes.size(); ++j) {
-        const TRectF &b = boxes[j];
-        if (b.Left <= a.Right + reach && a.Left <= b.Right + reach && b.Top <= a.Bottom + reach &&
-            a.Top <= b.Bottom + reach)
-          out.push_back(int(j));
-      }
-    };
-    const auto elementOf = [&](int id) -> const TElement & {
-      return id >= 0 ? raw[std::size_t(id)] : guards[std::size_t(-1 - id)];
-    };
-    // Whether flat pieces i and j follow each other along the raw copy (they share an end).
-    const auto follow = [&](const TFlat &a, const TFlat &b) {
-      if (a.Element == b.Element) return std::abs(a.Index - b.Index) <= 1 ||
-                                         (closed && rawCount == 1 && std::abs(a.Index - b.Index) == a.Last);
-      const auto next = [&](int id) { return id + 1 < rawCount ? id + 1 : (closed ? 0 : -1); };
-      return (next(a.Element) == b.Element && a.Index == a.Last && b.Index == 0) ||
-             (next(b.Element) == a.Element && b.Index == b.Last && a.Index == 0);
-    };
-    std::vector<int> near;
-    // Of many pieces, first only the flat pieces of the mitres' legs are looked at, to find
-    // the mitres that must be rounded before anything is cut; where all stand, every piece
-    // is. Few are looked at all at once.
-    const auto scan = [&](bool probe) {
-      cuts.assign(static_cast<std::size_t>(rawCount), {});
-      guardCuts.assign(static_cast<std::size_t>(rawCount), {});
-      for (std::size_t i = 0; i < rawFlats; ++i) {
-        const TFlat &a = flats[i];
-        if (probe && legs[std::size_t(a.Element)].empty()) continue;
-        nearFlats(i, near);
-        for (const int jj : near) {
-          const std::size_t j = std::size_t(jj);
-          if (j < rawFlats && (probe ? j == i : j <= i)) continue;
-          const TFlat &b = flats[j];
-          if (j < rawFlats && follow(a, b)) continue;
-          const int ghost = b.Element < 0 && std::size_t(-1 - b.Element) >= ghostFrom
-                                ? int(ghostCorner[std::size_t(-1 - b.Element) - ghostFrom])
-                                : -1;
-          if (ghost >= 0 && legs[std::size_t(a.Element)].empty()) continue;
-          const TElement &A = raw[std::size_t(a.Element)], &B = elementOf(b.Element);
-          const bool straight = A.Kind == K::Line && B.Kind == K::Line;
-          const double reach = 2.0 * std::max(a.U1 - a.U0, b.U1 - b.U0);
-          const TPointD ra = a.P1 - a.P0, rb = b.P1 - b.P0;
-          const double den = cross(ra, rb);
-          constexpr double kSlack = 1e-9;
-          double f = -1.0, g = -1.0;
-          if (std::fabs(den) >= 1e-18) {
-            f = cross(b.P0 - a.P0, rb) / den;
-            g = cross(b.P0 - a.P0, ra) / den;
-          } else if (ghost >= 0) {
-            continue;
-          } else if (straight && norm(ra) > 0.0 && norm(rb) > 0.0 &&
-                     std::fabs(cross(b.P0 - a.P0, ra)) <= kAlong * norm(ra)) {
-            // Lines that lie along one another are cut where either ends within the other.
-            const auto cutAt = [&](const TFlat &on, TPointD p, int other) {
-              const TPointD r = on.P1 - on.P0;
-              const double x = dot(p - on.P0, r) / dot(r, r);
-              if (x <= 1e-9 || x >= 1.0 - 1e-9) return;
-              const double u = on.U0 + (on.U1 - on.U0) * x;
-              cuts[std::size_t(on.Element)].push_back(u);
-              crossedAt(on.Element, u, other);
-            };
-            cutAt(a, b.P0, b.Element);
-            cutAt(a, b.P1, b.Element);
-            if (b.Element >= 0) {
-              cutAt(b, a.P0, a.Element);
-              cutAt(b, a.P1, a.Element);
-            }
-            continue;
-          }
-          double u, v;
-          if (f >= -kSlack && f <= 1.0 + kSlack && g >= -kSlack && g <= 1.0 + kSlack) {
-            u = a.U0 + (a.U1 - a.U0) * std::clamp(f, 0.0, 1.0);
-            v = b.U0 + (b.U1 - b.U0) * std::clamp(g, 0.0, 1.0);
-            if (!straight) {
-              const auto found = crossingNear(A, a.U0, a.U1, B, b.U0, b.U1, u, v, 0);
-              if (!found) continue;
-              std::tie(u, v) = *found;
-            }
-          } else {
-            // Flattened curves may pass each other where the curves themselves cross at a
-            // glancing angle: from where the straight pieces come nearest, within twice the sag.
-            if (straight) continue;
-            // Pieces whose boxes lie further apart than that come no nearer.
-            const double apart = std::max({std::min(a.P0.X, a.P1.X) - std::max(b.P0.X, b.P1.X),
-                                           std::min(b.P0.X, b.P1.X) - std::max(a.P0.X, a.P1.X),
-                                           std::min(a.P0.Y, a.P1.Y) - std::max(b.P0.Y, b.P1.Y),
-                                           std::min(b.P0.Y, b.P1.Y) - std::max(a.P0.Y, a.P1.Y)});
-            if (apart > 2.0 * kSag + 1e-9) continue;
-            const auto along = [](TPointD p, TPointD s0, TPointD s1) {
-              const TPointD r = s1 - s0;
-              const double len2 = dot(r, r);
-              return len2 > 0.0 ? std::clamp(dot(p - s0, r) / len2, 0.0, 1.0) : 0.0;
-            };
-            double fa = 0.0, fb = along(a.P0, b.P0, b.P1), best = dist(a.P0, b.P0 + rb * fb);
-            const auto consider = [&](double x, double y) {
-              const double gap = dist(a.P0 + ra * x, b.P0 + rb * y);
-              if (gap < best) best = gap, fa = x, fb = y;
-            };
-            consider(1.0, along(a.P1, b.P0, b.P1));
-            consider(along(b.P0, a.P0, a.P1), 0.0);
-            consider(along(b.P1, a.P0, a.P1), 1.0);
-            if (best > 2.0 * kSag) continue;
-            u = a.U0 + (a.U1 - a.U0) * fa;
-            v = b.U0 + (b.U1 - b.U0) * fb;
-            if (settle(A, B, u, v, reach) != TSettled::Yes) continue;
-          }
-          if (ghost >= 0) {
-            crossedAt(a.Element, u, ghost, true);
-            continue;
-          }
-          if (probe) {
-            crossedAt(a.Element, u, b.Element);
-            if (b.Element >= 0) crossedAt(b.Element, v, a.Element);
-            continue;
-          }
-          cuts[std::size_t(a.Element)].push_back(u);
-          if (b.Element < 0) guardCuts[std::size_t(a.Element)].push_back(u);
-          crossedAt(a.Element, u, b.Element);
-          if (b.Element >= 0) {
-            cuts[std::size_t(b.Element)].push_back(v);
-            crossedAt(b.Element, v, a.Element);
-          }
-        }
-      }
-    };
-    if (few) {
-      scan(false);
-      if (!anyRejected) break;
-    } else {
-      scan(true);
-      if (!anyRejected) {
-        scan(false);
-        break;
-      }
-    }
-    for (std::size_t k = 0; k < m; ++k)
-      if (rejected[k]) roundCorner[k] = true;
+  const TChainCopies chainCopies{pieces, closed, d, sd, ctx, copies, live};
+  std::vector<bool> roundCorner(m, false);
+  TLaidOut laid = layOut(chainCopies, roundCorner);
+  std::optional<TFlatIndex> flats(std::in_place, laid.Raw, laid.Twin, laid.Guards, closed);
+  while (!laid.Mitres.empty()) {
+    const std::vector<bool> round = mitresToRound(laid, *flats, chain, d, closed);
+    if (std::find(round.begin(), round.end(), true) == round.end()) break;
+    for (std::size_t k = 0; k < m; ++k) roundCorner[k] = roundCorner[k] || round[k];
+    flats.reset();
+    laid = layOut(chainCopies, roundCorner);
+    flats.emplace(laid.Raw, laid.Twin, laid.Guards, closed);
   }
+
+  // 3. The raw copy cut where it crosses itself and the guards.
+  const TRawCopy raw = cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, closed);
 
   // 4. Of the stretches between cuts, those that keep the distance from the chain, on the
   // side chosen above: whether the pointer lies inside a closed chain is decided there
   // alone (near a large arc a coarser outline's chord would put it on the other side).
-  TRawCopy rawCopy{std::move(raw), std::move(cuts), std::move(guardCuts), std::move(rawTwin), closed};
   std::optional<TOutline> outline;
-  if (closed) outline.emplace(pieces);
-  if (outline && !outline->usable()) outline.reset();
+  if (closed) {
+    std::vector<TElement> drawnPieces;
+    for (std::size_t i = 0; i < n; ++i)
+      if (std::optional<TElement> el = copyOf(*pieces[i], 0.0, int(i))) drawnPieces.push_back(*el);
+    outline.emplace(drawnPieces);
+    if (!outline->usable()) outline.reset();
+  }
   // (A chain of one piece closed on itself: on its outline here.)
   const bool inside = oriented.size() >= 2 ? copyInside : outline && outline->inside(wide(directionPoint));
-  std::vector<TStretch> kept = keptStretches(rawCopy, chain, d, outline ? &*outline : nullptr, inside);
-  dropRepeatedLines(rawCopy, kept);
+  std::vector<TStretch> kept = keptStretches(raw, chain, d, outline ? &*outline : nullptr, inside);
+  dropRepeatedLines(raw, kept);
   if (kept.empty()) return {};
-  // 5. The stretches linked end to start, 6. into runs and rings.
-  linkStretches(rawCopy, kept);
-  const std::vector<std::pair<std::vector<std::size_t>, bool>> out = runsAndRings(rawCopy, kept);
-  std::vector<std::unique_ptr<TQN_Path>> result;
-  for (const auto &[run, ring] : out) {
-    std::vector<TElement> parts;
-    for (std::size_t r = 0; r < run.size();) {
-      // Stretches of one element that follow each other make one shape.
-      const TStretch &first = kept[run[r]];
-      double u1 = first.U1;
-      std::size_t e = r + 1;
-      while (e < run.size() && kept[run[e]].Element == first.Element && kept[run[e]].U0 == u1) u1 = kept[run[e++]].U1;
-      r = e;
-      parts.push_back(rawCopy.Elements[std::size_t(first.Element)].part(first.U0, u1));
-    }
-    dropSlivers(parts, ring);
-    // A run of a single sliver (a stretch left between crossings a hair apart) is none.
-    if (parts.size() == 1 && parts.front().length() < kSliver) continue;
-    for (const TElement &part : parts) {
-      result.push_back(shapeOf(part, pen));
-      if (sourceLineTypes) sourceLineTypes->push_back(pieces[std::size_t(part.Source)]->FPalletIndex);
-    }
-  }
-  return result;
+
+  // 5. The stretches linked end to start, 6. into runs and rings, and their shapes.
+  linkStretches(raw, kept);
+  return shapesOf(raw, kept, pieces, pen, sourceLineTypes);
 }
 
 }  // namespace quillon

@@ -1,0 +1,470 @@
+#include "tools/offset_raw_copy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "tools/offset_chain_distance.h"
+
+namespace quillon::offset_raw {
+
+using namespace offset_elements;
+using offset_measure::TChainDistance;
+
+namespace {
+
+// How far into a stretch its status is read beside a guard's cut.
+constexpr double kNearEnd = 0.004;
+
+// Whether two elements are the same to the last bit: copies (or joins, or guards) of
+// pieces drawn on one another, as a line pasted over and over or a stitch line gone back
+// and forth along itself.
+bool sameElement(const TElement &a, const TElement &b) {
+  const auto same = [](TPointD p, TPointD q) { return p.X == q.X && p.Y == q.Y; };
+  if (a.Kind != b.Kind) return false;
+  switch (a.Kind) {
+    case TKind::Line: return same(a.A, b.A) && same(a.B, b.B);
+    case TKind::Arc: return same(a.C, b.C) && a.R == b.R && a.A0 == b.A0 && a.Sweep == b.Sweep;
+    case TKind::Cubic:
+      return same(a.Q[0], b.Q[0]) && same(a.Q[1], b.Q[1]) && same(a.Q[2], b.Q[2]) && same(a.Q[3], b.Q[3]);
+  }
+  return false;
+}
+
+// Lines along one another are cut where either ends within the other; where an end of one
+// lies at an end of the other, their nodes are one.
+void cutAlong(TRawCopy &out, const TFlat &a, const TFlat &b) {
+  const auto endsOn = [&](const TFlat &on, const TFlat &other) {
+    const std::size_t e = std::size_t(on.Element);
+    for (const bool atEnd : {false, true}) {
+      const double x = fractionAlong(on, atEnd ? other.P1 : other.P0);
+      const bool within = x > 1e-9 && x < 1.0 - 1e-9;
+      if (other.Element < 0) {
+        if (within) out.Cuts[e].push_back({on.U0 + (on.U1 - on.U0) * x, out.Nodes.add(), false});
+        continue;
+      }
+      const std::size_t o = std::size_t(other.Element);
+      const int node = atEnd ? out.endNode(o) : out.startNode(o);
+      if (within) out.Cuts[e].push_back({on.U0 + (on.U1 - on.U0) * x, node, false});
+      else if (std::fabs(x) <= 1e-9) out.Nodes.join(node, out.startNode(e));
+      else if (std::fabs(x - 1.0) <= 1e-9) out.Nodes.join(node, out.endNode(e));
+    }
+  };
+  endsOn(a, b);
+  if (b.Element >= 0) endsOn(b, a);
+}
+
+// An element's cuts in order of time. Cuts within 1e-9 of each other are one (a crossing
+// found from two pairs of flat pieces, or at the element's end): their nodes are joined.
+void orderCuts(TNodes &nodes, std::vector<TCut> &cuts) {
+  std::sort(cuts.begin(), cuts.end(), [](const TCut &x, const TCut &y) { return x.U < y.U; });
+  std::size_t w = 0;
+  for (std::size_t r = 1; r < cuts.size(); ++r) {
+    if (cuts[r].U - cuts[w].U <= 1e-9) {
+      nodes.join(cuts[w].Node, cuts[r].Node);
+      cuts[w].Guard = cuts[w].Guard || cuts[r].Guard;
+    } else {
+      cuts[++w] = cuts[r];
+    }
+  }
+  cuts.resize(w + 1);
+  cuts.back().U = 1.0;
+}
+
+}  // namespace
+
+// Hundreds of pieces drawn on one another would otherwise be paired with each other, every
+// crossing and every stretch hundreds of times.
+std::vector<int> twinsOf(const std::vector<TElement> &els) {
+  std::vector<int> order(els.size()), twin(els.size(), -1);
+  for (std::size_t i = 0; i < els.size(); ++i) order[i] = int(i);
+  const auto key = [&](int i) {
+    const TElement &e = els[std::size_t(i)];
+    const TPointD a = e.start(), z = e.end();
+    return std::tuple(int(e.Kind), a.X, a.Y, z.X, z.Y, i);
+  };
+  std::sort(order.begin(), order.end(), [&](int i, int j) { return key(i) < key(j); });
+  for (std::size_t k = 1; k < order.size(); ++k)
+    for (std::size_t f = k; f-- > 0;) {
+      const TElement &a = els[std::size_t(order[f])], &b = els[std::size_t(order[k])];
+      if (a.Kind != b.Kind || a.start().X != b.start().X || a.start().Y != b.start().Y) break;
+      if (twin[std::size_t(order[f])] < 0 && sameElement(a, b)) {
+        twin[std::size_t(order[k])] = order[f];
+        break;
+      }
+    }
+  return twin;
+}
+
+void dropTwins(std::vector<TElement> &els) {
+  const std::vector<int> twin = twinsOf(els);
+  std::size_t w = 0;
+  for (std::size_t g = 0; g < els.size(); ++g)
+    if (twin[g] < 0) els[w++] = els[g];
+  els.resize(w);
+}
+
+TFlatIndex::TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> &twin,
+                       const std::vector<TElement> &guards, bool closed)
+    : raw_(raw), guards_(guards), closed_(closed), grid_(1.0f) {
+  for (std::size_t i = 0; i < raw.size(); ++i)
+    if (twin[i] < 0) flatten(raw[i], int(i), flats_);
+  rawFlats_ = flats_.size();
+  for (std::size_t g = 0; g < guards.size(); ++g) flatten(guards[g], -1 - int(g), flats_);
+  boxes_.reserve(flats_.size());
+  for (const TFlat &f : flats_)
+    boxes_.push_back(boxOf(std::min(f.P0.X, f.P1.X), std::min(f.P0.Y, f.P1.Y), std::max(f.P0.X, f.P1.X),
+                           std::max(f.P0.Y, f.P1.Y)));
+  few_ = rawFlats_ * flats_.size() <= 40000;
+  if (few_) return;
+  grid_.Clear(std::max(TRectGrid::chooseCellSize(boxes_), 2.0f));
+  for (std::size_t i = 0; i < flats_.size(); ++i) grid_.insert(int(i), boxes_[i]);
+}
+
+void TFlatIndex::near(std::size_t i, std::vector<int> &out) const {
+  const float reach = float(2.0 * kSag) + 1e-6f;
+  if (!few_) {
+    grid_.query(boxes_[i], reach, out);
+    return;
+  }
+  out.clear();
+  const TRectF &a = boxes_[i];
+  for (std::size_t j = 0; j < boxes_.size(); ++j) {
+    const TRectF &b = boxes_[j];
+    if (b.Left <= a.Right + reach && a.Left <= b.Right + reach && b.Top <= a.Bottom + reach &&
+        a.Top <= b.Bottom + reach)
+      out.push_back(int(j));
+  }
+}
+
+bool TFlatIndex::follow(const TFlat &a, const TFlat &b) const {
+  const int count = int(raw_.size());
+  if (a.Element == b.Element)
+    return std::abs(a.Index - b.Index) <= 1 || (closed_ && count == 1 && std::abs(a.Index - b.Index) == a.Last);
+  const auto next = [&](int id) { return id + 1 < count ? id + 1 : (closed_ ? 0 : -1); };
+  return (next(a.Element) == b.Element && a.Index == a.Last && b.Index == 0) ||
+         (next(b.Element) == a.Element && b.Index == b.Last && a.Index == 0);
+}
+
+double fractionAlong(const TFlat &on, TPointD p) {
+  const TPointD r = on.P1 - on.P0;
+  return dot(p - on.P0, r) / dot(r, r);
+}
+
+TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TElement &B) {
+  using W = TMeeting::TWay;
+  const bool straight = A.Kind == TKind::Line && B.Kind == TKind::Line;
+  const TPointD ra = a.P1 - a.P0, rb = b.P1 - b.P0;
+  const double den = cross(ra, rb);
+  constexpr double kSlack = 1e-9;
+  double f = -1.0, g = -1.0;
+  if (std::fabs(den) >= 1e-18) {
+    f = cross(b.P0 - a.P0, rb) / den;
+    g = cross(b.P0 - a.P0, ra) / den;
+  } else if (straight && norm(ra) > 0.0 && norm(rb) > 0.0 &&
+             std::fabs(cross(b.P0 - a.P0, ra)) <= kAlong * norm(ra)) {
+    return {W::Along};
+  }
+  double u, v;
+  if (f >= -kSlack && f <= 1.0 + kSlack && g >= -kSlack && g <= 1.0 + kSlack) {
+    u = a.U0 + (a.U1 - a.U0) * std::clamp(f, 0.0, 1.0);
+    v = b.U0 + (b.U1 - b.U0) * std::clamp(g, 0.0, 1.0);
+    if (straight) return {W::Cross, u, v};
+    const auto found = crossingNear(A, a.U0, a.U1, B, b.U0, b.U1, u, v, 0);
+    if (!found) return {};
+    return {W::Cross, found->first, found->second};
+  }
+  // Flattened curves may pass each other where the curves themselves cross at a glancing
+  // angle: from where the straight pieces come nearest, within twice the sag.
+  if (straight) return {};
+  // Pieces whose boxes lie further apart than that come no nearer.
+  const double apart = std::max({std::min(a.P0.X, a.P1.X) - std::max(b.P0.X, b.P1.X),
+                                 std::min(b.P0.X, b.P1.X) - std::max(a.P0.X, a.P1.X),
+                                 std::min(a.P0.Y, a.P1.Y) - std::max(b.P0.Y, b.P1.Y),
+                                 std::min(b.P0.Y, b.P1.Y) - std::max(a.P0.Y, a.P1.Y)});
+  if (apart > 2.0 * kSag + 1e-9) return {};
+  const auto along = [](TPointD p, TPointD s0, TPointD s1) {
+    const TPointD r = s1 - s0;
+    const double len2 = dot(r, r);
+    return len2 > 0.0 ? std::clamp(dot(p - s0, r) / len2, 0.0, 1.0) : 0.0;
+  };
+  double fa = 0.0, fb = along(a.P0, b.P0, b.P1), best = dist(a.P0, b.P0 + rb * fb);
+  const auto consider = [&](double x, double y) {
+    const double gap = dist(a.P0 + ra * x, b.P0 + rb * y);
+    if (gap < best) best = gap, fa = x, fb = y;
+  };
+  consider(1.0, along(a.P1, b.P0, b.P1));
+  consider(along(b.P0, a.P0, a.P1), 0.0);
+  consider(along(b.P1, a.P0, a.P1), 1.0);
+  if (best > 2.0 * kSag) return {};
+  u = a.U0 + (a.U1 - a.U0) * fa;
+  v = b.U0 + (b.U1 - b.U0) * fb;
+  if (settle(A, B, u, v, 2.0 * std::max(a.U1 - a.U0, b.U1 - b.U0)) != TSettled::Yes) return {};
+  return {W::Cross, u, v};
+}
+
+TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int> &twin, const TFlatIndex &flats,
+                        std::size_t guardsUsed, bool closed) {
+  TRawCopy out{raw, twin, {}, {}, {}, {}, closed};
+  const std::size_t count = raw.size();
+  for (std::size_t i = 0; i <= count; ++i) out.Joint.push_back(out.Nodes.add());
+  out.Cuts.resize(count);
+  for (std::size_t i = 0; i < count; ++i)
+    if (twin[i] < 0) out.Cuts[i] = {{0.0, out.startNode(i), false}, {1.0, out.endNode(i), false}};
+  const std::vector<TFlat> &fl = flats.flats();
+  const std::size_t rawFlats = flats.rawFlats();
+  std::vector<int> near;
+  for (std::size_t i = 0; i < rawFlats; ++i) {
+    const TFlat &a = fl[i];
+    flats.near(i, near);
+    for (const int jj : near) {
+      const std::size_t j = std::size_t(jj);
+      const TFlat &b = fl[j];
+      if (j < rawFlats ? j <= i || flats.follow(a, b) : std::size_t(-1 - b.Element) >= guardsUsed) continue;
+      const TMeeting meeting = meetingOf(a, flats.element(a.Element), b, flats.element(b.Element));
+      if (meeting.Way == TMeeting::TWay::Along) {
+        cutAlong(out, a, b);
+        if (b.Element >= 0) out.Along.emplace_back(std::min(a.Element, b.Element), std::max(a.Element, b.Element));
+      } else if (meeting.Way == TMeeting::TWay::Cross) {
+        const int node = out.Nodes.add();
+        out.Cuts[std::size_t(a.Element)].push_back({meeting.U, node, b.Element < 0});
+        if (b.Element >= 0) out.Cuts[std::size_t(b.Element)].push_back({meeting.V, node, false});
+      }
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (twin[i] < 0) {
+      orderCuts(out.Nodes, out.Cuts[i]);
+      continue;
+    }
+    // An element drawn twice starts and ends where its first does.
+    const std::size_t first = std::size_t(twin[i]);
+    out.Nodes.join(out.startNode(i), out.startNode(first));
+    out.Nodes.join(out.endNode(i), out.endNode(first));
+  }
+  return out;
+}
+
+TOutline::TOutline(const std::vector<TElement> &pieces) {
+  std::vector<TFlat> flats;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    flats.clear();
+    flatten(pieces[i], int(i), flats);
+    for (const TFlat &f : flats) points_.push_back(f.P0);
+  }
+  if (points_.empty()) return;
+  // Each edge listed by the point it ends at: a point is tested against those that the row
+  // of cells across the outline at its height holds, which take in every edge that spans
+  // that height.
+  std::vector<TRectF> edgeBoxes;
+  left_ = right_ = points_.front().X;
+  for (std::size_t i = 0, j = points_.size() - 1; i < points_.size(); j = i++) {
+    const TPointD a = points_[i], c = points_[j];
+    edgeBoxes.push_back(boxOf(std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)));
+    left_ = std::min(left_, a.X);
+    right_ = std::max(right_, a.X);
+  }
+  grid_.Clear(TRectGrid::chooseCellSize(edgeBoxes));
+  for (std::size_t i = 0; i < edgeBoxes.size(); ++i) grid_.insert(int(i), edgeBoxes[i]);
+}
+
+bool TOutline::inside(TPointD p) const {
+  bool in = false;
+  grid_.query(boxOf(left_, p.Y, right_, p.Y), 0.0f, near_);
+  for (const int e : near_) {
+    const std::size_t i = std::size_t(e), j = i > 0 ? i - 1 : points_.size() - 1;
+    const TPointD a = points_[i], c = points_[j];
+    if ((a.Y > p.Y) != (c.Y > p.Y) && p.X < a.X + (c.X - a.X) * (p.Y - a.Y) / (c.Y - a.Y)) in = !in;
+  }
+  return in;
+}
+
+std::vector<TStretch> keptStretches(const TRawCopy &raw, const TChainDistance &chain, double d,
+                                    const TOutline *outline, bool copyInside) {
+  using K = TKind;
+  const int rawCount = int(raw.Elements.size());
+  // Copies of lines and arcs keep the distance from lines and arcs within rounding; a
+  // curve's copy strays from its exact parallel, and a crossing with it as far.
+  constexpr double kRounding = 2e-5;
+  std::vector<TStretch> kept;
+  for (int id = 0; id < rawCount; ++id) {
+    if (raw.Twin[std::size_t(id)] >= 0) continue;
+    const TElement &el = raw.Elements[std::size_t(id)];
+    const std::vector<TCut> &at = raw.Cuts[std::size_t(id)];
+    const double len = el.length();
+    for (std::size_t c = 0; c + 1 < at.size(); ++c) {
+      const double u0 = at[c].U, u1 = at[c + 1].U;
+      // A stretch between cuts lies at the distance or nearer all along, but where the copy
+      // passes into the reach of a piece no part of the raw copy bounds (a round end about
+      // a corner where the copies overlap), it is cut where it does.
+      const auto keepsAt = [&](double u) {
+        return chain.keeps(el.at(u), d, el.Kind == K::Cubic ? kNearer : kRounding, kNearer);
+      };
+      // Evenly, and close to an end of the element or a guard's cut, where its copy may run
+      // along the reach of another piece a hair before it leaves it, or where a guard (a
+      // curve's copy on the far side, which strays from its exact parallel) crosses it a
+      // little off the exact point (not close to a crossing of two copies, where both may lie
+      // within the allowance of the distance).
+      const int even = std::clamp(int(len * (u1 - u0) / d) + 2, 2, 32);
+      const bool guardAtStart = at[c].Guard, guardAtEnd = at[c + 1].Guard;
+      const bool atStart = u0 == 0.0 || guardAtStart, atEnd = u1 == 1.0 || guardAtEnd;
+      const int samples = even + (atStart ? 1 : 0) + (atEnd ? 1 : 0);
+      // A fiftieth of the stretch in from an element's end; from a guard's cut, a few
+      // thousandths of a millimetre.
+      const double nearGuard = std::min(0.02, kNearEnd / std::max(len * (u1 - u0), 1e-12));
+      const auto timeOf = [&](int k) {
+        if (atStart && k == 0) return u0 + (u1 - u0) * (guardAtStart ? nearGuard : 0.02);
+        if (atEnd && k == samples - 1) return u1 - (u1 - u0) * (guardAtEnd ? nearGuard : 0.02);
+        return u0 + (u1 - u0) * (k - (atStart ? 1 : 0) + 0.5) / even;
+      };
+      double from = u0;
+      bool status = keepsAt(timeOf(0));
+      const auto finish = [&](double to) {
+        if (status && outline) status = outline->inside(el.at((from + to) / 2.0)) == copyInside;
+        if (status && to > from)
+          kept.push_back({id, from, to, el.at(from), el.at(to), from == u0 ? at[c].Node : -1,
+                          to == u1 ? at[c + 1].Node : -1});
+      };
+      for (int k = 1; k < samples; ++k) {
+        const bool now = keepsAt(timeOf(k));
+        if (now == status) continue;
+        double lo = timeOf(k - 1), hi = timeOf(k);
+        for (int step = 0; step < 40; ++step) {
+          const double mid = (lo + hi) / 2.0;
+          (keepsAt(mid) == status ? lo : hi) = mid;
+        }
+        const double at = (lo + hi) / 2.0;
+        const bool keptBefore = status;
+        finish(at);
+        status = !keptBefore;
+        from = at;
+      }
+      finish(u1);
+    }
+  }
+  return kept;
+}
+
+// Lines that lie along one another (mitres that reach past each other on one line) are cut
+// at each other's ends and leave the same stretch twice: it is kept once. Two that run the
+// opposite ways lie on a seam of no width, where the buffer's two sides touch (down the
+// middle of a notch as wide as twice the distance): neither is kept.
+void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept) {
+  // Each element's kept line stretches.
+  std::vector<std::vector<std::size_t>> onElement(raw.Elements.size());
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (raw.Elements[std::size_t(kept[i].Element)].Kind == TKind::Line) onElement[std::size_t(kept[i].Element)].push_back(i);
+  std::vector<bool> drop(kept.size(), false);
+  // Whether stretch t's ends lie at stretch s's ends (1: the same way, -1: the opposite way,
+  // 0: neither): the same nodes, or the same times on s's line.
+  const auto sameAs = [&](const TStretch &s, const TStretch &t) {
+    const auto nodeIs = [&](int x, int y) { return x >= 0 && y >= 0 && raw.Nodes.find(x) == raw.Nodes.find(y); };
+    const TElement &line = raw.Elements[std::size_t(s.Element)];
+    const TPointD r = line.B - line.A;
+    const auto timeOf = [&](TPointD p) { return dot(p - line.A, r) / dot(r, r); };
+    const auto at = [&](double u, int node, TPointD p, int pNode) {
+      return nodeIs(node, pNode) || std::fabs(timeOf(p) - u) <= 1e-9;
+    };
+    if (at(s.U0, s.FromNode, t.From, t.FromNode) && at(s.U1, s.ToNode, t.To, t.ToNode)) return 1;
+    if (at(s.U0, s.FromNode, t.To, t.ToNode) && at(s.U1, s.ToNode, t.From, t.FromNode)) return -1;
+    return 0;
+  };
+  const auto compare = [&](std::size_t i, std::size_t j) {
+    if (drop[i] || drop[j]) return;
+    const int way = sameAs(kept[i], kept[j]);
+    if (way > 0) drop[std::max(i, j)] = true;
+    if (way < 0 && kept[i].U1 > kept[i].U0) drop[i] = drop[j] = true;
+  };
+  for (const auto &[a, b] : raw.Along)
+    for (const std::size_t i : onElement[std::size_t(a)])
+      for (const std::size_t j : onElement[std::size_t(b)]) compare(i, j);
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (!drop[i]) kept[w++] = kept[i];
+  kept.resize(w);
+}
+
+// Where a stretch ends at a crossing, it goes on along the other element that starts there
+// (a loop left between lies nearer than the distance, or within the allowance of it); else
+// along its own element into the next; else into any stretch that starts at its end's node.
+void linkStretches(const TRawCopy &raw, std::vector<TStretch> &kept) {
+  const std::size_t count = kept.size();
+  const auto runsOnInto = [&](std::size_t i, std::size_t j) {
+    const TStretch &a = kept[i], &b = kept[j];
+    if (a.U1 < 1.0) return b.Element == a.Element && b.U0 == a.U1;
+    return b.U0 == 0.0 && b.Element == raw.nextElement(a.Element);
+  };
+  std::vector<std::pair<int, std::size_t>> byNode;  // the node a stretch starts at, and the stretch
+  for (std::size_t j = 0; j < count; ++j)
+    if (kept[j].FromNode >= 0) byNode.emplace_back(raw.Nodes.find(kept[j].FromNode), j);
+  std::sort(byNode.begin(), byNode.end());
+  // The first stretch without a previous one that starts at stretch i's end (through a
+  // crossing: only onto one that starts at a cut of its own element).
+  const auto startingAt = [&](std::size_t i, bool otherThanOwn) {
+    if (kept[i].ToNode < 0) return -1;
+    const int node = raw.Nodes.find(kept[i].ToNode);
+    for (auto it = std::lower_bound(byNode.begin(), byNode.end(), std::pair(node, std::size_t(0)));
+         it != byNode.end() && it->first == node; ++it) {
+      const std::size_t j = it->second;
+      if (kept[j].HasPrevious || (otherThanOwn && (kept[j].U0 == 0.0 || runsOnInto(i, j)))) continue;
+      return int(j);
+    }
+    return -1;
+  };
+  const auto link = [&](std::size_t i, int next) {
+    if (next < 0) return;
+    kept[i].Next = next;
+    kept[std::size_t(next)].HasPrevious = true;
+  };
+  for (std::size_t i = 0; i < count; ++i)
+    if (kept[i].Next < 0 && kept[i].U1 < 1.0) link(i, startingAt(i, true));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t j = (i + 1) % count;
+    if (kept[i].Next < 0 && !kept[j].HasPrevious && runsOnInto(i, j) && (j != i || raw.Closed)) link(i, int(j));
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (kept[i].Next < 0) link(i, startingAt(i, false));
+}
+
+// A ring that encloses less than 0.01 mm² is a sliver between copies that touch, and is
+// left out.
+std::vector<std::pair<std::vector<std::size_t>, bool>> runsAndRings(const TRawCopy &raw,
+                                                                      const std::vector<TStretch> &kept) {
+  const bool closed = raw.Closed;
+  const std::size_t count = kept.size();
+  std::vector<std::vector<std::size_t>> runs, rings;
+  std::vector<bool> used(count, false);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (kept[i].HasPrevious) continue;
+    runs.emplace_back();
+    for (int k = int(i); k >= 0 && !used[std::size_t(k)]; k = kept[std::size_t(k)].Next) {
+      used[std::size_t(k)] = true;
+      runs.back().push_back(std::size_t(k));
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (used[i]) continue;
+    std::vector<std::size_t> ring;
+    double twiceArea = 0.0;
+    const TPointD origin = kept[i].From;
+    for (int k = int(i); k >= 0 && !used[std::size_t(k)]; k = kept[std::size_t(k)].Next) {
+      used[std::size_t(k)] = true;
+      ring.push_back(std::size_t(k));
+      const TStretch &st = kept[std::size_t(k)];
+      const TElement &el = raw.Elements[std::size_t(st.Element)];
+      for (int step = 0; step < 8; ++step) {
+        const TPointD p = el.at(st.U0 + (st.U1 - st.U0) * step / 8.0) - origin,
+                      q = el.at(st.U0 + (st.U1 - st.U0) * (step + 1) / 8.0) - origin;
+        twiceArea += cross(p, q);
+      }
+    }
+    if (std::fabs(twiceArea) >= 0.02) rings.push_back(std::move(ring));
+  }
+  std::vector<std::pair<std::vector<std::size_t>, bool>> out;  // each run or ring, and whether it closes
+  if (!closed || rings.empty())
+    for (std::vector<std::size_t> &run : runs) out.emplace_back(std::move(run), false);
+  for (std::vector<std::size_t> &ring : rings) out.emplace_back(std::move(ring), true);
+  return out;
+}
+
+}  // namespace quillon::offset_raw

@@ -1,0 +1,187 @@
+#pragma once
+// The raw copy of an offset chain (each piece's copy joined to the next at the corners, as
+// the builder lays it out) cut where it crosses itself and the guards, and what is kept of
+// it: the stretches between cuts that keep the distance from the chain, linked end to start
+// through the points they share.
+//
+// Every point where stretches may meet is a node with a number: the joint of one element
+// and the next, a crossing of two elements, a guard's cut. The cuts of both elements at a
+// crossing carry its number, and stretches are linked by these numbers alone, never by how
+// near their ends lie.
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "model/spatial_index.h"
+#include "tools/offset_elements.h"
+
+namespace quillon {
+
+namespace offset_measure {
+class TChainDistance;
+}
+
+namespace offset_raw {
+
+using offset_elements::TElement;
+using offset_elements::TFlat;
+
+// How far a point may come nearer the chain than the distance and still count as at it:
+// a curve's cubic copy strays up to 0.005 mm from its exact parallel.
+inline constexpr double kNearer = 0.008;
+// Lines whose copies lie within this of one line (their ends rounded to floats) run along
+// one another.
+inline constexpr double kAlong = 1e-5;
+
+// The nodes, as a union-find: numbers found to name one point are joined (a crossing found
+// from two pairs of flat pieces, a crossing at an element's end, an element drawn twice,
+// lines along one another that end together).
+class TNodes {
+ public:
+  int add() {
+    parent_.push_back(int(parent_.size()));
+    return parent_.back();
+  }
+  int find(int a) const {
+    while (parent_[std::size_t(a)] != a) a = parent_[std::size_t(a)] = parent_[std::size_t(parent_[std::size_t(a)])];
+    return a;
+  }
+  void join(int a, int b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) parent_[std::size_t(std::max(a, b))] = std::min(a, b);
+  }
+
+ private:
+  mutable std::vector<int> parent_;
+};
+
+// A cut of an element: its time, the node there, and whether a guard cuts it there.
+struct TCut {
+  double U;
+  int Node;
+  bool Guard;
+};
+
+// The raw copy: its elements in chain order, for each the earlier element it repeats
+// (else -1; see twinsOf), and each element's cuts in order of time, the first at its start
+// (0) and the last at its end (1). Element i starts at node Joint[i] and ends where
+// element i + 1 starts (a closed copy's last element where the first starts; an open
+// copy's at Joint[size]).
+struct TRawCopy {
+  std::vector<TElement> Elements;
+  std::vector<int> Twin;
+  std::vector<std::vector<TCut>> Cuts;
+  std::vector<int> Joint;
+  TNodes Nodes;
+  // Pairs of lines that lie along one another, the earlier first.
+  std::vector<std::pair<int, int>> Along;
+  bool Closed = false;
+
+  int startNode(std::size_t i) const { return Joint[i]; }
+  int endNode(std::size_t i) const { return i + 1 < Elements.size() || !Closed ? Joint[i + 1] : Joint[0]; }
+  // The element after element `id` along the copy, or -1 at an open copy's end.
+  int nextElement(int id) const { return id + 1 < int(Elements.size()) ? id + 1 : (Closed ? 0 : -1); }
+};
+
+// For each element, an earlier one it is the same as to the last bit (copies, joins or
+// guards of pieces drawn on one another, as a line pasted over and over), else -1. Each
+// crosses what the other crosses at the same times, so only the first is cut and kept.
+std::vector<int> twinsOf(const std::vector<TElement> &els);
+// Elements the same as an earlier one left out.
+void dropTwins(std::vector<TElement> &els);
+
+// The raw copy's elements (those that repeat none) and the guards flattened within the
+// sag: raw elements by their index, guard g as -1 - g. Few pieces are looked at pair by
+// pair, many through a grid.
+class TFlatIndex {
+ public:
+  TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> &twin, const std::vector<TElement> &guards,
+             bool closed);
+  const std::vector<TFlat> &flats() const { return flats_; }
+  // The flat pieces of raw elements come first.
+  std::size_t rawFlats() const { return rawFlats_; }
+  // The flat pieces whose boxes come within twice the sag of piece i's (where a flattened
+  // piece may pass by a crossing).
+  void near(std::size_t i, std::vector<int> &out) const;
+  // Whether pieces a and b follow each other along the raw copy (they share an end).
+  bool follow(const TFlat &a, const TFlat &b) const;
+  const TElement &element(int id) const { return id >= 0 ? raw_[std::size_t(id)] : guards_[std::size_t(-1 - id)]; }
+
+ private:
+  const std::vector<TElement> &raw_;
+  const std::vector<TElement> &guards_;
+  bool closed_;
+  std::vector<TFlat> flats_;
+  std::size_t rawFlats_ = 0;
+  std::vector<TRectF> boxes_;
+  bool few_ = true;
+  TRectGrid grid_;
+};
+
+// How two flat pieces of different elements meet: not at all, where the elements cross
+// (the time on each), or along one another (two lines on one line within kAlong).
+struct TMeeting {
+  enum class TWay { None, Cross, Along } Way = TWay::None;
+  double U = 0.0, V = 0.0;
+};
+TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TElement &B);
+
+// Of a line lying along another, where a point of the other lies on it: its fraction along.
+double fractionAlong(const TFlat &on, TPointD p);
+
+// The raw copy cut where its elements cross each other and the guards (those before
+// `guardsUsed`; the rest are looked at by the mitres alone).
+TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int> &twin, const TFlatIndex &flats,
+                        std::size_t guardsUsed, bool closed);
+
+// A closed chain's outline as a polygon (its pieces, as elements, flattened within the
+// sag), its edges in a grid: whether a point lies inside it.
+class TOutline {
+ public:
+  explicit TOutline(const std::vector<TElement> &pieces);
+  bool usable() const { return points_.size() >= 3; }
+  bool inside(TPointD p) const;
+
+ private:
+  std::vector<TPointD> points_;
+  mutable TRectGrid grid_;
+  double left_ = 0.0, right_ = 0.0;
+  mutable std::vector<int> near_;
+};
+
+// A stretch of an element between two of its times that the copy keeps, the nodes at its
+// ends (-1 where it ends inside the element, where it passes into another piece's reach)
+// and the stretch it goes on into.
+struct TStretch {
+  int Element;
+  double U0, U1;
+  TPointD From, To;
+  int FromNode = -1, ToNode = -1;
+  int Next = -1;
+  bool HasPrevious = false;
+};
+
+// Of the stretches of the raw copy between its cuts, those that keep the distance d from
+// the chain; of a closed chain (with an outline), those inside it where the copy goes
+// inside, else outside it.
+std::vector<TStretch> keptStretches(const TRawCopy &raw, const offset_measure::TChainDistance &chain, double d,
+                                    const TOutline *outline, bool copyInside);
+
+// Lines along one another leave one stretch twice: it is kept once; the same stretch run
+// both ways lies on a seam of no width, and neither is kept. A stretch is the same as
+// another where both run between the same nodes or, on lines along one another, where the
+// ends of the one lie at the times of the other's ends (within 1e-9 of the line).
+void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept);
+
+// The stretches linked end to start through the nodes they share.
+void linkStretches(const TRawCopy &raw, std::vector<TStretch> &kept);
+
+// The copy: an open chain's runs of stretches, then its rings; of a closed chain, its rings
+// (only where none closes, the runs), each with whether it closes.
+std::vector<std::pair<std::vector<std::size_t>, bool>> runsAndRings(const TRawCopy &raw,
+                                                                      const std::vector<TStretch> &kept);
+
+}  // namespace offset_raw
+}  // namespace quillon

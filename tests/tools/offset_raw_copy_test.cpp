@@ -1,0 +1,142 @@
+// The raw copy's cut and links: a crossing is one node that both elements' cuts carry, the
+// same crossing found twice or an element drawn twice names one node, and stretches are
+// linked through these nodes alone, never to a start that merely lies near an end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "tools/offset_elements.h"
+#include "tools/offset_raw_copy.h"
+
+namespace quillon {
+namespace offset_raw_copy_test {
+
+using namespace offset_elements;
+using namespace offset_raw;
+
+TRawCopy cutOf(const std::vector<TElement> &els, bool closed, const std::vector<TElement> &guards = {}) {
+  const std::vector<int> twin = twinsOf(els);
+  const TFlatIndex flats(els, twin, guards, closed);
+  return cutAtCrossings(els, twin, flats, guards.size(), closed);
+}
+
+// The cut at time u of element e (there must be one).
+const TCut &cutAt(const TRawCopy &raw, std::size_t e, double u) {
+  for (const TCut &c : raw.Cuts[e])
+    if (std::abs(c.U - u) < 1e-9) return c;
+  ADD_FAILURE() << "no cut of element " << e << " at " << u;
+  return raw.Cuts[e].front();
+}
+
+// A bow tie: its first and third lines cross at (5, 5).
+std::vector<TElement> bowTie() {
+  return {lineElement({0, 0}, {10, 10}, 0), lineElement({10, 10}, {10, 0}, 1), lineElement({10, 0}, {0, 10}, 2),
+          lineElement({0, 10}, {0, 0}, 3)};
+}
+
+TEST(OffsetRawCopyTest, BothElementsCutsAtACrossingCarryItsOneNode) {
+  const TRawCopy raw = cutOf(bowTie(), true);
+  ASSERT_EQ(raw.Cuts[0].size(), 3u);
+  ASSERT_EQ(raw.Cuts[2].size(), 3u);
+  EXPECT_EQ(raw.Nodes.find(cutAt(raw, 0, 0.5).Node), raw.Nodes.find(cutAt(raw, 2, 0.5).Node));
+  // Elements that follow each other meet at one joint; the crossing is none of them.
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(raw.Nodes.find(raw.Cuts[i].back().Node), raw.Nodes.find(raw.Cuts[(i + 1) % 4].front().Node)) << i;
+    EXPECT_NE(raw.Nodes.find(raw.Cuts[i].front().Node), raw.Nodes.find(cutAt(raw, 0, 0.5).Node)) << i;
+  }
+  EXPECT_EQ(raw.Cuts[1].size(), 2u);
+  EXPECT_EQ(raw.Cuts[3].size(), 2u);
+}
+
+// An arc through the point where two of its flat pieces meet and a line crossing it there:
+// found from both pieces, the crossing is one cut of each element, with one node.
+TEST(OffsetRawCopyTest, ACrossingFoundFromTwoFlatPiecesIsOneCut) {
+  const TElement arc = arcElement({0, 0}, 10.0, 0.0, kPi, 0);
+  std::vector<TFlat> flats;
+  flatten(arc, 0, flats);
+  ASSERT_GT(flats.size(), 2u);
+  const TPointD vertex = flats[flats.size() / 2].P0;  // where two of its pieces meet
+  const std::vector<TElement> els{arc, lineElement({-10, 0}, vertex * 0.5, 1),
+                                  lineElement(vertex * 0.5, vertex * 1.5, 2), lineElement(vertex * 1.5, {20, 0}, 3)};
+  const TRawCopy raw = cutOf(els, false);
+  const double u = flats[flats.size() / 2].U0;
+  ASSERT_EQ(raw.Cuts[0].size(), 3u) << "the arc is cut once between its ends";
+  const TCut &onArc = cutAt(raw, 0, u);
+  ASSERT_EQ(raw.Cuts[2].size(), 3u);
+  EXPECT_EQ(raw.Nodes.find(onArc.Node), raw.Nodes.find(raw.Cuts[2][1].Node));
+}
+
+TEST(OffsetRawCopyTest, AnElementDrawnTwiceStartsAndEndsWhereItsFirstDoes) {
+  std::vector<TElement> els = bowTie();
+  els.push_back(els[0]);  // the first line again, closing on the bow tie's start
+  els.push_back(lineElement({10, 10}, {0, 0}, 4));
+  const TRawCopy raw = cutOf(els, true);
+  ASSERT_EQ(raw.Twin[4], 0);
+  EXPECT_TRUE(raw.Cuts[4].empty());
+  EXPECT_EQ(raw.Nodes.find(raw.startNode(4)), raw.Nodes.find(raw.startNode(0)));
+  EXPECT_EQ(raw.Nodes.find(raw.endNode(4)), raw.Nodes.find(raw.endNode(0)));
+}
+
+// Stretches of the bow tie by hand: each runs between two cuts of its element.
+TStretch stretch(const TRawCopy &raw, std::size_t e, std::size_t c) {
+  const TCut &a = raw.Cuts[e][c], &b = raw.Cuts[e][c + 1];
+  const TElement &el = raw.Elements[e];
+  return {int(e), a.U, b.U, el.at(a.U), el.at(b.U), a.Node, b.Node};
+}
+
+TEST(OffsetRawCopyTest, AStretchTurnsAtItsCrossingOntoTheOtherElement) {
+  const TRawCopy raw = cutOf(bowTie(), true);
+  // The bow tie's left triangle: the first line up to the crossing, the third line on from
+  // it, the fourth back to the start.
+  std::vector<TStretch> kept{stretch(raw, 0, 0), stretch(raw, 2, 1), stretch(raw, 3, 0), stretch(raw, 0, 1)};
+  linkStretches(raw, kept);
+  EXPECT_EQ(kept[0].Next, 1) << "through the crossing, not on along its own line";
+  EXPECT_EQ(kept[1].Next, 2);
+  EXPECT_EQ(kept[2].Next, 0);
+  EXPECT_EQ(kept[3].Next, -1);
+}
+
+TEST(OffsetRawCopyTest, AnEndIsNotLinkedToAStartThatOnlyLiesNearIt) {
+  const TRawCopy raw = cutOf(bowTie(), true);
+  std::vector<TStretch> kept{stretch(raw, 0, 0), stretch(raw, 2, 1)};
+  // The second starts 0.004 mm off the crossing, at a point of no node: ends and starts are
+  // linked by their nodes alone.
+  kept[1].From = kept[1].From + TPointD{0.004, 0.0};
+  kept[1].FromNode = -1;
+  linkStretches(raw, kept);
+  EXPECT_EQ(kept[0].Next, -1);
+  EXPECT_FALSE(kept[1].HasPrevious);
+}
+
+// Two lines along one another the opposite ways, down the middle of a notch: the stretch
+// both leave between the same points is a seam of no width, and neither is kept; the same
+// way, it is kept once.
+TEST(OffsetRawCopyTest, LinesAlongOneAnotherLeaveOneStretchOrASeam) {
+  struct Row {
+    bool opposite;
+    std::size_t keptAfter;
+  };
+  for (const Row row : {Row{true, 2}, Row{false, 3}}) {
+    SCOPED_TRACE(row.opposite ? "opposite ways" : "the same way");
+    const TElement second = row.opposite ? lineElement({8, 0}, {2, 0}, 1) : lineElement({2, 0}, {8, 0}, 1);
+    const std::vector<TElement> els{lineElement({0, 0}, {10, 0}, 0), lineElement({10, 0}, {10, 5}, 2),
+                                    lineElement({10, 5}, second.A, 3), second, lineElement(second.B, {0, 0}, 4)};
+    const TRawCopy raw = cutOf(els, true);
+    ASSERT_EQ(raw.Along.size(), 1u);
+    // The first line is cut where the other ends within it, at that line's own joints.
+    ASSERT_EQ(raw.Cuts[0].size(), 4u);
+    EXPECT_EQ(raw.Nodes.find(cutAt(raw, 0, 0.2).Node), raw.Nodes.find(row.opposite ? raw.endNode(3) : raw.startNode(3)));
+    std::vector<TStretch> kept{stretch(raw, 0, 0), stretch(raw, 0, 1), stretch(raw, 0, 2), stretch(raw, 3, 0)};
+    dropRepeatedLines(raw, kept);
+    EXPECT_EQ(kept.size(), row.keptAfter);
+    const double middle = cutAt(raw, 0, 0.2).U;
+    EXPECT_EQ(std::any_of(kept.begin(), kept.end(), [&](const TStretch &s) { return s.Element == 0 && s.U0 == middle; }),
+              !row.opposite);
+  }
+}
+
+}  // namespace offset_raw_copy_test
+}  // namespace quillon
