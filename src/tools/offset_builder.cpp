@@ -702,6 +702,23 @@ std::vector<bool> mitresToRound(const TLaidOut &laid, const TFlatIndex &flats, c
       }
     }
   }
+  // A leg through the point where another corner's arc would meet its copy touches the
+  // rounded copy there without crossing it: the arc's end tangent runs along the leg (a
+  // notch exactly twice the distance wide, whose copies run down one line, and a mitre
+  // down the middle past the arc's end). Flattened pieces do not tell a touch from a near
+  // miss, so the arcs' ends are looked at on the legs themselves.
+  for (const TMitre &mt : laid.Mitres)
+    for (const TPointD p : {mt.E, mt.B}) {
+      flats.nearPoint(p, kAlong, near);
+      for (const int j : near) {
+        const TFlat &f = fl[std::size_t(j)];
+        if (f.Element < 0 || laid.Legs[std::size_t(f.Element)].empty()) continue;
+        const TElement &el = laid.Raw[std::size_t(f.Element)];
+        if (el.Kind == TKind::Cubic) continue;
+        const double u = timeNear(el, p);
+        if (dist(el.at(u), p) <= kAlong) crossedAt(f.Element, u, int(mt.Corner), true);
+      }
+    }
   return rejected;
 }
 
@@ -942,21 +959,16 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   // 2. Each corner joined: convex corners by a mitre or a run-on within the limit, else
   // round; elsewhere a line straight across, which the cut below leaves out with the rest
   // of the copy that comes nearer the chain than the distance. An open chain's copy is also
-  // guarded where it meets the buffer's far side. A mitre whose legs would cut the copy
-  // off from itself is rounded, and the copy joined again. The arcs the mitres would be
-  // rounded by are looked at from the start, so one pass settles nearly every chain; a
-  // rounded corner's arc that only touches a standing mitre where its end lies on the
-  // mitre's line (a notch exactly twice the distance wide, its copies running down one
-  // line) is found as it is joined, and takes one pass more.
+  // guarded where it meets the buffer's far side. The mitres are decided in one pass: one
+  // whose legs would cut the copy off from itself, or cross the arc another corner would be
+  // rounded by, is rounded, and the copy joined again.
   const TChainDistance chain(oriented, closed, d);
   const TChainCopies chainCopies{pieces, closed, d, sd, ctx, copies, live};
   std::vector<bool> roundCorner(m, false);
   TLaidOut laid = layOut(chainCopies, roundCorner);
   std::optional<TFlatIndex> flats(std::in_place, laid.Raw, laid.Twin, laid.Guards, closed);
-  while (!laid.Mitres.empty()) {
-    const std::vector<bool> round = mitresToRound(laid, *flats, chain, d, closed);
-    if (std::find(round.begin(), round.end(), true) == round.end()) break;
-    for (std::size_t k = 0; k < m; ++k) roundCorner[k] = roundCorner[k] || round[k];
+  if (!laid.Mitres.empty()) roundCorner = mitresToRound(laid, *flats, chain, d, closed);
+  if (std::find(roundCorner.begin(), roundCorner.end(), true) != roundCorner.end()) {
     flats.reset();
     laid = layOut(chainCopies, roundCorner);
     flats.emplace(laid.Raw, laid.Twin, laid.Guards, closed);

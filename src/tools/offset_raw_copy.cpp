@@ -122,13 +122,19 @@ TFlatIndex::TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> 
 }
 
 void TFlatIndex::near(std::size_t i, std::vector<int> &out) const {
-  const float reach = float(2.0 * kSag) + 1e-6f;
+  nearBox(boxes_[i], float(2.0 * kSag) + 1e-6f, out);
+}
+
+void TFlatIndex::nearPoint(TPointD p, double reach, std::vector<int> &out) const {
+  nearBox(boxOf(p.X, p.Y, p.X, p.Y), float(reach) + 1e-6f, out);
+}
+
+void TFlatIndex::nearBox(const TRectF &a, float reach, std::vector<int> &out) const {
   if (!few_) {
-    grid_.query(boxes_[i], reach, out);
+    grid_.query(a, reach, out);
     return;
   }
   out.clear();
-  const TRectF &a = boxes_[i];
   for (std::size_t j = 0; j < boxes_.size(); ++j) {
     const TRectF &b = boxes_[j];
     if (b.Left <= a.Right + reach && a.Left <= b.Right + reach && b.Top <= a.Bottom + reach &&

@@ -105,6 +105,8 @@ class TFlatIndex {
   // The flat pieces whose boxes come within twice the sag of piece i's (where a flattened
   // piece may pass by a crossing).
   void near(std::size_t i, std::vector<int> &out) const;
+  // The flat pieces whose boxes come within `reach` of the point.
+  void nearPoint(TPointD p, double reach, std::vector<int> &out) const;
   // Whether pieces a and b follow each other along the raw copy (they share an end).
   bool follow(const TFlat &a, const TFlat &b) const;
   const TElement &element(int id) const { return id >= 0 ? raw_[std::size_t(id)] : guards_[std::size_t(-1 - id)]; }
@@ -117,6 +119,7 @@ class TFlatIndex {
   std::size_t rawFlats_ = 0;
   std::vector<TRectF> boxes_;
   bool few_ = true;
+  void nearBox(const TRectF &box, float reach, std::vector<int> &out) const;
   TRectGrid grid_;
 };
 
