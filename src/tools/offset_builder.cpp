@@ -755,7 +755,8 @@ std::vector<bool> mitresToRound(const TLaidOut &laid, const TFlatIndex &flats, c
         if (cornersNear(k, other)) continue;
       } else {
         const auto beside = [&](std::size_t corner) { return ofCorner(a.Element, corner); };
-        if (beside(k) || ((k + 1 < m || closed) && beside((k + 1) % m)) || ((k > 0 || closed) && beside((k + m - 1) % m)))
+        if (beside(k) || ((k + 1 < m || closed) && beside((k + 1) % m)) ||
+            ((k > 0 || closed) && beside((k + m - 1) % m)))
           continue;
       }
       const TElement &el = flats.element(a.Element);
@@ -1020,8 +1021,10 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     flats.emplace(laid.Raw, laid.Twin, laid.Guards, closed);
   }
 
-  // 3. The raw copy cut where it crosses itself and the guards.
-  const TRawCopy raw = cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, closed);
+  // 3. The raw copy cut where it crosses itself and the guards; inside a closed chain also
+  // where it touches itself, between parts of the copy that meet at a point.
+  const TRawCopy raw =
+      cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, closed, closed && oriented.size() >= 2 && copyInside);
 
   // 4. Of the stretches between cuts, those that keep the distance from the chain, on the
   // side chosen above: whether the pointer lies inside a closed chain is decided there
