@@ -465,11 +465,13 @@ void joinAcrossDropped(const TChainCopies &c, std::size_t k, std::size_t l, TPoi
 //   both cut back to their crossing, so that they join at one point: with a line straight
 //   across, what lies beyond the crossing comes nearer the chain by less than the
 //   allowance of the distance, and would be kept, the copy retracing itself there;
-// - copies that overlap by a hair and need not cross at all: the one before is cut back to
-//   beside the next one's start (or that start moved up beside its end), so that the copy
-//   does not turn back on itself there. What is cut off is no longer than the overlap,
-//   below what a copy may leave open.
-void joinConcave(TElement &P, TElement &N, TPointD t1, TPointD t2, std::vector<TElement> &bridges) {
+// - copies that overlap without crossing, side by side within a hair (pieces that meet a
+//   fraction of a degree off one tangent: the overlap grows with the distance): the one
+//   that runs on the chain's side of the other over the overlap is cut back to beside the
+//   other's end there (P beside N's start, or N beside P's end), so that the copy does not
+//   turn back on itself, and goes on along the outer one. What is cut off lies within the
+//   hair of the copy that stays.
+void joinConcave(TElement &P, TElement &N, TPointD corner, TPointD t1, TPointD t2, std::vector<TElement> &bridges) {
   const TPointD e = P.end(), b = N.start();
   const bool nearlyTangent = dot(t1, t2) > 0.99;
   if (const auto x = nearlyTangent ? overlapCrossing(P, N) : std::nullopt) {
@@ -477,9 +479,14 @@ void joinConcave(TElement &P, TElement &N, TPointD t1, TPointD t2, std::vector<T
     N = N.part(x->second, 1.0);
     return;
   }
-  if (dist(e, b) <= kHair && nearlyTangent && !mayMeet(P, N)) {
-    if (const std::optional<double> u = footTime(P, b)) P = P.part(0.0, *u);
-    else if (const std::optional<double> v = footTime(N, e)) N = N.part(*v, 1.0);
+  if (nearlyTangent && !mayMeet(P, N)) {
+    const std::optional<double> u = footTime(P, b), v = footTime(N, e);
+    // How far N's start lies outward of P beside it, and P's end outward of N.
+    const TPointD outward = unit(e - corner);
+    const double nOut = u ? dot(b - P.at(*u), outward) : 0.0, pOut = v ? dot(e - N.at(*v), outward) : 0.0;
+    const bool side = std::fabs(nOut) <= kHair && std::fabs(pOut) <= kHair;
+    if (u && (dist(e, b) <= kHair || (side && nOut >= 0.0 && (!v || pOut <= 0.0)))) P = P.part(0.0, *u);
+    else if (v && (dist(e, b) <= kHair || (side && pOut >= 0.0 && (!u || nOut <= 0.0)))) N = N.part(*v, 1.0);
   }
   if (dist(P.end(), N.start()) > 1e-9) bridges.push_back(lineElement(P.end(), N.start(), P.Source));
 }
@@ -526,7 +533,7 @@ TJoined joinCorners(const TChainCopies &c, const std::vector<bool> &roundCorner)
       else if (joinConvex(P, N, rounded, t1, t2, c.Ctx, bridges)) out.Mitres.push_back({k, e, b, rounded, t1, t2});
     } else {
       if (!c.Closed) guardCircle(rounded.At);
-      joinConcave(P, N, t1, t2, bridges);
+      joinConcave(P, N, rounded.At, t1, t2, bridges);
     }
   }
   return out;
@@ -634,13 +641,14 @@ TLaidOut layOut(const TChainCopies &c, const std::vector<bool> &roundCorner) {
   return out;
 }
 
-// The corners whose mitre is rounded, decided in one pass over the mitres' legs. A leg
-// that crosses, where the copy may run (at the distance from the chain), a guard, the arc
-// of a corner not beside its own, or a raw element of neither its corner nor the next
-// corner the way it reaches, would cut the copy's side off from itself: a mitre may run
-// across a short neighbour's copy (P's run-on across N's to the copy after it, N's
-// run-back across P's to the copy before it), but P's run-on that meets the copy before P
-// has come round the chain to it.
+// The corners whose mitre is rounded, decided in one pass over the mitres' legs and the
+// arcs the corners would be rounded by. A leg that crosses, where the copy may run (at the
+// distance from the chain), a guard, the arc of a corner not beside its own, or a raw
+// element of neither its corner nor the next corner the way it reaches, would cut the
+// copy's side off from itself: a mitre may run across a short neighbour's copy (P's run-on
+// across N's to the copy after it, N's run-back across P's to the copy before it), but P's
+// run-on that meets the copy before P has come round the chain to it. So is a corner whose
+// arc the copy or the arc of a corner not beside it crosses where the copy may run.
 std::vector<bool> mitresToRound(const TLaidOut &laid, const TFlatIndex &flats, const TChainDistance &chain,
                                 double d, bool closed) {
   const std::size_t m = laid.CopyAt.size();
@@ -719,6 +727,45 @@ std::vector<bool> mitresToRound(const TLaidOut &laid, const TFlatIndex &flats, c
         if (dist(el.at(u), p) <= kAlong) crossedAt(f.Element, u, int(mt.Corner), true);
       }
     }
+  // A raw element of a corner not beside a mitred one that crosses the arc that corner
+  // would be rounded by, where the copy may run, enters the corner's reach there from the
+  // wedge between the arc and the mitre: the copy runs on along the arc, which the mitre
+  // does not lay out. Where the legs bound the wedge the element crosses a leg first, and
+  // the mitre is rounded above; where the legs lie nearer the chain than the distance (the
+  // copies of further pieces run close by), nothing else rounds it. The arcs of two
+  // corners not beside each other that cross where the copy may run are both rounded: the
+  // copy goes from one arc to the other there.
+  for (std::size_t j = flats.rawFlats(); j < fl.size(); ++j) {
+    const TFlat &g = fl[j];
+    const std::size_t ghost = std::size_t(-1 - g.Element);
+    if (ghost < laid.GhostFrom) continue;
+    const std::size_t k = laid.GhostCorner[ghost - laid.GhostFrom];
+    // (A pair of arcs is looked at from the one whose corner is still mitred.)
+    if (rejected[k]) continue;
+    const TElement &arc = laid.Guards[ghost];
+    flats.near(j, near);
+    for (const int ii : near) {
+      const std::size_t i = std::size_t(ii);
+      const TFlat &a = fl[i];
+      std::size_t other = k;
+      if (i >= flats.rawFlats()) {
+        const std::size_t h = std::size_t(-1 - a.Element);
+        if (h < laid.GhostFrom) continue;
+        other = laid.GhostCorner[h - laid.GhostFrom];
+        if (cornersNear(k, other)) continue;
+      } else {
+        const auto beside = [&](std::size_t corner) { return ofCorner(a.Element, corner); };
+        if (beside(k) || ((k + 1 < m || closed) && beside((k + 1) % m)) ||
+            ((k > 0 || closed) && beside((k + m - 1) % m)))
+          continue;
+      }
+      const TElement &el = flats.element(a.Element);
+      const TMeeting meeting = meetingOf(a, el, g, arc);
+      if (meeting.Way != TMeeting::TWay::Cross || !chain.keeps(el.at(meeting.U), d, kNearer, kNearer)) continue;
+      rejected[k] = rejected[other] = true;
+      break;
+    }
+  }
   return rejected;
 }
 
@@ -974,8 +1021,10 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     flats.emplace(laid.Raw, laid.Twin, laid.Guards, closed);
   }
 
-  // 3. The raw copy cut where it crosses itself and the guards.
-  const TRawCopy raw = cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, closed);
+  // 3. The raw copy cut where it crosses itself and the guards; inside a closed chain also
+  // where it touches itself, between parts of the copy that meet at a point.
+  const TRawCopy raw =
+      cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, closed, closed && oriented.size() >= 2 && copyInside);
 
   // 4. Of the stretches between cuts, those that keep the distance from the chain, on the
   // side chosen above: whether the pointer lies inside a closed chain is decided there

@@ -71,6 +71,37 @@ void orderCuts(TNodes &nodes, std::vector<TCut> &cuts) {
   cuts.back().U = 1.0;
 }
 
+// Where a line and an arc, or two arcs, touch without crossing (within 1e-6 mm: a circle
+// that reaches a line or another circle at one point, as the copy inside an outline whose
+// notch comes exactly twice the distance from the edge across): the times on each, where
+// the point lies inside both elements' times u0..u1 and v0..v1.
+std::optional<std::pair<double, double>> touchOf(const TElement &A, double u0, double u1, const TElement &B, double v0,
+                                                 double v1) {
+  constexpr double kTouch = 1e-6;
+  if (A.Kind == TKind::Cubic || B.Kind == TKind::Cubic || (A.Kind == TKind::Line && B.Kind == TKind::Line))
+    return std::nullopt;
+  std::optional<TPointD> at;
+  if (A.Kind == TKind::Arc && B.Kind == TKind::Arc) {
+    const TPointD between = B.C - A.C;
+    const double apart = norm(between);
+    if (apart < 1e-9) return std::nullopt;
+    if (std::fabs(apart - (A.R + B.R)) <= kTouch) at = A.C + between * (A.R / apart);
+    else if (std::fabs(apart - std::fabs(A.R - B.R)) <= kTouch) at = A.C + between * ((A.R > B.R ? A.R : -A.R) / apart);
+  } else {
+    const TElement &line = A.Kind == TKind::Line ? A : B, &arc = A.Kind == TKind::Line ? B : A;
+    const TPointD r = line.B - line.A;
+    const double len2 = dot(r, r);
+    if (len2 <= 0.0) return std::nullopt;
+    const TPointD foot = line.A + r * (dot(arc.C - line.A, r) / len2);
+    if (std::fabs(dist(foot, arc.C) - arc.R) <= kTouch) at = foot;
+  }
+  if (!at) return std::nullopt;
+  const double u = timeNear(A, *at), v = timeNear(B, *at);
+  if (u < u0 || u >= u1 || v < v0 || v >= v1 || dist(A.at(u), *at) > kTouch || dist(B.at(v), *at) > kTouch)
+    return std::nullopt;
+  return std::pair(u, v);
+}
+
 }  // namespace
 
 // Hundreds of pieces drawn on one another would otherwise be paired with each other, every
@@ -210,7 +241,7 @@ TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TEle
 }
 
 TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int> &twin, const TFlatIndex &flats,
-                        std::size_t guardsUsed, bool closed) {
+                        std::size_t guardsUsed, bool closed, bool touches) {
   TRawCopy out{raw, twin, {}, {}, {}, {}, closed};
   const std::size_t count = raw.size();
   for (std::size_t i = 0; i <= count; ++i) out.Joint.push_back(out.Nodes.add());
@@ -235,6 +266,12 @@ TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int>
         const int node = out.Nodes.add();
         out.Cuts[std::size_t(a.Element)].push_back({meeting.U, node, b.Element < 0});
         if (b.Element >= 0) out.Cuts[std::size_t(b.Element)].push_back({meeting.V, node, false});
+      } else if (touches && b.Element >= 0) {
+        if (const auto t = touchOf(raw[std::size_t(a.Element)], a.U0, a.U1, raw[std::size_t(b.Element)], b.U0, b.U1)) {
+          const int node = out.Nodes.add();
+          out.Cuts[std::size_t(a.Element)].push_back({t->first, node, false});
+          out.Cuts[std::size_t(b.Element)].push_back({t->second, node, false});
+        }
       }
     }
   }

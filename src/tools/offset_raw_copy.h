@@ -135,9 +135,11 @@ TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TEle
 double fractionAlong(const TFlat &on, TPointD p);
 
 // The raw copy cut where its elements cross each other and the guards (those before
-// `guardsUsed`; the rest are looked at by the mitres alone).
+// `guardsUsed`; the rest are looked at by the mitres alone); with `touches`, also where a
+// line and an arc or two arcs touch (inside a closed chain the copy's parts that touch at
+// a point are rings of their own).
 TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int> &twin, const TFlatIndex &flats,
-                        std::size_t guardsUsed, bool closed);
+                        std::size_t guardsUsed, bool closed, bool touches = false);
 
 // A closed chain's outline as a polygon (its pieces, as elements, flattened within the
 // sag), its edges in a grid: whether a point lies inside it.

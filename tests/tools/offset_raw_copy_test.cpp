@@ -17,10 +17,11 @@ namespace offset_raw_copy_test {
 using namespace offset_elements;
 using namespace offset_raw;
 
-TRawCopy cutOf(const std::vector<TElement> &els, bool closed, const std::vector<TElement> &guards = {}) {
+TRawCopy cutOf(const std::vector<TElement> &els, bool closed, const std::vector<TElement> &guards = {},
+              bool touches = false) {
   const std::vector<int> twin = twinsOf(els);
   const TFlatIndex flats(els, twin, guards, closed);
-  return cutAtCrossings(els, twin, flats, guards.size(), closed);
+  return cutAtCrossings(els, twin, flats, guards.size(), closed, touches);
 }
 
 // The cut at time u of element e (there must be one).
@@ -135,6 +136,60 @@ TEST(OffsetRawCopyTest, LinesAlongOneAnotherLeaveOneStretchOrASeam) {
     const double middle = cutAt(raw, 0, 0.2).U;
     EXPECT_EQ(std::any_of(kept.begin(), kept.end(), [&](const TStretch &s) { return s.Element == 0 && s.U0 == middle; }),
               !row.opposite);
+  }
+}
+
+// Where a line and an arc, or two arcs, touch without crossing (a tenth of a micrometre
+// apart, as copies of float pieces exactly twice the distance apart do), the cut with
+// touches asked for carries one node on both elements at the point, and none without
+// them; elements that pass a tenth of a micrometre apart at most are cut, further apart
+// not.
+TEST(OffsetRawCopyTest, ATouchIsOneNodeOfBothElementsWhereAsked) {
+  struct Touching {
+    const char *name;
+    std::vector<TElement> els;
+    TPointD at;
+    bool touch;
+  };
+  // A half circle about the origin (from a tenth of a radian on) whose top comes within
+  // `gap` of a line above it, the box's top.
+  const auto boxOver = [](double gap) {
+    const double top = 10.0 + gap;
+    return std::vector<TElement>{arcElement({0, 0}, 10.0, 0.1, kPi - 0.1, 0),
+                                 lineElement(TPointD{10 * std::cos(kPi), 10 * std::sin(kPi)}, {-10, top}, 1),
+                                 lineElement({-10, top}, {10, top}, 2),
+                                 lineElement({10, top}, {10 * std::cos(0.1), 10 * std::sin(0.1)}, 3)};
+  };
+  const std::vector<Touching> cases = {
+      {"an arc under a line", boxOver(1e-7), {0, 10}, true},
+      {"an arc a hair under a line", boxOver(1e-4), {0, 10}, false},
+      {"two arcs outside each other",
+       {arcElement({0, 0}, 5.0, -1.0, 2.0, 0), lineElement({}, {}, 1), arcElement({10 + 1e-7, 0}, 5.0, 2.2, 2.0, 2),
+        lineElement({}, {}, 3)},
+       {5, 0},
+       true},
+  };
+  for (Touching c : cases) {
+    SCOPED_TRACE(c.name);
+    // Lines from each element's end to the next one's start close the chain.
+    for (std::size_t i = 1; i < c.els.size(); i += 2)
+      c.els[i] = lineElement(c.els[i - 1].end(), c.els[(i + 1) % c.els.size()].start(), int(i));
+    const std::size_t a = 0, b = 2;
+    const TRawCopy without = cutOf(c.els, true);
+    EXPECT_EQ(without.Cuts[a].size(), 2u);
+    EXPECT_EQ(without.Cuts[b].size(), 2u);
+    const TRawCopy raw = cutOf(c.els, true, {}, true);
+    if (!c.touch) {
+      EXPECT_EQ(raw.Cuts[a].size(), 2u);
+      EXPECT_EQ(raw.Cuts[b].size(), 2u);
+      continue;
+    }
+    ASSERT_EQ(raw.Cuts[a].size(), 3u);
+    ASSERT_EQ(raw.Cuts[b].size(), 3u);
+    const TCut &onA = raw.Cuts[a][1], &onB = raw.Cuts[b][1];
+    EXPECT_EQ(raw.Nodes.find(onA.Node), raw.Nodes.find(onB.Node));
+    EXPECT_LT(dist(raw.Elements[a].at(onA.U), c.at), 1e-6);
+    EXPECT_LT(dist(raw.Elements[b].at(onB.U), c.at), 1e-6);
   }
 }
 
