@@ -1,10 +1,13 @@
 // The offset tool at the ends of an open chain's copy: where the copy ends on the circle
-// of the distance about the chain's free end. Each chain is offset with the tool as a user
-// would (the copies added to the drawing and their curve ends welded), and judged against
-// the exact offset worked out here: the pieces' exact parallels on the pointer's side and the circles of the
-// distance about the corners that turn away from that side, where they keep the distance
-// from the whole chain. Every such point must have the copy within 0.012 mm, but for gaps
-// of at most 0.02 mm, and every point of the copy must keep the distance within 0.01 mm.
+// of the distance about the chain's free end, and where the first or last pieces bend
+// tighter than the distance and have no copy of their own, and the others' copies come
+// nearer the chain than it, so that the copy is the round join about the convex corners.
+// Each chain is offset with the tool as a user would (the copies added to the drawing and
+// their curve ends welded), and judged against the exact offset worked out here: the
+// pieces' exact parallels on the pointer's side and the circles of the distance about the
+// corners that turn away from that side, where they keep the distance from the whole
+// chain. Every such point must have the copy within 0.012 mm, but for gaps of at most
+// 0.02 mm, and every point of the copy must keep the distance within 0.01 mm.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +177,25 @@ TEST_F(OffsetChainOpenEndsTest, TheCopyRunsToTheCircleAboutTheFreeEnd) {
        "L(66.675,22.225 73.025,22.225) B(73.025,22.225 75.54878682,25.14049905 70.35539356,32.67379904 "
        "70.2398128,34.925)",
        10.0, {71.2267, 28.2739}, -1},
+  });
+}
+
+// The first two pieces, or the last five, bend tighter than the distance and have no copy,
+// and the copy of the line beside them comes nearer the chain than the distance all along:
+// the copy is the round join about the convex corners.
+TEST_F(OffsetChainOpenEndsTest, CornersOfEndPiecesWithoutCopiesAreRounded) {
+  check({
+      {"rounded rectangle, curve and arc first",
+       "B(110.8,124 109.8087313,130.5262282 101.2445588,130.5262282 98.2,124) A(98.2,116.8 r7.2 90 90) "
+       "L(91,116.8 91,115.2)",
+       12.7, {105.27, 127.395}, -1},
+      {"rounded rectangle, five small curves last",
+       "L(22.225,117.475 22.225,119.0625) B(22.225,119.0625 21.9075,119.6243176 20.955,119.6243176 20.6375,119.0625) "
+       "B(20.6375,119.0625 20.32,120.1043207 19.3675,120.1043207 19.05,119.0625) "
+       "B(19.05,119.0625 18.7325,119.7677973 17.78,119.7677973 17.4625,119.0625) "
+       "B(17.4625,119.0625 17.145,119.4426211 16.1925,119.4426211 15.875,119.0625) "
+       "B(15.875,119.0625 15.59408611,118.90375 15.59408611,118.4275 15.875,118.26875)",
+       4.0, {21.4313, 118.734}, -1},
   });
 }
 
