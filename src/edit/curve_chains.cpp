@@ -85,7 +85,9 @@ void weldCurveEnds(TEditor &editor) {
       free[k] = false;
       if (!partner->isKind(TShapeKind::Line)) moved = weldTo(*ends[k], partnerEnd) || moved;
     }
-    // A free end welds onto the nearest end of another curve or arc within 0.1.
+    // A free end welds onto the nearest end of another curve or arc within 0.1, unless
+    // that end lies at the joint its own other end meets: a piece shorter than 0.1 (at
+    // the end of an offset copy) would fold onto that point, and the copy lose it.
     for (int k = 0; k < 2; ++k) {
       if (!free[k]) continue;
       const TPointF from = *ends[k];
@@ -99,7 +101,7 @@ void weldCurveEnds(TEditor &editor) {
             nearest = q;
           }
       }
-      if (nearest) moved = weldTo(*ends[k], *nearest) || moved;
+      if (nearest && calcDistance(*nearest, *ends[1 - k]) > 1e-4f) moved = weldTo(*ends[k], *nearest) || moved;
     }
     if (!moved) continue;
     editor.modify(s, [&](TQN_Path &shape) {

@@ -13,7 +13,9 @@ class TQN_Path;
 // Every ARC and BEZIER end closer than 0.1 mm to (but not exactly at) an end of another
 // shape that is not a LINE is moved onto that end and the curve rebuilt (an arc keeps
 // its centre, radii and sweep; a Bezier its control points). LINEs are never moved and
-// never targets. The caller takes the undo snapshot.
+// never targets. An end whose nearest such end lies at the curve's own other end (within
+// 1e-4 mm) stays put: the curve would fold onto that point. The caller takes the undo
+// snapshot.
 void weldCurveEnds(TEditor &editor);
 
 // The chain of LINE, BEZIER and ARC shapes continuing `shape` at both ends while the way

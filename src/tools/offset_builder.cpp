@@ -903,6 +903,48 @@ std::vector<std::unique_ptr<TQN_Path>> shapesOf(const TRawCopy &raw, const std::
   return result;
 }
 
+// What steps 2 to 4 share: the pieces, whether the chain closes, the distance (unsigned
+// and signed, to the side of the copy), the limit of the joins, the chain's distance
+// measure, a closed chain's outline, whether the copy goes inside it, and whether the copy
+// is cut where it touches itself (inside a closed chain, between parts that meet at a point).
+struct TCopyJob {
+  const std::vector<const TQN_Path *> &Pieces;
+  bool Closed;
+  double D, Sd;
+  TJoinContext Ctx;
+  const TChainDistance &Chain;
+  const TOutline *Outline;
+  bool Inside;
+  bool CutTouches;
+};
+
+// Steps 2 to 4 for the copies `of` the pieces `ofPieces` (none: the copy goes round the
+// convex corners). 2. Each corner joined: convex corners by a mitre or a run-on within the
+// limit, else round; elsewhere a line straight across, which the cut below leaves out with
+// the rest of the copy that comes nearer the chain than the distance. An open chain's copy
+// is also guarded where it meets the buffer's far side. The mitres are decided in one
+// pass: one whose legs would cut the copy off from itself, or cross the arc another corner
+// would be rounded by, is rounded, and the copy joined again. 3. The raw copy cut where it
+// crosses itself and the guards (and where asked, where it touches itself). 4. Of the
+// stretches between cuts, those that keep the distance from the chain, on the chosen side.
+std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement> &of,
+                                 const std::vector<std::size_t> &ofPieces, TRawCopy &cut) {
+  const TChainCopies chainCopies{job.Pieces, job.Closed, job.D, job.Sd, job.Ctx, of, ofPieces};
+  std::vector<bool> roundCorner(of.size(), false);
+  TLaidOut laid = layOut(chainCopies, roundCorner);
+  std::optional<TFlatIndex> flats(std::in_place, laid.Raw, laid.Twin, laid.Guards, job.Closed);
+  if (!laid.Mitres.empty()) roundCorner = mitresToRound(laid, *flats, job.Chain, job.D, job.Closed);
+  if (std::find(roundCorner.begin(), roundCorner.end(), true) != roundCorner.end()) {
+    flats.reset();
+    laid = layOut(chainCopies, roundCorner);
+    flats.emplace(laid.Raw, laid.Twin, laid.Guards, job.Closed);
+  }
+  cut = cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, job.Closed, job.CutTouches);
+  std::vector<TStretch> stretches = keptStretches(cut, job.Chain, job.D, job.Outline, job.Inside);
+  dropRepeatedLines(cut, stretches);
+  return stretches;
+}
+
 }  // namespace
 
 std::unique_ptr<TQN_Path> newOffsetShape(const TOffsetPen &pen) {
@@ -1001,34 +1043,11 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
       live.push_back(i);
     }
   if (copies.empty() && (closed || n < 2)) return {};
-  const std::size_t m = copies.size();
 
-  // 2. Each corner joined: convex corners by a mitre or a run-on within the limit, else
-  // round; elsewhere a line straight across, which the cut below leaves out with the rest
-  // of the copy that comes nearer the chain than the distance. An open chain's copy is also
-  // guarded where it meets the buffer's far side. The mitres are decided in one pass: one
-  // whose legs would cut the copy off from itself, or cross the arc another corner would be
-  // rounded by, is rounded, and the copy joined again.
+  // Whether the pointer lies inside a closed chain is decided on its outline alone (near a
+  // large arc a coarser outline's chord would put it on the other side); a chain of one
+  // piece closed on itself: on its outline here.
   const TChainDistance chain(oriented, closed, d);
-  const TChainCopies chainCopies{pieces, closed, d, sd, ctx, copies, live};
-  std::vector<bool> roundCorner(m, false);
-  TLaidOut laid = layOut(chainCopies, roundCorner);
-  std::optional<TFlatIndex> flats(std::in_place, laid.Raw, laid.Twin, laid.Guards, closed);
-  if (!laid.Mitres.empty()) roundCorner = mitresToRound(laid, *flats, chain, d, closed);
-  if (std::find(roundCorner.begin(), roundCorner.end(), true) != roundCorner.end()) {
-    flats.reset();
-    laid = layOut(chainCopies, roundCorner);
-    flats.emplace(laid.Raw, laid.Twin, laid.Guards, closed);
-  }
-
-  // 3. The raw copy cut where it crosses itself and the guards; inside a closed chain also
-  // where it touches itself, between parts of the copy that meet at a point.
-  const TRawCopy raw =
-      cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, closed, closed && oriented.size() >= 2 && copyInside);
-
-  // 4. Of the stretches between cuts, those that keep the distance from the chain, on the
-  // side chosen above: whether the pointer lies inside a closed chain is decided there
-  // alone (near a large arc a coarser outline's chord would put it on the other side).
   std::optional<TOutline> outline;
   if (closed) {
     std::vector<TElement> drawnPieces;
@@ -1037,10 +1056,17 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     outline.emplace(drawnPieces);
     if (!outline->usable()) outline.reset();
   }
-  // (A chain of one piece closed on itself: on its outline here.)
   const bool inside = oriented.size() >= 2 ? copyInside : outline && outline->inside(wide(directionPoint));
-  std::vector<TStretch> kept = keptStretches(raw, chain, d, outline ? &*outline : nullptr, inside);
-  dropRepeatedLines(raw, kept);
+
+  // 2. to 4.
+  const TCopyJob job{pieces, closed, d, sd, ctx, chain, outline ? &*outline : nullptr, inside,
+                     closed && oriented.size() >= 2 && copyInside};
+  TRawCopy raw;
+  std::vector<TStretch> kept = cutAndKeep(job, copies, live, raw);
+  // An open chain none of whose pieces' copies keeps a stretch (each bends tighter than the
+  // distance or comes nearer the chain than it): its copy is what goes round its convex
+  // corners, as where no piece has a copy.
+  if (kept.empty() && !closed && !copies.empty()) kept = cutAndKeep(job, {}, {}, raw);
   if (kept.empty()) return {};
 
   // 5. The stretches linked end to start, 6. into runs and rings, and their shapes.

@@ -68,6 +68,29 @@ TEST_F(CurveChainsTest, JoinedEndsStayOnTheirJoints) {
   EXPECT_TRUE(near->EndPt().exactlyEquals(next->StartPt()));
 }
 
+// A curve shorter than 0.1 mm at a free end of a chain (the last part of an offset copy,
+// where it leaves the circle of the distance about the chain's end) keeps its free end:
+// the nearest end within 0.1 is the one its other end meets, and welding onto it would
+// fold the curve onto that point.
+TEST_F(CurveChainsTest, AShortCurvesFreeEndDoesNotFoldOntoItsOwnJoint) {
+  TQN_Path *tip = addBezier({10.09f, 0}, {10.06f, 0}, {10.03f, 0}, {10, 0});
+  TQN_Path *next = addBezier({10.00003f, 0}, {7, 2}, {3, 2}, {0, 0});
+  weldCurveEnds(editor);
+  EXPECT_TRUE(tip->StartPt().exactlyEquals({10.09f, 0}));
+  EXPECT_TRUE(tip->EndPt().exactlyEquals(next->StartPt()));
+  EXPECT_GT(calcDistance(tip->StartPt(), tip->EndPt()), 0.089f);
+  // Where another curve's end (here one joined to a line) is the nearest, the free end
+  // still welds onto it.
+  addLine({20.13f, 10}, {20.13f, 30});
+  TQN_Path *other = addArc({30.13f, 10}, 10, {20.13f, 10}, {30.13f, 0}, 90);
+  TQN_Path *shortCurve = addBezier({20.1f, 10}, {20.06f, 10}, {20.03f, 10}, {20, 10});
+  addBezier({20.00003f, 10}, {17, 12}, {13, 12}, {10, 10});
+  const TPointF otherStart = other->StartPt();
+  weldCurveEnds(editor);
+  EXPECT_TRUE(other->StartPt().exactlyEquals(otherStart));
+  EXPECT_TRUE(shortCurve->StartPt().exactlyEquals(otherStart));
+}
+
 TEST_F(CurveChainsTest, ChainRunsRoundALoopAndStopsAtABranch) {
   const std::vector<TQN_Path *> sides = rectangle({0, 0});
   for (TQN_Path *side : sides) {
