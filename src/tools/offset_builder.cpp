@@ -642,91 +642,112 @@ TLaidOut layOut(const TChainCopies &c, const std::vector<bool> &roundCorner) {
 }
 
 // The corners whose mitre is rounded, decided in one pass over the mitres' legs and the
-// arcs the corners would be rounded by. A leg that crosses, where the copy may run (at the
-// distance from the chain), a guard, the arc of a corner not beside its own, or a raw
-// element of neither its corner nor the next corner the way it reaches, would cut the
-// copy's side off from itself: a mitre may run across a short neighbour's copy (P's run-on
-// across N's to the copy after it, N's run-back across P's to the copy before it), but P's
-// run-on that meets the copy before P has come round the chain to it. So is a corner whose
-// arc the copy or the arc of a corner not beside it crosses where the copy may run.
-std::vector<bool> mitresToRound(const TLaidOut &laid, const TFlatIndex &flats, const TChainDistance &chain,
-                                double d, bool closed) {
-  const std::size_t m = laid.CopyAt.size();
-  std::vector<bool> rejected(m, false);
-  const auto ofCorner = [&](int element, std::size_t k) {
-    const std::size_t l = (k + 1) % m;
-    return element == laid.CopyAt[k] || element == laid.CopyAt[l] ||
-           (element >= laid.BridgesAt[k] && element < laid.BridgesEnd[k]);
-  };
-  const auto nearCorner = [&](int element, const TLeg &leg) {
+// arcs the corners would be rounded by (see legsCrossing, legsThroughArcEnds and
+// arcsCrossed).
+class TMitreCheck {
+ public:
+  TMitreCheck(const TLaidOut &laid, const TFlatIndex &flats, const TChainDistance &chain, double d, bool closed)
+      : laid_(laid), flats_(flats), chain_(chain), d_(d), closed_(closed), m_(laid.CopyAt.size()), rejected_(m_, false) {}
+
+  std::vector<bool> cornersToRound() {
+    legsCrossing();
+    legsThroughArcEnds();
+    arcsCrossed();
+    return rejected_;
+  }
+
+ private:
+  // Whether a raw element is one of those corner k joins (its copies and bridges).
+  bool ofCorner(int element, std::size_t k) const {
+    const std::size_t l = (k + 1) % m_;
+    return element == laid_.CopyAt[k] || element == laid_.CopyAt[l] ||
+           (element >= laid_.BridgesAt[k] && element < laid_.BridgesEnd[k]);
+  }
+  // Whether a raw element is of the leg's corner, or of the next corner the way it reaches.
+  bool nearCorner(int element, const TLeg &leg) const {
     const std::size_t k = leg.Corner;
     if (ofCorner(element, k)) return true;
-    if (leg.Toward >= 0 && (k + 1 < m || closed) && ofCorner(element, (k + 1) % m)) return true;
-    return leg.Toward <= 0 && (k > 0 || closed) && ofCorner(element, (k + m - 1) % m);
-  };
+    if (leg.Toward >= 0 && (k + 1 < m_ || closed_) && ofCorner(element, (k + 1) % m_)) return true;
+    return leg.Toward <= 0 && (k > 0 || closed_) && ofCorner(element, (k + m_ - 1) % m_);
+  }
   // The arc of a corner beside the leg's own may meet the leg where both run on.
-  const auto cornersNear = [&](std::size_t a, std::size_t b) {
+  bool cornersNear(std::size_t a, std::size_t b) const {
     const std::size_t gap = a > b ? a - b : b - a;
-    return gap <= 1 || (closed && gap + 1 >= m);
-  };
+    return gap <= 1 || (closed_ && gap + 1 >= m_);
+  }
+  bool atDistance(TPointD x) const { return chain_.keeps(x, d_, kNearer, kNearer); }
+
   // A crossing at time u on an element with `other` (a raw element; below 0 a guard; with
-  // `ghost`, the corner whose arc it is).
-  const auto crossedAt = [&](int element, double u, int other, bool ghost) {
-    const TPointD x = laid.Raw[std::size_t(element)].at(u);
-    for (const TLeg &leg : laid.Legs[std::size_t(element)])
+  // `ghost`, the corner whose arc it is): the corner of a leg there is rounded.
+  void crossedAt(int element, double u, int other, bool ghost) {
+    const TPointD x = laid_.Raw[std::size_t(element)].at(u);
+    for (const TLeg &leg : laid_.Legs[std::size_t(element)])
       if (u > leg.U0 + 1e-9 && u < leg.U1 - 1e-9 &&
           (ghost ? !cornersNear(std::size_t(other), leg.Corner) : other < 0 || !nearCorner(other, leg)) &&
-          chain.keeps(x, d, kNearer, kNearer))
-        rejected[leg.Corner] = true;
-  };
-  const std::vector<TFlat> &fl = flats.flats();
-  std::vector<int> near;
-  for (std::size_t i = 0; i < flats.rawFlats(); ++i) {
-    const TFlat &a = fl[i];
-    if (laid.Legs[std::size_t(a.Element)].empty()) continue;
-    flats.near(i, near);
-    for (const int jj : near) {
-      const std::size_t j = std::size_t(jj);
-      const TFlat &b = fl[j];
-      if (j < flats.rawFlats() && (j == i || flats.follow(a, b))) continue;
-      const std::size_t g = std::size_t(-1 - b.Element);
-      const bool ghost = b.Element < 0 && g >= laid.GhostFrom;
-      const TMeeting meeting = meetingOf(a, flats.element(a.Element), b, flats.element(b.Element));
-      if (meeting.Way == TMeeting::TWay::Cross && ghost) {
-        crossedAt(a.Element, meeting.U, int(laid.GhostCorner[g - laid.GhostFrom]), true);
-      } else if (meeting.Way == TMeeting::TWay::Cross) {
-        crossedAt(a.Element, meeting.U, b.Element, false);
-        if (b.Element >= 0) crossedAt(b.Element, meeting.V, a.Element, false);
-      } else if (meeting.Way == TMeeting::TWay::Along && !ghost) {
-        // Lines along one another cross where either ends within the other.
-        const auto endsOn = [&](const TFlat &on, const TFlat &by) {
-          for (const TPointD p : {by.P0, by.P1}) {
-            const double x = fractionAlong(on, p);
-            if (x > 1e-9 && x < 1.0 - 1e-9) crossedAt(on.Element, on.U0 + (on.U1 - on.U0) * x, by.Element, false);
-          }
-        };
-        endsOn(a, b);
-        if (b.Element >= 0) endsOn(b, a);
+          atDistance(x))
+        rejected_[leg.Corner] = true;
+  }
+
+  // A leg that crosses, where the copy may run (at the distance from the chain), a guard,
+  // the arc of a corner not beside its own, or a raw element of neither its corner nor the
+  // next corner the way it reaches, would cut the copy's side off from itself: a mitre may
+  // run across a short neighbour's copy (P's run-on across N's to the copy after it, N's
+  // run-back across P's to the copy before it), but P's run-on that meets the copy before P
+  // has come round the chain to it.
+  void legsCrossing() {
+    const std::vector<TFlat> &fl = flats_.flats();
+    for (std::size_t i = 0; i < flats_.rawFlats(); ++i) {
+      const TFlat &a = fl[i];
+      if (laid_.Legs[std::size_t(a.Element)].empty()) continue;
+      flats_.near(i, near_);
+      for (const int jj : near_) {
+        const std::size_t j = std::size_t(jj);
+        const TFlat &b = fl[j];
+        if (j < flats_.rawFlats() && (j == i || flats_.follow(a, b))) continue;
+        const std::size_t g = std::size_t(-1 - b.Element);
+        const bool ghost = b.Element < 0 && g >= laid_.GhostFrom;
+        const TMeeting meeting = meetingOf(a, flats_.element(a.Element), b, flats_.element(b.Element));
+        if (meeting.Way == TMeeting::TWay::Cross && ghost) {
+          crossedAt(a.Element, meeting.U, int(laid_.GhostCorner[g - laid_.GhostFrom]), true);
+        } else if (meeting.Way == TMeeting::TWay::Cross) {
+          crossedAt(a.Element, meeting.U, b.Element, false);
+          if (b.Element >= 0) crossedAt(b.Element, meeting.V, a.Element, false);
+        } else if (meeting.Way == TMeeting::TWay::Along && !ghost) {
+          // Lines along one another cross where either ends within the other.
+          const auto endsOn = [&](const TFlat &on, const TFlat &by) {
+            for (const TPointD p : {by.P0, by.P1}) {
+              const double x = fractionAlong(on, p);
+              if (x > 1e-9 && x < 1.0 - 1e-9) crossedAt(on.Element, on.U0 + (on.U1 - on.U0) * x, by.Element, false);
+            }
+          };
+          endsOn(a, b);
+          if (b.Element >= 0) endsOn(b, a);
+        }
       }
     }
   }
+
   // A leg through the point where another corner's arc would meet its copy touches the
   // rounded copy there without crossing it: the arc's end tangent runs along the leg (a
   // notch exactly twice the distance wide, whose copies run down one line, and a mitre
   // down the middle past the arc's end). Flattened pieces do not tell a touch from a near
   // miss, so the arcs' ends are looked at on the legs themselves.
-  for (const TMitre &mt : laid.Mitres)
-    for (const TPointD p : {mt.E, mt.B}) {
-      flats.nearPoint(p, kAlong, near);
-      for (const int j : near) {
-        const TFlat &f = fl[std::size_t(j)];
-        if (f.Element < 0 || laid.Legs[std::size_t(f.Element)].empty()) continue;
-        const TElement &el = laid.Raw[std::size_t(f.Element)];
-        if (el.Kind == TKind::Cubic) continue;
-        const double u = timeNear(el, p);
-        if (dist(el.at(u), p) <= kAlong) crossedAt(f.Element, u, int(mt.Corner), true);
+  void legsThroughArcEnds() {
+    const std::vector<TFlat> &fl = flats_.flats();
+    for (const TMitre &mt : laid_.Mitres)
+      for (const TPointD p : {mt.E, mt.B}) {
+        flats_.nearPoint(p, kAlong, near_);
+        for (const int j : near_) {
+          const TFlat &f = fl[std::size_t(j)];
+          if (f.Element < 0 || laid_.Legs[std::size_t(f.Element)].empty()) continue;
+          const TElement &el = laid_.Raw[std::size_t(f.Element)];
+          if (el.Kind == TKind::Cubic) continue;
+          const double u = timeNear(el, p);
+          if (dist(el.at(u), p) <= kAlong) crossedAt(f.Element, u, int(mt.Corner), true);
+        }
       }
-    }
+  }
+
   // A raw element of a corner not beside a mitred one that crosses the arc that corner
   // would be rounded by, where the copy may run, enters the corner's reach there from the
   // wedge between the arc and the mitre: the copy runs on along the arc, which the mitre
@@ -735,39 +756,50 @@ std::vector<bool> mitresToRound(const TLaidOut &laid, const TFlatIndex &flats, c
   // copies of further pieces run close by), nothing else rounds it. The arcs of two
   // corners not beside each other that cross where the copy may run are both rounded: the
   // copy goes from one arc to the other there.
-  for (std::size_t j = flats.rawFlats(); j < fl.size(); ++j) {
-    const TFlat &g = fl[j];
-    const std::size_t ghost = std::size_t(-1 - g.Element);
-    if (ghost < laid.GhostFrom) continue;
-    const std::size_t k = laid.GhostCorner[ghost - laid.GhostFrom];
-    // (A pair of arcs is looked at from the one whose corner is still mitred.)
-    if (rejected[k]) continue;
-    const TElement &arc = laid.Guards[ghost];
-    flats.near(j, near);
-    for (const int ii : near) {
-      const std::size_t i = std::size_t(ii);
-      const TFlat &a = fl[i];
-      std::size_t other = k;
-      if (i >= flats.rawFlats()) {
-        const std::size_t h = std::size_t(-1 - a.Element);
-        if (h < laid.GhostFrom) continue;
-        other = laid.GhostCorner[h - laid.GhostFrom];
-        if (cornersNear(k, other)) continue;
-      } else {
-        const auto beside = [&](std::size_t corner) { return ofCorner(a.Element, corner); };
-        if (beside(k) || ((k + 1 < m || closed) && beside((k + 1) % m)) ||
-            ((k > 0 || closed) && beside((k + m - 1) % m)))
-          continue;
+  void arcsCrossed() {
+    const std::vector<TFlat> &fl = flats_.flats();
+    for (std::size_t j = flats_.rawFlats(); j < fl.size(); ++j) {
+      const TFlat &g = fl[j];
+      const std::size_t ghost = std::size_t(-1 - g.Element);
+      if (ghost < laid_.GhostFrom) continue;
+      const std::size_t k = laid_.GhostCorner[ghost - laid_.GhostFrom];
+      // (A pair of arcs is looked at from the one whose corner is still mitred.)
+      if (rejected_[k]) continue;
+      const TElement &arc = laid_.Guards[ghost];
+      flats_.near(j, near_);
+      for (const int ii : near_) {
+        const std::size_t i = std::size_t(ii);
+        const TFlat &a = fl[i];
+        std::size_t other = k;
+        if (i >= flats_.rawFlats()) {
+          const std::size_t h = std::size_t(-1 - a.Element);
+          if (h < laid_.GhostFrom) continue;
+          other = laid_.GhostCorner[h - laid_.GhostFrom];
+          if (cornersNear(k, other)) continue;
+        } else {
+          const auto beside = [&](std::size_t corner) { return ofCorner(a.Element, corner); };
+          if (beside(k) || ((k + 1 < m_ || closed_) && beside((k + 1) % m_)) ||
+              ((k > 0 || closed_) && beside((k + m_ - 1) % m_)))
+            continue;
+        }
+        const TElement &el = flats_.element(a.Element);
+        const TMeeting meeting = meetingOf(a, el, g, arc);
+        if (meeting.Way != TMeeting::TWay::Cross || !atDistance(el.at(meeting.U))) continue;
+        rejected_[k] = rejected_[other] = true;
+        break;
       }
-      const TElement &el = flats.element(a.Element);
-      const TMeeting meeting = meetingOf(a, el, g, arc);
-      if (meeting.Way != TMeeting::TWay::Cross || !chain.keeps(el.at(meeting.U), d, kNearer, kNearer)) continue;
-      rejected[k] = rejected[other] = true;
-      break;
     }
   }
-  return rejected;
-}
+
+  const TLaidOut &laid_;
+  const TFlatIndex &flats_;
+  const TChainDistance &chain_;
+  double d_;
+  bool closed_;
+  std::size_t m_;
+  std::vector<bool> rejected_;
+  std::vector<int> near_;
+};
 
 // ----- the copy's parts -----
 
@@ -933,7 +965,7 @@ std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement
   std::vector<bool> roundCorner(of.size(), false);
   TLaidOut laid = layOut(chainCopies, roundCorner);
   std::optional<TFlatIndex> flats(std::in_place, laid.Raw, laid.Twin, laid.Guards, job.Closed);
-  if (!laid.Mitres.empty()) roundCorner = mitresToRound(laid, *flats, job.Chain, job.D, job.Closed);
+  if (!laid.Mitres.empty()) roundCorner = TMitreCheck(laid, *flats, job.Chain, job.D, job.Closed).cornersToRound();
   if (std::find(roundCorner.begin(), roundCorner.end(), true) != roundCorner.end()) {
     flats.reset();
     laid = layOut(chainCopies, roundCorner);
