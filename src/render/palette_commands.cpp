@@ -6,6 +6,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "model/shape.h"
@@ -17,6 +18,7 @@
 #include "shell/editor_ui.h"
 #include "shell/selection.h"
 #include "shell/undo.h"
+#include "tools/dragging.h"
 
 namespace quillon {
 
@@ -85,6 +87,13 @@ void togglePaletteVisibility(TEditor &editor, int lineType) {
 
 bool applyPaletteToSelection(TEditor &editor, int lineType) {
   if (!validIndex(editor, lineType)) return false;
+  // Pasted shapes that follow the pointer are placed where they are first: the line type
+  // leaves them unselected, with nothing to follow. Placing and line type are one undo step.
+  std::optional<TUndoGroup> group;
+  if (editor.pointer().pasteFollows()) {
+    group.emplace(editor);
+    dropPastedShapes(editor);
+  }
   const TDrawPallet &palette = *editor.pen().FPalletList[lineType];
   std::set<int> handledRepeats;
   bool changed = false;

@@ -173,6 +173,8 @@ void deleteSelectedShapes(TEditor &editor) {
   }
   document.remove(listed);
   document.repairStitchLinks();
+  // Pasted shapes that followed the pointer went with the selection: nothing follows it.
+  if (countSelected(editor, false, false) == 0) editor.pointer().endPaste();
   commandFinished(editor);
   editor.ui().refreshCanvas();
 }

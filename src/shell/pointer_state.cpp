@@ -22,4 +22,12 @@ void TPointerState::forget(const TQN_Path *shape) {
   }
 }
 
+void TPointerState::endPaste() {
+  if (!pasteFollows()) return;
+  FIsShapeDragging = false;
+  FIsPasted = false;
+  FDragPrintValid = false;
+  FDragSnapValid = false;
+}
+
 }  // namespace quillon

@@ -62,6 +62,12 @@ struct TPointerState {
 
   // Lets go of every reference to the shape (with none: to every shape).
   void forget(const TQN_Path *shape);
+  // Whether pasted shapes follow the pointer with no button held (a paste handed them to
+  // the drag and no click has placed them yet).
+  bool pasteFollows() const { return FIsShapeDragging && FIsPasted && !FIsMouseDown; }
+  // Pasted shapes that follow the pointer stop following it, and nothing places them: they
+  // went (deleted, undone) or left the selection. The next press starts afresh.
+  void endPaste();
 };
 
 struct TSnapState {

@@ -302,6 +302,8 @@ bool restoreDocument(TEditor &editor, const TUndoState &state, bool keepSelectio
 // everyone who points at its shapes that they go).
 void leaveTransientEditing(TEditor &editor) {
   if (editor.tool().FEditingText) finishTextEditing(editor);
+  // Pasted shapes that follow the pointer belong to the state left: they follow no more.
+  editor.pointer().endPaste();
   // Typing ends and the text box is emptied: a text taken out of the document while it was
   // typed goes too.
   resetTextEditor(editor, false);

@@ -429,6 +429,10 @@ void dropPastedShapes(TEditor &editor) {
   if (p.FIsShapeDragging && p.FIsPasted && !p.FIsMouseDown) endShapeDrag(editor);
 }
 
+void endPasteWithNothingSelected(TEditor &editor) {
+  if (editor.pointer().pasteFollows() && countSelected(editor, false, false) == 0) editor.pointer().endPaste();
+}
+
 bool snapDraggedCircleToLines(const TEditor &editor, const TQN_Path &circle, QPainter *canvas, TPointF &pixelShift,
                               TPointF &realShift) {
   pixelShift = {0.0f, 0.0f};

@@ -51,6 +51,11 @@ void endShapeDrag(TEditor &editor);
 // longer carries the shapes away, and a click does the tool's own work. Other commands
 // (Delete, undo, a line type's digit, the view's keys) are left as they are.
 void dropPastedShapes(TEditor &editor);
+// A paste whose shapes no longer follow the pointer because none of them is selected (a
+// command deselected them) ends without placing anything and without an undo step, so
+// that the next press does its own work (TPointerState::endPaste). Deleting the pasted
+// shapes and undo end it themselves; the press and every key check it.
+void endPasteWithNothingSelected(TEditor &editor);
 // dragBackdrop: the image dragged by `delta` millimetres from its place at the press;
 // unless Ctrl is held its pivot snaps to the nearest snap target within 5 pixels, or to
 // the nearest grid node while the grid is shown.

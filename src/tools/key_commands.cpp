@@ -419,6 +419,7 @@ bool FormKeyDown(TEditor &editor, const TKeyInput &input) {
     runKeyAction(editor, action, input);
     handled = action.Command != TKeyCommand::None;
   }
+  endPasteWithNothingSelected(editor);
   editor.pointer().FLastKey = static_cast<int>(input.Key);
   return handled;
 }

@@ -170,6 +170,7 @@ void leaveMentoriMode(TEditor &editor) {
 
 void pointerDown(TEditor &editor, TMouseButton Button, TShiftState Shift, float X, float Y) {
   flushPendingSnapshots(editor);
+  endPasteWithNothingSelected(editor);
   if (Button == TMouseButton::Left) tangentScenePointerDown(editor, X, Y);
   editor.pointer().FLastKey = 0;
   if (Button == TMouseButton::Left) editor.pointer().FIsMouseDown = true;

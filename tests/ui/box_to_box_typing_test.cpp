@@ -5,6 +5,7 @@
 // work keeps it on a Return typed by habit; a refused text is told on the status line with
 // the box's name as the page shows it; Escape in a box that takes the focus itself puts its
 // text back; the print preview's boxes are typed into as every other number box.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -15,7 +16,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "exchange/ui/print_preview_window.h"
 #include "model/shape_list.h"
@@ -180,6 +184,129 @@ TEST_F(BoxToBoxTyping, TabInTheLengthBoxGivesTheSelectedLinesTheLength) {
   ASSERT_TRUE(waitUntilTypingInto(child<TNumberBox>("nbLineAngle"))) << focusName();
 }
 
+// Tab and Shift+Tab only pass through a box whose text nobody typed or changed since it
+// took the focus: the selected line keeps its length and the selected circle its size
+// whatever value a box shows from before, in millimetres and inches; a text typed, even
+// the one shown, is applied as before.
+TEST_F(BoxToBoxTyping, TabThroughABoxWithNothingTypedLeavesTheSelectionAsItIs) {
+  struct TCase {
+    bool Inches;
+    const char *Page;
+    const char *Clicked;
+    const char *Typed;  // nullptr: nothing typed; "=": the text the box shows typed again
+    std::vector<bool> Keys;  // Tab (true) or Shift+Tab (false), in order
+    const char *EndsIn;      // the box open for typing after the keys
+    bool Applies;            // the typed value of `Clicked` reaches the selection
+  };
+  const std::vector<TCase> cases = {
+      {false, "tabTop_Line", "nbLineLength1", nullptr, {true}, "nbLineAngle", false},
+      {false, "tabTop_Line", "nbLineLength1", nullptr, {false}, "nbLineAngle", false},
+      {false, "tabTop_Line", "nbLineAngle", "30", {true, true}, "nbLineAngle", false},
+      {false, "tabTop_Line", "nbLineAngle", "30", {false, false}, "nbLineAngle", false},
+      {false, "tabTop_Line", "nbLineAngle", nullptr, {true, true, true}, "nbLineLength1", false},
+      {false, "tabTop_Line", "nbLineLength1", "=", {true}, "nbLineAngle", true},
+      {false, "tabTop_Ellipse", "nbEllipseXlen1", nullptr, {true}, "nbEllipseYlen1", false},
+      {false, "tabTop_Ellipse", "nbEllipseYlen1", nullptr, {false, true, true}, "nbEllipseXlen1", false},
+      {false, "tabTop_Ellipse", "nbEllipseXlen1", "=", {true}, "nbEllipseYlen1", true},
+      {true, "tabTop_Line", "nbLineLength1", nullptr, {true}, "nbLineAngle", false},
+      {true, "tabTop_Line", "nbLineAngle", "30", {true, true}, "nbLineAngle", false},
+      {true, "tabTop_Line", "nbLineAngle", "45", {false, false}, "nbLineAngle", false},
+      {true, "tabTop_Line", "nbLineLength1", "=", {false}, "nbLineAngle", true},
+      {true, "tabTop_Ellipse", "nbEllipseXlen1", nullptr, {true, false}, "nbEllipseXlen1", false},
+      {true, "tabTop_Ellipse", "nbEllipseYlen1", nullptr, {true}, "nbEllipseXlen1", false},
+      {true, "tabTop_Ellipse", "nbEllipseYlen1", "=", {false}, "nbEllipseXlen1", true},
+  };
+  // Values left in the boxes from before, in millimetres: none the selection has.
+  constexpr double kLengthBefore = 10.0;
+  constexpr double kDiameterBefore = 24.0;
+  for (const TCase &c : cases) {
+    std::string keys;
+    for (const bool tab : c.Keys) keys += tab ? " Tab" : " Shift+Tab";
+    SCOPED_TRACE(std::string(c.Clicked) + (c.Typed ? std::string(" \"") + c.Typed + "\"" : std::string()) + keys +
+                 (c.Inches ? " in" : " mm"));
+    if ((editor().options().UnitMode == umIN) != c.Inches) chooseUnit(c.Inches);
+    const double unit = c.Inches ? kMmPerInch : 1.0;
+    // An 80 mm line and a 20 mm circle, both selected, the select tool.
+    twoLines();
+    TQN_Path *line = editor().doc().PathList()[1];
+    auto circle = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+                                             editor().doc().PathList().getNextID());
+    circle->drawEllipsePath({50, 60}, 20, 20);
+    TQN_Path *ring = editor().doc().add(std::move(circle), 0);
+    ring->SetSelected(true);
+    commandFinished(editor());
+    ASSERT_TRUE(ring->isKind(TShapeKind::Ellipse));
+    showRibbonPage(c.Page);
+    child<TNumberBox>("nbLineLength1")->setExactValue(kLengthBefore / unit);
+    child<TNumberBox>("nbEllipseXlen1")->setExactValue(kDiameterBefore / unit);
+    child<TNumberBox>("nbEllipseYlen1")->setExactValue(kDiameterBefore / unit);
+    // Both sizes of the ellipse in use (the height box opens with the width's tick).
+    for (const char *tick : {"chkEllipseXlen", "chkEllipseYlen"}) {
+      auto *check = child<QAbstractButton>(tick);
+      if (!check->isChecked()) QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(8, check->height() / 2));
+      settle();
+      ASSERT_TRUE(check->isChecked()) << tick;
+    }
+    const std::size_t steps = undoSteps();
+    auto *clicked = child<TNumberBox>(c.Clicked);
+
+    QTest::mouseClick(clicked->editor(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(waitUntilTypingInto(clicked)) << focusName();
+    if (c.Typed) {
+      const QString text = QLatin1String(c.Typed) == QLatin1String("=") ? fieldOf(clicked)->text()
+                                                                        : QString::fromUtf8(c.Typed);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      typeKeyByKey(text);
+    }
+    TNumberBox *from = clicked;
+    for (const bool tab : c.Keys) {
+      QTest::keyClick(QApplication::focusWidget(), tab ? Qt::Key_Tab : Qt::Key_Backtab,
+                      tab ? Qt::NoModifier : Qt::ShiftModifier);
+      settle();
+      TNumberBox *next = from->neighbour(tab);
+      ASSERT_TRUE(waitUntilTypingInto(next)) << focusName();
+      from = next;
+    }
+    EXPECT_EQ(from, child<TNumberBox>(c.EndsIn));
+    // The box opened last shows its whole text selected, ready for typing.
+    EXPECT_EQ(fieldOf(from)->selectedText(), fieldOf(from)->text());
+
+    // What the selection became, against the boxes' values in millimetres.
+    const auto mm = [&](const char *name) { return child<TNumberBox>(name)->Value() * unit; };
+    const double length = std::hypot(line->EndPt().X - line->StartPt().X, line->EndPt().Y - line->StartPt().Y);
+    const bool ellipseBox = QLatin1String(c.Page) == QLatin1String("tabTop_Ellipse");
+    if (c.Applies && !ellipseBox) {
+      EXPECT_NEAR(length, mm("nbLineLength1"), 1e-3);
+      EXPECT_NE(std::lround(length), 80);
+    } else {
+      EXPECT_NEAR(length, 80.0, 1e-3);
+    }
+    if (c.Applies && ellipseBox) {
+      EXPECT_NEAR(ring->Width(), mm("nbEllipseXlen1"), 1e-3);
+      EXPECT_NEAR(ring->Height(), mm("nbEllipseYlen1"), 1e-3);
+      EXPECT_NE(std::lround(ring->Width()), 20);
+    } else {
+      EXPECT_NEAR(ring->Width(), 20.0, 1e-3);
+      EXPECT_NEAR(ring->Height(), 20.0, 1e-3);
+    }
+    if (!c.Applies) {
+      EXPECT_EQ(undoSteps(), steps);
+      // The boxes passed through keep the values they showed, and the tools read them.
+      EXPECT_NEAR(mm("nbLineLength1"), kLengthBefore, 1e-3);
+      EXPECT_NEAR(mm("nbEllipseXlen1"), kDiameterBefore, 1e-3);
+      EXPECT_NEAR(mm("nbEllipseYlen1"), kDiameterBefore, 1e-3);
+      EXPECT_NEAR(editor().panel().nbLineLength1, kLengthBefore, 1e-3);
+      EXPECT_NEAR(editor().panel().nbEllipseXlen1, kDiameterBefore, 1e-3);
+      EXPECT_NEAR(editor().panel().nbEllipseYlen1, kDiameterBefore, 1e-3);
+    }
+    // Escape leaves the box open last.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(typesInto(from)) << focusName();
+  }
+}
+
 // Every question whose Yes deletes work opens with the button that keeps it as the
 // default: Return typed by habit keeps the shapes.
 TEST_F(BoxToBoxTyping, ReturnOnAQuestionThatDeletesKeepsTheWork) {
@@ -279,6 +406,79 @@ TEST_F(BoxToBoxTyping, ARefusedTextIsToldByTheBoxsNameAndTheBoxKeepsItsValue) {
         << status.toStdString();
     EXPECT_EQ(box->Value(), before);
     EXPECT_EQ(box->cleanText(), shown);
+  }
+}
+
+// A text the box refuses, left by a click on the drawing: the refusal is told as on Return
+// and stays on the status line while the pointer moves over the drawing, until the user's
+// next click or key; the pointer's position then takes the line again. The box keeps its
+// value, whether typed through the overlay editor (the height, the pitch) or into the box
+// itself (the angle, the radial sections).
+TEST_F(BoxToBoxTyping, ARefusalLeftByAClickOnTheDrawingStaysUntilTheNextClickOrKey) {
+  struct TCase {
+    bool Inches;
+    const char *Page;   // a page of the ribbon, or nullptr for the radial repeat tool's panel
+    const char *Ready;  // an option button clicked first, or nullptr
+    const char *Box;
+    bool EndByKey;  // else by a click
+  };
+  const TCase cases[] = {
+      {false, "tabTop_Rect", nullptr, "nbRectHeight1", false},
+      {false, "tabTop_Line", nullptr, "nbLineAngle", true},
+      {false, nullptr, nullptr, "nbMandala_NumSections", false},
+      {false, "tabTop_Pricking", "rbFixedPitch", "nbFixedPitchLen1", true},
+      {true, "tabTop_Rect", nullptr, "nbRectHeight1", true},
+      {true, "tabTop_Pricking", "rbFixedPitch", "nbFixedPitchLen1", false},
+  };
+  const QString refusal = QStringLiteral("A \"(\" has no matching \")\".");
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Box) + (c.EndByKey ? " then a key" : " then a click") + (c.Inches ? " in" : " mm"));
+    if ((editor().options().UnitMode == umIN) != c.Inches) chooseUnit(c.Inches);
+    twoLines();
+    if (c.Page) {
+      showRibbonPage(c.Page);
+    } else {
+      chooseTool(TTool::Mandala);
+    }
+    if (c.Ready) clickButton(child<QAbstractButton>(c.Ready));
+    auto *box = child<TNumberBox>(c.Box);
+    ASSERT_TRUE(box && box->isVisible() && box->isEnabled());
+    const double before = box->Value();
+    const QString shown = box->cleanText();
+    const QString told = box->caption().isEmpty() ? refusal : box->caption() + QStringLiteral(": ") + refusal;
+    window->lblStatus->clear();
+    editor().ui().endHeldStatusText();
+    clickAndType(box, QStringLiteral("((1+2)"));
+
+    // The pointer goes to an empty spot of the drawing (a side panel may have narrowed it)
+    // and clicks there.
+    const auto spot = [this](double x, double y) {
+      return QPoint(int(window->pbox->width() * x), int(window->pbox->height() * y));
+    };
+    QTest::mouseMove(window->pbox, spot(0.7, 0.7));
+    QTest::mouseClick(window->pbox, Qt::LeftButton, Qt::NoModifier, spot(0.72, 0.74));
+    settle();
+    EXPECT_EQ(window->lblStatus->text().toStdString(), told.toStdString());
+    EXPECT_EQ(box->Value(), before);
+    EXPECT_EQ(box->cleanText(), shown);
+    EXPECT_FALSE(typesInto(box)) << focusName();
+    // It stays while the pointer moves on over the drawing.
+    for (const QPoint p : {spot(0.75, 0.75), spot(0.6, 0.8), spot(0.8, 0.65)}) {
+      QTest::mouseMove(window->pbox, p);
+      settle();
+      EXPECT_EQ(window->lblStatus->text().toStdString(), told.toStdString()) << p.x() << "," << p.y();
+    }
+    // The next key or click ends it: the pointer's position is shown again.
+    if (c.EndByKey) {
+      QTest::keyClick(keyTarget(), Qt::Key_Shift);
+    } else {
+      QTest::mouseClick(window->pbox, Qt::LeftButton, Qt::NoModifier, spot(0.8, 0.65));
+    }
+    settle();
+    QTest::mouseMove(window->pbox, spot(0.75, 0.7));
+    settle();
+    EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Scale "))) << window->lblStatus->text().toStdString();
+    if (!c.Page) chooseTool(TTool::Select);
   }
 }
 

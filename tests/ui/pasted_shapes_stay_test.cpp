@@ -21,6 +21,7 @@
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"
+#include "shell/command_end.h"
 #include "shell/undo.h"
 #include "shell/ui/move_or_copy_dialog.h"
 #include "support/focus_wait.h"
@@ -318,5 +319,106 @@ INSTANTIATE_TEST_SUITE_P(Units, PastedShapesThenTool, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) {
                            return std::string(info.param ? "Inches" : "Millimetres");
                          });
+
+}  // namespace quillon::test
+
+namespace quillon::test {
+
+// After a paste that follows the pointer, a key that takes the pasted shapes away or out of
+// the selection (Delete, Backspace, undo, a line type's digit) ends the paste: the next
+// click on a shape selects it, and a range drawn round a shape selects it, as with no paste;
+// neither records an undo step, so the next undo still changes the drawing. Real keys and
+// clicks; the pointer first follows the paste over the drawing.
+namespace paste_then_key_test {
+
+struct TKeyThenPointer {
+  const char *Name;
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers;
+  bool RangeDrag;  // else a click on the shape
+};
+
+}  // namespace paste_then_key_test
+
+using paste_then_key_test::TKeyThenPointer;
+
+class PasteEndedByAKey : public TypingWindowFixture, public ::testing::WithParamInterface<TKeyThenPointer> {
+ protected:
+  // Every shape as its kind, ends and line type, in order.
+  std::vector<std::string> drawing() {
+    std::vector<std::string> shapes;
+    for (const TQN_Path *s : editor().doc().PathList())
+      shapes.push_back(std::string(shapeKindName(s->FShapeType)) + " " + std::to_string(s->StartPt().X) + "," +
+                       std::to_string(s->StartPt().Y) + " " + std::to_string(s->EndPt().X) + "," +
+                       std::to_string(s->EndPt().Y) + " #" + std::to_string(s->FPalletIndex));
+    return shapes;
+  }
+  static QPoint px(TPointF mm) { return QPoint(int(mm.X * 10), int(mm.Y * 10)); }
+};
+
+TEST_P(PasteEndedByAKey, TheNextClickOrRangeSelectsAsWithNoPaste) {
+  const TKeyThenPointer &c = GetParam();
+  chooseTool(TTool::Select);
+  editor().display().FShowGrid = false;
+  addLine({10, 10}, {40, 10});
+  addLine({10, 30}, {40, 30});
+  commandFinished(editor());
+  // The upper line clicked, copied and pasted with the pointer at (60, 40) mm.
+  QTest::mouseClick(window->pbox, Qt::LeftButton, Qt::NoModifier, px({25, 10}));
+  settle();
+  ASSERT_TRUE(editor().doc().PathList()[0]->FSelected);
+  pressKey(Qt::Key_C, Qt::ControlModifier);
+  QTest::mouseMove(window->pbox, px({60, 40}));
+  settle();
+  pressKey(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(editor().doc().PathList().Count(), 3);
+  QTest::mouseMove(window->pbox, px({62, 44}));
+  settle();
+  ASSERT_TRUE(editor().pointer().FIsShapeDragging && editor().pointer().FIsPasted);
+
+  // The key ends the paste: nothing follows the pointer any more.
+  pressKey(c.Key, c.Modifiers);
+  EXPECT_FALSE(editor().pointer().FIsShapeDragging);
+  const std::size_t steps = undoSteps();
+  const std::vector<std::string> before = drawing();
+
+  // The lower line, clicked or ringed by a range drawn from an empty spot.
+  if (c.RangeDrag) {
+    QTest::mousePress(window->pbox, Qt::LeftButton, Qt::NoModifier, px({5, 24}));
+    for (const TPointF p : {TPointF{15, 28}, TPointF{30, 33}, TPointF{45, 36}}) {
+      QTest::mouseMove(window->pbox, px(p));
+      settle();
+    }
+    QTest::mouseRelease(window->pbox, Qt::LeftButton, Qt::NoModifier, px({45, 36}));
+  } else {
+    QTest::mouseMove(window->pbox, px({26, 31}));
+    settle();
+    QTest::mouseClick(window->pbox, Qt::LeftButton, Qt::NoModifier, px({25, 30}));
+  }
+  settle();
+  std::vector<TPointF> selected;
+  for (const TQN_Path *s : editor().doc().PathList())
+    if (s->FSelected) selected.push_back(s->StartPt());
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_NEAR(selected[0].X, 10, 1e-3);
+  EXPECT_NEAR(selected[0].Y, 30, 1e-3);
+  EXPECT_FALSE(editor().pointer().FIsShapeDragging);
+  // Selecting changed nothing of the drawing and took no step: the next undo changes it.
+  EXPECT_EQ(drawing(), before);
+  EXPECT_EQ(undoSteps(), steps);
+  pressKey(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_NE(drawing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PasteEndedByAKey,
+    ::testing::Values(TKeyThenPointer{"DeleteClick", Qt::Key_Delete, Qt::NoModifier, false},
+                      TKeyThenPointer{"DeleteRange", Qt::Key_Delete, Qt::NoModifier, true},
+                      TKeyThenPointer{"BackspaceClick", Qt::Key_Backspace, Qt::NoModifier, false},
+                      TKeyThenPointer{"UndoClick", Qt::Key_Z, Qt::ControlModifier, false},
+                      TKeyThenPointer{"UndoRange", Qt::Key_Z, Qt::ControlModifier, true},
+                      TKeyThenPointer{"DigitClick", Qt::Key_2, Qt::NoModifier, false},
+                      TKeyThenPointer{"DigitRange", Qt::Key_2, Qt::NoModifier, true}),
+    [](const ::testing::TestParamInfo<TKeyThenPointer> &info) { return std::string(info.param.Name); });
 
 }  // namespace quillon::test

@@ -147,6 +147,50 @@ class TArithmeticValidator : public QValidator {
   bool FBlanks;
 };
 
+// A message held on the status line until the user's next key press, or next mouse press
+// after a release: the press of the click that caused the message (the focus leaves a box
+// at the press, or at the move over the drawing just before it) does not end it. One
+// filter on the application watches for them; a newer message held this way replaces the
+// older, and one that something else took the line from is left alone.
+class THoldUntilNextInput : public QObject {
+ public:
+  static void hold(TEditorUi &ui, const QString &text) {
+    static QPointer<THoldUntilNextInput> current;
+    delete current.data();
+    ui.holdStatusText(text, std::chrono::steady_clock::time_point::max());
+    auto *owner = dynamic_cast<QObject *>(&ui);
+    if (!qApp || !owner) return;
+    current = new THoldUntilNextInput(ui, text, owner);
+    qApp->installEventFilter(current);
+  }
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonRelease: FReleased = true; break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        if (FReleased) end();
+        break;
+      case QEvent::KeyPress: end(); break;
+      default: break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  THoldUntilNextInput(TEditorUi &ui, const QString &text, QObject *owner) : QObject(owner), FUi(ui), FText(text) {}
+
+  void end() {
+    if (FUi.holdsStatusText() && FUi.statusText() == FText) FUi.endHeldStatusText();
+    qApp->removeEventFilter(this);
+    deleteLater();
+  }
+
+  TEditorUi &FUi;  // the main window that owns this filter
+  QString FText;
+  bool FReleased = false;
+};
+
 // The text of the last held-at-limit message, which the next Enter in a length box
 // replaces.
 QString &heldLimitMessage() {
@@ -201,6 +245,7 @@ TNumberBox::TNumberBox(QWidget *parent, bool holdsLength) : QDoubleSpinBox(paren
   setGroupSeparatorShown(false);
   turnChoicesByWheelOnlyWithFocus();
   connect(lineEdit(), &QLineEdit::textEdited, this, &TNumberBox::typed);
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { FTypedSinceFocus = true; });
   // A stepped or typed value that the exact one no longer rounds to replaces it.
   connect(this, &QDoubleSpinBox::valueChanged, this, [this](double v) {
     if (FHasExact && rounded(FExact) == v) return;
@@ -325,20 +370,27 @@ bool TNumberBox::event(QEvent *event) {
     const int direction = tabDirection(static_cast<QKeyEvent *>(event));
     if (direction != 0) {
       event->accept();
-      pressTab(direction > 0);
+      pressTab(direction > 0, changedSinceFocus());
       return true;
     }
   }
   return QDoubleSpinBox::event(event);
 }
 
-void TNumberBox::pressTab(bool next) {
+void TNumberBox::pressTab(bool next, bool changed) {
   const QPointer<TNumberBox> self(this);
-  replaceHeldLimitMessage();
-  pressEnter();
+  if (changed) {
+    replaceHeldLimitMessage();
+    pressEnter();
+  } else {
+    // Passing through is no request to apply the value: the box is left untouched.
+    leave();
+  }
   if (!self) return;
   if (TNumberBox *box = neighbour(next)) box->openForTyping();
 }
+
+bool TNumberBox::changedSinceFocus() const { return FTypedSinceFocus || lineEdit()->text() != FTextAtFocus; }
 
 TNumberBox *TNumberBox::neighbour(bool next) const {
   // The page: the box's ancestor that is a page of a tab widget or of a stack of pages
@@ -393,13 +445,16 @@ bool TNumberBox::evaluateTextOrTell() {
   }
 }
 
-void TNumberBox::tellRefused(const QString &message) {
+void TNumberBox::tellRefused(const QString &message, bool left) {
   const QString name = caption();
   const QString text = name.isEmpty() ? message : name + QStringLiteral(": ") + message;
   if (TEditorUi *ui = editorUiOf(this)) {
     // A refusal takes the line even from a held message: it is what the user must see.
     ui->endHeldStatusText();
-    ui->setStatusText(text);
+    if (left)
+      THoldUntilNextInput::hold(*ui, text);
+    else
+      ui->setStatusText(text);
   }
   emit told(text);
 }
@@ -446,6 +501,16 @@ void TNumberBox::leave() {
   if (restore) emit typed(cleanText());
 }
 
+void TNumberBox::focusInEvent(QFocusEvent *event) {
+  // A focus given to the box starts a new count of what was typed; one that only comes
+  // back after a popup menu or from another window goes on with the count.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+    FTextAtFocus = lineEdit()->text();
+    FTypedSinceFocus = false;
+  }
+  QDoubleSpinBox::focusInEvent(event);
+}
+
 void TNumberBox::focusOutEvent(QFocusEvent *event) {
   // Leaving the box evaluates what was typed; text that is not arithmetic is dropped.
   try {
@@ -455,7 +520,7 @@ void TNumberBox::focusOutEvent(QFocusEvent *event) {
     // goes back to the value kept. A box of the ribbon or the side panels says why on the
     // status line, as Return in it does.
     lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
-    if (FLeavesOnEnter) tellRefused(QString::fromUtf8(e.what()));
+    if (FLeavesOnEnter) tellRefused(QString::fromUtf8(e.what()), true);
   }
   QDoubleSpinBox::focusOutEvent(event);
 }
@@ -591,11 +656,13 @@ bool TGlobalEdit::OnKeyDown(QObject *Sender, QKeyEvent *event) {
       QPointer<TNumberBox> box = qobject_cast<TNumberBox *>(FNumberBox.data());
       if (direction == 0 || !box || !box->leavesOnEnter()) return false;
       const QString text = field->text();
+      // Typed into since the field opened (even the same text again), or holding another.
+      const bool changed = field->isModified() || text != box->cleanText();
       field->setProperty(kCancelledProperty, true);  // the box reads the text itself
       leaveField(field);
       if (!box) return true;
       if (text != box->cleanText()) box->editor()->setText(text);
-      box->pressTab(direction > 0);
+      box->pressTab(direction > 0, changed);
       return true;
     }
     default:
@@ -638,7 +705,7 @@ void TGlobalEdit::OnExit(QObject *Sender) {
       // text as it was typed read the box's own text again. The status line says why.
       if (auto *numberBox = qobject_cast<TNumberBox *>(FNumberBox.data())) {
         emit numberBox->typed(numberBox->cleanText());
-        numberBox->tellRefused(QString::fromUtf8(e.what()));
+        numberBox->tellRefused(QString::fromUtf8(e.what()), true);
       }
     }
   }

@@ -78,11 +78,14 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   // handles Enter for evaluates its text itself. Then a box that leaves on Enter leaves.
   void pressEnter();
   // Tab (next) or Shift+Tab in a box that leaves on Enter, itself or in the overlay editor
-  // over it: the text typed is taken as Return takes it (pressEnter), then the next (or
-  // previous) box of the same page (of the ribbon's or a side panel's pages) that leaves on
-  // Enter, shown and enabled, is opened for typing with its whole text selected; after the
-  // last box comes the first again.
-  void pressTab(bool next);
+  // over it: a text typed or changed since the box took the focus (`changed`) is taken as
+  // Return takes it (pressEnter); a box only passed through is left as Escape leaves it,
+  // its value applied to nothing. Then the next (or previous) box of the same page (of the
+  // ribbon's or a side panel's pages) that leaves on Enter, shown and enabled, is opened
+  // for typing with its whole text selected; after the last box comes the first again.
+  void pressTab(bool next, bool changed);
+  // Whether the box's own text was typed into or changed (stepped) since it took the focus.
+  bool changedSinceFocus() const;
   // The box of the same page that Tab (next) or Shift+Tab opens; the box itself when it is
   // the page's only one.
   TNumberBox *neighbour(bool next) const;
@@ -102,8 +105,11 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   bool evaluateTextOrTell();
   // Tells the user that the typed text was refused: "<caption>: <message>" (the message
   // alone for a box without a caption) on the status line of the main window that owns
-  // the box, and through `told`.
-  void tellRefused(const QString &message);
+  // the box, and through `told`. A box left without Return or Tab (`left`: a click or the
+  // pointer elsewhere) holds the line until the user's next key or click after the one
+  // that left it, so that the pointer's position over the drawing does not write over it
+  // at once; a command (a tool change among them) ends it as it ends every held message.
+  void tellRefused(const QString &message, bool left = false);
 
   double Value() const override;
   void SetValue(double value) override;
@@ -143,6 +149,7 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   QValidator::State validate(QString &text, int &pos) const override;
   bool event(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void focusInEvent(QFocusEvent *event) override;
   void focusOutEvent(QFocusEvent *event) override;
 
  private:
@@ -166,6 +173,9 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   bool FHasExact = false;
   bool FLeavesOnEnter = false;
   QPointer<QObject> FSelectAllFilter;  // while a click selects the whole text
+  // The text shown when the box took the focus, and whether it was typed into since.
+  QString FTextAtFocus;
+  bool FTypedSinceFocus = false;
   QPointer<QWidget> FCaptionWidget;
 };
 
@@ -191,8 +201,8 @@ class TGlobalEdit {
   // Keys of the field: Escape restores the box's text, marks the field cancelled and
   // leaves it; Return and Enter leave it and press Enter in the box with the field's text
   // (TNumberBox::pressEnter); over a box that leaves on Enter, Tab and Shift+Tab do the
-  // same and open the next or previous box (TNumberBox::pressTab). True when the key was
-  // consumed.
+  // same with a text typed into the field (one only passed through is left as it was) and
+  // open the next or previous box (TNumberBox::pressTab). True when the key was consumed.
   bool OnKeyDown(QObject *Sender, QKeyEvent *event);
   // Leaving the field: unless cancelled its text is evaluated and a valid result becomes
   // the box's value. The field is hidden and freed on the next turn of the event loop.
