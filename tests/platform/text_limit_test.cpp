@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -67,6 +69,46 @@ TEST(TextLimit, KeepsTheLimitAndCutsOneMore) {
     EXPECT_FALSE(jsonTextOverLimit(TJson{{"tx", 5}}, "tx", kLimit));
     EXPECT_FALSE(jsonTextOverLimit(TJson::array(), "tx", kLimit));
     EXPECT_FALSE(jsonTextOverLimit(TJson{{"other", repeated("m", kLimit + 1)}}, "tx", kLimit));
+  }
+}
+
+// A cut to any limit, none and one among them, reads only the text's own characters: each
+// text lies in a heap block of exactly its length, so that a look before its first
+// character or past its last is a read outside the block (which the sanitizer build stops
+// at). A pair is never split; a limit below 0 keeps nothing.
+TEST(TextLimit, ACutToAnyLimitReadsOnlyTheText) {
+  const QString pair = QString::fromUtf8("\xF0\x9F\x91\x9E");  // one character, two code units
+  const QString m = QStringLiteral("m");
+  struct Case {
+    const char *name;
+    QString text;
+    qsizetype limit;
+    QString kept;
+    bool over;
+  };
+  const Case cases[] = {
+      {"one character, limit 0", m, 0, QString(), true},
+      {"two characters, limit 0", m + m, 0, QString(), true},
+      {"a pair, limit 0", pair, 0, QString(), true},
+      {"a pair, limit 1", pair, 1, QString(), true},
+      {"a pair, limit 2", pair, 2, pair, false},
+      {"a pair first, limit 1", pair + m, 1, QString(), true},
+      {"a pair first, limit 2", pair + m, 2, pair, true},
+      {"a pair after one, limit 2", m + pair, 2, m, true},
+      {"two characters, limit 1", m + m, 1, m, true},
+      {"at the limit", m + m, 2, m + m, false},
+      {"below 0", m + m, -1, QString(), true},
+      {"empty, limit 0", QString(), 0, QString(), false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype n = c.text.size();
+    const auto block = std::make_unique<QChar[]>(std::size_t(std::max<qsizetype>(n, 1)));
+    std::copy(c.text.cbegin(), c.text.cend(), block.get());
+    QString text = QString::fromRawData(block.get(), n);
+    EXPECT_EQ(cutToTextLimit(text, c.limit), c.over);
+    EXPECT_EQ(text, c.kept);
+    EXPECT_EQ(withinTextLimit(QString::fromRawData(block.get(), n), c.limit), c.kept);
   }
 }
 
