@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -72,10 +75,32 @@ TEST(TextLimit, KeepsTheLimitAndCutsOneMore) {
   }
 }
 
+// Memory for a text of `units` code units that starts right after a page no one may read:
+// a look at the character before the text faults at once, in every build.
+class TGuardedText {
+ public:
+  explicit TGuardedText(qsizetype units) {
+    FPage = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = std::max<std::size_t>(std::size_t(units) * sizeof(QChar), 1);
+    FSize = FPage + (bytes + FPage - 1) / FPage * FPage;
+    void *block = mmap(nullptr, FSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::runtime_error("no memory for the guarded text");
+    FBlock = static_cast<char *>(block);
+    if (mprotect(FBlock, FPage, PROT_NONE) != 0) throw std::runtime_error("the guard page could not be closed");
+  }
+  ~TGuardedText() { munmap(FBlock, FSize); }
+  TGuardedText(const TGuardedText &) = delete;
+  TGuardedText &operator=(const TGuardedText &) = delete;
+  QChar *data() { return reinterpret_cast<QChar *>(FBlock + FPage); }
+
+ private:
+  std::size_t FPage = 0, FSize = 0;
+  char *FBlock = nullptr;
+};
+
 // A cut to any limit, none and one among them, reads only the text's own characters: each
-// text lies in a heap block of exactly its length, so that a look before its first
-// character or past its last is a read outside the block (which the sanitizer build stops
-// at). A pair is never split; a limit below 0 keeps nothing.
+// text starts right after a page that faults when read. A pair is never split; a limit
+// below 0 keeps nothing.
 TEST(TextLimit, ACutToAnyLimitReadsOnlyTheText) {
   const QString pair = QString::fromUtf8("\xF0\x9F\x91\x9E");  // one character, two code units
   const QString m = QStringLiteral("m");
@@ -103,12 +128,12 @@ TEST(TextLimit, ACutToAnyLimitReadsOnlyTheText) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const qsizetype n = c.text.size();
-    const auto block = std::make_unique<QChar[]>(std::size_t(std::max<qsizetype>(n, 1)));
-    std::copy(c.text.cbegin(), c.text.cend(), block.get());
-    QString text = QString::fromRawData(block.get(), n);
+    TGuardedText block(n);
+    std::copy(c.text.cbegin(), c.text.cend(), block.data());
+    QString text = QString::fromRawData(block.data(), n);
     EXPECT_EQ(cutToTextLimit(text, c.limit), c.over);
     EXPECT_EQ(text, c.kept);
-    EXPECT_EQ(withinTextLimit(QString::fromRawData(block.get(), n), c.limit), c.kept);
+    EXPECT_EQ(withinTextLimit(QString::fromRawData(block.data(), n), c.limit), c.kept);
   }
 }
 
