@@ -10,6 +10,7 @@
 #include "model/shape.h"
 #include "model/shape_pieces.h"
 #include "platform/number_text.h"
+#include "platform/stroke_dash.h"
 
 namespace quillon {
 
@@ -49,16 +50,13 @@ pugi::xml_node appendCircle(pugi::xml_node parent, TPointF center, const std::st
 
 void setDashArrayForSVG(const TQN_Path &shape, pugi::xml_node node) {
   if (!shape.FExportStrokeDashToSVG) return;
-  const char *pattern = nullptr;
-  switch (shape.FDash) {
-    case TStrokeDash::Dash: pattern = "3 1"; break;
-    case TStrokeDash::Dot: pattern = "1"; break;
-    case TStrokeDash::DashDot: pattern = "3 1 1 1"; break;
-    case TStrokeDash::DashDotDot: pattern = "3 1 1 1 1 1"; break;
-    case TStrokeDash::Solid:
-    case TStrokeDash::Custom: break;
+  // The lengths are millimetres, the document's user units: "3 1" for a dash.
+  std::string pattern;
+  for (const double length : strokeDashLengthsMm(shape.FDash)) {
+    if (!pattern.empty()) pattern += ' ';
+    pattern += formatGeneral15(length);
   }
-  if (pattern) setAttr(node, "stroke-dasharray", pattern);
+  if (!pattern.empty()) setAttr(node, "stroke-dasharray", pattern);
 }
 
 void setStrokeForSVG(pugi::xml_node node, TAlphaColor color, float thickness, bool hexOnly) {

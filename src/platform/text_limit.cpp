@@ -8,8 +8,9 @@ namespace quillon {
 
 bool cutToTextLimit(QString &text, qsizetype limit) {
   if (text.size() <= limit) return false;
-  qsizetype keep = limit;
-  if (text.at(keep - 1).isHighSurrogate()) --keep;
+  // A limit of 0 (or less) keeps nothing: there is no character before the cut to look at.
+  qsizetype keep = std::max<qsizetype>(limit, 0);
+  if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
   text.truncate(keep);
   return true;
 }

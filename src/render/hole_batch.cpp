@@ -37,20 +37,6 @@ constexpr qreal kShadowOpacity = 0.45;
 
 QPointF qp(TPointF p) { return {p.X, p.Y}; }
 
-TStrokeDash dashOf(Qt::PenStyle style) {
-  switch (style) {
-    case Qt::DashLine: return TStrokeDash::Dash;
-    case Qt::DotLine: return TStrokeDash::Dot;
-    case Qt::DashDotLine: return TStrokeDash::DashDot;
-    case Qt::DashDotDotLine: return TStrokeDash::DashDotDot;
-    case Qt::CustomDashLine: return TStrokeDash::Custom;
-    default: return TStrokeDash::Solid;
-  }
-}
-
-// The stroke thickness the pen draws with; 0 when it draws nothing.
-float penThickness(const QPen &pen) { return pen.style() == Qt::NoPen ? 0.0f : static_cast<float>(pen.widthF()); }
-
 void clearBatch(THoleBatch &batch) {
   batch.FOutlineElements.clear();
   batch.FHoleOutlines.clear();
@@ -418,22 +404,16 @@ void resetHoleBatch(THoleBatch &batch) {
 
 void addHoleToBatch(THoleBatch &batch, QPainter &painter, const QPainterPath &outline, const QRectF &dotRect,
                     float strokeOpacity, float dotOpacity, bool withShadow) {
-  const QPen pen = painter.pen();
-  const TAlphaColor stroke = pen.color().rgba();
-  const float thickness = penThickness(pen);
-  const TStrokeDash dash = dashOf(pen.style());
+  const QPen &pen = painter.pen();
   const TAlphaColor fill = painter.brush().color().rgba();
 
   if (batch.FHoleBatchValid &&
-      (batch.FHoleBatchStroke != stroke || batch.FHoleBatchThickness != thickness || batch.FHoleBatchDash != dash ||
-       batch.FHoleBatchFill != fill || batch.FHoleBatchStrokeOpacity != strokeOpacity ||
+      (batch.FHoleBatchPen != pen || batch.FHoleBatchFill != fill || batch.FHoleBatchStrokeOpacity != strokeOpacity ||
        batch.FHoleBatchDotOpacity != dotOpacity))
     flushHoleBatch(batch, painter);
 
   if (!batch.FHoleBatchValid) {
-    batch.FHoleBatchStroke = stroke;
-    batch.FHoleBatchThickness = thickness;
-    batch.FHoleBatchDash = dash;
+    batch.FHoleBatchPen = pen;
     batch.FHoleBatchFill = fill;
     batch.FHoleBatchStrokeOpacity = strokeOpacity;
     batch.FHoleBatchDotOpacity = dotOpacity;
@@ -466,8 +446,8 @@ void flushHoleBatch(THoleBatch &batch, QPainter &painter) {
     painter.setOpacity(kShadowOpacity);
     drawOutlines(painter, batch, &batch.FHoleShadows, true);
   }
-  if (!batch.FHoleOutlines.empty() && batch.FHoleBatchThickness > 0.0f) {
-    setCanvasStroke(painter, batch.FHoleBatchStroke, batch.FHoleBatchThickness, batch.FHoleBatchDash);
+  if (!batch.FHoleOutlines.empty() && batch.FHoleBatchPen.style() != Qt::NoPen && batch.FHoleBatchPen.widthF() > 0.0) {
+    painter.setPen(batch.FHoleBatchPen);
     painter.setBrush(Qt::NoBrush);
     painter.setOpacity(batch.FHoleBatchStrokeOpacity);
     drawOutlines(painter, batch, nullptr, false);

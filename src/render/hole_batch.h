@@ -13,6 +13,7 @@
 // The "canvas style" of the batch is the painter's pen (colour, width, dash) and brush
 // colour, as applyShapeStroke left them for the hole's line type.
 #include <QPainterPath>
+#include <QPen>
 #include <QRectF>
 
 #include <optional>
@@ -54,9 +55,9 @@ struct THoleBatch {
   // to be painted; kept for their buffers.
   QPainterPath FOutline, FPaintedOutline;
   bool FHoleBatchValid = false;
-  TAlphaColor FHoleBatchStroke = 0;
-  float FHoleBatchThickness = 0.0f;  // 0 when the pen draws nothing
-  TStrokeDash FHoleBatchDash = TStrokeDash::Solid;
+  // The pen the batched outlines are stroked with, as the painter held it (its dashes
+  // measured for the target: paper's are in millimetres).
+  QPen FHoleBatchPen;
   TAlphaColor FHoleBatchFill = 0;
   float FHoleBatchStrokeOpacity = 1.0f;
   float FHoleBatchDotOpacity = 1.0f;

@@ -31,18 +31,6 @@ constexpr float kOffsetTickSpacing = 0.5f;
 
 QPointF pixel(const TViewState &view, TPointF real) { return qp(realToVirtual(view, real)); }
 
-Qt::PenStyle penStyleOf(TStrokeDash dash) {
-  switch (dash) {
-    case TStrokeDash::Dash: return Qt::DashLine;
-    case TStrokeDash::Dot: return Qt::DotLine;
-    case TStrokeDash::DashDot: return Qt::DashDotLine;
-    case TStrokeDash::DashDotDot: return Qt::DashDotDotLine;
-    case TStrokeDash::Solid:
-    case TStrokeDash::Custom: break;
-  }
-  return Qt::SolidLine;
-}
-
 
 void strokePath(QPainter &canvas, const QPainterPath &path, qreal opacity) {
   StrokeScope scope(canvas, opacity);
@@ -195,9 +183,9 @@ QPainterPath toPixelPath(const TPathData &data, float scale, TPointF offset) {
   return path;
 }
 
-void setCanvasStroke(QPainter &canvas, TAlphaColor color, float thickness, TStrokeDash dash) {
+void setCanvasStroke(QPainter &canvas, TAlphaColor color, float thickness, TStrokeDash dash, float pixelsPerMm) {
   if (thickness > 0.0f)
-    canvas.setPen(QPen(QBrush(QColor::fromRgba(color)), thickness, penStyleOf(dash), Qt::FlatCap, Qt::MiterJoin));
+    canvas.setPen(strokePen(canvas, color, thickness, dash, pixelsPerMm));
   else
     canvas.setPen(Qt::NoPen);
 }
@@ -271,7 +259,8 @@ void paintShape(const TEditor &editor, QPainter &canvas, const TViewState &view,
       drawFilledShape(editor, canvas, view, shape, toPixelPath(shape.Data(), view.FScale, view.FOffset), fill);
   } else {
     // A kind no painter knows: stroked in its own colour and dash.
-    setCanvasStroke(canvas, copy->FColor, copy->FThickness * state.PrintLineFactor, copy->FDash);
+    setCanvasStroke(canvas, copy->FColor, copy->FThickness * state.PrintLineFactor, copy->FDash,
+                    state.onScreen() ? 0.0f : view.FScale);
     strokePath(canvas, toPainterPath(copy->Data()), 1.0);
   }
 

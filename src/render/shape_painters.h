@@ -84,8 +84,9 @@ QPainterPath toPainterPath(const TPathData &data);
 QPainterPath toPixelPath(const TPathData &data, float scale, TPointF offset);
 // The same built into `into` (emptied first), which keeps its buffer.
 void toPixelPath(const TPathData &data, float scale, TPointF offset, QPainterPath &into);
-// Sets the pen: colour, thickness in pixels (no pen when 0 or less), dash; flat caps.
-void setCanvasStroke(QPainter &canvas, TAlphaColor color, float thickness, TStrokeDash dash);
+// Sets the pen: colour, thickness in pixels (no pen when 0 or less), dash; flat caps. On
+// paper `pixelsPerMm` gives the dashes their lengths in millimetres (strokePen).
+void setCanvasStroke(QPainter &canvas, TAlphaColor color, float thickness, TStrokeDash dash, float pixelsPerMm = 0.0f);
 
 // Draws with the current pen only (the brush holds the fill colour for the fill painters)
 // at the given opacity; the painter's brush and opacity are restored when it ends.

@@ -4,6 +4,7 @@
 #include "platform/geometry.h"
 
 class QPainter;
+class QPen;
 
 namespace quillon {
 
@@ -25,6 +26,9 @@ struct TShapeStroke {
   bool FillSet = false;  // false: the fill is left as it was
   float Thickness = 0.0f;  // pixels on screen, the shape's units when printing
   TStrokeDash Dash = TStrokeDash::Solid;
+  // On paper: the painter's units a millimetre of the drawing takes, which the dashes are
+  // measured in (strokePen). 0 on screen, where the dashes follow the pen's width.
+  float PixelsPerMm = 0.0f;
 };
 
 // The stroke of a shape painted through `view`. `printing` is nullptr on screen.
@@ -38,6 +42,14 @@ struct TShapeStroke {
 // line type get thickness 0 unless the preview shows them.
 TShapeStroke shapeStroke(const TEditor &editor, const TViewState &view, const TQN_Path &path,
                          const TPrintStrokeContext *printing);
+
+// The pen of a stroke `thickness` wide (the painter's units) in `color`, with flat ends
+// and mitred joins, dashed in the style `dash`. With `pixelsPerMm` 0 (the screen) the
+// dashes are the toolkit's own, so many pen widths long. With more (paper: the preview,
+// the printer and PDF) they take the lengths in millimetres of strokeDashLengthsMm at that
+// many of the painter's units a millimetre, whatever the pen's width and the device's
+// resolution, as `painter` will stroke them.
+QPen strokePen(const QPainter &painter, TAlphaColor color, float thickness, TStrokeDash dash, float pixelsPerMm = 0.0f);
 
 // Sets the painter's pen to the stroke (no pen when the thickness is 0 or less, so that
 // nothing is drawn) and, when the stroke sets one, the brush to the fill colour. Painters

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -54,15 +55,71 @@ std::vector<TRun> darkRuns(const QImage &page, bool row, double atMm) {
   return runs;
 }
 
+// The dark runs (from, to in millimetres) along the row at `atMm` of an image of
+// `pxPerMm` pixels a millimetre, a column counting as dark when any pixel within `bandMm`
+// of the row is darker than `gray`, so that a hairline falling between two rows is seen
+// whole.
+std::vector<TRun> darkRunsInBand(const QImage &image, double pxPerMm, double atMm, double bandMm, int gray) {
+  std::vector<TRun> runs;
+  const int top = std::max(0, int((atMm - bandMm) * pxPerMm)), bottom = std::min(image.height() - 1, int((atMm + bandMm) * pxPerMm));
+  int start = -1;
+  for (int x = 0; x <= image.width(); ++x) {
+    bool dark = false;
+    for (int row = top; x < image.width() && row <= bottom && !dark; ++row) dark = qGray(image.pixel(x, row)) < gray;
+    if (dark && start < 0) start = x;
+    if (!dark && start >= 0) {
+      runs.push_back({start / pxPerMm, x / pxPerMm});
+      start = -1;
+    }
+  }
+  return runs;
+}
+
+// The four dash styles on the line types #04 to #07 and their lengths on paper in
+// millimetres, on and off in turn (as the SVG export writes them).
+struct TDashStyle {
+  int LineType;  // index: #04 is 3
+  TStrokeDash Dash;
+  std::vector<double> Pattern;
+};
+const std::vector<TDashStyle> &dashStyles() {
+  static const std::vector<TDashStyle> styles = {{3, TStrokeDash::Dash, {3, 1}},
+                                                  {4, TStrokeDash::Dot, {1, 1}},
+                                                  {5, TStrokeDash::DashDot, {3, 1, 1, 1}},
+                                                  {6, TStrokeDash::DashDotDot, {3, 1, 1, 1, 1, 1}}};
+  return styles;
+}
+
+// Expects `runs` to be the dashes of `pattern` along a line from `fromMm` `lengthMm`
+// long: every whole dash and gap its length within `tolerance` (the last dash may be cut
+// by the line's end).
+void expectDashes(const std::vector<TRun> &runs, const std::vector<double> &pattern, double fromMm, double lengthMm,
+                  double tolerance) {
+  const std::size_t dashesPerPeriod = pattern.size() / 2;
+  double period = 0;
+  for (const double length : pattern) period += length;
+  const std::size_t whole = std::size_t(lengthMm / period) * dashesPerPeriod;
+  ASSERT_GE(runs.size(), whole);
+  EXPECT_NEAR(runs.front().From, fromMm, tolerance);
+  for (std::size_t k = 0; k + 1 < whole; ++k) {
+    SCOPED_TRACE(testing::Message() << "dash " << k + 1);
+    EXPECT_NEAR(runs[k].To - runs[k].From, pattern[2 * (k % dashesPerPeriod)], tolerance);
+    EXPECT_NEAR(runs[k + 1].From - runs[k].To, pattern[2 * (k % dashesPerPeriod) + 1], tolerance);
+  }
+  EXPECT_LE(runs.back().To, fromMm + lengthMm + tolerance);
+}
+
 class PrintPdfTest : public EditorTest {
  protected:
   // Prints the document through the preview (closed with "Print") to a PDF on A4 portrait
-  // with 15 mm margins and returns its file name.
-  QString printToPdf() {
+  // with 15 mm margins and returns its file name; at `dpi` when given, else at the
+  // resolution Export As PDF sets.
+  QString printToPdf(int dpi = 0) {
     const QString file = dir.filePath(QStringLiteral("out.pdf"));
     QWidget window;
     TPrintCommands commands(editor, &window);
     TPrintCommands::setUpPdfPrinter(commands.printer(), file);
+    if (dpi > 0) commands.printer().setResolution(dpi);
     TPageSetupValues a4;
     a4.PaperWidth = 210;
     a4.PaperHeight = 297;
@@ -134,6 +191,51 @@ TEST_F(PrintPdfTest, OneSheetPerIncludedPageAtTrueScaleWithAHundredMillimetreRul
   }
   // The job gave the page frames to the drawing box.
   EXPECT_TRUE(editor.display().FIsPrintAreaAvailable);
+}
+
+// On paper each dash style has its lengths in millimetres (Dash 3 on 1 off, Dot 1 and 1,
+// DashDot 3 1 1 1, DashDotDot 3 1 1 1 1 1), as the SVG export has, whatever the line's
+// thickness, the printer's resolution and the unit the user works in. Four 40 mm lines in
+// the four line types #04 to #07, printed through the preview and measured on the page
+// rendered at 600 dpi.
+TEST_F(PrintPdfTest, DashesPrintWithTheirLengthsInMillimetres) {
+  constexpr double kMeasurePxPerMm = 600.0 / 25.4;
+  const std::vector<TDashStyle> &styles = dashStyles();
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    TQN_Path *line = addLine({0, 10.0f * float(i)}, {40, 10.0f * float(i)}, 0, styles[i].LineType);
+    line->FDash = styles[i].Dash;
+  }
+  doc().PrintOffset() = {{0, 0}};
+  doc().PrintTarget() = {true};
+  doc().PrintScalePos() = {spNone};
+
+  struct Case {
+    bool Inches;
+    float Thickness;  // the shapes' own, device pixels on paper
+    int PrinterDpi;
+  } cases[] = {{false, 0.5f, 300}, {false, 6.0f, 300}, {true, 0.5f, 1200}, {true, 6.0f, 1200}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.Inches ? "inches" : "mm") << ", thickness " << c.Thickness << ", "
+                                    << c.PrinterDpi << " dpi");
+    editor.changeOptions().SetUnitMode(c.Inches ? umIN : umMM);
+    for (TQN_Path *shape : doc()) shape->FThickness = c.Thickness;
+    const QString file = printToPdf(c.PrinterDpi);
+
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None);
+    ASSERT_EQ(pdf.pageCount(), 1);
+    const QSizeF points = pdf.pagePointSize(0);
+    const QImage page = pdf.render(0, QSize(int(points.width() / 72 * 600), int(points.height() / 72 * 600)))
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+      SCOPED_TRACE(strokeDashName(styles[i].Dash));
+      // The line lies 10 i + 5 mm into the drawing area, whose corner is at the 15 mm
+      // margins: from 20 mm across to 60 mm.
+      const double y = 10.0 * double(i) + 5 + 15;
+      expectDashes(darkRunsInBand(page, kMeasurePxPerMm, y, 0.2, 160), styles[i].Pattern, 20, 40, 0.15);
+    }
+  }
 }
 
 TEST_F(PrintPdfTest, AllPagesLeftOutWritesNoSheetAndKeepsTheView) {
@@ -260,6 +362,39 @@ TEST_F(PrintSheetTest, ASheetPaintsOnlyWhatReachesItAndLooksTheSame) {
     for (std::size_t page = 0; page < all.size(); ++page)
       EXPECT_TRUE(culled[page] == all[page]) << "page " << page + 1 << ", thickness x" << c.Thickness;
     EXPECT_LT(QFileInfo(culledFile).size(), QFileInfo(allFile).size()) << "the shapes far away are left out";
+  }
+}
+
+// The preview shows the dashes of paper: their lengths in millimetres at the preview's
+// scale, for a thin line (half a preview pixel) and a thick one.
+TEST_F(PrintSheetTest, ThePreviewShowsTheDashesInMillimetres) {
+  editor.doc().clear();
+  const std::vector<TDashStyle> &styles = dashStyles();
+  for (std::size_t i = 0; i < styles.size(); ++i) {
+    TQN_Path *line = addLine({0, 10.0f * float(i)}, {40, 10.0f * float(i)}, 0, styles[i].LineType);
+    line->FDash = styles[i].Dash;
+  }
+  preview.Project = &doc();
+  preview.Boundary = printBoundary(editor);
+  TPageSetupValues a4;
+  a4.PaperWidth = 297;
+  a4.PaperHeight = 210;
+  preview.applyPageSetup(a4, 3000, 2000);
+  ASSERT_TRUE(preview.layout(3000, 2000, 81));
+  const double k = preview.previewScale();
+  ASSERT_GT(k, 6.0) << "a millimetre spans pixels enough to measure";
+  for (const float thickness : {0.5f, 6.0f}) {
+    SCOPED_TRACE(testing::Message() << "thickness " << thickness);
+    for (TQN_Path *shape : doc()) shape->FThickness = thickness;
+    QImage shot(3000, 2000, QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    renderPreviewImage(editor, preview, shot);
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+      SCOPED_TRACE(strokeDashName(styles[i].Dash));
+      const double y = 10.0 * double(i) - double(preview.Boundary.Top);
+      expectDashes(darkRunsInBand(shot, k, y, 0.3, 230), styles[i].Pattern, -double(preview.Boundary.Left), 40,
+                   1.5 / k);
+    }
   }
 }
 
