@@ -317,12 +317,13 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
   if (!destination) return mcpOkFalseReply("destination vertex not found in network");
   const TRoutePieces route = collectRoutePieces(network, destination, startPoint, endPoint);
 
-  THolePlacer placer(editor);
-  if (!placer.Ready()) return mcpErrorReply("no pricking iron is available");
-  placer.setQuiet(true);
+  if (!prickingIron(editor)) return mcpErrorReply("no pricking iron is available");
   const std::unordered_set<int> before = documentIds(editor);
 
   if (cornerMode < 2 && !route.Pieces.empty()) {
+    // The corner modes make their holes on the active layer and share its holes.
+    THolePlacer placer(editor);
+    placer.setQuiet(true);
     const std::vector<TQN_Path *> fromStart(route.Pieces.rbegin(), route.Pieces.rend());
     std::vector<TQN_Path *> chain;
     std::vector<std::unique_ptr<TQN_Path>> created;
@@ -345,7 +346,9 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
     }
   }
 
-  // Uniform placement.
+  // Uniform placement, on the request's layer, sharing the holes there.
+  THolePlacer placer(editor, *layer);
+  placer.setQuiet(true);
   float first = float(pitch);
   if (mode == "count") {
     const TRouteVertex *end = network.EndVertex();
@@ -360,11 +363,16 @@ std::string mcpStitchAlongPath(TEditor &editor, const TMcpRequest &request) {
     search.search(best, options.AutoPitchPrecision, options.AutoPitchSteps, options.AutoPitchStopGap);
   if (search.BestPoints.empty() && placer.ranAway()) return mcpOkFalseReply(kRunawayError);
 
+  // Each point of the best walk takes or makes its hole by the rule of the stitching tool's
+  // walks: a row whose spacing is the walk's step, along the route's pieces.
+  const TRowLine line(route.Pieces, false);
   std::vector<int> created;
   for (std::size_t k = 0; k < search.BestPoints.size(); ++k) {
+    const TPointF point = search.BestPoints[k];
+    if (!placer.choose(point, search.BestStep, search.BestStep, &line).make()) continue;
     float rotation = 0.0f;
     unitDirectionAndAngle({0.0f, 0.0f}, search.BestDirections[k], rotation);
-    created.push_back(placer.addUnlinkedHole(placer.newHole(search.BestPoints[k], rotation), *layer)->ID());
+    created.push_back(placer.addUnlinkedHole(placer.newHole(point, rotation))->ID());
   }
   if (!created.empty()) {
     commandFinished(editor);

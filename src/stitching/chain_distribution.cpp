@@ -184,9 +184,10 @@ TPointF bisectorDirection(TPointF a, TPointF b) {
 }
 
 void placeChainHole(TChainDistribution &run, TPointF position, TPointF direction, float spacing) {
-  if (TQN_Path *found = run.Placer.findHoleToTake(position, run.Pitch / 2.0f, spacing / 2.0f)) {
-    run.LastHit = found;
-    run.Tally.found(found);
+  const THoleChoice choice = run.Placer.choose(position, run.Pitch, spacing, &run.Line);
+  if (!choice.make()) {
+    run.LastHit = choice.standIn();
+    run.Tally.found(choice);
     return;
   }
   run.LastHit = nullptr;
@@ -230,7 +231,7 @@ void distributeHolesPerSegment(THolePlacer &placer, const std::vector<TQN_Path *
                                THoleTally &tally) {
   tally = THoleTally();
   if (!placer.Ready()) return;
-  TChainDistribution run(placer, pitch);
+  TChainDistribution run(placer, pitch, chain, closed);
   const std::size_t n = chain.size();
   float lastSpacing = pitch;
   for (std::size_t s = 0; s < n; ++s) {

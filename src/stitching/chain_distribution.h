@@ -57,9 +57,11 @@ TPointF bisectorDirection(TPointF a, TPointF b);
 // One distribution run along a chain at a pitch: the holes it made and the hole it last
 // found in place.
 struct TChainDistribution {
-  TChainDistribution(THolePlacer &placer, float pitch) : Placer(placer), Pitch(pitch) {}
+  TChainDistribution(THolePlacer &placer, float pitch, const std::vector<TQN_Path *> &chain, bool closed)
+      : Placer(placer), Pitch(pitch), Line(chain, closed) {}
   THolePlacer &Placer;
   float Pitch;                   // the row's spacing: half of it reaches the holes there before
+  TRowLine Line;                 // the chain, for the holes already on it
   THoleTally Tally;              // the holes made and found in place
   TQN_Path *First = nullptr;     // the first hole made
   TQN_Path *Previous = nullptr;  // the last hole made
@@ -68,10 +70,11 @@ struct TChainDistribution {
 
 // One hole position, `spacing` from its neighbours: a hole found there is taken as it is
 // (no new hole, no link): one that was on the active layer before the run when it lies
-// closer than half the run's pitch, one the run made when closer than half the spacing
-// (THolePlacer::findHoleToTake). Otherwise a hole turned along `direction` is made there,
-// linked after the run's previous hole (or, as the run's first, to the tool's last hole by
-// linkToLastStitch) and added to the document.
+// closer than half the run's pitch, one the run made when closer than half the spacing;
+// and a position on a stretch of the chain that holes there sew already gets none
+// (THolePlacer::choose with the run's pitch). Otherwise a hole turned along `direction` is
+// made there, linked after the run's previous hole (or, as the run's first, to the tool's
+// last hole by linkToLastStitch) and added to the document.
 void placeChainHole(TChainDistribution &run, TPointF position, TPointF direction, float spacing);
 // The end of a run: an open chain that ended on a hole found in place has its last made
 // hole link forward to it (when that has no next hole yet); a closed chain links its

@@ -124,7 +124,7 @@ void distributeHolesSmartCorner(THolePlacer &placer, const std::vector<TQN_Path 
   tally = THoleTally();
   const std::size_t n = chain.size();
   if (n == 0 || !placer.Ready()) return;
-  TChainDistribution run(placer, pitch);
+  TChainDistribution run(placer, pitch, chain, closed);
 
   // Single-hole arcs and corners.
   std::vector<bool> single(n, false), corner(n, false);

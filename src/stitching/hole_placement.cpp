@@ -10,6 +10,8 @@
 #include "model/shape_list.h"
 #include "shell/editor.h"
 #include "shell/editor_ui.h"
+#include "stitching/chain_distribution.h"
+#include "stitching/hole_queries.h"
 #include "stitching/stitch_state.h"
 
 namespace quillon {
@@ -21,13 +23,62 @@ constexpr float kHoleCellSize = 4.0f;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// A stretch of a row's line is sewn by two consecutive holes on it closer to each other
+// than this many of the row's spacings...
+constexpr float kSewnStitch = 1.5f;
+// ...with no more than this many spacings of line between them.
+constexpr float kSewnLine = 3.0f;
+
 }  // namespace
+
+TRowLine::TRowLine(const std::vector<TQN_Path *> &shapes, bool closed) : FClosed(closed) {
+  std::vector<TRectF> bounds;
+  for (const TQN_Path *shape : shapes)
+    for (const TPathInterval &s : outlineIntervals(*shape)) {
+      FSegments.push_back(s);
+      FStarts.push_back(FLength);
+      FLength += std::hypot(double(s.Ed.X) - s.St.X, double(s.Ed.Y) - s.St.Y);
+      bounds.push_back({std::min(s.St.X, s.Ed.X), std::min(s.St.Y, s.Ed.Y), std::max(s.St.X, s.Ed.X),
+                        std::max(s.St.Y, s.Ed.Y)});
+    }
+  FGrid.Clear(TRectGrid::chooseCellSize(bounds));
+  for (std::size_t i = 0; i < bounds.size(); ++i) FGrid.insert(static_cast<int>(i), bounds[i]);
+}
+
+double TRowLine::placeOf(TPointF p, double tolerance) const {
+  FGrid.query(TRectF(p, p), float(tolerance), FItems);
+  double nearest = tolerance, place = std::numeric_limits<double>::quiet_NaN();
+  for (const int i : FItems) {
+    const TPathInterval &s = FSegments[static_cast<std::size_t>(i)];
+    const double d = segmentDistance(p, s.St, s.Ed);
+    if (!(d <= nearest)) continue;
+    const double dx = double(s.Ed.X) - s.St.X, dy = double(s.Ed.Y) - s.St.Y;
+    const double length = std::hypot(dx, dy);
+    const double along = length > 0.0 ? ((double(p.X) - s.St.X) * dx + (double(p.Y) - s.St.Y) * dy) / length : 0.0;
+    nearest = d;
+    place = FStarts[static_cast<std::size_t>(i)] + std::clamp(along, 0.0, length);
+  }
+  return place;
+}
+
+double TRowLine::between(double from, double to) const {
+  double d = to - from;
+  if (FClosed && FLength > 0.0) {
+    d = std::fmod(d, FLength);
+    if (d > FLength / 2.0) d -= FLength;
+    if (d < -FLength / 2.0) d += FLength;
+  }
+  return d;
+}
 
 THoleFinder::THoleFinder(const TEditor &editor) : THoleFinder(editor, {-kInfinity, -kInfinity, kInfinity, kInfinity}) {}
 
-THoleFinder::THoleFinder(const TEditor &editor, const TRectF &area) : FGrid(kHoleCellSize), FArea(area) {
+THoleFinder::THoleFinder(const TEditor &editor, const TRectF &area)
+    : THoleFinder(editor, editor.activeLayer(), area) {}
+
+THoleFinder::THoleFinder(const TEditor &editor, int layer, const TRectF &area) : FGrid(kHoleCellSize), FArea(area) {
   for (TQN_Path *shape : editor.doc().PathList())
-    if (shape->isKind(TShapeKind::Hole) && shape->FLayerID == editor.activeLayer()) addHole(shape);
+    if (shape->isKind(TShapeKind::Hole) && shape->FLayerID == layer) addHole(shape);
   FListedAtStart = FHoles.size();
 }
 
@@ -53,12 +104,26 @@ void THoleFinder::listEveryHole() const {
   FArea = {-kInfinity, -kInfinity, kInfinity, kInfinity};
 }
 
-TQN_Path *THoleFinder::nearestHole(TPointF p, float listed, float added) const {
-  const float reach = std::max(listed, added);
+const std::vector<int> &THoleFinder::candidates(TPointF p, float reach) const {
   const bool withinArea = p.X - reach >= FArea.Left && p.X + reach <= FArea.Right && p.Y - reach >= FArea.Top &&
                           p.Y + reach <= FArea.Bottom;
   if (!withinArea) listEveryHole();
   FGrid.query(TRectF(p, p), reach, FCandidates);
+  return FCandidates;
+}
+
+void THoleFinder::holesBefore(TPointF p, float reach, std::vector<TQN_Path *> &out) const {
+  out.clear();
+  if (FListedAtStart == 0) return;
+  for (const int i : candidates(p, reach)) {
+    TQN_Path *hole = FHoles[static_cast<std::size_t>(i)];
+    if (static_cast<std::size_t>(i) < FListedAtStart && calcDistance(hole->Center(), p) <= reach) out.push_back(hole);
+  }
+}
+
+TQN_Path *THoleFinder::nearestHole(TPointF p, float listed, float added) const {
+  const float reach = std::max(listed, added);
+  candidates(p, reach);
   TQN_Path *best = nullptr;
   float bestDistance = reach;
   for (const int i : FCandidates) {
@@ -81,10 +146,47 @@ TQN_Path *THoleFinder::findHoleToTake(TPointF p, float before, float own) const 
   return nearestHole(p, before, own);
 }
 
-THolePlacer::THolePlacer(TEditor &editor) : FEditor(editor), FIron(prickingIron(editor)), FFinder(editor) {}
+THolePlacer::THolePlacer(TEditor &editor)
+    : THolePlacer(editor, {-kInfinity, -kInfinity, kInfinity, kInfinity}) {}
 
 THolePlacer::THolePlacer(TEditor &editor, const TRectF &area)
-    : FEditor(editor), FIron(prickingIron(editor)), FFinder(editor, area) {}
+    : FEditor(editor), FIron(prickingIron(editor)), FLayer(editor.activeLayer()), FFinder(editor, FLayer, area) {}
+
+THolePlacer::THolePlacer(TEditor &editor, int layer)
+    : FEditor(editor), FIron(prickingIron(editor)), FLayer(layer),
+      FFinder(editor, layer, {-kInfinity, -kInfinity, kInfinity, kInfinity}) {}
+
+THoleChoice THolePlacer::choose(TPointF p, float spacing, float own, const TRowLine *line) const {
+  THoleChoice choice;
+  choice.Taken = FFinder.findHoleToTake(p, spacing / 2.0f, own / 2.0f);
+  if (choice.Taken || !line) return choice;
+  FFinder.holesBefore(p, kSewnLine * spacing, FAround);
+  if (FAround.size() < 2) return choice;
+  const double at = line->placeOf(p, kHoleOnPathTolerance);
+  if (std::isnan(at)) return choice;
+  // The nearest hole of the line on either side of p along it.
+  TQN_Path *before = nullptr, *after = nullptr;
+  double back = -kInfinity, ahead = kInfinity;
+  for (TQN_Path *hole : FAround) {
+    const double place = line->placeOf(hole->Center(), kHoleOnPathTolerance);
+    if (std::isnan(place)) continue;
+    const double d = line->between(at, place);
+    if (d <= 0.0 && d > back) {
+      back = d;
+      before = hole;
+    } else if (d > 0.0 && d < ahead) {
+      ahead = d;
+      after = hole;
+    }
+  }
+  if (!before || !after || ahead - back > double(kSewnLine * spacing) ||
+      !(calcDistance(before->Center(), after->Center()) < kSewnStitch * spacing))
+    return choice;
+  const bool beforeNearer = calcDistance(before->Center(), p) <= calcDistance(after->Center(), p);
+  choice.Around[0] = beforeNearer ? before : after;
+  choice.Around[1] = beforeNearer ? after : before;
+  return choice;
+}
 
 std::unique_ptr<TQN_Path> THolePlacer::newHole(TPointF center, float rotation) const {
   auto hole = std::make_unique<TQN_Path>(kStitchingHolePaletteIndex, FEditor.display().FColor_StitchingHole, 1.0f,
@@ -94,15 +196,14 @@ std::unique_ptr<TQN_Path> THolePlacer::newHole(TPointF center, float rotation) c
 }
 
 TQN_Path *THolePlacer::addHole(std::unique_ptr<TQN_Path> hole) {
-  TQN_Path *added = FEditor.doc().add(std::move(hole), FEditor.activeLayer());
+  TQN_Path *added = addUnlinkedHole(std::move(hole));
   FEditor.tool().FLastStitch = added;
-  FFinder.addHole(added);
   return added;
 }
 
-TQN_Path *THolePlacer::addUnlinkedHole(std::unique_ptr<TQN_Path> hole, int layer) {
-  TQN_Path *added = FEditor.doc().add(std::move(hole), layer);
-  if (layer == FEditor.activeLayer()) FFinder.addHole(added);
+TQN_Path *THolePlacer::addUnlinkedHole(std::unique_ptr<TQN_Path> hole) {
+  TQN_Path *added = FEditor.doc().add(std::move(hole), FLayer);
+  FFinder.addHole(added);
   return added;
 }
 
@@ -115,6 +216,11 @@ void THoleTally::made(const TQN_Path *hole) { FMade.insert(hole); }
 
 void THoleTally::found(const TQN_Path *hole) {
   if (!FMade.count(hole)) FFound.insert(hole);
+}
+
+void THoleTally::found(const THoleChoice &choice) {
+  for (const TQN_Path *hole : {choice.Taken, choice.Around[0], choice.Around[1]})
+    if (hole) found(hole);
 }
 
 float THoleTally::meanSpacing(float length, bool closed, float otherwise) const {

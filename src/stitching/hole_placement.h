@@ -19,6 +19,17 @@
 // Its own holes a run takes from half its spacing there, as it does on an empty layer. The
 // distances are millimetres: the view plays no part.
 //
+// Where its own line already carries holes (a hole lies on a line within 0.05 mm of it,
+// whatever line it was pricked on), that stretch is already sewn: a position that lies on
+// the line between two consecutive holes of it that are closer than 1.5 times the row's
+// spacing to each other, with no more than 3 spacings of line between them, gets no hole
+// of its own, even where neither of the two lies within half the spacing. So a row routed
+// along a seam pricked at a pitch near its own takes that seam's holes and makes none
+// between them; it makes its own only where its line carries none. The length bound
+// keeps a line that runs off and comes back (a hairpin) from counting as sewn between two
+// holes that face each other across it. THolePlacer::choose decides this for every
+// placing routine.
+//
 // THoleFinder answers that from a grid of the centres, so placing hundreds of holes in a
 // drawing of thousands stays quick. A finder made for work within an area (a loop being
 // pricked) lists only the holes near that area, so that its cost does not grow with the
@@ -28,6 +39,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/shape.h"
 #include "model/spatial_index.h"
 #include "platform/geometry.h"
 
@@ -37,12 +49,48 @@ class TEditor;
 class TPrickingIron;
 class TQN_Path;
 
+// The line a row is pricked along (its shapes' outlines flattened as the corner modes
+// measure them), asked which points lie on it and where.
+class TRowLine {
+ public:
+  TRowLine(const std::vector<TQN_Path *> &shapes, bool closed);
+
+  // The length along the line from its start to the point of it nearest to p, when p lies
+  // within `tolerance` of the line; NaN otherwise.
+  double placeOf(TPointF p, double tolerance) const;
+  // The length of line from the place `from` to the place `to`: negative when `to` lies
+  // before `from`; round a closed line, the shorter way.
+  double between(double from, double to) const;
+
+ private:
+  std::vector<TPathInterval> FSegments;
+  std::vector<double> FStarts;  // the length from the line's start to each segment's start
+  double FLength = 0.0;
+  bool FClosed;
+  TRectGrid FGrid;
+  mutable std::vector<int> FItems;
+};
+
+// What a row does at one of its positions (THolePlacer::choose): it takes a hole there, or
+// leaves the place to the two holes of its line around it, which sew it already, or else
+// makes its own hole.
+struct THoleChoice {
+  TQN_Path *Taken = nullptr;
+  TQN_Path *Around[2] = {nullptr, nullptr};  // the two holes around it, the nearer first
+  bool make() const { return !Taken && !Around[0]; }
+  // The hole that stands for the position when none is made: the one taken, or the nearer
+  // of the two around it.
+  TQN_Path *standIn() const { return Taken ? Taken : Around[0]; }
+};
+
 class THoleFinder {
  public:
   // The holes of the active layer of the editor's document, as they lie now.
   explicit THoleFinder(const TEditor &editor);
   // The same, made for look-ups within `area` (their distance included).
   THoleFinder(const TEditor &editor, const TRectF &area);
+  // The holes of `layer`, for look-ups within `area`.
+  THoleFinder(const TEditor &editor, int layer, const TRectF &area);
 
   // Of the holes whose centre lies closer than `distance` to p, the nearest (the earlier
   // in the document on ties); none when there is none.
@@ -54,6 +102,8 @@ class THoleFinder {
   TQN_Path *findHoleToTake(TPointF p, float before, float own) const;
   // A hole placed since the finder was made; found from now on.
   void addHole(TQN_Path *hole);
+  // The holes listed when the finder was made whose centre lies within `reach` of p.
+  void holesBefore(TPointF p, float reach, std::vector<TQN_Path *> &out) const;
 
  private:
   // Whether a centre lies near enough to the area to be listed from the start.
@@ -63,6 +113,9 @@ class THoleFinder {
   TQN_Path *nearestHole(TPointF p, float listed, float added) const;
   // Lists the holes not listed yet; the area is then everywhere.
   void listEveryHole() const;
+  // The grid items that may lie within `reach` of p, every hole listed first when the
+  // reach goes beyond the area.
+  const std::vector<int> &candidates(TPointF p, float reach) const;
 
   // The holes listed are those near FArea; the grid and the area grow on a look-up
   // beyond it.
@@ -81,20 +134,30 @@ class THolePlacer {
   explicit THolePlacer(TEditor &editor);
   // The same for a run whose look-ups stay within `area` (THoleFinder).
   THolePlacer(TEditor &editor, const TRectF &area);
+  // A run that shares and makes the holes of `layer` instead of the active layer's.
+  THolePlacer(TEditor &editor, int layer);
 
   bool Ready() const { return FIron != nullptr; }
   TEditor &editor() const { return FEditor; }
   TQN_Path *findHoleNear(TPointF p, float distance) const { return FFinder.findHoleNear(p, distance); }
   TQN_Path *findHoleToTake(TPointF p, float before, float own) const { return FFinder.findHoleToTake(p, before, own); }
+  // The one rule by which a row shares the holes there (see the top of this file), at its
+  // position p: the hole it takes (findHoleToTake with half of `spacing`, the row's, and
+  // half of `own`, that of its own holes there); failing that, with the row's line given,
+  // the two holes listed before the run that sew the stretch of it p lies on; failing
+  // that, it makes its own hole. A run without a line of its own (a press of the iron)
+  // only takes or makes.
+  THoleChoice choose(TPointF p, float spacing, float own, const TRowLine *line) const;
 
   // A new hole, not yet in the document: the stitching-hole line type and colour, the
   // document's next ID, made with the iron in use and the tool's "Reverse" at the centre,
   // turned by `rotation` degrees.
   std::unique_ptr<TQN_Path> newHole(TPointF center, float rotation) const;
-  // Adds a new hole to the document on the active layer; it becomes FLastStitch.
+  // Adds a new hole to the document on the run's layer; it becomes FLastStitch.
   TQN_Path *addHole(std::unique_ptr<TQN_Path> hole);
-  // Adds a new hole to the document on `layer`, linked to nothing; FLastStitch stays.
-  TQN_Path *addUnlinkedHole(std::unique_ptr<TQN_Path> hole, int layer);
+  // Adds a new hole to the document on the run's layer, linked to nothing; FLastStitch
+  // stays.
+  TQN_Path *addUnlinkedHole(std::unique_ptr<TQN_Path> hole);
 
   // A walk ran beyond its limit ("Endless loop error"). A run for the user shows the
   // message box; a quiet run (an automation request, which must answer and not wait for
@@ -106,7 +169,9 @@ class THolePlacer {
  private:
   TEditor &FEditor;
   TPrickingIron *FIron;
+  int FLayer;  // where the run's holes go and the holes it shares lie
   THoleFinder FFinder;
+  mutable std::vector<TQN_Path *> FAround;  // choose's holes near a position
   bool FQuiet = false;
   bool FRanAway = false;
 };
@@ -121,6 +186,8 @@ class THoleTally {
   // The hole found at a position of the run: one of its own (a second visit, not counted
   // again) or one made before (counted once).
   void found(const TQN_Path *hole);
+  // The holes of a choice that made none: the one taken, or the two around the position.
+  void found(const THoleChoice &choice);
 
   int Made() const { return static_cast<int>(FMade.size()); }
   int Seam() const { return static_cast<int>(FMade.size() + FFound.size()); }

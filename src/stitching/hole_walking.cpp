@@ -253,7 +253,7 @@ float stepHolesAlongRoute(THolePlacer &placer, const std::vector<TQN_Path *> &Ro
 }
 
 TLoopWalk::TLoopWalk(const std::vector<TQN_Path *> &loop)
-    : FShapes(std::make_unique<TWalkShapes>(loop)), FLength(calcChainLength(loop)) {}
+    : FLoop(loop), FShapes(std::make_unique<TWalkShapes>(loop)), FLength(calcChainLength(loop)) {}
 
 TLoopWalk::~TLoopWalk() = default;
 
@@ -271,6 +271,8 @@ float TLoopWalk::walk(THolePlacer &placer, int &Count, TPointF Start, bool Trial
   TPointF direction{0.0f, 1.0f};  // of the loop under the latest centre
   TQN_Path *first = nullptr;
   const bool placing = !Trial && placer.Ready();
+  // The loop as the row's line, for the holes on it: only a placing walk asks.
+  const std::unique_ptr<TRowLine> line = placing ? std::make_unique<TRowLine>(FLoop, true) : nullptr;
   const int limit = int(std::ceil(2.0 * FLength / Pitch)) + 10;
 
   while (!visited.closes(centre)) {
@@ -303,8 +305,9 @@ float TLoopWalk::walk(THolePlacer &placer, int &Count, TPointF Start, bool Trial
     }
 
     if (placing) {
-      if (TQN_Path *found = placer.findHoleNear(centre, Pitch / 2.0f)) {
-        if (tally) tally->found(found);
+      const THoleChoice choice = placer.choose(centre, Pitch, Pitch, line.get());
+      if (!choice.make()) {
+        if (tally) tally->found(choice);
       } else {
         float rotation = 0.0f;
         unitDirectionAndAngle({0.0f, 0.0f}, direction, rotation);

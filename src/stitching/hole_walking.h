@@ -42,9 +42,10 @@ float stepHolesAlongRoute(THolePlacer &placer, const std::vector<TQN_Path *> &Ro
 // Walks around a closed loop from Start until a centre falls between two centres already
 // walked. The first step heads for the crossing pointing most directly away from the
 // drawing's origin, each later one away from the previous centre. With Trial false a
-// hole is made at every centre with no hole closer than half the pitch (THolePlacer::
-// findHoleNear), each linked to the one before (the first by linkToLastStitch) and the
-// last to the first. Count receives the number of centres (the last one may fall on the
+// hole is made at every centre where the loop's row makes one (THolePlacer::choose with
+// the pitch as its spacing: none where a hole lies closer than half the pitch or holes
+// of the loop sew it already), each linked to the one before (the first by
+// linkToLastStitch) and the last to the first. Count receives the number of centres (the last one may fall on the
 // first hole again); `tally`, when given, the holes a placing walk made and the loop's
 // holes. Returns the distance between Start and the last centre. A walk that does not
 // close within twice the loop's length stops with "Endless loop error".
@@ -61,6 +62,7 @@ class TLoopWalk {
   float walk(THolePlacer &placer, int &Count, TPointF Start, bool Trial, float Pitch, THoleTally *tally = nullptr);
 
  private:
+  const std::vector<TQN_Path *> &FLoop;
   std::unique_ptr<TWalkShapes> FShapes;
   float FLength;
 };

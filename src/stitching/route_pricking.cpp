@@ -222,8 +222,9 @@ TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network
     search.search(base, options.AutoPitchPrecision, options.AutoPitchSteps, options.AutoPitchStopGap);
   result.Trials = search.Trials;
 
-  // The holes of the best walk. A point takes a hole that lies closer than half the walk's
-  // step, the distance between its points.
+  // The holes of the best walk, a row whose spacing is the walk's step (the distance
+  // between its points) along the route's pieces.
+  const TRowLine line(route.Pieces, false);
   const float B = search.BestPitch;
   int made = 0;
   std::int64_t spacing = 0;  // 1/10000 mm
@@ -233,7 +234,7 @@ TRoutePricking prickRouteToVertex(TEditor &editor, const TVertexNetwork &network
     TPointF point = search.BestPoints[k];
     if (autoPitch && options.ForceFitLastPrick && k + 1 == n && calcDistance(point, clicked) < B / 2.0f)
       point = clicked;
-    if (placer.findHoleNear(point, search.BestStep / 2.0f)) continue;
+    if (!placer.choose(point, search.BestStep, search.BestStep, &line).make()) continue;
     float rotation = 0.0f;
     unitDirectionAndAngle({0.0f, 0.0f}, search.BestDirections[k], rotation);
     std::unique_ptr<TQN_Path> hole = placer.newHole(point, rotation);

@@ -127,7 +127,8 @@ bool pressPrickingIron(TEditor &editor, TPointF RealPos, float pitch) {
   bool created = false;
   for (int i = first; i <= std::min(last, tool.FNextHoleCnt); ++i) {
     const TPointF position = from + direction * (float(i) * ironPitch);
-    if (placer.findHoleNear(position, pitch / 2.0f)) continue;
+    // A press has no line of its own: it takes a hole within half the pitch box's value.
+    if (!placer.choose(position, pitch, pitch, nullptr).make()) continue;
     std::unique_ptr<TQN_Path> hole = placer.newHole(position, angle);
     linkToLastStitch(editor, *hole, pitch);
     placer.addHole(std::move(hole));

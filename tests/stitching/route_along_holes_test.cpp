@@ -131,13 +131,21 @@ TEST_F(RouteAlongHolesTest, AWalletsCardSlotsSewnThroughTheOuterTakeItsHoles) {
               const std::vector<TPointF> now = centres();
               ASSERT_TRUE(std::equal(there.begin(), there.end(), now.begin()));
               // The outer pricked in a corner mode has a hole near every position; pricked
-              // by the Uniform walk, its holes may fall half a pitch from a position,
-              // which then gets its hole, on the slot's line.
+              // by the Uniform walk, its holes may fall half a pitch from a position at
+              // an end of the side, which then gets its hole, on the slot's line. Between
+              // the ends the outer's holes lie on the side's line, about a pitch apart:
+              // that stretch is sewn, and no position there gets a hole of its own, even
+              // one half way between two of them.
               if (loopMode < 2) {
                 EXPECT_EQ(now.size(), there.size());
               }
+              const test::TExactOutline sideLine{test::exactSegment({side.from.X, side.from.Y}, {side.to.X, side.to.Y})};
               for (std::size_t i = there.size(); i < now.size(); ++i) {
                 EXPECT_GE(test::nearestOf(now[i], there), routeMode == 2 ? 1.8 : 3.85 / 2.0 - 1e-4);
+                const test::TAround around = test::aroundOnLine(sideLine, false, there, now[i]);
+                EXPECT_FALSE(test::sewnAround(around, 3.6, 0.0))
+                    << "a hole at " << now[i].X << ", " << now[i].Y << " between two of the outer's, "
+                    << around.Stitch << " mm apart";
                 const bool upright = side.from.X == side.to.X;
                 EXPECT_NEAR(upright ? now[i].X : now[i].Y, upright ? side.from.X : side.from.Y, 0.01);
               }
@@ -153,8 +161,10 @@ TEST_F(RouteAlongHolesTest, AWalletsCardSlotsSewnThroughTheOuterTakeItsHoles) {
 
 // Holes already in a row (dots at a spacing along a line), and a route along that line
 // whose own positions fall exactly between two of them, or just past half way: a position
-// nearer than half the route's spacing to a hole of the row takes it, one at least that far
-// gets its hole where the route alone puts it; the row's holes keep their places.
+// nearer than half the route's spacing to a hole of the row takes it; one at least that far
+// lies between two holes of the row on its line, less than 1.5 of its spacings apart, and
+// gets no hole: the line is sewn there already. A position past the row's ends gets its
+// hole where the route alone puts it; the row's holes keep their places.
 TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneWithinHalfTheSpacing) {
   struct Case {
     const char *name;
@@ -174,6 +184,9 @@ TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneWithinHalfTheSpacing
        true},
       {"1/8 in row at 1/16 in, route from 1/8 in", 0.125 * in, 0.0625 * in, 17, 0.125 * in, 1.875 * in, 3.175f,
        true},
+      // Positions that start on a hole and drift to half way between two further on.
+      {"3.85 mm row, route at 3.75 mm from a hole", 3.85, 0.0, 21, 0.0, 75.0, 3.75f, false},
+      {"5/32 in row, route over 3 1/8 in from a hole", 5.0 / 32.0 * in, 0.0, 21, 0.0, 3.125 * in, 3.85f, true},
   };
   // The line lies along the x axis (the distances between round numbers come out as they
   // are) or leans (its points are no round numbers).
@@ -182,7 +195,7 @@ TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneWithinHalfTheSpacing
   const auto at = [&](double s) {
     return TPointF(float(origin.X + s * std::cos(angle)), float(origin.Y + s * std::sin(angle)));
   };
-  int shared = 0;
+  int shared = 0, sewn = 0;
   for (const Case &c : cases)
     for (const double leaning : {0.0, 0.3})
       for (int mode = 0; mode < 3; ++mode)
@@ -210,17 +223,25 @@ TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneWithinHalfTheSpacing
           const std::vector<TPointF> made(now.begin() + std::ptrdiff_t(row.size()), now.end());
           double lo = c.pitch, hi = c.pitch;
           if (mode == 2) test::stepsOf(alone, lo, hi);
-          // A position exactly half way may go either way.
-          shared += test::checkSharing(alone, row, made, lo, hi, 1e-3).Shared;
+          // A position exactly half way may go either way. The row's holes lie on the
+          // route's line, less than 1.5 spacings apart: no hole is made between two of them.
+          const test::TExactOutline line{test::exactSegment({from.X, from.Y}, {to.X, to.Y})};
+          const test::TSharing counts = test::checkSharing(alone, row, made, lo, hi, 1e-3, {&line, false});
+          shared += counts.Shared;
+          sewn += counts.Sewn;
         }
   EXPECT_GT(shared, 100);
+  // Positions just past half way between two holes of the row come up, and get no hole.
+  EXPECT_GT(sewn, 4);
 }
 
 // Random rows of holes along a leaning line, covering all of a route along it or a part
 // of it, and routes at random pitches and ends (seed 123), in SmartCorner and
 // AllJunctions. No hole the route makes lies closer to a hole of the row than half the
-// pitch; every hole the route makes on the line alone that lies at least half the pitch
-// from the row's holes is made, at the same place; a row that covers the whole route at a
+// pitch, nor between the first and the last hole of the row on the route's line (they
+// lie less than 1.5 pitches apart, so the row sews that stretch); every hole the route
+// makes on the line alone that lies at least half the pitch from the row's holes and
+// outside that stretch is made, at the same place; a row that covers the whole route at a
 // spacing below the pitch gets no hole added.
 TEST_F(RouteAlongHolesTest, ARouteAlongARowMakesTheHolesAtLeastHalfItsPitchFromTheRow) {
   std::mt19937 random(123);
@@ -264,11 +285,26 @@ TEST_F(RouteAlongHolesTest, ARouteAlongARowMakesTheHolesAtLeastHalfItsPitchFromT
       for (const TPointF h : row) nearest = std::min(nearest, double(calcDistance(p, h)));
       return nearest;
     };
-    for (const TPointF c : made)
+    // The row's holes on the route's line (within 0.05 mm of it) span this stretch of it.
+    double sewnFrom = 1e9, sewnTo = -1e9;
+    for (double s = first; s <= rowEnd; s += spacing)
+      if (s >= -0.05 && s <= length + 0.05) {
+        sewnFrom = std::min(sewnFrom, s);
+        sewnTo = std::max(sewnTo, s);
+      }
+    const auto placeOf = [&](TPointF p) {
+      return (double(p.X) - origin.X) * std::cos(angle) + (double(p.Y) - origin.Y) * std::sin(angle);
+    };
+    const auto sewn = [&](TPointF p, double slack) {
+      return placeOf(p) > sewnFrom + slack && placeOf(p) < sewnTo - slack;
+    };
+    for (const TPointF c : made) {
       EXPECT_GE(nearestInRow(c), 0.5 * pitch - 1e-4)
           << "a new hole at (" << c.X << ", " << c.Y << "), pitch " << pitch;
+      EXPECT_FALSE(sewn(c, 1e-3)) << "a new hole at (" << c.X << ", " << c.Y << ") between two holes of the row";
+    }
     for (const TPointF a : alone) {
-      if (nearestInRow(a) >= 0.5 * pitch + 1e-4) {
+      if (nearestInRow(a) >= 0.5 * pitch + 1e-4 && !sewn(a, -1e-3)) {
         EXPECT_TRUE(std::find(made.begin(), made.end(), a) != made.end())
             << "no hole at (" << a.X << ", " << a.Y << "), " << nearestInRow(a) << " mm from the row";
       }
@@ -422,7 +458,7 @@ TEST_F(RouteAlongHolesTest, ARowBesideARowGetsItsOwnHolesAndARowOnARowSharesThem
     // The row's spacing: the pitch, or the steps of its walk.
     double lo = iron.pitch, hi = iron.pitch;
     if (cornerMode == 2) test::stepsOf(own, lo, hi);
-    const test::TSharing counts = test::checkSharing(own, firstRow, made, lo, hi, 1e-3);
+    const test::TSharing counts = test::checkSharing(own, firstRow, made, lo, hi, 1e-3, {&rows[second], loop});
     if (onEachOther) {
       ++stacked;
       EXPECT_GT(counts.Shared, 0);

@@ -317,7 +317,7 @@ TEST_F(SharedHolesTest, ARowSharesOnlyTheHolesWithinHalfItsSpacingAndMakesEveryO
     }
     for (const TPointF m : made)
       EXPECT_LE(distanceToOutline(row.Outline, m), kOnOwnLine) << "a hole off its line at " << m.X << ", " << m.Y;
-    const test::TSharing counts = test::checkSharing(alone, there, made, lo, hi);
+    const test::TSharing counts = test::checkSharing(alone, there, made, lo, hi, 1e-4, {&row.Outline, row.Loop});
     beside += counts.Made;
     shared += counts.Shared;
 

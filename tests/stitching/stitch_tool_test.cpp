@@ -22,6 +22,7 @@
 #include "stitching/route_pricking.h"
 #include "stitching/stitch_state.h"
 #include "support/editor_fixture.h"
+#include "tools/pointer.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -315,6 +316,48 @@ TEST_F(StitchToolTest, PressesMakeTheProngCountOfHoles) {
     click({50.0f, 3.0f});
     EXPECT_EQ(editor.tool().FStitchingCount, count);
   }
+}
+
+// A press of a one-prong iron whose position has a hole of another seam beside it, along
+// the line ahead or across it, at 0.3 to 0.74 of the pitch (4 mm, and 5/32 in): the
+// press takes a hole closer than half the pitch and makes no hole; from half the pitch on
+// it makes its own at its position, a pitch on from the last. The clicks go through the
+// pointer handlers.
+TEST_F(StitchToolTest, APressTakesAHoleWithinHalfThePitchAndMakesItsOwnBeyond) {
+  editor.view().FScale = 40.0f;
+  const float inch = 25.4f;
+  const auto toolClick = [&](TPointF real) {
+    const TPointF p = realToVirtual(editor.view(), real);
+    pointerMove(editor, 0, p.X, p.Y);
+    pointerDown(editor, TMouseButton::Left, 0, p.X, p.Y);
+    pointerUp(editor, TMouseButton::Left, 0, p.X, p.Y);
+  };
+  for (const float pitch : {4.0f, 5.0f / 32.0f * inch})
+    for (const bool across : {false, true})
+      for (const float share : {0.3f, 0.45f, 0.49f, 0.51f, 0.55f, 0.6f, 0.7f, 0.74f}) {
+        SCOPED_TRACE(testing::Message() << "pitch " << pitch << ", a hole " << share << " of it "
+                                        << (across ? "across the line" : "ahead on the line"));
+        editor.doc().clear();
+        chooseTestIron(pitch);
+        editor.panel().FixedPitchLen = pitch;
+        addLine({0, 0}, {100, 0});
+        commandFinished(editor);
+        const TPointF third(2.0f * pitch, 0.0f);
+        const TPointF beside = across ? TPointF(third.X, share * pitch) : TPointF(third.X + share * pitch, 0.0f);
+        addHole(beside);
+        sbToolsClick(editor, TTool::Stitch);
+        toolClick({0, 0});
+        toolClick({pitch, 0});
+        ASSERT_EQ(holes().size(), 3u);
+        toolClick(third);
+        EXPECT_EQ(editor.tool().FStitchingCount, 3);
+        const bool made = share >= 0.5f;
+        ASSERT_EQ(holes().size(), made ? 4u : 3u);
+        if (made) {
+          EXPECT_TRUE(pointNear(holes().back()->Center(), third));
+        }
+        EXPECT_TRUE(pointNear(holes().front()->Center(), beside));
+      }
 }
 
 TEST_F(StitchToolTest, AClickOnTheRouteEndPricksTheWholeRoute) {

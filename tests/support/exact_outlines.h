@@ -87,6 +87,44 @@ struct TExactPiece {
     return p;
   }
 
+  // The length along the piece from its start to its point nearest p: exact on segments,
+  // arcs and circles, from 4000 equal steps in t on a cubic.
+  double along(TExactPoint p) const {
+    switch (Kind) {
+      case Segment: {
+        const TExactPoint d1 = b - a, w = p - a;
+        const double len2 = d1.x * d1.x + d1.y * d1.y;
+        return len2 > 0.0 ? std::clamp((w.x * d1.x + w.y * d1.y) / len2, 0.0, 1.0) * std::sqrt(len2) : 0.0;
+      }
+      case Circle: {
+        double angle = std::fmod(std::atan2(p.y - a.y, p.x - a.x) / kExactDegree - 180.0, 360.0);
+        if (angle < 0.0) angle += 360.0;
+        return r * angle * kExactDegree;
+      }
+      case Arc: {
+        double angle = std::atan2(p.y - a.y, p.x - a.x) / kExactDegree - from;
+        if (sweep < 0.0) angle = -angle;
+        angle = std::fmod(angle, 360.0);
+        if (angle < 0.0) angle += 360.0;
+        if (angle <= std::fabs(sweep)) return r * angle * kExactDegree;
+        return lengthOf(p - start()) <= lengthOf(p - end()) ? 0.0 : length();
+      }
+      case Cubic: {
+        double walked = 0.0, best = 0.0, nearest = lengthOf(p - a);
+        for (int i = 1; i <= 4000; ++i) {
+          walked += lengthOf(cubicPoint(i / 4000.0) - cubicPoint((i - 1) / 4000.0));
+          const double d = lengthOf(p - cubicPoint(i / 4000.0));
+          if (d < nearest) {
+            nearest = d;
+            best = walked;
+          }
+        }
+        return best;
+      }
+    }
+    return 0.0;
+  }
+
   // How far p lies from the piece.
   double distance(TExactPoint p) const {
     switch (Kind) {
@@ -161,6 +199,28 @@ inline double distanceToOutline(const TExactOutline &outline, TPointF p) {
   double best = 1e300;
   for (const TExactPiece &piece : outline) best = std::min(best, piece.distance({p.X, p.Y}));
   return best;
+}
+
+// The length along the outline from its start to its point nearest p (the earlier piece on
+// ties), with how far p lies from it.
+inline double placeOnOutline(const TExactOutline &outline, TPointF p, double &distance) {
+  distance = 1e300;
+  double place = 0.0, before = 0.0;
+  for (const TExactPiece &piece : outline) {
+    const double d = piece.distance({p.X, p.Y});
+    if (d < distance) {
+      distance = d;
+      place = before + piece.along({p.X, p.Y});
+    }
+    before += piece.length();
+  }
+  return place;
+}
+
+inline double outlineLength(const TExactOutline &outline) {
+  double total = 0.0;
+  for (const TExactPiece &piece : outline) total += piece.length();
+  return total;
 }
 
 // A rectangle w x h with its first corner at `origin`, turned by `turn` degrees about it,
