@@ -1037,7 +1037,7 @@ std::optional<std::string> offsetChainRefusal(const std::vector<TQN_Path *> &pie
     std::vector<float> numbers;
     if (piece->isKind(TShapeKind::Arc)) {
       points.push_back(piece->Center());
-      numbers = {piece->Width(), piece->Height(), piece->SweepAngle()};
+      numbers = {piece->Width(), piece->Height(), piece->SweepAngle(), piece->StartAngle()};
     } else if (piece->isKind(TShapeKind::Bezier)) {
       points.push_back(piece->BezierCp1());
       points.push_back(piece->BezierCp2());
