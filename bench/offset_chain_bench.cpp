@@ -11,14 +11,20 @@
 // outside, drawOffsetPreview painting onto a window-sized picture. A preview that keeps up
 // with the pointer takes less than a frame (16 ms). Hundreds of lines lying on one another
 // (a line gone back and forth 400 and 866 times) are offset well within 2 s.
+// The path the tool runs is also timed on its own: the pieces in the order they were drawn
+// (the bag panel's file with its numbers as the drawing's), sorted into a chain as the tool
+// sorts them, then offsetChain: the bag panel inside at 3 mm and outside at 3/16 in (each
+// within a frame), and the zigzag on either side.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "bench_editor.h"
@@ -27,6 +33,7 @@
 #include "shell/pointer_state.h"
 #include "shell/tool_panel.h"
 #include "shell/view_transform.h"
+#include "stitching/chain_distribution.h"
 #include "support/test_env.h"
 #include "tools/offset_builder.h"
 #include "tools/offset_tool.h"
@@ -143,6 +150,48 @@ std::vector<std::unique_ptr<TQN_Path>> bagPanel() {
   return bench::outlineFromJson(test::fixturePath(QStringLiteral("offset/bag_panel_200.json")), 160.0);
 }
 
+// The offset as the tool makes it from pieces selected in the order they were drawn: the
+// chain sorted as the tool sorts it (sortChain, reversing pieces where needed), closed
+// where its ends meet within half a millimetre, then offsetChain with the preview pen.
+void offsetAsTool(benchmark::State &state, const std::vector<std::unique_ptr<TQN_Path>> &owned, TPointF pointer,
+                  float distance) {
+  std::vector<TQN_Path *> selected;
+  for (const auto &s : owned) selected.push_back(s.get());
+  const TOffsetPen pen;
+  std::size_t made = 0;
+  for (auto _ : state) {
+    std::vector<TQN_Path *> chain;
+    std::vector<std::unique_ptr<TQN_Path>> reversed;
+    if (!sortChain(selected, chain, reversed,
+                   {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()})) {
+      state.SkipWithError("the pieces form no chain");
+      return;
+    }
+    const TPointF gap = chain.back()->EndPt() - chain.front()->StartPt();
+    const bool closed = std::fabs(gap.X) <= 0.5f && std::fabs(gap.Y) <= 0.5f;
+    const std::vector<std::unique_ptr<TQN_Path>> copies = offsetChain(chain, distance, pointer, closed, pen);
+    made = copies.size();
+    benchmark::DoNotOptimize(copies.data());
+  }
+  state.counters["shapes"] = double(made);
+}
+
+// The bag panel's 200 pieces in the file's order with the file's numbers as the drawing's
+// (bench/../tests/fixtures/offset/bag_panel_200.json), as the tool takes them. Arguments:
+// the width in thousandths of a millimetre (3 mm, 3/16 in); 0 or 1: the pointer inside
+// (120, 80) or outside (300, 80).
+void BM_OffsetToolBagPanel(benchmark::State &state) {
+  const std::vector<std::unique_ptr<TQN_Path>> pieces =
+      bench::outlineFromJson(test::fixturePath(QStringLiteral("offset/bag_panel_200.json")), std::nullopt);
+  const TPointF pointer = state.range(1) == 0 ? TPointF(120.0f, 80.0f) : TPointF(300.0f, 80.0f);
+  offsetAsTool(state, pieces, pointer, float(state.range(0)) / 1000.0f);
+}
+// The zigzag as the tool takes it; 0 or 1: offset on its valley side (the pointer below,
+// at y -1) or its peak side (above, at y 4).
+void BM_OffsetToolZigzag200Lines(benchmark::State &state) {
+  offsetAsTool(state, zigzag(), state.range(0) == 0 ? TPointF(3.0f, -1.0f) : TPointF(3.0f, 4.0f), 3.0f);
+}
+
 // Arguments: the width in thousandths of a millimetre (3 mm, 3/16 in); 0 or 1: the pointer
 // inside or outside.
 void BM_OffsetPreviewBagPanel(benchmark::State &state) {
@@ -191,6 +240,13 @@ BENCHMARK(BM_OffsetChainZigzag200Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetChainMixed49)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetChainCoincidentLines)->Arg(400)->Arg(866)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetHeart)->Args({188, 0})->Args({188, 1})->Args({3000, 0})->Args({3000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetToolBagPanel)
+    ->Args({3000, 0})
+    ->Args({3000, 1})
+    ->Args({4763, 0})
+    ->Args({4763, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetToolZigzag200Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetPreviewBagPanel)
     ->Args({3000, 0})
     ->Args({3000, 1})

@@ -258,16 +258,110 @@ std::vector<double> circleMeetsCubic(const TElement &circle, const TElement &cur
   return out;
 }
 
+// Where the drawing check takes two ends for one joint: a bridging line shorter than this
+// (a mitre's leg at a corner a few degrees off one tangent) would stand as a shape of its
+// own between two ends it calls a gap, and a copy of the copy would notch about it.
+constexpr double kJointAllowance = 0.2;
+// A mitre whose point lies no farther than this beyond the round corner of the distance
+// joins pieces that meet nearly on one tangent: its legs, however long, are the copies run
+// on, so that a copy of the copy, whose corners there turn half as far, has no leg left
+// shorter than the allowance.
+constexpr double kNearTangentMitre = 0.01;
+
+void moveTo(TElement &el, TPointD x, bool atEnd);
+
+// Where a mitre's leg from a copy's end (atEnd) or start runs to x, the copy runs on to x
+// instead of a bridging line: a line along itself; a curve's cubic continued past its end
+// (or before its start) to the time nearest x, the part it had staying where it was, and
+// the hair by which the run-on bends off the leg taken up at its new end. The time on the
+// copy where its old end now lies.
+double runOnTo(TElement &copy, TPointD x, bool atEnd) {
+  if (copy.Kind != TKind::Cubic) {
+    const TPointD was = atEnd ? copy.end() : copy.start();
+    moveEnd(copy, x, atEnd);
+    return timeNear(copy, was);
+  }
+  const double speed = norm(copy.slope(atEnd ? 1.0 : 0.0)), reach = dist(atEnd ? copy.end() : copy.start(), x);
+  double t = atEnd ? 1.0 : 0.0;
+  if (speed > 1e-12) {
+    t += (atEnd ? reach : -reach) / speed;
+    for (int k = 0; k < 4; ++k) {
+      const TPointD off = copy.at(t) - x, slope = copy.slope(t);
+      const double s2 = dot(slope, slope);
+      if (s2 < 1e-24) break;
+      t -= dot(off, slope) / s2;
+    }
+  }
+  if (atEnd && t > 1.0) {
+    copy = copy.part(0.0, t);
+    moveTo(copy, x, true);
+    return 1.0 / t;
+  }
+  if (!atEnd && t < 0.0) {
+    copy = copy.part(t, 1.0);
+    moveTo(copy, x, false);
+    return -t / (1.0 - t);
+  }
+  moveTo(copy, x, atEnd);
+  return atEnd ? 1.0 : 0.0;
+}
+
+// The leg of a mitre from a copy's end (atEnd) or start to x: a bridging line, or where it
+// is shorter than the joint allowance or the pieces meet nearly on one tangent
+// (`nearTangent`), the copy run on to x; a curve's copy only by a quarter of its own length
+// at most (a short part's cubic continued farther would stray off the leg). The time on
+// the copy where its old end lies, below 0 where a bridge carries the leg.
+double legTo(TElement &copy, TPointD x, bool atEnd, bool nearTangent, int source, std::vector<TElement> &bridges) {
+  const TPointD from = atEnd ? copy.end() : copy.start();
+  const double leg = dist(from, x);
+  if (leg <= kSpeck) return -1.0;
+  if ((leg < kJointAllowance || nearTangent) && (copy.Kind != TKind::Cubic || leg <= 0.25 * copy.length()))
+    return runOnTo(copy, x, atEnd);
+  bridges.push_back(atEnd ? lineElement(from, x, source) : lineElement(x, from, source));
+  return -1.0;
+}
+
+// Where a mitre's legs leave the copies run on: the times on P and on N where P's end and
+// N's start were (below 0: not run on, or looked up).
+struct TLegTimes {
+  double OnP = -1.0, OnN = -1.0;
+};
+
+// Copies that part at a corner where the pieces meet nearly on one tangent (its mitre lies
+// within kNearTangentMitre beyond the round corner) but whose lines, circles or tangents
+// cross behind an end or not at all (pieces that meet a hair apart, a line grazing a
+// circle): both run on to the mitre's point, out from the corner halfway between their
+// ends, by the corner's radius over the cosine of half the turn. A round corner there
+// would be an arc a few hundredths of a millimetre long. False where the corner is no such.
+bool joinNearTangent(TElement &P, TElement &N, const TCorner &corner, TPointD t1, TPointD t2, TLegTimes &legs,
+                     std::vector<TElement> &bridges) {
+  if (dot(t1, t2) <= 0.0) return false;
+  const TPointD e = P.end(), b = N.start(), out = (e - corner.At) + (b - corner.At);
+  if (norm(out) < 1e-12) return false;
+  const double half = std::atan2(std::fabs(cross(t1, t2)), dot(t1, t2)) / 2.0;
+  const TPointD c = corner.At + unit(out) * (corner.Radius / std::cos(half));
+  if (dist(c, corner.At) - corner.Radius > kNearTangentMitre) return false;
+  if (P.Kind == TKind::Cubic && dist(e, c) > 0.25 * P.length()) return false;
+  if (N.Kind == TKind::Cubic && dist(b, c) > 0.25 * N.length()) return false;
+  legs.OnP = runOnTo(P, c, true);
+  legs.OnN = runOnTo(N, c, false);
+  // An arc runs on round its own circle, a hair off the point.
+  if (dist(P.end(), N.start()) > 1e-9) bridges.push_back(lineElement(P.end(), N.start(), P.Source));
+  return true;
+}
+
 // A convex corner between the copies P and N (they part there): where their lines or
 // circles cross nearest the corner within the limit, both run on or are cut back to it; a
-// curve is carried along its end tangent by a bridging line, or cut where an arc's circle
-// crosses it. Elsewhere the corner is rounded as the buffer is. The bridges go to
-// `bridges`. True where the corner is mitred.
+// curve is carried along its end tangent by a bridging line (run on along itself where
+// that is shorter than the joint allowance), or cut where an arc's circle crosses it.
+// Elsewhere the corner is rounded as the buffer is (where the pieces meet nearly on one
+// tangent, see joinNearTangent). The bridges go to `bridges`. True
+// where the corner is mitred; `legs` then tells where the copies run on by a curve's legs.
 // An arc runs on by at most half the corner's turn: where arcs meet nearly on one circle,
 // or a short arc's copy is cut away at a thin outline's corner, their circles cross far
 // round, and an arc run on that far would stand out as a spike or loop beyond the copy.
 bool joinConvex(TElement &P, TElement &N, const TCorner &rounded, TPointD t1, TPointD t2, const TJoinContext &ctx,
-                std::vector<TElement> &bridges) {
+                std::vector<TElement> &bridges, TLegTimes &legs) {
   using K = TKind;
   const TPointD e = P.end(), b = N.start(), corner = rounded.At;
   const double turn = std::fabs(std::atan2(cross(t1, t2), dot(t1, t2)));
@@ -278,6 +372,8 @@ bool joinConvex(TElement &P, TElement &N, const TCorner &rounded, TPointD t1, TP
     P = savedP;
     N = savedN;
     bridges.resize(bridged);
+    legs = {};
+    if (joinNearTangent(P, N, rounded, t1, t2, legs, bridges)) return true;
     roundJoin(rounded, e, b, t1, t2, P.Source, bridges);
     return false;
   };
@@ -306,8 +402,9 @@ bool joinConvex(TElement &P, TElement &N, const TCorner &rounded, TPointD t1, TP
       moveEnd(movedArc, best->X, curveN);
       if (best->Time) {
         movedCurve = curveP ? movedCurve.part(0.0, *best->Time) : movedCurve.part(*best->Time, 1.0);
-      } else if (dist(from, best->X) > kSpeck) {
-        bridges.push_back(curveP ? lineElement(e, best->X, P.Source) : lineElement(best->X, b, P.Source));
+      } else {
+        const bool nearTangent = dist(best->X, corner) - rounded.Radius <= kNearTangentMitre;
+        (curveP ? legs.OnP : legs.OnN) = legTo(movedCurve, best->X, curveP, nearTangent, P.Source, bridges);
       }
       return runsAsBefore(movedArc, curveP ? savedN : savedP) || round();
     }
@@ -317,8 +414,9 @@ bool joinConvex(TElement &P, TElement &N, const TCorner &rounded, TPointD t1, TP
     if (std::fabs(den) > 1e-9) {
       const TPointD c = e + t1 * (cross(b - e, t2) / den);
       if (dot(c - e, t1) >= 0.0 && dot(c - b, t2) <= 0.0 && within(c)) {
-        if (dist(e, c) > kSpeck) bridges.push_back(lineElement(e, c, P.Source));
-        if (dist(c, b) > kSpeck) bridges.push_back(lineElement(c, b, P.Source));
+        const bool nearTangent = dist(c, corner) - rounded.Radius <= kNearTangentMitre;
+        legs.OnP = legTo(P, c, true, nearTangent, P.Source, bridges);
+        legs.OnN = legTo(N, c, false, nearTangent, P.Source, bridges);
         return true;
       }
     }
@@ -409,6 +507,7 @@ struct TMitre {
   TPointD E, B;
   TCorner At;      // the chain's corner, for its arc
   TPointD T1, T2;  // the end tangents there
+  TLegTimes Legs;  // where a curve's copy run on had its end (e) or start (b)
 };
 
 // The copies joined at every corner: the copies run on or cut back to their joins, each
@@ -458,6 +557,21 @@ void joinAcrossDropped(const TChainCopies &c, std::size_t k, std::size_t l, TPoi
   if (dist(from, b) > 1e-9) bridges.push_back(lineElement(from, b, source));
 }
 
+// The time of a copy's point nearest to p where it lies inside the copy (a curve's by
+// Newton's steps from the nearest of its 64 points); none at its ends or beyond them.
+std::optional<double> footOnCopy(const TElement &el, TPointD p) {
+  if (el.Kind != TKind::Cubic) return footTime(el, p);
+  double u = timeNear(el, p);
+  for (int k = 0; k < 8; ++k) {
+    const TPointD off = el.at(u) - p, slope = el.slope(u);
+    const double s2 = dot(slope, slope);
+    if (s2 < 1e-24) break;
+    u -= dot(off, slope) / s2;
+  }
+  if (!(u > 0.0 && u < 1.0)) return std::nullopt;
+  return u;
+}
+
 // A concave corner: the copies P and N overlap. A line goes straight across from P's end
 // to N's start, which the cut leaves out with the rest of the copy that comes nearer the
 // chain than the distance; but where they meet nearly on one tangent:
@@ -465,8 +579,10 @@ void joinAcrossDropped(const TChainCopies &c, std::size_t k, std::size_t l, TPoi
 //   both cut back to their crossing, so that they join at one point: with a line straight
 //   across, what lies beyond the crossing comes nearer the chain by less than the
 //   allowance of the distance, and would be kept, the copy retracing itself there;
-// - copies that overlap without crossing, side by side within a hair (pieces that meet a
-//   fraction of a degree off one tangent: the overlap grows with the distance): the one
+// - copies that overlap without crossing within both, side by side within a hair (pieces
+//   that meet a fraction of a degree off one tangent: the overlap grows with the distance;
+//   or a copy's pieces that meet a float's hair apart, which moves their copies' crossing
+//   along by the hair over the angle, past an end): the one
 //   that runs on the chain's side of the other over the overlap is cut back to beside the
 //   other's end there (P beside N's start, or N beside P's end), so that the copy does not
 //   turn back on itself, and goes on along the outer one. What is cut off lies within the
@@ -479,8 +595,8 @@ void joinConcave(TElement &P, TElement &N, TPointD corner, TPointD t1, TPointD t
     N = N.part(x->second, 1.0);
     return;
   }
-  if (nearlyTangent && !mayMeet(P, N)) {
-    const std::optional<double> u = footTime(P, b), v = footTime(N, e);
+  if (nearlyTangent) {
+    const std::optional<double> u = footOnCopy(P, b), v = footOnCopy(N, e);
     // How far N's start lies outward of P beside it, and P's end outward of N.
     const TPointD outward = unit(e - corner);
     const double nOut = u ? dot(b - P.at(*u), outward) : 0.0, pOut = v ? dot(e - N.at(*v), outward) : 0.0;
@@ -530,7 +646,8 @@ TJoined joinCorners(const TChainCopies &c, const std::vector<bool> &roundCorner)
     const TPointD t1 = wide(endTangent(in)), t2 = wide(startTangent(next));
     if (convexCorner(in, next, e, b, c.Sd)) {
       if (roundCorner[k]) roundJoin(rounded, e, b, t1, t2, P.Source, bridges);
-      else if (joinConvex(P, N, rounded, t1, t2, c.Ctx, bridges)) out.Mitres.push_back({k, e, b, rounded, t1, t2});
+      else if (TLegTimes legs; joinConvex(P, N, rounded, t1, t2, c.Ctx, bridges, legs))
+        out.Mitres.push_back({k, e, b, rounded, t1, t2, legs});
     } else {
       if (!c.Closed) guardCircle(rounded.At);
       joinConcave(P, N, rounded.At, t1, t2, bridges);
@@ -604,7 +721,8 @@ std::vector<std::vector<TLeg>> mitreLegs(const TLaidOut &laid) {
   std::vector<std::vector<TLeg>> legs(laid.Raw.size());
   for (const TMitre &mt : laid.Mitres) {
     const std::size_t k = mt.Corner, l = (k + 1) % m, p = std::size_t(laid.CopyAt[k]), q = std::size_t(laid.CopyAt[l]);
-    const double uE = timeNear(laid.Raw[p], mt.E), vB = timeNear(laid.Raw[q], mt.B);
+    const double uE = mt.Legs.OnP >= 0.0 ? mt.Legs.OnP : timeNear(laid.Raw[p], mt.E),
+                 vB = mt.Legs.OnN >= 0.0 ? mt.Legs.OnN : timeNear(laid.Raw[q], mt.B);
     if (uE < 1.0 - 1e-9) legs[p].push_back({uE, 1.0, k, 1});
     if (vB > 1e-9) legs[q].push_back({0.0, vB, k, -1});
     for (int i = laid.BridgesAt[k]; i < laid.BridgesEnd[k]; ++i) legs[std::size_t(i)].push_back({0.0, 1.0, k, 0});
@@ -1037,7 +1155,7 @@ std::optional<std::string> offsetChainRefusal(const std::vector<TQN_Path *> &pie
     std::vector<float> numbers;
     if (piece->isKind(TShapeKind::Arc)) {
       points.push_back(piece->Center());
-      numbers = {piece->Width(), piece->Height(), piece->SweepAngle()};
+      numbers = {piece->Width(), piece->Height(), piece->SweepAngle(), piece->StartAngle()};
     } else if (piece->isKind(TShapeKind::Bezier)) {
       points.push_back(piece->BezierCp1());
       points.push_back(piece->BezierCp2());

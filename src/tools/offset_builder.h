@@ -42,9 +42,10 @@ std::unique_ptr<TQN_Path> newOffsetShape(const TOffsetPen &pen);
 // holds no hundredth of a millimetre, and neither the copy nor its joins can be worked out.
 inline constexpr double kOffsetCoordinateLimit = 100000.0;
 
-// Why the builder makes no copy of the chain: a coordinate, the distance or the direction
-// point that is not a finite number, or a piece or a distance beyond
-// kOffsetCoordinateLimit. None where the chain can be offset.
+// Why the builder makes no copy of the chain: a coordinate (an arc's centre, radius, sweep
+// or start angle among them), the distance or the direction point that is not a finite
+// number, or a piece or a distance beyond kOffsetCoordinateLimit. None where the chain can
+// be offset.
 std::optional<std::string> offsetChainRefusal(const std::vector<TQN_Path *> &pieces, float distance,
                                               TPointF directionPoint);
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "model/shape.h"
@@ -19,12 +20,15 @@ namespace quillon::test {
 // {"bezier": [x0, y0, x1, y1, x2, y2, x3, y3]}, {"arc": {"centre": [x, y], "radius": r,
 // "startDeg": a, "sweepDeg": s}}, ...]} in millimetres with y up (arcs counter-clockwise
 // from a through s), turned into the drawing's y down about the line y = `flipAbout` / 2;
-// none when the file cannot be read.
-inline std::vector<std::unique_ptr<TQN_Path>> outlineFromJson(const QString &file, double flipAbout) {
+// none when the file cannot be read. Without `flipAbout`, the numbers as written become
+// the drawing's (y down: the outline seen mirrored, arcs running clockwise on the screen).
+inline std::vector<std::unique_ptr<TQN_Path>> outlineFromJson(const QString &file,
+                                                              std::optional<double> flipAbout) {
   std::vector<std::unique_ptr<TQN_Path>> out;
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) return out;
-  const auto point = [&](double x, double y) { return TPointF(float(x), float(flipAbout - y)); };
+  const double sign = flipAbout ? -1.0 : 1.0;
+  const auto point = [&](double x, double y) { return TPointF(float(x), float(flipAbout.value_or(0.0) + sign * y)); };
   for (const QJsonValue &value : QJsonDocument::fromJson(in.readAll()).object().value("pieces").toArray()) {
     const QJsonObject piece = value.toObject();
     auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
@@ -41,10 +45,11 @@ inline std::vector<std::unique_ptr<TQN_Path>> outlineFromJson(const QString &fil
       const double r = arc.value("radius").toDouble(), a0 = arc.value("startDeg").toDouble();
       const double sweep = arc.value("sweepDeg").toDouble(), a1 = a0 + sweep;
       constexpr double toRadians = std::numbers::pi / 180.0;
-      // Mirrored: the angles and the sweep change sign.
+      // Turned: the angles and the sweep change sign.
       s->drawArcPath(point(cx, cy), {float(r), float(r)},
                      point(cx + r * std::cos(a0 * toRadians), cy + r * std::sin(a0 * toRadians)),
-                     point(cx + r * std::cos(a1 * toRadians), cy + r * std::sin(a1 * toRadians)), float(-sweep));
+                     point(cx + r * std::cos(a1 * toRadians), cy + r * std::sin(a1 * toRadians)),
+                     float(sign * sweep));
     }
     out.push_back(std::move(s));
   }

@@ -265,6 +265,12 @@ class GeosCheck {
     double d = -1.0;
     return GEOSDistance_r(h_, a, b, &d) == 1 ? d : -1.0;
   }
+  // The greatest distance from a point of either geometry to the other, their segments
+  // cut to pieces of at most `densify` of their length (below 0 where GEOS fails).
+  double hausdorff(const GEOSGeometry *a, const GEOSGeometry *b, double densify) {
+    double d = -1.0;
+    return GEOSHausdorffDistanceDensify_r(h_, a, b, densify, &d) == 1 ? d : -1.0;
+  }
   double area(const GEOSGeometry *g) {
     double a = 0.0;
     return GEOSArea_r(h_, g, &a) == 1 ? a : 0.0;

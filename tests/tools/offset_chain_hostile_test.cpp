@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/shape.h"
@@ -92,6 +93,42 @@ TEST(OffsetChainHostileTest, NumbersThatAreNoNumbersAreRefusedNotCrashedOn) {
   // The sound outline is offset.
   EXPECT_FALSE(offsetChainRefusal(p.list, 3.0f, {20, 15}).has_value());
   EXPECT_FALSE(offsetChain(p.list, 3.0f, {20, 15}, true, TOffsetPen{}).empty());
+}
+
+// An arc whose radius, sweep, start angle or centre is no number (a damaged file read as
+// it stands, a script's arc): each is refused with the same reason as a bad coordinate,
+// in the outline closed or open, and nothing is made. A NaN compares with no limit, so
+// each field is asked whether it is finite.
+TEST(OffsetChainHostileTest, ArcsWhoseNumbersAreNoNumbersAreRefused) {
+  enum class Field { Radius, Sweep, StartAngle, Centre };
+  struct ArcCase {
+    std::string name;
+    Field field;
+    float bad;
+  };
+  std::vector<ArcCase> cases;
+  for (const auto &[field, what] : {std::pair{Field::Radius, "radius"}, std::pair{Field::Sweep, "sweep"},
+                                    std::pair{Field::StartAngle, "start angle"}, std::pair{Field::Centre, "centre"}})
+    for (const auto &[bad, called] : {std::pair{kNaN, "NaN"}, std::pair{kInf, "+inf"}, std::pair{-kInf, "-inf"}})
+      cases.push_back({std::string(called) + " " + what, field, bad});
+  for (const ArcCase &c : cases) {
+    Pieces p = outlineWith({"", {40, 0}, 0});
+    TQN_Path &arc = *p.list[2];
+    ASSERT_TRUE(arc.isKind(TShapeKind::Arc));
+    switch (c.field) {
+      case Field::Radius: arc.setWidth(c.bad); break;
+      case Field::Sweep: arc.setSweepAngle(c.bad); break;
+      case Field::StartAngle: arc.setStartAngle(c.bad); break;
+      case Field::Centre: arc.setCenter({40, c.bad}); break;
+    }
+    for (const bool closed : {true, false}) {
+      SCOPED_TRACE(c.name + (closed ? ", closed" : ", open"));
+      const std::optional<std::string> why = offsetChainRefusal(p.list, 3.0f, {20, 15});
+      ASSERT_TRUE(why.has_value());
+      EXPECT_EQ(*why, "shape " + std::to_string(arc.ID()) + " has a coordinate that is not a finite number");
+      EXPECT_TRUE(offsetChain(p.list, 3.0f, {20, 15}, closed, TOffsetPen{}).empty());
+    }
+  }
 }
 
 // Lines 1e6 to 1e9 mm long lie far beyond the drawing's limits, where a float holds no

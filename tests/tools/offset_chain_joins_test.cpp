@@ -4,9 +4,10 @@
 // on its exact parallel (a line is never turned, an arc keeps its circle), neighbouring
 // pieces must meet on the crossing with nothing open between them, and the copy must go
 // to the side of the pointer. Where the parallels do not cross, and at corners of a line
-// or a curve with a curve, the gap is bridged with lines along the end tangents; an arc
-// and a curve meet on the arc's circle. Curves are held to the accuracy of their cubic
-// approximation.
+// or a curve with a curve, the gap is bridged with lines along the end tangents (a leg
+// shorter than the drawing check's joint allowance, 0.2 mm, is the piece beside it run on
+// along its tangent instead); an arc and a curve meet on the arc's circle. Curves are held
+// to the accuracy of their cubic approximation.
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,8 @@ std::optional<V> nearestTo(const std::vector<V> &points, V corner) {
 }
 
 constexpr double kTolerance = 1e-4;
+// Ends nearer than this are one joint to the drawing check: no bridging line is as short.
+constexpr double kJointAllowance = 0.2;
 
 // The expected copy: each piece between its two joints, and the bridging lines and
 // rounded corners.
@@ -243,12 +246,15 @@ Expected expectedOffset(const Chain &chain, double d, double side) {
         to[k] = from[l] = x;
         toTol[k] = fromTol[l] = tol;
       };
-      // Bridging lines along the end tangents to where they cross, else straight across.
+      // Bridging lines along the end tangents to where they cross, else straight across; a
+      // leg shorter than the joint allowance is the piece beside it run on to the crossing.
       const auto bridge = [&] {
         const std::optional<V> c = linesCross(e, t1, b, t2);
         if (c && dot(*c - e, t1) >= 0 && dist(*c, e) <= limit && dist(*c, b) <= limit) {
-          if (dist(e, *c) > 1e-4) bridges[k].push_back({Kind::Line, -1, e, *c, tol});
-          if (dist(*c, b) > 1e-4) bridges[k].push_back({Kind::Line, -1, *c, b, tol});
+          if (dist(e, *c) >= kJointAllowance) bridges[k].push_back({Kind::Line, -1, e, *c, tol});
+          else if (dist(e, *c) > 1e-4) to[k] = *c, toTol[k] = tol;
+          if (dist(*c, b) >= kJointAllowance) bridges[k].push_back({Kind::Line, -1, *c, b, tol});
+          else if (dist(*c, b) > 1e-4) from[l] = *c, fromTol[l] = tol;
         } else {
           bridges[k].push_back({Kind::Line, -1, e, b, tol});
         }
@@ -308,7 +314,7 @@ Expected expectedOffset(const Chain &chain, double d, double side) {
         if (onCrossing) {
           to[k] = from[l] = m->x;
           toTol[k] = fromTol[l] = m->tol;
-          if (m->onRunOn && dist(m->x, end) > 1e-4) {
+          if (m->onRunOn && dist(m->x, end) >= kJointAllowance) {
             if (curveFirst) to[k] = e;
             else from[l] = b;
             bridges[k].push_back({Kind::Line, -1, curveFirst ? e : m->x, curveFirst ? m->x : b, m->tol});
@@ -720,7 +726,10 @@ class OffsetChainJoinsTest : public OffsetChainEditorTest {
                   besideCurve ? std::max(kTolerance, part.tolerance) : kTolerance)
             << what << " runs the other way round";
       } else {
-        const std::vector<V> exact = offsetPolyline(piece, sd, 2000);
+        // A curve run on to a joint beyond its parallel's end runs along its end tangent.
+        std::vector<V> exact = offsetPolyline(piece, sd, 2000);
+        if (dist(part.from, exact.front()) > part.tolerance) exact.insert(exact.begin(), part.from);
+        if (dist(part.to, exact.back()) > part.tolerance) exact.push_back(part.to);
         double worst = 0.0;
         for (const TQN_Path *member : runs[std::size_t(best)]) {
           const TCubicBezier c{member->StartPt(), member->BezierCp1(), member->BezierCp2(), member->EndPt()};
