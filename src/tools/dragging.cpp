@@ -425,8 +425,7 @@ void endShapeDrag(TEditor &editor) {
 }
 
 void dropPastedShapes(TEditor &editor) {
-  const TPointerState &p = editor.pointer();
-  if (p.FIsShapeDragging && p.FIsPasted && !p.FIsMouseDown) endShapeDrag(editor);
+  if (editor.pointer().pasteFollows()) endShapeDrag(editor);
 }
 
 void endPasteWithNothingSelected(TEditor &editor) {

@@ -48,8 +48,11 @@ void endShapeDrag(TEditor &editor);
 // alignSelection, the flips), the tool change (sbToolsClick, which a new paste runs too)
 // and Escape call it first; so do the commands that ask for typed values before they move
 // the selection, from the question on. A later pointer move, wheel notch or click then no
-// longer carries the shapes away, and a click does the tool's own work. Other commands
-// (Delete, undo, a line type's digit, the view's keys) are left as they are.
+// longer carries the shapes away, and a click does the tool's own work. A line type given
+// to the selection (a digit, a click on a palette box) places them first too, in the same
+// undo step as the line type. Delete and undo take them away and end the paste without
+// placing anything (endPasteWithNothingSelected); the view's keys and the wheel leave them
+// following.
 void dropPastedShapes(TEditor &editor);
 // A paste whose shapes no longer follow the pointer because none of them is selected (a
 // command deselected them) ends without placing anything and without an undo step, so
