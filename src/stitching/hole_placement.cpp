@@ -23,6 +23,10 @@ constexpr float kHoleCellSize = 4.0f;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// Holes closer than this are one place (the closeness of isNearPoint): a run never makes a
+// hole there, however small its spacing (a junction hole of a sliver of line).
+constexpr float kOnePlace = 0.05f;
+
 // A stretch of a row's line is sewn by two consecutive holes on it closer to each other
 // than this many of the row's spacings...
 constexpr float kSewnStitch = 1.5f;
@@ -32,8 +36,15 @@ constexpr float kSewnLine = 3.0f;
 }  // namespace
 
 TRowLine::TRowLine(const std::vector<TQN_Path *> &shapes, bool closed) : FClosed(closed) {
+  // The places run along the line: its shapes end to end, each the way the line runs (a
+  // loop's shapes and a route's pieces come in any order and either way). Shapes that do
+  // not make one chain are taken as they come.
+  std::vector<TQN_Path *> chain;
+  std::vector<std::unique_ptr<TQN_Path>> turned;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  if (!sortChain(shapes, chain, turned, {nan, nan})) chain = shapes;
   std::vector<TRectF> bounds;
-  for (const TQN_Path *shape : shapes)
+  for (const TQN_Path *shape : chain)
     for (const TPathInterval &s : outlineIntervals(*shape)) {
       FSegments.push_back(s);
       FStarts.push_back(FLength);
@@ -158,7 +169,7 @@ THolePlacer::THolePlacer(TEditor &editor, int layer)
 
 THoleChoice THolePlacer::choose(TPointF p, float spacing, float own, const TRowLine *line) const {
   THoleChoice choice;
-  choice.Taken = FFinder.findHoleToTake(p, spacing / 2.0f, own / 2.0f);
+  choice.Taken = FFinder.findHoleToTake(p, std::max(spacing / 2.0f, kOnePlace), std::max(own / 2.0f, kOnePlace));
   if (choice.Taken || !line) return choice;
   FFinder.holesBefore(p, kSewnLine * spacing, FAround);
   if (FAround.size() < 2) return choice;

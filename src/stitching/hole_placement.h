@@ -49,8 +49,8 @@ class TEditor;
 class TPrickingIron;
 class TQN_Path;
 
-// The line a row is pricked along (its shapes' outlines flattened as the corner modes
-// measure them), asked which points lie on it and where.
+// The line a row is pricked along (its shapes put end to end, their outlines flattened as
+// the corner modes measure them), asked which points lie on it and where.
 class TRowLine {
  public:
   TRowLine(const std::vector<TQN_Path *> &shapes, bool closed);
@@ -139,14 +139,12 @@ class THolePlacer {
 
   bool Ready() const { return FIron != nullptr; }
   TEditor &editor() const { return FEditor; }
-  TQN_Path *findHoleNear(TPointF p, float distance) const { return FFinder.findHoleNear(p, distance); }
-  TQN_Path *findHoleToTake(TPointF p, float before, float own) const { return FFinder.findHoleToTake(p, before, own); }
   // The one rule by which a row shares the holes there (see the top of this file), at its
-  // position p: the hole it takes (findHoleToTake with half of `spacing`, the row's, and
-  // half of `own`, that of its own holes there); failing that, with the row's line given,
-  // the two holes listed before the run that sew the stretch of it p lies on; failing
-  // that, it makes its own hole. A run without a line of its own (a press of the iron)
-  // only takes or makes.
+  // position p: the hole it takes (THoleFinder::findHoleToTake with half of `spacing`, the
+  // row's, and half of `own`, that of its own holes there; never less than 0.05 mm, within
+  // which two holes would be one); failing that, with the row's line given, the two holes
+  // listed before the run that sew the stretch of it p lies on; failing that, it makes its
+  // own hole. A run without a line of its own (a press of the iron) only takes or makes.
   THoleChoice choose(TPointF p, float spacing, float own, const TRowLine *line) const;
 
   // A new hole, not yet in the document: the stitching-hole line type and colour, the

@@ -16,8 +16,7 @@
 #include "stitching/stitch_state.h"
 #include "support/near_points.h"
 #include "support/shared_holes_check.h"
-#include "tools/pointer.h"
-#include "tools/tool_change.h"
+#include "support/stitch_tool_clicks.h"
 
 namespace quillon::test {
 namespace {
@@ -27,26 +26,10 @@ constexpr double kSharedInch = 25.4;
 class McpStitchSharedHolesTest : public McpServerTest {
  protected:
   McpStitchSharedHolesTest() {
+    usePrickingView(editor);
     editor.view().FScale = 10.0f;
-    editor.view().FOffset = {50.0f, 50.0f};
-    editor.view().FBoxWidth = 1200.0f;
-    editor.view().FBoxHeight = 900.0f;
-    editor.display().FShowGrid = false;
   }
 
-  // A click of the stitching tool at a drawing position, through the pointer handlers.
-  void toolClick(TPointF real) {
-    const TPointF p = realToVirtual(editor.view(), real);
-    pointerMove(editor, 0, p.X, p.Y);
-    pointerDown(editor, TMouseButton::Left, 0, p.X, p.Y);
-    pointerUp(editor, TMouseButton::Left, 0, p.X, p.Y);
-  }
-  void usePricking(float pitch, int cornerMode) {
-    sbToolsClick(editor, TTool::Stitch);
-    editor.panel().PitchMode = TPitchMode::Auto;
-    editor.panel().FixedPitchLen = pitch;
-    editor.panel().CornerModeIndex = cornerMode;
-  }
   TJson post(const std::string &path, const std::string &body) {
     const TMcpResponse r = call("POST", path, body);
     EXPECT_EQ(r.status, 200) << r.body;
@@ -57,13 +40,6 @@ class McpStitchSharedHolesTest : public McpServerTest {
     for (const TQN_Path *h : holes())
       if (h->FLayerID == layer) c.push_back(h->Center());
     return c;
-  }
-  // The two nearest holes of a list: their distance (1e9 with fewer than two).
-  static double closestPair(const std::vector<TPointF> &c) {
-    double nearest = 1e9;
-    for (std::size_t i = 0; i < c.size(); ++i)
-      for (std::size_t j = i + 1; j < c.size(); ++j) nearest = std::min(nearest, double(calcDistance(c[i], c[j])));
-    return nearest;
   }
 };
 
@@ -108,12 +84,12 @@ TEST_F(McpStitchSharedHolesTest, ARouteAlongASeamTheToolPrickedMakesNoHoleTwice)
               addLine({a.X, 40.0f}, a);
             }
             commandFinished(editor);
-            usePricking(c.pitch, toolMode);
+            usePricking(editor, c.pitch, toolMode);
             if (loop) {
-              toolClick({(a.X + b.X) / 2.0f + 1.0f, 10.0f});
+              toolClick(editor, {(a.X + b.X) / 2.0f + 1.0f, 10.0f});
             } else {
-              toolClick(a);
-              toolClick(b);
+              toolClick(editor, a);
+              toolClick(editor, b);
             }
             const std::vector<TPointF> pricked = centres();
             ASSERT_GE(pricked.size(), 16u);

@@ -20,7 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "automation/mcp_test_util.h"
+#include "model/intersection.h"
 #include "model/point_helpers.h"
+#include "platform/number_text.h"
 #include "shell/command_end.h"
 #include "shell/options.h"
 #include "shell/view_transform.h"
@@ -29,6 +32,7 @@
 #include "support/editor_fixture.h"
 #include "support/exact_outlines.h"
 #include "support/shared_holes_check.h"
+#include "support/stitch_tool_clicks.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -38,9 +42,13 @@ using test::distanceToOutline;
 using test::exactArc;
 using test::exactSegment;
 using test::kExactDegree;
+using test::closestPair;
+using test::toolClick;
+using test::usePricking;
 using test::nearestOf;
 using test::roundedRectangle;
 using test::TExactOutline;
+using test::TExactPiece;
 using test::TExactPoint;
 
 constexpr double kSharedInch = 25.4;
@@ -55,6 +63,8 @@ struct TRow {
   bool Backwards = false;
   TPointF Click;
   int Mode = 0;
+  float Pitch = 0.0f;  // the pitch box; 0: the scene's
+  bool Drawn = true;   // false: it runs over shapes drawn for a row before it
 };
 
 struct TScene {
@@ -67,19 +77,63 @@ struct TScene {
 // The holes after each row was pricked.
 using TStages = std::vector<std::vector<TPointF>>;
 
+// The made holes of the last stage: those not there at the stage before.
+std::vector<TPointF> madeHoles(const TStages &stages) {
+  const std::vector<TPointF> &before = stages.size() > 1 ? stages[stages.size() - 2] : std::vector<TPointF>{};
+  std::vector<TPointF> made;
+  for (const TPointF p : stages.back())
+    if (std::find(before.begin(), before.end(), p) == before.end()) made.push_back(p);
+  return made;
+}
+
 class SharedHolesTest : public test::EditorTest {
  protected:
-  SharedHolesTest() {
-    editor.view().FOffset = {40.0f, 40.0f};
-    editor.view().FBoxWidth = 1000.0f;
-    editor.view().FBoxHeight = 800.0f;
-    editor.display().FShowGrid = false;
+  SharedHolesTest() { test::usePrickingView(editor); }
+
+  std::vector<TPointF> centres() const { return test::holeCentres(holes()); }
+
+  // A loop clicked again, where its holes lie: the point of it within 15 mm of its click
+  // point that lies farthest from them (a click on a hole, or where two pieces meet, hits
+  // two shapes and pricks nothing), the nearest to the click point of those.
+  TPointF awayFromHoles(const TRow &row) const {
+    const std::vector<TPointF> there = centres();
+    TPointF best = row.Click;
+    double farthest = -1.0, nearest = 1e9;
+    for (const auto &piece : row.Outline)
+      for (int i = 10; i <= 90; ++i) {
+        const TPointF p = test::toFloat(piece.at(0.01 * i));
+        const double fromClick = calcDistance(p, row.Click);
+        if (fromClick > 15.0) continue;
+        const double d = std::min(nearestOf(p, there), 1e6);
+        if (d > farthest || (d == farthest && fromClick < nearest)) {
+          farthest = d;
+          nearest = fromClick;
+          best = p;
+        }
+      }
+    return best;
   }
 
-  std::vector<TPointF> centres() const {
-    std::vector<TPointF> c;
-    for (const TQN_Path *h : holes()) c.push_back(h->Center());
-    return c;
+  // Pricks the scene's last row alone and then every row in order (at 200 pixels per mm),
+  // and checks the last row's holes: on its own line, shared with the holes there as
+  // checkSharing has it. `stages` receives the holes after each row.
+  void judgeLastRow(const TScene &scene, TStages &stages, test::TSharing &counts) {
+    const TRow &row = scene.Rows.back();
+    const std::vector<TPointF> alone = prick(scene, scene.Rows.size() - 1, 200.0f).back();
+    ASSERT_GE(alone.size(), 3u);
+    stages = prick(scene, 0, 200.0f);
+    ASSERT_EQ(stages.size(), scene.Rows.size());
+    const std::vector<TPointF> there = stages.size() > 1 ? stages[stages.size() - 2] : std::vector<TPointF>{};
+    const std::vector<TPointF> made = madeHoles(stages);
+    // The row's spacing: the pitch box, or the steps of its walk.
+    double lo = row.Pitch > 0.0f ? row.Pitch : scene.Pitch, hi = lo;
+    if (row.Mode == 2) {
+      test::stepsOf(alone, lo, hi);
+      ASSERT_LT(hi, 1.01 * lo) << "a walk of even steps";
+    }
+    for (const TPointF m : made)
+      EXPECT_LE(distanceToOutline(row.Outline, m), kOnOwnLine) << "a hole off its line at " << m.X << ", " << m.Y;
+    counts = test::checkSharing(alone, there, made, lo, hi, 1e-4, {&row.Outline, row.Loop});
   }
 
   // Draws every row of the scene and pricks the rows from `first` on, at the zoom.
@@ -89,16 +143,17 @@ class SharedHolesTest : public test::EditorTest {
     editor.view().FScale = scale;
     editor.changeOptions().SetUnitMode(scene.Inches ? umIN : umMM);
     chooseTestIron(scene.Pitch);
-    for (const TRow &row : scene.Rows) test::drawExactOutline(editor, row.Outline);
+    for (const TRow &row : scene.Rows)
+      if (row.Drawn) test::drawExactOutline(editor, row.Outline);
     TStages stages;
     for (std::size_t i = first; i < scene.Rows.size(); ++i) {
       const TRow &row = scene.Rows[i];
       sbToolsClick(editor, TTool::Stitch);
       editor.panel().PitchMode = TPitchMode::Auto;
-      editor.panel().FixedPitchLen = scene.Pitch;
+      editor.panel().FixedPitchLen = row.Pitch > 0.0f ? row.Pitch : scene.Pitch;
       editor.panel().CornerModeIndex = row.Mode;
       if (row.Loop) {
-        const TPointF p = realToVirtual(editor.view(), row.Click);
+        const TPointF p = realToVirtual(editor.view(), row.Drawn ? row.Click : awayFromHoles(row));
         placeStitchingHoles(editor, p.X, p.Y);
         EXPECT_FALSE(editor.tool().FIsStitchTool) << "row " << i << ": the loop click pricked nothing";
       } else {
@@ -129,16 +184,31 @@ TPointF clickPoint(const TExactOutline &row, const std::vector<TRow> &others) {
   return best;
 }
 
+// A drawing's own frame, drawn at random: its origin and its turn about it.
+struct TFrame {
+  explicit TFrame(std::mt19937 &random) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+    Origin = {between(30.0, 50.0), between(30.0, 50.0)};
+    Turn = between(-180.0, 180.0);
+  }
+  // A point given in the frame: along x, across y, turned about the origin.
+  TExactPoint at(double x, double y) const {
+    const double c = std::cos(Turn * kExactDegree), s = std::sin(Turn * kExactDegree);
+    return {Origin.x + x * c - y * s, Origin.y + x * s + y * c};
+  }
+  TExactPoint Origin;
+  double Turn = 0.0;
+};
+
 // A random drawing of the kind, its rows in random corner modes but the judged row's `mode`.
 TScene makeScene(int kind, int mode, float pitch, bool inches, std::mt19937 &random) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
   const auto anyMode = [&] { return std::uniform_int_distribution<int>(0, 2)(random); };
-  const TExactPoint origin{between(30.0, 50.0), between(30.0, 50.0)};
-  const double turn = between(-180.0, 180.0);
-  const double c = std::cos(turn * kExactDegree), s = std::sin(turn * kExactDegree);
-  // A point given in the drawing's own frame: along x, across y, turned about the origin.
-  const auto at = [&](double x, double y) { return TExactPoint{origin.x + x * c - y * s, origin.y + x * s + y * c}; };
+  const TFrame frame(random);
+  const double turn = frame.Turn;
+  const auto at = [&](double x, double y) { return frame.at(x, y); };
   const auto line = [&](double x0, double y0, double x1, double y1) {
     return TExactOutline{exactSegment(at(x0, y0), at(x1, y1))};
   };
@@ -272,15 +342,6 @@ TScene makeScene(int kind, int mode, float pitch, bool inches, std::mt19937 &ran
   return scene;
 }
 
-// The made holes of the last stage: those not there at the stage before.
-std::vector<TPointF> madeHoles(const TStages &stages) {
-  const std::vector<TPointF> &before = stages.size() > 1 ? stages[stages.size() - 2] : std::vector<TPointF>{};
-  std::vector<TPointF> made;
-  for (const TPointF p : stages.back())
-    if (std::find(before.begin(), before.end(), p) == before.end()) made.push_back(p);
-  return made;
-}
-
 // Seed 141: 84 drawings, each kind in each corner mode with each iron.
 TEST_F(SharedHolesTest, ARowSharesOnlyTheHolesWithinHalfItsSpacingAndMakesEveryOther) {
   std::mt19937 random(141);
@@ -302,22 +363,10 @@ TEST_F(SharedHolesTest, ARowSharesOnlyTheHolesWithinHalfItsSpacingAndMakesEveryO
                                     << kSharedCornerModes[row.Mode] << ", iron " << iron.pitch
                                     << (iron.inches ? " (inches)" : ""));
 
-    const std::vector<TPointF> alone = prick(scene, scene.Rows.size() - 1, 200.0f).back();
-    ASSERT_GE(alone.size(), 3u);
-    const TStages stages = prick(scene, 0, 200.0f);
-    ASSERT_EQ(stages.size(), scene.Rows.size());
-    const std::vector<TPointF> there = stages.size() > 1 ? stages[stages.size() - 2] : std::vector<TPointF>{};
-    const std::vector<TPointF> made = madeHoles(stages);
-
-    // The row's spacing: the pitch box, or the steps of its walk.
-    double lo = scene.Pitch, hi = scene.Pitch;
-    if (row.Mode == 2) {
-      test::stepsOf(alone, lo, hi);
-      ASSERT_LT(hi, 1.01 * lo) << "a walk of even steps";
-    }
-    for (const TPointF m : made)
-      EXPECT_LE(distanceToOutline(row.Outline, m), kOnOwnLine) << "a hole off its line at " << m.X << ", " << m.Y;
-    const test::TSharing counts = test::checkSharing(alone, there, made, lo, hi, 1e-4, {&row.Outline, row.Loop});
+    TStages stages;
+    test::TSharing counts;
+    judgeLastRow(scene, stages, counts);
+    if (HasFatalFailure()) return;
     beside += counts.Made;
     shared += counts.Shared;
 
@@ -332,6 +381,281 @@ TEST_F(SharedHolesTest, ARowSharesOnlyTheHolesWithinHalfItsSpacingAndMakesEveryO
   // Both kinds of position came up often: those that take a hole there and those that make one.
   EXPECT_GT(shared, 200);
   EXPECT_GT(beside, 1000);
+}
+
+// A drawing whose judged row runs along a stretch of line pricked before, at a pitch within
+// 10 % of the first row's (the scene's), in the corner mode `mode`:
+// 0: a line, a line with a corner or an arc routed twice, each time from either end;
+// 1: a loop pricked by a click, then a line drawn on one of its sides (a card slot's side
+//    on a wallet's stitch line) routed;
+// 2: a loop pricked by a click, then clicked again at a point of its own;
+// 3: a loop pricked by a click, then a route over a few of its own pieces.
+TScene makeAlongScene(int kind, int mode, float pitch, bool inches, std::mt19937 &random) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+  const auto anyMode = [&] { return std::uniform_int_distribution<int>(0, 2)(random); };
+  const TFrame frame(random);
+  const TExactPoint origin = frame.Origin;
+  const double turn = frame.Turn;
+  const auto at = [&](double x, double y) { return frame.at(x, y); };
+  TScene scene;
+  scene.Pitch = pitch;
+  scene.Inches = inches;
+  TRow first;
+  first.Mode = anyMode();
+  TRow row;
+  row.Pitch = float(pitch * between(0.9, 1.1));
+  row.Backwards = unit(random) < 0.5;
+  if (kind == 0) {
+    const double L = between(30.0, 70.0);
+    const int shape = std::uniform_int_distribution<int>(0, 2)(random);
+    if (shape == 0) {
+      first.Outline = {exactSegment(at(0.0, 0.0), at(L, 0.0))};
+      scene.Name = "a line routed twice";
+    } else if (shape == 1) {
+      const double bend = between(30.0, 120.0) * kExactDegree, L2 = between(20.0, 40.0);
+      first.Outline = {exactSegment(at(0.0, 0.0), at(L, 0.0)),
+                       exactSegment(at(L, 0.0), at(L + L2 * std::cos(bend), L2 * std::sin(bend)))};
+      scene.Name = "a line with a corner routed twice";
+    } else {
+      first.Outline = {exactArc(origin, between(15.0, 30.0), turn, between(60.0, 200.0))};
+      scene.Name = "an arc routed twice";
+    }
+    first.Backwards = unit(random) < 0.5;
+    row.Outline = first.Outline;
+    row.Drawn = false;
+  } else {
+    const double w = between(50.0, 100.0), h = between(40.0, 70.0);
+    const double r = unit(random) < 0.4 ? 0.0 : between(3.0, 8.0);
+    first.Outline = roundedRectangle(origin, w, h, r, turn);
+    if (unit(random) < 0.5) first.Outline = test::reversedOutline(first.Outline);
+    first.Loop = true;
+    const TExactOutline &loop = first.Outline;
+    const auto longestSide = [&] {
+      std::size_t best = 0;
+      for (std::size_t i = 0; i < loop.size(); ++i)
+        if (loop[i].Kind == TExactPiece::Segment && loop[i].length() > loop[best].length()) best = i;
+      return best;
+    };
+    if (kind == 1) {
+      const TExactPiece &side = loop[longestSide()];
+      const double from = between(0.0, 0.4), to = between(0.6, 1.0);
+      row.Outline = {exactSegment(side.at(from), side.at(to))};
+      scene.Name = "a line on a pricked loop's side";
+    } else if (kind == 2) {
+      row.Outline = loop;
+      row.Loop = true;
+      row.Drawn = false;
+      const TExactPiece &piece = loop[std::uniform_int_distribution<std::size_t>(0, loop.size() - 1)(random)];
+      row.Click = test::toFloat(piece.at(between(0.2, 0.8)));
+      scene.Name = "a pricked loop clicked again";
+    } else {
+      // A few pieces from a corner on, less than half the loop: the route goes their way.
+      const std::size_t from = std::uniform_int_distribution<std::size_t>(0, loop.size() - 1)(random);
+      double length = 0.0, total = 0.0;
+      for (const TExactPiece &piece : loop) total += piece.length();
+      for (std::size_t k = 0; k < loop.size(); ++k) {
+        const TExactPiece &piece = loop[(from + k) % loop.size()];
+        if (!row.Outline.empty() && length + piece.length() > 0.45 * total) break;
+        row.Outline.push_back(piece);
+        length += piece.length();
+        if (row.Outline.size() >= 3) break;
+      }
+      row.Drawn = false;
+      scene.Name = "a route over a pricked loop's pieces";
+    }
+    // The first click where the judged row lies farthest (any point of a loop clicked again).
+    first.Click = clickPoint(loop, kind == 2 ? std::vector<TRow>{} : std::vector<TRow>{row});
+  }
+  row.Mode = mode;
+  scene.Rows = {first, row};
+  return scene;
+}
+
+// Rows routed or clicked along a stretch of line pricked before (makeAlongScene), with the
+// seeds 148, 1148 and 2148: 48 drawings each, every kind in every corner mode in mm and in
+// inches. Besides the checks of every row, the row makes no hole between two holes of its
+// line that lie closer than 1.5 spacings to each other: where the line is pricked it is
+// sewn; and no two holes lie within 0.05 mm of each other.
+TEST_F(SharedHolesTest, ARowAlongAPrickedStretchMakesNoHoleBetweenItsHoles) {
+  const double in = kSharedInch;
+  struct Iron {
+    float pitch;
+    bool inches;
+  };
+  const Iron irons[] = {{3.85f, false}, {float(in * 5.0 / 32.0), true}};
+  int made = 0;
+  for (const unsigned seed : {148u, 1148u, 2148u}) {
+    std::mt19937 random(seed);
+    int sewn = 0, shared = 0, beside = 0;
+    for (int round = 0; round < 48; ++round) {
+      const int kind = round % 4, mode = (round / 4) % 3;
+      const Iron &iron = irons[(round / 12) % 2];
+      const TScene scene = makeAlongScene(kind, mode, iron.pitch, iron.inches, random);
+      const TRow &row = scene.Rows.back();
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round << ": " << scene.Name << ", first in "
+                                      << kSharedCornerModes[scene.Rows.front().Mode] << " at " << scene.Pitch
+                                      << ", judged " << (row.Loop ? "a loop click" : "a route") << " in "
+                                      << kSharedCornerModes[row.Mode] << " at " << row.Pitch
+                                      << (iron.inches ? " (inches)" : ""));
+      TStages stages;
+      test::TSharing counts;
+      judgeLastRow(scene, stages, counts);
+      if (HasFatalFailure()) return;
+      sewn += counts.Sewn;
+      shared += counts.Shared;
+      beside += counts.Made;
+      for (const std::vector<TPointF> &stage : stages) EXPECT_GE(closestPair(stage), 0.05);
+    }
+    // Positions half way between two holes of the line came up, as did the others.
+    EXPECT_GT(sewn, 8) << "seed " << seed;
+    EXPECT_GT(shared, 500) << "seed " << seed;
+    made += beside;
+  }
+  // Holes a row makes where its line carries none (its ends) came up too.
+  EXPECT_GT(made, 5);
+}
+
+// The stitching tool and the automation server's stitching routes (over HTTP on a loopback
+// port) on one drawing, in any order.
+class PrickingSequenceTest : public test::McpServerTest {
+ protected:
+  PrickingSequenceTest() {
+    test::usePrickingView(editor);
+    editor.view().FScale = 40.0f;
+  }
+  std::vector<TPointF> centres() const { return test::holeCentres(holes()); }
+  // A point of the outline's sides at least 1 mm from the other lines, farthest from the
+  // holes: a loop click there hits the loop alone.
+  TPointF clickOn(const TExactOutline &loop, const std::vector<TExactOutline> &others) const {
+    const std::vector<TPointF> there = centres();
+    TPointF best = test::toFloat(loop.front().at(0.5));
+    double farthest = -1.0;
+    for (const TExactPiece &piece : loop)
+      for (int i = 10; i <= 90; ++i) {
+        const TPointF p = test::toFloat(piece.at(0.01 * i));
+        bool clear = true;
+        for (const TExactOutline &o : others) clear = clear && distanceToOutline(o, p) > 1.0;
+        const double d = std::min(nearestOf(p, there), 1e6);
+        if (clear && d > farthest) {
+          farthest = d;
+          best = p;
+        }
+      }
+    return best;
+  }
+  static std::string pointText(TPointF p) {
+    return "{\"x\":" + formatGeneral15(p.X) + ",\"y\":" + formatGeneral15(p.Y) + "}";
+  }
+};
+
+// Seeds 148, 1148, 2148 and 3148, 8 drawings each: a loop (a rectangle, its corners sharp or
+// rounded), a line on its top side (a card slot's), one across it and one beside it, 0.3 to
+// 3 mm out. On each drawing 8 steps in random order, at pitches within 10 % of the iron's:
+// a loop click, a route of the tool along a line, presses of the iron along the line beside
+// ended by a click on its end, POST /stitch/along_path along a line or the top side, and
+// POST /stitch/loop. After every step no two holes lie within 0.05 mm of each other.
+TEST_F(PrickingSequenceTest, NoTwoHolesComeWithin005MmWhateverPricksInWhateverOrder) {
+  const double in = kSharedInch;
+  const float irons[] = {3.85f, float(in * 5.0 / 32.0)};
+  int steps = 0;
+  for (const unsigned seed : {148u, 1148u, 2148u, 3148u}) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+    for (int drawing = 0; drawing < 8; ++drawing) {
+      const float iron = irons[drawing % 2];
+      editor.doc().clear();
+      editor.tool().FLastStitch = nullptr;
+      editor.changeOptions().SetUnitMode(drawing % 2 ? umIN : umMM);
+      chooseTestIron(iron);
+      const TExactPoint o{between(20.0, 40.0), between(20.0, 40.0)};
+      const double w = between(60.0, 100.0), h = between(40.0, 70.0), r = unit(random) < 0.5 ? 0.0 : between(3.0, 8.0);
+      const TExactOutline loop = roundedRectangle(o, w, h, r, 0.0);
+      const TExactPoint slotFrom{o.x + r + between(0.0, 10.0), o.y}, slotTo{o.x + w - r - between(0.0, 10.0), o.y};
+      const TExactOutline slot{test::exactSegment(slotFrom, slotTo)};
+      const double across = between(15.0, w - 15.0);
+      const TExactOutline cut{test::exactSegment({o.x + across, o.y - 10.0}, {o.x + across + between(-10.0, 10.0), o.y + h + 10.0})};
+      const double gap = between(0.3, 3.0);
+      const TExactOutline beside{test::exactSegment({o.x - gap, o.y + r + 2.0}, {o.x - gap, o.y + h - r - 2.0})};
+      for (const TExactOutline *outline : {&loop, &slot, &cut, &beside}) test::drawExactOutline(editor, *outline);
+      const TExactOutline *lines[] = {&slot, &cut, &beside};
+      const TPointF topFrom = test::toFloat(loop.front().start()), topTo = test::toFloat(loop.front().end());
+
+      for (int step = 0; step < 8; ++step) {
+        const float pitch = float(iron * between(0.9, 1.1));
+        const int mode = std::uniform_int_distribution<int>(0, 2)(random);
+        const int kind = std::uniform_int_distribution<int>(0, 4)(random);
+        const TExactOutline &line = *lines[std::uniform_int_distribution<int>(0, 2)(random)];
+        const bool backwards = unit(random) < 0.5;
+        TPointF from = test::toFloat(line.front().start()), to = test::toFloat(line.back().end());
+        if (backwards) std::swap(from, to);
+        const char *const kinds[] = {"a loop click", "a route", "presses", "POST /stitch/along_path",
+                                     "POST /stitch/loop"};
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", drawing " << drawing << ", step " << step << ": "
+                                        << kinds[kind] << " in mode " << mode << " at " << pitch);
+        switch (kind) {
+          case 0:
+            usePricking(editor, pitch, mode);
+            toolClick(editor, clickOn(loop, {slot, cut, beside}));
+            break;
+          case 1:
+            usePricking(editor, pitch, mode);
+            toolClick(editor, from);
+            toolClick(editor, to);
+            break;
+          case 2: {
+            // The iron along the line beside the loop: from its start, up to three presses
+            // at the reach circle's crossing farthest on, then a click on its end.
+            usePricking(editor, pitch, mode);
+            toolClick(editor, from);
+            const int presses = std::uniform_int_distribution<int>(1, 3)(random);
+            for (int k = 0; k < presses; ++k) {
+              TPointF ahead;
+              double best = -1e9;
+              for (const TIntersection *x : editor.doc().stitchIntersections()) {
+                const double progress = calcDistance(from, x->FPoint) - calcDistance(to, x->FPoint);
+                if (test::distanceToOutline(line, x->FPoint) < 0.01 && progress > best) {
+                  best = progress;
+                  ahead = x->FPoint;
+                }
+              }
+              if (best > -1e9 && calcDistance(ahead, to) > 2.0f * pitch) toolClick(editor, ahead);
+            }
+            toolClick(editor, to);
+            break;
+          }
+          case 3: {
+            const bool top = unit(random) < 0.3;
+            const std::string corner = mode == 2 && unit(random) < 0.5 ? "" : ",\"cornerMode\":" + std::to_string(mode);
+            const test::TMcpResponse reply =
+                call("POST", "/stitch/along_path",
+                     "{\"startPoint\":" + pointText(top ? topFrom : from) + ",\"endPoint\":" +
+                         pointText(top ? topTo : to) + ",\"pitchMm\":" + formatGeneral15(pitch) + corner + "}");
+            EXPECT_EQ(reply.status, 200) << reply.body;
+            EXPECT_NE(reply.body.find("\"ok\":true"), std::string::npos) << reply.body;
+            break;
+          }
+          default: {
+            const test::TMcpResponse reply = call("POST", "/stitch/loop",
+                                            "{\"pointOnLoop\":" + pointText(clickOn(loop, {slot, cut, beside})) +
+                                                ",\"pitchMm\":" + formatGeneral15(pitch) +
+                                                ",\"cornerMode\":" + std::to_string(mode) + "}");
+            EXPECT_EQ(reply.status, 200) << reply.body;
+            EXPECT_NE(reply.body.find("\"ok\":true"), std::string::npos) << reply.body;
+            break;
+          }
+        }
+        EXPECT_EQ(editor.tool().FStitchingCount, 0) << "a route stayed open";
+        // Whatever a step left open, the next starts afresh.
+        editor.tool().FStitchingCount = 0;
+        ASSERT_FALSE(holes().empty());
+        EXPECT_GE(closestPair(centres()), 0.05);
+        ++steps;
+      }
+    }
+  }
+  EXPECT_EQ(steps, 4 * 8 * 8);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "stitching/route_pricking.h"
 #include "stitching/stitch_state.h"
 #include "support/editor_fixture.h"
-#include "tools/pointer.h"
+#include "support/stitch_tool_clicks.h"
 #include "tools/tool_change.h"
 
 namespace quillon {
@@ -326,12 +326,6 @@ TEST_F(StitchToolTest, PressesMakeTheProngCountOfHoles) {
 TEST_F(StitchToolTest, APressTakesAHoleWithinHalfThePitchAndMakesItsOwnBeyond) {
   editor.view().FScale = 40.0f;
   const float inch = 25.4f;
-  const auto toolClick = [&](TPointF real) {
-    const TPointF p = realToVirtual(editor.view(), real);
-    pointerMove(editor, 0, p.X, p.Y);
-    pointerDown(editor, TMouseButton::Left, 0, p.X, p.Y);
-    pointerUp(editor, TMouseButton::Left, 0, p.X, p.Y);
-  };
   for (const float pitch : {4.0f, 5.0f / 32.0f * inch})
     for (const bool across : {false, true})
       for (const float share : {0.3f, 0.45f, 0.49f, 0.51f, 0.55f, 0.6f, 0.7f, 0.74f}) {
@@ -346,10 +340,10 @@ TEST_F(StitchToolTest, APressTakesAHoleWithinHalfThePitchAndMakesItsOwnBeyond) {
         const TPointF beside = across ? TPointF(third.X, share * pitch) : TPointF(third.X + share * pitch, 0.0f);
         addHole(beside);
         sbToolsClick(editor, TTool::Stitch);
-        toolClick({0, 0});
-        toolClick({pitch, 0});
+        test::toolClick(editor, {0, 0});
+        test::toolClick(editor, {pitch, 0});
         ASSERT_EQ(holes().size(), 3u);
-        toolClick(third);
+        test::toolClick(editor, third);
         EXPECT_EQ(editor.tool().FStitchingCount, 3);
         const bool made = share >= 0.5f;
         ASSERT_EQ(holes().size(), made ? 4u : 3u);

@@ -78,6 +78,15 @@ inline double nearestOf(TPointF p, const std::vector<TPointF> &holes) {
   return nearest;
 }
 
+// The distance between the two nearest of the holes (1e9 with fewer than two).
+inline double closestPair(const std::vector<TPointF> &holes) {
+  double nearest = 1e9;
+  for (std::size_t i = 0; i < holes.size(); ++i)
+    for (std::size_t j = i + 1; j < holes.size(); ++j)
+      nearest = std::min(nearest, double(calcDistance(holes[i], holes[j])));
+  return nearest;
+}
+
 // The shortest and longest distance between consecutive holes of a walked row, its last
 // step left out (a walk's end, a loop's closing) when it has more.
 inline void stepsOf(const std::vector<TPointF> &alone, double &lo, double &hi) {
