@@ -529,8 +529,9 @@ std::pair<TPointD, TPointD> cornerEnds(const TQN_Path &in, const TQN_Path &out, 
 
 // Across pieces without a copy (they bend tighter than the distance) from P's end e to
 // N's start b: from the offset end of each piece to the next's offset start, round about
-// the convex corners as the buffer is, else straight; the lines between lie nearer the
-// chain and are cut away. The corners guard an open chain's copy on the far side.
+// the convex corners as the buffer is, else by way of the corner (as joinConcave goes);
+// the lines between lie nearer the chain and are not kept. The corners guard an open
+// chain's copy on the far side.
 void joinAcrossDropped(const TChainCopies &c, std::size_t k, std::size_t l, TPointD e, TPointD b, int source,
                        std::vector<TElement> &bridges, std::vector<TElement> &guards) {
   const std::vector<const TQN_Path *> &pieces = c.Pieces;
@@ -547,10 +548,13 @@ void joinAcrossDropped(const TChainCopies &c, std::size_t k, std::size_t l, TPoi
     const TPointD start = j == first ? e : a, stop = (j + 1) % n == last ? b : z;
     if (dist(from, start) > 1e-9) bridges.push_back(lineElement(from, start, source));
     if (dist(start, stop) > 1e-9) {
-      if (convexCorner(in, out, start, stop, c.Sd))
+      if (convexCorner(in, out, start, stop, c.Sd)) {
         roundJoin(about, start, stop, wide(endTangent(in)), wide(startTangent(out)), source, bridges);
-      else
-        bridges.push_back(lineElement(start, stop, source));
+      } else {
+        // By way of the corner, as joinConcave goes.
+        bridges.push_back(lineElement(start, about.At, source));
+        bridges.push_back(lineElement(about.At, stop, source));
+      }
     }
     from = stop;
   }
@@ -572,9 +576,10 @@ std::optional<double> footOnCopy(const TElement &el, TPointD p) {
   return u;
 }
 
-// A concave corner: the copies P and N overlap. A line goes straight across from P's end
-// to N's start, which the cut leaves out with the rest of the copy that comes nearer the
-// chain than the distance; but where they meet nearly on one tangent:
+// A concave corner: the copies P and N overlap. Lines go from P's end to the chain's corner
+// and on to N's start, which the cut leaves out with the rest of the copy that comes nearer
+// the chain than the distance; but where they meet nearly on one tangent (a line goes
+// straight across there):
 // - copies that cross (a line run into an arc or a curve a degree off its tangent) are
 //   both cut back to their crossing, so that they join at one point: with a line straight
 //   across, what lies beyond the crossing comes nearer the chain by less than the
@@ -604,7 +609,12 @@ void joinConcave(TElement &P, TElement &N, TPointD corner, TPointD t1, TPointD t
     if (u && (dist(e, b) <= kHair || (side && nOut >= 0.0 && (!v || pOut <= 0.0)))) P = P.part(0.0, *u);
     else if (v && (dist(e, b) <= kHair || (side && pOut >= 0.0 && (!u || nOut <= 0.0)))) N = N.part(*v, 1.0);
   }
-  if (dist(P.end(), N.start()) > 1e-9) bridges.push_back(lineElement(P.end(), N.start(), P.Source));
+  if (dist(P.end(), N.start()) <= 1e-9) return;
+  // Across a corner, by way of the chain's corner itself: where the copies cross each other
+  // beyond their neighbours (a rectangle narrower than twice the distance inside), the raw
+  // copy then winds round nothing there, as the region at the distance has nothing there.
+  if (!nearlyTangent) bridges.push_back(lineElement(P.end(), corner, P.Source));
+  bridges.push_back(lineElement(nearlyTangent ? P.end() : corner, N.start(), P.Source));
 }
 
 // Each corner joined: convex corners by a mitre or a run-on within the limit (those in
@@ -1053,19 +1063,32 @@ std::vector<std::unique_ptr<TQN_Path>> shapesOf(const TRawCopy &raw, const std::
   return result;
 }
 
+// Which way a closed chain runs round: +1 counterclockwise (its signed area, from 16
+// points along each piece, above 0), else -1.
+int turnOf(const std::vector<const TQN_Path *> &pieces) {
+  double twiceArea = 0.0;
+  std::vector<TPointD> points;
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    if (const std::optional<TElement> el = copyOf(*pieces[i], 0.0, int(i)))
+      for (int k = 0; k < 16; ++k) points.push_back(el->at(k / 16.0));
+  for (std::size_t i = 0; i < points.size(); ++i) twiceArea += cross(points[i], points[(i + 1) % points.size()]);
+  return twiceArea > 0.0 ? 1 : -1;
+}
+
 // What steps 2 to 4 share: the pieces, whether the chain closes, the distance (unsigned
 // and signed, to the side of the copy), the limit of the joins, the chain's distance
-// measure, a closed chain's outline, whether the copy goes inside it, and whether the copy
-// is cut where it touches itself (inside a closed chain, between parts that meet at a point).
+// measure, whether the copy is cut where it touches itself (inside a closed chain, between
+// parts that meet at a point), and the way the raw copy winds round the region it bounds.
 struct TCopyJob {
   const std::vector<const TQN_Path *> &Pieces;
   bool Closed;
   double D, Sd;
   TJoinContext Ctx;
   const TChainDistance &Chain;
-  const TOutline *Outline;
-  bool Inside;
   bool CutTouches;
+  // The way a closed chain's raw copy winds round the region it bounds: +1
+  // counterclockwise, -1 clockwise.
+  int Orientation;
 };
 
 // Steps 2 to 4 for the copies `of` the pieces `ofPieces` (none: the copy goes round the
@@ -1076,7 +1099,10 @@ struct TCopyJob {
 // pass: one whose legs would cut the copy off from itself, or cross the arc another corner
 // would be rounded by, is rounded, and the copy joined again. 3. The raw copy cut where it
 // crosses itself and the guards (and where asked, where it touches itself). 4. Of the
-// stretches between cuts, those that keep the distance from the chain, on the chosen side.
+// stretches between cuts, of a closed chain's those that bound the region the raw copy
+// winds round, once each; of an open chain's those that keep the distance from the chain,
+// with a seam of no width drawn once where it is the copy and left out where the region
+// at the distance lies on both its sides.
 std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement> &of,
                                  const std::vector<std::size_t> &ofPieces, TRawCopy &cut) {
   const TChainCopies chainCopies{job.Pieces, job.Closed, job.D, job.Sd, job.Ctx, of, ofPieces};
@@ -1090,7 +1116,14 @@ std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement
     flats.emplace(laid.Raw, laid.Twin, laid.Guards, job.Closed);
   }
   cut = cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, job.Closed, job.CutTouches);
-  std::vector<TStretch> stretches = keptStretches(cut, job.Chain, job.D, job.Outline, job.Inside);
+  if (!job.Closed) {
+    std::vector<TStretch> stretches = keptStretches(cut, job.Chain, job.D);
+    dropRepeatedLines(cut, stretches);
+    drawSeamsOnce(cut, stretches);
+    return stretches;
+  }
+  std::vector<TStretch> stretches = keptByWinding(
+      cut, laid.Raw, job.Orientation, [&](TPointD p) { return job.Chain.keeps(p, job.D, kNearer, kNearer); });
   dropRepeatedLines(cut, stretches);
   return stretches;
 }
@@ -1194,23 +1227,14 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
     }
   if (copies.empty() && (closed || n < 2)) return {};
 
-  // Whether the pointer lies inside a closed chain is decided on its outline alone (near a
-  // large arc a coarser outline's chord would put it on the other side); a chain of one
-  // piece closed on itself: on its outline here.
+  // The chain's distance measure, for the mitres' legs and the stretches kept.
   const TChainDistance chain(oriented, closed, d);
-  std::optional<TOutline> outline;
-  if (closed) {
-    std::vector<TElement> drawnPieces;
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::optional<TElement> el = copyOf(*pieces[i], 0.0, int(i))) drawnPieces.push_back(*el);
-    outline.emplace(drawnPieces);
-    if (!outline->usable()) outline.reset();
-  }
-  const bool inside = oriented.size() >= 2 ? copyInside : outline && outline->inside(wide(directionPoint));
 
   // 2. to 4.
-  const TCopyJob job{pieces, closed, d, sd, ctx, chain, outline ? &*outline : nullptr, inside,
-                     closed && oriented.size() >= 2 && copyInside};
+  // A closed chain's raw copy runs the way the chain does, round the region at the distance
+  // outside or inside it alike.
+  const int orientation = closed ? turnOf(pieces) : 1;
+  const TCopyJob job{pieces, closed, d, sd, ctx, chain, closed && oriented.size() >= 2 && copyInside, orientation};
   TRawCopy raw;
   std::vector<TStretch> kept = cutAndKeep(job, copies, live, raw);
   // An open chain none of whose pieces' copies keeps a stretch (each bends tighter than the

@@ -6,9 +6,12 @@
 // within ten times the distance (a curve's by bridging lines along its end tangent), else
 // by an arc of the distance about the corner, as is a corner whose mitre would run across
 // the copy of a piece farther along; elsewhere the copies overlap and a line goes
-// straight across. That raw copy is cut where it crosses itself, and only the
-// stretches that lie at the distance from the chain and nowhere nearer are kept: a closed
-// chain's copy is the rings they make, an open one's the stretches in order. The side
+// straight across. That raw copy is cut where it crosses itself; of a closed chain's, the
+// stretches that bound the region it winds round are kept (stretches that lie on one
+// another the opposite ways cancel), of an open chain's those that lie at the distance from
+// the chain and nowhere nearer (where two run both ways down the middle of a notch twice
+// the distance wide, once where that line is the copy, else not at all): a closed chain's
+// copy is the rings they make, an open one's the stretches in order. The side
 // follows a direction point: for a closed chain whether it lies inside, for an open one
 // which side of the piece nearest to it it is on.
 #include <memory>

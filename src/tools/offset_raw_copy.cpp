@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "tools/offset_chain_distance.h"
+
 
 namespace quillon::offset_raw {
 
@@ -288,42 +290,191 @@ TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int>
   return out;
 }
 
-TOutline::TOutline(const std::vector<TElement> &pieces) {
-  std::vector<TFlat> flats;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    flats.clear();
-    flatten(pieces[i], int(i), flats);
-    for (const TFlat &f : flats) points_.push_back(f.P0);
+namespace {
+
+// How far to either side of a stretch its region is read: beyond the float rounding that
+// parts two copies meant to lie on one line (lines along one another lie within kAlong).
+constexpr double kBeside = 1e-4;
+
+// The times at which a cubic element turns in x or in y (where the derivative of one
+// coordinate has a root inside), in order, with 0 and 1.
+std::vector<double> turningTimes(const TElement &el) {
+  std::vector<double> t{0.0, 1.0};
+  for (int axis = 0; axis < 2; ++axis) {
+    const auto c = [&](int i) { return axis == 0 ? el.Q[i].X : el.Q[i].Y; };
+    // The derivative over 3: a (1-u)^2 + 2 b u (1-u) + c u^2, as A u^2 + B u + C.
+    const double d0 = c(1) - c(0), d1 = c(2) - c(1), d2 = c(3) - c(2);
+    const double A = d0 - 2.0 * d1 + d2, B = 2.0 * (d1 - d0), C = d0;
+    const auto add = [&](double u) {
+      if (u > 1e-12 && u < 1.0 - 1e-12) t.push_back(u);
+    };
+    if (std::fabs(A) < 1e-15) {
+      if (std::fabs(B) > 1e-15) add(-C / B);
+    } else if (const double disc = B * B - 4.0 * A * C; disc >= 0.0) {
+      const double root = std::sqrt(disc);
+      add((-B - root) / (2.0 * A));
+      add((-B + root) / (2.0 * A));
+    }
   }
-  if (points_.empty()) return;
-  // Each edge listed by the point it ends at: a point is tested against those that the row
-  // of cells across the outline at its height holds, which take in every edge that spans
-  // that height.
-  std::vector<TRectF> edgeBoxes;
-  left_ = right_ = points_.front().X;
-  for (std::size_t i = 0, j = points_.size() - 1; i < points_.size(); j = i++) {
-    const TPointD a = points_[i], c = points_[j];
-    edgeBoxes.push_back(boxOf(std::min(a.X, c.X), std::min(a.Y, c.Y), std::max(a.X, c.X), std::max(a.Y, c.Y)));
-    left_ = std::min(left_, a.X);
-    right_ = std::max(right_, a.X);
-  }
-  grid_.Clear(TRectGrid::chooseCellSize(edgeBoxes));
-  for (std::size_t i = 0; i < edgeBoxes.size(); ++i) grid_.insert(int(i), edgeBoxes[i]);
+  std::sort(t.begin(), t.end());
+  return t;
 }
 
-bool TOutline::inside(TPointD p) const {
-  bool in = false;
-  grid_.query(boxOf(left_, p.Y, right_, p.Y), 0.0f, near_);
-  for (const int e : near_) {
-    const std::size_t i = std::size_t(e), j = i > 0 ? i - 1 : points_.size() - 1;
-    const TPointD a = points_[i], c = points_[j];
-    if ((a.Y > p.Y) != (c.Y > p.Y) && p.X < a.X + (c.X - a.X) * (p.Y - a.Y) / (c.Y - a.Y)) in = !in;
+}  // namespace
+
+TWinding::TWinding(const std::vector<TElement> &loop) {
+  const auto addPiece = [&](const TElement &el, std::size_t line, double t0, double t1) {
+    pieces_.push_back({line, t0, t1, el.at(t0), el.at(t1)});
+  };
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const TElement &el = loop[i];
+    elements_.push_back(el);
+    std::vector<double> times{0.0, 1.0};
+    if (el.Kind == TKind::Arc) {
+      // At each quarter of the circle the arc passes, it turns in x or in y.
+      const double a0 = el.A0, a1 = el.A0 + el.Sweep, lo = std::min(a0, a1), hi = std::max(a0, a1);
+      for (double q = std::ceil(lo / (kPi / 2.0)) * (kPi / 2.0); q < hi; q += kPi / 2.0)
+        if (q > lo) times.push_back((q - a0) / el.Sweep);
+      std::sort(times.begin(), times.end());
+    } else if (el.Kind == TKind::Cubic) {
+      times = turningTimes(el);
+    }
+    for (std::size_t k = 0; k + 1 < times.size(); ++k) addPiece(el, elements_.size() - 1, times[k], times[k + 1]);
+    // Where an element ends apart from where the next starts, a line between.
+    const TPointD from = el.end(), to = loop[(i + 1) % loop.size()].start();
+    if (from.X != to.X || from.Y != to.Y) {
+      elements_.push_back(lineElement(from, to, -1));
+      addPiece(elements_.back(), elements_.size() - 1, 0.0, 1.0);
+    }
   }
-  return in;
+  if (pieces_.empty()) return;
+  // The pieces in bands across the loop's height, each in every band its height spans.
+  top_ = bottom_ = pieces_.front().A.Y;
+  for (const TPiece &pc : pieces_) {
+    top_ = std::min({top_, pc.A.Y, pc.B.Y});
+    bottom_ = std::max({bottom_, pc.A.Y, pc.B.Y});
+  }
+  const std::size_t bands = std::max<std::size_t>(1, 2 * pieces_.size());
+  bandHeight_ = std::max((bottom_ - top_) / double(bands), 1e-9);
+  bands_.assign(bands, {});
+  for (std::size_t k = 0; k < pieces_.size(); ++k) {
+    const TPiece &pc = pieces_[k];
+    const std::size_t first = band(std::min(pc.A.Y, pc.B.Y)), last = band(std::max(pc.A.Y, pc.B.Y));
+    for (std::size_t b = first; b <= last; ++b) bands_[b].push_back(k);
+  }
 }
 
-std::vector<TStretch> keptStretches(const TRawCopy &raw, const TChainDistance &chain, double d,
-                                    const TOutline *outline, bool copyInside) {
+std::size_t TWinding::band(double y) const {
+  const double at = std::floor((y - top_) / bandHeight_);
+  return std::size_t(std::clamp(at, 0.0, double(bands_.size() - 1)));
+}
+
+int TWinding::about(TPointD p) const {
+  if (pieces_.empty() || p.Y < top_ || p.Y > bottom_) return 0;
+  // The ray from p toward growing x: each piece it crosses going toward growing y winds
+  // once counterclockwise about p, toward falling y once clockwise. A piece counts where
+  // its one end lies at or below p's height and the other above (so that a vertex on the
+  // ray counts once); it runs one way in x and in y, so that where it spans p's x its
+  // crossing is found by halving its times.
+  int winding = 0;
+  for (const std::size_t k : bands_[band(p.Y)]) {
+    const TPiece &pc = pieces_[k];
+    if ((pc.A.Y <= p.Y) == (pc.B.Y <= p.Y)) continue;
+    double x;
+    if (std::min(pc.A.X, pc.B.X) > p.X) {
+      x = p.X + 1.0;
+    } else if (std::max(pc.A.X, pc.B.X) <= p.X) {
+      continue;
+    } else if (elements_[pc.Element].Kind == TKind::Line) {
+      x = pc.A.X + (pc.B.X - pc.A.X) * (p.Y - pc.A.Y) / (pc.B.Y - pc.A.Y);
+    } else if (const TElement &arc = elements_[pc.Element]; arc.Kind == TKind::Arc) {
+      // A quarter of the circle at most, on one side of its centre.
+      const double dy = p.Y - arc.C.Y, half = std::sqrt(std::max(0.0, arc.R * arc.R - dy * dy));
+      x = (pc.A.X + pc.B.X) / 2.0 >= arc.C.X ? arc.C.X + half : arc.C.X - half;
+    } else {
+      const TElement &el = elements_[pc.Element];
+      double lo = pc.T0, hi = pc.T1;
+      const bool rising = pc.B.Y > pc.A.Y;
+      for (int i = 0; i < 48 && hi - lo > 1e-14; ++i) {
+        const double mid = (lo + hi) / 2.0;
+        if ((el.at(mid).Y <= p.Y) == rising) lo = mid;
+        else hi = mid;
+      }
+      x = el.at((lo + hi) / 2.0).X;
+    }
+    if (x > p.X) winding += pc.B.Y > pc.A.Y ? 1 : -1;
+  }
+  return winding;
+}
+
+namespace {
+
+// Whether stretch t lies on stretch s of a line, the same way (or with `back`, the opposite
+// way): t's ends at s's ends, by their nodes or at the same times on s's line (within
+// `slack` of the line's length: 1e-9 where the copies repeat each other, kAlong where
+// they were worked out from pieces apart).
+bool liesOn(const TRawCopy &raw, const TStretch &s, const TStretch &t, bool back, double slack = 1e-9) {
+  const auto nodeIs = [&](int x, int y) { return x >= 0 && y >= 0 && raw.Nodes.find(x) == raw.Nodes.find(y); };
+  const TElement &line = raw.Elements[std::size_t(s.Element)];
+  const TPointD r = line.B - line.A;
+  const auto at = [&](double u, int node, TPointD p, int pNode) {
+    return nodeIs(node, pNode) || std::fabs(dot(p - line.A, r) / dot(r, r) - u) <= slack;
+  };
+  return back ? at(s.U0, s.FromNode, t.To, t.ToNode) && at(s.U1, s.ToNode, t.From, t.FromNode)
+              : at(s.U0, s.FromNode, t.From, t.FromNode) && at(s.U1, s.ToNode, t.To, t.ToNode);
+}
+
+}  // namespace
+
+std::vector<TStretch> keptByWinding(const TRawCopy &raw, const std::vector<TElement> &loop, int orientation,
+                                    const std::function<bool(TPointD)> &atDistance) {
+  // Each stretch in order along the raw copy, and whether it bounds the region (1) or not (0).
+  const TWinding winding(loop);
+  std::vector<TStretch> all;
+  std::vector<int> side;
+  for (int id = 0; id < int(raw.Elements.size()); ++id) {
+    if (raw.Twin[std::size_t(id)] >= 0) continue;
+    const TElement &el = raw.Elements[std::size_t(id)];
+    const std::vector<TCut> &at = raw.Cuts[std::size_t(id)];
+    for (std::size_t c = 0; c + 1 < at.size(); ++c) {
+      const double u0 = at[c].U, u1 = at[c + 1].U, mid = (u0 + u1) / 2.0;
+      const TPointD p = el.at(mid), t = el.direction(mid), left{-t.Y, t.X};
+      // The region lies to the left of a stretch that bounds it where the path winds
+      // counterclockwise round it (orientation +1), else to its right.
+      all.push_back({id, u0, u1, el.at(u0), el.at(u1), at[c].Node, at[c + 1].Node});
+      if (!atDistance(p)) {
+        side.push_back(0);
+        continue;
+      }
+      const int inner = winding.about(p + left * (kBeside * orientation)) * orientation;
+      const int outer = winding.about(p - left * (kBeside * orientation)) * orientation;
+      side.push_back(inner > 0 && outer <= 0 ? 1 : 0);
+    }
+  }
+  // Beside a stretch no longer than the reach of its reading (a line across the speck
+  // between copies that end a hair apart, or a run of such), the region is not read: it
+  // bounds the region where the nearest stretches long enough to read before and after it
+  // round the raw copy do.
+  const std::size_t count = all.size();
+  std::vector<bool> tiny(count);
+  for (std::size_t i = 0; i < count; ++i) tiny[i] = dist(all[i].From, all[i].To) <= 2.0 * kBeside;
+  const std::vector<int> read = side;
+  // The reading of the nearest stretch long enough from i the way `step` (+1 or -1) goes
+  // round the ring; 0 where there is none.
+  const auto nearestRead = [&](std::size_t i, std::size_t step) {
+    for (std::size_t n = 1, k = (i + step) % count; n < count; ++n, k = (k + step) % count)
+      if (!tiny[k]) return read[k];
+    return 0;
+  };
+  for (std::size_t i = 0; i < count; ++i)
+    if (tiny[i] && count > 1) side[i] = nearestRead(i, count - 1) == 1 && nearestRead(i, 1) == 1 ? 1 : 0;
+  std::vector<TStretch> kept;
+  for (std::size_t i = 0; i < count; ++i)
+    if (side[i] == 1) kept.push_back(all[i]);
+  return kept;
+}
+
+std::vector<TStretch> keptStretches(const TRawCopy &raw, const TChainDistance &chain, double d) {
   using K = TKind;
   const int rawCount = int(raw.Elements.size());
   // Copies of lines and arcs keep the distance from lines and arcs within rounding; a
@@ -363,7 +514,6 @@ std::vector<TStretch> keptStretches(const TRawCopy &raw, const TChainDistance &c
       double from = u0;
       bool status = keepsAt(timeOf(0));
       const auto finish = [&](double to) {
-        if (status && outline) status = outline->inside(el.at((from + to) / 2.0)) == copyInside;
         if (status && to > from)
           kept.push_back({id, from, to, el.at(from), el.at(to), from == u0 ? at[c].Node : -1,
                           to == u1 ? at[c + 1].Node : -1});
@@ -389,42 +539,115 @@ std::vector<TStretch> keptStretches(const TRawCopy &raw, const TChainDistance &c
 }
 
 // Lines that lie along one another (mitres that reach past each other on one line) are cut
-// at each other's ends and leave the same stretch twice: it is kept once. Two that run the
-// opposite ways lie on a seam of no width, where the buffer's two sides touch (down the
-// middle of a notch as wide as twice the distance): neither is kept.
+// at each other's ends and leave the same stretch twice, the same way: it is kept once.
 void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept) {
   // Each element's kept line stretches.
   std::vector<std::vector<std::size_t>> onElement(raw.Elements.size());
   for (std::size_t i = 0; i < kept.size(); ++i)
     if (raw.Elements[std::size_t(kept[i].Element)].Kind == TKind::Line) onElement[std::size_t(kept[i].Element)].push_back(i);
   std::vector<bool> drop(kept.size(), false);
-  // Whether stretch t's ends lie at stretch s's ends (1: the same way, -1: the opposite way,
-  // 0: neither): the same nodes, or the same times on s's line.
-  const auto sameAs = [&](const TStretch &s, const TStretch &t) {
-    const auto nodeIs = [&](int x, int y) { return x >= 0 && y >= 0 && raw.Nodes.find(x) == raw.Nodes.find(y); };
-    const TElement &line = raw.Elements[std::size_t(s.Element)];
-    const TPointD r = line.B - line.A;
-    const auto timeOf = [&](TPointD p) { return dot(p - line.A, r) / dot(r, r); };
-    const auto at = [&](double u, int node, TPointD p, int pNode) {
-      return nodeIs(node, pNode) || std::fabs(timeOf(p) - u) <= 1e-9;
-    };
-    if (at(s.U0, s.FromNode, t.From, t.FromNode) && at(s.U1, s.ToNode, t.To, t.ToNode)) return 1;
-    if (at(s.U0, s.FromNode, t.To, t.ToNode) && at(s.U1, s.ToNode, t.From, t.FromNode)) return -1;
-    return 0;
-  };
-  const auto compare = [&](std::size_t i, std::size_t j) {
-    if (drop[i] || drop[j]) return;
-    const int way = sameAs(kept[i], kept[j]);
-    if (way > 0) drop[std::max(i, j)] = true;
-    if (way < 0 && kept[i].U1 > kept[i].U0) drop[i] = drop[j] = true;
-  };
   for (const auto &[a, b] : raw.Along)
     for (const std::size_t i : onElement[std::size_t(a)])
-      for (const std::size_t j : onElement[std::size_t(b)]) compare(i, j);
+      for (const std::size_t j : onElement[std::size_t(b)])
+        if (!drop[i] && !drop[j] && liesOn(raw, kept[i], kept[j], false)) drop[std::max(i, j)] = true;
   std::size_t w = 0;
   for (std::size_t i = 0; i < kept.size(); ++i)
     if (!drop[i]) kept[w++] = kept[i];
   kept.resize(w);
+}
+
+void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept) {
+
+  const auto near = [](TPointD p, TPointD q) { return dist(p, q) <= kAlong; };
+  // The seams' pairs: kept stretches of lines that run the opposite ways between the same
+  // points (within kAlong: the two sides' copies are worked out apart), found among the
+  // line stretches in the order of their starts' x.
+  std::vector<std::size_t> lines;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (raw.Elements[std::size_t(kept[i].Element)].Kind == TKind::Line && dist(kept[i].From, kept[i].To) > kAlong)
+      lines.push_back(i);
+  std::sort(lines.begin(), lines.end(), [&](std::size_t i, std::size_t j) { return kept[i].From.X < kept[j].From.X; });
+  std::vector<bool> paired(kept.size(), false);
+  std::vector<std::pair<TStretch, TStretch>> seams;
+  for (const std::size_t i : lines) {
+    if (paired[i]) continue;
+    const TPointD to = kept[i].To;
+    auto j = std::lower_bound(lines.begin(), lines.end(), to.X - kAlong,
+                              [&](std::size_t k, double x) { return kept[k].From.X < x; });
+    for (; j != lines.end() && kept[*j].From.X <= to.X + kAlong; ++j)
+      if (*j != i && !paired[*j] && near(kept[*j].From, to) && near(kept[*j].To, kept[i].From)) {
+        paired[i] = paired[*j] = true;
+        seams.emplace_back(kept[std::min(i, *j)], kept[std::max(i, *j)]);
+        break;
+      }
+  }
+  if (seams.empty()) return;
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (!paired[i]) kept[w++] = kept[i];
+  kept.resize(w);
+  std::sort(seams.begin(), seams.end(), [](const auto &x, const auto &y) {
+    return std::pair(x.first.Element, x.first.U0) < std::pair(y.first.Element, y.first.U0);
+  });
+
+  // How many kept stretches end at the point less how many start there, and whether any
+  // touches it (a stretch of no length, between two cuts at one point, neither).
+  const auto balance = [&](TPointD p) {
+    int b = 0;
+    for (const TStretch &k : kept)
+      if (!near(k.From, k.To)) b += int(near(k.To, p)) - int(near(k.From, p));
+    return b;
+  };
+  const auto touched = [&](TPointD p) {
+    return std::any_of(kept.begin(), kept.end(),
+                       [&](const TStretch &k) { return !near(k.From, k.To) && (near(k.To, p) || near(k.From, p)); });
+  };
+  // The seams in runs (pieces of one seam that meet end to end): a run none of whose ends
+  // the kept copy touches is all the copy there.
+  const std::size_t count = seams.size();
+  std::vector<std::size_t> run(count);
+  for (std::size_t k = 0; k < count; ++k) run[k] = k;
+  const auto root = [&](std::size_t k) {
+    while (run[k] != k) k = run[k] = run[run[k]];
+    return k;
+  };
+  for (std::size_t k = 0; k < count; ++k)
+    for (std::size_t l = k + 1; l < count; ++l) {
+      const TStretch &a = seams[k].first, &b = seams[l].first;
+      if (near(a.From, b.From) || near(a.From, b.To) || near(a.To, b.From) || near(a.To, b.To)) run[root(l)] = root(k);
+    }
+  std::vector<bool> runTouched(count, false);
+  for (std::size_t k = 0; k < count; ++k)
+    if (touched(seams[k].first.From) || touched(seams[k].first.To)) runTouched[root(k)] = true;
+
+  std::vector<bool> drawn(count, false);
+  const auto draw = [&](std::size_t k, const TStretch &way) {
+    kept.push_back(way);
+    drawn[k] = true;
+  };
+  for (bool more = true; more;) {
+    more = false;
+    // A seam goes on from an end where the copy stops (more stretches end there than start)
+    // or leads to an end where it starts; so on along its run.
+    for (std::size_t k = 0; k < count; ++k) {
+      if (drawn[k]) continue;
+      const TStretch &s = seams[k].first, &t = seams[k].second;  // s from X to Y, t from Y to X
+      const int bx = balance(s.From), by = balance(s.To);
+      if (bx > 0 || by < 0) draw(k, s);
+      else if (by > 0 || bx < 0) draw(k, t);
+      else continue;
+      more = true;
+    }
+    if (more) continue;
+    // A run the copy does not touch: drawn once from its first piece on.
+    for (std::size_t k = 0; k < count && !more; ++k)
+      if (!drawn[k] && !runTouched[root(k)]) {
+        draw(k, seams[k].first);
+        more = true;
+      }
+  }
+  std::sort(kept.begin(), kept.end(),
+            [](const TStretch &a, const TStretch &b) { return std::pair(a.Element, a.U0) < std::pair(b.Element, b.U0); });
 }
 
 // Where a stretch ends at a crossing, it goes on along the other element that starts there

@@ -1,8 +1,9 @@
 #pragma once
 // The raw copy of an offset chain (each piece's copy joined to the next at the corners, as
 // the builder lays it out) cut where it crosses itself and the guards, and what is kept of
-// it: the stretches between cuts that keep the distance from the chain, linked end to start
-// through the points they share.
+// it: the stretches between cuts that bound the region a closed chain's raw copy winds
+// round, or that keep the distance from an open chain, linked end to start through the
+// points they share.
 //
 // Every point where stretches may meet is a node with a number: the joint of one element
 // and the next, a crossing of two elements, a guard's cut. The cuts of both elements at a
@@ -10,6 +11,7 @@
 // near their ends lie.
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -141,21 +143,6 @@ double fractionAlong(const TFlat &on, TPointD p);
 TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int> &twin, const TFlatIndex &flats,
                         std::size_t guardsUsed, bool closed, bool touches = false);
 
-// A closed chain's outline as a polygon (its pieces, as elements, flattened within the
-// sag), its edges in a grid: whether a point lies inside it.
-class TOutline {
- public:
-  explicit TOutline(const std::vector<TElement> &pieces);
-  bool usable() const { return points_.size() >= 3; }
-  bool inside(TPointD p) const;
-
- private:
-  std::vector<TPointD> points_;
-  mutable TRectGrid grid_;
-  double left_ = 0.0, right_ = 0.0;
-  mutable std::vector<int> near_;
-};
-
 // A stretch of an element between two of its times that the copy keeps, the nodes at its
 // ends (-1 where it ends inside the element, where it passes into another piece's reach)
 // and the stretch it goes on into.
@@ -168,17 +155,61 @@ struct TStretch {
   bool HasPrevious = false;
 };
 
-// Of the stretches of the raw copy between its cuts, those that keep the distance d from
-// the chain; of a closed chain (with an outline), those inside it where the copy goes
-// inside, else outside it.
-std::vector<TStretch> keptStretches(const TRawCopy &raw, const offset_measure::TChainDistance &chain, double d,
-                                    const TOutline *outline, bool copyInside);
+// How many times the closed path of the elements (in order; where one ends apart from
+// where the next starts, a line between) winds counterclockwise about a point: the
+// elements cut into pieces that run one way in x and in y, in bands across the path's
+// height, so that a point is read against the few pieces its height meets.
+class TWinding {
+ public:
+  explicit TWinding(const std::vector<TElement> &loop);
+  int about(TPointD p) const;
 
-// Lines along one another leave one stretch twice: it is kept once; the same stretch run
-// both ways lies on a seam of no width, and neither is kept. A stretch is the same as
-// another where both run between the same nodes or, on lines along one another, where the
-// ends of the one lie at the times of the other's ends (within 1e-9 of the line).
+ private:
+  struct TPiece {
+    std::size_t Element;  // in elements_
+    double T0, T1;
+    TPointD A, B;  // the element's points at T0 and T1
+  };
+  std::size_t band(double y) const;
+
+  std::vector<TElement> elements_;  // the loop's elements and the lines between
+  std::vector<TPiece> pieces_;
+  std::vector<std::vector<std::size_t>> bands_;
+  double top_ = 0.0, bottom_ = 0.0, bandHeight_ = 1.0;
+};
+
+// Of the stretches of a closed chain's raw copy between its cuts, those that bound the region
+// the closed path `loop` (the raw copy's elements) winds round in the sense of `orientation`
+// (+1 counterclockwise, -1 clockwise): on one side of the stretch the path winds that way
+// round, on the other not. Stretches that lie on one another running opposite ways leave
+// the winding the same on both sides, and are not kept. A stretch whose middle `atDistance` finds nearer the chain than the
+// distance is not kept either: where pieces drop out (arcs and curves that bend tighter than
+// the distance), the lines that carry the raw copy across them may wind round a lobe of
+// the region that lies nearer the chain.
+std::vector<TStretch> keptByWinding(const TRawCopy &raw, const std::vector<TElement> &loop, int orientation,
+                                    const std::function<bool(TPointD)> &atDistance);
+
+// Lines along one another leave one stretch twice, the same way: it is kept once. A
+// stretch is the same as another where both run between the same nodes or, on lines along
+// one another, where the ends of the one lie at the times of the other's ends (within 1e-9
+// of the line).
 void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept);
+
+// An open chain's kept stretches where the exact offset is a seam of no width (down the
+// middle of a U or a notch as wide as twice the distance): two stretches of lines that run
+// the opposite ways between the same points (within kAlong). The seam is the copy there,
+// drawn once, where the copy would otherwise stop at one of its ends (more
+// kept stretches end there than start, or the other way round: it goes on from there, or
+// leads there), and so on along its pieces; and where the kept copy touches none of the
+// ends of its pieces, all the copy there is the seam, drawn once. Elsewhere (the copy
+// passes the mouth of a notch that the region at the distance fills) it is no part of the
+// copy. The stretches stay in the order of the raw copy.
+void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept);
+
+// Of the stretches of the raw copy between its cuts, those that keep the distance d from
+// the chain (sampled along each, and its status found between samples by halving): an
+// open chain's.
+std::vector<TStretch> keptStretches(const TRawCopy &raw, const offset_measure::TChainDistance &chain, double d);
 
 // The stretches linked end to start through the nodes they share.
 void linkStretches(const TRawCopy &raw, std::vector<TStretch> &kept);

@@ -1,7 +1,9 @@
 // The offset tool on random chains drawn as pattern makers draw them: rounded rectangles
 // with curved flaps, hearts, ovals and slots, sheaths to a tip, tabs, notches, thumb cuts,
-// scallops, spikes, outlines of many near-tangent lines, belt tips, and open chains cut out
-// of them or drawn on their own (hooks, zigzags); pieces from 0.05 to 300 mm, distances
+// scallops (small ones too, a few millimetres wide), slots exactly twice the distance wide,
+// spikes, outlines of many near-tangent lines, belt tips, and open chains cut out of them
+// (some with a short chamfer at an end) or drawn on their own (hooks, zigzags); pieces from
+// 0.05 to 300 mm, distances
 // from 0.5 mm to 1/2 in in millimetre and inch steps, either side, either way round. Each
 // copy is held to the invariants of the exact offset, worked out here independently of
 // the builder (exact distances to the lines, arcs and curves; GEOS's buffer of the chain):
@@ -18,10 +20,15 @@
 //   (g) a mitre at each corner of two lines on the copy's side whose mitre stands clear:
 //       its legs keep the distance from the whole chain, and no other stretch of the exact
 //       offset nor another corner's mitre enters the region it adds (rounding every corner
-//       would pass (a) to (f)).
+//       would pass (a) to (f));
+//   (h) on every third closed chain whose copy is one ring, that copy offset again on the
+//       same side lies nowhere nearer the chain than the two distances' sum, and where the
+//       chain has no mitre on that side, along the copy at the sum within 0.01 mm.
+// The cases come from several seeds, each run in CI in shards.
 // Every case comes from the seed and its index alone. A failure names the case, the seed,
 // the chain as text and how to repeat it: QUILLON_OFFSET_CASE=<index> runs that case
-// alone, and QUILLON_OFFSET_CASE_PNG=<file> then draws it (chain white, exact offset
+// alone (QUILLON_OFFSET_SEED=<seed> for a seed other than the first, and with
+// QUILLON_OFFSET_CASES=<count> as many cases of it), and QUILLON_OFFSET_CASE_PNG=<file> then draws it (chain white, exact offset
 // green, the mitres' regions blue, copy red, the faults yellow),
 // QUILLON_OFFSET_CASE_ZOOM=<x>,<y>,<half width in mm> only around a point.
 #include <QColor>
@@ -58,7 +65,10 @@ namespace offset_chain_property_test {
 
 using namespace offset_chain_checks;
 
+// The seeds the cases come from, each run in CI; QUILLON_OFFSET_SEED and
+// QUILLON_OFFSET_CASES run another seed, or more cases, in its place (a wider run).
 constexpr std::uint32_t kSeed = 20261217;
+const std::vector<std::uint32_t> kSeeds{kSeed, 1, 4242};
 constexpr int kCases = 1200;
 // The cases run in shards, each its own ctest test (see tests/CMakeLists.txt), so that
 // several cores share them: case i runs in shard i % kShards.
@@ -522,6 +532,7 @@ const std::vector<double> kInches{1.0 / 16, 3.0 / 32, 1.0 / 8, 5.0 / 32, 3.0 / 1
 
 struct Case {
   int index = 0;
+  std::uint32_t seed = kSeed;
   Chain chain;
   double d = 0.0;
   std::string distanceText;
@@ -554,10 +565,11 @@ bool fitToDraw(const Chain &chain) {
   return geos.simple(geos.lineString(pts));
 }
 
-Case makeCase(int index) {
-  Generator g(index);
+Case makeCase(int index, std::uint32_t seed = kSeed) {
+  Generator g(index, seed);
   Case c;
   c.index = index;
+  c.seed = seed;
   for (int attempt = 0;; ++attempt) {
     g.setInches(g.chance(0.4));
     const bool inchDistance = g.chance(0.5);
@@ -832,7 +844,7 @@ std::vector<V> mitreTipsAsked(GeosCheck &geos, const Chain &chain, double d, dou
 
 // What a case came to: which checks failed, and how.
 struct Verdict {
-  std::array<bool, 7> failed{};
+  std::array<bool, 8> failed{};
   std::vector<std::string> notes;
   std::vector<V> marks;
   bool any() const { return std::any_of(failed.begin(), failed.end(), [](bool f) { return f; }); }
@@ -883,6 +895,11 @@ Verdict judge(const Case &c, const std::vector<TQN_Path *> &copies, V pointer) {
   // seam of no width, no copy to ask for.
   if (chain.closed && !inward && outside)
     outside = geos.intersection(outside, geos.buffer(geos.boundary(geos.buffer(area, d, 64)), 0.02));
+  // So beside an open chain: the seam down a notch as wide as twice the distance lies inside
+  // its buffer. (Where the seam is all of the exact offset, as inside a U of that width, it
+  // is asked for by the cases that draw one.)
+  if (!chain.closed && outside)
+    outside = geos.intersection(outside, geos.buffer(geos.boundary(geos.buffer(chainLine, d, 64)), 0.02));
   if (!outside) {
     v.fail(0, "GEOS could not cut the exact parallels by the buffer");
     return v;
@@ -975,7 +992,12 @@ Verdict judge(const Case &c, const std::vector<TQN_Path *> &copies, V pointer) {
     if (inward) {
       // A part of the inner buffer of less than 0.05 mm² may come or go with GEOS's
       // approximation of the chain; one of less than 0.001 mm² is left out as a sliver.
-      const int fewest = geos.partsOfAtLeast(inner, 0.05), most = geos.partsOfAtLeast(inner, 0.001);
+      // Where parts touch at a point (notches whose tips' round corners touch the copy of
+      // the edge across), the copy may part there or not within the tolerance: as many
+      // rings as the parts of the buffer a tolerance deeper are as good.
+      const int fewest = geos.partsOfAtLeast(inner, 0.05),
+                most = std::max(geos.partsOfAtLeast(inner, 0.001),
+                                geos.partsOfAtLeast(geos.buffer(area, -(d + kDistanceTolerance)), 0.001));
       if (counted < fewest || counted > most)
         v.fail(2, std::to_string(counted) + " rings inside, where the buffer has " + std::to_string(fewest) +
                       (fewest == most ? "" : " to " + std::to_string(most)) + " parts");
@@ -1055,13 +1077,127 @@ void drawCase(const Case &c, const std::vector<TQN_Path *> &copies, const Verdic
   image.save(file);
 }
 
+// The chain's pieces as shapes of their own (ID -1), in order.
+std::vector<std::unique_ptr<TQN_Path>> shapesOfChain(const Chain &chain) {
+  std::vector<std::unique_ptr<TQN_Path>> out;
+  for (const Piece &p : chain.pieces) {
+    auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
+    if (p.kind == Kind::Line) s->drawLinePath(pf(p.p0), pf(p.p3));
+    else if (p.kind == Kind::Curve) s->drawBezierPath(pf(p.p0), pf(p.p1), pf(p.p2), pf(p.p3));
+    else s->drawArcPath(pf(p.c), {float(p.r), float(p.r)}, pf(p.at(0)), pf(p.at(1)), float(p.sweep));
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+// (h) on every kCopyOfCopyEvery-th case of a closed chain whose copy is one ring: that copy
+// offset again on the same side by a second distance (from the case's index) lies nowhere
+// nearer the chain than the two distances' sum (less the tolerance), and where the chain
+// has no mitre on that side at either distance, along the copy of the chain at the sum
+// within the tolerance, both ways. (An open chain's copy is cut where it meets the
+// buffer's far side, and its copy again comes nearer the chain about those ends.)
+constexpr int kCopyOfCopyEvery = 3;
+
+std::vector<std::vector<V>> fineLines(const std::vector<TQN_Path *> &shapes) {
+  std::vector<std::vector<V>> out;
+  for (const TQN_Path *s : shapes) out.push_back(finePoints(*s));
+  return out;
+}
+
+// Where the shapes of a copy meet at an angle (of more than 2 degrees): each copy of a curve
+// keeps within 0.005 mm of its exact parallel, and where two cross at an angle their
+// crossing moves along both by more than that; there a copy of the copy may lie twice the
+// tolerance off the copy at the sum.
+std::vector<V> cornersOf(const std::vector<std::vector<V>> &lines) {
+  std::vector<V> out;
+  for (const std::vector<V> &a : lines)
+    for (const std::vector<V> &b : lines) {
+      if (a.size() < 2 || b.size() < 2 || dist(a.back(), b.front()) > 0.002) continue;
+      const V in = unit(a.back() - a[a.size() - 2]), on = unit(b[1] - b.front());
+      if (std::fabs(std::atan2(cross(in, on), dot(in, on))) > 2.0 * std::numbers::pi / 180) out.push_back(a.back());
+    }
+  return out;
+}
+
+// How far beyond its tolerance any point of `of` lies from the polylines (kDistanceTolerance,
+// twice that within 0.2 mm of a corner of either), and where.
+double farthestFrom(const std::vector<TQN_Path *> &of, const std::vector<std::vector<V>> &lines, V &at) {
+  std::vector<V> corners = cornersOf(lines), own = cornersOf(fineLines(of));
+  corners.insert(corners.end(), own.begin(), own.end());
+  double worst = 0.0;
+  for (const TQN_Path *s : of)
+    for (const V q : finePoints(*s)) {
+      double least = std::numeric_limits<double>::max();
+      for (const std::vector<V> &pl : lines) least = std::min(least, pl.size() > 1 ? distanceToPolyline(q, pl) : dist(q, pl.front()));
+      const bool atCorner = std::any_of(corners.begin(), corners.end(), [&](V c) { return dist(c, q) <= 0.2; });
+      const double beyond = least - (atCorner ? 2.0 : 1.0) * kDistanceTolerance;
+      if (beyond > worst) {
+        worst = beyond;
+        at = q;
+      }
+    }
+  return worst;
+}
+
+void judgeCopyOfCopy(const Case &c, const std::vector<TQN_Path *> &copies, V pointer,
+                     Verdict &v) {
+  if (!c.chain.closed || copies.empty() || copyRings(copies).size() != 1) return;
+  Generator g(c.index, c.seed ^ 0x5bd1e995u);
+  const double d2 = std::min(6.0, g.chance(0.5) ? g.oneOf(kInches) * kInch : g.oneOf(kMillimetres));
+  const Chain copy = chainOfCopies(copies);
+  // The pointer on the copy's far side from the chain, beside its longest shape.
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < copy.pieces.size(); ++i)
+    if (shapeLength(*copies[i]) > shapeLength(*copies[longest])) longest = i;
+  const Piece &at = copy.pieces[longest];
+  const double away = std::min(0.5, d2 / 2);
+  const V left = at.at(0.5) + at.normal(0.5) * away, right = at.at(0.5) - at.normal(0.5) * away;
+  const double side = nearestOnChain(c.chain, left).distance > nearestOnChain(c.chain, right).distance ? 1.0 : -1.0;
+  const V beyond = pointerBeside(copy, longest, side);
+  const bool closed = c.chain.closed && dist(copy.pieces.front().at(0), copy.pieces.back().at(1)) <= 0.002;
+  std::vector<std::unique_ptr<TQN_Path>> again = offsetChain(copies, float(d2), pf(beyond), closed, TOffsetPen{});
+  std::vector<TQN_Path *> againShapes;
+  for (const auto &s : again) againShapes.push_back(s.get());
+  std::ostringstream head;
+  head << "the copy offset again by " << d2 << " mm";
+  for (const V q : copyPoints(againShapes))
+    if (const double near = nearestOnChain(c.chain, q).distance; near < c.d + d2 - kDistanceTolerance) {
+      v.fail(7, head.str() + ": a point " + std::to_string(c.d + d2 - near) + " mm nearer the chain than the sum at " +
+                    point(q), q);
+      return;
+    }
+  if (!mitreWedges(c.chain, c.d, c.side).empty() || !mitreWedges(c.chain, c.d + d2, c.side).empty()) return;
+  std::vector<std::unique_ptr<TQN_Path>> direct;
+  {
+    const std::vector<std::unique_ptr<TQN_Path>> owned = shapesOfChain(c.chain);
+    std::vector<TQN_Path *> pieces;
+    for (const auto &s : owned) pieces.push_back(s.get());
+    direct = offsetChain(pieces, float(c.d + d2), pf(pointer), c.chain.closed, TOffsetPen{});
+  }
+  std::vector<TQN_Path *> directShapes;
+  for (const auto &s : direct) directShapes.push_back(s.get());
+  if (directShapes.empty() != againShapes.empty()) {
+    v.fail(7, head.str() + (againShapes.empty() ? " gives nothing" : " gives a copy") + ", the copy at the sum " +
+                  (directShapes.empty() ? "none" : "one"));
+    return;
+  }
+  if (directShapes.empty()) return;
+  V where{};
+  if (const double off = farthestFrom(againShapes, fineLines(directShapes), where); off > 0.0)
+    v.fail(7, head.str() + " lies " + std::to_string(off) + " mm beyond the tolerance off the copy at the sum at " +
+                  point(where), where);
+  else if (const double miss = farthestFrom(directShapes, fineLines(againShapes), where); miss > 0.0)
+    v.fail(7, head.str() + " leaves the copy at the sum " + std::to_string(miss) + " mm beyond the tolerance away at " +
+                  point(where), where);
+}
+
 std::string describeCase(const Case &c, V pointer) {
   std::ostringstream out;
-  out << "case " << c.index << " of seed " << kSeed << ": " << c.chain.name << ", " << c.chain.pieces.size()
+  out << "case " << c.index << " of seed " << c.seed << ": " << c.chain.name << ", " << c.chain.pieces.size()
       << " pieces, d = " << c.distanceText << ", pointer " << point(pointer) << ", "
       << (c.side > 0 ? "left" : "right") << " of piece " << c.clicked << ", drawn " << drawnName(c.drawn)
-      << "\n  chain: " << describe(c.chain, 10) << "\n  repeat: QUILLON_OFFSET_CASE=" << c.index
-      << " build/tests/quillon_tests --gtest_filter='Shards/OffsetChainPropertyTest.*'"
+      << "\n  chain: " << describe(c.chain, 10) << "\n  repeat: " << (c.seed == kSeed ? "" : "QUILLON_OFFSET_SEED=" + std::to_string(c.seed) + " ")
+      << "QUILLON_OFFSET_CASE=" << c.index << " build/tests/quillon_tests --gtest_filter='Shards/OffsetChainPropertyTest.*'"
       << " (QUILLON_OFFSET_CASE_PNG=case.png draws it, QUILLON_OFFSET_CASE_ZOOM=x,y,mm around a point)";
   return out.str();
 }
@@ -1073,19 +1209,39 @@ std::optional<int> caseAskedFor() {
   return std::atoi(asked);
 }
 
-class OffsetChainPropertyTest : public OffsetChainEditorTest, public ::testing::WithParamInterface<int> {};
+// The seed and the number of cases asked for in QUILLON_OFFSET_SEED and
+// QUILLON_OFFSET_CASES, if any.
+std::optional<std::uint32_t> seedAskedFor() {
+  const char *asked = std::getenv("QUILLON_OFFSET_SEED");
+  if (!asked || !*asked) return std::nullopt;
+  return std::uint32_t(std::strtoul(asked, nullptr, 10));
+}
+int casesAskedFor() {
+  const char *asked = std::getenv("QUILLON_OFFSET_CASES");
+  return asked && *asked ? std::atoi(asked) : kCases;
+}
+
+// Each parameter: the seed (its place in kSeeds) and the shard.
+class OffsetChainPropertyTest : public OffsetChainEditorTest,
+                                public ::testing::WithParamInterface<std::tuple<std::size_t, int>> {};
 
 TEST_P(OffsetChainPropertyTest, CopiesHoldTheExactOffsetsInvariants) {
-  const int shard = GetParam();
+  const auto [seedAt, shard] = GetParam();
+  const std::optional<std::uint32_t> otherSeed = seedAskedFor();
+  // Another seed asked for runs in the place of the first.
+  if (otherSeed && seedAt != 0) GTEST_SKIP() << "seed " << *otherSeed << " runs in the first seed's place";
+  const std::uint32_t seed = otherSeed.value_or(kSeeds[seedAt]);
+  const int cases = casesAskedFor();
   const std::optional<int> only = caseAskedFor();
-  std::array<int, 7> failures{};
+  std::array<int, 8> failures{};
   int ran = 0, failed = 0;
-  for (int index = shard; index < kCases; index += kShards) {
+  for (int index = shard; index < cases; index += kShards) {
     if (only && index != *only) continue;
-    const Case c = makeCase(index);
+    const Case c = makeCase(index, seed);
     const V pointer = pointerBeside(c.chain, c.clicked, c.side);
     const std::vector<TQN_Path *> copies = offsetAsUserAt(c.chain, c.drawn, pointer, c.d);
-    const Verdict v = judge(c, copies, pointer);
+    Verdict v = judge(c, copies, pointer);
+    if (!v.any() && index % kCopyOfCopyEvery == 0) judgeCopyOfCopy(c, copies, pointer, v);
     ++ran;
     if (only) {
       if (const char *png = std::getenv("QUILLON_OFFSET_CASE_PNG"); png && *png) {
@@ -1105,12 +1261,137 @@ TEST_P(OffsetChainPropertyTest, CopiesHoldTheExactOffsetsInvariants) {
     ADD_FAILURE() << describeCase(c, pointer) << notes.str();
   }
   std::printf("offset chain property, shard %d of %d (seed %u): %d cases, %d failed; by check a %d, b %d, c %d, d %d, "
-              "e %d, f %d, g %d\n",
-              shard, kShards, unsigned(kSeed), ran, failed, failures[0], failures[1], failures[2], failures[3],
-              failures[4], failures[5], failures[6]);
+              "e %d, f %d, g %d, h %d\n",
+              shard, kShards, unsigned(seed), ran, failed, failures[0], failures[1], failures[2], failures[3],
+              failures[4], failures[5], failures[6], failures[7]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, OffsetChainPropertyTest, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, OffsetChainPropertyTest,
+                         ::testing::Combine(::testing::Range(std::size_t(0), kSeeds.size()),
+                                            ::testing::Range(0, kShards)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::size_t, int>> &info) {
+                           return "seed" + std::to_string(kSeeds[std::get<0>(info.param)]) + "_shard" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// ----- chains drawn to a round number -----
+
+// A rectangle 60 by 30 mm, clockwise from its top left corner, with a slot cut into its top
+// edge `width` wide and 3 times the width deep (its bottom round or square), or a row of 40
+// scallops (arcs 3.65 mm wide, bulging out or cut in) along its top edge; closed, or the top
+// edge alone from corner to corner.
+Chain slotted(double width, bool round, bool closed) {
+  Pen pen{{}, {20, 20}, 0.0};
+  const double depth = 3 * width;
+  pen.lineBy(30 - width / 2);
+  pen.turn(90);
+  if (round) {
+    pen.lineBy(depth - width / 2);
+    pen.arc(width / 2, -180);
+    pen.lineBy(depth - width / 2);
+  } else {
+    pen.lineBy(depth);
+    pen.turn(-90);
+    pen.lineBy(width);
+    pen.turn(-90);
+    pen.lineBy(depth);
+  }
+  pen.h = 0.0;
+  pen.lineBy(30 - width / 2);
+  if (!closed) return {"top edge with a slot", pen.pieces, false};
+  for (int side = 0; side < 3; ++side) {
+    pen.turn(90);
+    pen.lineBy(side % 2 == 0 ? 30 : 60);
+  }
+  pen.close();
+  return {"rectangle with a slot", pen.pieces, true};
+}
+
+Chain scalloped(double sweep, bool closed) {
+  Pen pen{{}, {20, 20}, 0.0};
+  for (int i = 0; i < 40; ++i) {
+    const V a = pen.at, b = a + V{3.65, 0};
+    // Curves rising 0.5 times their width (out of the outline), or sinking as far.
+    if (std::fabs(sweep) < 1.0) pen.curveTo(a + V{0.73, -1.825 * sweep}, a + V{2.92, -1.825 * sweep}, b);
+    else pen.arcTo(b, sweep);
+  }
+  pen.h = 0.0;
+  if (!closed) return {"scalloped edge", pen.pieces, false};
+  for (int side = 0; side < 3; ++side) {
+    pen.turn(90);
+    pen.lineBy(side % 2 == 0 ? 40 : 146);
+  }
+  pen.close();
+  return {"panel with 40 scallops", pen.pieces, true};
+}
+
+struct RoundCase {
+  std::string name;
+  Chain chain;
+  double d;
+  double side;  // +1: the left of the chain as drawn
+  std::size_t clicked;
+};
+
+std::vector<RoundCase> roundNumberCases() {
+  std::vector<RoundCase> out;
+  // Slots exactly twice the distance wide, offset outward (to the left of the clockwise
+  // outline): 1, 2, 3 mm and 3/16 in, round bottomed; a square-bottomed U 2 mm wide at 1 mm.
+  for (const double d : {1.0, 2.0, 3.0, 3.0 / 16 * kInch})
+    for (const bool closed : {true}) {
+      std::ostringstream name;
+      name << (closed ? "rectangle" : "top edge") << " with a round-bottomed slot " << 2 * d << " mm wide at " << d
+           << " mm outside";
+      out.push_back({name.str(), slotted(2 * d, true, closed), d, +1, 0});
+    }
+  out.push_back({"rectangle with a square slot 2 mm wide at 1 mm outside", slotted(2.0, false, true), 1.0, +1, 0});
+  // Inside a panel's scalloped edge at 4 mm and 1/4 in: each scallop's copy has no radius,
+  // and the copy is the arcs about the points where the scallops meet.
+  for (const double sweep : {160.0, -160.0, 0.5})
+    for (const bool closed : {true})
+      for (const double d : {4.0, kInch / 4}) {
+        std::ostringstream name;
+        name << "40 scallops " << (std::fabs(sweep) < 1.0 ? "of curves" : "through " + std::to_string(int(std::fabs(sweep))))
+             << (sweep > 0 ? " bulging out" : " cut in")
+             << (closed ? " of a panel" : " alone") << " at " << d << " mm inside";
+        out.push_back({name.str(), scalloped(sweep, closed), d, -1, closed ? std::size_t(41) : std::size_t(20)});
+      }
+  return out;
+}
+
+class OffsetChainRoundNumbersTest : public OffsetChainEditorTest {};
+
+// Slots twice the distance wide in a closed outline and small scallops, drawn both ways,
+// held to the exact offset's invariants (a) to (g); nothing of the copy of a slotted
+// outline runs into the slot, filled by the buffer (below the edge's copy, between its
+// walls).
+TEST_F(OffsetChainRoundNumbersTest, SlotsTwiceTheDistanceWideAndSmallScallops) {
+  for (const RoundCase &rc : roundNumberCases())
+    for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed}) {
+      SCOPED_TRACE(rc.name + ", drawn " + drawnName(drawn));
+      Case c;
+      c.chain = rc.chain;
+      c.d = rc.d;
+      c.distanceText = std::to_string(rc.d) + " mm";
+      c.side = rc.side;
+      c.drawn = drawn;
+      c.clicked = rc.clicked;
+      const V pointer = pointerBeside(c.chain, c.clicked, c.side);
+      const std::vector<TQN_Path *> copies = offsetAsUserAt(c.chain, drawn, pointer, c.d);
+      const Verdict v = judge(c, copies, pointer);
+      std::ostringstream notes;
+      for (const std::string &n : v.notes) notes << "\n  " << n;
+      EXPECT_FALSE(v.any()) << "chain: " << describe(c.chain, 10) << notes.str();
+      if (rc.name.find("slot") == std::string::npos) continue;
+      // The slot's walls at x = 50 -+ d, from y = 20 down: the copy's edge lies at
+      // y = 20 - d; into the slot it may reach only by the arcs about its mouth's corners.
+      int inSlot = 0;
+      V first{};
+      for (const V q : copyPoints(copies))
+        if (std::fabs(q.x - 50) < rc.d - 1e-3 && q.y > 20 + 1e-3 && q.y < 20 + 6 * rc.d && inSlot++ == 0) first = q;
+      EXPECT_EQ(inSlot, 0) << "points of the copy in the filled slot, the first at " << point(first);
+    }
+}
 
 // ----- runs of nearly tangent pieces, copies of copies, hostile chains -----
 
@@ -1226,14 +1507,7 @@ TEST(OffsetChainHostilePropertyTest, SpoiltChainsAreRefused) {
   std::mt19937 rng(kHostileSeed);
   for (int index = 0; index < 300; ++index) {
     const Case c = makeCase(index);
-    std::vector<std::unique_ptr<TQN_Path>> owned;
-    for (const Piece &p : c.chain.pieces) {
-      auto s = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, -1);
-      if (p.kind == Kind::Line) s->drawLinePath(pf(p.p0), pf(p.p3));
-      else if (p.kind == Kind::Curve) s->drawBezierPath(pf(p.p0), pf(p.p1), pf(p.p2), pf(p.p3));
-      else s->drawArcPath(pf(p.c), {float(p.r), float(p.r)}, pf(p.at(0)), pf(p.at(1)), float(p.sweep));
-      owned.push_back(std::move(s));
-    }
+    std::vector<std::unique_ptr<TQN_Path>> owned = shapesOfChain(c.chain);
     if (c.chain.closed) std::shuffle(owned.begin(), owned.end(), rng);
     TQN_Path &spoilt = *owned[std::uniform_int_distribution<std::size_t>(0, owned.size() - 1)(rng)];
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),

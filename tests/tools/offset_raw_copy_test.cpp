@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "tools/offset_elements.h"
@@ -113,29 +114,33 @@ TEST(OffsetRawCopyTest, AnEndIsNotLinkedToAStartThatOnlyLiesNearIt) {
 }
 
 // Two lines along one another the opposite ways, down the middle of a notch: the stretch
-// both leave between the same points is a seam of no width, and neither is kept; the same
-// way, it is kept once.
+// both leave between the same points is a seam of no width, the winding the same on both
+// its sides, and neither is kept; the same way, the winding changes by two across it, and
+// it is kept once.
 TEST(OffsetRawCopyTest, LinesAlongOneAnotherLeaveOneStretchOrASeam) {
-  struct Row {
-    bool opposite;
-    std::size_t keptAfter;
-  };
-  for (const Row row : {Row{true, 2}, Row{false, 3}}) {
-    SCOPED_TRACE(row.opposite ? "opposite ways" : "the same way");
-    const TElement second = row.opposite ? lineElement({8, 0}, {2, 0}, 1) : lineElement({2, 0}, {8, 0}, 1);
+  for (const bool opposite : {true, false}) {
+    SCOPED_TRACE(opposite ? "opposite ways" : "the same way");
+    const TElement second = opposite ? lineElement({8, 0}, {2, 0}, 1) : lineElement({2, 0}, {8, 0}, 1);
     const std::vector<TElement> els{lineElement({0, 0}, {10, 0}, 0), lineElement({10, 0}, {10, 5}, 2),
                                     lineElement({10, 5}, second.A, 3), second, lineElement(second.B, {0, 0}, 4)};
     const TRawCopy raw = cutOf(els, true);
     ASSERT_EQ(raw.Along.size(), 1u);
     // The first line is cut where the other ends within it, at that line's own joints.
     ASSERT_EQ(raw.Cuts[0].size(), 4u);
-    EXPECT_EQ(raw.Nodes.find(cutAt(raw, 0, 0.2).Node), raw.Nodes.find(row.opposite ? raw.endNode(3) : raw.startNode(3)));
+    EXPECT_EQ(raw.Nodes.find(cutAt(raw, 0, 0.2).Node), raw.Nodes.find(opposite ? raw.endNode(3) : raw.startNode(3)));
+    const double middle = cutAt(raw, 0, 0.2).U;
+    const auto onSeam = [&](const TStretch &s) { return (s.Element == 0 && s.U0 == middle) || s.Element == 3; };
+    if (opposite) {
+      // The loop winds counterclockwise (y up) round the triangle beyond the seam.
+      const std::vector<TStretch> kept = keptByWinding(raw, els, 1, [](TPointD) { return true; });
+      EXPECT_EQ(std::count_if(kept.begin(), kept.end(), onSeam), 0);
+      EXPECT_EQ(kept.size(), 3u);
+      continue;
+    }
     std::vector<TStretch> kept{stretch(raw, 0, 0), stretch(raw, 0, 1), stretch(raw, 0, 2), stretch(raw, 3, 0)};
     dropRepeatedLines(raw, kept);
-    EXPECT_EQ(kept.size(), row.keptAfter);
-    const double middle = cutAt(raw, 0, 0.2).U;
-    EXPECT_EQ(std::any_of(kept.begin(), kept.end(), [&](const TStretch &s) { return s.Element == 0 && s.U0 == middle; }),
-              !row.opposite);
+    EXPECT_EQ(kept.size(), 3u);
+    EXPECT_EQ(std::count_if(kept.begin(), kept.end(), onSeam), 1);
   }
 }
 
@@ -190,6 +195,73 @@ TEST(OffsetRawCopyTest, ATouchIsOneNodeOfBothElementsWhereAsked) {
     EXPECT_EQ(raw.Nodes.find(onA.Node), raw.Nodes.find(onB.Node));
     EXPECT_LT(dist(raw.Elements[a].at(onA.U), c.at), 1e-6);
     EXPECT_LT(dist(raw.Elements[b].at(onB.U), c.at), 1e-6);
+  }
+}
+
+// How many times a closed path winds about points all over its box, read against the same
+// path cut into 1000 chords to each element and the angle the chords turn through about the
+// point (points within 0.01 mm of the path are left out): paths of lines with gaps between
+// elements, arcs both ways (a whole circle among them, arcs past several quarters, an arc
+// inside another), cubics with loops and turns, a path that winds twice.
+TEST(OffsetRawCopyTest, TheWindingOfAPathAboutAPointIsItsTurnsRoundIt) {
+  const auto cubic = [](TPointD a, TPointD b, TPointD c, TPointD d) {
+    TElement e;
+    e.Kind = TKind::Cubic;
+    e.Q[0] = a;
+    e.Q[1] = b;
+    e.Q[2] = c;
+    e.Q[3] = d;
+    return e;
+  };
+  const double pi = 3.14159265358979323846;
+  const std::vector<std::vector<TElement>> paths{
+      // A square with a gap closed by a line between its last and first elements.
+      {lineElement({0, 0}, {10, 0}, 0), lineElement({10, 0}, {10, 10}, 1), lineElement({10, 10}, {0, 10}, 2),
+       lineElement({0, 10}, {0, 0.5}, 3)},
+      // A whole circle clockwise, and an arc past three quarters with a chord back.
+      {arcElement({5, 5}, 4, 0.3, -2 * pi, 0)},
+      {arcElement({5, 5}, 4, -0.2, 1.6 * pi, 0), lineElement({5 + 4 * std::cos(1.6 * pi - 0.2), 5 + 4 * std::sin(1.6 * pi - 0.2)},
+                                                         {5 + 4 * std::cos(-0.2), 5 + 4 * std::sin(-0.2)}, 1)},
+      // A ring's two circles joined by a line out and back: the hole winds 0 times.
+      {arcElement({0, 0}, 6, 0, 2 * pi, 0), lineElement({6, 0}, {3, 0}, 1), arcElement({0, 0}, 3, 0, -2 * pi, 2),
+       lineElement({3, 0}, {6, 0}, 3)},
+      // Cubics: a loop that crosses itself, a wave and an S back.
+      {cubic({0, 0}, {12, 8}, {-4, 8}, {8, 0}), lineElement({8, 0}, {0, 0}, 1)},
+      {cubic({0, 0}, {3, 6}, {6, -6}, {9, 0}), cubic({9, 0}, {9, 4}, {0, 2}, {0, 5}), lineElement({0, 5}, {0, 0}, 2)},
+      // Twice round a circle.
+      {arcElement({0, 0}, 5, 0, 2 * pi, 0), arcElement({0, 0}, 5, 0, 2 * pi, 1)},
+  };
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    SCOPED_TRACE("path " + std::to_string(k));
+    const std::vector<TElement> &path = paths[k];
+    std::vector<TPointD> chords;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      for (int j = 0; j < 1000; ++j) chords.push_back(path[i].at(j / 1000.0));
+      chords.push_back(path[i].end());
+    }
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (const TPointD &q : chords) {
+      left = std::min(left, q.X);
+      right = std::max(right, q.X);
+      top = std::min(top, q.Y);
+      bottom = std::max(bottom, q.Y);
+    }
+    const TWinding winding(path);
+    int checked = 0;
+    for (int i = 0; i <= 30; ++i)
+      for (int j = 0; j <= 30; ++j) {
+        const TPointD p{left - 1 + (right - left + 2) * i / 30.0 + 1e-3, top - 1 + (bottom - top + 2) * j / 30.0 + 2e-3};
+        double turn = 0.0, nearest = 1e9;
+        for (std::size_t c = 0; c < chords.size(); ++c) {
+          const TPointD u = chords[c] - p, v = chords[(c + 1) % chords.size()] - p;
+          turn += std::atan2(cross(u, v), dot(u, v));
+          nearest = std::min(nearest, std::hypot(u.X, u.Y));
+        }
+        if (nearest < 0.01) continue;
+        ++checked;
+        EXPECT_EQ(winding.about(p), int(std::lround(turn / (2 * pi)))) << "at (" << p.X << ", " << p.Y << ")";
+      }
+    EXPECT_GT(checked, 800);
   }
 }
 

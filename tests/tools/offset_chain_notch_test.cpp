@@ -1,0 +1,211 @@
+// The offset tool at notches exactly twice the distance wide: a slot with a round bottom and
+// a square notch, in a closed panel's edge and in an open edge, offset toward the notch's
+// open side (the copy passes across the notch's mouth: the notch is filled, and nothing of
+// the copy runs inside it); and an open U of that width offset inside, whose exact offset
+// is the line down its middle (that line is the copy, drawn once), with and without short
+// chamfers at its open ends. Users type round numbers, so a 6 mm slot meets a 3 mm stitch
+// line exactly. Distances of 1, 2, 3 mm and 3/16 in; each chain drawn forward, reversed
+// and mixed. Each copy is held to the exact offset worked out here: every point at the
+// distance from the chain, none inside the filled notch (deeper than 0.01 mm past its
+// mouth), and its length that of the exact offset within 0.02 mm.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/shape.h"
+#include "tools/offset_chain_checks.h"
+
+namespace quillon {
+namespace offset_chain_notch_test {
+
+using namespace offset_chain_checks;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kInch = 25.4;
+// How far a copy's point may lie off the distance, and its length off the exact offset's.
+constexpr double kOffDistance = 0.01;
+constexpr double kOffLength = 0.02;
+
+enum class Notch { RoundSlot, Square };
+enum class Edge { ClosedPanel, OpenEdge };
+
+// The walls of a notch 2d wide and `depth` deep (y grows downward, into the piece), its
+// mouth from (x0, 0) to (x0 + 2d, 0), drawn left to right: down the left wall, across the
+// bottom, up the right wall. A round slot's walls are `depth` long and its bottom is a half
+// circle of radius d.
+void addNotch(std::vector<Piece> &pieces, Notch notch, double x0, double d, double depth) {
+  const double x1 = x0 + 2 * d;
+  pieces.push_back(line({x0, 0}, {x0, depth}));
+  if (notch == Notch::RoundSlot) {
+    // From the left wall's foot round below the centre to the right wall's foot: the sweep
+    // runs from 180 down through 90 (y down) to 0 degrees.
+    pieces.push_back(arcAbout({x0 + d, depth}, d, 180.0, -180.0));
+  } else {
+    pieces.push_back(line({x0, depth}, {x1, depth}));
+  }
+  pieces.push_back(line({x1, depth}, {x1, 0}));
+}
+
+// A panel 60 x 40 mm below y = 0 with the notch in its top edge, drawn along the top from
+// left to right, down the right side and back along the bottom, or that top edge alone from
+// x = 0 to x = 40 with the notch at x = 15.
+Chain notchedEdge(Notch notch, Edge edge, double d) {
+  const double depth = 14.0, x0 = 15.0;
+  Chain chain{"", {}, edge == Edge::ClosedPanel};
+  const double right = edge == Edge::ClosedPanel ? 60.0 : 40.0;
+  chain.pieces.push_back(line({0, 0}, {x0, 0}));
+  addNotch(chain.pieces, notch, x0, d, depth);
+  chain.pieces.push_back(line({x0 + 2 * d, 0}, {right, 0}));
+  if (edge == Edge::ClosedPanel) {
+    chain.pieces.push_back(line({right, 0}, {right, 40}));
+    chain.pieces.push_back(line({right, 40}, {0, 40}));
+    chain.pieces.push_back(line({0, 40}, {0, 0}));
+  }
+  return chain;
+}
+
+struct NotchCase {
+  Notch notch;
+  Edge edge;
+  double d;
+};
+
+std::string nameOf(const NotchCase &c) {
+  std::ostringstream out;
+  out << (c.notch == Notch::RoundSlot ? "round slot" : "square notch") << " in "
+      << (c.edge == Edge::ClosedPanel ? "a closed panel" : "an open edge") << " at " << c.d << " mm";
+  return out.str();
+}
+
+// The exact offset's length: the copies of the edge's lines beside the notch (the mouth
+// takes 2d of them), a quarter circle of radius d about each of the mouth's corners, and a
+// closed panel's other three sides, mitred at its four square corners (each side's copy
+// runs on by d at both ends).
+double exactLength(const NotchCase &c) {
+  if (c.edge == Edge::OpenEdge) return 40.0 - 2 * c.d + kPi * c.d;
+  return (60.0 + 2 * c.d) - 2 * c.d + kPi * c.d + 2 * (40.0 + 2 * c.d) + (60.0 + 2 * c.d);
+}
+
+double totalLength(const std::vector<TQN_Path *> &copies) {
+  double total = 0.0;
+  for (const TQN_Path *s : copies) total += shapeLength(*s);
+  return total;
+}
+
+std::string described(const std::vector<TQN_Path *> &copies) {
+  return describe(chainOfCopies(copies));
+}
+
+class OffsetChainNotchTest : public OffsetChainEditorTest {};
+
+TEST_F(OffsetChainNotchTest, ANotchTwiceTheDistanceWideIsFilledAndTheCopyPassesAcrossItsMouth) {
+  std::vector<NotchCase> cases;
+  for (const Notch notch : {Notch::RoundSlot, Notch::Square})
+    for (const Edge edge : {Edge::ClosedPanel, Edge::OpenEdge})
+      for (const double d : {1.0, 2.0, 3.0, 3.0 / 16 * kInch}) cases.push_back({notch, edge, d});
+  for (const NotchCase &c : cases)
+    for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed}) {
+      const Chain chain = notchedEdge(c.notch, c.edge, c.d);
+      // The pointer above the edge, left of the notch: on the notch's open side.
+      const std::vector<TQN_Path *> copies = offsetAsUserAt(chain, drawn, {7.0, -1.0}, c.d);
+      SCOPED_TRACE(nameOf(c) + ", drawn " + drawnName(drawn) + "; copy " + described(copies));
+      ASSERT_FALSE(copies.empty());
+      for (const V q : copyPoints(copies)) {
+        // At the distance where the nearest point of the chain lies inside a piece; beyond
+        // it round a mitred corner.
+        const ChainFoot foot = nearestOnChain(chain, q);
+        EXPECT_GT(foot.distance, c.d - kOffDistance) << "at (" << q.x << ", " << q.y << ")";
+        if (foot.inside) {
+          EXPECT_NEAR(foot.distance, c.d, kOffDistance) << "at (" << q.x << ", " << q.y << ")";
+        }
+        // Inside the notch: between its walls, below its mouth.
+        const bool inNotch =
+            q.x > 15.0 + kOffDistance && q.x < 15.0 + 2 * c.d - kOffDistance && q.y > kOffDistance && q.y < 14.0;
+        EXPECT_FALSE(inNotch) << "inside the notch at (" << q.x << ", " << q.y << ")";
+      }
+      EXPECT_NEAR(totalLength(copies), exactLength(c), kOffLength);
+    }
+}
+
+// An open U 2d wide: down its left wall, across (or round) its bottom, up its right wall,
+// each wall 6 mm long, with a chamfer at each open end (`chamfer` long, at 45 degrees
+// outward or inward; 0: none).
+Chain openU(Notch notch, double d, double chamfer, bool outward) {
+  Chain chain{"", {}, false};
+  const double depth = 6.0, x0 = 0.0, x1 = 2 * d;
+  const double c = chamfer / std::sqrt(2.0), lean = outward ? -c : c;
+  if (chamfer > 0) chain.pieces.push_back(line({x0 + lean, -c}, {x0, 0}));
+  addNotch(chain.pieces, notch, x0, d, depth);
+  if (chamfer > 0) chain.pieces.push_back(line({x1, 0}, {x1 - lean, -c}));
+  return chain;
+}
+
+// The centre line's exact offset: the longest stretch of points down the U's middle, 0.001
+// mm apart, at the distance from the chain (within 1e-9 mm: the chain here is exact).
+double centreLineLength(const Chain &chain, double d) {
+  double longest = 0.0, from = 0.0;
+  bool in = false;
+  for (int k = -3000; k <= 8000; ++k) {
+    const double y = k / 1000.0;
+    const bool at = std::fabs(nearestOnChain(chain, {d, y}).distance - d) <= 1e-9;
+    if (at && !in) from = y;
+    if (at) longest = std::max(longest, y - from);
+    in = at;
+  }
+  return longest;
+}
+
+// An open U 2d wide offset inside. Without chamfers, or with chamfers leaning inward (their
+// copies come nearer the other side than the distance), the exact offset is the stretch of
+// the centre line at the distance from the chain: the copy is that line, drawn once. With
+// chamfers leaning outward, the copy goes round each wall's end from its chamfer's copy to
+// the middle of the mouth, where the two meet, and the centre line below lies inside the
+// region at the distance: nothing of the copy runs down between the walls.
+TEST_F(OffsetChainNotchTest, AnOpenUTwiceTheDistanceWideHasItsCentreLineAsTheCopyDrawnOnce) {
+  struct UCase {
+    Notch notch;
+    double d;
+    double chamfer;
+    bool outward;
+  };
+  std::vector<UCase> cases;
+  for (const Notch notch : {Notch::RoundSlot, Notch::Square})
+    for (const double d : {1.0, 2.0, 3.0 / 32 * kInch, 3.0})
+      for (const double chamfer : {0.0, 0.26}) {
+        cases.push_back({notch, d, chamfer, false});
+        if (chamfer > 0) cases.push_back({notch, d, chamfer, true});
+      }
+  for (const UCase &c : cases)
+    for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed}) {
+      const Chain chain = openU(c.notch, c.d, c.chamfer, c.outward);
+      const bool centreLine = !c.outward;
+      // The chamfers' copies and the eighth circles about the walls' ends.
+      const double expected = centreLine ? centreLineLength(chain, c.d) : 2 * (c.chamfer + kPi / 4 * c.d);
+      const std::vector<TQN_Path *> copies = offsetAsUserAt(chain, drawn, {c.d, 3.0}, c.d);
+      std::ostringstream name;
+      name << (c.notch == Notch::RoundSlot ? "round" : "square") << " U at " << c.d << " mm, chamfer " << c.chamfer
+           << (c.outward ? " outward" : " inward") << ", drawn " << drawnName(drawn) << "; exact offset " << expected
+           << " mm; copy " << described(copies);
+      SCOPED_TRACE(name.str());
+      ASSERT_GT(expected, 1.0);
+      ASSERT_FALSE(copies.empty());
+      for (const V q : copyPoints(copies)) {
+        EXPECT_NEAR(nearestOnChain(chain, q).distance, c.d, kOffDistance) << "at (" << q.x << ", " << q.y << ")";
+        if (centreLine) {
+          EXPECT_NEAR(q.x, c.d, kOffDistance) << "off the centre line at (" << q.x << ", " << q.y << ")";
+        } else {
+          EXPECT_LT(q.y, kOffDistance) << "between the walls at (" << q.x << ", " << q.y << ")";
+        }
+      }
+      // Drawn once: as long as the exact offset, not the centre line twice.
+      EXPECT_NEAR(totalLength(copies), expected, kOffLength);
+    }
+}
+
+}  // namespace offset_chain_notch_test
+}  // namespace quillon
