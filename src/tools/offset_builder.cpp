@@ -98,6 +98,7 @@ std::optional<TElement> copyOf(const TQN_Path &piece, double sd, int source) {
 double copyStray(const TCubicBezier &c, float sd, double enough) {
   const TCubicBezier copy = OffsetBezier(c, sd);
   const TPointD p0 = wide(c.P0), p1 = wide(c.P1), p2 = wide(c.P2), p3 = wide(c.P3);
+  std::optional<TNearestCubicTime> nearest;  // made when first asked
   double worst = 0.0;
   for (int k = 1; k < 16; ++k) {
     const double t = k / 16.0;
@@ -109,7 +110,8 @@ double copyStray(const TCubicBezier &c, float sd, double enough) {
       const TPointD exact{p.X + sd * dv.Y / len, p.Y - sd * dv.X / len};
       if (dist(q, exact) <= worst) continue;
     }
-    const TPointD foot = cubicPointAt(p0, p1, p2, p3, nearestCubicTime(c, q));
+    if (!nearest) nearest.emplace(c);
+    const TPointD foot = cubicPointAt(p0, p1, p2, p3, (*nearest)(q));
     worst = std::max(worst, std::fabs(dist(q, foot) - std::fabs(double(sd))));
     if (worst > enough) break;
   }

@@ -10,6 +10,7 @@
 // near their ends lie.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,8 @@ class TChainDistance;
 
 namespace offset_raw {
 
+using offset_elements::TBox;
+using offset_elements::TBoxGrid;
 using offset_elements::TElement;
 using offset_elements::TFlat;
 
@@ -94,7 +97,11 @@ void dropTwins(std::vector<TElement> &els);
 
 // The raw copy's elements (those that repeat none) and the guards flattened within the
 // sag: raw elements by their index, guard g as -1 - g. Few pieces are looked at pair by
-// pair, many through a grid.
+// pair (their boxes in floats), many through a grid of their boxes in doubles, where a
+// query takes in the pieces whose boxes come within kIndexSlack more than asked: a margin
+// above what a crossing, a touch or a point on a piece can lie beyond the boxes, where a
+// piece sags more than kSag (an arc of a radius of kilometres, a curve cut into its most
+// pieces) or the float boxes of the pairwise look-up round.
 class TFlatIndex {
  public:
   TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> &twin, const std::vector<TElement> &guards,
@@ -117,10 +124,18 @@ class TFlatIndex {
   bool closed_;
   std::vector<TFlat> flats_;
   std::size_t rawFlats_ = 0;
-  std::vector<TRectF> boxes_;
   bool few_ = true;
+  // Where the pieces are few: their boxes.
+  std::vector<TRectF> boxes_;
   void nearBox(const TRectF &box, float reach, std::vector<int> &out) const;
-  TRectGrid grid_;
+  // Where they are many: their boxes in doubles, in a grid, and for each piece the query
+  // that last took it in.
+  static constexpr double kIndexSlack = 0.05;
+  void nearBox(const TBox &box, double reach, std::vector<int> &out) const;
+  std::vector<TBox> wideBoxes_;
+  TBoxGrid grid_;
+  mutable std::vector<std::uint32_t> seen_;
+  mutable std::uint32_t stamp_ = 0;
 };
 
 // How two flat pieces of different elements meet: not at all, where the elements cross
