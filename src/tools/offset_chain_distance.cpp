@@ -30,6 +30,16 @@ bool nearerThanSegment(TPointD p, TPointD a, TPointD b, double limit) {
   return distanceToSegment(p, a, b) < limit;
 }
 
+// Whether p lies nearer the arc than `limit`, as distanceToPiece tells; a point whose
+// distance from the arc's circle (no more than from the arc) is well beyond the limit is
+// not measured further.
+bool nearerThanArc(const TQN_Path &arc, TPointD p, double limit) {
+  const TPointD c = wide(arc.Center());
+  const double offCircle = std::fabs(std::hypot(p.X - c.X, p.Y - c.Y) - double(arc.Width()));
+  if (offCircle > limit + 1e-9 * (1.0 + std::fabs(limit) + offCircle)) return false;
+  return distanceToPiece(arc, p) < limit;
+}
+
 }  // namespace
 
 TChainDistance::TChainDistance(const std::vector<const TQN_Path *> &pieces, bool closed, double reach)
@@ -110,8 +120,7 @@ bool TChainDistance::nearerThanRun(const TRun &run, TPointD p, double atLeast, d
   for (std::size_t i = run.First; i < run.End; ++i) {
     const TItem &item = items_[i];
     const double nearer = limit - item.Slack;
-    if (item.Arc ? distanceToPiece(*item.Arc, p) < nearer : nearerThanSegment(p, item.A, item.B, nearer))
-      return true;
+    if (item.Arc ? nearerThanArc(*item.Arc, p, nearer) : nearerThanSegment(p, item.A, item.B, nearer)) return true;
   }
   return false;
 }

@@ -37,9 +37,19 @@ double timeNear(const TElement &el, TPointD p) {
     const double turn = wrapPi(angleOf(p - el.C) - (el.A0 + el.Sweep / 2.0)) / el.Sweep;
     return std::clamp(0.5 + turn, 0.0, 1.0);
   }
+  // The first of the nearest (by the distance itself, worked out only for the points whose
+  // square of the distance comes within a billionth of the least: no other can be nearest).
+  TPointD off[65];
+  double least = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= 64; ++i) {
+    off[i] = el.at(i / 64.0) - p;
+    least = std::min(least, off[i].X * off[i].X + off[i].Y * off[i].Y);
+  }
+  const double within = least * (1.0 + 1e-9) + 1e-300;
   double best = 0.0, bestGap = std::numeric_limits<double>::infinity();
   for (int i = 0; i <= 64; ++i) {
-    const double gap = dist(el.at(i / 64.0), p);
+    if (!(off[i].X * off[i].X + off[i].Y * off[i].Y <= within)) continue;
+    const double gap = norm(off[i]);
     if (gap < bestGap) bestGap = gap, best = i / 64.0;
   }
   return best;

@@ -108,22 +108,23 @@ std::optional<std::pair<double, double>> touchOf(const TElement &A, double u0, d
 // crossing and every stretch hundreds of times.
 std::vector<int> twinsOf(const std::vector<TElement> &els) {
   std::vector<int> order(els.size()), twin(els.size(), -1);
-  // Each element's ends, worked out once.
-  std::vector<std::pair<TPointD, TPointD>> ends(els.size());
+  // Each element's kind and ends (worked out once), and its index.
+  std::vector<std::tuple<int, double, double, double, double, int>> keys(els.size());
   for (std::size_t i = 0; i < els.size(); ++i) {
-    order[i] = int(i);
-    ends[i] = {els[i].start(), els[i].end()};
+    const TPointD a = els[i].start(), z = els[i].end();
+    keys[i] = std::tuple(int(els[i].Kind), a.X, a.Y, z.X, z.Y, int(i));
   }
-  const auto key = [&](int i) {
-    const auto &[a, z] = ends[std::size_t(i)];
-    return std::tuple(int(els[std::size_t(i)].Kind), a.X, a.Y, z.X, z.Y, i);
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t k = 0; k < keys.size(); ++k) order[k] = std::get<5>(keys[k]);
+  // Of one kind, from one start.
+  const auto together = [&](std::size_t f, std::size_t k) {
+    return std::get<0>(keys[f]) == std::get<0>(keys[k]) && std::get<1>(keys[f]) == std::get<1>(keys[k]) &&
+           std::get<2>(keys[f]) == std::get<2>(keys[k]);
   };
-  std::sort(order.begin(), order.end(), [&](int i, int j) { return key(i) < key(j); });
   for (std::size_t k = 1; k < order.size(); ++k)
     for (std::size_t f = k; f-- > 0;) {
+      if (!together(f, k)) break;
       const TElement &a = els[std::size_t(order[f])], &b = els[std::size_t(order[k])];
-      const TPointD as = ends[std::size_t(order[f])].first, bs = ends[std::size_t(order[k])].first;
-      if (a.Kind != b.Kind || as.X != bs.X || as.Y != bs.Y) break;
       if (twin[std::size_t(order[f])] < 0 && sameElement(a, b)) {
         twin[std::size_t(order[k])] = order[f];
         break;
@@ -161,17 +162,17 @@ TFlatIndex::TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> 
   seen_.assign(flats_.size(), 0);
 }
 
-void TFlatIndex::near(std::size_t i, std::vector<int> &out) const {
-  if (few_) nearBox(boxes_[i], float(2.0 * kSag) + 1e-6f, out);
-  else nearBox(wideBoxes_[i], 2.0 * kSag + 1e-6, out);
+void TFlatIndex::near(std::size_t i, std::vector<int> &out, std::size_t from) const {
+  if (few_) nearBox(boxes_[i], float(2.0 * kSag) + 1e-6f, out, from);
+  else nearBox(wideBoxes_[i], 2.0 * kSag + 1e-6, out, from);
 }
 
 void TFlatIndex::nearPoint(TPointD p, double reach, std::vector<int> &out) const {
-  if (few_) nearBox(boxOf(p.X, p.Y, p.X, p.Y), float(reach) + 1e-6f, out);
-  else nearBox(TBox::of(p, p), reach + 1e-6, out);
+  if (few_) nearBox(boxOf(p.X, p.Y, p.X, p.Y), float(reach) + 1e-6f, out, 0);
+  else nearBox(TBox::of(p, p), reach + 1e-6, out, 0);
 }
 
-void TFlatIndex::nearBox(const TBox &box, double reach, std::vector<int> &out) const {
+void TFlatIndex::nearBox(const TBox &box, double reach, std::vector<int> &out, std::size_t from) const {
   out.clear();
   if (++stamp_ == 0) {  // the stamp wrapped round: forget every old mark
     std::fill(seen_.begin(), seen_.end(), 0u);
@@ -179,10 +180,11 @@ void TFlatIndex::nearBox(const TBox &box, double reach, std::vector<int> &out) c
   }
   const TBox around = box.grown(reach + kIndexSlack);
   if (!around.finite()) {  // near everything
-    for (std::size_t j = 0; j < flats_.size(); ++j) out.push_back(int(j));
+    for (std::size_t j = from; j < flats_.size(); ++j) out.push_back(int(j));
     return;
   }
   grid_.forEachNear(around, [&](int j) {
+    if (std::size_t(j) < from) return;
     std::uint32_t &seen = seen_[std::size_t(j)];
     if (seen == stamp_) return;
     seen = stamp_;
@@ -192,9 +194,9 @@ void TFlatIndex::nearBox(const TBox &box, double reach, std::vector<int> &out) c
   std::sort(out.begin(), out.end());
 }
 
-void TFlatIndex::nearBox(const TRectF &a, float reach, std::vector<int> &out) const {
+void TFlatIndex::nearBox(const TRectF &a, float reach, std::vector<int> &out, std::size_t from) const {
   out.clear();
-  for (std::size_t j = 0; j < boxes_.size(); ++j) {
+  for (std::size_t j = from; j < boxes_.size(); ++j) {
     const TRectF &b = boxes_[j];
     if (b.Left <= a.Right + reach && a.Left <= b.Right + reach && b.Top <= a.Bottom + reach &&
         a.Top <= b.Bottom + reach)
@@ -281,7 +283,7 @@ TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int>
   std::vector<int> near;
   for (std::size_t i = 0; i < rawFlats; ++i) {
     const TFlat &a = fl[i];
-    flats.near(i, near);
+    flats.near(i, near, i + 1);
     for (const int jj : near) {
       const std::size_t j = std::size_t(jj);
       const TFlat &b = fl[j];

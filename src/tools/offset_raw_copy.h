@@ -109,9 +109,9 @@ class TFlatIndex {
   const std::vector<TFlat> &flats() const { return flats_; }
   // The flat pieces of raw elements come first.
   std::size_t rawFlats() const { return rawFlats_; }
-  // The flat pieces whose boxes come within twice the sag of piece i's (where a flattened
-  // piece may pass by a crossing).
-  void near(std::size_t i, std::vector<int> &out) const;
+  // The flat pieces from `from` on whose boxes come within twice the sag of piece i's
+  // (where a flattened piece may pass by a crossing).
+  void near(std::size_t i, std::vector<int> &out, std::size_t from = 0) const;
   // The flat pieces whose boxes come within `reach` of the point.
   void nearPoint(TPointD p, double reach, std::vector<int> &out) const;
   // Whether pieces a and b follow each other along the raw copy (they share an end).
@@ -127,11 +127,11 @@ class TFlatIndex {
   bool few_ = true;
   // Where the pieces are few: their boxes.
   std::vector<TRectF> boxes_;
-  void nearBox(const TRectF &box, float reach, std::vector<int> &out) const;
+  void nearBox(const TRectF &box, float reach, std::vector<int> &out, std::size_t from) const;
   // Where they are many: their boxes in doubles, in a grid, and for each piece the query
   // that last took it in.
   static constexpr double kIndexSlack = 0.05;
-  void nearBox(const TBox &box, double reach, std::vector<int> &out) const;
+  void nearBox(const TBox &box, double reach, std::vector<int> &out, std::size_t from) const;
   std::vector<TBox> wideBoxes_;
   TBoxGrid grid_;
   mutable std::vector<std::uint32_t> seen_;
