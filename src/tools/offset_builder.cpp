@@ -98,6 +98,7 @@ std::optional<TElement> copyOf(const TQN_Path &piece, double sd, int source) {
 double copyStray(const TCubicBezier &c, float sd, double enough) {
   const TCubicBezier copy = OffsetBezier(c, sd);
   const TPointD p0 = wide(c.P0), p1 = wide(c.P1), p2 = wide(c.P2), p3 = wide(c.P3);
+  std::optional<TNearestCubicTime> nearest;  // made when first asked
   double worst = 0.0;
   for (int k = 1; k < 16; ++k) {
     const double t = k / 16.0;
@@ -106,10 +107,14 @@ double copyStray(const TCubicBezier &c, float sd, double enough) {
     const TPointD dv = (p1 - p0) * (3 * mt * mt) + (p2 - p1) * (6 * mt * t) + (p3 - p2) * (3 * t * t);
     const double len = norm(dv);
     if (len > 1e-12) {
-      const TPointD exact{p.X + sd * dv.Y / len, p.Y - sd * dv.X / len};
-      if (dist(q, exact) <= worst) continue;
+      // (The square of the distance decides where it lies well off the worst's.)
+      const TPointD exact{p.X + sd * dv.Y / len, p.Y - sd * dv.X / len}, off = q - exact;
+      const double off2 = off.X * off.X + off.Y * off.Y, worst2 = worst * worst;
+      if (off2 < worst2 * (1.0 - 1e-9) - 1e-300 || (off2 <= worst2 * (1.0 + 1e-9) + 1e-300 && norm(off) <= worst))
+        continue;
     }
-    const TPointD foot = cubicPointAt(p0, p1, p2, p3, nearestCubicTime(c, q));
+    if (!nearest) nearest.emplace(c);
+    const TPointD foot = cubicPointAt(p0, p1, p2, p3, (*nearest)(q));
     worst = std::max(worst, std::fabs(dist(q, foot) - std::fabs(double(sd))));
     if (worst > enough) break;
   }

@@ -30,10 +30,21 @@ bool nearerThanSegment(TPointD p, TPointD a, TPointD b, double limit) {
   return distanceToSegment(p, a, b) < limit;
 }
 
+// Whether p lies nearer the arc than `limit`, as distanceToPiece tells; a point whose
+// distance from the arc's circle (no more than from the arc) is well beyond the limit is
+// not measured further.
+bool nearerThanArc(const TQN_Path &arc, TPointD p, double limit) {
+  const TPointD c = wide(arc.Center());
+  const double offCircle = std::fabs(std::hypot(p.X - c.X, p.Y - c.Y) - double(arc.Width()));
+  if (offCircle > limit + 1e-9 * (1.0 + std::fabs(limit) + offCircle)) return false;
+  return distanceToPiece(arc, p) < limit;
+}
+
 }  // namespace
 
-TChainDistance::TChainDistance(const std::vector<const TQN_Path *> &pieces, bool closed, double cell) {
-  std::vector<TRectF> boxes;
+TChainDistance::TChainDistance(const std::vector<const TQN_Path *> &pieces, bool closed, double reach)
+    : reach_(reach) {
+  std::vector<TBox> boxes;
   // The items from `first` on as one run.
   const auto addRun = [&](std::size_t first) {
     TRun run{first, items_.size(), std::numeric_limits<double>::infinity(),
@@ -55,7 +66,7 @@ TChainDistance::TChainDistance(const std::vector<const TQN_Path *> &pieces, bool
       }
     }
     runs_.push_back(run);
-    boxes.push_back(boxOf(run.MinX, run.MinY, run.MaxX, run.MaxY));
+    boxes.push_back(TBox{run.MinX, run.MinY, run.MaxX, run.MaxY}.grown(reach_ + 1e-6));
   };
   const std::size_t n = pieces.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -92,38 +103,42 @@ TChainDistance::TChainDistance(const std::vector<const TQN_Path *> &pieces, bool
       items_.back().Slack = std::max(items_.back().Slack, gapAfter);
     }
   }
-  // A few runs are each looked at; many through a grid.
+  // A few runs are each looked at; many through a grid, which finds those a point comes
+  // within the reach of among the runs listed under its cell.
   few_ = boxes.size() <= 32;
-  if (few_) {
-    for (std::size_t i = 0; i < boxes.size(); ++i) all_.push_back(int(i));
-    return;
+  if (!few_) grid_ = TBoxGrid(boxes, reach_ / 2.0);
+}
+
+bool TChainDistance::nearerThanRun(const TRun &run, TPointD p, double atLeast, double allowance,
+                                   double curveAllowance, double slack) const {
+  const TItem &head = items_[run.First];
+  const double limit = atLeast - (head.Curve ? curveAllowance : allowance);
+  // A run of straight pieces whose box lies further off than the limit comes no nearer.
+  const double gapX = std::max({0.0, run.MinX - p.X, p.X - run.MaxX});
+  const double gapY = std::max({0.0, run.MinY - p.Y, p.Y - run.MaxY});
+  if (!head.Arc && gapX * gapX + gapY * gapY > (limit + slack) * (limit + slack)) return false;
+  for (std::size_t i = run.First; i < run.End; ++i) {
+    const TItem &item = items_[i];
+    const double nearer = limit - item.Slack;
+    if (item.Arc ? nearerThanArc(*item.Arc, p, nearer) : nearerThanSegment(p, item.A, item.B, nearer)) return true;
   }
-  grid_.Clear(float(std::max(double(TRectGrid::chooseCellSize(boxes)), cell)));
-  for (std::size_t i = 0; i < boxes.size(); ++i) grid_.insert(int(i), boxes[i]);
+  return false;
 }
 
 bool TChainDistance::keeps(TPointD p, double atLeast, double allowance, double curveAllowance) const {
   const double reach = atLeast - std::min(allowance, curveAllowance);
-  if (!few_) grid_.query(boxOf(p.X - reach, p.Y - reach, p.X + reach, p.Y + reach), 0.0f, found_);
-  const std::vector<int> &found = few_ ? all_ : found_;
   // Far above the rounding of the pieces' points, far below any limit that matters.
   const double slack = 1e-9 * (1.0 + std::fabs(p.X) + std::fabs(p.Y));
-  for (const int r : found) {
-    const TRun &run = runs_[std::size_t(r)];
-    const TItem &head = items_[run.First];
-    const double limit = atLeast - (head.Curve ? curveAllowance : allowance);
-    // A run of straight pieces whose box lies further off than the limit comes no nearer.
-    const double gapX = std::max({0.0, run.MinX - p.X, p.X - run.MaxX});
-    const double gapY = std::max({0.0, run.MinY - p.Y, p.Y - run.MaxY});
-    if (!head.Arc && gapX * gapX + gapY * gapY > (limit + slack) * (limit + slack)) continue;
-    for (std::size_t i = run.First; i < run.End; ++i) {
-      const TItem &item = items_[i];
-      const double nearer = limit - item.Slack;
-      if (item.Arc ? distanceToPiece(*item.Arc, p) < nearer : nearerThanSegment(p, item.A, item.B, nearer))
-        return false;
-    }
+  bool nearer = false;
+  const auto look = [&](int r) {
+    if (!nearer) nearer = nearerThanRun(runs_[std::size_t(r)], p, atLeast, allowance, curveAllowance, slack);
+  };
+  if (few_ || !(reach <= reach_) || !std::isfinite(p.X) || !std::isfinite(p.Y)) {
+    for (std::size_t r = 0; r < runs_.size() && !nearer; ++r) look(int(r));
+  } else {
+    grid_.forEachNear(TBox::of(p, p), look);
   }
-  return true;
+  return !nearer;
 }
 
 }  // namespace quillon::offset_measure

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/spatial_index.h"
 #include "platform/geometry.h"
+#include "tools/offset_elements.h"
 
 namespace quillon {
 
@@ -14,7 +14,9 @@ namespace offset_measure {
 
 // The chain in a grid of boxes: its lines, its arcs, and its curves as straight pieces
 // (sagging at most 0.001 mm), listed by runs of up to eight of a curve's pieces: how near
-// a point comes to it.
+// a point comes to it. Each run is listed under the cells its box covers grown by the
+// reach the builder asks about, so that a point is measured against the runs of its own
+// cell alone.
 //
 // Pieces of a chain may meet a hair apart (their ends as drawn, rounded). The copy of a
 // piece keeps the distance from its own end, and comes nearer the neighbour's end by up to
@@ -22,8 +24,9 @@ namespace offset_measure {
 // allowed as much nearer as the gaps at its ends.
 class TChainDistance {
  public:
-  // `closed`: the last piece meets the first; `cell`: the smallest cell of its grid.
-  TChainDistance(const std::vector<const TQN_Path *> &pieces, bool closed, double cell);
+  // `closed`: the last piece meets the first; `reach`: how far from a point `keeps` looks
+  // at most (farther, it looks at every run).
+  TChainDistance(const std::vector<const TQN_Path *> &pieces, bool closed, double reach);
 
   // Whether p lies at least `atLeast` from every piece: from lines and arcs within
   // `allowance`, from curves within `curveAllowance` (and each within the gaps at its ends).
@@ -44,10 +47,12 @@ class TChainDistance {
   static constexpr std::size_t kRun = 8;
   std::vector<TItem> items_;
   std::vector<TRun> runs_;
-  TRectGrid grid_;
-  mutable std::vector<int> found_;
-  bool few_ = false;
-  std::vector<int> all_;  // every run, where they are few
+  double reach_ = 0.0;
+  offset_elements::TBoxGrid grid_;  // the runs' boxes grown by reach_
+  bool few_ = false;                // few runs: each is looked at
+  // Whether p lies nearer run r than it keeps (see keeps).
+  bool nearerThanRun(const TRun &run, TPointD p, double atLeast, double allowance, double curveAllowance,
+                     double slack) const;
 };
 
 }  // namespace offset_measure

@@ -37,9 +37,19 @@ double timeNear(const TElement &el, TPointD p) {
     const double turn = wrapPi(angleOf(p - el.C) - (el.A0 + el.Sweep / 2.0)) / el.Sweep;
     return std::clamp(0.5 + turn, 0.0, 1.0);
   }
+  // The first of the nearest (by the distance itself, worked out only for the points whose
+  // square of the distance comes within a billionth of the least: no other can be nearest).
+  TPointD off[65];
+  double least = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= 64; ++i) {
+    off[i] = el.at(i / 64.0) - p;
+    least = std::min(least, off[i].X * off[i].X + off[i].Y * off[i].Y);
+  }
+  const double within = least * (1.0 + 1e-9) + 1e-300;
   double best = 0.0, bestGap = std::numeric_limits<double>::infinity();
   for (int i = 0; i <= 64; ++i) {
-    const double gap = dist(el.at(i / 64.0), p);
+    if (!(off[i].X * off[i].X + off[i].Y * off[i].Y <= within)) continue;
+    const double gap = norm(off[i]);
     if (gap < bestGap) bestGap = gap, best = i / 64.0;
   }
   return best;
@@ -114,6 +124,55 @@ void flatten(const TElement &el, int id, std::vector<TFlat> &out) {
     out.push_back({id, i, n - 1, double(i) / n, u1, prev, next});
     prev = next;
   }
+}
+
+TBoxGrid::TBoxGrid(const std::vector<TBox> &boxes, double cell) {
+  bool any = false;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const TBox &b = boxes[i];
+    if (!b.finite()) {
+      everywhere_.push_back(int(i));
+      continue;
+    }
+    x0_ = any ? std::min(x0_, b.MinX) : b.MinX;
+    y0_ = any ? std::min(y0_, b.MinY) : b.MinY;
+    x1_ = any ? std::max(x1_, b.MaxX) : b.MaxX;
+    y1_ = any ? std::max(y1_, b.MaxY) : b.MaxY;
+    any = true;
+  }
+  if (!any) return;
+  const double w = x1_ - x0_, h = y1_ - y0_, cells = std::max(4096.0, 16.0 * double(boxes.size()));
+  cell_ = std::max({cell, 1e-6, std::sqrt(w * h / cells), (w + h) / cells});
+  nx_ = int(w / cell_) + 1;
+  ny_ = int(h / cell_) + 1;
+  start_.assign(std::size_t(nx_) * std::size_t(ny_) + 1, 0);
+  // Each box's cells (none where it is listed as near everything: a box over very many
+  // cells, so that a few large ones cannot make the grid large).
+  struct TCells {
+    int X0, Y0, X1, Y1;
+  };
+  std::vector<TCells> cellsOf(boxes.size(), {0, 0, -1, -1});
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const TBox &b = boxes[i];
+    if (!b.finite()) continue;
+    const TCells c{column(b.MinX), row(b.MinY), column(b.MaxX), row(b.MaxY)};
+    if (double(c.X1 - c.X0 + 1) * double(c.Y1 - c.Y0 + 1) > kMaxCellsPerBox) everywhere_.push_back(int(i));
+    else cellsOf[i] = c;
+  }
+  std::sort(everywhere_.begin(), everywhere_.end());
+  // Each box counted under its cells, the counts summed into where each cell's list ends,
+  // then each box put in before that end: from the last box back, so that each cell lists
+  // its boxes in ascending order.
+  const auto eachCell = [&](const TCells &c, auto &&f) {
+    for (int cy = c.Y0; cy <= c.Y1; ++cy)
+      for (int cx = c.X0; cx <= c.X1; ++cx) f(std::size_t(cy) * std::size_t(nx_) + std::size_t(cx));
+  };
+  for (const TCells &c : cellsOf) eachCell(c, [&](std::size_t cell) { ++start_[cell + 1]; });
+  for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+  items_.resize(std::size_t(start_.back()));
+  std::vector<int> fill(start_.begin() + 1, start_.end());
+  for (std::size_t i = boxes.size(); i-- > 0;)
+    eachCell(cellsOf[i], [&](std::size_t cell) { items_[std::size_t(--fill[cell])] = int(i); });
 }
 
 TSettled settle(const TElement &A, const TElement &B, double &u, double &v, double reach) {

@@ -2,7 +2,9 @@
 // The pieces an offset chain's raw copy is made of, in doubles: lines, arcs and cubics with
 // a time from 0 to 1, the parts and points of them the builder asks for, their flattening
 // into straight pieces and where two of them cross.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -158,6 +160,67 @@ struct TFlat {
 };
 
 void flatten(const TElement &el, int id, std::vector<TFlat> &out);
+
+// A box in doubles, from its least to its greatest coordinates.
+struct TBox {
+  double MinX = 0.0, MinY = 0.0, MaxX = 0.0, MaxY = 0.0;
+
+  static TBox of(TPointD a, TPointD b) {
+    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+  }
+  bool finite() const {
+    return std::isfinite(MinX) && std::isfinite(MinY) && std::isfinite(MaxX) && std::isfinite(MaxY);
+  }
+  TBox grown(double by) const { return {MinX - by, MinY - by, MaxX + by, MaxY + by}; }
+  bool meets(const TBox &b) const { return b.MinX <= MaxX && MinX <= b.MaxX && b.MinY <= MaxY && MinY <= b.MaxY; }
+};
+
+// Boxes listed all at once in a grid of square cells, each under every cell it covers, the
+// cells' lists one after another: for many queries of a set of boxes that does not change
+// (TRectGrid takes shapes as they come and go, and sorts its listings as it is queried). A
+// box with a coordinate that is not a finite number, or over very many cells, is listed as
+// near everything.
+class TBoxGrid {
+ public:
+  TBoxGrid() = default;
+  // Cells of side `cell` at least, larger where the boxes spread over more than about 16
+  // cells a box.
+  TBoxGrid(const std::vector<TBox> &boxes, double cell);
+  // Calls visit(item) for each box listed under a cell that the finite box r covers (once
+  // for each such cell) and each box listed as near everything.
+  template <class Visit>
+  void forEachNear(const TBox &r, Visit &&visit) const {
+    // The boxes near everything, then each cell's in turn (visit is called in one place).
+    const bool cells = !start_.empty() && r.MaxX >= x0_ && r.MaxY >= y0_ && r.MinX <= x1_ && r.MinY <= y1_;
+    const int cx0 = cells ? column(r.MinX) : 0, cx1 = cells ? column(r.MaxX) : 0;
+    const int cy0 = cells ? row(r.MinY) : 0, cy1 = cells ? row(r.MaxY) : 0;
+    const int *at = everywhere_.data(), *end = at + everywhere_.size();
+    for (int cx = cx0 - 1, cy = cy0;;) {
+      for (; at != end; ++at) visit(*at);
+      if (!cells) return;
+      if (++cx > cx1) {
+        cx = cx0;
+        if (++cy > cy1) return;
+      }
+      const std::size_t cell = std::size_t(cy) * std::size_t(nx_) + std::size_t(cx);
+      at = items_.data() + start_[cell];
+      end = items_.data() + start_[cell + 1];
+    }
+  }
+
+ private:
+  // The column and row of a finite coordinate, those beyond the grid in its first or last
+  // (clamped first, so that a cast rounds down).
+  int column(double x) const { return int(std::clamp((x - x0_) / cell_, 0.0, double(nx_ - 1))); }
+  int row(double y) const { return int(std::clamp((y - y0_) / cell_, 0.0, double(ny_ - 1))); }
+
+  static constexpr double kMaxCellsPerBox = 4096.0;
+  double x0_ = 0.0, y0_ = 0.0, x1_ = 0.0, y1_ = 0.0, cell_ = 1.0;
+  int nx_ = 0, ny_ = 0;
+  std::vector<int> start_;  // for each cell, where its items start in items_; then the end
+  std::vector<int> items_;
+  std::vector<int> everywhere_;
+};
 
 // Newton's steps from the times u on A and v on B to where the elements themselves cross.
 // Unsettled where they leave the pieces' neighbourhood or do not settle; beyond where the

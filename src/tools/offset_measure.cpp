@@ -49,17 +49,21 @@ TPointD piecePointAt(const TQN_Path &s, double u) {
 
 // The time of the cubic's point nearest to p: the nearest of 24 equal steps of time,
 // then a golden-section search between that step's neighbours.
-double nearestCubicTime(const TCubicBezier &c, TPointD p) {
-  const TPointD p0 = wide(c.P0), p1 = wide(c.P1), p2 = wide(c.P2), p3 = wide(c.P3);
-  const auto away = [&](double t) {
-    const TPointD q = cubicPointAt(p0, p1, p2, p3, t);
-    return (q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y);
-  };
-  constexpr int kSteps = 24;
+double nearestCubicTime(const TCubicBezier &c, TPointD p) { return TNearestCubicTime(c)(p); }
+
+TNearestCubicTime::TNearestCubicTime(const TCubicBezier &c)
+    : p0_(wide(c.P0)), p1_(wide(c.P1)), p2_(wide(c.P2)), p3_(wide(c.P3)) {
+  for (int i = 0; i <= kSteps; ++i) steps_[i] = cubicPointAt(p0_, p1_, p2_, p3_, double(i) / kSteps);
+}
+
+double TNearestCubicTime::operator()(TPointD p) const {
+  const TPointD p0 = p0_, p1 = p1_, p2 = p2_, p3 = p3_;
+  const auto awayFrom = [&](TPointD q) { return (q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y); };
+  const auto away = [&](double t) { return awayFrom(cubicPointAt(p0, p1, p2, p3, t)); };
   int best = 0;
-  double bestAway = away(0.0);
+  double bestAway = awayFrom(steps_[0]);
   for (int i = 1; i <= kSteps; ++i)
-    if (const double a = away(double(i) / kSteps); a < bestAway) {
+    if (const double a = awayFrom(steps_[i]); a < bestAway) {
       best = i;
       bestAway = a;
     }

@@ -32,6 +32,18 @@ TCubicBezier cubicOf(const TQN_Path &s);
 TPointD piecePointAt(const TQN_Path &s, double u);
 // The time of the cubic's point nearest to p.
 double nearestCubicTime(const TCubicBezier &c, TPointD p);
+// The same for many points of one cubic: its points at the equal steps of time that the
+// search starts from are worked out once.
+class TNearestCubicTime {
+ public:
+  explicit TNearestCubicTime(const TCubicBezier &c);
+  double operator()(TPointD p) const;
+
+ private:
+  static constexpr int kSteps = 24;
+  TPointD p0_, p1_, p2_, p3_;
+  TPointD steps_[kSteps + 1];
+};
 // How far p lies from the piece (a line, an arc of its Width as radius, or a Bezier).
 double distanceToPiece(const TQN_Path &piece, TPointD p);
 

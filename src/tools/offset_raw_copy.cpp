@@ -110,17 +110,23 @@ std::optional<std::pair<double, double>> touchOf(const TElement &A, double u0, d
 // crossing and every stretch hundreds of times.
 std::vector<int> twinsOf(const std::vector<TElement> &els) {
   std::vector<int> order(els.size()), twin(els.size(), -1);
-  for (std::size_t i = 0; i < els.size(); ++i) order[i] = int(i);
-  const auto key = [&](int i) {
-    const TElement &e = els[std::size_t(i)];
-    const TPointD a = e.start(), z = e.end();
-    return std::tuple(int(e.Kind), a.X, a.Y, z.X, z.Y, i);
+  // Each element's kind and ends (worked out once), and its index.
+  std::vector<std::tuple<int, double, double, double, double, int>> keys(els.size());
+  for (std::size_t i = 0; i < els.size(); ++i) {
+    const TPointD a = els[i].start(), z = els[i].end();
+    keys[i] = std::tuple(int(els[i].Kind), a.X, a.Y, z.X, z.Y, int(i));
+  }
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t k = 0; k < keys.size(); ++k) order[k] = std::get<5>(keys[k]);
+  // Of one kind, from one start.
+  const auto together = [&](std::size_t f, std::size_t k) {
+    return std::get<0>(keys[f]) == std::get<0>(keys[k]) && std::get<1>(keys[f]) == std::get<1>(keys[k]) &&
+           std::get<2>(keys[f]) == std::get<2>(keys[k]);
   };
-  std::sort(order.begin(), order.end(), [&](int i, int j) { return key(i) < key(j); });
   for (std::size_t k = 1; k < order.size(); ++k)
     for (std::size_t f = k; f-- > 0;) {
+      if (!together(f, k)) break;
       const TElement &a = els[std::size_t(order[f])], &b = els[std::size_t(order[k])];
-      if (a.Kind != b.Kind || a.start().X != b.start().X || a.start().Y != b.start().Y) break;
       if (twin[std::size_t(order[f])] < 0 && sameElement(a, b)) {
         twin[std::size_t(order[k])] = order[f];
         break;
@@ -139,36 +145,60 @@ void dropTwins(std::vector<TElement> &els) {
 
 TFlatIndex::TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> &twin,
                        const std::vector<TElement> &guards, bool closed)
-    : raw_(raw), guards_(guards), closed_(closed), grid_(1.0f) {
+    : raw_(raw), guards_(guards), closed_(closed) {
   for (std::size_t i = 0; i < raw.size(); ++i)
     if (twin[i] < 0) flatten(raw[i], int(i), flats_);
   rawFlats_ = flats_.size();
   for (std::size_t g = 0; g < guards.size(); ++g) flatten(guards[g], -1 - int(g), flats_);
-  boxes_.reserve(flats_.size());
-  for (const TFlat &f : flats_)
-    boxes_.push_back(boxOf(std::min(f.P0.X, f.P1.X), std::min(f.P0.Y, f.P1.Y), std::max(f.P0.X, f.P1.X),
-                           std::max(f.P0.Y, f.P1.Y)));
   few_ = rawFlats_ * flats_.size() <= 40000;
-  if (few_) return;
-  grid_.Clear(std::max(TRectGrid::chooseCellSize(boxes_), 2.0f));
-  for (std::size_t i = 0; i < flats_.size(); ++i) grid_.insert(int(i), boxes_[i]);
+  if (few_) {
+    boxes_.reserve(flats_.size());
+    for (const TFlat &f : flats_)
+      boxes_.push_back(boxOf(std::min(f.P0.X, f.P1.X), std::min(f.P0.Y, f.P1.Y), std::max(f.P0.X, f.P1.X),
+                             std::max(f.P0.Y, f.P1.Y)));
+    return;
+  }
+  wideBoxes_.reserve(flats_.size());
+  for (const TFlat &f : flats_) wideBoxes_.push_back(TBox::of(f.P0, f.P1));
+  grid_ = TBoxGrid(wideBoxes_, 1.0);
+  seen_.assign(flats_.size(), 0);
 }
 
-void TFlatIndex::near(std::size_t i, std::vector<int> &out) const {
-  nearBox(boxes_[i], float(2.0 * kSag) + 1e-6f, out);
+void TFlatIndex::near(std::size_t i, std::vector<int> &out, std::size_t from) const {
+  if (few_) nearBox(boxes_[i], float(2.0 * kSag) + 1e-6f, out, from);
+  else nearBox(wideBoxes_[i], 2.0 * kSag + 1e-6, out, from);
 }
 
 void TFlatIndex::nearPoint(TPointD p, double reach, std::vector<int> &out) const {
-  nearBox(boxOf(p.X, p.Y, p.X, p.Y), float(reach) + 1e-6f, out);
+  if (few_) nearBox(boxOf(p.X, p.Y, p.X, p.Y), float(reach) + 1e-6f, out, 0);
+  else nearBox(TBox::of(p, p), reach + 1e-6, out, 0);
 }
 
-void TFlatIndex::nearBox(const TRectF &a, float reach, std::vector<int> &out) const {
-  if (!few_) {
-    grid_.query(a, reach, out);
+void TFlatIndex::nearBox(const TBox &box, double reach, std::vector<int> &out, std::size_t from) const {
+  out.clear();
+  if (++stamp_ == 0) {  // the stamp wrapped round: forget every old mark
+    std::fill(seen_.begin(), seen_.end(), 0u);
+    stamp_ = 1;
+  }
+  const TBox around = box.grown(reach + kIndexSlack);
+  if (!around.finite()) {  // near everything
+    for (std::size_t j = from; j < flats_.size(); ++j) out.push_back(int(j));
     return;
   }
+  grid_.forEachNear(around, [&](int j) {
+    if (std::size_t(j) < from) return;
+    std::uint32_t &seen = seen_[std::size_t(j)];
+    if (seen == stamp_) return;
+    seen = stamp_;
+    const TBox &b = wideBoxes_[std::size_t(j)];
+    if (!b.finite() || around.meets(b)) out.push_back(j);
+  });
+  std::sort(out.begin(), out.end());
+}
+
+void TFlatIndex::nearBox(const TRectF &a, float reach, std::vector<int> &out, std::size_t from) const {
   out.clear();
-  for (std::size_t j = 0; j < boxes_.size(); ++j) {
+  for (std::size_t j = from; j < boxes_.size(); ++j) {
     const TRectF &b = boxes_[j];
     if (b.Left <= a.Right + reach && a.Left <= b.Right + reach && b.Top <= a.Bottom + reach &&
         a.Top <= b.Bottom + reach)
@@ -255,7 +285,7 @@ TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int>
   std::vector<int> near;
   for (std::size_t i = 0; i < rawFlats; ++i) {
     const TFlat &a = fl[i];
-    flats.near(i, near);
+    flats.near(i, near, i + 1);
     for (const int jj : near) {
       const std::size_t j = std::size_t(jj);
       const TFlat &b = fl[j];

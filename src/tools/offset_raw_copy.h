@@ -11,6 +11,7 @@
 // near their ends lie.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ class TChainDistance;
 
 namespace offset_raw {
 
+using offset_elements::TBox;
+using offset_elements::TBoxGrid;
 using offset_elements::TElement;
 using offset_elements::TFlat;
 
@@ -96,7 +99,11 @@ void dropTwins(std::vector<TElement> &els);
 
 // The raw copy's elements (those that repeat none) and the guards flattened within the
 // sag: raw elements by their index, guard g as -1 - g. Few pieces are looked at pair by
-// pair, many through a grid.
+// pair (their boxes in floats), many through a grid of their boxes in doubles, where a
+// query takes in the pieces whose boxes come within kIndexSlack more than asked: a margin
+// above what a crossing, a touch or a point on a piece can lie beyond the boxes, where a
+// piece sags more than kSag (an arc of a radius of kilometres, a curve cut into its most
+// pieces) or the float boxes of the pairwise look-up round.
 class TFlatIndex {
  public:
   TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> &twin, const std::vector<TElement> &guards,
@@ -104,9 +111,9 @@ class TFlatIndex {
   const std::vector<TFlat> &flats() const { return flats_; }
   // The flat pieces of raw elements come first.
   std::size_t rawFlats() const { return rawFlats_; }
-  // The flat pieces whose boxes come within twice the sag of piece i's (where a flattened
-  // piece may pass by a crossing).
-  void near(std::size_t i, std::vector<int> &out) const;
+  // The flat pieces from `from` on whose boxes come within twice the sag of piece i's
+  // (where a flattened piece may pass by a crossing).
+  void near(std::size_t i, std::vector<int> &out, std::size_t from = 0) const;
   // The flat pieces whose boxes come within `reach` of the point.
   void nearPoint(TPointD p, double reach, std::vector<int> &out) const;
   // Whether pieces a and b follow each other along the raw copy (they share an end).
@@ -119,10 +126,18 @@ class TFlatIndex {
   bool closed_;
   std::vector<TFlat> flats_;
   std::size_t rawFlats_ = 0;
-  std::vector<TRectF> boxes_;
   bool few_ = true;
-  void nearBox(const TRectF &box, float reach, std::vector<int> &out) const;
-  TRectGrid grid_;
+  // Where the pieces are few: their boxes.
+  std::vector<TRectF> boxes_;
+  void nearBox(const TRectF &box, float reach, std::vector<int> &out, std::size_t from) const;
+  // Where they are many: their boxes in doubles, in a grid, and for each piece the query
+  // that last took it in.
+  static constexpr double kIndexSlack = 0.05;
+  void nearBox(const TBox &box, double reach, std::vector<int> &out, std::size_t from) const;
+  std::vector<TBox> wideBoxes_;
+  TBoxGrid grid_;
+  mutable std::vector<std::uint32_t> seen_;
+  mutable std::uint32_t stamp_ = 0;
 };
 
 // How two flat pieces of different elements meet: not at all, where the elements cross
