@@ -77,7 +77,9 @@ TChainDistance::TChainDistance(const std::vector<const TQN_Path *> &pieces, bool
         i + 1 < n || closed ? dist(wide(piece->EndPt()), wide(pieces[(i + 1) % n]->StartPt())) : 0.0;
     const std::size_t first = items_.size();
     if (piece->isKind(TShapeKind::Arc)) {
-      items_.push_back({{}, {}, piece, false, 0.0});
+      // Points at the distance about its ends as stored come nearer its ends as worked out
+      // by the hair between them.
+      items_.push_back({{}, {}, piece, false, arcEndsOff(*piece)});
     } else if (piece->isKind(TShapeKind::Bezier)) {
       const TPointD q0 = wide(piece->StartPt()), q1 = wide(piece->BezierCp1()), q2 = wide(piece->BezierCp2()),
                     q3 = wide(piece->EndPt());

@@ -37,7 +37,8 @@ class TChainDistance {
     TPointD A, B;               // a segment
     const TQN_Path *Arc;        // or an arc
     bool Curve;                 // the segment is a piece of a curve
-    double Slack;               // how far its piece's ends lie from its neighbours'
+    double Slack;               // how far its piece's ends lie from its neighbours' (and an arc's
+                                // ends as stored from those its circle gives)
   };
   // Items First .. End - 1 (of one piece, all of one kind) and the box about them.
   struct TRun {

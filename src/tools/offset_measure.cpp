@@ -91,6 +91,15 @@ double TNearestCubicTime::operator()(TPointD p) const {
 }
 
 // How far p lies from the piece (a line, an arc of its Width as radius, or a Bezier).
+double arcEndsOff(const TQN_Path &arc) {
+  const TPointD c = wide(arc.Center()), from = wide(arc.StartPt()), to = wide(arc.EndPt());
+  const double r = arc.Width(), start = std::atan2(from.Y - c.Y, from.X - c.X);
+  const double end = start + double(arc.SweepAngle()) / kRadToDeg;
+  const TPointD a{c.X + r * std::cos(start), c.Y + r * std::sin(start)};
+  const TPointD b{c.X + r * std::cos(end), c.Y + r * std::sin(end)};
+  return std::max(std::hypot(from.X - a.X, from.Y - a.Y), std::hypot(to.X - b.X, to.Y - b.Y));
+}
+
 double distanceToPiece(const TQN_Path &piece, TPointD p) {
   if (piece.isKind(TShapeKind::Arc)) {
     const TPointD c = wide(piece.Center());

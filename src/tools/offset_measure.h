@@ -47,6 +47,11 @@ class TNearestCubicTime {
 // How far p lies from the piece (a line, an arc of its Width as radius, or a Bezier).
 double distanceToPiece(const TQN_Path &piece, TPointD p);
 
+// How far an arc's ends, as its centre, radius and sweep give them (as distanceToPiece
+// reads it), lie from its end points as stored: floats a few hundred millimetres from the
+// origin part them by a few hundred-thousandths of a millimetre.
+double arcEndsOff(const TQN_Path &arc);
+
 // How far p lies from the segment a-b.
 double distanceToSegment(TPointD p, TPointD a, TPointD b);
 

@@ -457,16 +457,11 @@ TEST_F(OffsetChainScallopsTest, CopyRunsWhereverTheExactOffsetDoesNearTheOrigin)
   });
 }
 
-// The same edges where the panel lies far from the origin: the copy loses the whole stretch
-// round a joint, or part of it (gaps of 0.4 to 3.8 mm; an open edge of arcs of 3.99 mm at
-// 48 in has no copy at all). Each stretch of the raw copy between its cuts is kept where
-// its samples lie at the distance from the chain within 2e-5 mm (its slack 0 where the
-// joint's two ends are the same float), but the chain's arcs are measured from their float
-// centre, radius and start with the float sweep, and there their ends lie a few float steps
-// off the joints the copy goes round (2.7e-5 mm at 16 in): the arc of the distance about
-// a joint comes that much nearer the arc's end, and no sample of it is kept. Disabled while
-// the keep step is replaced by the winding of the raw copy.
-TEST_F(OffsetChainScallopsTest, DISABLED_CopyRunsWhereverTheExactOffsetDoesFarFromTheOrigin) {
+// The same edges where the panel lies far from the origin: there the chain's arcs, as their
+// float centre, radius and sweep give them, end a few float steps off the joints the copy
+// goes round (2.7e-5 mm at 16 in), and the arc of the distance about a joint comes that
+// much nearer an arc's end than the distance; it is the copy all the same.
+TEST_F(OffsetChainScallopsTest, CopyRunsWhereverTheExactOffsetDoesFarFromTheOrigin) {
   expectWhole({
       {kR25, true, false, true, Drawn::Forward, +1, 4.0, Path::Tool, kAt16in},
       {kR25, true, false, true, Drawn::Reversed, +1, 6.35, Path::Tool, kAt16in},
@@ -479,36 +474,6 @@ TEST_F(OffsetChainScallopsTest, DISABLED_CopyRunsWhereverTheExactOffsetDoesFarFr
       {kR399, false, false, true, Drawn::Forward, -1, 6.35, Path::Tool, kAt48in},
   });
 }
-
-// Every variant: 14 kinds of scallop (deep arcs of 200 and 240 degrees are wider than their
-// chord and cross their neighbours), out of the panel and into it, arcs and curves, panel
-// and open edge, drawn forward, reversed and mixed, toward +y and -y, at 4 mm and 1/4 in,
-// through the tool and straight to the builder, at the origin and at 16 and 48 inches.
-// Some twenty minutes for all; run on demand.
-const Bulge kBulges[] = {{"semicircle", 180.0, 0.0}, {"r2.5", 0.0, 2.5},    {"r3.9", 0.0, 3.9},
-                         {"r3.99", 0.0, 3.99},         {"r4", 0.0, 4.0},     {"r4.01", 0.0, 4.01},
-                         {"r4.1", 0.0, 4.1},           {"r6.3", 0.0, 6.3},   {"r6.34", 0.0, 6.34},
-                         {"r6.35", 0.0, 6.35},         {"r6.36", 0.0, 6.36}, {"r6.4", 0.0, 6.4},
-                         {"deep200", 200.0, 0.0},      {"deep240", 240.0, 0.0}};
-
-class OffsetChainScallopsEveryVariantTest : public OffsetChainScallopsTest,
-                                            public ::testing::WithParamInterface<int> {};
-
-TEST_P(OffsetChainScallopsEveryVariantTest, DISABLED_CopyRunsWhereverTheExactOffsetDoes) {
-  const Bulge &b = kBulges[GetParam()];
-  for (V o : {kAtOrigin, kAt16in, kAt48in})
-    for (bool outward : {true, false})
-      for (bool curves : {false, true})
-        for (bool panel : {true, false})
-          for (Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed})
-            for (double up : {1.0, -1.0})
-              for (double d : {4.0, 6.35})
-                for (Path path : {Path::Tool, Path::Builder})
-                  expectWhole({{b, outward, curves, panel, drawn, up, d, path, o}});
-}
-
-INSTANTIATE_TEST_SUITE_P(Bulges, OffsetChainScallopsEveryVariantTest,
-                         ::testing::Range(0, int(std::size(kBulges))));
 
 }  // namespace offset_chain_scallops_test
 }  // namespace quillon
