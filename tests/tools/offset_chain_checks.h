@@ -619,6 +619,23 @@ inline std::string slivers(const std::vector<TQN_Path *> &copies) {
   return out.str();
 }
 
+// A copy's shape as points along it: a line's ends, an arc every quarter degree, a curve at
+// 512 times.
+inline std::vector<V> polylineOf(const TQN_Path &s) {
+  if (s.isKind(TShapeKind::Line)) return {of(s.StartPt()), of(s.EndPt())};
+  std::vector<V> pts;
+  if (s.isKind(TShapeKind::Arc)) {
+    const V c = of(s.Center());
+    const double a = angleOf(of(s.StartPt()) - c);
+    const int n = std::max(8, int(std::ceil(std::fabs(s.SweepAngle()) * 4)));
+    for (int i = 0; i <= n; ++i) pts.push_back(c + heading(a + s.SweepAngle() * i / n) * s.Width());
+    return pts;
+  }
+  const TCubicBezier b{s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()};
+  for (int i = 0; i <= 512; ++i) pts.push_back(of(bezierPointAt(b, i / 512.0)));
+  return pts;
+}
+
 // The copy's shapes as the pieces of a chain, in the order made.
 inline Chain chainOfCopies(const std::vector<TQN_Path *> &copies) {
   Chain out{"copy", {}, false};

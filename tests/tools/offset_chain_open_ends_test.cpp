@@ -32,23 +32,6 @@ constexpr double kReach = 0.012;
 constexpr double kGap = 0.02;
 constexpr double kOff = 0.01;
 
-// A copy's shape as points along it: a line's ends, an arc every quarter degree, a curve at
-// 512 times.
-std::vector<V> polylineOf(const TQN_Path &s) {
-  if (s.isKind(TShapeKind::Line)) return {of(s.StartPt()), of(s.EndPt())};
-  std::vector<V> pts;
-  if (s.isKind(TShapeKind::Arc)) {
-    const V c = of(s.Center());
-    const double a = angleOf(of(s.StartPt()) - c);
-    const int n = std::max(8, int(std::ceil(std::fabs(s.SweepAngle()) * 4)));
-    for (int i = 0; i <= n; ++i) pts.push_back(c + heading(a + s.SweepAngle() * i / n) * s.Width());
-    return pts;
-  }
-  const TCubicBezier b{s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()};
-  for (int i = 0; i <= 512; ++i) pts.push_back(of(bezierPointAt(b, i / 512.0)));
-  return pts;
-}
-
 // The exact offset on the side (+1 left, -1 right) as polylines of points: each piece's
 // parallel at the signed distance, and about each corner whose outer side is the side the
 // circle of the distance from the one piece's offset end to the next one's offset start;

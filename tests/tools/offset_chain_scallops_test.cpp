@@ -236,23 +236,6 @@ struct Wedges {
   }
 };
 
-// A copy's shape as points along it: a line's ends, an arc every quarter degree, a curve at
-// 256 times.
-std::vector<V> polylineOf(const TQN_Path &s) {
-  if (s.isKind(TShapeKind::Line)) return {of(s.StartPt()), of(s.EndPt())};
-  std::vector<V> pts;
-  if (s.isKind(TShapeKind::Arc)) {
-    const V c = of(s.Center());
-    const double a = angleOf(of(s.StartPt()) - c);
-    const int n = std::max(8, int(std::ceil(std::fabs(s.SweepAngle()) * 4)));
-    for (int i = 0; i <= n; ++i) pts.push_back(c + heading(a + s.SweepAngle() * i / n) * s.Width());
-    return pts;
-  }
-  const TCubicBezier b{s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()};
-  for (int i = 0; i <= 256; ++i) pts.push_back(of(bezierPointAt(b, i / 256.0)));
-  return pts;
-}
-
 // The gaps of a copy: stretches of the exact offset that no shape comes near, their
 // number, total and extreme lengths, where the longest starts, and how much exact offset
 // the copy owes in all.
