@@ -39,6 +39,9 @@ constexpr double kSpeck = 1e-4;
 // Copies that overlap by no more than this at a joint are cut back to meet without
 // turning back on themselves.
 constexpr double kHair = 0.01;
+// How far a copy of a line or an arc may come nearer the chain than the distance and still
+// count as at it: its ends rounded to floats.
+constexpr double kRounding = 2e-5;
 
 // Whether the curve bends tighter than the signed distance sd toward the side of its copy
 // all along (at 9 times): there its exact parallel runs backward, and every point of it
@@ -54,6 +57,18 @@ bool turnsBackAllAlong(const TCubicBezier &c, double sd) {
     if (speed < 1e-12 || speed * speed * speed + sd * cross(d1, d2) >= 0.0) return false;
   }
   return true;
+}
+
+// A curve as an element, in doubles.
+TElement cubicElement(const TCubicBezier &q, int source) {
+  TElement e;
+  e.Kind = TKind::Cubic;
+  e.Q[0] = wide(q.P0);
+  e.Q[1] = wide(q.P1);
+  e.Q[2] = wide(q.P2);
+  e.Q[3] = wide(q.P3);
+  e.Source = source;
+  return e;
 }
 
 // The copy of a piece at the signed distance sd (to the left of the direction of travel as
@@ -76,15 +91,7 @@ std::optional<TElement> copyOf(const TQN_Path &piece, double sd, int source) {
   }
   if (piece.isKind(TShapeKind::Bezier)) {
     if (turnsBackAllAlong(cubicOf(piece), sd)) return std::nullopt;
-    const TCubicBezier q = OffsetBezier(cubicOf(piece), float(sd));
-    TElement e;
-    e.Kind = TKind::Cubic;
-    e.Q[0] = wide(q.P0);
-    e.Q[1] = wide(q.P1);
-    e.Q[2] = wide(q.P2);
-    e.Q[3] = wide(q.P3);
-    e.Source = source;
-    return e;
+    return cubicElement(OffsetBezier(cubicOf(piece), float(sd)), source);
   }
   return std::nullopt;
 }
@@ -633,8 +640,12 @@ TJoined joinCorners(const TChainCopies &c, const std::vector<bool> &roundCorner)
   TJoined out{c.Unjoined, std::vector<std::vector<TElement>>(m), {}, {}};
   const auto guardCircle = [&](TPointD at) { out.Guards.push_back(arcElement(at, c.D, 0.0, 2.0 * kPi, -1)); };
   if (!c.Closed) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::optional<TElement> g = copyOf(*pieces[i], -c.Sd, int(i))) out.Guards.push_back(*g);
+    // The far side's copies, of curves cut for that side's copies to stay on its exact
+    // parallel: the copy is kept up to where it crosses them, and they lie within 0.005 mm of
+    // where it enters the far side's reach however slant it crosses them.
+    std::vector<std::unique_ptr<TQN_Path>> farParts;
+    for (const TQN_Path *piece : splitCurvesForCopies(pieces, float(-c.Sd), farParts))
+      if (std::optional<TElement> g = copyOf(*piece, -c.Sd, -1)) out.Guards.push_back(*g);
     guardCircle(wide(pieces.front()->StartPt()));
     guardCircle(wide(pieces.back()->EndPt()));
   }
@@ -1080,6 +1091,52 @@ int turnOf(const std::vector<const TQN_Path *> &pieces) {
   return twiceArea > 0.0 ? 1 : -1;
 }
 
+// A line or an arc run the other way.
+TElement reversed(const TElement &el) { return el.part(1.0, 0.0); }
+
+// Which way closed paths wind round the area they bound, all taken together: +1
+// counterclockwise (their signed area, from 16 points along each element, above 0), else -1.
+int turnOfLoops(const std::vector<std::vector<TElement>> &loops) {
+  double twiceArea = 0.0;
+  for (const std::vector<TElement> &loop : loops) {
+    std::vector<TPointD> points;
+    for (const TElement &el : loop)
+      for (int k = 0; k < 16; ++k) points.push_back(el.at(k / 16.0));
+    for (std::size_t i = 0; i < points.size(); ++i) twiceArea += cross(points[i], points[(i + 1) % points.size()]);
+  }
+  return twiceArea > 0.0 ? 1 : -1;
+}
+
+// An open chain's raw copy closed by the chain: from the copy's end back along the pieces
+// it copies to where it starts (lines from the copy to the chain between), so that the
+// path winds once round the band between the chain and its copy, and round nothing beyond
+// the region at the distance. Where no piece has a copy, each arc round a convex corner is
+// closed by way of the corner.
+std::vector<std::vector<TElement>> closedByChain(const TChainCopies &c, const std::vector<TElement> &raw) {
+  const std::vector<const TQN_Path *> &pieces = c.Pieces;
+  if (c.Live.empty()) {
+    std::vector<std::vector<TElement>> fans;
+    for (const TElement &el : raw) {
+      if (fans.empty() || fans.back().front().Source != el.Source) fans.emplace_back();
+      fans.back().push_back(el);
+    }
+    for (std::vector<TElement> &fan : fans) {
+      const std::size_t j = std::size_t(fan.front().Source);
+      fan.push_back(lineElement(fan.back().end(), cornerOf(*pieces[j], *pieces[j + 1], c.D).At, -1));
+    }
+    return fans;
+  }
+  std::vector<TElement> loop = raw;
+  for (std::size_t j = c.Live.back() + 1; j-- > c.Live.front();)
+    if (pieces[j]->isKind(TShapeKind::Bezier)) {
+      const TCubicBezier q = cubicOf(*pieces[j]);
+      loop.push_back(cubicElement({q.P3, q.P2, q.P1, q.P0}, int(j)));
+    } else if (const std::optional<TElement> piece = copyOf(*pieces[j], 0.0, int(j))) {
+      loop.push_back(reversed(*piece));
+    }
+  return {loop};
+}
+
 // What steps 2 to 4 share: the pieces, whether the chain closes, the distance (unsigned
 // and signed, to the side of the copy), the limit of the joins, the chain's distance
 // measure, whether the copy is cut where it touches itself (inside a closed chain, between
@@ -1104,10 +1161,10 @@ struct TCopyJob {
 // pass: one whose legs would cut the copy off from itself, or cross the arc another corner
 // would be rounded by, is rounded, and the copy joined again. 3. The raw copy cut where it
 // crosses itself and the guards (and where asked, where it touches itself). 4. Of the
-// stretches between cuts, of a closed chain's those that bound the region the raw copy
-// winds round, once each; of an open chain's those that keep the distance from the chain,
-// with a seam of no width drawn once where it is the copy and left out where the region
-// at the distance lies on both its sides.
+// stretches between cuts, those that bound the region the raw copy winds round (an open
+// chain's closed by the chain), once each, and keep the distance from the chain; of an
+// open chain's, a seam of no width with the region on both its sides drawn once where it
+// is the copy (see drawSeamsOnce).
 std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement> &of,
                                  const std::vector<std::size_t> &ofPieces, TRawCopy &cut) {
   const TChainCopies chainCopies{job.Pieces, job.Closed, job.D, job.Sd, job.Ctx, of, ofPieces};
@@ -1121,15 +1178,23 @@ std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement
     flats.emplace(laid.Raw, laid.Twin, laid.Guards, job.Closed);
   }
   cut = cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, job.Closed, job.CutTouches);
-  if (!job.Closed) {
-    std::vector<TStretch> stretches = keptStretches(cut, job.Chain, job.D);
+  if (job.Closed) {
+    const auto atDistance = [&](const TElement &, TPointD p) { return job.Chain.keeps(p, job.D, kNearer, kNearer); };
+    std::vector<TStretch> stretches = keptByWinding(cut, TWinding(laid.Raw), job.Orientation, atDistance);
     dropRepeatedLines(cut, stretches);
-    drawSeamsOnce(cut, stretches);
     return stretches;
   }
-  std::vector<TStretch> stretches = keptByWinding(
-      cut, laid.Raw, job.Orientation, [&](TPointD p) { return job.Chain.keeps(p, job.D, kNearer, kNearer); });
+  // Copies of lines and arcs keep the distance from lines and arcs within rounding; a
+  // curve's copy strays from its exact parallel, and a crossing with it as far.
+  const auto atDistance = [&](const TElement &el, TPointD p) {
+    return job.Chain.keeps(p, job.D, el.Kind == TKind::Cubic ? kNearer : kRounding, kNearer);
+  };
+  const std::vector<std::vector<TElement>> loops = closedByChain(chainCopies, laid.Raw);
+  const int orientation = turnOfLoops(loops);
+  std::vector<TStretch> seams;
+  std::vector<TStretch> stretches = keptByWinding(cut, TWinding(loops), orientation, atDistance, &seams);
   dropRepeatedLines(cut, stretches);
+  drawSeamsOnce(cut, stretches, seams);
   return stretches;
 }
 

@@ -5,18 +5,11 @@
 #include <functional>
 #include <optional>
 
-#include "tools/offset_chain_distance.h"
-
-
 namespace quillon::offset_raw {
 
 using namespace offset_elements;
-using offset_measure::TChainDistance;
 
 namespace {
-
-// How far into a stretch its status is read beside a guard's cut.
-constexpr double kNearEnd = 0.004;
 
 // Whether two elements are the same to the last bit: copies (or joins, or guards) of
 // pieces drawn on one another, as a line pasted over and over or a stitch line gone back
@@ -352,29 +345,31 @@ std::vector<double> turningTimes(const TElement &el) {
 
 }  // namespace
 
-TWinding::TWinding(const std::vector<TElement> &loop) {
+TWinding::TWinding(const std::vector<std::vector<TElement>> &loops) {
   const auto addPiece = [&](const TElement &el, std::size_t line, double t0, double t1) {
     pieces_.push_back({line, t0, t1, el.at(t0), el.at(t1)});
   };
-  for (std::size_t i = 0; i < loop.size(); ++i) {
-    const TElement &el = loop[i];
-    elements_.push_back(el);
-    std::vector<double> times{0.0, 1.0};
-    if (el.Kind == TKind::Arc) {
-      // At each quarter of the circle the arc passes, it turns in x or in y.
-      const double a0 = el.A0, a1 = el.A0 + el.Sweep, lo = std::min(a0, a1), hi = std::max(a0, a1);
-      for (double q = std::ceil(lo / (kPi / 2.0)) * (kPi / 2.0); q < hi; q += kPi / 2.0)
-        if (q > lo) times.push_back((q - a0) / el.Sweep);
-      std::sort(times.begin(), times.end());
-    } else if (el.Kind == TKind::Cubic) {
-      times = turningTimes(el);
-    }
-    for (std::size_t k = 0; k + 1 < times.size(); ++k) addPiece(el, elements_.size() - 1, times[k], times[k + 1]);
-    // Where an element ends apart from where the next starts, a line between.
-    const TPointD from = el.end(), to = loop[(i + 1) % loop.size()].start();
-    if (from.X != to.X || from.Y != to.Y) {
-      elements_.push_back(lineElement(from, to, -1));
-      addPiece(elements_.back(), elements_.size() - 1, 0.0, 1.0);
+  for (const std::vector<TElement> &loop : loops) {
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const TElement &el = loop[i];
+      elements_.push_back(el);
+      std::vector<double> times{0.0, 1.0};
+      if (el.Kind == TKind::Arc) {
+        // At each quarter of the circle the arc passes, it turns in x or in y.
+        const double a0 = el.A0, a1 = el.A0 + el.Sweep, lo = std::min(a0, a1), hi = std::max(a0, a1);
+        for (double q = std::ceil(lo / (kPi / 2.0)) * (kPi / 2.0); q < hi; q += kPi / 2.0)
+          if (q > lo) times.push_back((q - a0) / el.Sweep);
+        std::sort(times.begin(), times.end());
+      } else if (el.Kind == TKind::Cubic) {
+        times = turningTimes(el);
+      }
+      for (std::size_t k = 0; k + 1 < times.size(); ++k) addPiece(el, elements_.size() - 1, times[k], times[k + 1]);
+      // Where an element ends apart from where the next starts, a line between.
+      const TPointD from = el.end(), to = loop[(i + 1) % loop.size()].start();
+      if (from.X != to.X || from.Y != to.Y) {
+        elements_.push_back(lineElement(from, to, -1));
+        addPiece(elements_.back(), elements_.size() - 1, 0.0, 1.0);
+      }
     }
   }
   if (pieces_.empty()) return;
@@ -384,19 +379,36 @@ TWinding::TWinding(const std::vector<TElement> &loop) {
     top_ = std::min({top_, pc.A.Y, pc.B.Y});
     bottom_ = std::max({bottom_, pc.A.Y, pc.B.Y});
   }
-  const std::size_t bands = std::max<std::size_t>(1, 2 * pieces_.size());
-  bandHeight_ = std::max((bottom_ - top_) / double(bands), 1e-9);
-  bands_.assign(bands, {});
+  // Twice as many bands as pieces, fewer where the pieces are tall (a zigzag's lines each
+  // span most of the height, and a band more would hold each of them once more): the
+  // pieces' heights summed, as bands' worth, stay within four times the pieces.
+  const double height = bottom_ - top_;
+  double spans = 0.0;
+  for (const TPiece &pc : pieces_) spans += height > 0.0 ? std::fabs(pc.B.Y - pc.A.Y) / height : 1.0;
+  const double n = double(pieces_.size());
+  const std::size_t bands = std::size_t(std::clamp(std::min(2.0 * n, 4.0 * n / std::max(spans, 1e-9)), 1.0, 2.0 * n));
+  bandHeight_ = std::max(height / double(bands), 1e-9);
+  // Each band's pieces, one after another in `inBands_` (counted first, then laid in).
+  bandStart_.assign(bands + 1, 0);
+  const auto span = [&](const TPiece &pc) {
+    return std::pair(band(std::min(pc.A.Y, pc.B.Y)), band(std::max(pc.A.Y, pc.B.Y)));
+  };
+  for (const TPiece &pc : pieces_) {
+    const auto [first, last] = span(pc);
+    for (std::size_t b = first; b <= last; ++b) ++bandStart_[b + 1];
+  }
+  for (std::size_t b = 0; b < bands; ++b) bandStart_[b + 1] += bandStart_[b];
+  inBands_.resize(bandStart_[bands]);
+  std::vector<std::size_t> fill(bandStart_.begin(), bandStart_.end() - 1);
   for (std::size_t k = 0; k < pieces_.size(); ++k) {
-    const TPiece &pc = pieces_[k];
-    const std::size_t first = band(std::min(pc.A.Y, pc.B.Y)), last = band(std::max(pc.A.Y, pc.B.Y));
-    for (std::size_t b = first; b <= last; ++b) bands_[b].push_back(k);
+    const auto [first, last] = span(pieces_[k]);
+    for (std::size_t b = first; b <= last; ++b) inBands_[fill[b]++] = k;
   }
 }
 
 std::size_t TWinding::band(double y) const {
   const double at = std::floor((y - top_) / bandHeight_);
-  return std::size_t(std::clamp(at, 0.0, double(bands_.size() - 1)));
+  return std::size_t(std::clamp(at, 0.0, double(bandStart_.size() - 2)));
 }
 
 int TWinding::about(TPointD p) const {
@@ -407,7 +419,9 @@ int TWinding::about(TPointD p) const {
   // ray counts once); it runs one way in x and in y, so that where it spans p's x its
   // crossing is found by halving its times.
   int winding = 0;
-  for (const std::size_t k : bands_[band(p.Y)]) {
+  const std::size_t b = band(p.Y);
+  for (std::size_t i = bandStart_[b]; i < bandStart_[b + 1]; ++i) {
+    const std::size_t k = inBands_[i];
     const TPiece &pc = pieces_[k];
     if ((pc.A.Y <= p.Y) == (pc.B.Y <= p.Y)) continue;
     double x;
@@ -456,29 +470,69 @@ bool liesOn(const TRawCopy &raw, const TStretch &s, const TStretch &t, bool back
 
 }  // namespace
 
-std::vector<TStretch> keptByWinding(const TRawCopy &raw, const std::vector<TElement> &loop, int orientation,
-                                    const std::function<bool(TPointD)> &atDistance) {
-  // Each stretch in order along the raw copy, and whether it bounds the region (1) or not (0).
-  const TWinding winding(loop);
+std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding, int orientation,
+                                    const std::function<bool(const TElement &, TPointD)> &atDistance,
+                                    std::vector<TStretch> *seams) {
+  // Each stretch in order along the raw copy, and whether it bounds the region (1), lies
+  // at the distance with the region on both its sides (2) or neither (0).
   std::vector<TStretch> all;
   std::vector<int> side;
   for (int id = 0; id < int(raw.Elements.size()); ++id) {
     if (raw.Twin[std::size_t(id)] >= 0) continue;
     const TElement &el = raw.Elements[std::size_t(id)];
     const std::vector<TCut> &at = raw.Cuts[std::size_t(id)];
-    for (std::size_t c = 0; c + 1 < at.size(); ++c) {
-      const double u0 = at[c].U, u1 = at[c + 1].U, mid = (u0 + u1) / 2.0;
+    // A stretch read where the distance holds at its middle and both ends (`holds`, where
+    // already known).
+    const auto judge = [&](double u0, double u1, TPointD from, TPointD to, int fromNode, int toNode,
+                           std::optional<bool> holds) {
+      const double mid = (u0 + u1) / 2.0;
       const TPointD p = el.at(mid), t = el.direction(mid), left{-t.Y, t.X};
+      all.push_back({id, u0, u1, from, to, fromNode, toNode});
+      if (!holds) holds = atDistance(el, p) && atDistance(el, from) && atDistance(el, to);
+      if (!*holds) {
+        side.push_back(0);
+        return;
+      }
       // The region lies to the left of a stretch that bounds it where the path winds
       // counterclockwise round it (orientation +1), else to its right.
-      all.push_back({id, u0, u1, el.at(u0), el.at(u1), at[c].Node, at[c + 1].Node});
-      if (!atDistance(p)) {
-        side.push_back(0);
-        continue;
-      }
       const int inner = winding.about(p + left * (kBeside * orientation)) * orientation;
       const int outer = winding.about(p - left * (kBeside * orientation)) * orientation;
-      side.push_back(inner > 0 && outer <= 0 ? 1 : 0);
+      side.push_back(inner > 0 && outer <= 0 ? 1 : (inner > 0 && outer > 0 ? 2 : 0));
+    };
+    // Where whether the distance holds changes within [lo, hi] (at lo it does as `holds`
+    // says), found by halving: the last time it holds or the first.
+    const auto change = [&](double lo, double hi, bool holds) {
+      for (int step = 0; step < 40; ++step) {
+        const double m = (lo + hi) / 2.0;
+        (atDistance(el, el.at(m)) == holds ? lo : hi) = m;
+      }
+      return holds ? lo : hi;
+    };
+    // The points at the cuts, and whether the distance holds there.
+    std::vector<TPointD> cutAt(at.size());
+    std::vector<bool> cutHolds(at.size());
+    for (std::size_t c = 0; c < at.size(); ++c) {
+      cutAt[c] = el.at(at[c].U);
+      cutHolds[c] = atDistance(el, cutAt[c]);
+    }
+    for (std::size_t c = 0; c + 1 < at.size(); ++c) {
+      const double u0 = at[c].U, u1 = at[c + 1].U, mid = (u0 + u1) / 2.0;
+      // An open chain's loop leaves out its far side and the round ends of its reach,
+      // which the distance judges: where the copy passes into that reach without crossing
+      // what bounds it (along it, from where they touch), the stretch is cut where the
+      // distance stops holding, or starts to, between its ends and its middle.
+      const bool s0 = cutHolds[c], sm = atDistance(el, el.at(mid)), s1 = cutHolds[c + 1];
+      if (raw.Closed || (s0 == sm && sm == s1)) {
+        judge(u0, u1, cutAt[c], cutAt[c + 1], at[c].Node, at[c + 1].Node, s0 && sm && s1);
+        continue;
+      }
+      std::vector<double> times{u0};
+      if (s0 != sm) times.push_back(change(u0, mid, s0));
+      if (sm != s1) times.push_back(change(mid, u1, sm));
+      times.push_back(u1);
+      for (std::size_t k = 0; k + 1 < times.size(); ++k)
+        judge(times[k], times[k + 1], el.at(times[k]), el.at(times[k + 1]), k == 0 ? at[c].Node : -1,
+              k + 2 == times.size() ? at[c + 1].Node : -1, std::nullopt);
     }
   }
   // Beside a stretch no longer than the reach of its reading (a line across the speck
@@ -491,79 +545,28 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const std::vector<TElem
   const std::vector<int> read = side;
   // The reading of the nearest stretch long enough from i the way `step` (+1 or -1) goes
   // round the ring; 0 where there is none.
+  // An open copy's ends are not passed: there the reading on the one side stands (-1 where
+  // there is none).
   const auto nearestRead = [&](std::size_t i, std::size_t step) {
-    for (std::size_t n = 1, k = (i + step) % count; n < count; ++n, k = (k + step) % count)
+    for (std::size_t n = 1, k = (i + step) % count; n < count; ++n, k = (k + step) % count) {
+      if (!raw.Closed && (step == 1 ? k == 0 : k == count - 1)) return -1;
       if (!tiny[k]) return read[k];
-    return 0;
-  };
-  for (std::size_t i = 0; i < count; ++i)
-    if (tiny[i] && count > 1) side[i] = nearestRead(i, count - 1) == 1 && nearestRead(i, 1) == 1 ? 1 : 0;
-  std::vector<TStretch> kept;
-  for (std::size_t i = 0; i < count; ++i)
-    if (side[i] == 1) kept.push_back(all[i]);
-  return kept;
-}
-
-std::vector<TStretch> keptStretches(const TRawCopy &raw, const TChainDistance &chain, double d) {
-  using K = TKind;
-  const int rawCount = int(raw.Elements.size());
-  // Copies of lines and arcs keep the distance from lines and arcs within rounding; a
-  // curve's copy strays from its exact parallel, and a crossing with it as far.
-  constexpr double kRounding = 2e-5;
-  std::vector<TStretch> kept;
-  for (int id = 0; id < rawCount; ++id) {
-    if (raw.Twin[std::size_t(id)] >= 0) continue;
-    const TElement &el = raw.Elements[std::size_t(id)];
-    const std::vector<TCut> &at = raw.Cuts[std::size_t(id)];
-    const double len = el.length();
-    for (std::size_t c = 0; c + 1 < at.size(); ++c) {
-      const double u0 = at[c].U, u1 = at[c + 1].U;
-      // A stretch between cuts lies at the distance or nearer all along, but where the copy
-      // passes into the reach of a piece no part of the raw copy bounds (a round end about
-      // a corner where the copies overlap), it is cut where it does.
-      const auto keepsAt = [&](double u) {
-        return chain.keeps(el.at(u), d, el.Kind == K::Cubic ? kNearer : kRounding, kNearer);
-      };
-      // Evenly, and close to an end of the element or a guard's cut, where its copy may run
-      // along the reach of another piece a hair before it leaves it, or where a guard (a
-      // curve's copy on the far side, which strays from its exact parallel) crosses it a
-      // little off the exact point (not close to a crossing of two copies, where both may lie
-      // within the allowance of the distance).
-      const int even = std::clamp(int(len * (u1 - u0) / d) + 2, 2, 32);
-      const bool guardAtStart = at[c].Guard, guardAtEnd = at[c + 1].Guard;
-      const bool atStart = u0 == 0.0 || guardAtStart, atEnd = u1 == 1.0 || guardAtEnd;
-      const int samples = even + (atStart ? 1 : 0) + (atEnd ? 1 : 0);
-      // A fiftieth of the stretch in from an element's end; from a guard's cut, a few
-      // thousandths of a millimetre.
-      const double nearGuard = std::min(0.02, kNearEnd / std::max(len * (u1 - u0), 1e-12));
-      const auto timeOf = [&](int k) {
-        if (atStart && k == 0) return u0 + (u1 - u0) * (guardAtStart ? nearGuard : 0.02);
-        if (atEnd && k == samples - 1) return u1 - (u1 - u0) * (guardAtEnd ? nearGuard : 0.02);
-        return u0 + (u1 - u0) * (k - (atStart ? 1 : 0) + 0.5) / even;
-      };
-      double from = u0;
-      bool status = keepsAt(timeOf(0));
-      const auto finish = [&](double to) {
-        if (status && to > from)
-          kept.push_back({id, from, to, el.at(from), el.at(to), from == u0 ? at[c].Node : -1,
-                          to == u1 ? at[c + 1].Node : -1});
-      };
-      for (int k = 1; k < samples; ++k) {
-        const bool now = keepsAt(timeOf(k));
-        if (now == status) continue;
-        double lo = timeOf(k - 1), hi = timeOf(k);
-        for (int step = 0; step < 40; ++step) {
-          const double mid = (lo + hi) / 2.0;
-          (keepsAt(mid) == status ? lo : hi) = mid;
-        }
-        const double at = (lo + hi) / 2.0;
-        const bool keptBefore = status;
-        finish(at);
-        status = !keptBefore;
-        from = at;
-      }
-      finish(u1);
     }
+    return -1;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!tiny[i] || count < 2) continue;
+    const int before = nearestRead(i, count - 1), after = nearestRead(i, 1);
+    if (before < 0 && after < 0) {
+      if (raw.Closed) side[i] = 0;
+      continue;
+    }
+    side[i] = before < 0 ? after : after < 0 ? before : before == after ? before : 0;
+  }
+  std::vector<TStretch> kept;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (side[i] == 1) kept.push_back(all[i]);
+    else if (side[i] == 2 && seams) seams->push_back(all[i]);
   }
   return kept;
 }
@@ -586,36 +589,32 @@ void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept) {
   kept.resize(w);
 }
 
-void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept) {
-
+void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept, const std::vector<TStretch> &candidates) {
   const auto near = [](TPointD p, TPointD q) { return dist(p, q) <= kAlong; };
-  // The seams' pairs: kept stretches of lines that run the opposite ways between the same
+  // The seams' pairs: stretches of lines that run the opposite ways between the same
   // points (within kAlong: the two sides' copies are worked out apart), found among the
   // line stretches in the order of their starts' x.
+  const std::vector<TStretch> &c = candidates;
   std::vector<std::size_t> lines;
-  for (std::size_t i = 0; i < kept.size(); ++i)
-    if (raw.Elements[std::size_t(kept[i].Element)].Kind == TKind::Line && dist(kept[i].From, kept[i].To) > kAlong)
+  for (std::size_t i = 0; i < c.size(); ++i)
+    if (raw.Elements[std::size_t(c[i].Element)].Kind == TKind::Line && dist(c[i].From, c[i].To) > kAlong)
       lines.push_back(i);
-  std::sort(lines.begin(), lines.end(), [&](std::size_t i, std::size_t j) { return kept[i].From.X < kept[j].From.X; });
-  std::vector<bool> paired(kept.size(), false);
+  std::sort(lines.begin(), lines.end(), [&](std::size_t i, std::size_t j) { return c[i].From.X < c[j].From.X; });
+  std::vector<bool> paired(c.size(), false);
   std::vector<std::pair<TStretch, TStretch>> seams;
   for (const std::size_t i : lines) {
     if (paired[i]) continue;
-    const TPointD to = kept[i].To;
+    const TPointD to = c[i].To;
     auto j = std::lower_bound(lines.begin(), lines.end(), to.X - kAlong,
-                              [&](std::size_t k, double x) { return kept[k].From.X < x; });
-    for (; j != lines.end() && kept[*j].From.X <= to.X + kAlong; ++j)
-      if (*j != i && !paired[*j] && near(kept[*j].From, to) && near(kept[*j].To, kept[i].From)) {
+                              [&](std::size_t k, double x) { return c[k].From.X < x; });
+    for (; j != lines.end() && c[*j].From.X <= to.X + kAlong; ++j)
+      if (*j != i && !paired[*j] && near(c[*j].From, to) && near(c[*j].To, c[i].From)) {
         paired[i] = paired[*j] = true;
-        seams.emplace_back(kept[std::min(i, *j)], kept[std::max(i, *j)]);
+        seams.emplace_back(c[std::min(i, *j)], c[std::max(i, *j)]);
         break;
       }
   }
   if (seams.empty()) return;
-  std::size_t w = 0;
-  for (std::size_t i = 0; i < kept.size(); ++i)
-    if (!paired[i]) kept[w++] = kept[i];
-  kept.resize(w);
   std::sort(seams.begin(), seams.end(), [](const auto &x, const auto &y) {
     return std::pair(x.first.Element, x.first.U0) < std::pair(y.first.Element, y.first.U0);
   });

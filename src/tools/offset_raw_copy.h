@@ -1,9 +1,8 @@
 #pragma once
 // The raw copy of an offset chain (each piece's copy joined to the next at the corners, as
 // the builder lays it out) cut where it crosses itself and the guards, and what is kept of
-// it: the stretches between cuts that bound the region a closed chain's raw copy winds
-// round, or that keep the distance from an open chain, linked end to start through the
-// points they share.
+// it: the stretches between cuts that bound the region the raw copy winds round (an open
+// chain's closed by the chain itself), linked end to start through the points they share.
 //
 // Every point where stretches may meet is a node with a number: the joint of one element
 // and the next, a crossing of two elements, a guard's cut. The cuts of both elements at a
@@ -21,9 +20,6 @@
 
 namespace quillon {
 
-namespace offset_measure {
-class TChainDistance;
-}
 
 namespace offset_raw {
 
@@ -176,7 +172,9 @@ struct TStretch {
 // height, so that a point is read against the few pieces its height meets.
 class TWinding {
  public:
-  explicit TWinding(const std::vector<TElement> &loop);
+  explicit TWinding(const std::vector<TElement> &loop) : TWinding(std::vector<std::vector<TElement>>{loop}) {}
+  // Several closed paths: how many times they wind about a point, summed.
+  explicit TWinding(const std::vector<std::vector<TElement>> &loops);
   int about(TPointD p) const;
 
  private:
@@ -189,43 +187,42 @@ class TWinding {
 
   std::vector<TElement> elements_;  // the loop's elements and the lines between
   std::vector<TPiece> pieces_;
-  std::vector<std::vector<std::size_t>> bands_;
+  std::vector<std::size_t> bandStart_, inBands_;
   double top_ = 0.0, bottom_ = 0.0, bandHeight_ = 1.0;
 };
 
-// Of the stretches of a closed chain's raw copy between its cuts, those that bound the region
-// the closed path `loop` (the raw copy's elements) winds round in the sense of `orientation`
-// (+1 counterclockwise, -1 clockwise): on one side of the stretch the path winds that way
-// round, on the other not. Stretches that lie on one another running opposite ways leave
-// the winding the same on both sides, and are not kept. A stretch whose middle `atDistance` finds nearer the chain than the
-// distance is not kept either: where pieces drop out (arcs and curves that bend tighter than
-// the distance), the lines that carry the raw copy across them may wind round a lobe of
-// the region that lies nearer the chain.
-std::vector<TStretch> keptByWinding(const TRawCopy &raw, const std::vector<TElement> &loop, int orientation,
-                                    const std::function<bool(TPointD)> &atDistance);
-
+// Of the stretches of the raw copy between its cuts, those that bound the region
+// `winding` (the raw copy's elements; an open chain's closed by the chain) winds round in
+// the sense of `orientation` (+1 counterclockwise, -1 clockwise): on one side of the
+// stretch the path winds that way round, on the other not. Stretches that lie on one
+// another running opposite ways leave the winding the same on both sides, and are not
+// kept; with `seams`, those of them at the distance are put there (an open chain's copy
+// may be such a seam). A stretch where `atDistance` finds its middle or an end nearer the
+// chain than the distance is not kept either: where pieces drop out (arcs and curves that
+// bend tighter than the distance), the lines that carry the raw copy across them may wind
+// round a lobe of the region that lies nearer the chain. An open chain's path does not
+// take in its far side and the round ends of its reach: where the copy passes into that
+// reach along what bounds it, without crossing it, the stretch is cut where the distance
+// stops holding (found by halving between its ends and its middle).
+std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding, int orientation,
+                                    const std::function<bool(const TElement &, TPointD)> &atDistance,
+                                    std::vector<TStretch> *seams = nullptr);
 // Lines along one another leave one stretch twice, the same way: it is kept once. A
 // stretch is the same as another where both run between the same nodes or, on lines along
 // one another, where the ends of the one lie at the times of the other's ends (within 1e-9
 // of the line).
 void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept);
 
-// An open chain's kept stretches where the exact offset is a seam of no width (down the
-// middle of a U or a notch as wide as twice the distance): two stretches of lines that run
-// the opposite ways between the same points (within kAlong). The seam is the copy there,
-// drawn once, where the copy would otherwise stop at one of its ends (more
-// kept stretches end there than start, or the other way round: it goes on from there, or
-// leads there), and so on along its pieces; and where the kept copy touches none of the
-// ends of its pieces, all the copy there is the seam, drawn once. Elsewhere (the copy
-// passes the mouth of a notch that the region at the distance fills) it is no part of the
-// copy. The stretches stay in the order of the raw copy.
-void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept);
-
-// Of the stretches of the raw copy between its cuts, those that keep the distance d from
-// the chain (sampled along each, and its status found between samples by halving): an
-// open chain's.
-std::vector<TStretch> keptStretches(const TRawCopy &raw, const offset_measure::TChainDistance &chain, double d);
-
+// Where an open chain's exact offset is a seam of no width (down the middle of a U or a
+// notch as wide as twice the distance): of the `seams` stretches (see keptByWinding), two
+// of lines that run the opposite ways between the same points (within kAlong). The seam
+// is the copy there, drawn once into `kept`, where the copy would otherwise stop at one of
+// its ends (more kept stretches end there than start, or the other way round: it goes on
+// from there, or leads there), and so on along its pieces; and where the kept copy
+// touches none of the ends of its pieces, all the copy there is the seam, drawn once.
+// Elsewhere (the copy passes the mouth of a notch that the region at the distance fills)
+// it is no part of the copy. The stretches stay in the order of the raw copy.
+void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept, const std::vector<TStretch> &seams);
 // The stretches linked end to start through the nodes they share.
 void linkStretches(const TRawCopy &raw, std::vector<TStretch> &kept);
 

@@ -132,9 +132,13 @@ TEST(OffsetRawCopyTest, LinesAlongOneAnotherLeaveOneStretchOrASeam) {
     const auto onSeam = [&](const TStretch &s) { return (s.Element == 0 && s.U0 == middle) || s.Element == 3; };
     if (opposite) {
       // The loop winds counterclockwise (y up) round the triangle beyond the seam.
-      const std::vector<TStretch> kept = keptByWinding(raw, els, 1, [](TPointD) { return true; });
+      std::vector<TStretch> seams;
+      const std::vector<TStretch> kept =
+          keptByWinding(raw, TWinding(els), 1, [](const TElement &, TPointD) { return true; }, &seams);
       EXPECT_EQ(std::count_if(kept.begin(), kept.end(), onSeam), 0);
       EXPECT_EQ(kept.size(), 3u);
+      // The region lies on neither side of the seam: no seam an open chain's copy might draw.
+      EXPECT_TRUE(seams.empty());
       continue;
     }
     std::vector<TStretch> kept{stretch(raw, 0, 0), stretch(raw, 0, 1), stretch(raw, 0, 2), stretch(raw, 3, 0)};
@@ -267,3 +271,43 @@ TEST(OffsetRawCopyTest, TheWindingOfAPathAboutAPointIsItsTurnsRoundIt) {
 
 }  // namespace offset_raw_copy_test
 }  // namespace quillon
+
+namespace quillon::offset_raw_copy_test {
+namespace {
+
+using namespace offset_elements;
+using namespace offset_raw;
+
+// Paths taken together wind about a point as often as each does, summed: squares either
+// way round, a circle over one's edge, and a zigzag whose every line spans its height (the
+// pieces then lie in few bands).
+TEST(OffsetRawCopyTest, SeveralPathsWindAboutAPointAsOftenAsEachDoes) {
+  const auto square = [](double x0, double x1, bool ccw) {
+    std::vector<TPointD> c{{x0, 0}, {x1, 0}, {x1, 10}, {x0, 10}};
+    if (!ccw) std::reverse(c.begin(), c.end());
+    std::vector<TElement> out;
+    for (std::size_t i = 0; i < 4; ++i) out.push_back(lineElement(c[i], c[(i + 1) % 4], 0));
+    return out;
+  };
+  std::vector<TElement> zigzag;
+  for (int i = 0; i < 40; ++i)
+    zigzag.push_back(lineElement({40.0 + i, i % 2 == 0 ? 0.0 : 10.0}, {41.0 + i, i % 2 == 0 ? 10.0 : 0.0}, 0));
+  zigzag.push_back(lineElement({80, 0}, {80, -1}, 0));
+  zigzag.push_back(lineElement({80, -1}, {40, -1}, 0));
+  const TWinding winding({square(0, 10, true), {arcElement({10, 5}, 3.0, 0.0, 2.0 * kPi, 0)}, square(20, 30, false),
+                          zigzag});
+  struct Case {
+    TPointD p;
+    int turns;
+  };
+  const Case cases[] = {{{5, 5}, 1},    {{9, 5}, 2},  {{12, 5}, 1},      {{14, 5}, 0},  {{25, 5}, -1},
+                        {{35, 5}, 0},   {{5, 11}, 0}, {{40.2, 5}, 0},    {{40.8, 5}, -1}, {{41.5, 9.9}, 0},
+                        {{60, -0.5}, -1}, {{79.9, 9}, 0}, {{100, 5}, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.p.X) + ", " + std::to_string(c.p.Y));
+    EXPECT_EQ(winding.about(c.p), c.turns);
+  }
+}
+
+}  // namespace
+}  // namespace quillon::offset_raw_copy_test
