@@ -481,8 +481,8 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding
     if (raw.Twin[std::size_t(id)] >= 0) continue;
     const TElement &el = raw.Elements[std::size_t(id)];
     const std::vector<TCut> &at = raw.Cuts[std::size_t(id)];
-    // A stretch read where the distance holds at its middle and both ends (`holds`, where
-    // already known).
+    // A stretch read where the distance holds (`holds`, where already known; else at its
+    // middle and both ends).
     const auto judge = [&](double u0, double u1, TPointD from, TPointD to, int fromNode, int toNode,
                            std::optional<bool> holds) {
       const double mid = (u0 + u1) / 2.0;
@@ -508,12 +508,13 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding
       }
       return holds ? lo : hi;
     };
-    // The points at the cuts, and whether the distance holds there.
+    // The points at the cuts, and whether the distance holds there (a closed chain's
+    // stretches are judged by their middles alone).
     std::vector<TPointD> cutAt(at.size());
     std::vector<bool> cutHolds(at.size());
     for (std::size_t c = 0; c < at.size(); ++c) {
       cutAt[c] = el.at(at[c].U);
-      cutHolds[c] = atDistance(el, cutAt[c]);
+      cutHolds[c] = raw.Closed || atDistance(el, cutAt[c]);
     }
     for (std::size_t c = 0; c + 1 < at.size(); ++c) {
       const double u0 = at[c].U, u1 = at[c + 1].U, mid = (u0 + u1) / 2.0;
@@ -523,7 +524,7 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding
       // distance stops holding, or starts to, between its ends and its middle.
       const bool s0 = cutHolds[c], sm = atDistance(el, el.at(mid)), s1 = cutHolds[c + 1];
       if (raw.Closed || (s0 == sm && sm == s1)) {
-        judge(u0, u1, cutAt[c], cutAt[c + 1], at[c].Node, at[c + 1].Node, s0 && sm && s1);
+        judge(u0, u1, cutAt[c], cutAt[c + 1], at[c].Node, at[c + 1].Node, raw.Closed ? sm : s0 && sm && s1);
         continue;
       }
       std::vector<double> times{u0};

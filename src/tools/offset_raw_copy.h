@@ -197,8 +197,8 @@ class TWinding {
 // stretch the path winds that way round, on the other not. Stretches that lie on one
 // another running opposite ways leave the winding the same on both sides, and are not
 // kept; with `seams`, those of them at the distance are put there (an open chain's copy
-// may be such a seam). A stretch where `atDistance` finds its middle or an end nearer the
-// chain than the distance is not kept either: where pieces drop out (arcs and curves that
+// may be such a seam). A stretch where `atDistance` finds its middle (an open chain's: or an
+// end) nearer the chain than the distance is not kept either: where pieces drop out (arcs and curves that
 // bend tighter than the distance), the lines that carry the raw copy across them may wind
 // round a lobe of the region that lies nearer the chain. An open chain's path does not
 // take in its far side and the round ends of its reach: where the copy passes into that
