@@ -545,9 +545,8 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding
   for (std::size_t i = 0; i < count; ++i) tiny[i] = dist(all[i].From, all[i].To) <= 2.0 * kBeside;
   const std::vector<int> read = side;
   // The reading of the nearest stretch long enough from i the way `step` (+1 or -1) goes
-  // round the ring; 0 where there is none.
-  // An open copy's ends are not passed: there the reading on the one side stands (-1 where
-  // there is none).
+  // round the ring, -1 where there is none; an open copy's ends are not passed, so that
+  // there the reading on the one side stands.
   const auto nearestRead = [&](std::size_t i, std::size_t step) {
     for (std::size_t n = 1, k = (i + step) % count; n < count; ++n, k = (k + step) % count) {
       if (!raw.Closed && (step == 1 ? k == 0 : k == count - 1)) return -1;
