@@ -47,7 +47,9 @@ void endShapeDrag(TEditor &editor);
 // selection's transforms (moveSelectedShapes, rotateSelection, scaleSelection,
 // alignSelection, the flips), the tool change (sbToolsClick, which a new paste runs too)
 // and Escape call it first; so do the commands that ask for typed values before they move
-// the selection, from the question on. A later pointer move, wheel notch or click then no
+// the selection, from the question on, and the key handler and the window's command
+// dispatch before every command that changes the selection or asks a question
+// (tools/key_commands.h: placesPasteFirst). A later pointer move, wheel notch or click then no
 // longer carries the shapes away, and a click does the tool's own work. A line type given
 // to the selection (a digit, a click on a palette box) places them first too, in the same
 // undo step as the line type. Delete and undo take them away and end the paste without
@@ -57,7 +59,8 @@ void dropPastedShapes(TEditor &editor);
 // A paste whose shapes no longer follow the pointer because none of them is selected (a
 // command deselected them) ends without placing anything and without an undo step, so
 // that the next press does its own work (TPointerState::endPaste). Deleting the pasted
-// shapes and undo end it themselves; the press and every key check it.
+// shapes and undo end it themselves; the press, every key and every command of the window
+// check it.
 void endPasteWithNothingSelected(TEditor &editor);
 // dragBackdrop: the image dragged by `delta` millimetres from its place at the press;
 // unless Ctrl is held its pivot snaps to the nearest snap target within 5 pixels, or to

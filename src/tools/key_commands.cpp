@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -377,6 +378,67 @@ void runKeyAction(TEditor &editor, const TKeyAction &a, const TKeyInput &in) {
   }
 }
 
+bool placesPasteFirst(TKeyCommand command) {
+  switch (command) {
+    // The selection replaced, reshaped or asked about.
+    case TKeyCommand::ClearAll:
+    case TKeyCommand::SeparateTemplate:
+    case TKeyCommand::ConvertToPath:
+    case TKeyCommand::ConvertACopyToPath:
+    case TKeyCommand::ExtendOrTrimLines: return true;
+    // The view and the display.
+    case TKeyCommand::None:
+    case TKeyCommand::ShowShift:
+    case TKeyCommand::RefreshOnly:
+    case TKeyCommand::Pan:
+    case TKeyCommand::ToggleDimensionLines:
+    case TKeyCommand::ToggleStitchSimulation:
+    case TKeyCommand::TogglePrintAreas:
+    case TKeyCommand::PlusKey:
+    case TKeyCommand::MinusKey:
+    case TKeyCommand::CycleStitchDisplay:
+    case TKeyCommand::TogglePathDirections:
+    case TKeyCommand::FlipDimensionTextReverse:
+    case TKeyCommand::FlipDimensionArrowOnly:
+    case TKeyCommand::FlipDimensionSingleLine:
+    case TKeyCommand::FlipDimensionTextInside:
+    case TKeyCommand::ToggleMeasuringRuler:
+    case TKeyCommand::ToggleIntersections:
+    case TKeyCommand::ToggleGrid:
+    case TKeyCommand::ToggleTracings:
+    case TKeyCommand::FixMeasuringRuler:
+    case TKeyCommand::HideAllBezierSupportLines:
+    case TKeyCommand::ToggleBezierSupportLines:
+    case TKeyCommand::OpenRepository:
+    // The commands that deal with the paste themselves.
+    case TKeyCommand::SelectLineType:
+    case TKeyCommand::DeleteSelection:
+    case TKeyCommand::MoveSelection:
+    case TKeyCommand::ScaleSelection:
+    case TKeyCommand::RotateSelection:
+    case TKeyCommand::ChooseTool:
+    case TKeyCommand::ToggleRadialRepeatMode:
+    case TKeyCommand::EditSizeOrAngle: return false;
+  }
+  return false;
+}
+
+bool placesPasteFirst(const QString &action) {
+  static constexpr const char *kLeave[] = {
+      // The view and the display.
+      "actResetView", "actShowHideGrid", "actShowHideDimensionLines", "actShowHidePrintAreas", "actShowHideScale",
+      "actShowHideStitchingSimulator", "actShowHideTracings", "FMiShowLintWarnings", "actSetGridBackgroundBlack",
+      "actSetGridBackgroundWhite",
+      // Copy changes nothing; the others end the paste their own way.
+      "actCopyToClipboard", "actCutToClipboard", "actDeleteSelectedShapes", "actUndo", "actRedo",
+      "actLinePaletteShowHide"};
+  return std::none_of(std::begin(kLeave), std::end(kLeave), [&](const char *name) { return action == QLatin1String(name); });
+}
+
+void endPasteBeforeCommand(TEditor &editor, const QString &action) {
+  if (placesPasteFirst(action)) dropPastedShapes(editor);
+}
+
 void escapeKey(TEditor &editor, bool textBoxFocused) {
   // A pending scene of the tangent tool is dropped first, and the mode ends with it.
   if (const TTangentTool *tangent = findTangentTool(editor); tangent != nullptr && (tangent->Scene2 || tangent->Scene3)) {
@@ -416,6 +478,7 @@ bool FormKeyDown(TEditor &editor, const TKeyInput &input) {
     escapeKey(editor, input.TextBoxFocused);
   } else {
     const TKeyAction action = keyCommandOf(editor, input);
+    if (placesPasteFirst(action.Command)) dropPastedShapes(editor);
     runKeyAction(editor, action, input);
     handled = action.Command != TKeyCommand::None;
   }

@@ -109,6 +109,25 @@ bool FormKeyDown(TEditor &editor, const TKeyInput &input);
 // Runs one command of the table.
 void runKeyAction(TEditor &editor, const TKeyAction &action, const TKeyInput &input);
 
+// Pasted shapes that follow the pointer and the commands of the keys and menus. A command
+// that changes the selection, asks a question or works on the selection first places them
+// where they are, as Escape does (dropPastedShapes), so that nothing but the pasted shapes
+// ever follows the pointer, and nothing follows it while a question is open or after it.
+// The key handler and the window's command dispatch (menus and their shortcuts, the tool
+// bar, the line-type menu) ask this before each command. Left alone: the commands of the
+// view and the display, Copy, and the commands that deal with the paste themselves: Delete
+// and Cut take the shapes away and undo and redo leave the state they belong to (the paste
+// ends), a digit's line type places them in its own undo step and hiding a line type takes
+// its shapes out of the selection (endPasteWithNothingSelected); the moves, turns, sizes and
+// tool changes place them as they begin.
+bool placesPasteFirst(TKeyCommand command);
+// The same for a command of the window by its object name ("actSelectAll"): every command
+// but the view's, the display's, Copy, Cut, Delete, undo, redo and hiding a line type.
+bool placesPasteFirst(const QString &action);
+// The start of a command of the window: pasted shapes that follow the pointer are placed
+// when placesPasteFirst says so.
+void endPasteBeforeCommand(TEditor &editor, const QString &action);
+
 // Escape: cancels the innermost thing under way, in the order of precedence: the
 // select-next-hole mode, an edge drag, the text box (its text is restored; the window
 // takes the focus away); otherwise it ends the measuring ruler, range selection and

@@ -5,19 +5,24 @@
 // selects. A tool's letter leaves them where they are too, and the next clicks do that
 // tool's work. A rectangle drawn with the rectangle tool is selected, copied (Ctrl+C) and
 // pasted (Ctrl+V) with real keys; each command runs as a user runs it.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/draw_palette.h"
+#include "model/point_helpers.h"
 #include "model/shape.h"
 #include "model/shape_list.h"
 #include "shell/editor.h"
@@ -420,5 +425,160 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyThenPointer{"DigitClick", Qt::Key_2, Qt::NoModifier, false},
                       TKeyThenPointer{"DigitRange", Qt::Key_2, Qt::NoModifier, true}),
     [](const ::testing::TestParamInfo<TKeyThenPointer> &info) { return std::string(info.param.Name); });
+
+}  // namespace quillon::test
+
+namespace quillon::test {
+
+// While a paste follows the pointer, a command that changes the selection (Ctrl+A, Ctrl+D)
+// or asks a question ("*", Clear All, answered No or Yes) first places the pasted copy where
+// it is, as Escape does: the pointer then carries nothing away, the original line stays
+// where it was drawn, a click on it selects it, and the stored state holds the copy where
+// it was placed. Real keys and clicks.
+namespace paste_then_command_test {
+
+struct TCommandDuringPaste {
+  const char *Name;
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers;
+  QMessageBox::StandardButton Answer;  // the button clicked in the question; NoButton: none asked
+};
+
+}  // namespace paste_then_command_test
+
+using paste_then_command_test::TCommandDuringPaste;
+
+// The select tool without the grid, and a shape copied and pasted with real keys.
+class PasteFollowsFixture : public TypingWindowFixture {
+ protected:
+  void SetUp() override {
+    TypingWindowFixture::SetUp();
+    chooseTool(TTool::Select);
+    editor().display().FShowGrid = false;
+  }
+  // The shape at `on` clicked, copied (Ctrl+C) and pasted (Ctrl+V) with the pointer at
+  // `pasteAt`, then carried on to `carryTo`: the pasted copy, the drawing's last shape, as it
+  // follows the pointer; none when nothing was pasted or the copy did not follow.
+  const TQN_Path *copyPasteAndCarry(TPointF on, TPointF pasteAt, TPointF carryTo) {
+    const int drawn = editor().doc().PathList().Count();
+    clickAt(on);
+    pressKey(Qt::Key_C, Qt::ControlModifier);
+    moveTo(pasteAt);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    if (editor().doc().PathList().Count() != drawn + 1) return nullptr;
+    const TQN_Path *copy = editor().doc().PathList()[drawn];
+    const TPointF pasted = copy->StartPt();
+    moveTo(carryTo);
+    const bool follows = editor().pointer().FIsShapeDragging && editor().pointer().FIsPasted;
+    return follows && calcDistance(copy->StartPt(), pasted) > 1.0f ? copy : nullptr;
+  }
+};
+
+class PastePlacedBeforeACommand : public PasteFollowsFixture,
+                                  public ::testing::WithParamInterface<TCommandDuringPaste> {
+ protected:
+  static void expectLine(const TQN_Path &s, TPointF start, TPointF end, const std::string &what) {
+    EXPECT_NEAR(s.StartPt().X, start.X, 1e-3) << what;
+    EXPECT_NEAR(s.StartPt().Y, start.Y, 1e-3) << what;
+    EXPECT_NEAR(s.EndPt().X, end.X, 1e-3) << what;
+    EXPECT_NEAR(s.EndPt().Y, end.Y, 1e-3) << what;
+  }
+};
+
+TEST_P(PastePlacedBeforeACommand, TheOriginalStaysAndTheCopyStaysWhereItWasPlaced) {
+  const TCommandDuringPaste &c = GetParam();
+  const TPointF start(20, 20), end(60, 20);
+  addLine(start, end);
+  commandFinished(editor());
+  // Pasted at (60, 50), then carried to (70, 62) by the pointer.
+  const TQN_Path *copy = copyPasteAndCarry({40, 20}, {60, 50}, {70, 62});
+  ASSERT_NE(copy, nullptr) << "no pasted copy follows the pointer";
+  const TPointF heldStart = copy->StartPt(), heldEnd = copy->EndPt();
+
+  if (c.Answer == QMessageBox::NoButton) {
+    pressKey(c.Key, c.Modifiers);
+  } else {
+    const bool asked = workNextModal<QMessageBox>([&] { pressKey(c.Key, c.Modifiers); },
+                                                  [&c](QMessageBox &box) {
+                                                    QAbstractButton *button = box.button(c.Answer);
+                                                    ASSERT_NE(button, nullptr);
+                                                    QTest::mouseClick(button, Qt::LeftButton);
+                                                  });
+    ASSERT_TRUE(asked) << "no question was asked";
+    // The window is active again once the question has closed, as it is for a user.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  EXPECT_FALSE(editor().pointer().FIsShapeDragging) << "the paste still follows the pointer";
+
+  // The pointer goes on over the drawing to the original line, and a click there.
+  moveTo({80, 80});
+  moveTo({41, 21});
+  clickAt({40, 20});
+  EXPECT_FALSE(editor().pointer().FIsShapeDragging);
+
+  if (c.Answer == QMessageBox::Yes) {
+    // Cleared; undo brings back the drawing as the question found it.
+    EXPECT_EQ(editor().doc().PathList().Count(), 0);
+    pressKey(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(editor().doc().PathList().Count(), 2);
+    expectLine(*editor().doc().PathList()[0], start, end, "the original after undo");
+    expectLine(*editor().doc().PathList()[1], heldStart, heldEnd, "the copy after undo");
+    return;
+  }
+  const TShapeList &doc = editor().doc().PathList();
+  ASSERT_EQ(doc.Count(), 2);
+  expectLine(*doc[0], start, end, "the original");
+  expectLine(*doc[1], heldStart, heldEnd, "the copy");
+  EXPECT_TRUE(doc[0]->FSelected) << "the click did not select the original";
+  EXPECT_FALSE(doc[1]->FSelected);
+  // The last stored state holds the copy where it was placed: undo and the file see it there.
+  const TUndoState &state = editor().FUndoStore.FUndoList.back();
+  ASSERT_EQ(state.Shapes.size(), 2u);
+  expectLine(*state.Shapes[0], start, end, "the stored original");
+  expectLine(*state.Shapes[1], heldStart, heldEnd, "the stored copy");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PastePlacedBeforeACommand,
+    ::testing::Values(TCommandDuringPaste{"SelectAll", Qt::Key_A, Qt::ControlModifier, QMessageBox::NoButton},
+                      TCommandDuringPaste{"DeselectAll", Qt::Key_D, Qt::ControlModifier, QMessageBox::NoButton},
+                      TCommandDuringPaste{"ClearAllAnsweredNo", Qt::Key_Asterisk, Qt::NoModifier, QMessageBox::No},
+                      TCommandDuringPaste{"ClearAllAnsweredYes", Qt::Key_Asterisk, Qt::NoModifier, QMessageBox::Yes}),
+    [](const ::testing::TestParamInfo<TCommandDuringPaste> &info) { return std::string(info.param.Name); });
+
+// While a paste follows the pointer, Ctrl with the digit of the copy's line type hides that
+// line type, which takes the copy out of the selection: the key ends the paste, and the
+// next click on a shape of another line type selects it without a step of its own.
+class PasteEndedByHidingItsLineType : public PasteFollowsFixture {};
+
+TEST_F(PasteEndedByHidingItsLineType, TheKeyEndsThePasteAndTheNextClickSelects) {
+  addLine({10, 10}, {40, 10});
+  // A line of line type #02 below it.
+  auto other = std::make_unique<TQN_Path>(1, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
+                                          editor().doc().PathList().getNextID());
+  other->drawLinePath({10, 30}, {40, 30});
+  TQN_Path *lower = editor().doc().add(std::move(other), 0);
+  commandFinished(editor());
+  const TQN_Path *pasted = copyPasteAndCarry({25, 10}, {60, 40}, {62, 44});
+  ASSERT_NE(pasted, nullptr) << "no pasted copy follows the pointer";
+  const TQN_Path &copy = *pasted;
+  ASSERT_EQ(copy.FPalletIndex, 0);
+  const TPointF heldStart = copy.StartPt();
+
+  pressKey(Qt::Key_1, Qt::ControlModifier);
+  ASSERT_FALSE(editor().pen().FPalletList[0]->FIsVisible) << "Ctrl+1 did not hide line type #01";
+  EXPECT_FALSE(copy.FSelected);
+  EXPECT_FALSE(editor().pointer().FIsShapeDragging) << "the paste still follows the pointer";
+  const std::size_t steps = undoSteps();
+
+  moveTo({26, 31});
+  clickAt({25, 30});
+  EXPECT_TRUE(lower->FSelected) << "the click did not select the line of line type #02";
+  EXPECT_FALSE(editor().pointer().FIsShapeDragging);
+  EXPECT_EQ(undoSteps(), steps);
+  EXPECT_NEAR(copy.StartPt().X, heldStart.X, 1e-3);
+  EXPECT_NEAR(copy.StartPt().Y, heldStart.Y, 1e-3);
+}
 
 }  // namespace quillon::test

@@ -19,6 +19,7 @@
 #include "shell/editor_ui.h"
 #include "shell/guarded_call.h"
 #include "shell/selection.h"
+#include "tools/key_commands.h"
 
 namespace quillon {
 
@@ -176,6 +177,7 @@ TPaletteBar::TPaletteBar(TEditor &editor, QWidget *parent) : QWidget(parent), FE
     action->setObjectName(QString::fromLatin1(e.name));
     connect(action, &QAction::triggered, this, [this, name = e.name, command = e.command] {
       guarded(FEditor.ui(), name, [&] {
+        endPasteBeforeCommand(FEditor, QString::fromLatin1(name));
         command(FEditor);
         repaintPalettes();
       });

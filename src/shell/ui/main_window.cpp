@@ -95,6 +95,8 @@
 #include "shell/undo.h"
 #include "tools/draw_tools.h"
 #include "tools/command_listeners.h"
+#include "tools/dragging.h"
+#include "tools/key_commands.h"
 #include "tools/snapping.h"
 #include "tools/tool_change.h"
 #include "tools/view_commands.h"
@@ -366,7 +368,14 @@ void TfrmQuil::runCommand(const char *name, const std::function<void()> &command
   // document before a command (saving) reads it.
   commitPendingEdits();
   endHeldMessage(*FEditor);
-  guarded(*this, name, command);
+  guarded(*this, name, [&] {
+    // Pasted shapes that follow the pointer are placed before a command that would change
+    // the selection or ask a question; a command that took them out of the selection
+    // ends the paste.
+    endPasteBeforeCommand(*FEditor, QString::fromLatin1(name));
+    command();
+    endPasteWithNothingSelected(*FEditor);
+  });
   requestSync(true);
 }
 
