@@ -818,7 +818,7 @@ TEST_F(BoxToBoxTyping, ThePrintPreviewsBoxesLeftByAClickOnThePageReadTheirText) 
     auto *clicked = preview->findChild<TNumberBox *>(QString::fromLatin1(c.Clicked));
     auto *box = preview->findChild<TNumberBox *>(QString::fromLatin1(c.Box));
     ASSERT_TRUE(clicked && box);
-    // A refusal of an earlier box is on the bar: what this box comes to replaces it.
+    // A refusal of an earlier box is on the bar: a refusal of this box replaces it.
     said->setText(QStringLiteral("Earlier: refused"));
     const double before = box->Value();
     const QString shown = box->cleanText();
