@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -73,6 +74,19 @@ class BoxToBoxTyping : public test::TypingWindowFixture {
     typeKeyByKey(text);
   }
 
+  // The print preview shown and active, its lengths in inches or millimetres.
+  void showPreview(TfrmPreview &preview, bool inches) {
+    if ((editor().options().UnitMode == umIN) != inches) {
+      preview.hide();
+      chooseUnit(inches);
+    }
+    preview.showOptions();
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    settle();
+  }
+
   // A fresh drawing with two lines, the second selected, the select tool.
   void twoLines() {
     chooseTool(TTool::Select);
@@ -83,6 +97,183 @@ class BoxToBoxTyping : public test::TypingWindowFixture {
     commandFinished(editor());
   }
 };
+
+// Tab (or Shift+Tab) in a dialog's box, typed into through the overlay editor a click lays
+// over it or where the dialog put the focus: the value typed is taken as Return takes it
+// and the next (previous) box takes the keys with its whole text selected. The dialogs are
+// opened by their commands over a selected shape; the move dialog closes with a click on
+// OK, the shape size dialog with Return in its last box.
+struct TDialogTabCase {
+  bool Inches;
+  bool Move;   // the move dialog over a line, else the shape size dialog over an arc
+  bool Click;  // a click into the box typed into first
+  bool Back;   // typed into the dialog's second box first, then Shift+Tab to its first
+  const char *First;   // typed into the box typed into first
+  const char *Second;  // typed into the box Tab went to
+  double FirstValue;   // in the unit shown
+  double SecondValue;
+};
+
+TEST_F(BoxToBoxTyping, TabInADialogTakesTheValueAndGoesOnToTheNextBox) {
+  const TDialogTabCase cases[] = {
+      {true, true, true, false, "-3/8", "1/4", -0.375, 0.25},
+      {true, true, false, false, "-3/8", "1/4", -0.375, 0.25},
+      {true, true, true, true, "1 1/2", "-1/8", 1.5, -0.125},
+      {false, true, true, false, "12.5*2", "-4-3", 25, -7},
+      {false, true, false, false, "12.5*2", "-4-3", 25, -7},
+      {false, true, true, true, "30/4", "2-5", 7.5, -3},
+      {false, true, false, true, "30/4", "2-5", 7.5, -3},
+      {true, false, true, false, "120/2", "3/4", 60, 0.75},
+      {true, false, false, false, "120/2", "3/4", 60, 0.75},
+      {true, false, true, true, "1 1/4", "45+5", 1.25, 50},
+      {false, false, true, false, "150/3", "25/2", 50, 12.5},
+      {false, false, false, false, "150/3", "25/2", 50, 12.5},
+      {false, false, true, true, "12+3", "30", 15, 30},
+  };
+  for (const TDialogTabCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Move ? "move" : "shape size") + (c.Click ? ", clicked" : "") + " \"" + c.First +
+                 (c.Back ? "\" Shift+Tab \"" : "\" Tab \"") + c.Second + "\"" + (c.Inches ? " in" : " mm"));
+    if ((editor().options().UnitMode == umIN) != c.Inches) chooseUnit(c.Inches);
+    chooseTool(TTool::Select);
+    editor().doc().clear();
+    TQN_Path *shape = nullptr;
+    if (c.Move) {
+      shape = addLine({20, 20}, {60, 20});
+    } else {
+      auto arc = std::make_unique<TQN_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, editor().doc().PathList().getNextID());
+      arc->drawArcPath({40, 40}, {10, 10}, {50, 40}, {40, 50}, 90);
+      shape = editor().doc().add(std::move(arc), 0);
+    }
+    shape->SetSelected(true);
+    commandFinished(editor());
+    const TPointF start = shape->StartPt();
+    const TPointF end = shape->EndPt();
+
+    const char *dialogName = c.Move ? "frmMoveOrCopy" : "frmChangeShapeSize";
+    // The boxes in the dialog's order: X and Y, or the arc's angle and radius.
+    TNumberBox *boxes[2] = {};
+    const bool worked = test::workNextModal<QDialog>(
+        [&] {
+          window->findAction(QLatin1String(c.Move ? "actMoveOrCopyWithSetDistance" : "actEditShapeSize"))->trigger();
+          settle();
+        },
+        [&](QDialog &dialog) {
+          ASSERT_EQ(dialog.objectName().toStdString(), dialogName);
+          boxes[0] = dialog.findChild<TNumberBox *>(QLatin1String(c.Move ? "nbDistanceX" : "nbArcAngle"));
+          boxes[1] = dialog.findChild<TNumberBox *>(QLatin1String(c.Move ? "nbDistanceY" : "nbArcRadius"));
+          ASSERT_TRUE(boxes[0] && boxes[1]);
+          TNumberBox *from = boxes[c.Back ? 1 : 0];
+          TNumberBox *to = boxes[c.Back ? 0 : 1];
+          // The dialog opens with the keys in its first box.
+          ASSERT_TRUE(waitUntilTypingInto(boxes[0])) << focusName();
+          if (c.Click) {
+            clickAndType(from, QString::fromUtf8(c.First));
+          } else {
+            if (c.Back) {
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+              settle();
+              ASSERT_TRUE(waitUntilTypingInto(from)) << focusName();
+            }
+            typeKeyByKey(QString::fromUtf8(c.First));
+          }
+          QTest::keyClick(QApplication::focusWidget(), c.Back ? Qt::Key_Backtab : Qt::Key_Tab,
+                          c.Back ? Qt::ShiftModifier : Qt::NoModifier);
+          settle();
+          ASSERT_TRUE(waitUntilTypingInto(to)) << focusName();
+          EXPECT_NEAR(from->Value(), c.FirstValue, 1e-9);
+          QLineEdit *field = fieldOf(to);
+          EXPECT_FALSE(field->text().isEmpty());
+          EXPECT_EQ(field->selectedText(), field->text());
+          typeKeyByKey(QString::fromUtf8(c.Second));
+          EXPECT_EQ(fieldOf(to)->text(), QString::fromUtf8(c.Second));
+          EXPECT_NEAR(from->Value(), c.FirstValue, 1e-9);
+          if (c.Move) {
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+          } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+          }
+          settle();
+          EXPECT_FALSE(dialog.isVisible());
+          if (dialog.isVisible()) dialog.reject();
+        },
+        std::chrono::milliseconds(test::kEventDeadlineMs));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(worked);
+    ASSERT_EQ(editor().doc().PathList().Count(), 1);
+    const TQN_Path *now = editor().doc().PathList()[0];
+    const double first = c.Back ? c.SecondValue : c.FirstValue;
+    const double second = c.Back ? c.FirstValue : c.SecondValue;
+    const double unit = c.Inches ? kMmPerInch : 1.0;
+    if (c.Move) {
+      // The line went by (X, Y).
+      EXPECT_NEAR(now->StartPt().X, start.X + first * unit, 1e-3);
+      EXPECT_NEAR(now->StartPt().Y, start.Y + second * unit, 1e-3);
+      EXPECT_NEAR(now->EndPt().X, end.X + first * unit, 1e-3);
+      EXPECT_NEAR(now->EndPt().Y, end.Y + second * unit, 1e-3);
+    } else {
+      // The arc took the angle and the radius.
+      EXPECT_NEAR(now->SweepAngle(), first, 1e-3);
+      EXPECT_NEAR(now->Width(), second * unit, 1e-3);
+    }
+  }
+}
+
+// A text a dialog's box cannot read, left by Tab: refused as Return refuses it, in a message
+// box; the box keeps its value and the keys, its text selected, so that the value typed
+// next goes into it, and the next Tab goes on.
+TEST_F(BoxToBoxTyping, TabInADialogOnARefusedTextKeepsTheBox) {
+  for (const bool click : {true, false}) {
+    SCOPED_TRACE(click ? "clicked" : "where the dialog put the focus");
+    chooseTool(TTool::Select);
+    editor().doc().clear();
+    addLine({20, 20}, {60, 20})->SetSelected(true);
+    commandFinished(editor());
+    QString told;
+    const bool worked = test::workNextModal<QDialog>(
+        [&] {
+          window->findAction(QStringLiteral("actMoveOrCopyWithSetDistance"))->trigger();
+          settle();
+        },
+        [&](QDialog &dialog) {
+          auto *x = dialog.findChild<TNumberBox *>(QStringLiteral("nbDistanceX"));
+          auto *y = dialog.findChild<TNumberBox *>(QStringLiteral("nbDistanceY"));
+          ASSERT_TRUE(x && y);
+          ASSERT_TRUE(waitUntilTypingInto(x)) << focusName();
+          if (click)
+            clickAndType(x, QStringLiteral("((1"));
+          else
+            typeKeyByKey(QStringLiteral("((1"));
+          const double before = x->Value();
+          told = test::nextMessageBoxText([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); });
+          settle();
+          // The window system gives the dialog the keyboard back once the message box is
+          // gone (the offscreen platform leaves that to the program).
+          if (!dialog.isActiveWindow()) dialog.activateWindow();
+          ASSERT_TRUE(waitUntilTypingInto(x)) << focusName();
+          EXPECT_EQ(x->Value(), before);
+          EXPECT_EQ(fieldOf(x)->selectedText(), fieldOf(x)->text());
+          typeKeyByKey(QStringLiteral("2"));
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+          settle();
+          ASSERT_TRUE(waitUntilTypingInto(y)) << focusName();
+          typeKeyByKey(QStringLiteral("3"));
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the move dialog stays open
+          settle();
+          EXPECT_TRUE(dialog.isVisible());
+          QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+          settle();
+          if (dialog.isVisible()) dialog.reject();
+        },
+        std::chrono::milliseconds(test::kEventDeadlineMs));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(worked);
+    EXPECT_EQ(told.toStdString(), "A \"(\" has no matching \")\".");
+    ASSERT_EQ(editor().doc().PathList().Count(), 1);
+    const double unit = editor().options().UnitMode == umIN ? kMmPerInch : 1.0;
+    EXPECT_NEAR(editor().doc().PathList()[0]->StartPt().X, 20 + 2 * unit, 1e-3);
+    EXPECT_NEAR(editor().doc().PathList()[0]->StartPt().Y, 20 + 3 * unit, 1e-3);
+  }
+}
 
 // Tab (or Shift+Tab) after a value typed into a box, then a second value and Return.
 struct TTabCase {
@@ -248,6 +439,8 @@ TEST_F(BoxToBoxTyping, TabThroughABoxWithNothingTypedLeavesTheSelectionAsItIs) {
       ASSERT_TRUE(check->isChecked()) << tick;
     }
     const std::size_t steps = undoSteps();
+    const TPointF startBefore = line->StartPt();
+    const TPointF endBefore = line->EndPt();
     auto *clicked = child<TNumberBox>(c.Clicked);
 
     QTest::mouseClick(clicked->editor(), Qt::LeftButton);
@@ -281,7 +474,16 @@ TEST_F(BoxToBoxTyping, TabThroughABoxWithNothingTypedLeavesTheSelectionAsItIs) {
       EXPECT_NE(std::lround(length), 80);
     } else {
       EXPECT_NEAR(length, 80.0, 1e-3);
+      // Nor turned nor moved: no box passed an angle or a place on to it.
+      EXPECT_NEAR(line->StartPt().X, startBefore.X, 1e-3);
+      EXPECT_NEAR(line->StartPt().Y, startBefore.Y, 1e-3);
+      EXPECT_NEAR(line->EndPt().X, endBefore.X, 1e-3);
+      EXPECT_NEAR(line->EndPt().Y, endBefore.Y, 1e-3);
     }
+    // The line keeps its direction whichever box was typed into: the angle box's value
+    // never reaches it.
+    EXPECT_NEAR(line->EndPt().Y - line->StartPt().Y, 0.0, 1e-3);
+    EXPECT_GT(line->EndPt().X - line->StartPt().X, 0.0);
     if (c.Applies && ellipseBox) {
       EXPECT_NEAR(ring->Width(), mm("nbEllipseXlen1"), 1e-3);
       EXPECT_NEAR(ring->Height(), mm("nbEllipseYlen1"), 1e-3);
@@ -409,30 +611,42 @@ TEST_F(BoxToBoxTyping, ARefusedTextIsToldByTheBoxsNameAndTheBoxKeepsItsValue) {
   }
 }
 
-// A text the box refuses, left by a click on the drawing: the refusal is told as on Return
-// and stays on the status line while the pointer moves over the drawing, until the user's
-// next click or key; the pointer's position then takes the line again. The box keeps its
-// value, whether typed through the overlay editor (the height, the pitch) or into the box
-// itself (the angle, the radial sections).
-TEST_F(BoxToBoxTyping, ARefusalLeftByAClickOnTheDrawingStaysUntilTheNextClickOrKey) {
+// A text the box refuses, left by a click on the drawing, by Return or by Tab: the refusal
+// is told as on Return and stays on the status line while the pointer moves over the
+// drawing, until the user's next click or key; the pointer's position then takes the line
+// again. The box keeps its value, whether typed through the overlay editor (the height,
+// the pitch) or into the box itself (the angle, the radial sections).
+TEST_F(BoxToBoxTyping, ARefusalStaysOnTheStatusLineUntilTheNextClickOrKey) {
+  enum TLeave { lvClick, lvReturn, lvTab };
   struct TCase {
     bool Inches;
     const char *Page;   // a page of the ribbon, or nullptr for the radial repeat tool's panel
     const char *Ready;  // an option button clicked first, or nullptr
     const char *Box;
+    TLeave LeftBy;
     bool EndByKey;  // else by a click
   };
   const TCase cases[] = {
-      {false, "tabTop_Rect", nullptr, "nbRectHeight1", false},
-      {false, "tabTop_Line", nullptr, "nbLineAngle", true},
-      {false, nullptr, nullptr, "nbMandala_NumSections", false},
-      {false, "tabTop_Pricking", "rbFixedPitch", "nbFixedPitchLen1", true},
-      {true, "tabTop_Rect", nullptr, "nbRectHeight1", true},
-      {true, "tabTop_Pricking", "rbFixedPitch", "nbFixedPitchLen1", false},
+      {false, "tabTop_Rect", nullptr, "nbRectHeight1", lvClick, false},
+      {false, "tabTop_Line", nullptr, "nbLineAngle", lvClick, true},
+      {false, nullptr, nullptr, "nbMandala_NumSections", lvClick, false},
+      {false, "tabTop_Pricking", "rbFixedPitch", "nbFixedPitchLen1", lvClick, true},
+      {true, "tabTop_Rect", nullptr, "nbRectHeight1", lvClick, true},
+      {true, "tabTop_Pricking", "rbFixedPitch", "nbFixedPitchLen1", lvClick, false},
+      {false, "tabTop_Rect", nullptr, "nbRectHeight1", lvReturn, false},
+      {false, "tabTop_Rect", nullptr, "nbRectHeight1", lvTab, true},
+      {false, "tabTop_Line", nullptr, "nbLineAngle", lvReturn, true},
+      {false, "tabTop_Line", nullptr, "nbLineAngle", lvTab, false},
+      {true, "tabTop_Rect", nullptr, "nbRectHeight1", lvReturn, true},
+      {true, "tabTop_Rect", nullptr, "nbRectHeight1", lvTab, false},
+      {true, "tabTop_Pricking", "rbFixedPitch", "nbFixedPitchLen1", lvTab, true},
+      {false, nullptr, nullptr, "nbMandala_NumSections", lvReturn, false},
   };
   const QString refusal = QStringLiteral("A \"(\" has no matching \")\".");
   for (const TCase &c : cases) {
-    SCOPED_TRACE(std::string(c.Box) + (c.EndByKey ? " then a key" : " then a click") + (c.Inches ? " in" : " mm"));
+    const char *leftBy[] = {"click", "Return", "Tab"};
+    SCOPED_TRACE(std::string(c.Box) + " left by " + leftBy[c.LeftBy] + (c.EndByKey ? ", then a key" : ", then a click") +
+                 (c.Inches ? " in" : " mm"));
     if ((editor().options().UnitMode == umIN) != c.Inches) chooseUnit(c.Inches);
     twoLines();
     if (c.Page) {
@@ -450,13 +664,19 @@ TEST_F(BoxToBoxTyping, ARefusalLeftByAClickOnTheDrawingStaysUntilTheNextClickOrK
     editor().ui().endHeldStatusText();
     clickAndType(box, QStringLiteral("((1+2)"));
 
-    // The pointer goes to an empty spot of the drawing (a side panel may have narrowed it)
-    // and clicks there.
+    // The box is left by a key, or the pointer goes to an empty spot of the drawing (a side
+    // panel may have narrowed it) and clicks there.
     const auto spot = [this](double x, double y) {
       return QPoint(int(window->pbox->width() * x), int(window->pbox->height() * y));
     };
-    QTest::mouseMove(window->pbox, spot(0.7, 0.7));
-    QTest::mouseClick(window->pbox, Qt::LeftButton, Qt::NoModifier, spot(0.72, 0.74));
+    if (c.LeftBy == lvClick) {
+      QTest::mouseMove(window->pbox, spot(0.7, 0.7));
+      QTest::mouseClick(window->pbox, Qt::LeftButton, Qt::NoModifier, spot(0.72, 0.74));
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), c.LeftBy == lvReturn ? Qt::Key_Return : Qt::Key_Tab);
+      settle();
+      QTest::mouseMove(window->pbox, spot(0.7, 0.7));
+    }
     settle();
     EXPECT_EQ(window->lblStatus->text().toStdString(), told.toStdString());
     EXPECT_EQ(box->Value(), before);
@@ -532,15 +752,8 @@ TEST_F(BoxToBoxTyping, ThePrintPreviewsBoxesAreTypedIntoAsEveryNumberBox) {
   auto *said = preview->findChild<QLabel *>(QStringLiteral("lblBoxMessage"));
   for (const TCase &c : cases) {
     SCOPED_TRACE(std::string(c.Box) + " \"" + c.Typed + "\"" + (c.Inches ? " in" : " mm"));
-    if ((editor().options().UnitMode == umIN) != c.Inches) {
-      preview->hide();
-      chooseUnit(c.Inches);
-    }
-    preview->showOptions();
-    preview->show();
-    preview->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
-    settle();
+    showPreview(*preview, c.Inches);
+    ASSERT_FALSE(HasFatalFailure());
     auto *box = preview->findChild<TNumberBox *>(QString::fromLatin1(c.Box));
     ASSERT_NE(box, nullptr);
     if (said) said->clear();
@@ -560,6 +773,93 @@ TEST_F(BoxToBoxTyping, ThePrintPreviewsBoxesAreTypedIntoAsEveryNumberBox) {
     }
     EXPECT_EQ(said ? said->text() : QString(), c.Told ? QString::fromUtf8(c.Told) : QString());
     EXPECT_TRUE(preview->isVisible());  // Return takes the value; it does not close the window
+  }
+  preview->hide();
+}
+
+// The print preview's boxes left by a click on the page read their text as Return does:
+// the value taken, or the text refused and told by the box's name on the window's status
+// bar, the box showing its value again. Whether typed into through the overlay editor a
+// click laid over the box, or into the box itself that Tab gave the keys. A click into the
+// box then selects its whole text again, so that what is typed next replaces it.
+TEST_F(BoxToBoxTyping, ThePrintPreviewsBoxesLeftByAClickOnThePageReadTheirText) {
+  struct TCase {
+    bool Inches;
+    const char *Clicked;  // the box clicked into
+    bool Tab;             // Tab then, to the box typed into
+    const char *Box;      // the box typed into
+    const char *Typed;
+    double Value;         // nan: refused, the value kept
+    const char *Told;     // the refusal after the box's name, or nullptr
+  };
+  const double refused = std::nan("");
+  const char *const noMatch = "A \"(\" has no matching \")\".";
+  const TCase cases[] = {
+      {false, "nbPrintLineThickFactor", false, "nbPrintLineThickFactor", "1.02*(3", refused, noMatch},
+      {false, "nbPreview_TileX", false, "nbPreview_TileX", "2*3", 6, nullptr},
+      {false, "nbTileOverlapLen", false, "nbTileOverlapLen", "((4", refused, noMatch},
+      {false, "nbPreview_TileX", true, "nbTileOverlapLen", "(1+2", refused, noMatch},
+      {false, "nbPreview_TileX", true, "nbTileOverlapLen", "15/2", 7.5, nullptr},
+      {true, "nbTileOverlapLen", false, "nbTileOverlapLen", "1/2", 0.5, nullptr},
+      {true, "nbTileOverlapLen", false, "nbTileOverlapLen", "(1/2", refused, noMatch},
+      {true, "nbPreview_TileX", true, "nbTileOverlapLen", "1/4+1/8", 0.375, nullptr},
+  };
+  auto *preview = dynamic_cast<TfrmPreview *>(window->findChild<QDialog *>(QStringLiteral("frmPreview")));
+  ASSERT_NE(preview, nullptr);
+  auto *said = preview->findChild<QLabel *>(QStringLiteral("lblBoxMessage"));
+  ASSERT_NE(said, nullptr);
+  auto *page = preview->findChild<QWidget *>(QStringLiteral("pbPreview"));
+  ASSERT_NE(page, nullptr);
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Clicked) + (c.Tab ? std::string(" Tab ") + c.Box : std::string()) + " \"" + c.Typed +
+                 "\"" + (c.Inches ? " in" : " mm"));
+    showPreview(*preview, c.Inches);
+    ASSERT_FALSE(HasFatalFailure());
+    auto *clicked = preview->findChild<TNumberBox *>(QString::fromLatin1(c.Clicked));
+    auto *box = preview->findChild<TNumberBox *>(QString::fromLatin1(c.Box));
+    ASSERT_TRUE(clicked && box);
+    // A refusal of an earlier box is on the bar: a refusal of this box replaces it.
+    said->setText(QStringLiteral("Earlier: refused"));
+    const double before = box->Value();
+    const QString shown = box->cleanText();
+    QTest::mouseClick(clicked->editor(), Qt::LeftButton, Qt::NoModifier, clicked->editor()->rect().center());
+    settle();
+    ASSERT_TRUE(waitUntilTypingInto(clicked)) << focusName();
+    if (c.Tab) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      settle();
+      ASSERT_TRUE(waitUntilTypingInto(box)) << focusName();
+    }
+    EXPECT_EQ(fieldOf(box)->selectedText(), fieldOf(box)->text());
+    typeKeyByKey(QString::fromUtf8(c.Typed));
+    EXPECT_EQ(fieldOf(box)->text(), QString::fromUtf8(c.Typed));
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(page->width() / 2, page->height() / 2));
+    settle();
+    EXPECT_FALSE(typesInto(box)) << focusName();
+    if (c.Told) {
+      EXPECT_EQ(box->Value(), before);
+      EXPECT_EQ(box->cleanText(), shown);
+      EXPECT_EQ(said->text(), box->caption() + QStringLiteral(": ") + QString::fromUtf8(c.Told));
+      EXPECT_FALSE(box->caption().isEmpty());
+    } else {
+      EXPECT_NEAR(box->Value(), c.Value, 1e-6);
+      preview->readBoxes();
+      if (QLatin1String(c.Box) == QLatin1String("nbTileOverlapLen")) {
+        EXPECT_NEAR(preview->preview().Options.nbTileOverlapLen, c.Value * (c.Inches ? kMmPerInch : 1.0), 1e-4);
+      }
+    }
+    // A click into the box again: its whole text selected, replaced by the keys typed next.
+    QTest::mouseClick(box->editor(), Qt::LeftButton, Qt::NoModifier, box->editor()->rect().center());
+    settle();
+    ASSERT_TRUE(waitUntilTypingInto(box)) << focusName();
+    EXPECT_EQ(fieldOf(box)->selectedText(), fieldOf(box)->text());
+    const bool quarter = box->HoldsLength() && c.Inches;  // the overlap's range ends below 1 in
+    typeKeyByKey(quarter ? QStringLiteral("1/4") : QStringLiteral("1"));
+    EXPECT_EQ(fieldOf(box)->text(), quarter ? QStringLiteral("1/4") : QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_NEAR(box->Value(), quarter ? 0.25 : 1.0, 1e-9);
+    EXPECT_TRUE(preview->isVisible());
   }
   preview->hide();
 }

@@ -698,8 +698,12 @@ TEST_F(InchMode, TheNextEnterInALengthBoxReplacesTheHeldAtLimitMessage) {
   showRibbonPageOf(length);
   typeInto(length, QStringLiteral("1/2 1"));
   EXPECT_NEAR(length->Value(), 2, 1e-9);
-  expectNotHeld("a text refused");
+  // The refusal takes the line from the held-at-limit message and is held in its turn,
+  // until the user's next key or click.
+  EXPECT_FALSE(window->lblStatus->text().contains(QStringLiteral("limit"))) << window->lblStatus->text().toStdString();
   EXPECT_TRUE(window->lblStatus->text().startsWith(QStringLiteral("Length: "))) << window->lblStatus->text().toStdString();
+  EXPECT_TRUE(editor().ui().holdsStatusText());
+  EXPECT_EQ(editor().ui().statusText(), window->lblStatus->text());
 
   holdWidth();
   showRibbonPageOf(length);

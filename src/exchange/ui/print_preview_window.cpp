@@ -31,6 +31,9 @@ class TPreviewSurface : public QWidget {
  public:
   TPreviewSurface(TfrmPreview &owner, QWidget *parent) : QWidget(parent), FOwner(owner) {
     setMouseTracking(false);
+    // A click on the page takes the focus, so that a number box left by it reads its text
+    // as Return does: the value taken, or the refusal told on the status bar.
+    setFocusPolicy(Qt::ClickFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumSize(200, 150);
   }

@@ -46,7 +46,8 @@ class TLengthDialog : public QDialog {
   QLabel *unitLabel();
   // Enter in a box evaluates its text. When the text is not arithmetic, `report` says so
   // in an error box (the box keeps its value); otherwise the failure is passed over.
-  // `after` runs when the text was taken (not after a failure).
+  // `after` runs when the text was taken (not after a failure, nor for Tab, which reads
+  // the text as Enter does and goes on to the next box).
   void evaluateOnEnter(TNumberBox *box, bool report, std::function<void()> after = {});
   // Shows the box's value in both units as its hint.
   void showHint(TNumberBox *box);

@@ -147,20 +147,22 @@ class TArithmeticValidator : public QValidator {
   bool FBlanks;
 };
 
-// A message held on the status line until the user's next key press, or next mouse press
-// after a release: the press of the click that caused the message (the focus leaves a box
-// at the press, or at the move over the drawing just before it) does not end it. One
-// filter on the application watches for them; a newer message held this way replaces the
-// older, and one that something else took the line from is left alone.
+// A message held on the status line until the user's next key press or mouse press. A
+// message caused by the pointer (`byPointer`) ends only at a press after a release: the
+// press of the click that caused it (the focus leaves a box at the press, or at the move
+// over the drawing just before it) does not end it. One filter on the application watches
+// for them; a newer message held this way replaces the older, and one that something else
+// took the line from is left alone.
 class THoldUntilNextInput : public QObject {
  public:
-  static void hold(TEditorUi &ui, const QString &text) {
+  static void hold(TEditorUi &ui, const QString &text, bool byPointer) {
     static QPointer<THoldUntilNextInput> current;
     delete current.data();
     ui.holdStatusText(text, std::chrono::steady_clock::time_point::max());
     auto *owner = dynamic_cast<QObject *>(&ui);
     if (!qApp || !owner) return;
     current = new THoldUntilNextInput(ui, text, owner);
+    current->FReleased = !byPointer;
     qApp->installEventFilter(current);
   }
 
@@ -366,7 +368,8 @@ QValidator::State TNumberBox::validate(QString &text, int &pos) const {
 bool TNumberBox::event(QEvent *event) {
   // Tab would pass the focus on along the window's chain (to a check box, and the keys
   // typed next to the drawing): a box of the ribbon or the side panels opens the next box.
-  if (FLeavesOnEnter && event->type() == QEvent::KeyPress) {
+  // A dialog's box that takes the overlay editor reads its text as Enter does first.
+  if ((FLeavesOnEnter || property(kHookedProperty).toBool()) && event->type() == QEvent::KeyPress) {
     const int direction = tabDirection(static_cast<QKeyEvent *>(event));
     if (direction != 0) {
       event->accept();
@@ -379,15 +382,50 @@ bool TNumberBox::event(QEvent *event) {
 
 void TNumberBox::pressTab(bool next, bool changed) {
   const QPointer<TNumberBox> self(this);
+  if (!FLeavesOnEnter) {
+    // A dialog's box has the focus while its owner reads the text, so that a message box
+    // telling of a refused text gives it back to the box.
+    if (!hasFocus()) setFocus(Qt::OtherFocusReason);
+    if (changed) {
+      // A text the owner refuses (the value's text is shown again) keeps the box, its
+      // text selected for typing again.
+      const bool readable = reads(cleanText());
+      pressEnterForTab();
+      if (!self) return;
+      if (!readable) {
+        selectAll();
+        return;
+      }
+    }
+    // Qt's order of Tab: a number box taking the focus so selects its whole text.
+    if (self) focusNextPrevChild(next);
+    return;
+  }
   if (changed) {
-    replaceHeldLimitMessage();
-    pressEnter();
+    pressEnterForTab();
   } else {
     // Passing through is no request to apply the value: the box is left untouched.
     leave();
   }
   if (!self) return;
   if (TNumberBox *box = neighbour(next)) box->openForTyping();
+}
+
+void TNumberBox::pressEnterForTab() {
+  const QPointer<TNumberBox> self(this);
+  replaceHeldLimitMessage();
+  FEnterFromTab = true;
+  pressEnter();
+  if (self) FEnterFromTab = false;
+}
+
+bool TNumberBox::reads(const QString &text) const {
+  try {
+    evaluate(text);
+    return true;
+  } catch (const EExpressionError &) {
+    return false;
+  }
 }
 
 bool TNumberBox::changedSinceFocus() const { return FTypedSinceFocus || lineEdit()->text() != FTextAtFocus; }
@@ -451,10 +489,7 @@ void TNumberBox::tellRefused(const QString &message, bool left) {
   if (TEditorUi *ui = editorUiOf(this)) {
     // A refusal takes the line even from a held message: it is what the user must see.
     ui->endHeldStatusText();
-    if (left)
-      THoldUntilNextInput::hold(*ui, text);
-    else
-      ui->setStatusText(text);
+    THoldUntilNextInput::hold(*ui, text, left);
   }
   emit told(text);
 }
@@ -518,9 +553,13 @@ void TNumberBox::focusOutEvent(QFocusEvent *event) {
   } catch (const EExpressionError &e) {
     // The spin box would read a leading number out of the text ("2" of "2*-3"): the text
     // goes back to the value kept. A box of the ribbon or the side panels says why on the
-    // status line, as Return in it does.
+    // status line, as Return in it does, and so does a box that takes the overlay editor,
+    // as the overlay editor left by a click does; not when a window coming over the box
+    // (a message box telling of it) takes the focus.
     lineEdit()->setText(prefix() + textFromValue(value()) + suffix());
-    if (FLeavesOnEnter) tellRefused(QString::fromUtf8(e.what()), true);
+    const bool byWindow = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (FLeavesOnEnter || (property(kHookedProperty).toBool() && !byWindow))
+      tellRefused(QString::fromUtf8(e.what()), true);
   }
   QDoubleSpinBox::focusOutEvent(event);
 }
@@ -559,7 +598,7 @@ void evaluateOnEnter(TNumberBox *box, QWidget *reportTo, std::function<void()> a
       if (target) QMessageBox::critical(target, target->windowTitle(), QString::fromStdString(e.what()));
       return;
     }
-    if (after) after();
+    if (after && !box->enterFromTab()) after();
   });
 }
 
@@ -651,10 +690,10 @@ bool TGlobalEdit::OnKeyDown(QObject *Sender, QKeyEvent *event) {
     }
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
-      // Over a box of the ribbon or the side panels: Return, then the next box opens.
+      // Return, then the next box opens (TNumberBox::pressTab).
       const int direction = tabDirection(event);
       QPointer<TNumberBox> box = qobject_cast<TNumberBox *>(FNumberBox.data());
-      if (direction == 0 || !box || !box->leavesOnEnter()) return false;
+      if (direction == 0 || !box) return false;
       const QString text = field->text();
       // Typed into since the field opened (even the same text again), or holding another.
       const bool changed = field->isModified() || text != box->cleanText();

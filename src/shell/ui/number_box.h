@@ -77,13 +77,20 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   // Enter as the box's owner receives it (the overlay editor's Return too); a box nobody
   // handles Enter for evaluates its text itself. Then a box that leaves on Enter leaves.
   void pressEnter();
-  // Tab (next) or Shift+Tab in a box that leaves on Enter, itself or in the overlay editor
-  // over it: a text typed or changed since the box took the focus (`changed`) is taken as
-  // Return takes it (pressEnter); a box only passed through is left as Escape leaves it,
-  // its value applied to nothing. Then the next (or previous) box of the same page (of the
-  // ribbon's or a side panel's pages) that leaves on Enter, shown and enabled, is opened
-  // for typing with its whole text selected; after the last box comes the first again.
+  // Tab (next) or Shift+Tab in a box that leaves on Enter or takes the overlay editor,
+  // itself or in the overlay editor over it: a text typed or changed since the box took the
+  // focus (`changed`) is taken as Return takes it (pressEnter, without what Enter does
+  // after that in a dialog: enterFromTab); a box only passed through is left as it was, its
+  // value applied to nothing. In a box that leaves on Enter the next (or previous) box of
+  // the same page (of the ribbon's or a side panel's pages) that leaves on Enter, shown
+  // and enabled, is then opened for typing with its whole text selected; after the last
+  // box comes the first again. A dialog's box gives the focus on in the window's order of
+  // Tab (a number box taking it shows its whole text selected), unless its owner refused
+  // the text: the box then keeps the focus, its text selected.
   void pressTab(bool next, bool changed);
+  // Whether the Enter being handled (enterPressed) was pressed as Tab: the owner reads the
+  // text, but does not close its dialog as Enter would.
+  bool enterFromTab() const { return FEnterFromTab; }
   // Whether the box's own text was typed into or changed (stepped) since it took the focus.
   bool changedSinceFocus() const;
   // The box of the same page that Tab (next) or Shift+Tab opens; the box itself when it is
@@ -105,10 +112,11 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   bool evaluateTextOrTell();
   // Tells the user that the typed text was refused: "<caption>: <message>" (the message
   // alone for a box without a caption) on the status line of the main window that owns
-  // the box, and through `told`. A box left without Return or Tab (`left`: a click or the
-  // pointer elsewhere) holds the line until the user's next key or click after the one
-  // that left it, so that the pointer's position over the drawing does not write over it
-  // at once; a command (a tool change among them) ends it as it ends every held message.
+  // the box, and through `told`. The line is held until the user's next key or click, so
+  // that the pointer's position over the drawing does not write over it at once; for a box
+  // left without Return or Tab (`left`: a click or the pointer elsewhere) the next click
+  // after the one that left it. A command (a tool change among them) ends it as it ends
+  // every held message.
   void tellRefused(const QString &message, bool left = false);
 
   double Value() const override;
@@ -155,6 +163,10 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
  private:
   // The value as the spin box keeps it: rounded to the box's decimals.
   double rounded(double value) const;
+  // Enter pressed as Tab (enterFromTab).
+  void pressEnterForTab();
+  // Whether the text reads as a number (evaluate).
+  bool reads(const QString &text) const;
   // Leaving after Enter or Escape (setLeavesOnEnter): a text not taken gives way to the
   // value's, the focus and the selection go.
   void leave();
@@ -172,6 +184,7 @@ class TNumberBox : public QDoubleSpinBox, public INumberBox {
   double FExact = 0.0;
   bool FHasExact = false;
   bool FLeavesOnEnter = false;
+  bool FEnterFromTab = false;
   QPointer<QObject> FSelectAllFilter;  // while a click selects the whole text
   // The text shown when the box took the focus, and whether it was typed into since.
   QString FTextAtFocus;
@@ -200,9 +213,9 @@ class TGlobalEdit {
   QLineEdit *setNumberBox(QDoubleSpinBox *nb);
   // Keys of the field: Escape restores the box's text, marks the field cancelled and
   // leaves it; Return and Enter leave it and press Enter in the box with the field's text
-  // (TNumberBox::pressEnter); over a box that leaves on Enter, Tab and Shift+Tab do the
-  // same with a text typed into the field (one only passed through is left as it was) and
-  // open the next or previous box (TNumberBox::pressTab). True when the key was consumed.
+  // (TNumberBox::pressEnter); over a TNumberBox, Tab and Shift+Tab do the same with a text
+  // typed into the field (one only passed through is left as it was) and go on to the next
+  // or previous box (TNumberBox::pressTab). True when the key was consumed.
   bool OnKeyDown(QObject *Sender, QKeyEvent *event);
   // Leaving the field: unless cancelled its text is evaluated and a valid result becomes
   // the box's value. The field is hidden and freed on the next turn of the event loop.
@@ -225,7 +238,8 @@ TGlobalEdit &GlobalEdit();
 // Enter in the box evaluates the arithmetic typed into it (an empty text is left as it is)
 // and selects the whole text. A text that is not arithmetic keeps the box's value and is
 // reported in an error box over `reportTo`, or passed over when `reportTo` is none.
-// `after` runs when the text was taken (not after a failure).
+// `after` runs when the text was taken (not after a failure), and not for Tab, which reads
+// the text as Enter does (TNumberBox::pressTab).
 void evaluateOnEnter(TNumberBox *box, QWidget *reportTo, std::function<void()> after = {});
 
 // Gives every box of the list the overlay editor on click. Hooking a box again does nothing.
