@@ -42,6 +42,11 @@ constexpr double kHair = 0.01;
 // How far a copy of a line or an arc may come nearer the chain than the distance and still
 // count as at it: its ends rounded to floats.
 constexpr double kRounding = 2e-5;
+// Parts of the copy shorter than this are no shapes of their own: where pieces meet
+// nearly on one tangent, the copies' run-on, bridge, round arc or the stretch between two
+// crossings may be a hair long (it would go into the DXF, and a copy of the copy would
+// loop about it).
+constexpr double kSliver = 0.01;
 
 // Whether the curve bends tighter than the signed distance sd toward the side of its copy
 // all along (at 9 times): there its exact parallel runs backward, and every point of it
@@ -190,8 +195,11 @@ TCorner cornerOf(const TQN_Path &in, const TQN_Path &out, double d) {
 
 // The arc about the corner from e to b that passes the side the corner points to (away
 // from t2 along t1): the chain's buffer is round there. Its radius keeps the distance from
-// both pieces' ends; where e or b lie off it (a hair nearer or farther, as the copies'
-// ends are rounded or the pieces meet a hair apart), short lines carry them to its ends.
+// both pieces' ends. Where e or b lie off it by less than a sliver (the copies' ends as an
+// arc's float centre, radius and sweep give them, a few thousandths off its ends as
+// stored, or pieces that meet a hair apart), the arc runs from e to b about the point
+// nearest the corner that lies as far from both: a line between would be a hair of its
+// own. Farther off, short lines carry them to its ends.
 void roundJoin(const TCorner &corner, TPointD e, TPointD b, TPointD t1, TPointD t2, int source,
                std::vector<TElement> &out) {
   const double re = dist(e, corner.At), rb = dist(b, corner.At);
@@ -199,7 +207,14 @@ void roundJoin(const TCorner &corner, TPointD e, TPointD b, TPointD t1, TPointD 
     out.push_back(lineElement(e, b, source));
     return;
   }
-  const double a0 = angleOf(e - corner.At), a1 = angleOf(b - corner.At);
+  TCorner about = corner;
+  const double offE = std::fabs(re - corner.Radius), offB = std::fabs(rb - corner.Radius);
+  if ((offE > 1e-9 || offB > 1e-9) && offE < kSliver && offB < kSliver && dist(e, b) > 1e-9) {
+    const TPointD mid = (e + b) * 0.5, across = unit(TPointD{e.Y - b.Y, b.X - e.X});
+    about.At = mid + across * dot(corner.At - mid, across);
+    about.Radius = dist(about.At, e);
+  }
+  const double a0 = angleOf(e - about.At), a1 = angleOf(b - about.At);
   double ccw = std::fmod(a1 - a0, 2.0 * kPi);
   if (ccw < 0.0) ccw += 2.0 * kPi;
   // Where the chain turns back on itself the arc goes round ahead of the corner; elsewhere
@@ -209,7 +224,7 @@ void roundJoin(const TCorner &corner, TPointD e, TPointD b, TPointD t1, TPointD 
     const double mid = a0 + ccw / 2.0;
     sweep = dot({std::cos(mid), std::sin(mid)}, t1 - t2) >= 0.0 ? ccw : ccw - 2.0 * kPi;
   }
-  const TElement arc = arcElement(corner.At, corner.Radius, a0, sweep, source);
+  const TElement arc = arcElement(about.At, about.Radius, a0, sweep, source);
   if (dist(arc.start(), e) > 1e-9) out.push_back(lineElement(e, arc.start(), source));
   out.push_back(arc);
   if (dist(arc.end(), b) > 1e-9) out.push_back(lineElement(arc.end(), b, source));
@@ -850,7 +865,8 @@ class TMitreCheck {
         if (j < flats_.rawFlats() && (j == i || flats_.follow(a, b))) continue;
         const std::size_t g = std::size_t(-1 - b.Element);
         const bool ghost = b.Element < 0 && g >= laid_.GhostFrom;
-        const TMeeting meeting = meetingOf(a, flats_.element(a.Element), b, flats_.element(b.Element));
+        const TMeeting meeting =
+            meetingOf(a, flats_.element(a.Element), b, flats_.element(b.Element), flats_.tolerance());
         if (meeting.Way == TMeeting::TWay::Cross && ghost) {
           crossedAt(a.Element, meeting.U, int(laid_.GhostCorner[g - laid_.GhostFrom]), true);
         } else if (meeting.Way == TMeeting::TWay::Cross) {
@@ -880,14 +896,14 @@ class TMitreCheck {
     const std::vector<TFlat> &fl = flats_.flats();
     for (const TMitre &mt : laid_.Mitres)
       for (const TPointD p : {mt.E, mt.B}) {
-        flats_.nearPoint(p, kAlong, near_);
+        flats_.nearPoint(p, flats_.tolerance(), near_);
         for (const int j : near_) {
           const TFlat &f = fl[std::size_t(j)];
           if (f.Element < 0 || laid_.Legs[std::size_t(f.Element)].empty()) continue;
           const TElement &el = laid_.Raw[std::size_t(f.Element)];
           if (el.Kind == TKind::Cubic) continue;
           const double u = timeNear(el, p);
-          if (dist(el.at(u), p) <= kAlong) crossedAt(f.Element, u, int(mt.Corner), true);
+          if (dist(el.at(u), p) <= flats_.tolerance()) crossedAt(f.Element, u, int(mt.Corner), true);
         }
       }
   }
@@ -927,12 +943,30 @@ class TMitreCheck {
             continue;
         }
         const TElement &el = flats_.element(a.Element);
-        const TMeeting meeting = meetingOf(a, el, g, arc);
+        TMeeting meeting = meetingOf(a, el, g, arc, flats_.tolerance());
+        if (meeting.Way != TMeeting::TWay::Cross) meeting = endOnElement(a, el, g);
         if (meeting.Way != TMeeting::TWay::Cross || !atDistance(el.at(meeting.U))) continue;
         rejected_[k] = rejected_[other] = true;
         break;
       }
     }
+  }
+
+  // Where the end of an arc a corner would be rounded by (on its first or last flat piece
+  // g) lies within the tolerance of a line or an arc of the raw copy (on its flat piece
+  // a): the arc reaches it there, though their flat pieces, a float's hair apart, do not
+  // meet (the copy down the middle of a notch exactly twice the distance wide, its walls
+  // a float step more or less than that apart).
+  TMeeting endOnElement(const TFlat &a, const TElement &el, const TFlat &g) const {
+    if (el.Kind == TKind::Cubic) return {};
+    for (const bool last : {false, true}) {
+      if (last ? g.Index != g.Last : g.Index != 0) continue;
+      const TPointD p = last ? g.P1 : g.P0;
+      const double u = timeNear(el, p);
+      if (u >= a.U0 && u <= a.U1 && dist(el.at(u), p) <= flats_.tolerance())
+        return {TMeeting::TWay::Cross, u, last ? 1.0 : 0.0};
+    }
+    return {};
   }
 
   const TLaidOut &laid_;
@@ -946,12 +980,6 @@ class TMitreCheck {
 };
 
 // ----- the copy's parts -----
-
-// Parts of the copy shorter than this are no shapes of their own: where pieces meet
-// nearly on one tangent, the copies' run-on, bridge, round arc or the stretch between two
-// crossings may be a hair long (it would go into the DXF, and a copy of the copy would
-// loop about it).
-constexpr double kSliver = 0.01;
 
 // The part's end (atEnd) or start moved to x: a line's end, an arc turned on its circle, a
 // curve's end and the handle at it moved alike.
@@ -1151,6 +1179,8 @@ struct TCopyJob {
   // The way a closed chain's raw copy winds round the region it bounds: +1
   // counterclockwise, -1 clockwise.
   int Orientation;
+  // The tolerance of the chain's coordinates (see toleranceFor).
+  double Tolerance;
 };
 
 // Steps 2 to 4 for the copies `of` the pieces `ofPieces` (none: the copy goes round the
@@ -1170,12 +1200,12 @@ std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement
   const TChainCopies chainCopies{job.Pieces, job.Closed, job.D, job.Sd, job.Ctx, of, ofPieces};
   std::vector<bool> roundCorner(of.size(), false);
   TLaidOut laid = layOut(chainCopies, roundCorner);
-  std::optional<TFlatIndex> flats(std::in_place, laid.Raw, laid.Twin, laid.Guards, job.Closed);
+  std::optional<TFlatIndex> flats(std::in_place, laid.Raw, laid.Twin, laid.Guards, job.Closed, job.Tolerance);
   if (!laid.Mitres.empty()) roundCorner = TMitreCheck(laid, *flats, job.Chain, job.D, job.Closed).cornersToRound();
   if (std::find(roundCorner.begin(), roundCorner.end(), true) != roundCorner.end()) {
     flats.reset();
     laid = layOut(chainCopies, roundCorner);
-    flats.emplace(laid.Raw, laid.Twin, laid.Guards, job.Closed);
+    flats.emplace(laid.Raw, laid.Twin, laid.Guards, job.Closed, job.Tolerance);
   }
   cut = cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, job.Closed, job.CutTouches);
   if (job.Closed) {
@@ -1184,10 +1214,12 @@ std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement
     dropRepeatedLines(cut, stretches);
     return stretches;
   }
-  // Copies of lines and arcs keep the distance from lines and arcs within rounding; a
-  // curve's copy strays from its exact parallel, and a crossing with it as far.
+  // Copies of lines and arcs keep the distance from lines and arcs within rounding (the
+  // pieces' float points: the tolerance far from the origin); a curve's copy strays from
+  // its exact parallel, and a crossing with it as far.
+  const double rounding = std::max(kRounding, job.Tolerance);
   const auto atDistance = [&](const TElement &el, TPointD p) {
-    return job.Chain.keeps(p, job.D, el.Kind == TKind::Cubic ? kNearer : kRounding, kNearer);
+    return job.Chain.keeps(p, job.D, el.Kind == TKind::Cubic ? kNearer : rounding, kNearer);
   };
   const std::vector<std::vector<TElement>> loops = closedByChain(chainCopies, laid.Raw);
   const int orientation = turnOfLoops(loops);
@@ -1304,7 +1336,13 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   // A closed chain's raw copy runs the way the chain does, round the region at the distance
   // outside or inside it alike.
   const int orientation = closed ? turnOf(pieces) : 1;
-  const TCopyJob job{pieces, closed, d, sd, ctx, chain, closed && oriented.size() >= 2 && copyInside, orientation};
+  // How far the chain reaches from the origin, and the tolerance that gives.
+  double extent = d;
+  for (const TQN_Path *piece : pieces)
+    for (const TPointF p : {piece->StartPt(), piece->EndPt()})
+      extent = std::max({extent, std::fabs(double(p.X)), std::fabs(double(p.Y))});
+  const TCopyJob job{pieces,      closed, d, sd, ctx, chain, closed && oriented.size() >= 2 && copyInside,
+                     orientation, toleranceFor(extent)};
   TRawCopy raw;
   std::vector<TStretch> kept = cutAndKeep(job, copies, live, raw);
   // An open chain none of whose pieces' copies keeps a stretch (each bends tighter than the

@@ -97,6 +97,35 @@ std::optional<std::pair<double, double>> touchOf(const TElement &A, double u0, d
   return std::pair(u, v);
 }
 
+// A line and an arc, or two arcs, that come within the tolerance of touching (a circle
+// about a notch's corner and the copy down the middle of a notch exactly twice the distance
+// wide, their float ends a hair off): where they cross, at the point where they touch.
+// Turned off the axes they cross twice a few thousandths apart about it, and the
+// stretches between would be read as parts of their own.
+void snapToTouch(const TElement &A, const TElement &B, double &u, double &v, double tolerance) {
+  std::optional<TPointD> at;
+  if (A.Kind == TKind::Arc && B.Kind == TKind::Arc) {
+    const TPointD between = B.C - A.C;
+    const double apart = norm(between);
+    if (apart < 1e-9) return;
+    if (std::fabs(apart - (A.R + B.R)) <= tolerance) at = A.C + between * (A.R / apart);
+    else if (std::fabs(apart - std::fabs(A.R - B.R)) <= tolerance)
+      at = A.C + between * ((A.R > B.R ? A.R : -A.R) / apart);
+  } else if ((A.Kind == TKind::Line) != (B.Kind == TKind::Line) && A.Kind != TKind::Cubic && B.Kind != TKind::Cubic) {
+    const TElement &line = A.Kind == TKind::Line ? A : B, &arc = A.Kind == TKind::Line ? B : A;
+    const TPointD r = line.B - line.A;
+    const double len2 = dot(r, r);
+    if (len2 <= 0.0) return;
+    const TPointD foot = line.A + r * (dot(arc.C - line.A, r) / len2), out = foot - arc.C;
+    const double away = norm(out);
+    if (away < 1e-9 || std::fabs(away - arc.R) > tolerance) return;
+    at = arc.C + out * (arc.R / away);
+  }
+  if (!at) return;
+  u = timeNear(A, *at);
+  v = timeNear(B, *at);
+}
+
 }  // namespace
 
 // Hundreds of pieces drawn on one another would otherwise be paired with each other, every
@@ -137,8 +166,8 @@ void dropTwins(std::vector<TElement> &els) {
 }
 
 TFlatIndex::TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> &twin,
-                       const std::vector<TElement> &guards, bool closed)
-    : raw_(raw), guards_(guards), closed_(closed) {
+                       const std::vector<TElement> &guards, bool closed, double tolerance)
+    : raw_(raw), guards_(guards), closed_(closed), tolerance_(tolerance) {
   for (std::size_t i = 0; i < raw.size(); ++i)
     if (twin[i] < 0) flatten(raw[i], int(i), flats_);
   rawFlats_ = flats_.size();
@@ -213,18 +242,32 @@ double fractionAlong(const TFlat &on, TPointD p) {
   return dot(p - on.P0, r) / dot(r, r);
 }
 
-TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TElement &B) {
+TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TElement &B, double tolerance) {
   using W = TMeeting::TWay;
   const bool straight = A.Kind == TKind::Line && B.Kind == TKind::Line;
   const TPointD ra = a.P1 - a.P0, rb = b.P1 - b.P0;
   const double den = cross(ra, rb);
   constexpr double kSlack = 1e-9;
+  // Lines whose ends lie within the tolerance of each other's line (copies meant to lie on
+  // one line, their ends rounded apart) run along one another, however slightly they
+  // turn, where they overlap.
+  const double la = norm(ra), lb = norm(rb);
+  if (straight && la > 0.0 && lb > 0.0) {
+    const auto onLine = [&](TPointD p, TPointD from, TPointD r, double len) {
+      return std::fabs(cross(p - from, r)) <= tolerance * len;
+    };
+    const bool bOnA = onLine(b.P0, a.P0, ra, la) && onLine(b.P1, a.P0, ra, la);
+    const bool aOnB = onLine(a.P0, b.P0, rb, lb) && onLine(a.P1, b.P0, rb, lb);
+    if (bOnA && aOnB) {
+      const double f0 = fractionAlong(a, b.P0), f1 = fractionAlong(a, b.P1);
+      if (std::max(f0, f1) >= -kSlack && std::min(f0, f1) <= 1.0 + kSlack) return {W::Along};
+    }
+  }
   double f = -1.0, g = -1.0;
   if (std::fabs(den) >= 1e-18) {
     f = cross(b.P0 - a.P0, rb) / den;
     g = cross(b.P0 - a.P0, ra) / den;
-  } else if (straight && norm(ra) > 0.0 && norm(rb) > 0.0 &&
-             std::fabs(cross(b.P0 - a.P0, ra)) <= kAlong * norm(ra)) {
+  } else if (straight && la > 0.0 && lb > 0.0 && std::fabs(cross(b.P0 - a.P0, ra)) <= tolerance * la) {
     return {W::Along};
   }
   double u, v;
@@ -234,7 +277,10 @@ TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TEle
     if (straight) return {W::Cross, u, v};
     const auto found = crossingNear(A, a.U0, a.U1, B, b.U0, b.U1, u, v, 0);
     if (!found) return {};
-    return {W::Cross, found->first, found->second};
+    u = found->first;
+    v = found->second;
+    snapToTouch(A, B, u, v, tolerance);
+    return {W::Cross, u, v};
   }
   // Flattened curves may pass each other where the curves themselves cross at a glancing
   // angle: from where the straight pieces come nearest, within twice the sag.
@@ -262,12 +308,13 @@ TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TEle
   u = a.U0 + (a.U1 - a.U0) * fa;
   v = b.U0 + (b.U1 - b.U0) * fb;
   if (settle(A, B, u, v, 2.0 * std::max(a.U1 - a.U0, b.U1 - b.U0)) != TSettled::Yes) return {};
+  snapToTouch(A, B, u, v, tolerance);
   return {W::Cross, u, v};
 }
 
 TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int> &twin, const TFlatIndex &flats,
                         std::size_t guardsUsed, bool closed, bool touches) {
-  TRawCopy out{raw, twin, {}, {}, {}, {}, closed};
+  TRawCopy out{raw, twin, {}, {}, {}, {}, closed, flats.tolerance()};
   const std::size_t count = raw.size();
   for (std::size_t i = 0; i <= count; ++i) out.Joint.push_back(out.Nodes.add());
   out.Cuts.resize(count);
@@ -283,7 +330,7 @@ TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int>
       const std::size_t j = std::size_t(jj);
       const TFlat &b = fl[j];
       if (j < rawFlats ? j <= i || flats.follow(a, b) : std::size_t(-1 - b.Element) >= guardsUsed) continue;
-      const TMeeting meeting = meetingOf(a, flats.element(a.Element), b, flats.element(b.Element));
+      const TMeeting meeting = meetingOf(a, flats.element(a.Element), b, flats.element(b.Element), flats.tolerance());
       if (meeting.Way == TMeeting::TWay::Along) {
         cutAlong(out, a, b);
         if (b.Element >= 0) out.Along.emplace_back(std::min(a.Element, b.Element), std::max(a.Element, b.Element));
@@ -314,10 +361,6 @@ TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int>
 }
 
 namespace {
-
-// How far to either side of a stretch its region is read: beyond the float rounding that
-// parts two copies meant to lie on one line (lines along one another lie within kAlong).
-constexpr double kBeside = 1e-4;
 
 // The times at which a cubic element turns in x or in y (where the derivative of one
 // coordinate has a root inside), in order, with 0 and 1.
@@ -477,6 +520,8 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding
   // at the distance with the region on both its sides (2) or neither (0).
   std::vector<TStretch> all;
   std::vector<int> side;
+  // How far to either side of a stretch its region is read: beyond lines along it.
+  const double beside = std::max(kBeside, 2.0 * raw.Tolerance);
   for (int id = 0; id < int(raw.Elements.size()); ++id) {
     if (raw.Twin[std::size_t(id)] >= 0) continue;
     const TElement &el = raw.Elements[std::size_t(id)];
@@ -495,8 +540,8 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding
       }
       // The region lies to the left of a stretch that bounds it where the path winds
       // counterclockwise round it (orientation +1), else to its right.
-      const int inner = winding.about(p + left * (kBeside * orientation)) * orientation;
-      const int outer = winding.about(p - left * (kBeside * orientation)) * orientation;
+      const int inner = winding.about(p + left * (beside * orientation)) * orientation;
+      const int outer = winding.about(p - left * (beside * orientation)) * orientation;
       side.push_back(inner > 0 && outer <= 0 ? 1 : (inner > 0 && outer > 0 ? 2 : 0));
     };
     // Where whether the distance holds changes within [lo, hi] (at lo it does as `holds`
@@ -542,7 +587,7 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding
   // round the raw copy do.
   const std::size_t count = all.size();
   std::vector<bool> tiny(count);
-  for (std::size_t i = 0; i < count; ++i) tiny[i] = dist(all[i].From, all[i].To) <= 2.0 * kBeside;
+  for (std::size_t i = 0; i < count; ++i) tiny[i] = dist(all[i].From, all[i].To) <= 2.0 * beside;
   const std::vector<int> read = side;
   // The reading of the nearest stretch long enough from i the way `step` (+1 or -1) goes
   // round the ring, -1 where there is none; an open copy's ends are not passed, so that
@@ -590,14 +635,15 @@ void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept) {
 }
 
 void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept, const std::vector<TStretch> &candidates) {
-  const auto near = [](TPointD p, TPointD q) { return dist(p, q) <= kAlong; };
+  const double along = raw.Tolerance;
+  const auto near = [&](TPointD p, TPointD q) { return dist(p, q) <= along; };
   // The seams' pairs: stretches of lines that run the opposite ways between the same
-  // points (within kAlong: the two sides' copies are worked out apart), found among the
+  // points (within the tolerance: the two sides' copies are worked out apart), found among the
   // line stretches in the order of their starts' x.
   const std::vector<TStretch> &c = candidates;
   std::vector<std::size_t> lines;
   for (std::size_t i = 0; i < c.size(); ++i)
-    if (raw.Elements[std::size_t(c[i].Element)].Kind == TKind::Line && dist(c[i].From, c[i].To) > kAlong)
+    if (raw.Elements[std::size_t(c[i].Element)].Kind == TKind::Line && dist(c[i].From, c[i].To) > along)
       lines.push_back(i);
   std::sort(lines.begin(), lines.end(), [&](std::size_t i, std::size_t j) { return c[i].From.X < c[j].From.X; });
   std::vector<bool> paired(c.size(), false);
@@ -605,9 +651,9 @@ void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept, const std::
   for (const std::size_t i : lines) {
     if (paired[i]) continue;
     const TPointD to = c[i].To;
-    auto j = std::lower_bound(lines.begin(), lines.end(), to.X - kAlong,
+    auto j = std::lower_bound(lines.begin(), lines.end(), to.X - along,
                               [&](std::size_t k, double x) { return c[k].From.X < x; });
-    for (; j != lines.end() && c[*j].From.X <= to.X + kAlong; ++j)
+    for (; j != lines.end() && c[*j].From.X <= to.X + along; ++j)
       if (*j != i && !paired[*j] && near(c[*j].From, to) && near(c[*j].To, c[i].From)) {
         paired[i] = paired[*j] = true;
         seams.emplace_back(c[std::min(i, *j)], c[std::max(i, *j)]);

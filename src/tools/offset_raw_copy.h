@@ -32,8 +32,19 @@ using offset_elements::TFlat;
 // a curve's cubic copy strays up to 0.005 mm from its exact parallel.
 inline constexpr double kNearer = 0.008;
 // Lines whose copies lie within this of one line (their ends rounded to floats) run along
-// one another.
+// one another, near the origin; see toleranceFor.
 inline constexpr double kAlong = 1e-5;
+
+// The one tolerance of the cut and the keep step for a chain whose coordinates reach
+// `extent` (mm) from the origin: lines within it of one line run along one another, seams'
+// ends within it are one point, and the region beside a stretch is read twice as far off
+// (never nearer than kBeside). Pieces are stored as floats, a float step apart: 7.6e-6 mm
+// at 100 mm, 1.2e-4 mm at 48 in, 2.4e-4 mm at 2.4 m; the tolerance is four such steps and
+// more, and never below kAlong.
+inline double toleranceFor(double extent) { return std::max(kAlong, extent * 0x1p-21); }
+// How far beside a stretch its region is read, at least: beyond the float rounding that
+// parts two copies meant to lie on one line.
+inline constexpr double kBeside = 1e-4;
 
 // The nodes, as a union-find: numbers found to name one point are joined (a crossing found
 // from two pairs of flat pieces, a crossing at an element's end, an element drawn twice,
@@ -79,6 +90,8 @@ struct TRawCopy {
   // Pairs of lines that lie along one another, the earlier first.
   std::vector<std::pair<int, int>> Along;
   bool Closed = false;
+  // The tolerance of the chain's coordinates (see toleranceFor).
+  double Tolerance = kAlong;
 
   int startNode(std::size_t i) const { return Joint[i]; }
   int endNode(std::size_t i) const { return i + 1 < Elements.size() || !Closed ? Joint[i + 1] : Joint[0]; }
@@ -103,7 +116,9 @@ void dropTwins(std::vector<TElement> &els);
 class TFlatIndex {
  public:
   TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> &twin, const std::vector<TElement> &guards,
-             bool closed);
+             bool closed, double tolerance = kAlong);
+  // The tolerance of the chain's coordinates (see toleranceFor).
+  double tolerance() const { return tolerance_; }
   const std::vector<TFlat> &flats() const { return flats_; }
   // The flat pieces of raw elements come first.
   std::size_t rawFlats() const { return rawFlats_; }
@@ -120,6 +135,7 @@ class TFlatIndex {
   const std::vector<TElement> &raw_;
   const std::vector<TElement> &guards_;
   bool closed_;
+  double tolerance_;
   std::vector<TFlat> flats_;
   std::size_t rawFlats_ = 0;
   bool few_ = true;
@@ -137,12 +153,13 @@ class TFlatIndex {
 };
 
 // How two flat pieces of different elements meet: not at all, where the elements cross
-// (the time on each), or along one another (two lines on one line within kAlong).
+// (the time on each), or along one another (two lines whose ends lie within `along` of
+// each other's line).
 struct TMeeting {
   enum class TWay { None, Cross, Along } Way = TWay::None;
   double U = 0.0, V = 0.0;
 };
-TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TElement &B);
+TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TElement &B, double along = kAlong);
 
 // Of a line lying along another, where a point of the other lies on it: its fraction along.
 double fractionAlong(const TFlat &on, TPointD p);
@@ -215,7 +232,7 @@ void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept);
 
 // Where an open chain's exact offset is a seam of no width (down the middle of a U or a
 // notch as wide as twice the distance): of the `seams` stretches (see keptByWinding), two
-// of lines that run the opposite ways between the same points (within kAlong). The seam
+// of lines that run the opposite ways between the same points (within the tolerance). The seam
 // is the copy there, drawn once into `kept`, where the copy would otherwise stop at one of
 // its ends (more kept stretches end there than start, or the other way round: it goes on
 // from there, or leads there), and so on along its pieces; and where the kept copy

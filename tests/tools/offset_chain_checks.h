@@ -271,6 +271,11 @@ class GeosCheck {
     double d = -1.0;
     return GEOSHausdorffDistanceDensify_r(h_, a, b, densify, &d) == 1 ? d : -1.0;
   }
+  // A line's length, a polygon's perimeter (its rings'); 0 where GEOS fails.
+  double length(const GEOSGeometry *g) {
+    double l = 0.0;
+    return g && GEOSLength_r(h_, g, &l) == 1 ? l : 0.0;
+  }
   double area(const GEOSGeometry *g) {
     double a = 0.0;
     return GEOSArea_r(h_, g, &a) == 1 ? a : 0.0;
@@ -634,6 +639,35 @@ inline std::vector<V> polylineOf(const TQN_Path &s) {
   const TCubicBezier b{s.StartPt(), s.BezierCp1(), s.BezierCp2(), s.EndPt()};
   for (int i = 0; i <= 512; ++i) pts.push_back(of(bezierPointAt(b, i / 512.0)));
   return pts;
+}
+
+// Where a chain lies on the sheet: turned by `degrees` about the origin, then moved by
+// `shift`.
+struct Placement {
+  double degrees = 0.0;
+  V shift{};
+  V apply(V p) const {
+    const V u = heading(degrees);
+    return V{p.x * u.x - p.y * u.y, p.x * u.y + p.y * u.x} + shift;
+  }
+  // Where a point on the sheet lies in the chain's own frame.
+  V back(V q) const {
+    const V p = q - shift, u = heading(degrees);
+    return {p.x * u.x + p.y * u.y, -p.x * u.y + p.y * u.x};
+  }
+};
+
+inline Chain placed(const Chain &chain, const Placement &at) {
+  Chain out = chain;
+  for (Piece &p : out.pieces) {
+    if (p.kind == Kind::Arc) {
+      p.c = at.apply(p.c);
+      p.a0 += at.degrees;
+      continue;
+    }
+    p.p0 = at.apply(p.p0), p.p1 = at.apply(p.p1), p.p2 = at.apply(p.p2), p.p3 = at.apply(p.p3);
+  }
+  return out;
 }
 
 // The copy's shapes as the pieces of a chain, in the order made.

@@ -146,11 +146,12 @@ Chain openU(Notch notch, double d, double chamfer, bool outward) {
 }
 
 // The centre line's exact offset: the longest stretch of points down the U's middle, 0.001
-// mm apart, at the distance from the chain (within 1e-9 mm: the chain here is exact).
-double centreLineLength(const Chain &chain, double d) {
+// mm apart, at the distance from the chain (within 1e-9 mm: the chain here is exact), for
+// a U whose walls run `depth` mm down from y = 0.
+double centreLineLength(const Chain &chain, double d, double depth = 6.0) {
   double longest = 0.0, from = 0.0;
   bool in = false;
-  for (int k = -3000; k <= 8000; ++k) {
+  for (int k = -3000; k <= int(std::lround((depth + 2.0) * 1000.0)); ++k) {
     const double y = k / 1000.0;
     const bool at = std::fabs(nearestOnChain(chain, {d, y}).distance - d) <= 1e-9;
     if (at && !in) from = y;
@@ -205,6 +206,141 @@ TEST_F(OffsetChainNotchTest, AnOpenUTwiceTheDistanceWideHasItsCentreLineAsTheCop
       // Drawn once: as long as the exact offset, not the centre line twice.
       EXPECT_NEAR(totalLength(copies), expected, kOffLength);
     }
+}
+
+// ----- the same, turned and moved on the sheet -----
+
+std::string placementName(const Placement &at) {
+  std::ostringstream out;
+  out << "turned " << at.degrees << " degrees, moved by (" << at.shift.x << ", " << at.shift.y << ")";
+  return out.str();
+}
+
+// How many parts the copy comes in: its shapes chained end to start within 0.002 mm.
+std::size_t partsOf(const std::vector<TQN_Path *> &copies) { return copyRings(copies).size(); }
+
+enum class Feature { SquareNotch, RoundSlot, SquareTab };
+
+// The top edge of the panel (or the open edge) with a notch cut into it (toward +y, into
+// the panel) or a tab standing out of it (toward -y), exactly 2d wide and 14 mm deep.
+Chain featuredEdge(Feature feature, Edge edge, double d) {
+  if (feature != Feature::SquareTab) return notchedEdge(feature == Feature::RoundSlot ? Notch::RoundSlot : Notch::Square, edge, d);
+  Chain chain = notchedEdge(Notch::Square, edge, d);
+  for (Piece &p : chain.pieces)
+    for (V *q : {&p.p0, &p.p1, &p.p2, &p.p3})
+      if (q->y > 1e-9 && q->y < 40.0 - 1e-9) q->y = -q->y;
+  return chain;
+}
+
+// A notch (a tab) exactly twice the distance wide, its edge turned by angles that are not
+// square to the axes, offset toward the notch's open side (for a tab: toward the tab's
+// inside, into the panel): the copy passes across the mouth in one piece, with nothing
+// of it inside the notch or the tab. Distances users type for a 3/8 in tab and a 3/16 in
+// stitch line and their like; each chain drawn forward and reversed. The copy is held to
+// the exact offset in the chain's own frame: every point at the distance, none inside,
+// one part, as long as the exact offset.
+TEST_F(OffsetChainNotchTest, ATurnedNotchOrTabTwiceTheDistanceWideGetsOneCopyAcrossItsMouth) {
+  for (const Feature feature : {Feature::SquareNotch, Feature::RoundSlot, Feature::SquareTab})
+    for (const Edge edge : {Edge::OpenEdge, Edge::ClosedPanel})
+      for (const double degrees : {0.0, 5.24, 30.0, -17.0})
+        for (const double d : {3.0, 3.0 / 16 * kInch, 1.0 / 4 * kInch})
+          for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed}) {
+            const Placement at{degrees, {}};
+            const bool tab = feature == Feature::SquareTab;
+            const Chain local = featuredEdge(feature, edge, d);
+            // The pointer left of the notch, on its open side (a tab's: inside the panel).
+            const V pointer = at.apply({7.0, tab ? 1.0 : -1.0});
+            const std::vector<TQN_Path *> copies = offsetAsUserAt(placed(local, at), drawn, pointer, d);
+            std::ostringstream name;
+            name << (feature == Feature::SquareNotch ? "square notch" : feature == Feature::RoundSlot ? "round slot" : "square tab")
+                 << " in " << (edge == Edge::ClosedPanel ? "a closed panel" : "an open edge") << " at " << d << " mm, "
+                 << placementName(at) << ", drawn " << drawnName(drawn) << "; copy " << described(copies);
+            SCOPED_TRACE(name.str());
+            EXPECT_FALSE(copies.empty());
+            EXPECT_EQ(partsOf(copies), 1u);
+            for (const V q : copyPoints(copies)) {
+              const V p = at.back(q);
+              const ChainFoot foot = nearestOnChain(local, p);
+              EXPECT_GT(foot.distance, d - kOffDistance) << "at (" << p.x << ", " << p.y << ")";
+              if (foot.inside) {
+                EXPECT_NEAR(foot.distance, d, kOffDistance) << "at (" << p.x << ", " << p.y << ")";
+              }
+              const bool between = p.x > 15.0 + kOffDistance && p.x < 15.0 + 2 * d - kOffDistance;
+              const bool within = tab ? p.y < -kOffDistance && p.y > -14.0 : p.y > kOffDistance && p.y < 14.0;
+              EXPECT_FALSE(between && within) << "inside the " << (tab ? "tab" : "notch") << " at (" << p.x << ", "
+                                              << p.y << ")";
+            }
+            // A tab's panel is offset inside: its three other sides' copies are mitred
+            // inward, each 2d shorter than the side.
+            const double exact = tab && edge == Edge::ClosedPanel
+                                     ? (60.0 - 2 * d) - 2 * d + kPi * d + 2 * (40.0 - 2 * d) + (60.0 - 2 * d)
+                                     : exactLength({Notch::Square, edge, d});
+            EXPECT_NEAR(totalLength(copies), exact, kOffLength);
+          }
+}
+
+// An open edge at 120 degrees with a tab 3/8 in wide and 21 mm deep, as a user drew it,
+// offset 3/16 in toward the tab's inside: the copy runs along the edge and across the
+// tab's mouth by the two quarter circles about its corners, in one part.
+TEST_F(OffsetChainNotchTest, AnEdgeAt120DegreesWithATabThreeEighthsWideOffsetThreeSixteenthsIsOnePart) {
+  const double d = 3.0 / 16 * kInch;
+  const Chain chain{"tab 3/8 in at 120 degrees",
+                    {line({0, 0}, {-25, 43.3012702}), line({-25, 43.3012702}, {-6.8134665, 53.8012702}),
+                     line({-6.8134665, 53.8012702}, {-11.5759665, 62.0501622}),
+                     line({-11.5759665, 62.0501622}, {-29.7625, 51.5501622}),
+                     line({-29.7625, 51.5501622}, {-54.7625, 94.8514323})},
+                    false};
+  // The edge from the origin, 50 mm to the tab, 50 mm on beyond it.
+  const Placement at{120.0, {}};
+  for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed}) {
+    const std::vector<TQN_Path *> copies = offsetAsUserAt(chain, drawn, {-13.737334, 20.936260}, d);
+    SCOPED_TRACE(std::string("drawn ") + drawnName(drawn) + "; copy " + described(copies));
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(partsOf(copies), 1u);
+    for (const V q : copyPoints(copies)) {
+      const ChainFoot foot = nearestOnChain(chain, q);
+      EXPECT_GT(foot.distance, d - kOffDistance) << "at (" << q.x << ", " << q.y << ")";
+      if (foot.inside) {
+        EXPECT_NEAR(foot.distance, d, kOffDistance) << "at (" << q.x << ", " << q.y << ")";
+      }
+      const V p = at.back(q);
+      EXPECT_FALSE(p.x > 50.0 + kOffDistance && p.x < 50.0 + 2 * d - kOffDistance && p.y < -kOffDistance)
+          << "inside the tab at (" << q.x << ", " << q.y << ")";
+    }
+    EXPECT_NEAR(totalLength(copies), 100.0 + kPi * d, kOffLength);
+  }
+}
+
+// An open U exactly twice the distance wide with 20 mm walls, far out on the sheet (a
+// belt's far end at 48 in, a long strap at 2.4 m) and turned, offset inside: its float
+// corners lie a few float steps off the width, and the copy is still the centre line,
+// drawn once. 1/4 in wide at 1/8 in, 3/16 in wide at 3/32 in.
+TEST_F(OffsetChainNotchTest, AnOpenUTwiceTheDistanceWideFarFromTheOriginHasItsCentreLineAsTheCopy) {
+  std::vector<Placement> placements;
+  for (const double degrees : {0.0, 30.0})
+    for (const V shift : {V{0, 0}, V{406.4, 203.2}, V{1219.2, 0.0}, V{-863.6, 863.6}, V{2400.0, 0.0}, V{0.0, -2400.0}})
+      placements.push_back({degrees, shift});
+  for (const Notch notch : {Notch::Square, Notch::RoundSlot})
+    for (const double d : {1.0 / 8 * kInch, 3.0 / 32 * kInch})
+      for (const Placement &at : placements)
+        for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed}) {
+          Chain local{"", {}, false};
+          addNotch(local.pieces, notch, 0.0, d, 20.0);
+          const double expected = centreLineLength(local, d, 20.0);
+          const std::vector<TQN_Path *> copies = offsetAsUserAt(placed(local, at), drawn, at.apply({d, 3.0}), d);
+          std::ostringstream name;
+          name << (notch == Notch::RoundSlot ? "round" : "square") << " U at " << d << " mm, " << placementName(at)
+               << ", drawn " << drawnName(drawn) << "; exact offset " << expected << " mm; copy " << described(copies);
+          SCOPED_TRACE(name.str());
+          EXPECT_FALSE(copies.empty());
+          EXPECT_EQ(partsOf(copies), 1u);
+          for (const V q : copyPoints(copies)) {
+            const V p = at.back(q);
+            EXPECT_NEAR(nearestOnChain(local, p).distance, d, kOffDistance) << "at (" << p.x << ", " << p.y << ")";
+            EXPECT_NEAR(p.x, d, kOffDistance) << "off the centre line at (" << p.x << ", " << p.y << ")";
+          }
+          EXPECT_NEAR(totalLength(copies), expected, kOffLength);
+        }
 }
 
 }  // namespace offset_chain_notch_test

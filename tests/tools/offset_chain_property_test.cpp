@@ -1274,6 +1274,236 @@ INSTANTIATE_TEST_SUITE_P(Shards, OffsetChainPropertyTest,
                                   std::to_string(std::get<1>(info.param));
                          });
 
+// ----- the same chains turned and moved on the sheet -----
+
+// The seeds of the placement cases, each in kShards shards; QUILLON_OFFSET_SEED and
+// QUILLON_OFFSET_CASES run another seed, or more cases, in the first one's place, as above.
+const std::vector<std::uint32_t> kPlacementSeeds{20261220, 7, 99};
+constexpr int kPlacementCases = 240;
+
+// A feature exactly twice the distance wide, as users meet it with round numbers: a tab
+// standing out of an edge or a notch cut into it (square), a slot with a round bottom, or
+// an open U (square or round bottomed), in an open edge or a closed panel, its walls 1.5
+// to 12 times the distance deep. The pointer's side is the feature's open side (a tab's
+// inside, a notch's and a slot's outside, a U's inside) or, one time in four, the other.
+struct ExactWidthFeature {
+  Chain chain;
+  double side = 1.0;
+  std::size_t clicked = 0;
+};
+ExactWidthFeature exactWidthFeature(Generator &g, double d) {
+  const int kind = g.count(0, 3);
+  const double depth = d * g.between(1.5, 12.0), width = 2 * d;
+  const bool roundBottom = kind == 2 || (kind == 3 && g.chance(0.5));
+  Pen pen{{}, {0.0, 0.0}, 0.0};
+  const auto walls = [&](double inward) {
+    // Down (inward +1: toward +y, a notch; -1: a tab), across, and back.
+    pen.turn(90 * inward);
+    pen.lineBy(depth);
+    if (roundBottom) {
+      pen.arc(d, -180 * inward);
+    } else {
+      pen.turn(-90 * inward);
+      pen.lineBy(width);
+      pen.turn(-90 * inward);
+    }
+    pen.lineBy(depth);
+    pen.h = 0.0;
+  };
+  ExactWidthFeature out;
+  if (kind == 3) {
+    pen.h = 0.0;
+    walls(1.0);
+    out.chain = {"open U exactly 2d wide", pen.pieces, false};
+    // The U's inside is to the left of its first wall (going +y, the left is +x).
+    out.side = 1.0;
+    out.clicked = 0;
+  } else {
+    const double before = g.between(3.0, 40.0), after = g.between(3.0, 40.0);
+    const bool closed = g.chance(0.5), tab = kind == 0 && g.chance(0.5);
+    pen.lineBy(before);
+    walls(tab ? -1.0 : 1.0);
+    pen.lineBy(after);
+    if (closed) {
+      // A panel below the edge (toward +y), clockwise on the screen.
+      const double w = before + width + after, h = depth + g.between(5.0, 30.0);
+      pen.turn(90);
+      pen.lineBy(h);
+      pen.turn(90);
+      pen.lineBy(w);
+      pen.turn(90);
+      pen.lineBy(h);
+      pen.close();
+    }
+    out.chain = {std::string(tab ? "tab" : kind == 2 ? "round slot" : "notch") + " exactly 2d wide in " +
+                     (closed ? "a panel" : "an open edge"),
+                 pen.pieces, closed};
+    // The edge runs +x, its left (as the pieces' normals go) toward -y: a notch (cut
+    // toward +y) opens to the left, a tab (standing toward -y) to the right.
+    out.side = tab ? -1.0 : 1.0;
+    out.clicked = 0;
+  }
+  if (g.chance(0.25)) out.side = -out.side;
+  return out;
+}
+
+// Some joints of lines and curves opened by a hair (0.0005 to 0.01 mm), as ends clicked a
+// hair off their neighbours: the next piece's start moved (a curve's first handle with it).
+void openHairGaps(Generator &g, Chain &chain) {
+  const std::size_t n = chain.pieces.size();
+  for (std::size_t i = 1; i < n; ++i) {
+    Piece &p = chain.pieces[i];
+    if (p.kind == Kind::Arc || chain.pieces[i - 1].kind == Kind::Arc || !g.chance(0.3)) continue;
+    const V by = heading(g.between(0, 360)) * g.size(0.0005, 0.01);
+    p.p0 = p.p0 + by;
+    p.p1 = p.p1 + by;
+  }
+}
+
+// The copy's shapes made by the builder from the chain's pieces (ID -1), owned.
+std::vector<std::unique_ptr<TQN_Path>> builderCopy(const Chain &chain, double d, V pointer) {
+  const std::vector<std::unique_ptr<TQN_Path>> owned = shapesOfChain(chain);
+  std::vector<TQN_Path *> pieces;
+  for (const auto &s : owned) pieces.push_back(s.get());
+  return offsetChain(pieces, float(d), pf(pointer), chain.closed, TOffsetPen{});
+}
+
+std::vector<TQN_Path *> viewOf(const std::vector<std::unique_ptr<TQN_Path>> &shapes) {
+  std::vector<TQN_Path *> out;
+  for (const auto &s : shapes) out.push_back(s.get());
+  return out;
+}
+
+// The copy's rings and runs: how many of each.
+std::pair<int, int> ringsAndRuns(const std::vector<TQN_Path *> &copies) {
+  int rings = 0, runs = 0;
+  for (const std::vector<V> &r : copyRings(copies)) (r.size() > 2 && dist(r.front(), r.back()) <= 0.002 ? rings : runs)++;
+  return {rings, runs};
+}
+
+// How far the farthest point of `a` lies from `b` (each copy's shapes as fine polylines),
+// and where.
+double farthestOff(const std::vector<std::vector<V>> &a, const std::vector<std::vector<V>> &b, V &at) {
+  double worst = 0.0;
+  for (const std::vector<V> &line : a)
+    for (const V q : line) {
+      double least = std::numeric_limits<double>::max();
+      for (const std::vector<V> &pl : b) least = std::min(least, pl.size() > 1 ? distanceToPolyline(q, pl) : dist(q, pl.front()));
+      if (least > worst) worst = least, at = q;
+    }
+  return worst;
+}
+
+// The copy of the chain where it was drawn against the copy of the chain placed elsewhere
+// (brought back): the same rings and runs, and each within the tolerance of the other.
+// Empty where they agree, else what differs.
+std::string placedDiffers(const std::vector<TQN_Path *> &here, const std::vector<TQN_Path *> &there,
+                          const Placement &at) {
+  std::vector<std::vector<V>> a = fineLines(here), b = fineLines(there);
+  for (std::vector<V> &line : b)
+    for (V &q : line) q = at.back(q);
+  const auto [ringsA, runsA] = ringsAndRuns(here);
+  const auto [ringsB, runsB] = ringsAndRuns(there);
+  std::ostringstream out;
+  if (here.empty() != there.empty()) {
+    out << (here.empty() ? "no copy where drawn, a copy placed" : "a copy where drawn, none placed");
+    return out.str();
+  }
+  if (ringsA != ringsB || runsA != runsB)
+    out << ringsA << " rings and " << runsA << " runs where drawn, " << ringsB << " and " << runsB << " placed; ";
+  V where{};
+  if (const double off = farthestOff(b, a, where); off > kDistanceTolerance)
+    out << "the placed copy lies " << off << " mm off the copy where drawn at " << point(where) << "; ";
+  if (const double off = farthestOff(a, b, where); off > kDistanceTolerance)
+    out << "the copy where drawn lies " << off << " mm off the placed copy at " << point(where) << "; ";
+  return out.str();
+}
+
+// Each parameter: the seed (its place in kPlacementSeeds) and the shard.
+class OffsetChainPlacementPropertyTest : public ::testing::TestWithParam<std::tuple<std::size_t, int>> {};
+
+// A chain (of the families above, or a feature exactly twice the distance wide), some of
+// its joints opened by a hair, is offset where it was drawn and again turned by a random
+// angle and moved up to 2 m from the origin: the copy is the same, turned and moved alike,
+// within 0.01 mm, with the same rings and runs; on every third case so is a copy of the
+// copy. Disabled until it passes: at its three seeds 21 of the 720 cases still differ,
+// nearly all open edges with a notch, slot or tab exactly 2d wide, or open U's, whose
+// joints have hair gaps (a copy where drawn and none placed, or parts of it missing). Run
+// it with --gtest_also_run_disabled_tests.
+TEST_P(OffsetChainPlacementPropertyTest, DISABLED_ACopyTurnedAndMovedIsTheSameCopy) {
+  const auto [seedAt, shard] = GetParam();
+  const std::optional<std::uint32_t> otherSeed = seedAskedFor();
+  if (otherSeed && seedAt != 0) GTEST_SKIP() << "seed " << *otherSeed << " runs in the first seed's place";
+  const std::uint32_t seed = otherSeed.value_or(kPlacementSeeds[seedAt]);
+  const char *asked = std::getenv("QUILLON_OFFSET_CASES");
+  const int cases = asked && *asked ? std::atoi(asked) : kPlacementCases;
+  const std::optional<int> only = caseAskedFor();
+  int ran = 0, failed = 0;
+  for (int index = shard; index < cases; index += kShards) {
+    if (only && index != *only) continue;
+    Generator g(index, seed ^ 0x2545f491u);
+    Case c;
+    if (g.chance(0.5)) {
+      c = makeCase(index, seed);
+    } else {
+      c.index = index;
+      c.seed = seed;
+      const bool inch = g.chance(0.5);
+      c.d = inch ? g.oneOf(kInches) * kInch : g.oneOf(kMillimetres);
+      c.distanceText = std::to_string(c.d) + " mm";
+      const ExactWidthFeature f = exactWidthFeature(g, c.d);
+      c.chain = f.chain;
+      c.side = f.side;
+      c.clicked = f.clicked;
+    }
+    if (g.chance(0.5)) openHairGaps(g, c.chain);
+    const Placement at{g.between(-180.0, 180.0), heading(g.between(0.0, 360.0)) * g.size(1.0, 2000.0)};
+    const Chain there = placed(c.chain, at);
+    const V pointer = pointerBeside(c.chain, c.clicked, c.side);
+    const std::vector<std::unique_ptr<TQN_Path>> here = builderCopy(c.chain, c.d, pointer),
+                                                  away = builderCopy(there, c.d, at.apply(pointer));
+    std::ostringstream notes;
+    if (const std::string s = placedDiffers(viewOf(here), viewOf(away), at); !s.empty()) notes << "\n  " << s;
+    // A copy of the copy, where and as the copy is one ring or one run, on the same side.
+    if (notes.str().empty() && index % kCopyOfCopyEvery == 0 && copyRings(viewOf(here)).size() == 1) {
+      const Chain copy = chainOfCopies(viewOf(here));
+      const double d2 = g.chance(0.5) ? g.oneOf(kInches) * kInch : g.oneOf(kMillimetres);
+      std::size_t longest = 0;
+      for (std::size_t i = 0; i < here.size(); ++i)
+        if (shapeLength(*here[i]) > shapeLength(*here[longest])) longest = i;
+      const Piece &p = copy.pieces[longest];
+      const V left = p.at(0.5) + p.normal(0.5) * 0.1, right = p.at(0.5) - p.normal(0.5) * 0.1;
+      const double side = nearestOnChain(c.chain, left).distance > nearestOnChain(c.chain, right).distance ? 1.0 : -1.0;
+      const V beyond = pointerBeside(copy, longest, side);
+      const auto [rings, runs] = ringsAndRuns(viewOf(here));
+      const bool closed = rings == 1 && runs == 0;
+      const std::vector<std::unique_ptr<TQN_Path>> again =
+          offsetChain(viewOf(here), float(d2), pf(beyond), closed, TOffsetPen{});
+      const std::vector<std::unique_ptr<TQN_Path>> againAway =
+          offsetChain(viewOf(away), float(d2), pf(at.apply(beyond)), closed, TOffsetPen{});
+      if (const std::string s = placedDiffers(viewOf(again), viewOf(againAway), at); !s.empty())
+        notes << "\n  the copy offset again by " << d2 << " mm: " << s;
+    }
+    ++ran;
+    if (notes.str().empty()) continue;
+    ++failed;
+    ADD_FAILURE() << describeCase(c, pointer) << "\n  placed: turned " << at.degrees << " degrees, moved by "
+                  << point(at.shift) << " (QUILLON_OFFSET_SEED=" << seed << " QUILLON_OFFSET_CASE=" << index
+                  << " --gtest_also_run_disabled_tests --gtest_filter='Placed/OffsetChainPlacementPropertyTest.*')"
+                  << notes.str();
+  }
+  std::printf("offset chain placement, shard %d of %d (seed %u): %d cases, %d failed\n", shard, kShards,
+              unsigned(seed), ran, failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, OffsetChainPlacementPropertyTest,
+                         ::testing::Combine(::testing::Range(std::size_t(0), kPlacementSeeds.size()),
+                                            ::testing::Range(0, kShards)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::size_t, int>> &info) {
+                           return "seed" + std::to_string(kPlacementSeeds[std::get<0>(info.param)]) + "_shard" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
 // ----- chains drawn to a round number -----
 
 // A rectangle 60 by 30 mm, clockwise from its top left corner, with a slot cut into its top
