@@ -25,6 +25,7 @@
 #include "shell/view_transform.h"
 #include "stitching/chain_distribution.h"
 #include "tools/offset_builder.h"
+#include "tools/offset_selection.h"
 #include "tools/status_info.h"
 
 namespace quillon {
@@ -160,7 +161,7 @@ namespace {
 TPointF offsetSide(const TEditor &editor) { return virtualToReal(editor.view(), editor.pointer().FLastMousePos); }
 
 // The copies of the selection toward the pointer: the chain's when the selection forms
-// one, else one per shape of a kind that has copies, made with the pen. `chained` (when
+// one simple chain (isSimpleChain), else one per shape of a kind that has copies, made with the pen. `chained` (when
 // given) tells which of the two it was.
 std::vector<std::unique_ptr<TQN_Path>> offsetCopies(const TEditor &editor, const TOffsetPen &pen,
                                                     bool *chained = nullptr) {
@@ -171,15 +172,19 @@ std::vector<std::unique_ptr<TQN_Path>> offsetCopies(const TEditor &editor, const
   std::vector<std::unique_ptr<TQN_Path>> copies;
   std::vector<TQN_Path *> chain;
   std::vector<std::unique_ptr<TQN_Path>> reversed;
-  const bool chainMode = sel.size() > 1 && std::all_of(sel.begin(), sel.end(), chainable) &&
-                         sortChain(sel, chain, reversed,
-                                   {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()});
-  if (chained) *chained = chainMode;
+  bool chainMode = sel.size() > 1 && std::all_of(sel.begin(), sel.end(), chainable) &&
+                   sortChain(sel, chain, reversed,
+                             {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()});
+  bool closed = false;
   if (chainMode) {
     const TPointF gap = chain.back()->EndPt() - chain.front()->StartPt();
-    const bool closed = std::fabs(gap.X) <= 0.5f && std::fabs(gap.Y) <= 0.5f;
-    return offsetChain(chain, d, p, closed, pen);
+    closed = std::fabs(gap.X) <= 0.5f && std::fabs(gap.Y) <= 0.5f;
+    // Outlines drawn onto one another order into one list too, through their shared
+    // corners and sides twice: each of their shapes gets its own copy instead.
+    chainMode = isSimpleChain(chain, closed);
   }
+  if (chained) *chained = chainMode;
+  if (chainMode) return offsetChain(chain, d, p, closed, pen);
   for (TQN_Path *s : sel) {
     std::unique_ptr<TQN_Path> c;
     if (s->isKind(TShapeKind::Line)) c = offsetLineShape(pen, *s, p, d);

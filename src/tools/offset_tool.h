@@ -2,8 +2,9 @@
 // The offset tool: a parallel copy of the selected shapes at the panel's distance, on the
 // side of the pointer. While the tool is active the canvas shows the copy as a preview
 // that follows the pointer; a click on empty canvas makes it. Two or more lines, arcs and
-// Bezier curves that form one chain are offset as one chain with joined corners; any
-// other selection shape by shape.
+// Bezier curves that form one simple chain (no point where three or more ends meet, no
+// pieces lying along one another) are offset as one chain with joined corners; any other
+// selection shape by shape.
 #include <memory>
 #include <vector>
 

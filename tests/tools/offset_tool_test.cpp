@@ -5,9 +5,15 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
 #include "model/point_helpers.h"
 #include "shell/undo.h"
 #include "shell/view_transform.h"
+#include "support/drawn_pieces.h"
 #include "support/editor_fixture.h"
 #include "support/near_points.h"
 #include "tools/offset_builder.h"
@@ -16,8 +22,12 @@
 namespace quillon {
 namespace {
 
+using test::drawnArc;
+using test::drawnBezier;
+using test::drawnLine;
 using test::EditorTest;
 using test::pointNear;
+using test::TDrawnPiece;
 
 class OffsetTest : public EditorTest {
  protected:
@@ -129,6 +139,112 @@ TEST_F(OffsetTest, PreviewAddsNothingAndUsesNoId) {
   EXPECT_EQ(doc().LastID, lastId);
   EXPECT_TRUE(a->FSelected);
 }
+
+
+// A selection the tool offsets with the pointer at `Pointer`: as one chain with joined
+// corners (its copies meeting end to end in one ring, or one run with two free ends), or
+// shape by shape (every piece its own copy toward the pointer).
+struct TSelectionCase {
+  const char *What;
+  std::vector<TDrawnPiece> Pieces;
+  TPointF Pointer;
+  enum { Ring, Run, ShapeByShape } Copy;
+};
+
+// The ends of the copies that meet no end of another copy (within 1e-3 mm).
+int freeEnds(const std::vector<const TQN_Path *> &copies) {
+  int n = 0;
+  for (const TQN_Path *s : copies)
+    for (TPointF e : {s->StartPt(), s->EndPt()}) {
+      bool met = false;
+      for (const TQN_Path *t : copies)
+        if (t != s) met = met || calcDistance(e, t->StartPt()) < 1e-3f || calcDistance(e, t->EndPt()) < 1e-3f;
+      n += met ? 0 : 1;
+    }
+  return n;
+}
+
+class OffsetSelectionTest : public OffsetTest, public ::testing::WithParamInterface<TSelectionCase> {};
+
+TEST_P(OffsetSelectionTest, ChainOnlyWhenThePiecesMakeOneSimpleChain) {
+  const TSelectionCase &c = GetParam();
+  editor.view().FScale = 4.0f;
+  editor.view().FOffset = {100.0f, 100.0f};
+  for (const TDrawnPiece &p : c.Pieces)
+    editor.doc().add(test::makeDrawnPiece(p, doc().getNextID()), 0)->SetSelected(true);
+  const int pieces = doc().Count();
+  editor.panel().nbOffsetDist1 = 3.0f;
+  editor.tool().FIsOffsetMode = true;
+  pointerAt(c.Pointer);
+
+  QImage preview(700, 560, QImage::Format_ARGB32);
+  preview.fill(Qt::black);
+  QPainter painter(&preview);
+  drawOffsetPreview(editor, painter);
+  painter.end();
+
+  const std::size_t before = undoStates();
+  const int made = runOffsetTool(editor);
+  ASSERT_EQ(doc().Count(), pieces + made);
+  EXPECT_EQ(undoStates(), before + 1);
+  std::vector<const TQN_Path *> copies;
+  for (int i = pieces; i < doc().Count(); ++i) copies.push_back(doc()[i]);
+
+  if (c.Copy == TSelectionCase::ShapeByShape) {
+    EXPECT_EQ(made, pieces);
+    std::vector<bool> taken(copies.size(), false);
+    for (const TDrawnPiece &p : c.Pieces) {
+      const TDrawnPiece want = test::ownCopyTowardPointer(p, c.Pointer, 3.0f);
+      bool found = false;
+      for (std::size_t i = 0; i < copies.size() && !found; ++i)
+        if (!taken[i] && test::isDrawnPiece(*copies[i], want, 1e-3)) found = taken[i] = true;
+      EXPECT_TRUE(found) << "no copy from (" << want.Start.X << ", " << want.Start.Y << ") to (" << want.End.X
+                         << ", " << want.End.Y << ")";
+    }
+  } else {
+    EXPECT_GE(made, 2);
+    EXPECT_EQ(freeEnds(copies), c.Copy == TSelectionCase::Ring ? 0 : 2);
+  }
+  // The preview drew each copy the click made.
+  for (const TQN_Path *s : copies) {
+    const TPointF m = test::middleOf(*s);
+    const QPoint px(qRound(m.X * 4.0f + 100.0f), qRound(m.Y * 4.0f + 100.0f));
+    bool lit = false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) lit = lit || (preview.pixel(px + QPoint(dx, dy)) & 0xFFFFFF) != 0;
+    EXPECT_TRUE(lit) << "no preview at (" << m.X << ", " << m.Y << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, OffsetSelectionTest,
+    ::testing::Values(
+        // A triangle with a tail from its first corner: three ends meet there.
+        TSelectionCase{"ThreeEndsMeet",
+                       {drawnLine({0, 0}, {30, 0}), drawnLine({30, 0}, {15, 25}), drawnLine({15, 25}, {0, 0}),
+                        drawnLine({0, 0}, {-15, -10})},
+                       {15, 8},
+                       TSelectionCase::ShapeByShape},
+        // An L whose last piece runs back up along its second.
+        TSelectionCase{"PieceAlongAnother",
+                       {drawnLine({0, 0}, {40, 0}), drawnLine({40, 0}, {40, 30}), drawnLine({40, 30}, {40, 10})},
+                       {20, 20},
+                       TSelectionCase::ShapeByShape},
+        // The wallet's back with its pocket, the pointer on the back above the pocket.
+        TSelectionCase{"WalletBackWithPocket", test::walletBackWithPocket(), {55, 20}, TSelectionCase::ShapeByShape},
+        // A closed outline with a rounded corner and sharp ones, its left side drawn upward.
+        TSelectionCase{"ClosedChain",
+                       {drawnLine({0, 0}, {40, 0}), drawnLine({40, 0}, {40, 25}), drawnArc({35, 25}, 5, 0, 90),
+                        drawnLine({35, 30}, {0, 30}), drawnLine({0, 0}, {0, 30})},
+                       {20, 15},
+                       TSelectionCase::Ring},
+        // An open chain turning a sharp corner through a 0.05 mm piece, ending in a curve.
+        TSelectionCase{"OpenChain",
+                       {drawnLine({0, 0}, {30, 0}), drawnLine({30, 0}, {30, 0.05f}), drawnLine({30, 0.05f}, {30, 20}),
+                        drawnBezier({30, 20}, {30, 30}, {20, 35}, {10, 35})},
+                       {15, 15},
+                       TSelectionCase::Run}),
+    [](const ::testing::TestParamInfo<TSelectionCase> &info) { return std::string(info.param.What); });
 
 }  // namespace
 }  // namespace quillon
