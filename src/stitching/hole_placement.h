@@ -40,7 +40,6 @@
 // holes of the rest of the drawing; a look-up that reaches beyond the area lists the
 // others then, so the answers are those of a finder of every hole.
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -166,9 +165,8 @@ class THolePlacer {
   // position p: the hole it takes (THoleFinder::findHoleToTake with half of `spacing`, the
   // row's, and half of `own`, that of its own holes there; never less than 0.05 mm, within
   // which two holes would be one); failing that, with the row's line given, the two holes of
-  // an earlier stitch that runs along the line over p (one of them within `spacing` of p);
-  // failing that, it makes its own hole. A run without a line of its own (a press of the
-  // iron) only takes or makes.
+  // an earlier stitch that runs along the line over p; failing that, it makes its own hole.
+  // A run without a line of its own (a press of the iron) only takes or makes.
   THoleChoice choose(TPointF p, float spacing, float own, const TRowLine *line) const;
 
   // A new hole, not yet in the document: the stitching-hole line type and colour, the

@@ -195,6 +195,16 @@ TPointF clickPoint(const TExactOutline &row, const std::vector<TRow> &others) {
   return best;
 }
 
+// Each loop of the rows clicked where the other rows lie farthest.
+void clickLoopsAwayFromOthers(std::vector<TRow> &rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].Loop) {
+      std::vector<TRow> others = rows;
+      others.erase(others.begin() + std::ptrdiff_t(i));
+      rows[i].Click = clickPoint(rows[i].Outline, others);
+    }
+}
+
 // A drawing's own frame, drawn at random: its origin and its turn about it.
 struct TFrame {
   explicit TFrame(std::mt19937 &random) {
@@ -344,12 +354,7 @@ TScene makeScene(int kind, int mode, float pitch, bool inches, std::mt19937 &ran
     }
   }
   rows.back().Mode = mode;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].Loop) {
-      std::vector<TRow> others = rows;
-      others.erase(others.begin() + std::ptrdiff_t(i));
-      rows[i].Click = clickPoint(rows[i].Outline, others);
-    }
+  clickLoopsAwayFromOthers(rows);
   return scene;
 }
 
@@ -617,12 +622,7 @@ TScene makeSewnScene(int kind, int mode, float pitch, bool inches, std::mt19937 
     scene.Name = "a route from a pricked side inwards";
   }
   rows.back().Mode = mode;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].Loop) {
-      std::vector<TRow> others = rows;
-      others.erase(others.begin() + std::ptrdiff_t(i));
-      rows[i].Click = clickPoint(rows[i].Outline, others);
-    }
+  clickLoopsAwayFromOthers(rows);
   return scene;
 }
 
