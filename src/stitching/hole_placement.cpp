@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "model/draw_palette.h"
 #include "model/point_helpers.h"
@@ -27,12 +28,11 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // hole there, however small its spacing (a junction hole of a sliver of line).
 constexpr float kOnePlace = 0.05f;
 
-// A stretch of a row's line is sewn by two consecutive holes on it closer to each other
-// than this many of the row's spacings...
-constexpr float kSewnStitch = 1.5f;
-// ...with no more than this many spacings of line between them.
-constexpr float kSewnLine = 3.0f;
-
+// A stitch runs along a row's line where the line between its holes is no longer than the
+// stitch by more than this factor: an arc of a radius down to the stitch's length runs
+// along it; a corner runs along it only when one of the holes lies within a twentieth of
+// the stitch of the corner.
+constexpr double kAlongStitch = 1.05;
 }  // namespace
 
 TRowLine::TRowLine(const std::vector<TQN_Path *> &shapes, bool closed) : FClosed(closed) {
@@ -52,6 +52,10 @@ TRowLine::TRowLine(const std::vector<TQN_Path *> &shapes, bool closed) : FClosed
       bounds.push_back({std::min(s.St.X, s.Ed.X), std::min(s.St.Y, s.Ed.Y), std::max(s.St.X, s.Ed.X),
                         std::max(s.St.Y, s.Ed.Y)});
     }
+  if (!FSegments.empty()) {
+    FEnds[0] = FSegments.front().St;
+    FEnds[1] = FSegments.back().Ed;
+  }
   FGrid.Clear(TRectGrid::chooseCellSize(bounds));
   for (std::size_t i = 0; i < bounds.size(); ++i) FGrid.insert(static_cast<int>(i), bounds[i]);
 }
@@ -80,6 +84,37 @@ double TRowLine::between(double from, double to) const {
     if (d < -FLength / 2.0) d += FLength;
   }
   return d;
+}
+
+bool TRowLine::stitchRunsOver(double at, TPointF a, TPointF b) const {
+  const double tolerance = kHoleOnPathTolerance;
+  double place[2];
+  TPointF end[2];
+  for (int k = 0; k < 2; ++k) {
+    const TPointF hole = k == 0 ? a : b;
+    place[k] = placeOf(hole, tolerance);
+    end[k] = hole;
+    if (!std::isnan(place[k])) continue;
+    if (FClosed) return false;
+    // A hole off an open line: the line's end that lies on the stitch, the nearer to the hole.
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int e = 0; e < 2; ++e) {
+      const double d = calcDistance(FEnds[e], hole);
+      if (segmentDistance(FEnds[e], a, b) <= tolerance && d < nearest) {
+        nearest = d;
+        place[k] = e == 0 ? 0.0 : FLength;
+        end[k] = FEnds[e];
+      }
+    }
+    if (std::isnan(place[k])) return false;
+  }
+  const double run = between(place[0], place[1]);
+  if (std::fabs(run) <= tolerance || std::fabs(run) > kAlongStitch * calcDistance(end[0], end[1]) + tolerance)
+    return false;
+  // The place lies on the stretch from the one to the other.
+  const double from = between(place[0], at), to = between(at, place[1]);
+  const double sign = run > 0.0 ? 1.0 : -1.0;
+  return sign * from >= -tolerance && sign * to >= -tolerance && std::fabs(from + to - run) <= tolerance;
 }
 
 THoleFinder::THoleFinder(const TEditor &editor) : THoleFinder(editor, {-kInfinity, -kInfinity, kInfinity, kInfinity}) {}
@@ -113,23 +148,54 @@ void THoleFinder::listEveryHole() const {
     if (!isNearArea(c)) FGrid.insert(static_cast<int>(i), TRectF(c, c));
   }
   FArea = {-kInfinity, -kInfinity, kInfinity, kInfinity};
+  FStitchesListed = false;
+}
+
+void THoleFinder::listStitches() const {
+  FStitchList.clear();
+  // The holes listed at the start that lie near the area, by ID; a hole sewn to one beyond
+  // the area lies beyond every line within it.
+  std::unordered_map<int, TQN_Path *> byId;
+  for (std::size_t i = 0; i < FListedAtStart; ++i)
+    if (isNearArea(FHoles[i]->Center())) byId.emplace(FHoles[i]->ID(), FHoles[i]);
+  std::vector<TRectF> bounds;
+  for (const auto &[id, hole] : byId)
+    for (const int other : {hole->FNextStitchID, hole->FPrevStitchID}) {
+      const auto sewn = other >= 0 && other != id ? byId.find(other) : byId.end();
+      if (sewn == byId.end()) continue;
+      // Each stitch once: from the hole with the lower ID.
+      if (sewn->second->ID() < id && (sewn->second->FNextStitchID == id || sewn->second->FPrevStitchID == id))
+        continue;
+      const TPointF a = hole->Center(), b = sewn->second->Center();
+      // Where a line along the stitch may run (kAlongSway).
+      const float sway = float(kAlongSway * calcDistance(a, b) + 2.0 * kHoleOnPathTolerance);
+      FStitchList.emplace_back(hole, sewn->second);
+      bounds.push_back({std::min(a.X, b.X) - sway, std::min(a.Y, b.Y) - sway, std::max(a.X, b.X) + sway,
+                        std::max(a.Y, b.Y) + sway});
+    }
+  FStitchGrid.Clear(bounds.empty() ? kHoleCellSize : TRectGrid::chooseCellSize(bounds));
+  for (std::size_t k = 0; k < bounds.size(); ++k) FStitchGrid.insert(static_cast<int>(k), bounds[k]);
+  FStitchesListed = true;
+}
+
+void THoleFinder::stitchesBefore(TPointF p, std::vector<std::pair<TQN_Path *, TQN_Path *>> &out) const {
+  out.clear();
+  if (FListedAtStart == 0) return;
+  if (!FStitchesListed) listStitches();
+  if (FStitchList.empty()) return;
+  FStitchGrid.query(TRectF(p, p), 0.0f, FNearStitches);
+  for (const int k : FNearStitches) out.push_back(FStitchList[static_cast<std::size_t>(k)]);
 }
 
 const std::vector<int> &THoleFinder::candidates(TPointF p, float reach) const {
-  const bool withinArea = p.X - reach >= FArea.Left && p.X + reach <= FArea.Right && p.Y - reach >= FArea.Top &&
-                          p.Y + reach <= FArea.Bottom;
+  // Every hole within a cell of the area is listed (isNearArea); half a cell of that is left
+  // to the rounding of distances.
+  const float slack = kHoleCellSize / 2.0f;
+  const bool withinArea = p.X - reach >= FArea.Left - slack && p.X + reach <= FArea.Right + slack &&
+                          p.Y - reach >= FArea.Top - slack && p.Y + reach <= FArea.Bottom + slack;
   if (!withinArea) listEveryHole();
   FGrid.query(TRectF(p, p), reach, FCandidates);
   return FCandidates;
-}
-
-void THoleFinder::holesBefore(TPointF p, float reach, std::vector<TQN_Path *> &out) const {
-  out.clear();
-  if (FListedAtStart == 0) return;
-  for (const int i : candidates(p, reach)) {
-    TQN_Path *hole = FHoles[static_cast<std::size_t>(i)];
-    if (static_cast<std::size_t>(i) < FListedAtStart && calcDistance(hole->Center(), p) <= reach) out.push_back(hole);
-  }
 }
 
 TQN_Path *THoleFinder::nearestHole(TPointF p, float listed, float added) const {
@@ -171,31 +237,21 @@ THoleChoice THolePlacer::choose(TPointF p, float spacing, float own, const TRowL
   THoleChoice choice;
   choice.Taken = FFinder.findHoleToTake(p, std::max(spacing / 2.0f, kOnePlace), std::max(own / 2.0f, kOnePlace));
   if (choice.Taken || !line) return choice;
-  FFinder.holesBefore(p, kSewnLine * spacing, FAround);
-  if (FAround.size() < 2) return choice;
+  FFinder.stitchesBefore(p, FStitches);
+  if (FStitches.empty()) return choice;
   const double at = line->placeOf(p, kHoleOnPathTolerance);
   if (std::isnan(at)) return choice;
-  // The nearest hole of the line on either side of p along it.
-  TQN_Path *before = nullptr, *after = nullptr;
-  double back = -kInfinity, ahead = kInfinity;
-  for (TQN_Path *hole : FAround) {
-    const double place = line->placeOf(hole->Center(), kHoleOnPathTolerance);
-    if (std::isnan(place)) continue;
-    const double d = line->between(at, place);
-    if (d <= 0.0 && d > back) {
-      back = d;
-      before = hole;
-    } else if (d > 0.0 && d < ahead) {
-      ahead = d;
-      after = hole;
-    }
-  }
-  if (!before || !after || ahead - back > double(kSewnLine * spacing) ||
-      !(calcDistance(before->Center(), after->Center()) < kSewnStitch * spacing))
+  for (const auto &[a, b] : FStitches) {
+    // A line along the stitch keeps near it (kAlongStitch): a stitch far from p is passed
+    // over before any hole is placed on the line.
+    const double reach = kAlongSway * calcDistance(a->Center(), b->Center()) + 2.0 * kHoleOnPathTolerance;
+    if (segmentDistance(p, a->Center(), b->Center()) > reach || !line->stitchRunsOver(at, a->Center(), b->Center()))
+      continue;
+    const bool aNearer = calcDistance(a->Center(), p) <= calcDistance(b->Center(), p);
+    choice.Around[0] = aNearer ? a : b;
+    choice.Around[1] = aNearer ? b : a;
     return choice;
-  const bool beforeNearer = calcDistance(before->Center(), p) <= calcDistance(after->Center(), p);
-  choice.Around[0] = beforeNearer ? before : after;
-  choice.Around[1] = beforeNearer ? after : before;
+  }
   return choice;
 }
 

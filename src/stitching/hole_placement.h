@@ -19,16 +19,20 @@
 // Its own holes a run takes from half its spacing there, as it does on an empty layer. The
 // distances are millimetres: the view plays no part.
 //
-// Where its own line already carries holes (a hole lies on a line within 0.05 mm of it,
-// whatever line it was pricked on), that stretch is already sewn: a position that lies on
-// the line between two consecutive holes of it that are closer than 1.5 times the row's
-// spacing to each other, with no more than 3 spacings of line between them, gets no hole
-// of its own, even where neither of the two lies within half the spacing. So a row routed
-// along a seam pricked at a pitch near its own takes that seam's holes and makes none
-// between them; it makes its own only where its line carries none. The length bound
-// keeps a line that runs off and comes back (a hairpin) from counting as sewn between two
-// holes that face each other across it. THolePlacer::choose decides this for every
-// placing routine.
+// A stretch of its own line that an earlier row sewed is left to that row's stitch: a
+// position gets no hole of its own where it lies on the straight stitch between two holes
+// that were there before the run and that the sewing links join (a hole names the other
+// as the one sewn before or after it), and that stitch runs along the row's line: both its
+// holes lie on the line (within 0.05 mm), or, on an open line, a hole beyond the line's
+// start or end has that end on the stitch; and the line between them is no longer than
+// the stitch by more than a twentieth (a stitch along a curve counts, as the curve runs
+// between its holes; one across a corner, a bend or a hairpin does not). A position there
+// is one whose place on the line lies on that stretch. So a row routed along a seam pricked
+// at a pitch near its own takes that seam's holes and makes none between them, while the
+// holes of lines that only touch the row, or that face each other across a bend, leave it
+// to make its own. THolePlacer::choose decides this for every placing routine; the links
+// are those the placing routines write, which the document saves, copies and undoes with
+// the holes.
 //
 // THoleFinder answers that from a grid of the centres, so placing hundreds of holes in a
 // drawing of thousands stays quick. A finder made for work within an area (a loop being
@@ -37,6 +41,7 @@
 // others then, so the answers are those of a finder of every hole.
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "model/shape.h"
@@ -44,6 +49,10 @@
 #include "platform/geometry.h"
 
 namespace quillon {
+
+// How far a line that runs along a stitch (no longer than it by more than a twentieth) may
+// stray from it, by the stitch's length: half of sqrt(1.05^2 - 1), rounded up.
+inline constexpr double kAlongSway = 0.17;
 
 class TEditor;
 class TPrickingIron;
@@ -61,22 +70,26 @@ class TRowLine {
   // The length of line from the place `from` to the place `to`: negative when `to` lies
   // before `from`; round a closed line, the shorter way.
   double between(double from, double to) const;
+  // Whether the straight stitch from a to b runs along the line over a stretch that holds
+  // the place `at` (see the top of this file).
+  bool stitchRunsOver(double at, TPointF a, TPointF b) const;
 
  private:
   std::vector<TPathInterval> FSegments;
   std::vector<double> FStarts;  // the length from the line's start to each segment's start
   double FLength = 0.0;
   bool FClosed;
+  TPointF FEnds[2];  // the line's first and last points
   TRectGrid FGrid;
   mutable std::vector<int> FItems;
 };
 
 // What a row does at one of its positions (THolePlacer::choose): it takes a hole there, or
-// leaves the place to the two holes of its line around it, which sew it already, or else
-// makes its own hole.
+// leaves the place to the stitch of an earlier row that runs over it, or else makes its own
+// hole.
 struct THoleChoice {
   TQN_Path *Taken = nullptr;
-  TQN_Path *Around[2] = {nullptr, nullptr};  // the two holes around it, the nearer first
+  TQN_Path *Around[2] = {nullptr, nullptr};  // the two holes of that stitch, the nearer first
   bool make() const { return !Taken && !Around[0]; }
   // The hole that stands for the position when none is made: the one taken, or the nearer
   // of the two around it.
@@ -102,8 +115,10 @@ class THoleFinder {
   TQN_Path *findHoleToTake(TPointF p, float before, float own) const;
   // A hole placed since the finder was made; found from now on.
   void addHole(TQN_Path *hole);
-  // The holes listed when the finder was made whose centre lies within `reach` of p.
-  void holesBefore(TPointF p, float reach, std::vector<TQN_Path *> &out) const;
+  // The stitches between holes listed when the finder was made (two holes of which one
+  // names the other as the hole sewn before or after it) along which a line through p may
+  // run (p lies within kAlongSway of the stitch's length of it), each once.
+  void stitchesBefore(TPointF p, std::vector<std::pair<TQN_Path *, TQN_Path *>> &out) const;
 
  private:
   // Whether a centre lies near enough to the area to be listed from the start.
@@ -116,6 +131,9 @@ class THoleFinder {
   // The grid items that may lie within `reach` of p, every hole listed first when the
   // reach goes beyond the area.
   const std::vector<int> &candidates(TPointF p, float reach) const;
+  // The stitches between the holes listed at the start, and a grid of where lines along
+  // them may run (made when first asked, and again when the grid lists more).
+  void listStitches() const;
 
   // The holes listed are those near FArea; the grid and the area grow on a look-up
   // beyond it.
@@ -124,6 +142,10 @@ class THoleFinder {
   std::vector<TQN_Path *> FHoles;  // in document order, then as added; grid items by index
   std::size_t FListedAtStart = 0;  // the holes of the layer when the finder was made
   mutable std::vector<int> FCandidates;
+  mutable bool FStitchesListed = false;
+  mutable std::vector<std::pair<TQN_Path *, TQN_Path *>> FStitchList;
+  mutable TRectGrid FStitchGrid;  // the stitches' items, by where lines along them may run
+  mutable std::vector<int> FNearStitches;
 };
 
 // One run of a placing routine: the iron in use and the holes of the active layer.
@@ -142,9 +164,9 @@ class THolePlacer {
   // The one rule by which a row shares the holes there (see the top of this file), at its
   // position p: the hole it takes (THoleFinder::findHoleToTake with half of `spacing`, the
   // row's, and half of `own`, that of its own holes there; never less than 0.05 mm, within
-  // which two holes would be one); failing that, with the row's line given, the two holes
-  // listed before the run that sew the stretch of it p lies on; failing that, it makes its
-  // own hole. A run without a line of its own (a press of the iron) only takes or makes.
+  // which two holes would be one); failing that, with the row's line given, the two holes of
+  // an earlier stitch that runs along the line over p; failing that, it makes its own hole.
+  // A run without a line of its own (a press of the iron) only takes or makes.
   THoleChoice choose(TPointF p, float spacing, float own, const TRowLine *line) const;
 
   // A new hole, not yet in the document: the stitching-hole line type and colour, the
@@ -169,7 +191,7 @@ class THolePlacer {
   TPrickingIron *FIron;
   int FLayer;  // where the run's holes go and the holes it shares lie
   THoleFinder FFinder;
-  mutable std::vector<TQN_Path *> FAround;  // choose's holes near a position
+  mutable std::vector<std::pair<TQN_Path *, TQN_Path *>> FStitches;  // choose's stitches near a position
   bool FQuiet = false;
   bool FRanAway = false;
 };

@@ -62,6 +62,18 @@ class RouteAlongHolesTest : public test::EditorTest {
     stitchBetweenPoints(editor, from, to);
     return editor.tool().FStitchingCount == 0;
   }
+  // A pricked row's holes at the points, each sewn to the next as a pricking links them.
+  void addSewnRow(const std::vector<TPointF> &points) {
+    TQN_Path *previous = nullptr;
+    for (const TPointF p : points) {
+      TQN_Path *hole = addHole(p);
+      if (previous) {
+        previous->FNextStitchID = hole->ID();
+        hole->FPrevStitchID = previous->ID();
+      }
+      previous = hole;
+    }
+  }
   std::vector<TPointF> centres() const {
     std::vector<TPointF> c;
     for (const TQN_Path *h : holes()) c.push_back(h->Center());
@@ -127,25 +139,24 @@ TEST_F(RouteAlongHolesTest, AWalletsCardSlotsSewnThroughTheOuterTakeItsHoles) {
               SCOPED_TRACE(testing::Message() << side.name << ", route " << kCornerModes[routeMode]);
               usePricking(3.85f, routeMode);
               const std::vector<TPointF> there = centres();
+              const std::vector<test::TStitch> stitches = test::stitchesOf(holes());
               ASSERT_TRUE(route(side.from, side.to));
               const std::vector<TPointF> now = centres();
               ASSERT_TRUE(std::equal(there.begin(), there.end(), now.begin()));
               // The outer pricked in a corner mode has a hole near every position; pricked
               // by the Uniform walk, its holes may fall half a pitch from a position at
               // an end of the side, which then gets its hole, on the slot's line. Between
-              // the ends the outer's holes lie on the side's line, about a pitch apart:
-              // that stretch is sewn, and no position there gets a hole of its own, even
-              // one half way between two of them.
+              // the ends the outer's stitches run along the side's line: that stretch is
+              // sewn, and no position there gets a hole of its own, even one half way
+              // between two of them.
               if (loopMode < 2) {
                 EXPECT_EQ(now.size(), there.size());
               }
               const test::TExactOutline sideLine{test::exactSegment({side.from.X, side.from.Y}, {side.to.X, side.to.Y})};
               for (std::size_t i = there.size(); i < now.size(); ++i) {
                 EXPECT_GE(test::nearestOf(now[i], there), routeMode == 2 ? 1.8 : 3.85 / 2.0 - 1e-4);
-                const test::TAround around = test::aroundOnLine(sideLine, false, there, now[i]);
-                EXPECT_FALSE(test::sewnAround(around, 3.6, 0.0))
-                    << "a hole at " << now[i].X << ", " << now[i].Y << " between two of the outer's, "
-                    << around.Stitch << " mm apart";
+                EXPECT_FALSE(test::sewnByStitches(sideLine, false, stitches, now[i]))
+                    << "a hole at " << now[i].X << ", " << now[i].Y << " on a stitch of the outer's";
                 const bool upright = side.from.X == side.to.X;
                 EXPECT_NEAR(upright ? now[i].X : now[i].Y, upright ? side.from.X : side.from.Y, 0.01);
               }
@@ -159,11 +170,11 @@ TEST_F(RouteAlongHolesTest, AWalletsCardSlotsSewnThroughTheOuterTakeItsHoles) {
   EXPECT_LT(addedByRoutes, 40);
 }
 
-// Holes already in a row (dots at a spacing along a line), and a route along that line
-// whose own positions fall exactly between two of them, or just past half way: a position
-// nearer than half the route's spacing to a hole of the row takes it; one at least that far
-// lies between two holes of the row on its line, less than 1.5 of its spacings apart, and
-// gets no hole: the line is sewn there already. A position past the row's ends gets its
+// Holes already in a row (a pricked row at a spacing along a line, each sewn to the next),
+// and a route along that line whose own positions fall exactly between two of them, or
+// just past half way: a position nearer than half the route's spacing to a hole of the row
+// takes it; one at least that far lies on the row's stitch between two of them and gets no
+// hole: the line is sewn there already. A position past the row's ends gets its
 // hole where the route alone puts it; the row's holes keep their places.
 TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneWithinHalfTheSpacing) {
   struct Case {
@@ -214,7 +225,9 @@ TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneWithinHalfTheSpacing
           editor.doc().clear();
           addLine(at(c.from), at(c.to));
           commandFinished(editor);
-          for (int i = 0; i < c.count; ++i) addHole(at(c.first + c.spacing * i));
+          std::vector<TPointF> dots;
+          for (int i = 0; i < c.count; ++i) dots.push_back(at(c.first + c.spacing * i));
+          addSewnRow(dots);
           const std::vector<TPointF> row = centres();
           usePricking(c.pitch, mode);
           ASSERT_TRUE(reversed ? route(to, from) : route(from, to));
@@ -223,10 +236,11 @@ TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneWithinHalfTheSpacing
           const std::vector<TPointF> made(now.begin() + std::ptrdiff_t(row.size()), now.end());
           double lo = c.pitch, hi = c.pitch;
           if (mode == 2) test::stepsOf(alone, lo, hi);
-          // A position exactly half way may go either way. The row's holes lie on the
-          // route's line, less than 1.5 spacings apart: no hole is made between two of them.
+          // A position exactly half way may go either way. The row's stitches run along the
+          // route's line: no hole is made between two of its holes.
           const test::TExactOutline line{test::exactSegment({from.X, from.Y}, {to.X, to.Y})};
-          const test::TSharing counts = test::checkSharing(alone, row, made, lo, hi, 1e-3, {&line, false});
+          const test::TSharing counts =
+              test::checkSharing(alone, row, made, lo, hi, 1e-3, {&line, false, test::stitchesOf(holes())});
           shared += counts.Shared;
           sewn += counts.Sewn;
         }
@@ -235,11 +249,12 @@ TEST_F(RouteAlongHolesTest, APositionBetweenTwoHolesTakesOneWithinHalfTheSpacing
   EXPECT_GT(sewn, 4);
 }
 
-// Random rows of holes along a leaning line, covering all of a route along it or a part
-// of it, and routes at random pitches and ends (seed 123), in SmartCorner and
-// AllJunctions. No hole the route makes lies closer to a hole of the row than half the
-// pitch, nor between the first and the last hole of the row on the route's line (they
-// lie less than 1.5 pitches apart, so the row sews that stretch); every hole the route
+// Random rows of holes along a leaning line (each sewn to the next), covering all of a
+// route along it or a part of it, and routes at random pitches and ends (seed 123), in
+// SmartCorner and AllJunctions. No hole the route makes lies closer to a hole of the row
+// than half the pitch, nor on the stretch of the route's line the row's stitches run
+// along (from its first hole, or the route's start when the row begins before it, to its
+// last, or the route's end when the row runs past it); every hole the route
 // makes on the line alone that lies at least half the pitch from the row's holes and
 // outside that stretch is made, at the same place; a row that covers the whole route at a
 // spacing below the pitch gets no hole added.
@@ -274,7 +289,9 @@ TEST_F(RouteAlongHolesTest, ARouteAlongARowMakesTheHolesAtLeastHalfItsPitchFromT
     editor.doc().clear();
     addLine(at(0.0), at(length));
     commandFinished(editor);
-    for (double s = first; s <= rowEnd; s += spacing) addHole(at(s));
+    std::vector<TPointF> dots;
+    for (double s = first; s <= rowEnd; s += spacing) dots.push_back(at(s));
+    addSewnRow(dots);
     const std::vector<TPointF> row = centres();
     prick();
     std::vector<TPointF> made;
@@ -285,13 +302,11 @@ TEST_F(RouteAlongHolesTest, ARouteAlongARowMakesTheHolesAtLeastHalfItsPitchFromT
       for (const TPointF h : row) nearest = std::min(nearest, double(calcDistance(p, h)));
       return nearest;
     };
-    // The row's holes on the route's line (within 0.05 mm of it) span this stretch of it.
-    double sewnFrom = 1e9, sewnTo = -1e9;
-    for (double s = first; s <= rowEnd; s += spacing)
-      if (s >= -0.05 && s <= length + 0.05) {
-        sewnFrom = std::min(sewnFrom, s);
-        sewnTo = std::max(sewnTo, s);
-      }
+    // The row's stitches run along this stretch of the route's line: from the row's first
+    // hole to its last, within the line's ends.
+    double last = first;
+    for (double s = first; s <= rowEnd; s += spacing) last = s;
+    const double sewnFrom = std::max(first, 0.0), sewnTo = std::min(last, length);
     const auto placeOf = [&](TPointF p) {
       return (double(p.X) - origin.X) * std::cos(angle) + (double(p.Y) - origin.Y) * std::sin(angle);
     };
@@ -448,6 +463,7 @@ TEST_F(RouteAlongHolesTest, ARowBesideARowGetsItsOwnHolesAndARowOnARowSharesThem
     usePricking(iron.pitch, cornerMode);
     prick(rows[first], shapes[first], loop, routedBackwards);
     const std::vector<TPointF> firstRow = centres();
+    const std::vector<test::TStitch> firstStitches = test::stitchesOf(holes());
     usePricking(iron.pitch, cornerMode);
     prick(rows[second], shapes[second], loop, routedBackwards);
     std::vector<TPointF> made;
@@ -458,7 +474,7 @@ TEST_F(RouteAlongHolesTest, ARowBesideARowGetsItsOwnHolesAndARowOnARowSharesThem
     // The row's spacing: the pitch, or the steps of its walk.
     double lo = iron.pitch, hi = iron.pitch;
     if (cornerMode == 2) test::stepsOf(own, lo, hi);
-    const test::TSharing counts = test::checkSharing(own, firstRow, made, lo, hi, 1e-3, {&rows[second], loop});
+    const test::TSharing counts = test::checkSharing(own, firstRow, made, lo, hi, 1e-3, {&rows[second], loop, firstStitches});
     if (onEachOther) {
       ++stacked;
       EXPECT_GT(counts.Shared, 0);

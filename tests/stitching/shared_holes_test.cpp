@@ -92,6 +92,11 @@ class SharedHolesTest : public test::EditorTest {
 
   std::vector<TPointF> centres() const { return test::holeCentres(holes()); }
 
+  // The stitches of the rows before the last, as the last prick left them.
+  std::vector<test::TStitch> stitchesBeforeLast;
+  // The holes of the last row judged, pricked alone.
+  std::vector<TPointF> lastAlone;
+
   // A loop clicked again, where its holes lie: the point of it within 15 mm of its click
   // point that lies farthest from them (a click on a hole, or where two pieces meet, hits
   // two shapes and pricks nothing), the nearest to the click point of those.
@@ -117,9 +122,14 @@ class SharedHolesTest : public test::EditorTest {
   // Pricks the scene's last row alone and then every row in order (at 200 pixels per mm),
   // and checks the last row's holes: on its own line, shared with the holes there as
   // checkSharing has it. `stages` receives the holes after each row.
-  void judgeLastRow(const TScene &scene, TStages &stages, test::TSharing &counts) {
+  // With `shortRows`, a row that makes fewer than three holes alone is not judged: `stages`
+  // comes back empty.
+  void judgeLastRow(const TScene &scene, TStages &stages, test::TSharing &counts, bool shortRows = false) {
     const TRow &row = scene.Rows.back();
     const std::vector<TPointF> alone = prick(scene, scene.Rows.size() - 1, 200.0f).back();
+    lastAlone = alone;
+    stages.clear();
+    if (shortRows && alone.size() < 3) return;
     ASSERT_GE(alone.size(), 3u);
     stages = prick(scene, 0, 200.0f);
     ASSERT_EQ(stages.size(), scene.Rows.size());
@@ -133,7 +143,7 @@ class SharedHolesTest : public test::EditorTest {
     }
     for (const TPointF m : made)
       EXPECT_LE(distanceToOutline(row.Outline, m), kOnOwnLine) << "a hole off its line at " << m.X << ", " << m.Y;
-    counts = test::checkSharing(alone, there, made, lo, hi, 1e-4, {&row.Outline, row.Loop});
+    counts = test::checkSharing(alone, there, made, lo, hi, 1e-4, {&row.Outline, row.Loop, stitchesBeforeLast});
   }
 
   // Draws every row of the scene and pricks the rows from `first` on, at the zoom.
@@ -148,6 +158,7 @@ class SharedHolesTest : public test::EditorTest {
     TStages stages;
     for (std::size_t i = first; i < scene.Rows.size(); ++i) {
       const TRow &row = scene.Rows[i];
+      if (i + 1 == scene.Rows.size()) stitchesBeforeLast = test::stitchesOf(holes());
       sbToolsClick(editor, TTool::Stitch);
       editor.panel().PitchMode = TPitchMode::Auto;
       editor.panel().FixedPitchLen = row.Pitch > 0.0f ? row.Pitch : scene.Pitch;
@@ -182,6 +193,16 @@ TPointF clickPoint(const TExactOutline &row, const std::vector<TRow> &others) {
       }
     }
   return best;
+}
+
+// Each loop of the rows clicked where the other rows lie farthest.
+void clickLoopsAwayFromOthers(std::vector<TRow> &rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].Loop) {
+      std::vector<TRow> others = rows;
+      others.erase(others.begin() + std::ptrdiff_t(i));
+      rows[i].Click = clickPoint(rows[i].Outline, others);
+    }
 }
 
 // A drawing's own frame, drawn at random: its origin and its turn about it.
@@ -333,12 +354,7 @@ TScene makeScene(int kind, int mode, float pitch, bool inches, std::mt19937 &ran
     }
   }
   rows.back().Mode = mode;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].Loop) {
-      std::vector<TRow> others = rows;
-      others.erase(others.begin() + std::ptrdiff_t(i));
-      rows[i].Click = clickPoint(rows[i].Outline, others);
-    }
+  clickLoopsAwayFromOthers(rows);
   return scene;
 }
 
@@ -474,9 +490,9 @@ TScene makeAlongScene(int kind, int mode, float pitch, bool inches, std::mt19937
 
 // Rows routed or clicked along a stretch of line pricked before (makeAlongScene), with the
 // seeds 148, 1148 and 2148: 48 drawings each, every kind in every corner mode in mm and in
-// inches. Besides the checks of every row, the row makes no hole between two holes of its
-// line that lie closer than 1.5 spacings to each other: where the line is pricked it is
-// sewn; and no two holes lie within 0.05 mm of each other.
+// inches. Besides the checks of every row, the row makes no hole on a stitch of the row
+// before that runs along its line: where the line is sewn it is left to that stitch; and
+// no two holes lie within 0.05 mm of each other.
 TEST_F(SharedHolesTest, ARowAlongAPrickedStretchMakesNoHoleBetweenItsHoles) {
   const double in = kSharedInch;
   struct Iron {
@@ -514,6 +530,199 @@ TEST_F(SharedHolesTest, ARowAlongAPrickedStretchMakesNoHoleBetweenItsHoles) {
   }
   // Holes a row makes where its line carries none (its ends) came up too.
   EXPECT_GT(made, 5);
+}
+
+// The point at a length along an outline (its end past the last piece).
+TPointF pointAtPlace(const TExactOutline &outline, double place) {
+  for (const TExactPiece &piece : outline) {
+    const double length = piece.length();
+    if (place <= length) return test::toFloat(piece.at(length > 0.0 ? place / length : 0.0));
+    place -= length;
+  }
+  return test::toFloat(outline.back().end());
+}
+
+// A drawing whose judged row meets holes that no stitch along its line joins, or that one
+// does, in the corner mode `mode`:
+// 0: a U whose arms were routed first, its round bend 0.5 to 3 pitches wide;
+// 1: a V whose arms were routed first, their ends 0.5 to 3 pitches apart, its apex 0.3 to 2
+//    pitches beyond them;
+// 2: a loop pricked in the Uniform mode (its walk cuts the corners), then clicked again or
+//    routed over a few of its pieces (makeAlongScene);
+// 3: a line that two or three lines routed first start on, 1 to 2 pitches apart;
+// 4: a loop pricked by a click, then a route that runs along one of its sides from a point
+//    of it and turns inwards (or the other way: ends on the side).
+TScene makeSewnScene(int kind, int mode, float pitch, bool inches, std::mt19937 &random) {
+  if (kind == 2) {
+    TScene scene = makeAlongScene(2 + int(random() % 2), mode, pitch, inches, random);
+    scene.Rows.front().Mode = 2;
+    scene.Name += ", the first row in Uniform";
+    return scene;
+  }
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+  const auto anyMode = [&] { return std::uniform_int_distribution<int>(0, 2)(random); };
+  const TFrame frame(random);
+  const auto at = [&](double x, double y) { return frame.at(x, y); };
+  const auto route = [&](TExactOutline outline, bool drawn) {
+    TRow row;
+    row.Outline = std::move(outline);
+    row.Backwards = unit(random) < 0.5;
+    row.Mode = anyMode();
+    row.Drawn = drawn;
+    return row;
+  };
+  TScene scene;
+  scene.Pitch = pitch;
+  scene.Inches = inches;
+  std::vector<TRow> &rows = scene.Rows;
+  const double p = pitch;
+  if (kind == 0 || kind == 1) {
+    const double w = between(0.5, 3.0) * p, arm = between(20.0, 30.0);
+    const TExactPoint a1 = at(arm, 0.0), b1 = at(0.0, 0.0), b2 = at(0.0, w), a2 = at(arm, w);
+    TExactOutline bend;
+    if (kind == 0) {
+      bend = {exactArc(at(0.0, w / 2.0), w / 2.0, frame.Turn - 90.0, -180.0)};
+      scene.Name = "a U " + std::to_string(w / p) + " pitches wide";
+    } else {
+      const double beyond = between(0.3, 2.0) * p;
+      bend = {exactSegment(b1, at(-beyond, w / 2.0)), exactSegment(at(-beyond, w / 2.0), b2)};
+      scene.Name = "a V " + std::to_string(w / p) + " pitches wide, its apex " + std::to_string(beyond / p) + " beyond";
+    }
+    rows.push_back(route({exactSegment(a1, b1)}, false));
+    rows.push_back(route({exactSegment(b2, a2)}, false));
+    TExactOutline whole{exactSegment(a1, b1)};
+    whole.insert(whole.end(), bend.begin(), bend.end());
+    whole.push_back(exactSegment(b2, a2));
+    rows.push_back(route(whole, true));
+  } else if (kind == 3) {
+    const double L = between(40.0, 70.0);
+    const int count = std::uniform_int_distribution<int>(2, 3)(random);
+    double x = between(10.0, 15.0);
+    for (int k = 0; k < count; ++k) {
+      const double angle = between(30.0, 150.0) * kExactDegree, length = between(10.0, 20.0);
+      rows.push_back(route({exactSegment(at(x, 0.0), at(x + length * std::cos(angle), length * std::sin(angle)))}, true));
+      rows.back().Backwards = false;
+      x += between(1.0, 2.0) * p;
+    }
+    rows.push_back(route({exactSegment(at(0.0, 0.0), at(L, 0.0))}, true));
+    scene.Name = std::to_string(count) + " lines touching a row";
+  } else {
+    const double w = between(60.0, 100.0), h = between(40.0, 70.0), r = unit(random) < 0.5 ? 0.0 : between(3.0, 8.0);
+    TRow loop;
+    loop.Outline = roundedRectangle(frame.Origin, w, h, r, frame.Turn);
+    loop.Loop = true;
+    loop.Mode = anyMode();
+    rows.push_back(loop);
+    const double from = between(r + 3.0, w / 3.0), to = between(w / 2.0, w - r - 3.0), in = between(8.0, 20.0);
+    const double angle = between(40.0, 140.0) * kExactDegree;
+    rows.push_back(route({exactSegment(at(from, 0.0), at(to, 0.0)),
+                          exactSegment(at(to, 0.0), at(to + in * std::cos(angle), in * std::sin(angle)))},
+                         true));
+    scene.Name = "a route from a pricked side inwards";
+  }
+  rows.back().Mode = mode;
+  clickLoopsAwayFromOthers(rows);
+  return scene;
+}
+
+// Bends and V's whose arms were pricked first, corners an earlier Uniform row cut, lines
+// touching the row 1 to 2 pitches apart and rows that start or end on a pricked stretch
+// (makeSewnScene), with the seeds 156, 1156 and 2156: 30 drawings each, every kind in every
+// corner mode in mm and in inches. Besides the checks of every row (no hole on an earlier
+// row's stitch along the line; every hole the row makes alone away from the holes there
+// and off such stitches is made), no stretch of the row's line longer than 1.5 of its
+// spacings lies without a hole unless an earlier row's stitch runs along all of it, or the
+// row's positions in it all take holes there (two positions in a row taking holes that
+// lie outwards, up to half a spacing each, leave up to two spacings).
+TEST_F(SharedHolesTest, ARowIsSewnOnlyWhereAnEarlierStitchRunsAlongIt) {
+  const double in = kSharedInch;
+  struct Iron {
+    float pitch;
+    bool inches;
+  };
+  const Iron irons[] = {{3.85f, false}, {float(in * 5.0 / 32.0), true}};
+  const char *const kinds[] = {"bend", "V", "cut corners", "touching lines", "start on a side"};
+  int longSewn = 0, longTaken = 0, made = 0, sewn = 0, shortRows = 0;
+  for (const unsigned seed : {156u, 1156u, 2156u}) {
+    std::mt19937 random(seed);
+    for (int round = 0; round < 30; ++round) {
+      const int kind = round % 5, mode = (round / 5) % 3;
+      const Iron &iron = irons[(round / 15) % 2];
+      const TScene scene = makeSewnScene(kind, mode, iron.pitch, iron.inches, random);
+      const TRow &row = scene.Rows.back();
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round << " (" << kinds[kind]
+                                      << "): " << scene.Name << ", judged " << (row.Loop ? "a loop click" : "a route")
+                                      << " in " << kSharedCornerModes[row.Mode] << " at "
+                                      << (row.Pitch > 0.0f ? row.Pitch : scene.Pitch)
+                                      << (iron.inches ? " (inches)" : ""));
+      TStages stages;
+      test::TSharing counts;
+      // A Uniform walk along a line drawn on another may stop after a step or two.
+      judgeLastRow(scene, stages, counts, true);
+      if (HasFatalFailure()) return;
+      if (stages.empty()) {
+        ++shortRows;
+        continue;
+      }
+      made += counts.Made;
+      sewn += counts.Sewn;
+      for (const std::vector<TPointF> &stage : stages) EXPECT_GE(closestPair(stage), 0.05);
+
+      // The stretches of the row's line between its holes (those on it within 0.05 mm).
+      const std::vector<TPointF> &alone = lastAlone;
+      const std::vector<TPointF> &now = stages.back();
+      const std::vector<TPointF> there = stages.size() > 1 ? stages[stages.size() - 2] : std::vector<TPointF>{};
+      double lo = row.Pitch > 0.0f ? row.Pitch : scene.Pitch, hi = lo;
+      if (row.Mode == 2) test::stepsOf(alone, lo, hi);
+      const double length = test::outlineLength(row.Outline);
+      const auto placeOf = [&](TPointF h, double &off) { return test::placeOnOutline(row.Outline, h, off); };
+      std::vector<double> places;
+      for (const TPointF h : now) {
+        double off = 0.0;
+        const double place = placeOf(h, off);
+        if (off <= test::kOnLine) places.push_back(place);
+      }
+      if (!row.Loop) {
+        places.push_back(0.0);
+        places.push_back(length);
+      }
+      std::sort(places.begin(), places.end());
+      if (row.Loop && !places.empty()) places.push_back(places.front() + length);
+      const auto sewnAt = [&](TPointF q) {
+        return test::sewnByStitches(row.Outline, row.Loop, stitchesBeforeLast, q, 1e-3);
+      };
+      for (std::size_t i = 1; i < places.size(); ++i) {
+        const double u = places[i - 1], v = places[i];
+        if (v - u <= 1.5 * hi + 1e-3) continue;
+        bool allSewn = true;
+        for (double t = u + 0.05; t < v - 0.05 && allSewn; t += 0.25)
+          allSewn = sewnAt(pointAtPlace(row.Outline, std::fmod(t, length)));
+        if (allSewn) {
+          ++longSewn;
+          continue;
+        }
+        ++longTaken;
+        for (const TPointF a : alone) {
+          double off = 0.0;
+          double place = placeOf(a, off);
+          if (row.Loop && place < u) place += length;
+          if (off > test::kOnLine || place <= u + 1e-3 || place >= v - 1e-3) continue;
+          EXPECT_TRUE(nearestOf(a, there) < hi / 2.0 + 1e-3 || sewnAt(a))
+              << "a stretch of " << v - u << " mm without a hole, from " << u << " to " << v
+              << " mm along the row, where the row alone makes a hole at " << a.X << ", " << a.Y;
+        }
+      }
+    }
+  }
+  // Every kind of place came up: holes made beside holes no stitch joins, positions left
+  // to a stitch, long stretches along stitches.
+  EXPECT_GT(made, 100);
+  EXPECT_GT(sewn, 5);
+  EXPECT_GT(longSewn, 5);
+  EXPECT_LT(shortRows, 6);
+  RecordProperty("LongStretchesAlongStitches", longSewn);
+  RecordProperty("LongStretchesBetweenTakenHoles", longTaken);
 }
 
 // The stitching tool and the automation server's stitching routes (over HTTP on a loopback
