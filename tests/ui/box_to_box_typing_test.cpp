@@ -58,6 +58,13 @@ class BoxToBoxTyping : public test::TypingWindowFixture {
   static bool waitUntilTypingInto(const TNumberBox *box) {
     return QTest::qWaitFor([box] { return typesInto(box); }, test::kEventDeadlineMs);
   }
+  // A key pressed into the box once it takes the keys: on a busy machine a dialog or a box
+  // gets the focus a moment later, and a key pressed before would go elsewhere.
+  static bool pressIn(const TNumberBox *box, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (!waitUntilTypingInto(box)) return false;
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    return true;
+  }
   static std::string focusName() {
     const QWidget *focus = QApplication::focusWidget();
     return focus ? focus->metaObject()->className() + std::string(" ") + focus->objectName().toStdString()
@@ -170,14 +177,14 @@ TEST_F(BoxToBoxTyping, TabInADialogTakesTheValueAndGoesOnToTheNextBox) {
             clickAndType(from, QString::fromUtf8(c.First));
           } else {
             if (c.Back) {
-              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+              ASSERT_TRUE(pressIn(boxes[0], Qt::Key_Tab)) << focusName();
               settle();
               ASSERT_TRUE(waitUntilTypingInto(from)) << focusName();
             }
             typeKeyByKey(QString::fromUtf8(c.First));
           }
-          QTest::keyClick(QApplication::focusWidget(), c.Back ? Qt::Key_Backtab : Qt::Key_Tab,
-                          c.Back ? Qt::ShiftModifier : Qt::NoModifier);
+          ASSERT_TRUE(pressIn(from, c.Back ? Qt::Key_Backtab : Qt::Key_Tab, c.Back ? Qt::ShiftModifier : Qt::NoModifier))
+              << focusName();
           settle();
           ASSERT_TRUE(waitUntilTypingInto(to)) << focusName();
           EXPECT_NEAR(from->Value(), c.FirstValue, 1e-9);
@@ -190,7 +197,7 @@ TEST_F(BoxToBoxTyping, TabInADialogTakesTheValueAndGoesOnToTheNextBox) {
           if (c.Move) {
             QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
           } else {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(pressIn(to, Qt::Key_Return)) << focusName();
           }
           settle();
           EXPECT_FALSE(dialog.isVisible());
@@ -244,7 +251,8 @@ TEST_F(BoxToBoxTyping, TabInADialogOnARefusedTextKeepsTheBox) {
           else
             typeKeyByKey(QStringLiteral("((1"));
           const double before = x->Value();
-          told = test::nextMessageBoxText([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); });
+          ASSERT_TRUE(waitUntilTypingInto(x)) << focusName();
+          told = test::nextMessageBoxText([x] { pressIn(x, Qt::Key_Tab); });
           settle();
           // The window system gives the dialog the keyboard back once the message box is
           // gone (the offscreen platform leaves that to the program).
@@ -253,11 +261,11 @@ TEST_F(BoxToBoxTyping, TabInADialogOnARefusedTextKeepsTheBox) {
           EXPECT_EQ(x->Value(), before);
           EXPECT_EQ(fieldOf(x)->selectedText(), fieldOf(x)->text());
           typeKeyByKey(QStringLiteral("2"));
-          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+          ASSERT_TRUE(pressIn(x, Qt::Key_Tab)) << focusName();
           settle();
           ASSERT_TRUE(waitUntilTypingInto(y)) << focusName();
           typeKeyByKey(QStringLiteral("3"));
-          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // the move dialog stays open
+          ASSERT_TRUE(pressIn(y, Qt::Key_Return)) << focusName();  // the move dialog stays open
           settle();
           EXPECT_TRUE(dialog.isVisible());
           QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -673,7 +681,7 @@ TEST_F(BoxToBoxTyping, ARefusalStaysOnTheStatusLineUntilTheNextClickOrKey) {
       QTest::mouseMove(window->pbox, spot(0.7, 0.7));
       QTest::mouseClick(window->pbox, Qt::LeftButton, Qt::NoModifier, spot(0.72, 0.74));
     } else {
-      QTest::keyClick(QApplication::focusWidget(), c.LeftBy == lvReturn ? Qt::Key_Return : Qt::Key_Tab);
+      ASSERT_TRUE(pressIn(box, c.LeftBy == lvReturn ? Qt::Key_Return : Qt::Key_Tab)) << focusName();
       settle();
       QTest::mouseMove(window->pbox, spot(0.7, 0.7));
     }
@@ -826,7 +834,7 @@ TEST_F(BoxToBoxTyping, ThePrintPreviewsBoxesLeftByAClickOnThePageReadTheirText) 
     settle();
     ASSERT_TRUE(waitUntilTypingInto(clicked)) << focusName();
     if (c.Tab) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_TRUE(pressIn(clicked, Qt::Key_Tab)) << focusName();
       settle();
       ASSERT_TRUE(waitUntilTypingInto(box)) << focusName();
     }
@@ -856,7 +864,7 @@ TEST_F(BoxToBoxTyping, ThePrintPreviewsBoxesLeftByAClickOnThePageReadTheirText) 
     const bool quarter = box->HoldsLength() && c.Inches;  // the overlap's range ends below 1 in
     typeKeyByKey(quarter ? QStringLiteral("1/4") : QStringLiteral("1"));
     EXPECT_EQ(fieldOf(box)->text(), quarter ? QStringLiteral("1/4") : QStringLiteral("1"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(pressIn(box, Qt::Key_Return)) << focusName();
     settle();
     EXPECT_NEAR(box->Value(), quarter ? 0.25 : 1.0, 1e-9);
     EXPECT_TRUE(preview->isVisible());
