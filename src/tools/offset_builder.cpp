@@ -173,6 +173,56 @@ std::vector<const TQN_Path *> splitCurvesForCopies(const std::vector<const TQN_P
   return out;
 }
 
+// A piece moved to close a hair gap is at least this long, so that it barely turns.
+constexpr double kLongEnoughToMove = 1.0;
+
+// The chain with its hair gaps closed: where a piece starts more than the tolerance of the
+// coordinates but no more than kHair from where the one before it ends (an end clicked a
+// hair off its neighbour's), a line or a curve at least kLongEnoughToMove long moves its
+// start (a curve its first handle with it) onto that end; else, where the piece before is
+// such a one, it moves its end (and last handle) onto the start. Read as drawn, the hair
+// makes a feature a hair narrower or wider than it was meant, and whether its copy runs
+// down a notch exactly twice the distance wide would turn on the rounding of where the
+// chain lies; joined, the copy is the same wherever it lies. Moved pieces are kept in
+// `owned`.
+std::vector<const TQN_Path *> closeHairGaps(const std::vector<const TQN_Path *> &pieces, bool closed,
+                                            std::vector<std::unique_ptr<TQN_Path>> &owned) {
+  std::vector<const TQN_Path *> out = pieces;
+  const std::size_t n = out.size();
+  const auto movable = [](const TQN_Path &p) { return p.isKind(TShapeKind::Line) || p.isKind(TShapeKind::Bezier); };
+  const auto moved = [&](const TQN_Path &p, TPointF start, TPointF end) {
+    auto m = std::make_unique<TQN_Path>(p.FPalletIndex, p.FColor, p.FThickness, p.FDash, -1);
+    if (p.isKind(TShapeKind::Line)) {
+      m->drawLinePath(start, end);
+    } else {
+      const TPointF byStart = start - p.StartPt(), byEnd = end - p.EndPt();
+      m->drawBezierPath(start, p.BezierCp1() + byStart, p.BezierCp2() + byEnd, end);
+    }
+    const TQN_Path *at = m.get();
+    owned.push_back(std::move(m));
+    return at;
+  };
+  // Gaps within the float rounding of the coordinates are left to the joins.
+  double extent = 0.0;
+  for (const TQN_Path *piece : pieces)
+    for (const TPointF p : {piece->StartPt(), piece->EndPt()})
+      extent = std::max({extent, std::fabs(double(p.X)), std::fabs(double(p.Y))});
+  const double floor = toleranceFor(extent);
+  for (std::size_t i = closed ? 0 : 1; i < n && n >= 2; ++i) {
+    const std::size_t before = (i + n - 1) % n;
+    const TQN_Path &prev = *out[before], &next = *out[i];
+    const double gap = dist(wide(prev.EndPt()), wide(next.StartPt()));
+    if (gap <= floor || gap > kHair) continue;
+    const auto length = [&](const TQN_Path &p) { return movable(p) ? double(p.calcTotalLength()) : 0.0; };
+    const double nextLength = length(next), prevLength = length(prev);
+    if (nextLength >= kLongEnoughToMove)
+      out[i] = moved(next, prev.EndPt(), next.EndPt());
+    else if (prevLength >= kLongEnoughToMove)
+      out[before] = moved(prev, prev.StartPt(), next.StartPt());
+  }
+  return out;
+}
+
 // ----- the joins -----
 
 
@@ -495,6 +545,23 @@ std::optional<std::pair<double, double>> overlapCrossing(const TElement &P, cons
   return std::pair(u, v);
 }
 
+// Where the copies P and N cross nearest their ends at a corner where the chain turns back
+// on itself (a point where two arcs meet head on): there the steps from the ends, which
+// lie side by side, may settle on the crossing of their circles beyond the ends, so lines'
+// and arcs' copies are also looked at from points of P farther back, and the crossing
+// nearest P's end is taken. None where they do not cross within both.
+std::optional<std::pair<double, double>> turnBackCrossing(const TElement &P, const TElement &N) {
+  if (P.Kind == TKind::Cubic || N.Kind == TKind::Cubic) return overlapCrossing(P, N);
+  std::optional<std::pair<double, double>> nearest;
+  for (const double from : {1.0, 0.9, 0.75, 0.5, 0.25}) {
+    double u = from, v = timeNear(N, P.at(from));
+    if (settle(P, N, u, v, 1.0) == TSettled::Yes && u > 0.0 && u < 1.0 && v > 0.0 && v < 1.0 &&
+        (!nearest || u > nearest->first))
+      nearest = std::pair(u, v);
+  }
+  return nearest;
+}
+
 // Whether the corner from the piece `in` to `out` is convex for copies at the signed
 // distance sd, whose ends there are e and b: the next copy starts ahead of the previous
 // one's end (the copy lies on the outer side of the turn), or they meet on one line
@@ -618,11 +685,15 @@ std::optional<double> footOnCopy(const TElement &el, TPointD p) {
 //   that runs on the chain's side of the other over the overlap is cut back to beside the
 //   other's end there (P beside N's start, or N beside P's end), so that the copy does not
 //   turn back on itself, and goes on along the outer one. What is cut off lies within the
-//   hair of the copy that stays.
+//   hair of the copy that stays;
+// - where the chain turns back on itself (two arcs that meet head on, as the copy of a
+//   notch exactly twice the distance wide has at its mouth), copies that cross are cut back
+//   to their crossing nearest the corner: beyond it they touch the reach of the other
+//   piece at the corner point only, and the rounding would leave a hair of them there.
 void joinConcave(TElement &P, TElement &N, TPointD corner, TPointD t1, TPointD t2, std::vector<TElement> &bridges) {
   const TPointD e = P.end(), b = N.start();
-  const bool nearlyTangent = dot(t1, t2) > 0.99;
-  if (const auto x = nearlyTangent ? overlapCrossing(P, N) : std::nullopt) {
+  const bool nearlyTangent = dot(t1, t2) > 0.99, turnsBack = dot(t1, t2) < -0.99;
+  if (const auto x = nearlyTangent ? overlapCrossing(P, N) : turnsBack ? turnBackCrossing(P, N) : std::nullopt) {
     P = P.part(0.0, x->first);
     N = N.part(x->second, 1.0);
     return;
@@ -1311,7 +1382,7 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   if (sourceLineTypes) sourceLineTypes->clear();
   if (drawn.empty() || !(distance > 0.0f) || offsetChainRefusal(drawn, distance, directionPoint)) return {};
   std::vector<std::unique_ptr<TQN_Path>> owned;
-  const std::vector<const TQN_Path *> oriented = orientPieces(drawn, closed, owned);
+  const std::vector<const TQN_Path *> oriented = closeHairGaps(orientPieces(drawn, closed, owned), closed, owned);
   bool copyInside = false;
   const float s = chooseSide(oriented, directionPoint, closed, &copyInside);
   const double d = distance, sd = d * s;

@@ -66,13 +66,12 @@ void orderCuts(TNodes &nodes, std::vector<TCut> &cuts) {
   cuts.back().U = 1.0;
 }
 
-// Where a line and an arc, or two arcs, touch without crossing (within 1e-6 mm: a circle
-// that reaches a line or another circle at one point, as the copy inside an outline whose
-// notch comes exactly twice the distance from the edge across): the times on each, where
-// the point lies inside both elements' times u0..u1 and v0..v1.
+// Where a line and an arc, or two arcs, touch without crossing (within the tolerance: a
+// circle that reaches a line or another circle at one point, as the copy inside an outline
+// whose notch comes exactly twice the distance from the edge across): the times on each,
+// where the point lies inside both elements' times u0..u1 and v0..v1.
 std::optional<std::pair<double, double>> touchOf(const TElement &A, double u0, double u1, const TElement &B, double v0,
-                                                 double v1) {
-  constexpr double kTouch = 1e-6;
+                                                 double v1, double tolerance) {
   if (A.Kind == TKind::Cubic || B.Kind == TKind::Cubic || (A.Kind == TKind::Line && B.Kind == TKind::Line))
     return std::nullopt;
   std::optional<TPointD> at;
@@ -80,19 +79,19 @@ std::optional<std::pair<double, double>> touchOf(const TElement &A, double u0, d
     const TPointD between = B.C - A.C;
     const double apart = norm(between);
     if (apart < 1e-9) return std::nullopt;
-    if (std::fabs(apart - (A.R + B.R)) <= kTouch) at = A.C + between * (A.R / apart);
-    else if (std::fabs(apart - std::fabs(A.R - B.R)) <= kTouch) at = A.C + between * ((A.R > B.R ? A.R : -A.R) / apart);
+    if (std::fabs(apart - (A.R + B.R)) <= tolerance) at = A.C + between * (A.R / apart);
+    else if (std::fabs(apart - std::fabs(A.R - B.R)) <= tolerance) at = A.C + between * ((A.R > B.R ? A.R : -A.R) / apart);
   } else {
     const TElement &line = A.Kind == TKind::Line ? A : B, &arc = A.Kind == TKind::Line ? B : A;
     const TPointD r = line.B - line.A;
     const double len2 = dot(r, r);
     if (len2 <= 0.0) return std::nullopt;
     const TPointD foot = line.A + r * (dot(arc.C - line.A, r) / len2);
-    if (std::fabs(dist(foot, arc.C) - arc.R) <= kTouch) at = foot;
+    if (std::fabs(dist(foot, arc.C) - arc.R) <= tolerance) at = foot;
   }
   if (!at) return std::nullopt;
   const double u = timeNear(A, *at), v = timeNear(B, *at);
-  if (u < u0 || u >= u1 || v < v0 || v >= v1 || dist(A.at(u), *at) > kTouch || dist(B.at(v), *at) > kTouch)
+  if (u < u0 || u >= u1 || v < v0 || v >= v1 || dist(A.at(u), *at) > tolerance || dist(B.at(v), *at) > tolerance)
     return std::nullopt;
   return std::pair(u, v);
 }
@@ -339,7 +338,8 @@ TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int>
         out.Cuts[std::size_t(a.Element)].push_back({meeting.U, node, b.Element < 0});
         if (b.Element >= 0) out.Cuts[std::size_t(b.Element)].push_back({meeting.V, node, false});
       } else if (touches && b.Element >= 0) {
-        if (const auto t = touchOf(raw[std::size_t(a.Element)], a.U0, a.U1, raw[std::size_t(b.Element)], b.U0, b.U1)) {
+        if (const auto t = touchOf(raw[std::size_t(a.Element)], a.U0, a.U1, raw[std::size_t(b.Element)], b.U0, b.U1,
+                               flats.tolerance())) {
           const int node = out.Nodes.add();
           out.Cuts[std::size_t(a.Element)].push_back({t->first, node, false});
           out.Cuts[std::size_t(b.Element)].push_back({t->second, node, false});

@@ -1426,11 +1426,8 @@ class OffsetChainPlacementPropertyTest : public ::testing::TestWithParam<std::tu
 // its joints opened by a hair, is offset where it was drawn and again turned by a random
 // angle and moved up to 2 m from the origin: the copy is the same, turned and moved alike,
 // within 0.01 mm, with the same rings and runs; on every third case so is a copy of the
-// copy. Disabled until it passes: at its three seeds 21 of the 720 cases still differ,
-// nearly all open edges with a notch, slot or tab exactly 2d wide, or open U's, whose
-// joints have hair gaps (a copy where drawn and none placed, or parts of it missing). Run
-// it with --gtest_also_run_disabled_tests.
-TEST_P(OffsetChainPlacementPropertyTest, DISABLED_ACopyTurnedAndMovedIsTheSameCopy) {
+// copy.
+TEST_P(OffsetChainPlacementPropertyTest, ACopyTurnedAndMovedIsTheSameCopy) {
   const auto [seedAt, shard] = GetParam();
   const std::optional<std::uint32_t> otherSeed = seedAskedFor();
   if (otherSeed && seedAt != 0) GTEST_SKIP() << "seed " << *otherSeed << " runs in the first seed's place";
@@ -1489,7 +1486,7 @@ TEST_P(OffsetChainPlacementPropertyTest, DISABLED_ACopyTurnedAndMovedIsTheSameCo
     ++failed;
     ADD_FAILURE() << describeCase(c, pointer) << "\n  placed: turned " << at.degrees << " degrees, moved by "
                   << point(at.shift) << " (QUILLON_OFFSET_SEED=" << seed << " QUILLON_OFFSET_CASE=" << index
-                  << " --gtest_also_run_disabled_tests --gtest_filter='Placed/OffsetChainPlacementPropertyTest.*')"
+                  << " --gtest_filter='Placed/OffsetChainPlacementPropertyTest.*')"
                   << notes.str();
   }
   std::printf("offset chain placement, shard %d of %d (seed %u): %d cases, %d failed\n", shard, kShards,
