@@ -335,14 +335,10 @@ std::vector<double> circleMeetsCubic(const TElement &circle, const TElement &cur
   return out;
 }
 
-// Where the drawing check takes two ends for one joint: a bridging line shorter than this
-// (a mitre's leg at a corner a few degrees off one tangent) would stand as a shape of its
-// own between two ends it calls a gap, and a copy of the copy would notch about it.
-constexpr double kJointAllowance = 0.2;
 // A mitre whose point lies no farther than this beyond the round corner of the distance
 // joins pieces that meet nearly on one tangent: its legs, however long, are the copies run
-// on, so that a copy of the copy, whose corners there turn half as far, has no leg left
-// shorter than the allowance.
+// on, so that a copy of the copy, whose corners there turn half as far, has no short leg
+// of its own.
 constexpr double kNearTangentMitre = 0.01;
 
 void moveTo(TElement &el, TPointD x, bool atEnd);
@@ -383,16 +379,15 @@ double runOnTo(TElement &copy, TPointD x, bool atEnd) {
   return atEnd ? 1.0 : 0.0;
 }
 
-// The leg of a mitre from a copy's end (atEnd) or start to x: a bridging line, or where it
-// is shorter than the joint allowance or the pieces meet nearly on one tangent
-// (`nearTangent`), the copy run on to x; a curve's copy only by a quarter of its own length
+// The leg of a mitre from a copy's end (atEnd) or start to x: a bridging line, or where the
+// pieces meet nearly on one tangent (`nearTangent`), the copy run on to x; a curve's copy only by a quarter of its own length
 // at most (a short part's cubic continued farther would stray off the leg). The time on
 // the copy where its old end lies, below 0 where a bridge carries the leg.
 double legTo(TElement &copy, TPointD x, bool atEnd, bool nearTangent, int source, std::vector<TElement> &bridges) {
   const TPointD from = atEnd ? copy.end() : copy.start();
   const double leg = dist(from, x);
   if (leg <= kSpeck) return -1.0;
-  if ((leg < kJointAllowance || nearTangent) && (copy.Kind != TKind::Cubic || leg <= 0.25 * copy.length()))
+  if (nearTangent && (copy.Kind != TKind::Cubic || leg <= 0.25 * copy.length()))
     return runOnTo(copy, x, atEnd);
   bridges.push_back(atEnd ? lineElement(from, x, source) : lineElement(x, from, source));
   return -1.0;
@@ -429,8 +424,8 @@ bool joinNearTangent(TElement &P, TElement &N, const TCorner &corner, TPointD t1
 
 // A convex corner between the copies P and N (they part there): where their lines or
 // circles cross nearest the corner within the limit, both run on or are cut back to it; a
-// curve is carried along its end tangent by a bridging line (run on along itself where
-// that is shorter than the joint allowance), or cut where an arc's circle crosses it.
+// curve is carried along its end tangent by a bridging line (run on along itself where the
+// pieces meet nearly on one tangent), or cut where an arc's circle crosses it.
 // Elsewhere the corner is rounded as the buffer is (where the pieces meet nearly on one
 // tangent, see joinNearTangent). The bridges go to `bridges`. True
 // where the corner is mitred; `legs` then tells where the copies run on by a curve's legs.
@@ -1281,9 +1276,7 @@ std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement
   cut = cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, job.Closed, job.CutTouches);
   if (job.Closed) {
     const auto atDistance = [&](const TElement &, TPointD p) { return job.Chain.keeps(p, job.D, kNearer, kNearer); };
-    std::vector<TStretch> stretches = keptByWinding(cut, TWinding(laid.Raw), job.Orientation, atDistance);
-    dropRepeatedLines(cut, stretches);
-    return stretches;
+    return keptByWinding(cut, TWinding(laid.Raw), job.Orientation, atDistance);
   }
   // Copies of lines and arcs keep the distance from lines and arcs within rounding (the
   // pieces' float points: the tolerance far from the origin); a curve's copy strays from
@@ -1296,7 +1289,6 @@ std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement
   const int orientation = turnOfLoops(loops);
   std::vector<TStretch> seams;
   std::vector<TStretch> stretches = keptByWinding(cut, TWinding(loops), orientation, atDistance, &seams);
-  dropRepeatedLines(cut, stretches);
   drawSeamsOnce(cut, stretches, seams);
   return stretches;
 }

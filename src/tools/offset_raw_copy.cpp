@@ -494,25 +494,6 @@ int TWinding::about(TPointD p) const {
   return winding;
 }
 
-namespace {
-
-// Whether stretch t lies on stretch s of a line, the same way (or with `back`, the opposite
-// way): t's ends at s's ends, by their nodes or at the same times on s's line (within
-// `slack` of the line's length: 1e-9 where the copies repeat each other, kAlong where
-// they were worked out from pieces apart).
-bool liesOn(const TRawCopy &raw, const TStretch &s, const TStretch &t, bool back, double slack = 1e-9) {
-  const auto nodeIs = [&](int x, int y) { return x >= 0 && y >= 0 && raw.Nodes.find(x) == raw.Nodes.find(y); };
-  const TElement &line = raw.Elements[std::size_t(s.Element)];
-  const TPointD r = line.B - line.A;
-  const auto at = [&](double u, int node, TPointD p, int pNode) {
-    return nodeIs(node, pNode) || std::fabs(dot(p - line.A, r) / dot(r, r) - u) <= slack;
-  };
-  return back ? at(s.U0, s.FromNode, t.To, t.ToNode) && at(s.U1, s.ToNode, t.From, t.FromNode)
-              : at(s.U0, s.FromNode, t.From, t.FromNode) && at(s.U1, s.ToNode, t.To, t.ToNode);
-}
-
-}  // namespace
-
 std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding, int orientation,
                                     const std::function<bool(const TElement &, TPointD)> &atDistance,
                                     std::vector<TStretch> *seams) {
@@ -614,24 +595,6 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding
     else if (side[i] == 2 && seams) seams->push_back(all[i]);
   }
   return kept;
-}
-
-// Lines that lie along one another (mitres that reach past each other on one line) are cut
-// at each other's ends and leave the same stretch twice, the same way: it is kept once.
-void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept) {
-  // Each element's kept line stretches.
-  std::vector<std::vector<std::size_t>> onElement(raw.Elements.size());
-  for (std::size_t i = 0; i < kept.size(); ++i)
-    if (raw.Elements[std::size_t(kept[i].Element)].Kind == TKind::Line) onElement[std::size_t(kept[i].Element)].push_back(i);
-  std::vector<bool> drop(kept.size(), false);
-  for (const auto &[a, b] : raw.Along)
-    for (const std::size_t i : onElement[std::size_t(a)])
-      for (const std::size_t j : onElement[std::size_t(b)])
-        if (!drop[i] && !drop[j] && liesOn(raw, kept[i], kept[j], false)) drop[std::max(i, j)] = true;
-  std::size_t w = 0;
-  for (std::size_t i = 0; i < kept.size(); ++i)
-    if (!drop[i]) kept[w++] = kept[i];
-  kept.resize(w);
 }
 
 void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept, const std::vector<TStretch> &candidates) {

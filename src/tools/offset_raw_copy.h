@@ -224,11 +224,6 @@ class TWinding {
 std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding, int orientation,
                                     const std::function<bool(const TElement &, TPointD)> &atDistance,
                                     std::vector<TStretch> *seams = nullptr);
-// Lines along one another leave one stretch twice, the same way: it is kept once. A
-// stretch is the same as another where both run between the same nodes or, on lines along
-// one another, where the ends of the one lie at the times of the other's ends (within 1e-9
-// of the line).
-void dropRepeatedLines(const TRawCopy &raw, std::vector<TStretch> &kept);
 
 // Where an open chain's exact offset is a seam of no width (down the middle of a U or a
 // notch as wide as twice the distance): of the `seams` stretches (see keptByWinding), two
