@@ -557,6 +557,63 @@ std::optional<std::pair<double, double>> turnBackCrossing(const TElement &P, con
   return nearest;
 }
 
+// How far p lies off the line or the circle of a line or an arc.
+double offTrack(const TElement &el, TPointD p) {
+  if (el.Kind == TKind::Arc) return std::fabs(dist(p, el.C) - el.R);
+  return std::fabs(cross(p - el.A, unit(el.B - el.A)));
+}
+
+// The copies P and N, nearly on one tangent at a concave corner, end side by side more
+// than a speck and no more than a hair apart, neither running on beside the other
+// (pieces that meet a hair apart across their common tangent): where the circle of the
+// one and the line or circle of the other cross ahead of P's end within N, P runs on to
+// the crossing and N is cut back to it (behind N's start within P, N runs back and P is
+// cut back), so that they join at one point. A line across would be a hair of its own,
+// and where the circles cross farther off than the hair is long, no sliver's joint folds
+// it away. The run-on must keep within a hair of the copy it runs beside (read at its
+// middle). False where there is no such crossing.
+bool joinSideBySide(TElement &P, TElement &N) {
+  using K = TKind;
+  const auto straight = [](const TElement &el) { return el.Kind == K::Line; };
+  if (P.Kind == K::Cubic || N.Kind == K::Cubic || (straight(P) && straight(N)) ||
+      (straight(P) && dist(P.A, P.B) < 1e-12) || (straight(N) && dist(N.A, N.B) < 1e-12))
+    return false;
+  std::vector<TPointD> crossings;
+  if (!straight(P) && !straight(N)) {
+    crossings = circleCircle(P.C, P.R, N.C, N.R, false);
+  } else {
+    // The line run on both ways past the circle it may cross.
+    const TElement &line = straight(P) ? P : N, &arc = straight(P) ? N : P;
+    const TPointD reach = unit(line.B - line.A) * (2.0 * arc.R + dist(line.A, line.B));
+    crossings = segmentCircle(line.A - reach, line.B + reach, arc.C, arc.R, false);
+  }
+  const TPointD e = P.end(), b = N.start(), mid = (e + b) * 0.5;
+  const TPointD *best = nullptr;
+  for (const TPointD &x : crossings)
+    if (!best || dist(x, mid) < dist(*best, mid)) best = &x;
+  if (!best) return false;
+  const TPointD x = *best;
+  // The middle of the run-on from `from` to x along the line or circle of `el`.
+  const auto middle = [&](const TElement &el, TPointD from) {
+    return straight(el) ? (from + x) * 0.5 : el.C + unit(unit(from - el.C) + unit(x - el.C)) * el.R;
+  };
+  TElement p = P, n = N;
+  bool beside = false;
+  if (const std::optional<double> v = footTime(N, x); v && !footTime(P, x)) {
+    moveEnd(p, x, true);
+    n = N.part(*v, 1.0);
+    beside = offTrack(N, middle(P, e)) <= kHair;
+  } else if (const std::optional<double> u = footTime(P, x); u && !footTime(N, x)) {
+    p = P.part(0.0, *u);
+    moveEnd(n, x, false);
+    beside = offTrack(P, middle(N, b)) <= kHair;
+  }
+  if (!beside || !runsAsBefore(p, P) || !runsAsBefore(n, N)) return false;
+  P = p;
+  N = n;
+  return true;
+}
+
 // Whether the corner from the piece `in` to `out` is convex for copies at the signed
 // distance sd, whose ends there are e and b: the next copy starts ahead of the previous
 // one's end (the copy lies on the outer side of the turn), or they meet on one line
@@ -680,7 +737,8 @@ std::optional<double> footOnCopy(const TElement &el, TPointD p) {
 //   that runs on the chain's side of the other over the overlap is cut back to beside the
 //   other's end there (P beside N's start, or N beside P's end), so that the copy does not
 //   turn back on itself, and goes on along the outer one. What is cut off lies within the
-//   hair of the copy that stays;
+//   hair of the copy that stays; ends left side by side a hair apart join where their
+//   tracks cross, where they do (see joinSideBySide);
 // - where the chain turns back on itself (two arcs that meet head on, as the copy of a
 //   notch exactly twice the distance wide has at its mouth), copies that cross are cut back
 //   to their crossing nearest the corner: beyond it they touch the reach of the other
@@ -701,6 +759,8 @@ void joinConcave(TElement &P, TElement &N, TPointD corner, TPointD t1, TPointD t
     const bool side = std::fabs(nOut) <= kHair && std::fabs(pOut) <= kHair;
     if (u && (dist(e, b) <= kHair || (side && nOut >= 0.0 && (!v || pOut <= 0.0)))) P = P.part(0.0, *u);
     else if (v && (dist(e, b) <= kHair || (side && pOut >= 0.0 && (!u || nOut <= 0.0)))) N = N.part(*v, 1.0);
+    const double apart = dist(P.end(), N.start());
+    if (apart > kSpeck && apart <= kHair && joinSideBySide(P, N)) return;
   }
   if (dist(P.end(), N.start()) <= 1e-9) return;
   // Across a corner, by way of the chain's corner itself: where the copies cross each other

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "model/intersection_finders.h"
+
 namespace quillon::offset_raw {
 
 using namespace offset_elements;
@@ -123,6 +125,39 @@ void snapToTouch(const TElement &A, const TElement &B, double &u, double &v, dou
   if (!at) return;
   u = timeNear(A, *at);
   v = timeNear(B, *at);
+}
+
+// Where two elements, lines or arcs, cross within the times of the flat pieces a and b,
+// from their lines' and circles' crossings: the times on each where one crossing lies
+// there. None where a curve is one of them, where no crossing lies there, or where two do
+// (a lens between circles that pass within the sag of each other, its sides nearer each
+// other than the flat pieces: it cuts nothing). Crossings within 0.008 mm of each other
+// are one to the model's crossings, as where the elements touch.
+std::optional<std::pair<double, double>> exactCrossingWithin(const TFlat &a, const TElement &A, const TFlat &b,
+                                                             const TElement &B) {
+  if (A.Kind == TKind::Cubic || B.Kind == TKind::Cubic) return std::nullopt;
+  std::vector<TPointD> xs;
+  if (A.Kind == TKind::Arc && B.Kind == TKind::Arc) xs = circleCircle(A.C, A.R, B.C, B.R, false);
+  else if (A.Kind == TKind::Arc) xs = segmentCircle(B.A, B.B, A.C, A.R, false);
+  else if (B.Kind == TKind::Arc) xs = segmentCircle(A.A, A.B, B.C, B.R, false);
+  // The time of a point of the element's line or circle: along the line, or round the arc
+  // from its start the way it sweeps (a point behind its start lies nearly a turn on).
+  const auto timeOn = [](const TElement &el, TPointD x) {
+    if (el.Kind == TKind::Line) return dot(x - el.A, el.B - el.A) / dot(el.B - el.A, el.B - el.A);
+    double turn = (el.Sweep < 0.0 ? -1.0 : 1.0) * (angleOf(x - el.C) - el.A0);
+    turn = std::fmod(turn, 2.0 * kPi);
+    return (turn < 0.0 ? turn + 2.0 * kPi : turn) / std::fabs(el.Sweep);
+  };
+  std::optional<std::pair<double, double>> found;
+  int within = 0;
+  for (const TPointD &x : xs) {
+    const double u = timeOn(A, x), v = timeOn(B, x);
+    if (!(u >= a.U0 && u <= a.U1 && v >= b.U0 && v <= b.U1)) continue;
+    ++within;
+    found = std::pair(u, v);
+  }
+  if (within != 1) return std::nullopt;
+  return found;
 }
 
 }  // namespace
@@ -306,7 +341,15 @@ TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TEle
   if (best > 2.0 * kSag) return {};
   u = a.U0 + (a.U1 - a.U0) * fa;
   v = b.U0 + (b.U1 - b.U0) * fb;
-  if (settle(A, B, u, v, 2.0 * std::max(a.U1 - a.U0, b.U1 - b.U0)) != TSettled::Yes) return {};
+  if (settle(A, B, u, v, 2.0 * std::max(a.U1 - a.U0, b.U1 - b.U0)) != TSettled::Yes) {
+    // Newton's steps leave elements that run nearly parallel where they come nearest (the
+    // middle of a lens between circles that cross a hair apart): lines and arcs cross
+    // where their lines and circles do.
+    const std::optional<std::pair<double, double>> exact = exactCrossingWithin(a, A, b, B);
+    if (!exact) return {};
+    u = exact->first;
+    v = exact->second;
+  }
   snapToTouch(A, B, u, v, tolerance);
   return {W::Cross, u, v};
 }

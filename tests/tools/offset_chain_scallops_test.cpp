@@ -625,11 +625,13 @@ TEST_F(OffsetChainHairGapTest, TheCoverOffsetInsideAndItsCopyOffsetAgainAreOneRi
 }
 
 // The copy stored in the file, as the window made it (two lines of 0.0006 mm at the
-// right-hand corners; the document drops the lower one as it opens, leaving its
-// neighbours 0.0006 mm apart), offset 1/8 in further inside. Disabled: at the lower
-// right-hand corner the copy still parts there (a gap of 3.3 mm, two open ends, points
-// 1.9 mm nearer the outline than twice the distance) and keeps the upper hair line.
-TEST_F(OffsetChainHairGapTest, DISABLED_TheStoredCopyOffsetInsideIsOneRing) {
+// right-hand corners; the document drops one as it opens, leaving its neighbours 0.0006 mm
+// apart across their common tangent), offset 1/8 in further inside: one ring again. Where
+// the hair line stays, its copy's mitre with the scallop's runs back across the corner
+// arc's copy, which it crosses a hair off where the two pass nearest; where it went, the
+// copies of the corner arc and the scallop end side by side a hair apart, their circles
+// crossing 0.05 mm off the ends.
+TEST_F(OffsetChainHairGapTest, TheStoredCopyOffsetInsideIsOneRing) {
   const double d = kInch / 8;
   const std::vector<TQN_Path *> stored = shapes(kOutlineShapes, doc().Count());
   const std::vector<TQN_Path *> again = offsetInside(stored, d);

@@ -159,6 +159,48 @@ TEST_F(OffsetChainTangentTest, ABeltsEdgesRunIntoItsCurvedTipWithoutSlivers) {
     }
 }
 
+// Two arcs that bend opposite ways meeting on one tangent, the second starting a hair
+// across it from the first's end, toward the first's centre (a scallop's copy and a corner
+// arc's, drawn 0.0006 mm apart where the scallop's end snapped short): on either side their
+// copies pass a hair apart side by side, the one's end beside the other's start, and their
+// circles cross a few hundredths of a millimetre off the ends. The copy is one run without
+// a shape under 0.01 mm, every point at the distance: the two copies join at one point.
+// Drawn either way, a hair and three times as much across.
+TEST_F(OffsetChainTangentTest, ArcsMeetingAHairApartAcrossTheirTangentJoinAtOnePoint) {
+  struct Radii {
+    double in, out;
+  };
+  for (const Radii r : {Radii{3.175641, 6.35}, Radii{6.35, 3.175641}, Radii{8.0, 5.0}})
+    for (const double bend : {1.0, -1.0})
+      for (const double hair : {0.00064, 0.002})
+        for (const double d : {3.175, 2.0})
+          for (const double side : {1.0, -1.0})
+            for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed}) {
+              const auto chainOf = [&](double across) {
+                return Chain{"S of arcs",
+                             {arcArriving(kO, 0.0, r.in, 90.0 * bend),
+                              arcLeaving(kO + V{0.0, across}, 0.0, r.out, -90.0 * bend)},
+                             false};
+              };
+              // Toward the first arc's centre: the copies' circles, tangent where the arcs
+              // meet on one point, then overlap by the hair.
+              const double across = chainOf(0.0).pieces[0].c.y > kO.y ? hair : -hair;
+              const Chain chain = chainOf(across);
+              const V pointer = pointerBeside(chain, 0, side);
+              std::ostringstream text;
+              text << "radius " << r.in << " into " << r.out << (bend > 0 ? ", cw into ccw" : ", ccw into cw") << ", "
+                   << across << " mm across, d " << d << (side > 0 ? ", left" : ", right") << ", drawn "
+                   << drawnName(drawn);
+              SCOPED_TRACE(text.str());
+              const std::vector<TQN_Path *> copies = offsetAsUserAt(chain, drawn, pointer, d);
+              ASSERT_FALSE(copies.empty());
+              EXPECT_EQ(slivers(copies), "");
+              EXPECT_EQ(copyRings(copies).size(), 1u);
+              const CopyErrors e = copyErrors(chain, copies, d, side);
+              EXPECT_LE(e.worst, 0.01) << "at " << e.at.x << ", " << e.at.y;
+            }
+}
+
 // A closed outline of two half circles (radius 100 and 250 mm), the pointer a fraction of a
 // millimetre inside anywhere round it: the inside copy, one circle at the distance.
 TEST_F(OffsetChainTangentTest, ThePointerJustInsideALargeArcGivesTheInsideCopy) {

@@ -197,6 +197,72 @@ TEST(OffsetRawCopyTest, ATouchIsOneNodeOfBothElementsWhereAsked) {
   }
 }
 
+// Two arcs that curve opposite ways and pass a hair across each other near where they
+// touch (the copies of a corner arc and a scallop whose pieces meet 0.0006 mm apart): their
+// circles cross 0.05 mm either side of the point where they pass nearest, where their flat
+// pieces, 0.004 mm off their circles, come nearest without crossing. Of the two crossings
+// one lies within both arcs (the other beyond the first arc's end): both are cut there, with
+// one node, as the circles' crossing worked out here gives it. Drawn as given, mirrored, in
+// the other order and each run the other way.
+TEST(OffsetRawCopyTest, ArcsThatCrossAHairApartAreCutWhereTheirCirclesCross) {
+  // The first arc a quarter turn about the origin, radius 3.175, ending at its point
+  // nearest the second's centre, 9.525 mm along y and a hair aside; the second of radius
+  // 6.350641, a third of a turn from 30 degrees before its point nearest the first's
+  // centre: the circles overlap by 0.00064 mm.
+  const TPointD c1{0.0, 0.0}, c2{-0.000641, 9.524994};
+  const double r1 = 3.174999, r2 = 6.350641;
+  const double a1 = 0.0, s1 = kPi / 2.0, a2 = -kPi / 3.0, s2 = -2.0 * kPi / 3.0;
+  // The circles' crossings, on the line between their centres.
+  const double apart = dist(c1, c2), along = (r1 * r1 - r2 * r2 + apart * apart) / (2.0 * apart);
+  const double half = std::sqrt(r1 * r1 - along * along);
+  const TPointD toward = (c2 - c1) * (1.0 / apart), across{-toward.Y, toward.X};
+  ASSERT_GT(half, 0.04);
+  ASSERT_LT(half, 0.06);
+  struct Variant {
+    const char *name;
+    bool mirrored, swapped, reversed;
+  };
+  for (const Variant &v : {Variant{"as given", false, false, false}, Variant{"mirrored", true, false, false},
+                           Variant{"the other order", false, true, false}, Variant{"run back", false, false, true},
+                           Variant{"mirrored, the other order, run back", true, true, true}}) {
+    SCOPED_TRACE(v.name);
+    const auto place = [&](TPointD p) { return v.mirrored ? TPointD{-p.X, p.Y} : p; };
+    // A mirrored arc starts at the mirrored angle and turns the other way.
+    const auto arc = [&](TPointD c, double r, double a0, double sweep, int source) {
+      TElement el = v.mirrored ? arcElement(place(c), r, kPi - a0, -sweep, source) : arcElement(c, r, a0, sweep, source);
+      return v.reversed ? el.part(1.0, 0.0) : el;
+    };
+    TElement first = arc(c1, r1, a1, s1, 0), second = arc(c2, r2, a2, s2, 1);
+    if (v.swapped) std::swap(first, second);
+    // The one after the other (the cut reads nothing of where they join).
+    const std::vector<TElement> els{first, second};
+    // The crossing within both arcs, and the time of it on each (by its angle round the arc).
+    const auto timeOn = [](const TElement &el, TPointD p) {
+      double turn = std::atan2(p.Y - el.C.Y, p.X - el.C.X) - el.A0;
+      if (el.Sweep < 0.0) turn = -turn;
+      turn = std::fmod(turn + 4.0 * kPi, 2.0 * kPi);
+      return turn / std::fabs(el.Sweep);
+    };
+    int within = 0;
+    TPointD x{};
+    for (const double sign : {1.0, -1.0}) {
+      const TPointD p = place(c1 + toward * along + across * (sign * half));
+      const double u = timeOn(els[0], p), w = timeOn(els[1], p);
+      if (u > 0.0 && u < 1.0 && w > 0.0 && w < 1.0) ++within, x = p;
+    }
+    ASSERT_EQ(within, 1);
+    const TRawCopy raw = cutOf(els, false);
+    ASSERT_EQ(raw.Cuts[0].size(), 3u) << "the first arc is cut once between its ends";
+    ASSERT_EQ(raw.Cuts[1].size(), 3u) << "the second arc is cut once between its ends";
+    const TCut &onFirst = raw.Cuts[0][1], &onSecond = raw.Cuts[1][1];
+    EXPECT_NEAR(onFirst.U, timeOn(els[0], x), 1e-9);
+    EXPECT_NEAR(onSecond.U, timeOn(els[1], x), 1e-9);
+    EXPECT_LT(dist(els[0].at(onFirst.U), x), 1e-8);
+    EXPECT_LT(dist(els[1].at(onSecond.U), x), 1e-8);
+    EXPECT_EQ(raw.Nodes.find(onFirst.Node), raw.Nodes.find(onSecond.Node));
+  }
+}
+
 // How many times a closed path winds about points all over its box, read against the same
 // path cut into 1000 chords to each element and the angle the chords turn through about the
 // point (points within 0.01 mm of the path are left out): paths of lines with gaps between
