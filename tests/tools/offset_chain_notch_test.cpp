@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -341,6 +342,74 @@ TEST_F(OffsetChainNotchTest, AnOpenUTwiceTheDistanceWideFarFromTheOriginHasItsCe
           }
           EXPECT_NEAR(totalLength(copies), expected, kOffLength);
         }
+}
+
+// A copy as the test reads it, taken before the next offset replaces the document's shapes.
+struct CopyRead {
+  std::vector<std::vector<V>> lines;
+  std::vector<V> points;
+  std::string text;
+};
+CopyRead readCopy(const std::vector<TQN_Path *> &copies) { return {copyRings(copies), copyPoints(copies), described(copies)}; }
+
+// How far the farthest point of the copy `a` lies from the copy `b`.
+double farthestOff(const CopyRead &a, const CopyRead &b) {
+  double worst = 0.0;
+  for (const V q : a.points) {
+    double least = std::numeric_limits<double>::max();
+    for (const std::vector<V> &l : b.lines) least = std::min(least, l.size() > 1 ? distanceToPolyline(q, l) : dist(q, l.front()));
+    worst = std::max(worst, least);
+  }
+  return worst;
+}
+
+// A notch or an open U exactly twice the distance wide, one of whose lines starts a hair
+// (under 0.01 mm) off the end of the one before, as a start clicked a hair off its
+// neighbour's end: wherever it lies on the sheet and at whatever angle, its copy is the
+// copy of the same feature drawn without the hair, within 0.01 mm and in as many parts.
+// (Drawn the other way round, the hair lies at a line's end, and the line after it moves
+// instead: see closeHairGaps.)
+TEST_F(OffsetChainNotchTest, AFeatureTwiceTheDistanceWideWithAHairGapGetsTheCopyItGetsWithout) {
+  struct HairCase {
+    const char *name;
+    Chain chain;
+    std::size_t parted;  // the piece whose start moves
+    V hair;
+    V pointer;
+    double d;
+  };
+  const double d1 = 6.0, d2 = 3.0 / 16 * kInch;
+  Chain u1{"", {}, false};
+  addNotch(u1.pieces, Notch::Square, 0.0, d2 * 2.34, 108.0);
+  const std::vector<HairCase> cases{
+      {"square notch in an open edge, its bottom parted", notchedEdge(Notch::Square, Edge::OpenEdge, d1), 2,
+       {-0.0085, 0.0022}, {7.0, -1.0}, d1},
+      {"round slot in an open edge, the edge after it parted", notchedEdge(Notch::RoundSlot, Edge::OpenEdge, d2), 4,
+       {0.0009, -0.0006}, {7.0, -1.0}, d2},
+      {"square notch in a closed panel, the edge after it parted", notchedEdge(Notch::Square, Edge::ClosedPanel, d2), 4,
+       {-0.0056, 0.0011}, {7.0, -1.0}, d2},
+      {"square U, its right wall parted", u1, 2, {-0.0006, -0.0007}, {d2 * 2.34, 3.0}, d2 * 2.34},
+  };
+  const std::vector<Placement> placements{
+      {0.0, {0, 0}}, {30.0, {1219.2, 0.0}}, {-60.0, {-863.6, 863.6}}, {160.0, {0.0, -2000.0}}, {-172.3, {1.0, 0.6}}};
+  for (const HairCase &c : cases) {
+    Chain parted = c.chain;
+    Piece &p = parted.pieces[c.parted];
+    p.p0 = p.p0 + c.hair;
+    p.p1 = p.p1 + c.hair;
+    for (const Placement &at : placements) {
+      const Drawn drawn = Drawn::Forward;
+      const CopyRead with = readCopy(offsetAsUserAt(placed(parted, at), drawn, at.apply(c.pointer), c.d));
+      const CopyRead without = readCopy(offsetAsUserAt(placed(c.chain, at), drawn, at.apply(c.pointer), c.d));
+      SCOPED_TRACE(std::string(c.name) + ", " + placementName(at) + ", drawn " + drawnName(drawn) + "; with the hair " +
+                   with.text + "; without " + without.text);
+      ASSERT_FALSE(without.lines.empty());
+      ASSERT_FALSE(with.lines.empty());
+      EXPECT_EQ(with.lines.size(), without.lines.size());
+      EXPECT_LE(farthestOff(with, without), kOffDistance);
+      EXPECT_LE(farthestOff(without, with), kOffDistance);
+    }
+  }
 }
 
 }  // namespace offset_chain_notch_test
