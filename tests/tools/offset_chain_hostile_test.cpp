@@ -178,6 +178,12 @@ TEST(OffsetChainHostileTest, CoincidentLinesGiveTheOneLinesCopy) {
                           std::fabs(q.Y - 3.0f) < 0.01f);
       }
     EXPECT_TRUE(along);
+    // Made once: the copy's lines on the pointer's side cover the line's 100 mm once.
+    double covered = 0.0;
+    for (const auto &s : copy)
+      if (s->isKind(TShapeKind::Line) && std::fabs(s->StartPt().Y - 3.0f) < 0.01f && std::fabs(s->EndPt().Y - 3.0f) < 0.01f)
+        covered += std::fabs(double(s->EndPt().X) - double(s->StartPt().X));
+    EXPECT_NEAR(covered, 100.0, 0.01);
   }
 }
 
