@@ -187,15 +187,17 @@ TFlatIndex::TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> 
                              std::max(f.P0.Y, f.P1.Y)));
     return;
   }
-  wideBoxes_.reserve(flats_.size());
-  for (const TFlat &f : flats_) wideBoxes_.push_back(TBox::of(f.P0, f.P1));
-  grid_ = TBoxGrid(wideBoxes_, 1.0);
+  // (The boxes are worked out again from the pieces where asked for, not kept.)
+  std::vector<TBox> boxes;
+  boxes.reserve(flats_.size());
+  for (const TFlat &f : flats_) boxes.push_back(TBox::of(f.P0, f.P1));
+  grid_ = TBoxGrid(boxes, 1.0);
   seen_.assign(flats_.size(), 0);
 }
 
 void TFlatIndex::near(std::size_t i, std::vector<int> &out, std::size_t from) const {
   if (few_) nearBox(boxes_[i], float(2.0 * kSag) + 1e-6f, out, from);
-  else nearBox(wideBoxes_[i], 2.0 * kSag + 1e-6, out, from);
+  else nearBox(TBox::of(flats_[i].P0, flats_[i].P1), 2.0 * kSag + 1e-6, out, from);
 }
 
 void TFlatIndex::nearPoint(TPointD p, double reach, std::vector<int> &out) const {
@@ -219,7 +221,8 @@ void TFlatIndex::nearBox(const TBox &box, double reach, std::vector<int> &out, s
     std::uint32_t &seen = seen_[std::size_t(j)];
     if (seen == stamp_) return;
     seen = stamp_;
-    const TBox &b = wideBoxes_[std::size_t(j)];
+    const TFlat &f = flats_[std::size_t(j)];
+    const TBox b = TBox::of(f.P0, f.P1);
     if (!b.finite() || around.meets(b)) out.push_back(j);
   });
   std::sort(out.begin(), out.end());

@@ -142,11 +142,10 @@ class TFlatIndex {
   // Where the pieces are few: their boxes.
   std::vector<TRectF> boxes_;
   void nearBox(const TRectF &box, float reach, std::vector<int> &out, std::size_t from) const;
-  // Where they are many: their boxes in doubles, in a grid, and for each piece the query
-  // that last took it in.
+  // Where they are many: their boxes in doubles (worked out from their ends) in a grid,
+  // and for each piece the query that last took it in.
   static constexpr double kIndexSlack = 0.05;
   void nearBox(const TBox &box, double reach, std::vector<int> &out, std::size_t from) const;
-  std::vector<TBox> wideBoxes_;
   TBoxGrid grid_;
   mutable std::vector<std::uint32_t> seen_;
   mutable std::uint32_t stamp_ = 0;
