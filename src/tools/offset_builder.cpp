@@ -644,6 +644,8 @@ struct TChainCopies {
   TJoinContext Ctx;
   const std::vector<TElement> &Unjoined;
   const std::vector<std::size_t> &Live;
+  // An open chain's copies on the far side (see farSideCopies).
+  const std::vector<TElement> &FarSide;
 };
 
 // A mitre as it stands: the corner (between copies Corner and Corner + 1), P's end e and
@@ -770,6 +772,19 @@ void joinConcave(TElement &P, TElement &N, TPointD corner, TPointD t1, TPointD t
   bridges.push_back(lineElement(nearlyTangent ? P.end() : corner, N.start(), P.Source));
 }
 
+// The copies of the pieces on the far side of an open chain (at the signed distance -sd),
+// of curves cut for that side's copies to stay on its exact parallel: the copy is kept up
+// to where it crosses them, and they lie within 0.005 mm of where it enters the far side's
+// reach however slant it crosses them. Worked out once for every time the corners are
+// joined.
+std::vector<TElement> farSideCopies(const std::vector<const TQN_Path *> &pieces, double sd) {
+  std::vector<TElement> out;
+  std::vector<std::unique_ptr<TQN_Path>> farParts;
+  for (const TQN_Path *piece : splitCurvesForCopies(pieces, float(-sd), farParts))
+    if (std::optional<TElement> g = copyOf(*piece, -sd, -1)) out.push_back(*g);
+  return out;
+}
+
 // Each corner joined: convex corners by a mitre or a run-on within the limit (those in
 // `roundCorner` round, as the buffer is), concave ones as joinConcave says, across pieces
 // without a copy as joinAcrossDropped says. An open chain's copy is also cut where it
@@ -781,12 +796,7 @@ TJoined joinCorners(const TChainCopies &c, const std::vector<bool> &roundCorner)
   TJoined out{c.Unjoined, std::vector<std::vector<TElement>>(m), {}, {}};
   const auto guardCircle = [&](TPointD at) { out.Guards.push_back(arcElement(at, c.D, 0.0, 2.0 * kPi, -1)); };
   if (!c.Closed) {
-    // The far side's copies, of curves cut for that side's copies to stay on its exact
-    // parallel: the copy is kept up to where it crosses them, and they lie within 0.005 mm of
-    // where it enters the far side's reach however slant it crosses them.
-    std::vector<std::unique_ptr<TQN_Path>> farParts;
-    for (const TQN_Path *piece : splitCurvesForCopies(pieces, float(-c.Sd), farParts))
-      if (std::optional<TElement> g = copyOf(*piece, -c.Sd, -1)) out.Guards.push_back(*g);
+    out.Guards.insert(out.Guards.end(), c.FarSide.begin(), c.FarSide.end());
     guardCircle(wide(pieces.front()->StartPt()));
     guardCircle(wide(pieces.back()->EndPt()));
   }
@@ -905,6 +915,9 @@ TLaidOut layOut(const TChainCopies &c, const std::vector<bool> &roundCorner) {
   out.CopyAt.resize(m);
   out.BridgesAt.resize(m);
   out.BridgesEnd.resize(m);
+  std::size_t count = m;
+  for (const std::vector<TElement> &bridges : joined.Bridges) count += bridges.size();
+  out.Raw.reserve(count);
   for (std::size_t k = 0; k < m; ++k) {
     out.CopyAt[k] = int(out.Raw.size());
     out.Raw.push_back(joined.Copies[k]);
@@ -1233,15 +1246,32 @@ std::vector<std::unique_ptr<TQN_Path>> shapesOf(const TRawCopy &raw, const std::
   return result;
 }
 
+// Twice the signed area of a closed polygon whose points come one by one, added to `Sum`
+// term by term in their order (each point's cross product with the next, the last's with
+// the first), without the points kept.
+struct TTwiceArea {
+  double &Sum;
+  TPointD First{}, Last{};
+  bool Any = false;
+  void add(TPointD p) {
+    if (Any) Sum += cross(Last, p);
+    else First = p, Any = true;
+    Last = p;
+  }
+  void close() {
+    if (Any) Sum += cross(Last, First);
+  }
+};
+
 // Which way a closed chain runs round: +1 counterclockwise (its signed area, from 16
 // points along each piece, above 0), else -1.
 int turnOf(const std::vector<const TQN_Path *> &pieces) {
   double twiceArea = 0.0;
-  std::vector<TPointD> points;
+  TTwiceArea area{twiceArea};
   for (std::size_t i = 0; i < pieces.size(); ++i)
     if (const std::optional<TElement> el = copyOf(*pieces[i], 0.0, int(i)))
-      for (int k = 0; k < 16; ++k) points.push_back(el->at(k / 16.0));
-  for (std::size_t i = 0; i < points.size(); ++i) twiceArea += cross(points[i], points[(i + 1) % points.size()]);
+      for (int k = 0; k < 16; ++k) area.add(el->at(k / 16.0));
+  area.close();
   return twiceArea > 0.0 ? 1 : -1;
 }
 
@@ -1250,13 +1280,14 @@ TElement reversed(const TElement &el) { return el.part(1.0, 0.0); }
 
 // Which way closed paths wind round the area they bound, all taken together: +1
 // counterclockwise (their signed area, from 16 points along each element, above 0), else -1.
-int turnOfLoops(const std::vector<std::vector<TElement>> &loops) {
+int turnOfLoops(const std::vector<TWinding::TParts> &loops) {
   double twiceArea = 0.0;
-  for (const std::vector<TElement> &loop : loops) {
-    std::vector<TPointD> points;
-    for (const TElement &el : loop)
-      for (int k = 0; k < 16; ++k) points.push_back(el.at(k / 16.0));
-    for (std::size_t i = 0; i < points.size(); ++i) twiceArea += cross(points[i], points[(i + 1) % points.size()]);
+  for (const TWinding::TParts &loop : loops) {
+    TTwiceArea area{twiceArea};
+    for (const std::vector<TElement> *part : {loop.First, loop.Then})
+      for (const TElement &el : *part)
+        for (int k = 0; k < 16; ++k) area.add(el.at(k / 16.0));
+    area.close();
   }
   return twiceArea > 0.0 ? 1 : -1;
 }
@@ -1265,8 +1296,11 @@ int turnOfLoops(const std::vector<std::vector<TElement>> &loops) {
 // it copies to where it starts (lines from the copy to the chain between), so that the
 // path winds once round the band between the chain and its copy, and round nothing beyond
 // the region at the distance. Where no piece has a copy, each arc round a convex corner is
-// closed by way of the corner.
-std::vector<std::vector<TElement>> closedByChain(const TChainCopies &c, const std::vector<TElement> &raw) {
+// closed by way of the corner. Each loop's elements after the raw copy's (`afterRaw`: the
+// one loop goes on from the raw copy), or the loops on their own.
+std::vector<std::vector<TElement>> closedByChain(const TChainCopies &c, const std::vector<TElement> &raw,
+                                                 bool &afterRaw) {
+  afterRaw = false;
   const std::vector<const TQN_Path *> &pieces = c.Pieces;
   if (c.Live.empty()) {
     std::vector<std::vector<TElement>> fans;
@@ -1280,7 +1314,9 @@ std::vector<std::vector<TElement>> closedByChain(const TChainCopies &c, const st
     }
     return fans;
   }
-  std::vector<TElement> loop = raw;
+  afterRaw = true;
+  std::vector<TElement> loop;
+  loop.reserve(c.Live.back() + 1 - c.Live.front());
   for (std::size_t j = c.Live.back() + 1; j-- > c.Live.front();)
     if (pieces[j]->isKind(TShapeKind::Bezier)) {
       const TCubicBezier q = cubicOf(*pieces[j]);
@@ -1307,6 +1343,8 @@ struct TCopyJob {
   int Orientation;
   // The tolerance of the chain's coordinates (see toleranceFor).
   double Tolerance;
+  // An open chain's copies on the far side (see farSideCopies).
+  const std::vector<TElement> &FarSide;
 };
 
 // Steps 2 to 4 for the copies `of` the pieces `ofPieces` (none: the copy goes round the
@@ -1323,7 +1361,7 @@ struct TCopyJob {
 // is the copy (see drawSeamsOnce).
 std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement> &of,
                                  const std::vector<std::size_t> &ofPieces, TRawCopy &cut) {
-  const TChainCopies chainCopies{job.Pieces, job.Closed, job.D, job.Sd, job.Ctx, of, ofPieces};
+  const TChainCopies chainCopies{job.Pieces, job.Closed, job.D, job.Sd, job.Ctx, of, ofPieces, job.FarSide};
   std::vector<bool> roundCorner(of.size(), false);
   TLaidOut laid = layOut(chainCopies, roundCorner);
   std::optional<TFlatIndex> flats(std::in_place, laid.Raw, laid.Twin, laid.Guards, job.Closed, job.Tolerance);
@@ -1334,6 +1372,9 @@ std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement
     flats.emplace(laid.Raw, laid.Twin, laid.Guards, job.Closed, job.Tolerance);
   }
   cut = cutAtCrossings(laid.Raw, laid.Twin, *flats, laid.GhostFrom, job.Closed, job.CutTouches);
+  // The flat pieces (thousands where circles guard many corners) are let go before the
+  // keep step's own lists are made, so that the memory the copy takes at most stays less.
+  flats.reset();
   if (job.Closed) {
     const auto atDistance = [&](const TElement &, TPointD p) { return job.Chain.keeps(p, job.D, kNearer, kNearer); };
     return keptByWinding(cut, TWinding(laid.Raw), job.Orientation, atDistance);
@@ -1345,7 +1386,11 @@ std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement
   const auto atDistance = [&](const TElement &el, TPointD p) {
     return job.Chain.keeps(p, job.D, el.Kind == TKind::Cubic ? kNearer : rounding, kNearer);
   };
-  const std::vector<std::vector<TElement>> loops = closedByChain(chainCopies, laid.Raw);
+  bool afterRaw = false;
+  const std::vector<std::vector<TElement>> tails = closedByChain(chainCopies, laid.Raw, afterRaw);
+  const std::vector<TElement> none;
+  std::vector<TWinding::TParts> loops;
+  for (const std::vector<TElement> &tail : tails) loops.push_back({afterRaw ? &laid.Raw : &none, &tail});
   const int orientation = turnOfLoops(loops);
   std::vector<TStretch> seams;
   std::vector<TStretch> stretches = keptByWinding(cut, TWinding(loops), orientation, atDistance, &seams);
@@ -1464,8 +1509,9 @@ std::vector<std::unique_ptr<TQN_Path>> offsetChain(const std::vector<TQN_Path *>
   for (const TQN_Path *piece : pieces)
     for (const TPointF p : {piece->StartPt(), piece->EndPt()})
       extent = std::max({extent, std::fabs(double(p.X)), std::fabs(double(p.Y))});
+  const std::vector<TElement> farSide = closed ? std::vector<TElement>{} : farSideCopies(pieces, sd);
   const TCopyJob job{pieces,      closed, d, sd, ctx, chain, closed && oriented.size() >= 2 && copyInside,
-                     orientation, toleranceFor(extent)};
+                     orientation, toleranceFor(extent), farSide};
   TRawCopy raw;
   std::vector<TStretch> kept = cutAndKeep(job, copies, live, raw);
   // An open chain none of whose pieces' copies keeps a stretch (each bends tighter than the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "model/shape.h"
 #include "tools/offset_elements.h"
@@ -105,6 +106,36 @@ TChainDistance::TChainDistance(const std::vector<const TQN_Path *> &pieces, bool
       items_.back().Slack = std::max(items_.back().Slack, gapAfter);
     }
   }
+  // A line run that repeats an earlier one to the last bit (its ends and its allowance: a
+  // line gone back and forth along itself hundreds of times) tells nothing more, and is
+  // left out: each would be listed under every cell along the line.
+  std::vector<std::size_t> lines;
+  const auto key = [&](std::size_t r) {
+    const TItem &item = items_[runs_[r].First];
+    return std::tuple(item.A.X, item.A.Y, item.B.X, item.B.Y, item.Slack, r);
+  };
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    const TItem &item = items_[runs_[r].First];
+    if (runs_[r].End - runs_[r].First == 1 && !item.Arc && !item.Curve && std::isfinite(item.A.X) &&
+        std::isfinite(item.A.Y) && std::isfinite(item.B.X) && std::isfinite(item.B.Y) && std::isfinite(item.Slack))
+      lines.push_back(r);
+  }
+  std::sort(lines.begin(), lines.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  std::vector<bool> repeats(runs_.size(), false);
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    const auto a = key(lines[k - 1]), b = key(lines[k]);
+    repeats[lines[k]] = std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b) &&
+                        std::get<2>(a) == std::get<2>(b) && std::get<3>(a) == std::get<3>(b) &&
+                        std::get<4>(a) == std::get<4>(b);
+  }
+  std::size_t kept = 0;
+  for (std::size_t r = 0; r < runs_.size(); ++r)
+    if (!repeats[r]) {
+      runs_[kept] = runs_[r];
+      boxes[kept++] = boxes[r];
+    }
+  runs_.resize(kept);
+  boxes.resize(kept);
   // A few runs are each looked at; many through a grid, which finds those a point comes
   // within the reach of among the runs listed under its cell.
   few_ = boxes.size() <= 32;

@@ -108,15 +108,20 @@ std::optional<double> footTime(const TElement &el, TPointD p) {
   return std::nullopt;
 }
 
-void flatten(const TElement &el, int id, std::vector<TFlat> &out) {
-  int n = 1;
+int flatCount(const TElement &el) {
   if (el.Kind == TKind::Arc) {
     const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - kSag / std::max(el.R, 1e-9)));
-    n = std::clamp(int(std::ceil(std::fabs(el.Sweep) / std::min(std::max(step, 1e-3), kPi / 8.0))), 1, 4096);
-  } else if (el.Kind == TKind::Cubic) {
-    const double m = std::max(norm(el.Q[0] - el.Q[1] * 2.0 + el.Q[2]), norm(el.Q[1] - el.Q[2] * 2.0 + el.Q[3]));
-    n = std::clamp(int(std::ceil(std::sqrt(0.75 * m / kSag))), 1, 256);
+    return std::clamp(int(std::ceil(std::fabs(el.Sweep) / std::min(std::max(step, 1e-3), kPi / 8.0))), 1, 4096);
   }
+  if (el.Kind == TKind::Cubic) {
+    const double m = std::max(norm(el.Q[0] - el.Q[1] * 2.0 + el.Q[2]), norm(el.Q[1] - el.Q[2] * 2.0 + el.Q[3]));
+    return std::clamp(int(std::ceil(std::sqrt(0.75 * m / kSag))), 1, 256);
+  }
+  return 1;
+}
+
+void flatten(const TElement &el, int id, std::vector<TFlat> &out) {
+  const int n = flatCount(el);
   TPointD prev = el.at(0.0);
   for (int i = 0; i < n; ++i) {
     const double u1 = double(i + 1) / n;
@@ -160,34 +165,36 @@ TBoxGrid::TBoxGrid(const std::vector<TBox> &boxes, double cell) {
     else cellsOf[i] = c;
   }
   std::sort(everywhere_.begin(), everywhere_.end());
-  // Each box counted under its cells, the counts summed into where each cell's list ends,
-  // then each box put in before that end: from the last box back, so that each cell lists
-  // its boxes in ascending order.
+  // Each box counted under its cells, the counts summed in place into where each cell's
+  // list ends, then each box put in before that end, which so moves back to the list's
+  // start: from the last box back, so that each cell lists its boxes in ascending order.
+  // The place after the last cell holds the total.
   const auto eachCell = [&](const TCells &c, auto &&f) {
     for (int cy = c.Y0; cy <= c.Y1; ++cy)
       for (int cx = c.X0; cx <= c.X1; ++cx) f(std::size_t(cy) * std::size_t(nx_) + std::size_t(cx));
   };
-  for (const TCells &c : cellsOf) eachCell(c, [&](std::size_t cell) { ++start_[cell + 1]; });
+  for (const TCells &c : cellsOf) eachCell(c, [&](std::size_t cell) { ++start_[cell]; });
   for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
   items_.resize(std::size_t(start_.back()));
-  std::vector<int> fill(start_.begin() + 1, start_.end());
   for (std::size_t i = boxes.size(); i-- > 0;)
-    eachCell(cellsOf[i], [&](std::size_t cell) { items_[std::size_t(--fill[cell])] = int(i); });
+    eachCell(cellsOf[i], [&](std::size_t cell) { items_[std::size_t(--start_[cell])] = int(i); });
 }
 
 TSettled settle(const TElement &A, const TElement &B, double &u, double &v, double reach) {
   double x = u, y = v;
   for (int step = 0; step < 30; ++step) {
-    const TPointD f = A.at(x) - B.at(y);
-    if (norm(f) < 1e-12) break;
-    const TPointD a = A.slope(x), b = B.slope(y);
+    TPointD pa, pb, a, b;
+    A.pointAndSlope(x, pa, a);
+    B.pointAndSlope(y, pb, b);
+    const TPointD f = pa - pb;
+    if (compareLength(f, 1e-12) < 0) break;
     const double det = -a.X * b.Y + a.Y * b.X;
     if (std::fabs(det) < 1e-18) return TSettled::Unsettled;
     x += (f.X * b.Y - f.Y * b.X) / det;
     y += (a.Y * f.X - a.X * f.Y) / det;
     if (std::fabs(x - u) > reach || std::fabs(y - v) > reach) return TSettled::Unsettled;
   }
-  if (dist(A.at(x), B.at(y)) > 1e-8) return TSettled::Unsettled;
+  if (compareLength(A.at(x) - B.at(y), 1e-8) > 0) return TSettled::Unsettled;
   constexpr double kEnd = 1e-9;
   if (x < -kEnd || x > 1.0 + kEnd || y < -kEnd || y > 1.0 + kEnd) return TSettled::Beyond;
   u = std::clamp(x, 0.0, 1.0);

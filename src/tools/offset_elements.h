@@ -23,6 +23,16 @@ inline double dot(TPointD a, TPointD b) { return a.X * b.X + a.Y * b.Y; }
 inline double cross(TPointD a, TPointD b) { return a.X * b.Y - a.Y * b.X; }
 inline double norm(TPointD a) { return std::hypot(a.X, a.Y); }
 inline double dist(TPointD a, TPointD b) { return norm(a - b); }
+// How the length of v compares with `limit`, as norm(v) tells (-1 shorter, 0 as long, +1
+// longer): the square decides, but where it lies within rounding of the limit's square
+// (norm is slow, and most lengths asked about lie well off the limit).
+inline int compareLength(TPointD v, double limit) {
+  const double s = v.X * v.X + v.Y * v.Y, l2 = limit * limit;
+  if (s < l2 * (1.0 - 1e-9)) return -1;
+  if (s > l2 * (1.0 + 1e-9)) return 1;
+  const double n = norm(v);
+  return n < limit ? -1 : (n > limit ? 1 : 0);
+}
 inline TPointD unit(TPointD a) {
   const double n = norm(a);
   return n > 0.0 ? a * (1.0 / n) : TPointD{1.0, 0.0};
@@ -81,6 +91,17 @@ struct TElement {
       }
     }
     return B - A;
+  }
+  // The point and the slope at time u at once (an arc's sine and cosine worked out once).
+  void pointAndSlope(double u, TPointD &p, TPointD &s) const {
+    if (Kind != TKind::Arc) {
+      p = at(u);
+      s = slope(u);
+      return;
+    }
+    const double a = A0 + Sweep * u, c = std::cos(a), n = std::sin(a);
+    p = {C.X + R * c, C.Y + R * n};
+    s = {-R * Sweep * n, R * Sweep * c};
   }
   TPointD start() const { return at(0.0); }
   TPointD end() const { return at(1.0); }
@@ -159,6 +180,8 @@ struct TFlat {
   TPointD P0, P1;
 };
 
+// How many straight pieces an element is flattened into (each sagging at most kSag).
+int flatCount(const TElement &el);
 void flatten(const TElement &el, int id, std::vector<TFlat> &out);
 
 // A box in doubles, from its least to its greatest coordinates.

@@ -202,6 +202,13 @@ void dropTwins(std::vector<TElement> &els) {
 TFlatIndex::TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> &twin,
                        const std::vector<TElement> &guards, bool closed, double tolerance)
     : raw_(raw), guards_(guards), closed_(closed), tolerance_(tolerance) {
+  // Counted first, so that the pieces (thousands where circles guard a zigzag's corners)
+  // are laid in once, not copied on as they grow.
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < raw.size(); ++i)
+    if (twin[i] < 0) count += std::size_t(flatCount(raw[i]));
+  for (const TElement &g : guards) count += std::size_t(flatCount(g));
+  flats_.reserve(count);
   for (std::size_t i = 0; i < raw.size(); ++i)
     if (twin[i] < 0) flatten(raw[i], int(i), flats_);
   rawFlats_ = flats_.size();
@@ -214,15 +221,17 @@ TFlatIndex::TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> 
                              std::max(f.P0.Y, f.P1.Y)));
     return;
   }
-  wideBoxes_.reserve(flats_.size());
-  for (const TFlat &f : flats_) wideBoxes_.push_back(TBox::of(f.P0, f.P1));
-  grid_ = TBoxGrid(wideBoxes_, 1.0);
+  // (The boxes are worked out again from the pieces where asked for, not kept.)
+  std::vector<TBox> boxes;
+  boxes.reserve(flats_.size());
+  for (const TFlat &f : flats_) boxes.push_back(TBox::of(f.P0, f.P1));
+  grid_ = TBoxGrid(boxes, 1.0);
   seen_.assign(flats_.size(), 0);
 }
 
 void TFlatIndex::near(std::size_t i, std::vector<int> &out, std::size_t from) const {
   if (few_) nearBox(boxes_[i], float(2.0 * kSag) + 1e-6f, out, from);
-  else nearBox(wideBoxes_[i], 2.0 * kSag + 1e-6, out, from);
+  else nearBox(TBox::of(flats_[i].P0, flats_[i].P1), 2.0 * kSag + 1e-6, out, from);
 }
 
 void TFlatIndex::nearPoint(TPointD p, double reach, std::vector<int> &out) const {
@@ -246,7 +255,8 @@ void TFlatIndex::nearBox(const TBox &box, double reach, std::vector<int> &out, s
     std::uint32_t &seen = seen_[std::size_t(j)];
     if (seen == stamp_) return;
     seen = stamp_;
-    const TBox &b = wideBoxes_[std::size_t(j)];
+    const TFlat &f = flats_[std::size_t(j)];
+    const TBox b = TBox::of(f.P0, f.P1);
     if (!b.finite() || around.meets(b)) out.push_back(j);
   });
   std::sort(out.begin(), out.end());
@@ -285,7 +295,8 @@ TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TEle
   // Lines whose ends lie within the tolerance of each other's line (copies meant to lie on
   // one line, their ends rounded apart) run along one another, however slightly they
   // turn, where they overlap.
-  const double la = norm(ra), lb = norm(rb);
+  // (Their lengths are only asked of lines.)
+  const double la = straight ? norm(ra) : 0.0, lb = straight ? norm(rb) : 0.0;
   if (straight && la > 0.0 && lb > 0.0) {
     const auto onLine = [&](TPointD p, TPointD from, TPointD r, double len) {
       return std::fabs(cross(p - from, r)) <= tolerance * len;
@@ -330,15 +341,18 @@ TMeeting meetingOf(const TFlat &a, const TElement &A, const TFlat &b, const TEle
     const double len2 = dot(r, r);
     return len2 > 0.0 ? std::clamp(dot(p - s0, r) / len2, 0.0, 1.0) : 0.0;
   };
-  double fa = 0.0, fb = along(a.P0, b.P0, b.P1), best = dist(a.P0, b.P0 + rb * fb);
+  // (The gaps compared by their squares, but where these lie within rounding of each other.)
+  double fa = 0.0, fb = along(a.P0, b.P0, b.P1);
+  TPointD best = a.P0 - (b.P0 + rb * fb);
   const auto consider = [&](double x, double y) {
-    const double gap = dist(a.P0 + ra * x, b.P0 + rb * y);
-    if (gap < best) best = gap, fa = x, fb = y;
+    const TPointD gap = (a.P0 + ra * x) - (b.P0 + rb * y);
+    const double g2 = dot(gap, gap), b2 = dot(best, best);
+    if (g2 < b2 * (1.0 - 1e-9) || (g2 <= b2 * (1.0 + 1e-9) && norm(gap) < norm(best))) best = gap, fa = x, fb = y;
   };
   consider(1.0, along(a.P1, b.P0, b.P1));
   consider(along(b.P0, a.P0, a.P1), 0.0);
   consider(along(b.P1, a.P0, a.P1), 1.0);
-  if (best > 2.0 * kSag) return {};
+  if (compareLength(best, 2.0 * kSag) > 0) return {};
   u = a.U0 + (a.U1 - a.U0) * fa;
   v = b.U0 + (b.U1 - b.U0) * fb;
   if (settle(A, B, u, v, 2.0 * std::max(a.U1 - a.U0, b.U1 - b.U0)) != TSettled::Yes) {
@@ -406,9 +420,9 @@ TRawCopy cutAtCrossings(const std::vector<TElement> &raw, const std::vector<int>
 namespace {
 
 // The times at which a cubic element turns in x or in y (where the derivative of one
-// coordinate has a root inside), in order, with 0 and 1.
-std::vector<double> turningTimes(const TElement &el) {
-  std::vector<double> t{0.0, 1.0};
+// coordinate has a root inside), in order, with 0 and 1, into `t`.
+void turningTimes(const TElement &el, std::vector<double> &t) {
+  t.assign({0.0, 1.0});
   for (int axis = 0; axis < 2; ++axis) {
     const auto c = [&](int i) { return axis == 0 ? el.Q[i].X : el.Q[i].Y; };
     // The derivative over 3: a (1-u)^2 + 2 b u (1-u) + c u^2, as A u^2 + B u + C.
@@ -426,38 +440,70 @@ std::vector<double> turningTimes(const TElement &el) {
     }
   }
   std::sort(t.begin(), t.end());
-  return t;
 }
+
+// The second part of a loop given whole.
+const std::vector<TElement> kNoElements;
 
 }  // namespace
 
+TWinding::TWinding(const std::vector<TElement> &loop) : TWinding(std::vector<TParts>{{&loop, &kNoElements}}) {}
+
 TWinding::TWinding(const std::vector<std::vector<TElement>> &loops) {
-  const auto addPiece = [&](const TElement &el, std::size_t line, double t0, double t1) {
-    pieces_.push_back({line, t0, t1, el.at(t0), el.at(t1)});
+  std::size_t count = 0;
+  for (const std::vector<TElement> &loop : loops) count += loop.size() + 1;
+  pieces_.reserve(count);
+  std::vector<double> times;
+  for (const std::vector<TElement> &loop : loops) addLoop(loop, kNoElements, times);
+  listInBands();
+}
+
+TWinding::TWinding(const std::vector<TParts> &loops) {
+  std::size_t count = 0;
+  for (const TParts &loop : loops) count += loop.First->size() + loop.Then->size() + 1;
+  pieces_.reserve(count);
+  std::vector<double> times;
+  for (const TParts &loop : loops) addLoop(*loop.First, *loop.Then, times);
+  listInBands();
+}
+
+void TWinding::addLoop(const std::vector<TElement> &first, const std::vector<TElement> &then,
+                       std::vector<double> &times) {
+  // A line is one piece, read from its ends alone.
+  const auto addLine = [&](const TElement &line) {
+    pieces_.push_back({TKind::Line, 0, 0.0, 1.0, line.at(0.0), line.at(1.0)});
   };
-  for (const std::vector<TElement> &loop : loops) {
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-      const TElement &el = loop[i];
-      elements_.push_back(el);
-      std::vector<double> times{0.0, 1.0};
+  const std::size_t count = first.size() + then.size();
+  const auto element = [&](std::size_t i) -> const TElement & {
+    return i < first.size() ? first[i] : then[i - first.size()];
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const TElement &el = element(i);
+    if (el.Kind == TKind::Line) {
+      addLine(el);
+    } else {
       if (el.Kind == TKind::Arc) {
         // At each quarter of the circle the arc passes, it turns in x or in y.
+        times.assign({0.0, 1.0});
         const double a0 = el.A0, a1 = el.A0 + el.Sweep, lo = std::min(a0, a1), hi = std::max(a0, a1);
         for (double q = std::ceil(lo / (kPi / 2.0)) * (kPi / 2.0); q < hi; q += kPi / 2.0)
           if (q > lo) times.push_back((q - a0) / el.Sweep);
         std::sort(times.begin(), times.end());
-      } else if (el.Kind == TKind::Cubic) {
-        times = turningTimes(el);
+      } else {
+        turningTimes(el, times);
       }
-      for (std::size_t k = 0; k + 1 < times.size(); ++k) addPiece(el, elements_.size() - 1, times[k], times[k + 1]);
-      // Where an element ends apart from where the next starts, a line between.
-      const TPointD from = el.end(), to = loop[(i + 1) % loop.size()].start();
-      if (from.X != to.X || from.Y != to.Y) {
-        elements_.push_back(lineElement(from, to, -1));
-        addPiece(elements_.back(), elements_.size() - 1, 0.0, 1.0);
-      }
+      elements_.push_back(el);
+      for (std::size_t k = 0; k + 1 < times.size(); ++k)
+        pieces_.push_back(
+            {el.Kind, elements_.size() - 1, times[k], times[k + 1], el.at(times[k]), el.at(times[k + 1])});
     }
+    // Where an element ends apart from where the next starts, a line between.
+    const TPointD from = el.end(), to = element((i + 1) % count).start();
+    if (from.X != to.X || from.Y != to.Y) addLine(lineElement(from, to, -1));
   }
+}
+
+void TWinding::listInBands() {
   if (pieces_.empty()) return;
   // The pieces in bands across the loop's height, each in every band its height spans.
   top_ = bottom_ = pieces_.front().A.Y;
@@ -515,9 +561,9 @@ int TWinding::about(TPointD p) const {
       x = p.X + 1.0;
     } else if (std::max(pc.A.X, pc.B.X) <= p.X) {
       continue;
-    } else if (elements_[pc.Element].Kind == TKind::Line) {
+    } else if (pc.Kind == TKind::Line) {
       x = pc.A.X + (pc.B.X - pc.A.X) * (p.Y - pc.A.Y) / (pc.B.Y - pc.A.Y);
-    } else if (const TElement &arc = elements_[pc.Element]; arc.Kind == TKind::Arc) {
+    } else if (const TElement &arc = elements_[pc.Element]; pc.Kind == TKind::Arc) {
       // A quarter of the circle at most, on one side of its centre.
       const double dy = p.Y - arc.C.Y, half = std::sqrt(std::max(0.0, arc.R * arc.R - dy * dy));
       x = (pc.A.X + pc.B.X) / 2.0 >= arc.C.X ? arc.C.X + half : arc.C.X - half;

@@ -142,11 +142,10 @@ class TFlatIndex {
   // Where the pieces are few: their boxes.
   std::vector<TRectF> boxes_;
   void nearBox(const TRectF &box, float reach, std::vector<int> &out, std::size_t from) const;
-  // Where they are many: their boxes in doubles, in a grid, and for each piece the query
-  // that last took it in.
+  // Where they are many: their boxes in doubles (worked out from their ends) in a grid,
+  // and for each piece the query that last took it in.
   static constexpr double kIndexSlack = 0.05;
   void nearBox(const TBox &box, double reach, std::vector<int> &out, std::size_t from) const;
-  std::vector<TBox> wideBoxes_;
   TBoxGrid grid_;
   mutable std::vector<std::uint32_t> seen_;
   mutable std::uint32_t stamp_ = 0;
@@ -189,20 +188,33 @@ struct TStretch {
 // height, so that a point is read against the few pieces its height meets.
 class TWinding {
  public:
-  explicit TWinding(const std::vector<TElement> &loop) : TWinding(std::vector<std::vector<TElement>>{loop}) {}
+  explicit TWinding(const std::vector<TElement> &loop);
   // Several closed paths: how many times they wind about a point, summed.
   explicit TWinding(const std::vector<std::vector<TElement>> &loops);
+  // A closed path given in two parts, one after the other (either may be empty): an open
+  // chain's raw copy and the chain back to its start, without the copy copied.
+  struct TParts {
+    const std::vector<TElement> *First, *Then;
+  };
+  explicit TWinding(const std::vector<TParts> &loops);
   int about(TPointD p) const;
 
  private:
   struct TPiece {
-    std::size_t Element;  // in elements_
+    offset_elements::TKind Kind;
+    std::size_t Element;  // an arc or a curve: in elements_
     double T0, T1;
     TPointD A, B;  // the element's points at T0 and T1
   };
   std::size_t band(double y) const;
+  // The loop's elements (those of `first`, then those of `then`) in pieces, in order, and a
+  // line wherever one ends apart from where the next starts, put after those before
+  // (`times`: room for an element's times).
+  void addLoop(const std::vector<TElement> &first, const std::vector<TElement> &then, std::vector<double> &times);
+  // The pieces listed in the bands their heights span.
+  void listInBands();
 
-  std::vector<TElement> elements_;  // the loop's elements and the lines between
+  std::vector<TElement> elements_;  // the loops' arcs and curves (lines are read from their pieces)
   std::vector<TPiece> pieces_;
   std::vector<std::size_t> bandStart_, inBands_;
   double top_ = 0.0, bottom_ = 0.0, bandHeight_ = 1.0;

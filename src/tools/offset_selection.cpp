@@ -153,13 +153,23 @@ double sharedArcLength(const TQN_Path &a, const TQN_Path &b) {
 // The points of `s` at a quarter, half and three quarters of its time all lie on `other`
 // away from its ends.
 bool runsAlong(const TQN_Path &s, const TQN_Path &other) {
-  if (pieceLength(s) < kShortStretch) return false;
+  // A point beyond the box that holds `other` grown by kOn (and a hair for rounding) lies
+  // off it without its distance worked out (most pairs looked at are neighbours that touch
+  // at one end).
+  const TBox box = boxOf(other);
+  constexpr double kHair = 1e-9;
+  TPointD points[3];
+  int k = 0;
   for (double u : {0.5, 0.25, 0.75}) {
-    const TPointD p = piecePointAt(s, u);
+    const TPointD p = points[k++] = piecePointAt(s, u);
+    if (p.X < box.Left - kHair || p.X > box.Right + kHair || p.Y < box.Top - kHair || p.Y > box.Bottom + kHair)
+      return false;
+  }
+  if (pieceLength(s) < kShortStretch) return false;
+  for (const TPointD p : points)
     if (distance(p, wide(other.StartPt())) <= kOn || distance(p, wide(other.EndPt())) <= kOn ||
         distanceToPiece(other, p) > kOn)
       return false;
-  }
   return true;
 }
 
