@@ -76,8 +76,7 @@ class BoxToBoxTyping : public test::TypingWindowFixture {
   void clickAndType(TNumberBox *box, const QString &text) {
     QTest::mouseClick(box->editor(), Qt::LeftButton);
     settle();
-    ASSERT_TRUE(waitUntilTypingInto(box)) << focusName();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(pressIn(box, Qt::Key_A, Qt::ControlModifier)) << focusName();
     typeKeyByKey(text);
   }
 
@@ -335,8 +334,9 @@ TEST_F(BoxToBoxTyping, TabTakesTheValueAndOpensTheNextBoxOfThePageForTyping) {
     test::workNextModal<QMessageBox>(
         [&] {
           clickAndType(from, QString::fromUtf8(c.Typed));
-          QTest::keyClick(QApplication::focusWidget(), c.Back ? Qt::Key_Backtab : Qt::Key_Tab,
-                          c.Back ? Qt::ShiftModifier : Qt::NoModifier);
+          ASSERT_TRUE(pressIn(from, c.Back ? Qt::Key_Backtab : Qt::Key_Tab,
+                              c.Back ? Qt::ShiftModifier : Qt::NoModifier))
+              << focusName();
           settle();
           ASSERT_TRUE(waitUntilTypingInto(to)) << focusName();
           // The value typed before Tab was taken; the next box's whole text is selected.
@@ -347,7 +347,7 @@ TEST_F(BoxToBoxTyping, TabTakesTheValueAndOpensTheNextBoxOfThePageForTyping) {
           EXPECT_EQ(field->selectedText(), field->text());
           typeKeyByKey(QString::fromUtf8(c.TypedNext));
           EXPECT_EQ(fieldOf(to)->text(), QString::fromUtf8(c.TypedNext));
-          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+          ASSERT_TRUE(pressIn(to, Qt::Key_Return)) << focusName();
           settle();
         },
         [&asked](QMessageBox &box) {
@@ -375,7 +375,7 @@ TEST_F(BoxToBoxTyping, TabInTheLengthBoxGivesTheSelectedLinesTheLength) {
   showRibbonPage("tabTop_Line");
   auto *length = child<TNumberBox>("nbLineLength1");
   clickAndType(length, QStringLiteral("40"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(pressIn(length, Qt::Key_Tab)) << focusName();
   settle();
   const TQN_Path *selected = editor().doc().PathList()[1];
   EXPECT_NEAR(selected->EndPt().X - selected->StartPt().X, 40.0, 1e-3);
@@ -457,13 +457,13 @@ TEST_F(BoxToBoxTyping, TabThroughABoxWithNothingTypedLeavesTheSelectionAsItIs) {
     if (c.Typed) {
       const QString text = QLatin1String(c.Typed) == QLatin1String("=") ? fieldOf(clicked)->text()
                                                                         : QString::fromUtf8(c.Typed);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      ASSERT_TRUE(pressIn(clicked, Qt::Key_A, Qt::ControlModifier)) << focusName();
       typeKeyByKey(text);
     }
     TNumberBox *from = clicked;
     for (const bool tab : c.Keys) {
-      QTest::keyClick(QApplication::focusWidget(), tab ? Qt::Key_Tab : Qt::Key_Backtab,
-                      tab ? Qt::NoModifier : Qt::ShiftModifier);
+      ASSERT_TRUE(pressIn(from, tab ? Qt::Key_Tab : Qt::Key_Backtab, tab ? Qt::NoModifier : Qt::ShiftModifier))
+          << focusName();
       settle();
       TNumberBox *next = from->neighbour(tab);
       ASSERT_TRUE(waitUntilTypingInto(next)) << focusName();
@@ -511,7 +511,7 @@ TEST_F(BoxToBoxTyping, TabThroughABoxWithNothingTypedLeavesTheSelectionAsItIs) {
       EXPECT_NEAR(editor().panel().nbEllipseYlen1, kDiameterBefore, 1e-3);
     }
     // Escape leaves the box open last.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(pressIn(from, Qt::Key_Escape)) << focusName();
     settle();
     EXPECT_FALSE(typesInto(from)) << focusName();
   }
@@ -598,7 +598,7 @@ TEST_F(BoxToBoxTyping, ARefusedTextIsToldByTheBoxsNameAndTheBoxKeepsItsValue) {
     editor().ui().endHeldStatusText();
     clickAndType(box, QString::fromUtf8(c.Typed));
     if (c.Return) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      ASSERT_TRUE(pressIn(box, Qt::Key_Return)) << focusName();
     } else {
       // The page's first check box or option button: a control that takes the click.
       QWidget *page = window->tabConTop->currentWidget();
@@ -723,7 +723,7 @@ TEST_F(BoxToBoxTyping, EscapeInTheAngleBoxPutsItsTextBack) {
     clickAndType(angle, QStringLiteral("77"));
     ASSERT_EQ(GlobalEdit().Edit(), nullptr);  // the box itself was typed into
     EXPECT_EQ(angle->editor()->text(), QStringLiteral("77"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(pressIn(angle, Qt::Key_Escape)) << focusName();
     settle();
     EXPECT_EQ(angle->cleanText(), shown);
     EXPECT_EQ(angle->Value(), before);
@@ -772,7 +772,7 @@ TEST_F(BoxToBoxTyping, ThePrintPreviewsBoxesAreTypedIntoAsEveryNumberBox) {
     EXPECT_EQ(field->selectedText(), field->text());
     typeKeyByKey(QString::fromUtf8(c.Typed));
     EXPECT_EQ(fieldOf(box)->text(), QString::fromUtf8(c.Typed));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(pressIn(box, Qt::Key_Return)) << focusName();
     settle();
     EXPECT_NEAR(box->Value(), c.Value, 1e-6);
     preview->readBoxes();
