@@ -173,56 +173,6 @@ std::vector<const TQN_Path *> splitCurvesForCopies(const std::vector<const TQN_P
   return out;
 }
 
-// A piece moved to close a hair gap is at least this long, so that it barely turns.
-constexpr double kLongEnoughToMove = 1.0;
-
-// The chain with its hair gaps closed: where a piece starts more than the tolerance of the
-// coordinates but no more than kHair from where the one before it ends (an end clicked a
-// hair off its neighbour's), a line or a curve at least kLongEnoughToMove long moves its
-// start (a curve its first handle with it) onto that end; else, where the piece before is
-// such a one, it moves its end (and last handle) onto the start. Read as drawn, the hair
-// makes a feature a hair narrower or wider than it was meant, and whether its copy runs
-// down a notch exactly twice the distance wide would turn on the rounding of where the
-// chain lies; joined, the copy is the same wherever it lies. Moved pieces are kept in
-// `owned`.
-std::vector<const TQN_Path *> closeHairGaps(const std::vector<const TQN_Path *> &pieces, bool closed,
-                                            std::vector<std::unique_ptr<TQN_Path>> &owned) {
-  std::vector<const TQN_Path *> out = pieces;
-  const std::size_t n = out.size();
-  const auto movable = [](const TQN_Path &p) { return p.isKind(TShapeKind::Line) || p.isKind(TShapeKind::Bezier); };
-  const auto moved = [&](const TQN_Path &p, TPointF start, TPointF end) {
-    auto m = std::make_unique<TQN_Path>(p.FPalletIndex, p.FColor, p.FThickness, p.FDash, -1);
-    if (p.isKind(TShapeKind::Line)) {
-      m->drawLinePath(start, end);
-    } else {
-      const TPointF byStart = start - p.StartPt(), byEnd = end - p.EndPt();
-      m->drawBezierPath(start, p.BezierCp1() + byStart, p.BezierCp2() + byEnd, end);
-    }
-    const TQN_Path *at = m.get();
-    owned.push_back(std::move(m));
-    return at;
-  };
-  // Gaps within the float rounding of the coordinates are left to the joins.
-  double extent = 0.0;
-  for (const TQN_Path *piece : pieces)
-    for (const TPointF p : {piece->StartPt(), piece->EndPt()})
-      extent = std::max({extent, std::fabs(double(p.X)), std::fabs(double(p.Y))});
-  const double floor = toleranceFor(extent);
-  for (std::size_t i = closed ? 0 : 1; i < n && n >= 2; ++i) {
-    const std::size_t before = (i + n - 1) % n;
-    const TQN_Path &prev = *out[before], &next = *out[i];
-    const double gap = dist(wide(prev.EndPt()), wide(next.StartPt()));
-    if (gap <= floor || gap > kHair) continue;
-    const auto length = [&](const TQN_Path &p) { return movable(p) ? double(p.calcTotalLength()) : 0.0; };
-    const double nextLength = length(next), prevLength = length(prev);
-    if (nextLength >= kLongEnoughToMove)
-      out[i] = moved(next, prev.EndPt(), next.EndPt());
-    else if (prevLength >= kLongEnoughToMove)
-      out[before] = moved(prev, prev.StartPt(), next.StartPt());
-  }
-  return out;
-}
-
 // ----- the joins -----
 
 

@@ -11,11 +11,16 @@
 #include "model/shape.h"
 #include "platform/clip.h"
 #include "stitching/chain_distribution.h"
+#include "tools/offset_elements.h"
 #include "tools/offset_measure.h"
+#include "tools/offset_raw_copy.h"
 
 namespace quillon::offset_side {
 
 using namespace offset_measure;
+using offset_elements::cross;
+using offset_elements::dist;
+using offset_raw::toleranceFor;
 
 namespace {
 
@@ -182,6 +187,47 @@ std::vector<const TQN_Path *> orientPieces(const std::vector<TQN_Path *> &pieces
     } else {
       out.push_back(pieces[i]);
     }
+  }
+  return out;
+}
+
+// A piece moved to close a hair gap is at least this long, so that it barely turns.
+constexpr double kLongEnoughToMove = 1.0;
+
+std::vector<const TQN_Path *> closeHairGaps(const std::vector<const TQN_Path *> &pieces, bool closed,
+                                            std::vector<std::unique_ptr<TQN_Path>> &owned) {
+  std::vector<const TQN_Path *> out = pieces;
+  const std::size_t n = out.size();
+  const auto movable = [](const TQN_Path &p) { return p.isKind(TShapeKind::Line) || p.isKind(TShapeKind::Bezier); };
+  const auto moved = [&](const TQN_Path &p, TPointF start, TPointF end) {
+    auto m = std::make_unique<TQN_Path>(p.FPalletIndex, p.FColor, p.FThickness, p.FDash, -1);
+    if (p.isKind(TShapeKind::Line)) {
+      m->drawLinePath(start, end);
+    } else {
+      const TPointF byStart = start - p.StartPt(), byEnd = end - p.EndPt();
+      m->drawBezierPath(start, p.BezierCp1() + byStart, p.BezierCp2() + byEnd, end);
+    }
+    const TQN_Path *at = m.get();
+    owned.push_back(std::move(m));
+    return at;
+  };
+  // Gaps within the float rounding of the coordinates are left to the joins.
+  double extent = 0.0;
+  for (const TQN_Path *piece : pieces)
+    for (const TPointF p : {piece->StartPt(), piece->EndPt()})
+      extent = std::max({extent, std::fabs(double(p.X)), std::fabs(double(p.Y))});
+  const double floor = toleranceFor(extent);
+  for (std::size_t i = closed ? 0 : 1; i < n && n >= 2; ++i) {
+    const std::size_t before = (i + n - 1) % n;
+    const TQN_Path &prev = *out[before], &next = *out[i];
+    const double gap = dist(wide(prev.EndPt()), wide(next.StartPt()));
+    if (gap <= floor || gap > kHairGap) continue;
+    const auto length = [&](const TQN_Path &p) { return movable(p) ? double(p.calcTotalLength()) : 0.0; };
+    const double nextLength = length(next), prevLength = length(prev);
+    if (nextLength >= kLongEnoughToMove)
+      out[i] = moved(next, prev.EndPt(), next.EndPt());
+    else if (prevLength >= kLongEnoughToMove)
+      out[before] = moved(prev, prev.StartPt(), next.StartPt());
   }
   return out;
 }
