@@ -39,9 +39,6 @@ constexpr double kSpeck = 1e-4;
 // Copies that overlap by no more than this at a joint are cut back to meet without
 // turning back on themselves.
 constexpr double kHair = 0.01;
-// How far a copy of a line or an arc may come nearer the chain than the distance and still
-// count as at it: its ends rounded to floats.
-constexpr double kRounding = 2e-5;
 // Parts of the copy shorter than this are no shapes of their own: where pieces meet
 // nearly on one tangent, the copies' run-on, bridge, round arc or the stretch between two
 // crossings may be a hair long (it would go into the DXF, and a copy of the copy would
@@ -1325,17 +1322,13 @@ std::vector<TStretch> cutAndKeep(const TCopyJob &job, const std::vector<TElement
   // The flat pieces (thousands where circles guard many corners) are let go before the
   // keep step's own lists are made, so that the memory the copy takes at most stays less.
   flats.reset();
-  if (job.Closed) {
-    const auto atDistance = [&](const TElement &, TPointD p) { return job.Chain.keeps(p, job.D, kNearer, kNearer); };
-    return keptByWinding(cut, TWinding(laid.Raw), job.Orientation, atDistance);
-  }
-  // Copies of lines and arcs keep the distance from lines and arcs within rounding (the
-  // pieces' float points: the tolerance far from the origin); a curve's copy strays from
-  // its exact parallel, and a crossing with it as far.
-  const double rounding = std::max(kRounding, job.Tolerance);
+  // Copies of lines and arcs keep the distance from lines and arcs within the tolerance
+  // (the pieces' float points); a curve's copy strays from its exact parallel, and a
+  // crossing with it as far.
   const auto atDistance = [&](const TElement &el, TPointD p) {
-    return job.Chain.keeps(p, job.D, el.Kind == TKind::Cubic ? kNearer : rounding, kNearer);
+    return job.Chain.keeps(p, job.D, el.Kind == TKind::Cubic ? kNearer : job.Tolerance, kNearer);
   };
+  if (job.Closed) return keptByWinding(cut, TWinding(laid.Raw), job.Orientation, atDistance);
   bool afterRaw = false;
   const std::vector<std::vector<TElement>> tails = closedByChain(chainCopies, laid.Raw, afterRaw);
   const std::vector<TElement> none;

@@ -591,7 +591,7 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding
   std::vector<TStretch> all;
   std::vector<int> side;
   // How far to either side of a stretch its region is read: beyond lines along it.
-  const double beside = std::max(kBeside, 2.0 * raw.Tolerance);
+  const double beside = 2.0 * raw.Tolerance;
   for (int id = 0; id < int(raw.Elements.size()); ++id) {
     if (raw.Twin[std::size_t(id)] >= 0) continue;
     const TElement &el = raw.Elements[std::size_t(id)];

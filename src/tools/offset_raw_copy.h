@@ -37,14 +37,11 @@ inline constexpr double kAlong = 1e-5;
 
 // The one tolerance of the cut and the keep step for a chain whose coordinates reach
 // `extent` (mm) from the origin: lines within it of one line run along one another, seams'
-// ends within it are one point, and the region beside a stretch is read twice as far off
-// (never nearer than kBeside). Pieces are stored as floats, a float step apart: 7.6e-6 mm
-// at 100 mm, 1.2e-4 mm at 48 in, 2.4e-4 mm at 2.4 m; the tolerance is four such steps and
-// more, and never below kAlong.
+// ends within it are one point, copies of lines and arcs within it nearer the chain than
+// the distance keep it, and the region beside a stretch is read twice as far off. Pieces
+// are stored as floats, a float step apart: 7.6e-6 mm at 100 mm, 1.2e-4 mm at 48 in,
+// 2.4e-4 mm at 2.4 m; the tolerance is four such steps and more, and never below kAlong.
 inline double toleranceFor(double extent) { return std::max(kAlong, extent * 0x1p-21); }
-// How far beside a stretch its region is read, at least: beyond the float rounding that
-// parts two copies meant to lie on one line.
-inline constexpr double kBeside = 1e-4;
 
 // The nodes, as a union-find: numbers found to name one point are joined (a crossing found
 // from two pairs of flat pieces, a crossing at an element's end, an element drawn twice,
