@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 #include "model/bezier.h"
@@ -193,12 +194,25 @@ std::vector<const TQN_Path *> orientPieces(const std::vector<TQN_Path *> &pieces
 
 // A piece moved to close a hair gap is at least this long, so that it barely turns.
 constexpr double kLongEnoughToMove = 1.0;
+// Turns between pieces are read against multiples of this (radians: 15 degrees), the
+// angles patterns are drawn at.
+constexpr double kRoundTurn = std::numbers::pi / 12.0;
+
+// How far the turn from piece a into piece b (their tangents where they meet) lies from
+// the nearest multiple of kRoundTurn, in radians.
+double offRound(const TQN_Path &a, const TQN_Path &b) {
+  const TPointF t1 = endTangent(a), t2 = startTangent(b);
+  const double turn = std::atan2(double(t1.X) * t2.Y - double(t1.Y) * t2.X, double(t1.X) * t2.X + double(t1.Y) * t2.Y);
+  return std::fabs(turn - kRoundTurn * std::round(turn / kRoundTurn));
+}
 
 std::vector<const TQN_Path *> closeHairGaps(const std::vector<const TQN_Path *> &pieces, bool closed,
                                             std::vector<std::unique_ptr<TQN_Path>> &owned) {
   std::vector<const TQN_Path *> out = pieces;
   const std::size_t n = out.size();
-  const auto movable = [](const TQN_Path &p) { return p.isKind(TShapeKind::Line) || p.isKind(TShapeKind::Bezier); };
+  const auto movable = [](const TQN_Path &p) {
+    return (p.isKind(TShapeKind::Line) || p.isKind(TShapeKind::Bezier)) && double(p.calcTotalLength()) >= kLongEnoughToMove;
+  };
   const auto moved = [&](const TQN_Path &p, TPointF start, TPointF end) {
     auto m = std::make_unique<TQN_Path>(p.FPalletIndex, p.FColor, p.FThickness, p.FDash, -1);
     if (p.isKind(TShapeKind::Line)) {
@@ -207,9 +221,7 @@ std::vector<const TQN_Path *> closeHairGaps(const std::vector<const TQN_Path *> 
       const TPointF byStart = start - p.StartPt(), byEnd = end - p.EndPt();
       m->drawBezierPath(start, p.BezierCp1() + byStart, p.BezierCp2() + byEnd, end);
     }
-    const TQN_Path *at = m.get();
-    owned.push_back(std::move(m));
-    return at;
+    return m;
   };
   // Gaps within the float rounding of the coordinates are left to the joins.
   double extent = 0.0;
@@ -222,12 +234,26 @@ std::vector<const TQN_Path *> closeHairGaps(const std::vector<const TQN_Path *> 
     const TQN_Path &prev = *out[before], &next = *out[i];
     const double gap = dist(wide(prev.EndPt()), wide(next.StartPt()));
     if (gap <= floor || gap > kHairGap) continue;
-    const auto length = [&](const TQN_Path &p) { return movable(p) ? double(p.calcTotalLength()) : 0.0; };
-    const double nextLength = length(next), prevLength = length(prev);
-    if (nextLength >= kLongEnoughToMove)
-      out[i] = moved(next, prev.EndPt(), next.EndPt());
-    else if (prevLength >= kLongEnoughToMove)
-      out[before] = moved(prev, prev.StartPt(), next.StartPt());
+    const bool prevMoves = movable(prev), nextMoves = movable(next);
+    if (!prevMoves && !nextMoves) continue;
+    // Either the piece after moves its start onto the end before it, or the piece before
+    // moves its end. Where both may, the one that leaves the turn between them nearer a
+    // round angle wins (the hair bent one of them off the angle it was drawn at); where
+    // that does not tell (within the rounding), the piece after: only that choice
+    // depends on the way the chain runs.
+    std::unique_ptr<TQN_Path> nextMoved = nextMoves ? moved(next, prev.EndPt(), next.EndPt()) : nullptr;
+    std::unique_ptr<TQN_Path> prevMoved = prevMoves ? moved(prev, prev.StartPt(), next.StartPt()) : nullptr;
+    bool moveNext = nextMoves;
+    if (prevMoves && nextMoves) {
+      // A difference within the turn that rounding the pieces' ends gives tells nothing.
+      const double noise =
+          floor / (2.0 * std::min(double(prev.calcTotalLength()), double(next.calcTotalLength())));
+      const double nextOff = offRound(prev, *nextMoved), prevOff = offRound(*prevMoved, next);
+      if (prevOff < nextOff - noise) moveNext = false;
+    }
+    const TQN_Path *at = moveNext ? nextMoved.get() : prevMoved.get();
+    owned.push_back(std::move(moveNext ? nextMoved : prevMoved));
+    out[moveNext ? i : before] = at;
   }
   return out;
 }

@@ -47,12 +47,13 @@ inline constexpr double kHairGap = 0.01;
 
 // The chain with its hair gaps closed: where a piece starts more than the tolerance of the
 // coordinates but no more than kHairGap from where the one before it ends (an end clicked a
-// hair off its neighbour's), a line or a curve at least 1 mm long moves its
-// start (a curve its first handle with it) onto that end; else, where the piece before is
-// such a one, it moves its end (and last handle) onto the start. Read as drawn, the hair
-// makes a feature a hair narrower or wider than it was meant, and whether its copy runs
-// down a notch exactly twice the distance wide would turn on the rounding of where the
-// chain lies; joined, the copy is the same wherever it lies. Moved pieces are kept in
+// hair off its neighbour's), one of the two moves that end onto the other's (a curve its
+// handle with it). Only lines and curves at least 1 mm long move; where both may, the one
+// whose move leaves the turn between them nearer a multiple of 15 degrees, and where that
+// does not tell, the piece after. Read as drawn, the hair makes a feature a hair narrower
+// or wider than it was meant, and whether its copy runs down a notch exactly twice the
+// distance wide would turn on the rounding of where the chain lies; joined, the copy is
+// the same wherever it lies, and whichever way the chain runs. Moved pieces are kept in
 // `owned`.
 std::vector<const TQN_Path *> closeHairGaps(const std::vector<const TQN_Path *> &pieces, bool closed,
                                             std::vector<std::unique_ptr<TQN_Path>> &owned);

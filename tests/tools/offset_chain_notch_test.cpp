@@ -366,9 +366,8 @@ double farthestOff(const CopyRead &a, const CopyRead &b) {
 // A notch or an open U exactly twice the distance wide, one of whose lines starts a hair
 // (under 0.01 mm) off the end of the one before, as a start clicked a hair off its
 // neighbour's end: wherever it lies on the sheet and at whatever angle, its copy is the
-// copy of the same feature drawn without the hair, within 0.01 mm and in as many parts.
-// (Drawn the other way round, the hair lies at a line's end, and the line after it moves
-// instead: see closeHairGaps.)
+// copy of the same feature drawn without the hair, within 0.01 mm and in as many parts,
+// whichever way the chain is drawn (the other way round, the hair lies at a line's end).
 TEST_F(OffsetChainNotchTest, AFeatureTwiceTheDistanceWideWithAHairGapGetsTheCopyItGetsWithout) {
   struct HairCase {
     const char *name;
@@ -397,18 +396,18 @@ TEST_F(OffsetChainNotchTest, AFeatureTwiceTheDistanceWideWithAHairGapGetsTheCopy
     Piece &p = parted.pieces[c.parted];
     p.p0 = p.p0 + c.hair;
     p.p1 = p.p1 + c.hair;
-    for (const Placement &at : placements) {
-      const Drawn drawn = Drawn::Forward;
-      const CopyRead with = readCopy(offsetAsUserAt(placed(parted, at), drawn, at.apply(c.pointer), c.d));
-      const CopyRead without = readCopy(offsetAsUserAt(placed(c.chain, at), drawn, at.apply(c.pointer), c.d));
-      SCOPED_TRACE(std::string(c.name) + ", " + placementName(at) + ", drawn " + drawnName(drawn) + "; with the hair " +
-                   with.text + "; without " + without.text);
-      ASSERT_FALSE(without.lines.empty());
-      ASSERT_FALSE(with.lines.empty());
-      EXPECT_EQ(with.lines.size(), without.lines.size());
-      EXPECT_LE(farthestOff(with, without), kOffDistance);
-      EXPECT_LE(farthestOff(without, with), kOffDistance);
-    }
+    for (const Placement &at : placements)
+      for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed}) {
+        const CopyRead with = readCopy(offsetAsUserAt(placed(parted, at), drawn, at.apply(c.pointer), c.d));
+        const CopyRead without = readCopy(offsetAsUserAt(placed(c.chain, at), drawn, at.apply(c.pointer), c.d));
+        SCOPED_TRACE(std::string(c.name) + ", " + placementName(at) + ", drawn " + drawnName(drawn) + "; with the hair " +
+                     with.text + "; without " + without.text);
+        ASSERT_FALSE(without.lines.empty());
+        ASSERT_FALSE(with.lines.empty());
+        EXPECT_EQ(with.lines.size(), without.lines.size());
+        EXPECT_LE(farthestOff(with, without), kOffDistance);
+        EXPECT_LE(farthestOff(without, with), kOffDistance);
+      }
   }
 }
 
