@@ -216,9 +216,19 @@ TFlatIndex::TFlatIndex(const std::vector<TElement> &raw, const std::vector<int> 
   few_ = rawFlats_ * flats_.size() <= 40000;
   if (few_) {
     boxes_.reserve(flats_.size());
-    for (const TFlat &f : flats_)
-      boxes_.push_back(boxOf(std::min(f.P0.X, f.P1.X), std::min(f.P0.Y, f.P1.Y), std::max(f.P0.X, f.P1.X),
-                             std::max(f.P0.Y, f.P1.Y)));
+    groups_.reserve((flats_.size() + kGroup - 1) / kGroup);
+    for (std::size_t j = 0; j < flats_.size(); ++j) {
+      const TFlat &f = flats_[j];
+      const TRectF b = boxOf(std::min(f.P0.X, f.P1.X), std::min(f.P0.Y, f.P1.Y), std::max(f.P0.X, f.P1.X),
+                             std::max(f.P0.Y, f.P1.Y));
+      boxes_.push_back(b);
+      if (j % kGroup == 0) {
+        groups_.push_back(b);
+        continue;
+      }
+      TRectF &g = groups_.back();
+      g = {std::min(g.Left, b.Left), std::min(g.Top, b.Top), std::max(g.Right, b.Right), std::max(g.Bottom, b.Bottom)};
+    }
     return;
   }
   // (The boxes are worked out again from the pieces where asked for, not kept.)
@@ -264,11 +274,15 @@ void TFlatIndex::nearBox(const TBox &box, double reach, std::vector<int> &out, s
 
 void TFlatIndex::nearBox(const TRectF &a, float reach, std::vector<int> &out, std::size_t from) const {
   out.clear();
-  for (std::size_t j = from; j < boxes_.size(); ++j) {
-    const TRectF &b = boxes_[j];
-    if (b.Left <= a.Right + reach && a.Left <= b.Right + reach && b.Top <= a.Bottom + reach &&
-        a.Top <= b.Bottom + reach)
-      out.push_back(int(j));
+  const auto meets = [&](const TRectF &b) {
+    return b.Left <= a.Right + reach && a.Left <= b.Right + reach && b.Top <= a.Bottom + reach &&
+           a.Top <= b.Bottom + reach;
+  };
+  for (std::size_t g = from / kGroup; g < groups_.size(); ++g) {
+    if (!meets(groups_[g])) continue;
+    const std::size_t end = std::min(boxes_.size(), (g + 1) * kGroup);
+    for (std::size_t j = std::max(from, g * kGroup); j < end; ++j)
+      if (meets(boxes_[j])) out.push_back(int(j));
   }
 }
 

@@ -136,8 +136,12 @@ class TFlatIndex {
   std::vector<TFlat> flats_;
   std::size_t rawFlats_ = 0;
   bool few_ = true;
-  // Where the pieces are few: their boxes.
+  // Where the pieces are few: their boxes, and the box about each run of kGroup pieces
+  // that follow one another (a flattened arc or curve lies within a small one), so that a
+  // query passes over a run far from it at once.
+  static constexpr std::size_t kGroup = 8;
   std::vector<TRectF> boxes_;
+  std::vector<TRectF> groups_;
   void nearBox(const TRectF &box, float reach, std::vector<int> &out, std::size_t from) const;
   // Where they are many: their boxes in doubles (worked out from their ends) in a grid,
   // and for each piece the query that last took it in.
