@@ -53,8 +53,8 @@ inline constexpr double kHairGap = 0.01;
 // does not tell, the piece after. Read as drawn, the hair makes a feature a hair narrower
 // or wider than it was meant, and whether its copy runs down a notch exactly twice the
 // distance wide would turn on the rounding of where the chain lies; joined, the copy is
-// the same wherever it lies, and whichever way the chain runs. Moved pieces are kept in
-// `owned`.
+// the same wherever it lies, and (where the turn tells) whichever way the chain runs.
+// Moved pieces are kept in `owned`.
 std::vector<const TQN_Path *> closeHairGaps(const std::vector<const TQN_Path *> &pieces, bool closed,
                                             std::vector<std::unique_ptr<TQN_Path>> &owned);
 
