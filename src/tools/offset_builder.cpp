@@ -131,14 +131,18 @@ double copyStray(const TCubicBezier &c, float sd, double enough) {
 }
 
 // The curve cut in halves, and halves again, until each part's copy at the signed distance
-// lies within 0.005 mm of the exact parallel, or the part is shorter than 0.05 mm or an
-// eighth cut (256 parts): near a point where the curve bends tighter than the distance
-// the parallel turns back, and the copies of the parts there lie nearer the chain than the
-// distance and are left out with the rest of what does.
+// lies within 0.005 mm of the exact parallel, or the part's copy is shorter than 0.05 mm,
+// or an eighth cut (256 parts): near a point where the curve bends tighter than the
+// distance the parallel turns back, and the copies of the parts there shrink, lie nearer
+// the chain than the distance and are left out with the rest of what does. It is the copy's
+// length that stops the cutting, not the part's: a part a hundredth of the distance long
+// that turns through a wide angle has a copy of millimetres.
 void splitForCopies(const TCubicBezier &c, float sd, int depth, std::vector<TCubicBezier> &parts) {
   constexpr double kStray = 0.005;
-  if (depth >= 8 || calcDistance(c.P0, c.P3) + calcDistance(c.P0, c.P1) + calcDistance(c.P2, c.P3) < 0.05f ||
-      turnsBackAllAlong(c, sd) || copyStray(c, sd, kStray) <= kStray) {
+  const TCubicBezier copy = OffsetBezier(c, sd);
+  const float copyLength =
+      calcDistance(copy.P0, copy.P3) + calcDistance(copy.P0, copy.P1) + calcDistance(copy.P2, copy.P3);
+  if (depth >= 8 || copyLength < 0.05f || turnsBackAllAlong(c, sd) || copyStray(c, sd, kStray) <= kStray) {
     parts.push_back(c);
     return;
   }

@@ -1620,6 +1620,46 @@ TEST_F(OffsetChainRoundNumbersTest, SlotsTwiceTheDistanceWideAndSmallScallops) {
     }
 }
 
+// A rounded rectangle 2.2 mm high between its corners' arcs of 0.9 mm, with a curve as the
+// middle of its top edge: a bump `width` wide and `height` high, its handles uneven.
+Chain bumpedPanel(V o, double width, double height) {
+  const double r = 0.9, side = 2.2;
+  std::ostringstream name;
+  name << "rounded rectangle with a bump " << width << " mm wide at " << point(o);
+  return {name.str(),
+          {curve(o, o + V{0.3245 * width, -4.0 / 3 * height}, o + V{0.7102 * width, -4.0 / 3 * height}, o + V{width, 0}),
+           arcAbout(o + V{width, r}, r, -90, 90), line(o + V{width + r, r}, o + V{width + r, r + side}),
+           arcAbout(o + V{width, r + side}, r, 0, 90), line(o + V{width, 2 * r + side}, o + V{0, 2 * r + side}),
+           arcAbout(o + V{0, r + side}, r, 90, 90), line(o + V{-r, r + side}, o + V{-r, r}),
+           arcAbout(o + V{0, r}, r, 180, 90)},
+          true};
+}
+
+// A curve a fraction of a millimetre wide offset outside by many times its width: its copy
+// turns through as wide an angle as the curve, about fifty times as long, and the parts the
+// curve is cut into for their copies to keep the distance are as short as that asks, near
+// the origin and far from it. Held to the exact offset's invariants (a) to (g).
+TEST_F(OffsetChainRoundNumbersTest, CurvesFarNarrowerThanTheDistanceKeepTheirWholeCopy) {
+  for (const V o : {V{6.9, 5.0}, V{136.9, 59.0}, V{-1219.2, 863.6}})
+    for (const double width : {0.05, 0.1, 0.2, 0.5})
+      for (const double d : {5.0, 3.0 / 8 * kInch, kInch / 2})
+        for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed}) {
+          Case c;
+          c.chain = bumpedPanel(o, width, 0.58 * width);
+          c.d = d;
+          c.distanceText = std::to_string(d) + " mm";
+          c.side = +1;
+          c.drawn = drawn;
+          c.clicked = 2;
+          SCOPED_TRACE(c.chain.name + ", d " + c.distanceText + ", drawn " + drawnName(drawn));
+          const V pointer = pointerBeside(c.chain, c.clicked, c.side);
+          const Verdict v = judge(c, offsetAsUserAt(c.chain, drawn, pointer, c.d), pointer);
+          std::ostringstream notes;
+          for (const std::string &n : v.notes) notes << "\n  " << n;
+          EXPECT_FALSE(v.any()) << "chain: " << describe(c.chain, 10) << notes.str();
+        }
+}
+
 // ----- runs of nearly tangent pieces, copies of copies, hostile chains -----
 
 constexpr std::uint32_t kTangentSeed = 20261218;
