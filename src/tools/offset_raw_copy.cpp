@@ -793,7 +793,8 @@ void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept, const std::
 
 // Where a stretch ends at a crossing, it goes on along the other element that starts there
 // (a loop left between lies nearer than the distance, or within the allowance of it); else
-// along its own element into the next; else into any stretch that starts at its end's node.
+// along its own element into the next; else into any stretch that starts at its end's node;
+// else into the nearest that starts within the tolerance of its end.
 void linkStretches(const TRawCopy &raw, std::vector<TStretch> &kept) {
   const std::size_t count = kept.size();
   const auto runsOnInto = [&](std::size_t i, std::size_t j) {
@@ -831,6 +832,28 @@ void linkStretches(const TRawCopy &raw, std::vector<TStretch> &kept) {
   }
   for (std::size_t i = 0; i < count; ++i)
     if (kept[i].Next < 0) link(i, startingAt(i, false));
+  // A stretch that still leads nowhere goes on into the nearest one without a previous
+  // that starts within the tolerance of its end, at a node of its own: the raw copy ran on
+  // from there into a loop a hair across (through a corner whose piece has no copy, along
+  // itself) that is left out, and back.
+  std::vector<std::pair<double, std::size_t>> loose;  // the starts without a previous, by x
+  for (std::size_t j = 0; j < count; ++j)
+    if (!kept[j].HasPrevious) loose.emplace_back(kept[j].From.X, j);
+  std::sort(loose.begin(), loose.end());
+  for (std::size_t i = 0; i < count; ++i) {
+    if (kept[i].Next >= 0) continue;
+    const TPointD end = kept[i].To;
+    int nearest = -1;
+    double best = raw.Tolerance;
+    for (auto it = std::lower_bound(loose.begin(), loose.end(), std::pair(end.X - best, std::size_t(0)));
+         it != loose.end() && it->first <= end.X + raw.Tolerance; ++it)
+      if (const std::size_t j = it->second; !kept[j].HasPrevious && (j != i || raw.Closed))
+        if (const double gap = dist(end, kept[j].From); gap <= best) {
+          best = gap;
+          nearest = int(j);
+        }
+    link(i, nearest);
+  }
 }
 
 // A ring that encloses less than 0.01 mm² is a sliver between copies that touch, and is

@@ -248,7 +248,8 @@ std::vector<TStretch> keptByWinding(const TRawCopy &raw, const TWinding &winding
 // Elsewhere (the copy passes the mouth of a notch that the region at the distance fills)
 // it is no part of the copy. The stretches stay in the order of the raw copy.
 void drawSeamsOnce(const TRawCopy &raw, std::vector<TStretch> &kept, const std::vector<TStretch> &seams);
-// The stretches linked end to start through the nodes they share.
+// The stretches linked end to start through the nodes they share; one whose end no other
+// shares, to the nearest start within the tolerance.
 void linkStretches(const TRawCopy &raw, std::vector<TStretch> &kept);
 
 // The copy: an open chain's runs of stretches, then its rings; of a closed chain, its rings

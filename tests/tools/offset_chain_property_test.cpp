@@ -1660,6 +1660,54 @@ TEST_F(OffsetChainRoundNumbersTest, CurvesFarNarrowerThanTheDistanceKeepTheirWho
         }
 }
 
+// Rounded rectangles whose corners' arcs leave their lines with a small kink, their radius
+// the distance, offset inside: no corner's arc has a copy, and the copies of its lines
+// meet about its centre, which lies a few thousandths of a millimetre off where they
+// cross; the raw copy runs on through the corner and back along itself by a hair. The
+// copy is one closed ring all the same, as drawn, turned and moved. Held to the exact
+// offset's invariants (a) to (g).
+TEST_F(OffsetChainRoundNumbersTest, KinkedCornersWithTheDistanceAsRadiusGiveOneRingInside) {
+  const std::vector<std::pair<Chain, double>> chains{
+      {chainFromDescription(
+           "kinked rounded rectangle",
+           "A(187.9247518,10.52492494 r1 -90.7019918 90.7019918) L(188.9247518,10.52492494 188.9247518,60.91242494) "
+           "A(187.9247519,60.91197461 r1 0.0258025369 89.97419746) L(187.9247519,61.91197461 112.1372519,61.91197461) "
+           "A(112.1377504,60.91197473 r1 90.02856218 89.97143782) L(111.1377504,60.91197473 111.1377504,10.52447473) "
+           "A(112.1377468,10.52181956 r1 179.8478696 90.15213043) L(112.1377468,9.521819556 187.9125,9.525)",
+           true),
+       1.0},
+      {chainFromDescription(
+           "kinked rounded rectangle",
+           "A(86.00114364,26.49999869 r0.5 -90.13105133 90.13105133) L(86.50114364,26.49999869 86.50114364,49.49999869) "
+           "A(86.00114641,49.49833463 r0.5 0.1906880528 89.80931195) L(86.00114641,49.99833463 57.50114641,49.99833463) "
+           "A(57.49785032,49.49834549 r0.5 89.62229362 90.37770638) L(56.99785032,49.49834549 56.99785032,26.49834549) "
+           "A(57.49785021,26.49800822 r0.5 179.9613515 90.03864848) L(57.49785021,25.99800822 86,26)",
+           true),
+       0.5},
+  };
+  for (const auto &[drawnChain, d] : chains)
+    for (const Placement at : {Placement{}, Placement{62.24089071294199, {-29.6321, 4.4482}},
+                               Placement{-17.0, {812.8, -431.8}}})
+      for (const Drawn drawn : {Drawn::Forward, Drawn::Reversed, Drawn::Mixed}) {
+        Case c;
+        c.chain = placed(drawnChain, at);
+        c.d = d;
+        c.distanceText = std::to_string(d) + " mm";
+        c.side = -1;
+        c.drawn = drawn;
+        c.clicked = 5;
+        std::ostringstream trace;
+        trace << "d " << d << " mm, turned " << at.degrees << " degrees, moved by " << point(at.shift) << ", drawn "
+              << drawnName(drawn);
+        SCOPED_TRACE(trace.str());
+        const V pointer = pointerBeside(c.chain, c.clicked, c.side);
+        const Verdict v = judge(c, offsetAsUserAt(c.chain, drawn, pointer, c.d), pointer);
+        std::ostringstream notes;
+        for (const std::string &n : v.notes) notes << "\n  " << n;
+        EXPECT_FALSE(v.any()) << "chain: " << describe(c.chain, 10) << notes.str();
+      }
+}
+
 // ----- runs of nearly tangent pieces, copies of copies, hostile chains -----
 
 constexpr std::uint32_t kTangentSeed = 20261218;
