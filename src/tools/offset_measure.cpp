@@ -52,7 +52,10 @@ TPointD piecePointAt(const TQN_Path &s, double u) {
 double nearestCubicTime(const TCubicBezier &c, TPointD p) { return TNearestCubicTime(c)(p); }
 
 TNearestCubicTime::TNearestCubicTime(const TCubicBezier &c)
-    : p0_(wide(c.P0)), p1_(wide(c.P1)), p2_(wide(c.P2)), p3_(wide(c.P3)) {
+    : TNearestCubicTime(wide(c.P0), wide(c.P1), wide(c.P2), wide(c.P3)) {}
+
+TNearestCubicTime::TNearestCubicTime(TPointD p0, TPointD p1, TPointD p2, TPointD p3)
+    : p0_(p0), p1_(p1), p2_(p2), p3_(p3) {
   for (int i = 0; i <= kSteps; ++i) steps_[i] = cubicPointAt(p0_, p1_, p2_, p3_, double(i) / kSteps);
 }
 

@@ -37,6 +37,7 @@ double nearestCubicTime(const TCubicBezier &c, TPointD p);
 class TNearestCubicTime {
  public:
   explicit TNearestCubicTime(const TCubicBezier &c);
+  TNearestCubicTime(TPointD p0, TPointD p1, TPointD p2, TPointD p3);
   double operator()(TPointD p) const;
 
  private:

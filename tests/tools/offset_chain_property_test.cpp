@@ -1708,6 +1708,66 @@ TEST_F(OffsetChainRoundNumbersTest, KinkedCornersWithTheDistanceAsRadiusGiveOneR
       }
 }
 
+// Curves that bend tighter than the distance toward the copy's side somewhere along them:
+// there the exact parallel turns back (a cusp) and runs backward until it turns again or
+// the curve ends. A knife sheath's open side whose free end bends so (the copy runs on to
+// the free end's exact parallel), drawn and turned and moved; and a heart inside, whose
+// copy narrows to a point in each lobe, offset again (its second distance, 2 mm, comes
+// from the case's index and seed as in the random cases). Held to the exact offset's
+// invariants (a) to (h).
+TEST_F(OffsetChainRoundNumbersTest, CurvesWhoseParallelTurnsBackKeepTheExactOffset) {
+  struct TurnBackCase {
+    double d;
+    double side;
+    Drawn drawn;
+    std::size_t clicked;
+    Placement at;
+    int index;
+    std::uint32_t seed;
+  };
+  const Chain sheathSide = chainFromDescription(
+      "open part of a sheath",
+      "B(60.26097949,123 59.67296398,121.1488471 58.29802811,119.0699071 59,118) L(59,118 61,118)", false);
+  const Chain sheathTip = chainFromDescription(
+      "open part of a sheath",
+      "L(15.875,3.175 17.4625,3.175) B(17.4625,3.175 18.06591172,4.302769873 16.8874871,6.074870123 16.57963426,7.9375)",
+      false);
+  const Chain heart = chainFromDescription(
+      "heart",
+      "B(62.09082081,110.3938805 62.09082081,84.18654515 93.33820555,102.5959204 59.85470523,139.7628806) "
+      "B(59.85470523,139.7628806 32.34817202,102.5959204 62.09082081,85.62015041 62.09082081,110.3938805)",
+      true);
+  const std::vector<std::pair<Chain, TurnBackCase>> cases{
+      {sheathSide, {7.0 / 16 * kInch, +1, Drawn::Forward, 1, {}, 0, kSeed}},
+      {sheathSide, {7.0 / 16 * kInch, +1, Drawn::Reversed, 1, {-17.0, {812.8, -431.8}}, 0, kSeed}},
+      {sheathTip, {3.0 / 8 * kInch, +1, Drawn::Reversed, 0, {}, 0, kSeed}},
+      {sheathTip, {3.0 / 8 * kInch, +1, Drawn::Reversed, 0, {32.130523057714868, {7.1356, -6.65748}}, 0, kSeed}},
+      {heart, {3.0 / 16 * kInch, -1, Drawn::Reversed, 0, {}, 810, 777}},
+  };
+  for (const auto &[chain, tc] : cases) {
+    Case c;
+    c.chain = placed(chain, tc.at);
+    c.d = tc.d;
+    c.distanceText = std::to_string(tc.d) + " mm";
+    c.side = tc.side;
+    c.drawn = tc.drawn;
+    c.clicked = tc.clicked;
+    c.index = tc.index;
+    c.seed = tc.seed;
+    std::ostringstream trace;
+    trace << c.chain.name << ", d " << tc.d << " mm, turned " << tc.at.degrees << " degrees, drawn "
+          << drawnName(tc.drawn);
+    SCOPED_TRACE(trace.str());
+    const V pointer = pointerBeside(c.chain, c.clicked, c.side);
+    const std::vector<TQN_Path *> copies = offsetAsUserAt(c.chain, c.drawn, pointer, c.d);
+    Verdict v = judge(c, copies, pointer);
+    if (!v.any()) judgeCopyOfCopy(c, copies, pointer, v);
+    std::ostringstream notes;
+    for (const std::string &n : v.notes) notes << "\n  " << n;
+    EXPECT_FALSE(v.any()) << "chain: " << describe(c.chain, 10) << notes.str();
+  }
+}
+
 // ----- runs of nearly tangent pieces, copies of copies, hostile chains -----
 
 constexpr std::uint32_t kTangentSeed = 20261218;
