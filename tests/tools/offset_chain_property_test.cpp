@@ -1586,7 +1586,21 @@ std::vector<RoundCase> roundNumberCases() {
   return out;
 }
 
-class OffsetChainRoundNumbersTest : public OffsetChainEditorTest {};
+class OffsetChainRoundNumbersTest : public OffsetChainEditorTest {
+ protected:
+  // Offsets the case's chain as a user does (the pointer beside its clicked piece) and
+  // expects the copy to hold the exact offset's invariants (a) to (g); with `copyOfCopy`,
+  // also (h) for the copy offset again.
+  void expectExactOffset(const Case &c, bool copyOfCopy = false) {
+    const V pointer = pointerBeside(c.chain, c.clicked, c.side);
+    const std::vector<TQN_Path *> copies = offsetAsUserAt(c.chain, c.drawn, pointer, c.d);
+    Verdict v = judge(c, copies, pointer);
+    if (copyOfCopy && !v.any()) judgeCopyOfCopy(c, copies, pointer, v);
+    std::ostringstream notes;
+    for (const std::string &n : v.notes) notes << "\n  " << n;
+    EXPECT_FALSE(v.any()) << "chain: " << describe(c.chain, 10) << notes.str();
+  }
+};
 
 // Slots twice the distance wide in a closed outline and small scallops, drawn both ways,
 // held to the exact offset's invariants (a) to (g); nothing of the copy of a slotted
@@ -1652,11 +1666,7 @@ TEST_F(OffsetChainRoundNumbersTest, CurvesFarNarrowerThanTheDistanceKeepTheirWho
           c.drawn = drawn;
           c.clicked = 2;
           SCOPED_TRACE(c.chain.name + ", d " + c.distanceText + ", drawn " + drawnName(drawn));
-          const V pointer = pointerBeside(c.chain, c.clicked, c.side);
-          const Verdict v = judge(c, offsetAsUserAt(c.chain, drawn, pointer, c.d), pointer);
-          std::ostringstream notes;
-          for (const std::string &n : v.notes) notes << "\n  " << n;
-          EXPECT_FALSE(v.any()) << "chain: " << describe(c.chain, 10) << notes.str();
+          expectExactOffset(c);
         }
 }
 
@@ -1700,11 +1710,7 @@ TEST_F(OffsetChainRoundNumbersTest, KinkedCornersWithTheDistanceAsRadiusGiveOneR
         trace << "d " << d << " mm, turned " << at.degrees << " degrees, moved by " << point(at.shift) << ", drawn "
               << drawnName(drawn);
         SCOPED_TRACE(trace.str());
-        const V pointer = pointerBeside(c.chain, c.clicked, c.side);
-        const Verdict v = judge(c, offsetAsUserAt(c.chain, drawn, pointer, c.d), pointer);
-        std::ostringstream notes;
-        for (const std::string &n : v.notes) notes << "\n  " << n;
-        EXPECT_FALSE(v.any()) << "chain: " << describe(c.chain, 10) << notes.str();
+        expectExactOffset(c);
       }
 }
 
@@ -1758,13 +1764,7 @@ TEST_F(OffsetChainRoundNumbersTest, CurvesWhoseParallelTurnsBackKeepTheExactOffs
     trace << c.chain.name << ", d " << tc.d << " mm, turned " << tc.at.degrees << " degrees, drawn "
           << drawnName(tc.drawn);
     SCOPED_TRACE(trace.str());
-    const V pointer = pointerBeside(c.chain, c.clicked, c.side);
-    const std::vector<TQN_Path *> copies = offsetAsUserAt(c.chain, c.drawn, pointer, c.d);
-    Verdict v = judge(c, copies, pointer);
-    if (!v.any()) judgeCopyOfCopy(c, copies, pointer, v);
-    std::ostringstream notes;
-    for (const std::string &n : v.notes) notes << "\n  " << n;
-    EXPECT_FALSE(v.any()) << "chain: " << describe(c.chain, 10) << notes.str();
+    expectExactOffset(c, true);
   }
 }
 
